@@ -1,0 +1,3 @@
+#include "PlaceholderApplication.h"
+
+START_JUCE_APPLICATION (PlaceholderApplication)

@@ -1,0 +1,240 @@
+#include "Paths.h"
+
+#include <gio/gio.h>
+#include <gio/gunixmounts.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const makerFolderName = "Brenmoor";
+const char* const sessionExtension = ".vexamix";
+
+juce::String environment (const char* name)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+}
+
+/** Creates a folder and its missing parents with the given mode; an existing folder is left as it is. */
+juce::File createFolder (const juce::File& folder, mode_t mode)
+{
+    if (! folder.isDirectory())
+    {
+        createFolder (folder.getParentDirectory(), mode);
+        ::mkdir (folder.getFullPathName().toRawUTF8(), mode);
+    }
+
+    return folder;
+}
+
+/** The nearest folder or file on the path that exists, so a device can be asked of a path not yet made. */
+juce::File nearestExisting (juce::File path)
+{
+    while (! path.exists() && path != path.getParentDirectory())
+        path = path.getParentDirectory();
+
+    return path;
+}
+
+bool sameDevice (const juce::File& a, const juce::File& b)
+{
+    struct stat sa
+    {
+    }, sb {};
+    return ::stat (nearestExisting (a).getFullPathName().toRawUTF8(), &sa) == 0
+           && ::stat (nearestExisting (b).getFullPathName().toRawUTF8(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+/** A folder is private when it is a real folder of ours that no one else can enter. */
+bool isPrivateFolder (const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+           && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+} // namespace
+
+//==============================================================================
+juce::File Paths::getHomeFolder()
+{
+    const auto home = environment ("HOME");
+    return juce::File::isAbsolutePath (home) ? juce::File (home)
+                                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::File Paths::getXdgFolder (const char* variable, const char* fallbackInHome)
+{
+    const auto value = environment (variable);
+    return juce::File::isAbsolutePath (value) ? juce::File (value) : getHomeFolder().getChildFile (fallbackInHome);
+}
+
+//==============================================================================
+juce::File Paths::getConfigFolder()
+{
+    return createFolder (getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile (makerFolderName), 0700);
+}
+
+juce::File Paths::getSettingsFile (const juce::String& name)
+{
+    return getConfigFolder().getChildFile (name + ".ini");
+}
+
+juce::File Paths::getLastUsedSessionFile()
+{
+    return getConfigFolder().getChildFile (juce::String ("LastUsedSession") + sessionExtension);
+}
+
+juce::File Paths::getModifiedSessionsFolder()
+{
+    return getConfigFolder().getChildFile ("Modified");
+}
+
+juce::File Paths::getOsDataStoreFile()
+{
+    return getConfigFolder().getChildFile ("OS Data Store.ini");
+}
+
+juce::File Paths::getSimulationScenarioFile()
+{
+    const auto fromEnvironment = environment ("KORVALA_SIMULATION");
+
+    if (fromEnvironment.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
+
+    return getConfigFolder().getChildFile ("Simulated Units.json");
+}
+
+//==============================================================================
+juce::File Paths::getDocumentsFolder()
+{
+    // user-dirs.dirs holds lines such as XDG_DOCUMENTS_DIR="$HOME/Papers".
+    const auto userDirs = getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
+    juce::StringArray lines;
+    userDirs.readLines (lines);
+
+    for (auto line : lines)
+    {
+        line = line.trim();
+
+        if (! line.startsWith ("XDG_DOCUMENTS_DIR="))
+            continue;
+
+        auto value = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+        value = value.replace ("$HOME", getHomeFolder().getFullPathName());
+
+        // A documents folder equal to HOME means the user switched it off.
+        if (juce::File::isAbsolutePath (value) && juce::File (value) != getHomeFolder())
+            return juce::File (value);
+    }
+
+    return getHomeFolder().getChildFile ("Documents");
+}
+
+juce::File Paths::getMakerDocumentsFolder()
+{
+    return getDocumentsFolder().getChildFile (makerFolderName);
+}
+
+juce::File Paths::getDefaultSessionsFolder()
+{
+    return createFolder (getMakerDocumentsFolder().getChildFile ("Sessions"), 0777);
+}
+
+juce::File Paths::getSnapshotsFolder()
+{
+    return getMakerDocumentsFolder().getChildFile ("Snapshots");
+}
+
+//==============================================================================
+juce::File Paths::getMakerSupportFolder()
+{
+    return createFolder (getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile (makerFolderName), 0700);
+}
+
+juce::File Paths::getPresetsFolder (const juce::String& plugInName)
+{
+    return getMakerSupportFolder().getChildFile ("Presets").getChildFile (plugInName);
+}
+
+juce::File Paths::getPlugInIconsFolder()
+{
+    return getMakerSupportFolder().getChildFile ("Plug-In Icons");
+}
+
+juce::File Paths::getLegacyPlugInsFolder()
+{
+    return getMakerSupportFolder().getChildFile ("Vexa-2 Fluxon");
+}
+
+juce::File Paths::getInterfacePlugInsFolder()
+{
+    return getMakerSupportFolder().getChildFile ("Talvern").getChildFile ("Plugins");
+}
+
+juce::File Paths::getPlugInsFolder()
+{
+    const auto interfaceFolder = getInterfacePlugInsFolder();
+    return interfaceFolder.isDirectory() ? interfaceFolder : getLegacyPlugInsFolder();
+}
+
+//==============================================================================
+juce::File Paths::getRuntimeFolder()
+{
+    const auto runtime = environment ("XDG_RUNTIME_DIR");
+    const auto folder = juce::File::isAbsolutePath (runtime)
+                            ? juce::File (runtime).getChildFile ("brenmoor")
+                            : juce::File ("/tmp/brenmoor-" + juce::String ((int) ::getuid()));
+
+    if (! folder.exists())
+        ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
+
+    return isPrivateFolder (folder) ? folder : juce::File();
+}
+
+//==============================================================================
+juce::StringArray Paths::getVolumeRoots()
+{
+    auto user = environment ("USER");
+
+    if (user.isEmpty())
+        user = juce::SystemStats::getLogonName();
+
+    return { "/media/" + user, "/run/media/" + user, "/mnt" };
+}
+
+juce::Array<juce::File> Paths::getMountedVolumes()
+{
+    const auto roots = getVolumeRoots();
+    juce::Array<juce::File> volumes;
+
+    GList* mounts = g_unix_mounts_get (nullptr);
+
+    for (GList* item = mounts; item != nullptr; item = item->next)
+    {
+        const auto path =
+            juce::String::fromUTF8 (g_unix_mount_get_mount_path (static_cast<GUnixMountEntry*> (item->data)));
+
+        for (const auto& root : roots)
+        {
+            if ((path == root || path.startsWith (root + "/")) && ::access (path.toRawUTF8(), W_OK) == 0)
+            {
+                volumes.addIfNotAlreadyThere (juce::File (path));
+                break;
+            }
+        }
+    }
+
+    g_list_free_full (mounts, reinterpret_cast<GDestroyNotify> (g_unix_mount_free));
+
+    std::sort (volumes.begin(), volumes.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
+    return volumes;
+}
+
+bool Paths::isOnUserVolume (const juce::File& path)
+{
+    return sameDevice (path, getDocumentsFolder());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Every location the program reads or writes, answered in one place.
+
+    The folders follow the XDG base-directory rules and honour HOME and the XDG variables at every call, so tests
+    can point them at a temporary folder. Folders of our own are created on first use: private ones (config, data,
+    runtime) with mode 0700, the user's document folders with the default mode.
+*/
+class Paths
+{
+public:
+    //==============================================================================
+    /** The "Brenmoor" folder of the user's configuration ($XDG_CONFIG_HOME/Brenmoor), created when missing. */
+    static juce::File getConfigFolder();
+
+    /** A settings (properties) file in the config folder: the name plus ".ini". */
+    static juce::File getSettingsFile (const juce::String& name);
+
+    /** The last-used session copy ("LastUsedSession.vexamix" in the config folder). */
+    static juce::File getLastUsedSessionFile();
+
+    /** The folder of the automatic session copies ("Modified" in the config folder). Not created here. */
+    static juce::File getModifiedSessionsFolder();
+
+    /** The file that stands in for the driver's OS data store. */
+    static juce::File getOsDataStoreFile();
+
+    /** The scenario of simulated units: $KORVALA_SIMULATION when set, else "Simulated Units.json" in the config
+        folder. The file need not exist. */
+    static juce::File getSimulationScenarioFile();
+
+    //==============================================================================
+    /** The user's documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents. Not created here. */
+    static juce::File getDocumentsFolder();
+
+    /** "Brenmoor" in the user's documents folder. Not created here. */
+    static juce::File getMakerDocumentsFolder();
+
+    /** "Brenmoor/Sessions" in the user's documents, created when missing. */
+    static juce::File getDefaultSessionsFolder();
+
+    /** "Brenmoor/Snapshots" in the user's documents. Not created here. */
+    static juce::File getSnapshotsFolder();
+
+    //==============================================================================
+    /** The maker's application data folder ($XDG_DATA_HOME/Brenmoor), created when missing. */
+    static juce::File getMakerSupportFolder();
+
+    /** The presets folder of one plug-in name ("Presets/<name>" in the maker's data folder). Not created here. */
+    static juce::File getPresetsFolder (const juce::String& plugInName);
+
+    /** The user's plug-in icons ("Plug-In Icons" in the maker's data folder). */
+    static juce::File getPlugInIconsFolder();
+
+    /** The legacy plug-ins folder ("Vexa-2 Fluxon" in the maker's data folder). */
+    static juce::File getLegacyPlugInsFolder();
+
+    /** The interface plug-ins folder ("Talvern/Plugins" in the maker's data folder). */
+    static juce::File getInterfacePlugInsFolder();
+
+    /** The folder of the plug-in bundles: the interface plug-ins folder when it exists, else the legacy one.
+        The folder need not exist. */
+    static juce::File getPlugInsFolder();
+
+    //==============================================================================
+    /** The private folder for named pipes and the second-launch socket: $XDG_RUNTIME_DIR/brenmoor, else
+        /tmp/brenmoor-<uid>. Created with mode 0700; an existing folder must belong to this user and be reachable
+        by no one else, otherwise the result is an invalid File (juce::File()). */
+    static juce::File getRuntimeFolder();
+
+    //==============================================================================
+    /** The folders under which removable and other mounted volumes appear: /media/$USER, /run/media/$USER
+        and /mnt. */
+    static juce::StringArray getVolumeRoots();
+
+    /** Every mounted file system under the volume roots that the user can write, sorted by path. */
+    static juce::Array<juce::File> getMountedVolumes();
+
+    /** True when the given path lies on the same file system as the user's documents folder. */
+    static bool isOnUserVolume (const juce::File& path);
+
+private:
+    static juce::File getHomeFolder();
+    static juce::File getXdgFolder (const char* variable, const char* fallbackInHome);
+};

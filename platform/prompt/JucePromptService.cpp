@@ -1,0 +1,97 @@
+#include "JucePromptService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::MessageBoxIconType toIconType (PromptService::Icon icon)
+{
+    switch (icon)
+    {
+        case PromptService::Icon::info: return juce::MessageBoxIconType::InfoIcon;
+        case PromptService::Icon::warning: return juce::MessageBoxIconType::WarningIcon;
+        case PromptService::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
+        case PromptService::Icon::none: break;
+    }
+
+    return juce::MessageBoxIconType::NoIcon;
+}
+
+/** Ends a modal window once its condition holds. */
+class FinishWatcher : private juce::Timer
+{
+public:
+    FinishWatcher (juce::Component& windowToEnd, std::function<bool()> finished)
+        : window (windowToEnd)
+        , isFinished (std::move (finished))
+    {
+        startTimer (100);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (isFinished())
+        {
+            stopTimer();
+            window.exitModalState (0);
+        }
+    }
+
+    juce::Component& window;
+    std::function<bool()> isFinished;
+};
+} // namespace
+
+int JucePromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                    const juce::StringArray& buttons)
+{
+    juce::AlertWindow window (title, message, toIconType (icon));
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+    const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
+
+    // Button i answers i + 1, since a window closed without a button answers 0.
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        const bool isFirst = i == 0;
+        const bool isLast = i == buttons.size() - 1;
+        window.addButton (buttons[i], i + 1, isFirst ? enter : juce::KeyPress(), isLast ? escape : juce::KeyPress());
+    }
+
+    return window.runModalLoop() - 1;
+}
+
+juce::File JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
+                                             const juce::String& patterns)
+{
+    juce::FileChooser chooser (title, initial, patterns);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+juce::File JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
+                                             const juce::String& patterns)
+{
+    juce::FileChooser chooser (title, initial, patterns);
+    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+}
+
+juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
+{
+    juce::FileChooser chooser (title, initial);
+    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+}
+
+void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
+                                     std::function<bool()> isFinished)
+{
+    if (isFinished())
+        return;
+
+    double endless = -1.0;
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon);
+    window.addProgressBarComponent (endless);
+    window.centreAroundComponent (nullptr, window.getWidth(), window.getHeight());
+
+    const FinishWatcher watcher (window, std::move (isFinished));
+    window.runModalLoop();
+}

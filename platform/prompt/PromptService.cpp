@@ -1,0 +1,91 @@
+#include "PromptService.h"
+
+#include "JucePromptService.h"
+
+namespace
+{
+std::unique_ptr<PromptService>& installedService()
+{
+    static std::unique_ptr<PromptService> service;
+    return service;
+}
+
+int openPrompts = 0;
+} // namespace
+
+/** Counts a prompt as open for its lifetime. */
+class PromptService::OpenPrompt
+{
+public:
+    OpenPrompt() { ++openPrompts; }
+    ~OpenPrompt() { --openPrompts; }
+};
+
+PromptService& PromptService::get()
+{
+    auto& service = installedService();
+
+    if (service == nullptr)
+        service = std::make_unique<JucePromptService>();
+
+    return *service;
+}
+
+std::unique_ptr<PromptService> PromptService::install (std::unique_ptr<PromptService> service)
+{
+    auto previous = std::move (installedService());
+    installedService() = std::move (service);
+    return previous;
+}
+
+bool PromptService::isShowingPrompt()
+{
+    return openPrompts > 0;
+}
+
+void PromptService::showMessage (Icon icon, const juce::String& title, const juce::String& message)
+{
+    askQuestion (icon, title, message, { "OK" });
+}
+
+bool PromptService::askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                 const juce::String& okText, const juce::String& cancelText)
+{
+    return askQuestion (icon, title, message, { okText, cancelText }) == 0;
+}
+
+int PromptService::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                const juce::StringArray& buttons)
+{
+    jassert (buttons.size() >= 1 && buttons.size() <= 3);
+    const OpenPrompt open;
+    const auto answer = runQuestion (icon, title, message, buttons);
+    return juce::isPositiveAndBelow (answer, buttons.size()) ? answer : -1;
+}
+
+juce::File PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,
+                                            const juce::String& patterns)
+{
+    const OpenPrompt open;
+    return runFileToOpen (title, initial, patterns);
+}
+
+juce::File PromptService::chooseFileToSave (const juce::String& title, const juce::File& initial,
+                                            const juce::String& patterns)
+{
+    const OpenPrompt open;
+    return runFileToSave (title, initial, patterns);
+}
+
+juce::File PromptService::chooseFolder (const juce::String& title, const juce::File& initial)
+{
+    const OpenPrompt open;
+    return runFolder (title, initial);
+}
+
+void PromptService::showProgressUntil (const juce::String& title, const juce::String& message,
+                                       std::function<bool()> isFinished)
+{
+    const OpenPrompt open;
+    runProgress (title, message, std::move (isFinished));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+/** The one way the program asks the user something: alerts, questions, file choosers and modal progress.
+
+    Callers use the public operations; an implementation supplies the protected ones. The service installed by
+    default shows JUCE windows; tests install a scripted service so nothing blocks without a display. Every
+    operation runs on the message thread and returns when the prompt has closed.
+*/
+class PromptService
+{
+public:
+    enum class Icon
+    {
+        none,
+        info,
+        warning,
+        question
+    };
+
+    virtual ~PromptService() = default;
+
+    //==============================================================================
+    /** The service in use; the JUCE one unless another was installed. */
+    static PromptService& get();
+
+    /** Replaces the service in use and returns the one it replaces (null when none was made yet). Passing
+        null restores the default. */
+    static std::unique_ptr<PromptService> install (std::unique_ptr<PromptService> service);
+
+    /** True while any prompt is open; work arriving from outside waits until it closes. */
+    static bool isShowingPrompt();
+
+    //==============================================================================
+    /** Shows a message with one "OK" button. */
+    void showMessage (Icon icon, const juce::String& title, const juce::String& message);
+
+    /** Asks with the buttons "OK" and "Cancel"; true for OK. */
+    bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::String& okText = "OK", const juce::String& cancelText = "Cancel");
+
+    /** Asks with up to three buttons; answers the index of the chosen button, or -1 when the prompt was closed
+        without one. The last button of several is the one the Escape key chooses. */
+    int askQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons);
+
+    /** Asks for an existing file to open; an invalid File when cancelled. Patterns are like "*.vexamix". */
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns);
+
+    /** Asks for a file to save to; an invalid File when cancelled. */
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns);
+
+    /** Asks for a folder; an invalid File when cancelled. */
+    juce::File chooseFolder (const juce::String& title, const juce::File& initial);
+
+    /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms). */
+    void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
+
+protected:
+    //==============================================================================
+    virtual int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                             const juce::StringArray& buttons) = 0;
+    virtual juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
+                                      const juce::String& patterns) = 0;
+    virtual juce::File runFileToSave (const juce::String& title, const juce::File& initial,
+                                      const juce::String& patterns) = 0;
+    virtual juce::File runFolder (const juce::String& title, const juce::File& initial) = 0;
+    virtual void runProgress (const juce::String& title, const juce::String& message,
+                              std::function<bool()> isFinished) = 0;
+
+private:
+    class OpenPrompt;
+};

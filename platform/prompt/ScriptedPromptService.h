@@ -1,0 +1,65 @@
+#pragma once
+
+#include "PromptService.h"
+
+#include <deque>
+
+/** A prompt service that shows nothing: it records every prompt and answers from a script.
+
+    Questions take the next scripted button index (the first button when the script is empty); choosers take
+    the next scripted file (cancelled when none is left). Progress prompts pump the message loop until
+    finished, or for at most the progress time-out.
+*/
+class ScriptedPromptService : public PromptService
+{
+public:
+    enum class Kind
+    {
+        question,
+        fileToOpen,
+        fileToSave,
+        folder,
+        progress
+    };
+
+    /** One prompt as it was asked. */
+    struct Record
+    {
+        Kind kind;
+        Icon icon;
+        juce::String title;
+        juce::String message;
+        juce::StringArray buttons;
+    };
+
+    /** Queues the button index the next question answers. */
+    void answerQuestion (int buttonIndex) { questionAnswers.push_back (buttonIndex); }
+
+    /** Queues the file the next chooser answers; an invalid File cancels it. */
+    void answerChooser (const juce::File& file) { chooserAnswers.push_back (file); }
+
+    /** The longest a progress prompt waits for its condition. */
+    void setProgressTimeoutMs (int milliseconds) { progressTimeoutMs = milliseconds; }
+
+    /** Every prompt asked so far, oldest first. */
+    const std::vector<Record>& getRecords() const { return records; }
+
+protected:
+    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons) override;
+    juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
+                              const juce::String& patterns) override;
+    juce::File runFileToSave (const juce::String& title, const juce::File& initial,
+                              const juce::String& patterns) override;
+    juce::File runFolder (const juce::String& title, const juce::File& initial) override;
+    void runProgress (const juce::String& title, const juce::String& message,
+                      std::function<bool()> isFinished) override;
+
+private:
+    juce::File nextChooserAnswer (Kind kind, const juce::String& title);
+
+    std::deque<int> questionAnswers;
+    std::deque<juce::File> chooserAnswers;
+    std::vector<Record> records;
+    int progressTimeoutMs = 5000;
+};

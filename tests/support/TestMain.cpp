@@ -1,0 +1,29 @@
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "platform/prompt/ScriptedPromptService.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <X11/Xlib.h>
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    // Nothing a test binary does may reach the user's real folders, even outside a TempHome fixture.
+    const TempHome processHome;
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    // The program ignores X errors (JUCE installs that handler only in an application); a test binary must too,
+    // or a window property that a missing window manager never defined ends the whole run.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    // No prompt may block a run without a display; tests that look at prompts install their own script.
+    PromptService::install (std::make_unique<ScriptedPromptService>());
+
+    const auto result = RUN_ALL_TESTS();
+
+    PromptService::install (nullptr);
+    return result;
+}
