@@ -176,13 +176,19 @@ CMxBase::~CMxBase()
     DeleteChildren();
 }
 
+uint32_t CMxBase::SkipReservedObjectIds (uint32_t candidate) noexcept
+{
+    while (candidate == kMxUnassignedObjectId || candidate == kMxRootObjectId)
+        ++candidate;
+
+    return candidate;
+}
+
 uint32_t CMxBase::NextObjectId() noexcept
 {
-    // 0 is the root's id and 0x12345678 marks an unassigned id; neither is ever handed out.
-    while (nextObjectId == kMxUnassignedObjectId || nextObjectId == kMxRootObjectId)
-        ++nextObjectId;
-
-    return nextObjectId++;
+    const auto id = SkipReservedObjectIds (nextObjectId);
+    nextObjectId = id + 1;
+    return id;
 }
 
 //==============================================================================

@@ -152,6 +152,10 @@ public:
         last child to the first, so an update may remove children. */
     static void UpdateTree (CMxBase* object, int timerId);
 
+    /** The first object id from the candidate on that may be handed out: 0 (the root's) and
+        kMxUnassignedObjectId are skipped. */
+    static uint32_t SkipReservedObjectIds (uint32_t candidate) noexcept;
+
     /** The number of insert slots of the object's mixer: 8 when its kPropMixerTypeId is 3, else 4 (also without a
         mixer). */
     int GetNumInsertSlots();
