@@ -265,8 +265,17 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
     if (value == nullptr)
         return kMxErrNotFound;
 
-    if (const auto stored = SetProperty (propertyId, value, flags); stored != kMxSuccess)
+    // Storing or applying a value may delete this object (a command that rebuilds the tree): stop there.
+    ActiveWalk walk;
+    BeginWalk (walk);
+
+    if (const auto stored = SetProperty (propertyId, value, flags); walk.objectDestroyed || stored != kMxSuccess)
+    {
+        if (! walk.objectDestroyed)
+            EndWalk (walk);
+
         return stored;
+    }
 
     if (IsPersistentProperty (propertyId))
         MixerServer::SetSessionDirty (true);
@@ -275,6 +284,11 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
 
     if (hardwareApplySuspended == 0 && propertyId != propertyFromHardware)
         result = ApplyToHardware (propertyId);
+
+    if (walk.objectDestroyed)
+        return result;
+
+    EndWalk (walk);
 
     if (result != kMxSuccess)
     {
@@ -571,14 +585,14 @@ void CMxBase::RetireObjectEntry (ObjectCallbackEntry* entry)
     }
 }
 
-void CMxBase::BeginWalk (NotificationWalk& walk) noexcept
+void CMxBase::BeginWalk (ActiveWalk& walk) noexcept
 {
     walk.outer = activeWalks;
     walk.objectDestroyed = false;
     activeWalks = &walk;
 }
 
-void CMxBase::EndWalk (NotificationWalk& walk)
+void CMxBase::EndWalk (ActiveWalk& walk)
 {
     activeWalks = walk.outer;
 
@@ -595,7 +609,7 @@ void CMxBase::NotifyPropertyChange (int propertyId, const void* value)
         return;
 
     const EntrySnapshot<PropertyCallbackEntry> snapshot (propertyCallbacks[(size_t) propertyId]);
-    NotificationWalk walk;
+    ActiveWalk walk;
     BeginWalk (walk);
 
     for (auto i = snapshot.size(); i-- > 0;)
@@ -623,7 +637,7 @@ void CMxBase::DeliverObjectChange (int reason)
         return;
 
     const EntrySnapshot<ObjectCallbackEntry> snapshot (objectCallbacks);
-    NotificationWalk walk;
+    ActiveWalk walk;
     BeginWalk (walk);
 
     for (auto i = snapshot.size(); i-- > 0;)
@@ -770,9 +784,12 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
     if (object == nullptr)
         return;
 
+    // An update may delete the object itself (its parent empties its list): the walk then ends here.
+    ActiveWalk walk;
+    object->BeginWalk (walk);
     object->Update (timerId);
 
-    for (int type = kMixer; type <= kMeter; ++type)
+    for (int type = kMixer; type <= kMeter && ! walk.objectDestroyed; ++type)
     {
         auto& list = object->children[(size_t) type];
 
@@ -783,10 +800,16 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
             if (auto* child = list[i].get())
                 UpdateTree (child, timerId);
 
+            if (walk.objectDestroyed)
+                return;
+
             // An update may have removed children: continue below the list's current end.
             i = std::min (i, list.size());
         }
     }
+
+    if (! walk.objectDestroyed)
+        object->EndWalk (walk);
 }
 
 //==============================================================================

@@ -260,16 +260,16 @@ private:
         bool removed;
     };
 
-    // One notification walk in progress on this object; the destructor flags every open walk so none touches
-    // the object after a callback deleted it.
-    struct NotificationWalk
+    // A walk (notification, update or set) in progress on this object; the destructor flags every open walk so
+    // none touches the object after code it called deleted it.
+    struct ActiveWalk
     {
-        NotificationWalk* outer;
+        ActiveWalk* outer;
         bool objectDestroyed;
     };
 
-    void BeginWalk (NotificationWalk& walk) noexcept;
-    void EndWalk (NotificationWalk& walk);
+    void BeginWalk (ActiveWalk& walk) noexcept;
+    void EndWalk (ActiveWalk& walk);
     void RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry);
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);
@@ -292,7 +292,7 @@ private:
     bool isolate = false;
 
     CMxBase* parent = nullptr;
-    NotificationWalk* activeWalks = nullptr;
+    ActiveWalk* activeWalks = nullptr;
     std::vector<std::unique_ptr<PropertyCallbackEntry>> retiredPropertyEntries;
     std::vector<std::unique_ptr<ObjectCallbackEntry>> retiredObjectEntries;
 

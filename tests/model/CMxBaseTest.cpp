@@ -588,6 +588,34 @@ TEST_F (CMxBaseTreeTest, UpdateWalksChildrenLastFirstAndSurvivesRemovals)
     EXPECT_EQ (log, (std::vector<std::string> { "mixer0", "clear" }));
 }
 
+TEST_F (CMxBaseTreeTest, AStoreThatDeletesTheObjectEndsTheSet)
+{
+    // An input whose store of kPropMute empties its mixer, as a command that rebuilds the tree would.
+    class SelfRemovingInput : public TestObject
+    {
+    public:
+        std::function<void()> onStore;
+
+    protected:
+        int SetProperty (int propertyId, const void* value, uint32_t flags) override
+        {
+            if (propertyId != kPropMute)
+                return TestObject::SetProperty (propertyId, value, flags);
+
+            const auto action = onStore;
+            action();
+            return kMxSuccess;
+        }
+    };
+
+    auto& mixer = *add (root(), new TestMixer());
+    auto* input = add (mixer, new SelfRemovingInput());
+    input->onStore = [&] { mixer.RemoveAllChildren(); };
+
+    EXPECT_EQ (input->SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (mixer.NumChildrenOfType (kInput), 0);
+}
+
 TEST_F (CMxBaseTreeTest, IdsSkipTheReservedValues)
 {
     EXPECT_EQ (CMxBase::SkipReservedObjectIds (0), 1u);
