@@ -517,7 +517,10 @@ int CMxBase::AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallbac
     if (callback == nullptr)
         return objectType == kRoot ? kMxErrNotSupported : kMxErrNotFound;
 
-    auto& list = propertyCallbacks[(size_t) propertyId];
+    if (propertyCallbacks == nullptr)
+        propertyCallbacks = std::make_unique<PropertyCallbackLists>();
+
+    auto& list = (*propertyCallbacks)[(size_t) propertyId];
     list.push_back (std::make_unique<PropertyCallbackEntry> (PropertyCallbackEntry { callback, userData, false }));
 
     if (handle != nullptr)
@@ -565,7 +568,10 @@ int CMxBase::RemoveObjectChangeCallback (CMxCallbackHandle handle)
 // memory is kept, so a handle seen by a walk never dangles and no address is reused under it.
 void CMxBase::RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry)
 {
-    if (auto taken = takeEntry (propertyCallbacks[(size_t) propertyId], entry))
+    if (propertyCallbacks == nullptr)
+        return;
+
+    if (auto taken = takeEntry ((*propertyCallbacks)[(size_t) propertyId], entry))
     {
         taken->removed = true;
 
@@ -605,10 +611,11 @@ void CMxBase::EndWalk (ActiveWalk& walk)
 
 void CMxBase::NotifyPropertyChange (int propertyId, const void* value)
 {
-    if (! CMxPropertyTable::IsValidId (propertyId) || propertyCallbacks[(size_t) propertyId].empty())
+    if (! CMxPropertyTable::IsValidId (propertyId) || propertyCallbacks == nullptr
+        || (*propertyCallbacks)[(size_t) propertyId].empty())
         return;
 
-    const EntrySnapshot<PropertyCallbackEntry> snapshot (propertyCallbacks[(size_t) propertyId]);
+    const EntrySnapshot<PropertyCallbackEntry> snapshot ((*propertyCallbacks)[(size_t) propertyId]);
     ActiveWalk walk;
     BeginWalk (walk);
 

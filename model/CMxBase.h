@@ -276,7 +276,9 @@ private:
     void DeleteChildren();
     static uint32_t NextObjectId() noexcept;
 
-    std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties> propertyCallbacks;
+    // One list per property id, made at the first registration: most objects (parameters, meters) have none.
+    using PropertyCallbackLists = std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties>;
+    std::unique_ptr<PropertyCallbackLists> propertyCallbacks;
     std::vector<std::unique_ptr<ObjectCallbackEntry>> objectCallbacks;
     std::array<std::vector<std::unique_ptr<CMxBase>>, kNumObjectTypes> children;
     int objectType;
