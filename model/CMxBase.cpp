@@ -1,0 +1,1063 @@
+#include "model/CMxBase.h"
+
+#include "model/CMxValueBuffer.h"
+#include "model/EditModeFlags.h"
+#include "model/GlobalSettings.h"
+#include "model/MixerServer.h"
+#include "platform/text/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+namespace
+{
+// The deferred children-changed notices: objects in the order their first notice arrived, each once.
+struct DeferredNotices
+{
+    int nesting = 0;
+    std::vector<CMxBase*> order;
+    std::unordered_set<CMxBase*> pending;
+};
+
+DeferredNotices& getDeferredNotices()
+{
+    static DeferredNotices notices;
+    return notices;
+}
+
+uint32_t nextObjectId = 1;
+
+const float defaultTaperTable[] = { -144.0f, -60.0f, -38.0f, -20.0f, -15.0f, -10.0f, -5.0f, 0.0f };
+constexpr int defaultTaperPoints = (int) (sizeof (defaultTaperTable) / sizeof (defaultTaperTable[0]));
+
+// Two floats count as equal within one step of the 23-bit mantissa at 1.0.
+constexpr float floatEqualityTolerance = 1.1920929e-7f;
+
+// A snapshot of the registrations present when a notification walk starts. Most properties have a handful of
+// listeners, so the first few live on the stack.
+template <typename Entry>
+class EntrySnapshot
+{
+public:
+    explicit EntrySnapshot (const std::vector<std::unique_ptr<Entry>>& entries)
+        : count (entries.size())
+    {
+        if (count > inlineCapacity)
+            overflow.resize (count);
+
+        auto* target = data();
+
+        for (size_t i = 0; i < count; ++i)
+            target[i] = entries[i].get();
+    }
+
+    size_t size() const noexcept { return count; }
+
+    Entry* operator[] (size_t index) const noexcept { return data()[index]; }
+
+private:
+    static constexpr size_t inlineCapacity = 16;
+
+    Entry* const* data() const noexcept { return count > inlineCapacity ? overflow.data() : inlineEntries; }
+    Entry** data() noexcept { return count > inlineCapacity ? overflow.data() : inlineEntries; }
+
+    size_t count;
+    Entry* inlineEntries[inlineCapacity];
+    std::vector<Entry*> overflow;
+};
+
+template <typename Entry>
+std::unique_ptr<Entry> takeEntry (std::vector<std::unique_ptr<Entry>>& entries, const void* handle)
+{
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+    {
+        if (it->get() == handle)
+        {
+            auto entry = std::move (*it);
+            entries.erase (it);
+            return entry;
+        }
+    }
+
+    return nullptr;
+}
+
+bool valuesEqual (int valueType, const void* a, const void* b) noexcept
+{
+    switch (valueType)
+    {
+        case kPTFloat:
+            return std::abs (CMxValueBuffer::GetFloat (a) - CMxValueBuffer::GetFloat (b)) <= floatEqualityTolerance;
+        case kPTBoolean:
+        case kPTInt:
+        case kPTObjectID:
+        case kPTObjectType: return CMxValueBuffer::GetInt (a) == CMxValueBuffer::GetInt (b);
+        case kPTPointer: return CMxValueBuffer::GetPointer (a) == CMxValueBuffer::GetPointer (b);
+        default: return false; // text, 64-bit values and name lists always count as changed
+    }
+}
+
+// Copies an incoming value into the pipeline's working buffer, reading no more of the caller's bytes than the
+// value type holds. Text is terminated at byte 1023 on a character boundary.
+void copyIncomingValue (int propertyId, int valueType, const void* value, char* working) noexcept
+{
+    if (valueType == kPTString && propertyId != kPropCommands)
+    {
+        const auto length = CMxValueBuffer::GetStringLength (value);
+        std::memcpy (working, value, length);
+        working[length] = 0;
+        return;
+    }
+
+    const bool wide =
+        valueType == kPTPointer || valueType == kPTInt64 || valueType == kPTNameList || propertyId == kPropCommands;
+    std::memset (working, 0, 8);
+    std::memcpy (working, value, wide ? 8 : 4);
+}
+
+void clampValue (const CMxPropertyInfo& info, void* value) noexcept
+{
+    if (info.valueType == kPTFloat)
+    {
+        const auto v = CMxValueBuffer::GetFloat (value);
+
+        if (v < info.minimum)
+            CMxValueBuffer::PutFloat (value, info.minimum);
+        else if (v > info.maximum)
+            CMxValueBuffer::PutFloat (value, info.maximum);
+    }
+    else if (info.valueType == kPTInt)
+    {
+        const auto v = (float) CMxValueBuffer::GetInt (value);
+
+        if (v < info.minimum)
+            CMxValueBuffer::PutInt (value, (int32_t) info.minimum);
+        else if (v > info.maximum)
+            CMxValueBuffer::PutInt (value, (int32_t) info.maximum);
+    }
+}
+
+// Integral numbers go into descriptions as JSON integers ("-144" rather than "-144.0").
+juce::var jsonNumber (double value)
+{
+    if (std::isfinite (value) && value == std::floor (value) && std::abs (value) < 9.0e18)
+        return juce::var ((juce::int64) value);
+
+    return juce::var (value);
+}
+} // namespace
+
+//==============================================================================
+CMxBase::CMxBase (int type, const juce::String& objectName, int version)
+    : objectType (type)
+    , objectId (type == kRoot ? kMxRootObjectId : kMxUnassignedObjectId)
+    , name (objectName)
+    , classVersion (version)
+{
+}
+
+CMxBase::~CMxBase()
+{
+    NotifyObjectChange (this, kObjectDestroyed);
+    MixerServer::UnregisterObject (this);
+
+    auto& deferred = getDeferredNotices();
+
+    if (deferred.pending.erase (this) != 0)
+        deferred.order.erase (std::remove (deferred.order.begin(), deferred.order.end(), this), deferred.order.end());
+
+    // A callback further up the stack may have deleted this object while its walk was open: tell that walk.
+    for (auto* walk = activeWalks; walk != nullptr; walk = walk->outer)
+        walk->objectDestroyed = true;
+
+    commands.clear();
+    DeleteChildren();
+}
+
+uint32_t CMxBase::SkipReservedObjectIds (uint32_t candidate) noexcept
+{
+    while (candidate == kMxUnassignedObjectId || candidate == kMxRootObjectId)
+        ++candidate;
+
+    return candidate;
+}
+
+uint32_t CMxBase::NextObjectId() noexcept
+{
+    const auto id = SkipReservedObjectIds (nextObjectId);
+    nextObjectId = id + 1;
+    return id;
+}
+
+//==============================================================================
+int CMxBase::GetPropertyValue (int propertyId, void* value)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    if (value == nullptr)
+        return kMxErrNotFound;
+
+    return GetProperty (propertyId, value);
+}
+
+int CMxBase::GetDefaultValue (int propertyId, void* value)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    if (value == nullptr)
+        return kMxErrNotFound;
+
+    return GetPropertyDefault (propertyId, value);
+}
+
+int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    if (value == nullptr)
+        return kMxErrNotFound;
+
+    const auto& info = CMxPropertyInfoTable[propertyId];
+    const bool testUnchanged =
+        filterUnchanged != 0
+        && (flags & (EditModeFlags::kSetToDefault | EditModeFlags::kApplyToAll | EditModeFlags::kForce)) == 0;
+
+    alignas (8) char working[kMxValueBufferSize];
+    copyIncomingValue (propertyId, info.valueType, value, working);
+
+    bool clamp = true;
+
+    if ((flags & EditModeFlags::kSetToDefault) != 0)
+    {
+        alignas (8) char defaultValue[kMxValueBufferSize];
+
+        if (GetPropertyDefault (propertyId, defaultValue) == kMxSuccess)
+        {
+            copyIncomingValue (propertyId, info.valueType, defaultValue, working);
+            clamp = false;
+        }
+    }
+
+    if (clamp)
+        clampValue (info, working);
+
+    if (testUnchanged && info.valueType != kPTString && info.valueType != kPTInt64 && info.valueType != kPTNameList)
+    {
+        alignas (8) char current[kMxValueBufferSize];
+
+        if (GetPropertyValue (propertyId, current) == kMxSuccess && valuesEqual (info.valueType, current, working))
+            return kMxSuccess;
+    }
+
+    return ProcessPropertyChange (propertyId, working, flags);
+}
+
+int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t flags)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    if (value == nullptr)
+        return kMxErrNotFound;
+
+    // Storing or applying a value may delete this object (a command that rebuilds the tree): stop there.
+    ActiveWalk walk;
+    BeginWalk (walk);
+
+    if (const auto stored = SetProperty (propertyId, value, flags); walk.objectDestroyed || stored != kMxSuccess)
+    {
+        if (! walk.objectDestroyed)
+            EndWalk (walk);
+
+        return stored;
+    }
+
+    if (IsPersistentProperty (propertyId))
+        MixerServer::SetSessionDirty (true);
+
+    int result = kMxSuccess;
+
+    if (hardwareApplySuspended == 0 && propertyId != propertyFromHardware)
+        result = ApplyToHardware (propertyId);
+
+    if (walk.objectDestroyed)
+        return result;
+
+    EndWalk (walk);
+
+    if (result != kMxSuccess)
+    {
+        // The unit refused the value: listeners learn what the object holds now.
+        alignas (8) char readBack[kMxValueBufferSize];
+
+        if (GetProperty (propertyId, readBack) == kMxSuccess)
+        {
+            NotifyPropertyChange (propertyId, readBack);
+            return result;
+        }
+    }
+
+    NotifyPropertyChange (propertyId, value);
+    return result;
+}
+
+int CMxBase::GetPropertyDescription (int propertyId, char** description)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    if (description == nullptr)
+        return kMxErrNotFound;
+
+    return DescribeProperty (propertyId, description);
+}
+
+//==============================================================================
+int32_t CMxBase::GetIntValue (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTInt && GetPropertyValue (propertyId, value) == kMxSuccess
+               ? CMxValueBuffer::GetInt (value)
+               : 0;
+}
+
+bool CMxBase::GetBoolValue (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTBoolean
+           && GetPropertyValue (propertyId, value) == kMxSuccess && CMxValueBuffer::GetBool (value);
+}
+
+float CMxBase::GetFloatValue (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTFloat && GetPropertyValue (propertyId, value) == kMxSuccess
+               ? CMxValueBuffer::GetFloat (value)
+               : 0.0f;
+}
+
+int64_t CMxBase::GetInt64Value (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTInt64 && GetPropertyValue (propertyId, value) == kMxSuccess
+               ? CMxValueBuffer::GetInt64 (value)
+               : 0;
+}
+
+int32_t CMxBase::GetIntDefault (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTInt && GetDefaultValue (propertyId, value) == kMxSuccess
+               ? CMxValueBuffer::GetInt (value)
+               : 0;
+}
+
+bool CMxBase::GetBoolDefault (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTBoolean
+           && GetDefaultValue (propertyId, value) == kMxSuccess && CMxValueBuffer::GetBool (value);
+}
+
+float CMxBase::GetFloatDefault (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTFloat && GetDefaultValue (propertyId, value) == kMxSuccess
+               ? CMxValueBuffer::GetFloat (value)
+               : 0.0f;
+}
+
+int64_t CMxBase::GetInt64Default (int propertyId)
+{
+    alignas (8) char value[kMxValueBufferSize];
+    return CMxPropertyTable::GetValueType (propertyId) == kPTInt64 && GetDefaultValue (propertyId, value) == kMxSuccess
+               ? CMxValueBuffer::GetInt64 (value)
+               : 0;
+}
+
+int CMxBase::SetIntValue (int propertyId, int32_t value, uint32_t flags)
+{
+    if (CMxPropertyTable::GetValueType (propertyId) != kPTInt)
+        return kMxErrValueType;
+
+    alignas (8) char buffer[8];
+    CMxValueBuffer::PutInt (buffer, value);
+    return SetPropertyValue (propertyId, buffer, flags);
+}
+
+int CMxBase::SetBoolValue (int propertyId, bool value, uint32_t flags)
+{
+    if (CMxPropertyTable::GetValueType (propertyId) != kPTBoolean)
+        return kMxErrValueType;
+
+    alignas (8) char buffer[8];
+    CMxValueBuffer::PutBool (buffer, value);
+    return SetPropertyValue (propertyId, buffer, flags);
+}
+
+int CMxBase::SetFloatValue (int propertyId, float value, uint32_t flags)
+{
+    if (CMxPropertyTable::GetValueType (propertyId) != kPTFloat)
+        return kMxErrValueType;
+
+    alignas (8) char buffer[8];
+    CMxValueBuffer::PutFloat (buffer, value);
+    return SetPropertyValue (propertyId, buffer, flags);
+}
+
+int CMxBase::SetInt64Value (int propertyId, int64_t value, uint32_t flags)
+{
+    if (CMxPropertyTable::GetValueType (propertyId) != kPTInt64)
+        return kMxErrValueType;
+
+    alignas (8) char buffer[8];
+    CMxValueBuffer::PutInt64 (buffer, value);
+    return SetPropertyValue (propertyId, buffer, flags);
+}
+
+juce::String CMxBase::GetStringValue (int propertyId)
+{
+    CMxValueBuffer value;
+
+    if (CMxPropertyTable::GetValueType (propertyId) != kPTString
+        || GetPropertyValue (propertyId, value.data()) != kMxSuccess)
+        return {};
+
+    return CMxValueBuffer::GetString (value.data());
+}
+
+//==============================================================================
+int CMxBase::GetProperty (int propertyId, void* value)
+{
+    switch (propertyId)
+    {
+        case kPropType: CMxValueBuffer::PutInt (value, objectType); return kMxSuccess;
+        case kPropAbsoluteIndex:
+        case kPropObjectID: CMxValueBuffer::PutInt (value, (int32_t) objectId); return kMxSuccess;
+        case kPropParentRelativeIndex: CMxValueBuffer::PutInt (value, relativeIndex); return kMxSuccess;
+
+        case kPropParentID:
+            if (objectType == kRoot)
+                return kMxErrProperty;
+
+            CMxValueBuffer::PutInt (value, (int32_t) parentId);
+            return kMxSuccess;
+
+        case kPropName: CMxValueBuffer::PutString (value, name); return kMxSuccess;
+
+        case kPropExportedProperties:
+        {
+            std::set<int> ids;
+            GetExportedProperties (ids);
+
+            juce::StringArray texts;
+
+            for (const auto id : ids)
+                texts.add (juce::String (id));
+
+            CMxValueBuffer::PutString (value, texts.joinIntoString (","));
+            return kMxSuccess;
+        }
+
+        case kPropIsolate: CMxValueBuffer::PutBool (value, isolate); return kMxSuccess;
+        default: return kMxErrProperty;
+    }
+}
+
+int CMxBase::SetProperty (int propertyId, const void* value, uint32_t)
+{
+    switch (propertyId)
+    {
+        case kPropName: name = CMxValueBuffer::GetString (value); return kMxSuccess;
+        case kPropIsolate: isolate = CMxValueBuffer::GetBool (value); return kMxSuccess;
+        default: return kMxErrProperty;
+    }
+}
+
+int CMxBase::GetPropertyDefault (int, void*)
+{
+    return kMxErrProperty;
+}
+
+bool CMxBase::IsPersistentProperty (int propertyId)
+{
+    const auto* info = CMxPropertyTable::GetInfo (propertyId);
+    return info != nullptr && (info->flags & kPFPersistent) != 0;
+}
+
+int CMxBase::GetDeviceHwID (uint64_t* hardwareId)
+{
+    if (hardwareId == nullptr)
+        return kMxErrNotFound;
+
+    auto* mixer = FindAncestorOfType (this, kMixer);
+    return mixer != nullptr ? mixer->GetDeviceHwID (hardwareId) : kMxErrNotFound;
+}
+
+void CMxBase::MarkPropertyFromHardware (int propertyId, bool on)
+{
+    if (on)
+        propertyFromHardware = propertyId;
+    else if (propertyFromHardware == propertyId)
+        propertyFromHardware = kNoProperty;
+}
+
+//==============================================================================
+int CMxBase::AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallback callback, void* userData,
+                                        CMxCallbackHandle* handle)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    if (callback == nullptr)
+        return objectType == kRoot ? kMxErrNotSupported : kMxErrNotFound;
+
+    if (propertyCallbacks == nullptr)
+        propertyCallbacks = std::make_unique<PropertyCallbackLists>();
+
+    auto& list = (*propertyCallbacks)[(size_t) propertyId];
+    list.push_back (std::make_unique<PropertyCallbackEntry> (PropertyCallbackEntry { callback, userData, false }));
+
+    if (handle != nullptr)
+        *handle = list.back().get();
+
+    return kMxSuccess;
+}
+
+int CMxBase::RemovePropertyChangeCallback (int propertyId, CMxCallbackHandle handle)
+{
+    if (handle == nullptr)
+        return kMxErrNotFound;
+
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return kMxErrProperty;
+
+    RetirePropertyEntry (propertyId, static_cast<PropertyCallbackEntry*> (handle));
+    return kMxSuccess;
+}
+
+int CMxBase::AddObjectChangeCallback (CMxObjectChangeCallback callback, void* userData, CMxCallbackHandle* handle)
+{
+    if (callback == nullptr)
+        return kMxErrNotFound;
+
+    objectCallbacks.push_back (
+        std::make_unique<ObjectCallbackEntry> (ObjectCallbackEntry { callback, userData, false }));
+
+    if (handle != nullptr)
+        *handle = objectCallbacks.back().get();
+
+    return kMxSuccess;
+}
+
+int CMxBase::RemoveObjectChangeCallback (CMxCallbackHandle handle)
+{
+    if (handle == nullptr)
+        return kMxErrNotFound;
+
+    RetireObjectEntry (static_cast<ObjectCallbackEntry*> (handle));
+    return kMxSuccess;
+}
+
+// Removed registrations are flagged so an open walk skips them; while any walk is open on this object their
+// memory is kept, so a handle seen by a walk never dangles and no address is reused under it.
+void CMxBase::RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry)
+{
+    if (propertyCallbacks == nullptr)
+        return;
+
+    if (auto taken = takeEntry ((*propertyCallbacks)[(size_t) propertyId], entry))
+    {
+        taken->removed = true;
+
+        if (activeWalks != nullptr)
+            retiredPropertyEntries.push_back (std::move (taken));
+    }
+}
+
+void CMxBase::RetireObjectEntry (ObjectCallbackEntry* entry)
+{
+    if (auto taken = takeEntry (objectCallbacks, entry))
+    {
+        taken->removed = true;
+
+        if (activeWalks != nullptr)
+            retiredObjectEntries.push_back (std::move (taken));
+    }
+}
+
+void CMxBase::BeginWalk (ActiveWalk& walk) noexcept
+{
+    walk.outer = activeWalks;
+    walk.objectDestroyed = false;
+    activeWalks = &walk;
+}
+
+void CMxBase::EndWalk (ActiveWalk& walk)
+{
+    activeWalks = walk.outer;
+
+    if (activeWalks == nullptr)
+    {
+        retiredPropertyEntries.clear();
+        retiredObjectEntries.clear();
+    }
+}
+
+void CMxBase::NotifyPropertyChange (int propertyId, const void* value)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId) || propertyCallbacks == nullptr
+        || (*propertyCallbacks)[(size_t) propertyId].empty())
+        return;
+
+    const EntrySnapshot<PropertyCallbackEntry> snapshot ((*propertyCallbacks)[(size_t) propertyId]);
+    ActiveWalk walk;
+    BeginWalk (walk);
+
+    for (auto i = snapshot.size(); i-- > 0;)
+    {
+        auto* entry = snapshot[i];
+
+        if (entry->removed)
+            continue;
+
+        const auto answer = entry->callback (propertyId, value, entry->userData, this);
+
+        if (walk.objectDestroyed)
+            return;
+
+        if (answer == kMxRemoveCallback && ! entry->removed)
+            RetirePropertyEntry (propertyId, entry);
+    }
+
+    EndWalk (walk);
+}
+
+void CMxBase::DeliverObjectChange (int reason)
+{
+    if (objectCallbacks.empty())
+        return;
+
+    const EntrySnapshot<ObjectCallbackEntry> snapshot (objectCallbacks);
+    ActiveWalk walk;
+    BeginWalk (walk);
+
+    for (auto i = snapshot.size(); i-- > 0;)
+    {
+        auto* entry = snapshot[i];
+
+        if (entry->removed)
+            continue;
+
+        entry->callback (this, reason, entry->userData);
+
+        if (walk.objectDestroyed)
+            return;
+    }
+
+    EndWalk (walk);
+}
+
+void CMxBase::NotifyObjectChange (CMxBase* object, int reason)
+{
+    if (object == nullptr)
+        return;
+
+    auto& deferred = getDeferredNotices();
+
+    if (deferred.nesting > 0 && reason == kObjectChildrenChanged)
+    {
+        if (deferred.pending.insert (object).second)
+            deferred.order.push_back (object);
+
+        return;
+    }
+
+    object->DeliverObjectChange (reason);
+}
+
+void CMxBase::BeginDeferObjectChanges()
+{
+    ++getDeferredNotices().nesting;
+}
+
+void CMxBase::EndDeferObjectChanges()
+{
+    auto& deferred = getDeferredNotices();
+
+    if (deferred.nesting > 1)
+    {
+        --deferred.nesting;
+        return;
+    }
+
+    deferred.nesting = 0;
+
+    // One at a time: a delivery may destroy objects, which takes their notices out of the list.
+    while (! deferred.order.empty())
+    {
+        auto* object = deferred.order.front();
+        deferred.order.erase (deferred.order.begin());
+        deferred.pending.erase (object);
+        object->DeliverObjectChange (kObjectChildrenChanged);
+    }
+}
+
+//==============================================================================
+int CMxBase::AddChild (CMxBase* child)
+{
+    if (child == nullptr || child == this || child->parent != nullptr || child->objectId != kMxUnassignedObjectId
+        || ! CMxPropertyTable::IsValidObjectType (child->objectType))
+        return kMxErrNotFound;
+
+    for (auto* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent)
+        if (ancestor == child)
+            return kMxErrNotFound;
+
+    auto& list = children[(size_t) child->objectType];
+    child->relativeIndex = (int) list.size();
+    list.emplace_back (child);
+    child->parent = this;
+    child->objectId = NextObjectId();
+    child->parentId = objectId;
+
+    // Children added before this child had its id point at it again.
+    for (auto& kind : child->children)
+        for (auto& grandChild : kind)
+            grandChild->parentId = child->objectId;
+
+    MixerServer::RegisterObject (child);
+    child->OnAdded();
+    NotifyObjectChange (this, kObjectChildrenChanged);
+    return kMxSuccess;
+}
+
+int CMxBase::RemoveAllChildren()
+{
+    for (auto& list : children)
+    {
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->RemoveAllChildren();
+
+        while (! list.empty())
+        {
+            // The list is shortened before its child is deleted, so code run by the deletion never sees it.
+            auto child = std::move (list.back());
+            list.pop_back();
+            child.reset();
+        }
+    }
+
+    NotifyObjectChange (this, kObjectChildrenChanged);
+    return kMxSuccess;
+}
+
+void CMxBase::DeleteChildren()
+{
+    for (auto type = kNumObjectTypes; type-- > 0;)
+    {
+        auto& list = children[(size_t) type];
+
+        while (! list.empty())
+        {
+            auto child = std::move (list.back());
+            list.pop_back();
+            child.reset();
+        }
+    }
+}
+
+CMxBase* CMxBase::FindChild (int type, int index)
+{
+    if (! CMxPropertyTable::IsValidObjectType (type) || index < 0)
+        return nullptr;
+
+    const auto& list = children[(size_t) type];
+    return (size_t) index < list.size() ? list[(size_t) index].get() : nullptr;
+}
+
+int CMxBase::NumChildrenOfType (int type)
+{
+    return CMxPropertyTable::IsValidObjectType (type) ? (int) children[(size_t) type].size() : 0;
+}
+
+void CMxBase::UpdateTree (CMxBase* object, int timerId)
+{
+    if (object == nullptr)
+        return;
+
+    // An update may delete the object itself (its parent empties its list): the walk then ends here.
+    ActiveWalk walk;
+    object->BeginWalk (walk);
+    object->Update (timerId);
+
+    for (int type = kMixer; type <= kMeter && ! walk.objectDestroyed; ++type)
+    {
+        auto& list = object->children[(size_t) type];
+
+        for (auto i = list.size(); i > 0;)
+        {
+            --i;
+
+            if (auto* child = list[i].get())
+                UpdateTree (child, timerId);
+
+            if (walk.objectDestroyed)
+                return;
+
+            // An update may have removed children: continue below the list's current end.
+            i = std::min (i, list.size());
+        }
+    }
+
+    if (! walk.objectDestroyed)
+        object->EndWalk (walk);
+}
+
+//==============================================================================
+int CMxBase::GetNumInsertSlots()
+{
+    for (auto* object = this; object != nullptr;)
+    {
+        if (object->objectType == kMixer)
+            return object->GetIntValue (kPropMixerTypeId) == 3 ? 8 : 4;
+
+        alignas (8) char parentValue[kMxValueBufferSize];
+
+        if (object->GetPropertyValue (kPropParentID, parentValue) != kMxSuccess)
+            break;
+
+        object = MixerServer::FindObjectById ((uint32_t) CMxValueBuffer::GetInt (parentValue));
+    }
+
+    return 4;
+}
+
+void CMxBase::SetIOPadSetting (bool isOutput, bool padOn)
+{
+    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    uint64_t hardwareId = 0;
+
+    if (settings != nullptr && GetDeviceHwID (&hardwareId) == kMxSuccess)
+        settings->SetIOPad (hardwareId, isOutput, relativeIndex, padOn);
+}
+
+bool CMxBase::GetIOPadSetting (bool isOutput)
+{
+    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    uint64_t hardwareId = 0;
+
+    return settings != nullptr && GetDeviceHwID (&hardwareId) == kMxSuccess
+           && settings->GetIOPad (hardwareId, isOutput, relativeIndex);
+}
+
+//==============================================================================
+float CMxBase::LevelToTaper (const float* table, int points, float level)
+{
+    if (table == nullptr || points < 2)
+    {
+        table = defaultTaperTable;
+        points = defaultTaperPoints;
+    }
+
+    const auto steps = (float) (points - 1);
+
+    if (level < table[0])
+        return 0.0f;
+
+    for (int k = 0; k + 1 < points; ++k)
+        if (level < table[k + 1])
+            return (float) k / steps + (1.0f / steps) * (level - table[k]) / (table[k + 1] - table[k]);
+
+    return 1.0f;
+}
+
+float CMxBase::TaperToLevel (const float* table, int points, float position)
+{
+    if (table == nullptr || points < 2)
+    {
+        table = defaultTaperTable;
+        points = defaultTaperPoints;
+    }
+
+    const auto steps = (float) (points - 1);
+
+    if (position < 0.0f)
+        return table[0];
+
+    for (int k = 0; k + 1 < points; ++k)
+        if (position < (float) (k + 1) / steps)
+            return (position - (float) k / steps) * (table[k + 1] - table[k]) * steps + table[k];
+
+    return table[points - 1];
+}
+
+//==============================================================================
+void CMxBase::GetExportedProperties (std::set<int>& propertyIds)
+{
+    propertyIds.insert (kPropType);
+    propertyIds.insert (kPropParentRelativeIndex);
+    propertyIds.insert (kPropName);
+}
+
+int CMxBase::DescribeProperty (int propertyId, char** description)
+{
+    const auto* info = CMxPropertyTable::GetInfo (propertyId);
+
+    if (info == nullptr || description == nullptr)
+        return kMxErrProperty;
+
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    bool flagKeys = true;
+
+    switch (info->valueType)
+    {
+        case kPTBoolean: object->setProperty ("type", "bool"); break;
+
+        case kPTFloat:
+        {
+            object->setProperty ("type", "float");
+            object->setProperty ("min", jsonNumber (info->minimum));
+            object->setProperty ("max", jsonNumber (info->maximum));
+
+            alignas (8) char defaultValue[kMxValueBufferSize];
+
+            if (GetDefaultValue (propertyId, defaultValue) == kMxSuccess)
+                object->setProperty (
+                    "default",
+                    jsonNumber (NumberText::format (CMxValueBuffer::GetFloat (defaultValue)).getDoubleValue()));
+            break;
+        }
+
+        case kPTInt:
+        case kPTObjectType:
+        case kPTInt64:
+            object->setProperty ("type", "int");
+            object->setProperty ("min", jsonNumber (info->minimum));
+            object->setProperty ("max", jsonNumber (info->maximum));
+            break;
+
+        case kPTString: object->setProperty ("type", "string"); break;
+
+        case kPTPointer:
+            object->setProperty ("type", "pointer");
+            object->setProperty ("readonly", true);
+            flagKeys = false;
+            break;
+
+        default: return kMxErrProperty; // object ids and name lists have no description
+    }
+
+    if (flagKeys)
+    {
+        if ((info->flags & kPFReadOnly) != 0)
+            object->setProperty ("readonly", true);
+
+        if ((info->flags & kPFNoRemote) != 0)
+            object->setProperty ("noremote", true);
+    }
+
+    return CMxJsonToCString (result, description);
+}
+
+//==============================================================================
+bool CMxBase::AddCommand (std::unique_ptr<CMxPostCommand>& handler)
+{
+    if (handler == nullptr || commands.count (handler->GetName()) != 0)
+        return false;
+
+    const auto commandName = handler->GetName();
+    commands.emplace (commandName, std::move (handler));
+    return true;
+}
+
+int CMxBase::ExecuteCommand (const juce::var& command)
+{
+    auto* object = command.getDynamicObject();
+
+    if (object == nullptr || ! object->hasProperty ("command"))
+        return kMxErrCommand;
+
+    const auto found = commands.find (object->getProperty ("command").toString());
+    return found != commands.end() ? found->second->execute (command) : kMxErrCommand;
+}
+
+int CMxBase::DescribeCommands (char** description)
+{
+    juce::Array<juce::var> usages;
+
+    for (const auto& [commandName, handler] : commands)
+    {
+        juce::var usage (new juce::DynamicObject());
+        handler->usage (usage);
+        usages.add (usage);
+    }
+
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    object->setProperty ("type", "string");
+    object->setProperty ("writeonly", true);
+    object->setProperty ("commands", usages);
+    return CMxJsonToCString (result, description);
+}
+
+int CMxBase::PostCommand (const juce::String& jsonText)
+{
+    alignas (8) char value[kMxValueBufferSize] = {};
+    CMxValueBuffer::PutCommandText (value, &jsonText);
+    return SetPropertyValue (kPropCommands, value, 0);
+}
+
+int CMxBase::RunPostedCommand (const void* value)
+{
+    return value != nullptr ? ExecuteCommand (juce::JSON::parse (CMxValueBuffer::GetCommandText (value)))
+                            : kMxErrNotFound;
+}
+
+//==============================================================================
+CMxBase* FindAncestorOfType (CMxBase* object, int objectType)
+{
+    if (object == nullptr || ! CMxPropertyTable::IsValidObjectType (objectType))
+        return nullptr;
+
+    alignas (8) char value[kMxValueBufferSize];
+
+    while (object->GetPropertyValue (kPropParentID, value) == kMxSuccess)
+    {
+        object = MixerServer::FindObjectById ((uint32_t) CMxValueBuffer::GetInt (value));
+
+        if (object == nullptr)
+            return nullptr;
+
+        alignas (8) char type[kMxValueBufferSize];
+
+        if (object->GetPropertyValue (kPropType, type) == kMxSuccess && CMxValueBuffer::GetInt (type) == objectType)
+            return object;
+    }
+
+    return nullptr;
+}
+
+int CMxJsonToCString (const juce::var& value, char** text)
+{
+    if (text == nullptr)
+        return kMxErrNotFound;
+
+    const auto json = juce::JSON::toString (value, true);
+    const auto* utf8 = json.toRawUTF8();
+    const auto length = std::strlen (utf8);
+
+    *text = static_cast<char*> (std::malloc (length + 1));
+
+    if (*text == nullptr)
+        return kMxErrNotFound;
+
+    std::memcpy (*text, utf8, length + 1);
+    return kMxSuccess;
+}

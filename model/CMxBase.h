@@ -1,0 +1,310 @@
+#pragma once
+
+#include "model/CMxObject.h"
+#include "model/CMxPostCommand.h"
+#include "model/CMxPropertyTable.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+/** The base of every mixer object (root, mixer, input, aux bus, output, effect, parameter, meter).
+
+    It implements DMixer::CMxObject: property reads and the set pipeline (range clamp, unchanged test, store,
+    session-dirty mark, hardware apply, change notification), property-change and object-change callbacks with
+    deferred children-changed notices, children by object type with process-wide object ids, the periodic update
+    walk, fader tapers, JSON descriptions of properties and the map of posted commands.
+
+    Classes store their own properties by overriding GetProperty, SetProperty and GetPropertyDefault, and send
+    them to their unit in ApplyToHardware. Everything runs on the message thread.
+*/
+class CMxBase : public DMixer::CMxObject
+{
+public:
+    /** An object of a type (CMxObjectType), a name and a class version for session files. Ids are unassigned
+        until the object is added to a parent, except a kRoot object, which is the root and has id 0. */
+    CMxBase (int objectType, const juce::String& name, int classVersion);
+
+    /** Tells the object-change callbacks (kObjectDestroyed), leaves the id registry, drops pending notices and
+        deletes the command handlers, the children (kMeter down to kRoot, last to first) and the callbacks. */
+    ~CMxBase() override;
+
+    //==============================================================================
+    /** Writes the current value: kMxErrProperty for an id out of range, kMxErrNotFound for a null buffer, else
+        the class's GetProperty. */
+    int GetPropertyValue (int propertyId, void* value) override;
+
+    /** Writes the class default: kMxErrProperty for an id out of range or without a default. */
+    int GetDefaultValue (int propertyId, void* value) override;
+
+    /** The set pipeline. kSetToDefault takes the class default (unclamped) when there is one; kPTFloat and kPTInt
+        values are clamped to the descriptor row's range; an equal value is dropped with 0 unless filter-unchanged
+        is off or one of kSetToDefault, kApplyToAll and kForce is set; strings are cut at byte 1023 on a UTF-8
+        boundary; then ProcessPropertyChange. */
+    int SetPropertyValue (int propertyId, const void* value, uint32_t flags) override;
+
+    /** kMxErrProperty for an id out of range, else DescribeProperty. */
+    int GetPropertyDescription (int propertyId, char** description) override;
+
+    int32_t GetIntValue (int propertyId) override;
+    bool GetBoolValue (int propertyId) override;
+    float GetFloatValue (int propertyId) override;
+    int64_t GetInt64Value (int propertyId) override;
+    int32_t GetIntDefault (int propertyId) override;
+    bool GetBoolDefault (int propertyId) override;
+    float GetFloatDefault (int propertyId) override;
+    int64_t GetInt64Default (int propertyId) override;
+    int SetIntValue (int propertyId, int32_t value, uint32_t flags) override;
+    int SetBoolValue (int propertyId, bool value, uint32_t flags) override;
+    int SetFloatValue (int propertyId, float value, uint32_t flags) override;
+    int SetInt64Value (int propertyId, int64_t value, uint32_t flags) override;
+
+    /** Appends a callback for one property; newer registrations are called first. kMxErrProperty for an id out
+        of range; a null callback registers nothing and answers kMxErrNotSupported on the root, else
+        kMxErrNotFound. The handle may be null when the caller removes the callback by answering
+        kMxRemoveCallback. */
+    int AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallback callback, void* userData,
+                                   CMxCallbackHandle* handle) override;
+
+    /** Removes a registration; a handle not registered for that id changes nothing. kMxErrNotFound for a null
+        handle, kMxErrProperty for an id out of range. Safe from inside any callback, also for the one running. */
+    int RemovePropertyChangeCallback (int propertyId, CMxCallbackHandle handle) override;
+
+    /** Appends an object-change callback; kMxErrNotFound for a null callback. */
+    int AddObjectChangeCallback (CMxObjectChangeCallback callback, void* userData, CMxCallbackHandle* handle) override;
+
+    /** Removes an object-change registration; kMxErrNotFound for a null handle. */
+    int RemoveObjectChangeCallback (CMxCallbackHandle handle) override;
+
+    /** The child of a type at a relative index; null for a type or index out of range. */
+    CMxBase* FindChild (int objectType, int index) override;
+
+    /** The number of children of a type; 0 for a type out of range. */
+    int NumChildrenOfType (int objectType) override;
+
+    //==============================================================================
+    /** The text of a kPTString property; empty on a type mismatch or a failed read. */
+    juce::String GetStringValue (int propertyId);
+
+    /** Adds a child, which this object then owns: it gets the relative index among its kind, the next object id
+        and this object's id as parent id, enters the id registry, has OnAdded called, and this object gets a
+        children-changed notice. kMxErrNotFound (the caller keeps the child) for null, for an object that already
+        has a parent or an id (a root), for this object or one of its ancestors, and for an object type out of
+        range. */
+    int AddChild (CMxBase* child);
+
+    /** Deletes every child (each child's own children first, each kind from the last child to the first), then
+        gives this object a children-changed notice. */
+    int RemoveAllChildren();
+
+    /** Called once the object has been added to its parent and has its ids. */
+    virtual void OnAdded() {}
+
+    /** Calls the property's callbacks, newest first. Callbacks may add and remove registrations (also their own),
+        set properties and answer kMxRemoveCallback: each registration present when the walk starts is called at
+        most once, unless removed before its turn; registrations added during the walk wait for the next change. */
+    void NotifyPropertyChange (int propertyId, const void* value);
+
+    /** Sends all hardware state of the object again; nothing in the base. */
+    virtual void ApplyAllToHardware() {}
+
+    /** Adds the ids this object offers to remote clients: the base adds kPropType, kPropParentRelativeIndex and
+        kPropName; classes call it and add their own. */
+    virtual void GetExportedProperties (std::set<int>& propertyIds);
+
+    /** A level in dB as a fader position 0..1 over a table of levels at equal position steps (ascending). A null
+        table or fewer than 2 points select the default table -144, -60, -38, -20, -15, -10, -5, 0 dB. */
+    virtual float LevelToTaper (const float* table, int points, float level);
+
+    /** A fader position 0..1 as a level in dB; the inverse of LevelToTaper. */
+    virtual float TaperToLevel (const float* table, int points, float position);
+
+    /** The unit hardware id of the mixer this object belongs to: the base asks the nearest kMixer ancestor, whose
+        class writes its kPropDeviceHwID and answers 0. kMxErrNotFound without a mixer or for a null argument. */
+    virtual int GetDeviceHwID (uint64_t* hardwareId);
+
+    //==============================================================================
+    /** The second half of the set pipeline, without clamp or unchanged test: SetProperty stores; a persistent
+        property marks the session dirty; unless hardware apply is suspended or the property is being echoed from
+        the hardware, ApplyToHardware sends it; the listeners are told the value (the value read back when the
+        hardware step failed). Answers the store's failure, else the hardware step's result. */
+    int ProcessPropertyChange (int propertyId, const void* value, uint32_t flags);
+
+    /** Marks the one property whose sets are not sent back to the hardware (on), or clears the mark when it is
+        this property (off). */
+    void MarkPropertyFromHardware (int propertyId, bool on);
+
+    /** Delivers an object-change notice to the object's callbacks, newest first, or defers a children-changed
+        notice while a deferral scope is open (one notice per object). */
+    static void NotifyObjectChange (CMxBase* object, int reason);
+
+    /** Opens a scope (they nest) in which children-changed notices are collected. */
+    static void BeginDeferObjectChanges();
+
+    /** Closes a scope; the outermost one delivers every collected notice once. */
+    static void EndDeferObjectChanges();
+
+    /** The periodic walk: the object's Update, then each child of the kinds kMixer to kMeter, each kind from the
+        last child to the first, so an update may remove children. */
+    static void UpdateTree (CMxBase* object, int timerId);
+
+    /** The first object id from the candidate on that may be handed out: 0 (the root's) and
+        kMxUnassignedObjectId are skipped. */
+    static uint32_t SkipReservedObjectIds (uint32_t candidate) noexcept;
+
+    /** The number of insert slots of the object's mixer: 8 when its kPropMixerTypeId is 3, else 4 (also without a
+        mixer). */
+    int GetNumInsertSlots();
+
+    /** Stores the pad state of this channel in the engine preferences, keyed by the owning mixer's hardware id,
+        the direction and this object's relative index. Nothing is stored without a mixer or preferences object. */
+    void SetIOPadSetting (bool isOutput, bool padOn);
+
+    /** The stored pad state of this channel; false without an entry, a mixer or a preferences object. */
+    bool GetIOPadSetting (bool isOutput);
+
+    //==============================================================================
+    /** Enters a posted-command handler under its name and takes it (the pointer is then null). A null handler
+        or a name already present is refused with false, and the caller keeps the handler. */
+    bool AddCommand (std::unique_ptr<CMxPostCommand>& handler);
+
+    /** Runs a posted command: the value must be an object whose "command" names a handler; kMxErrCommand
+        otherwise, else the handler's result. */
+    int ExecuteCommand (const juce::var& command);
+
+    /** The description of kPropCommands: {"type": "string", "writeonly": true, "commands": [usage of each
+        handler, in name order]}, allocated with malloc. Answers 0. */
+    int DescribeCommands (char** description);
+
+    /** Posts a command given as JSON text: writes kPropCommands with the in-process form of the text. This is
+        the way every layer posts (the pipe and network servers included); raw kPropCommands buffers never come
+        from outside the process. */
+    int PostCommand (const juce::String& jsonText);
+
+    //==============================================================================
+    /** The object type (CMxObjectType). */
+    int GetObjectType() const noexcept { return objectType; }
+
+    /** The object id; kMxUnassignedObjectId until the object is added to a parent (0 for the root). */
+    uint32_t GetObjectId() const noexcept { return objectId; }
+
+    /** The parent's object id; kMxUnassignedObjectId without a parent. */
+    uint32_t GetParentId() const noexcept { return parentId; }
+
+    /** The position among the parent's children of the same type. */
+    int GetRelativeIndex() const noexcept { return relativeIndex; }
+
+    /** The object's name (kPropName). */
+    const juce::String& GetName() const noexcept { return name; }
+
+    /** The class version written to session files. */
+    int GetClassVersion() const noexcept { return classVersion; }
+
+    /** While nonzero the set pipeline sends nothing to the hardware. */
+    void SetHardwareApplySuspended (int suspended) noexcept { hardwareApplySuspended = suspended; }
+
+    /** The hardware-apply suspension; nonzero while suspended. */
+    int GetHardwareApplySuspended() const noexcept { return hardwareApplySuspended; }
+
+    /** While zero the set pipeline processes values even when unchanged (1 by default). */
+    void SetFilterUnchanged (int filter) noexcept { filterUnchanged = filter; }
+
+    /** The filter-unchanged flag. */
+    int GetFilterUnchanged() const noexcept { return filterUnchanged; }
+
+protected:
+    /** Reads a property. The base answers kPropType, kPropAbsoluteIndex and kPropObjectID (the object id),
+        kPropParentRelativeIndex, kPropParentID (not for the root), kPropName, kPropExportedProperties and
+        kPropIsolate; kMxErrProperty for the rest. */
+    virtual int GetProperty (int propertyId, void* value);
+
+    /** Stores a property. The base stores kPropName and kPropIsolate; kMxErrProperty for the rest. */
+    virtual int SetProperty (int propertyId, const void* value, uint32_t flags);
+
+    /** Writes the class default of a property; kMxErrProperty (no default) in the base. */
+    virtual int GetPropertyDefault (int propertyId, void* value);
+
+    /** Describes a property as one-line JSON by its value type; kMxErrProperty for kPTObjectID and the name
+        lists. Classes override it for their own ids. */
+    virtual int DescribeProperty (int propertyId, char** description);
+
+    /** Sends a stored property to the unit; 0 and nothing sent in the base. */
+    virtual int ApplyToHardware (int /*propertyId*/) { return kMxSuccess; }
+
+    /** The periodic work of the object: timer id 0 every 20 ms, 1 every 1000 ms. Nothing in the base. */
+    virtual void Update (int /*timerId*/) {}
+
+    /** True when a change marks the session dirty: the persistent flag of the descriptor row. */
+    virtual bool IsPersistentProperty (int propertyId);
+
+    /** Runs the command carried by an in-process kPropCommands value: the text is parsed as JSON and handed to
+        ExecuteCommand. For the class that accepts posted commands (the root). */
+    int RunPostedCommand (const void* value);
+
+private:
+    struct PropertyCallbackEntry
+    {
+        CMxPropertyChangeCallback callback;
+        void* userData;
+        bool removed;
+    };
+
+    struct ObjectCallbackEntry
+    {
+        CMxObjectChangeCallback callback;
+        void* userData;
+        bool removed;
+    };
+
+    // A walk (notification, update or set) in progress on this object; the destructor flags every open walk so
+    // none touches the object after code it called deleted it.
+    struct ActiveWalk
+    {
+        ActiveWalk* outer;
+        bool objectDestroyed;
+    };
+
+    void BeginWalk (ActiveWalk& walk) noexcept;
+    void EndWalk (ActiveWalk& walk);
+    void RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry);
+    void RetireObjectEntry (ObjectCallbackEntry* entry);
+    void DeliverObjectChange (int reason);
+    void DeleteChildren();
+    static uint32_t NextObjectId() noexcept;
+
+    // One list per property id, made at the first registration: most objects (parameters, meters) have none.
+    using PropertyCallbackLists = std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties>;
+    std::unique_ptr<PropertyCallbackLists> propertyCallbacks;
+    std::vector<std::unique_ptr<ObjectCallbackEntry>> objectCallbacks;
+    std::array<std::vector<std::unique_ptr<CMxBase>>, kNumObjectTypes> children;
+    int objectType;
+    uint32_t objectId;
+    uint32_t parentId = kMxUnassignedObjectId;
+    int relativeIndex = 0;
+    juce::String name;
+    int hardwareApplySuspended = 0;
+    int filterUnchanged = 1;
+    int classVersion;
+    int propertyFromHardware = kNoProperty;
+    std::map<juce::String, std::unique_ptr<CMxPostCommand>> commands;
+    bool isolate = false;
+
+    CMxBase* parent = nullptr;
+    ActiveWalk* activeWalks = nullptr;
+    std::vector<std::unique_ptr<PropertyCallbackEntry>> retiredPropertyEntries;
+    std::vector<std::unique_ptr<ObjectCallbackEntry>> retiredObjectEntries;
+
+    JUCE_DECLARE_NON_COPYABLE (CMxBase)
+};
+
+/** The nearest ancestor of an object, starting at its parent, whose kPropType is the type, found by following
+    kPropParentID through the id registry; null when the chain ends, for a null object or a type out of range. */
+CMxBase* FindAncestorOfType (CMxBase* object, int objectType);
+
+/** Serialises a JSON value on one line into a new C text (malloc; the caller frees it). Answers 0, or
+    kMxErrNotFound for a null out argument. */
+int CMxJsonToCString (const juce::var& value, char** text);

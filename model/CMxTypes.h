@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+
+/** The shared vocabulary of the mixer object model: object kinds, value types, property ids, flags, result codes
+    and the callback signatures. Every layer (model, user interfaces, pipe and network servers, session files)
+    uses these numbers. */
+
+namespace DMixer
+{
+class CMxObject;
+}
+
+//==============================================================================
+/** The kinds of object in the mixer tree. The names ("kRoot"...) appear in session files and remote clients. */
+enum CMxObjectType : int32_t
+{
+    kRoot = 0,
+    kMixer = 1,
+    kInput = 2,
+    kAuxBus = 3,
+    kOutput = 4,
+    kEffect = 5,
+    kParameter = 6,
+    kMeter = 7
+};
+
+/** Number of object kinds; valid object types are 0 to kNumObjectTypes - 1. */
+constexpr int kNumObjectTypes = 8;
+
+//==============================================================================
+/** What the first bytes of a property's value buffer hold. */
+enum CMxPropertyType : int32_t
+{
+    kPTBoolean = 0,    ///< 32-bit signed integer, 0 or 1
+    kPTFloat = 1,      ///< 32-bit IEEE float
+    kPTInt = 2,        ///< 32-bit signed integer
+    kPTString = 3,     ///< NUL-terminated UTF-8, at most 1023 bytes plus the NUL
+    kPTObjectID = 4,   ///< 32-bit object id
+    kPTObjectType = 5, ///< 32-bit CMxObjectType
+    kPTPointer = 6,    ///< 64-bit in-process pointer
+    kPTInt64 = 7,      ///< 64-bit integer
+    kPTNameList = 9    ///< in-process pointer to a new juce::StringPairArray the reader deletes; has no name
+};
+
+/** Number of named value types (kPTBoolean to kPTInt64). */
+constexpr int kNumNamedPropertyTypes = 8;
+
+//==============================================================================
+/** The flag bits of a property's descriptor row. */
+enum CMxPropertyFlags : int32_t
+{
+    kPFReadOnly = 1,  ///< reported as "readonly"; the classes set such values themselves so listeners are told
+    kPFNoRemote = 2,  ///< reported as "noremote"
+    kPFPersistent = 4 ///< a change marks the session dirty
+};
+
+//==============================================================================
+/** The property ids 0 to 215, generated from the property table rows; kNumProperties (216) means no property. */
+enum CMxPropertyID : int32_t
+{
+#define CMX_PROPERTY(id, name, type, minimum, maximum, flags) name = id,
+#include "model/CMxPropertyList.h"
+#undef CMX_PROPERTY
+    kNumProperties
+};
+
+static_assert (kNumProperties == 216, "the property table has 216 rows");
+
+/** The id that stands for no property. */
+constexpr int kNoProperty = kNumProperties;
+
+//==============================================================================
+/** The results of the object interface: 0 for success, negative for failure. */
+enum CMxResult : int32_t
+{
+    kMxSuccess = 0,
+    kMxErrProperty = -1,      ///< property id out of range, or not handled by the object
+    kMxErrValueType = -2,     ///< a typed accessor does not match the property's value type
+    kMxErrValueRejected = -3, ///< value not accepted (unsupported rate, hardware id naming no unit...)
+    kMxErrCommand = -4,       ///< posted command failed or not recognised
+    kMxErrSession = -5,       ///< session load or parse failure, or a load the user cancelled
+    kMxErrNotFound = -7,      ///< null argument, or object not found
+    kMxErrNotSupported = -8,  ///< operation not supported by this object
+    kMxErrNoDriver = -9,      ///< no driver open
+    kMxRemoveCallback = -13,  ///< answered by a property-change callback to be removed
+    kMxAbortLoad = -14        ///< answered by a property setter to abort the session load in progress
+};
+
+//==============================================================================
+/** The root's kPropMixerState. The session is marked dirty only while it is kMixerStateRunning. */
+enum CMxMixerState : int32_t
+{
+    kMixerStateEmpty = 0,
+    kMixerStateRunning = 1,
+    kMixerStateLoading = 2,
+    kMixerStateClearing = 3
+};
+
+/** The reason passed to object-change callbacks. */
+enum CMxObjectChangeReason : int32_t
+{
+    kObjectChildrenChanged = 0,
+    kObjectDestroyed = 1
+};
+
+//==============================================================================
+/** Size in bytes of the value buffer every property value crosses the object interface in. */
+constexpr int kMxValueBufferSize = 1024;
+
+/** The object id that marks an id not yet assigned. Never handed out. */
+constexpr uint32_t kMxUnassignedObjectId = 0x12345678u;
+
+/** The root's object id. */
+constexpr uint32_t kMxRootObjectId = 0;
+
+/** Called after a property changed: (property id, the 1024-byte value, user data, the object). Answering
+    kMxRemoveCallback removes the registration; any other answer is ignored. */
+typedef int (*CMxPropertyChangeCallback) (int propertyId, const void* value, void* userData, DMixer::CMxObject* object);
+
+/** Called when an object's children changed (kObjectChildrenChanged) or it is being destroyed
+    (kObjectDestroyed): (object, reason, user data). */
+typedef void (*CMxObjectChangeCallback) (DMixer::CMxObject* object, int reason, void* userData);
+
+/** The handle of a callback registration; only ever compared, never dereferenced by callers. */
+typedef void* CMxCallbackHandle;

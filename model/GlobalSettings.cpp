@@ -1,0 +1,380 @@
+#include "model/GlobalSettings.h"
+
+#include "platform/paths/Paths.h"
+#include "platform/text/NumberText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+GlobalSettings* instance = nullptr;
+
+const char* const settingsFileName = "QX Mixer Engine";
+const char* const interfaceSettingsKey = "kPropInterfaceSettings";
+
+uint64_t parseUnsigned64 (const juce::String& text)
+{
+    // Unsigned decimal text; a leading '-' (the signed form of the same 64 bits) is accepted too.
+    return std::strtoull (text.trim().toRawUTF8(), nullptr, 10);
+}
+
+juce::String unsigned64Text (uint64_t value)
+{
+    return juce::String (std::to_string (value));
+}
+
+// The unit-order map stores hardware ids as XML tag names ("4660_22136"), which start with a digit. JUCE's XML
+// classes assert on such names, so the text is written by hand and read with an underscore put in front of every
+// tag name that starts with a digit. Attribute values never hold a raw '<', so only tags are touched.
+juce::String escapeDigitTags (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + 64);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        result << juce::String::charToString (c);
+
+        if (c == '<')
+        {
+            if (*p == '/')
+                result << juce::String::charToString (p.getAndAdvance());
+
+            if (juce::CharacterFunctions::isDigit (*p))
+                result << "_";
+        }
+    }
+
+    return result;
+}
+
+juce::String unescapeDigitTag (const juce::String& tagName)
+{
+    return tagName.startsWithChar ('_') && juce::CharacterFunctions::isDigit (tagName[1]) ? tagName.substring (1)
+                                                                                          : tagName;
+}
+} // namespace
+
+//==============================================================================
+/** The settings file: name and text value pairs in the layout of the framework's XML properties files
+    (<PROPERTIES><VALUE name=".." val=".."/>...), every value kept as an attribute so its text comes back exactly.
+    Keys read from the file stay in it, in their order. Written through a temporary file and a rename. */
+class GlobalSettings::Store
+{
+public:
+    explicit Store (const juce::File& settingsFile)
+        : file (settingsFile)
+    {
+        if (auto xml = juce::XmlDocument::parse (file); xml != nullptr && xml->hasTagName ("PROPERTIES"))
+            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                if (const auto key = value->getStringAttribute ("name"); key.isNotEmpty())
+                    values.set (key, value->getStringAttribute ("val"));
+    }
+
+    bool Contains (const juce::String& key) const { return values.containsKey (key); }
+
+    juce::String GetText (const juce::String& key) const { return values[key]; }
+
+    int GetInt (const juce::String& key, int defaultValue) const
+    {
+        return Contains (key) ? values[key].getIntValue() : defaultValue;
+    }
+
+    bool GetBool (const juce::String& key, bool defaultValue) const
+    {
+        return Contains (key) ? values[key].getIntValue() != 0 : defaultValue;
+    }
+
+    double GetDouble (const juce::String& key, double defaultValue) const
+    {
+        return Contains (key) ? values[key].getDoubleValue() : defaultValue;
+    }
+
+    void Set (const juce::String& key, const juce::String& text)
+    {
+        if (! Contains (key) || values[key] != text)
+        {
+            values.set (key, text);
+            changed = true;
+        }
+    }
+
+    void Set (const juce::String& key, int value) { Set (key, juce::String (value)); }
+
+    void Set (const juce::String& key, bool value) { Set (key, juce::String (value ? "1" : "0")); }
+
+    void Write (bool force)
+    {
+        if (! force && ! changed)
+            return;
+
+        juce::XmlElement xml ("PROPERTIES");
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* value = xml.createNewChildElement ("VALUE");
+            value->setAttribute ("name", values.getAllKeys()[i]);
+            value->setAttribute ("val", values.getAllValues()[i]);
+        }
+
+        if (xml.writeTo (file))
+            changed = false;
+    }
+
+private:
+    const juce::File file;
+    juce::StringPairArray values { true };
+    bool changed = false;
+};
+
+//==============================================================================
+GlobalSettings::GlobalSettings() = default;
+
+GlobalSettings::~GlobalSettings()
+{
+    if (file != nullptr)
+        file->Write (false);
+
+    if (instance == this)
+        instance = nullptr;
+}
+
+GlobalSettings* GlobalSettings::GetInstance()
+{
+    if (instance == nullptr)
+        instance = new GlobalSettings();
+
+    return instance;
+}
+
+GlobalSettings* GlobalSettings::GetInstanceWithoutCreating() noexcept
+{
+    return instance;
+}
+
+//==============================================================================
+void GlobalSettings::Load()
+{
+    OpenFile();
+    ReadAdvancedSettings();
+    ReadInterfaceSettings();
+    WriteSettings (true);
+}
+
+void GlobalSettings::Save()
+{
+    if (file != nullptr)
+        WriteSettings (false);
+}
+
+void GlobalSettings::SaveIfNeeded()
+{
+    WriteSettings (false);
+}
+
+void GlobalSettings::OpenFile()
+{
+    file = std::make_unique<Store> (Paths::getSettingsFile (settingsFileName));
+}
+
+void GlobalSettings::ReadAdvancedSettings()
+{
+    if (file == nullptr)
+        return;
+
+    loadDefaultSession = file->GetBool ("LoadDefaultSession", true);
+    dontDeallocatePluginsOnQuit = file->GetBool ("DontDeallocatePluginsOnQuit", true);
+    dontDeallocatePluginsOnSleep = file->GetBool ("DontDeallocatePluginsOnSleep", true);
+    muteControlRoomOnSessionLoad = file->GetBool ("MuteControlRoomOnSessionLoad", false);
+    msecToWaitOnHWConnect = file->GetInt ("MsecToWaitOnHWConnect", 2000);
+    meterDecayCoefficient = (float) file->GetDouble ("MeterDecayCoefficient", 0.993);
+    delayCompShortSamples = file->GetInt ("DelayCompShortSamples", 100);
+    delayCompMediumSamples = file->GetInt ("DelayCompMediumSamples", 200);
+    delayCompLongSamples = file->GetInt ("DelayCompLongSamples", 1000);
+    extraInputLatencySamples = file->GetInt ("ExtraInputLatencySamples", 0);
+    extraOutputLatencySamples = file->GetInt ("ExtraOutputLatencySamples", 0);
+    allowClockSourceChangeFromTCAT = file->GetBool ("AllowClockSourceChangeFromTCAT", false);
+    allowHighSampleRates = true;
+}
+
+void GlobalSettings::ReadInterfaceSettings()
+{
+    if (file == nullptr)
+        return;
+
+    bufferSize = file->GetInt ("kPropBufferSize", 512);
+    clipHold = file->GetInt ("kPropClipHold", 2);
+    clockMasterHwId =
+        file->Contains ("kPropClockMasterHwId") ? parseUnsigned64 (file->GetText ("kPropClockMasterHwId")) : 0;
+    clockSource = file->GetInt ("kPropClockSource", 0);
+    crMonitorLevel = file->GetDouble ("kPropCRMonitorLevel", -96.0);
+    crMonitorMute = file->GetBool ("kPropCRMonitorMute", false);
+    crToSPDIF = file->GetBool ("kPropCRToSPDIF", false);
+    maxDelayComp = file->GetInt ("kPropMaxDelayComp", 2);
+    peakHold = file->GetInt ("kPropPeakHold", 2);
+    ptMode = file->GetBool ("kPropPTMode", false);
+    sampleRate = file->GetInt ("kPropSampleRate", 44100);
+    networkingEnabled = file->GetBool ("kPropNetworkingEnabled", true);
+    firstMADIChannelBlockIndex = file->GetInt ("FirstMADIChannelBlockIndex", 0);
+
+    if (file->Contains (interfaceSettingsKey))
+        ReadInterfaceSettingsXml (file->GetText (interfaceSettingsKey));
+}
+
+void GlobalSettings::WriteSettings (bool force)
+{
+    if (file == nullptr)
+        return;
+
+    file->Set ("kPropBufferSize", bufferSize);
+    file->Set ("kPropClipHold", clipHold);
+    file->Set ("kPropClockMasterHwId", unsigned64Text (clockMasterHwId));
+    file->Set ("kPropClockSource", clockSource);
+    file->Set ("kPropCRMonitorLevel", NumberText::format (crMonitorLevel));
+    file->Set ("kPropCRMonitorMute", crMonitorMute);
+    file->Set ("kPropCRToSPDIF", crToSPDIF);
+    file->Set ("kPropMaxDelayComp", maxDelayComp);
+    file->Set ("kPropPeakHold", peakHold);
+    file->Set ("kPropPTMode", ptMode);
+    file->Set ("kPropSampleRate", sampleRate);
+    file->Set ("kPropNetworkingEnabled", networkingEnabled);
+    file->Set ("FirstMADIChannelBlockIndex", firstMADIChannelBlockIndex);
+
+    if (! ioPads.empty() || ! multiUnitOrderMap.empty())
+        file->Set (interfaceSettingsKey, CreateInterfaceSettingsXml());
+
+    file->Write (force);
+}
+
+//==============================================================================
+juce::String GlobalSettings::CreateInterfaceSettingsXml() const
+{
+    juce::String xml ("<kPropInterfaceSettings>");
+
+    if (! ioPads.empty())
+    {
+        xml << "<IOPads>";
+
+        for (const auto& [key, value] : ioPads)
+            xml << "<Pad HardwareID=\"" << unsigned64Text (std::get<0> (key)) << "\" IsOutput=\""
+                << (std::get<1> (key) ? "1" : "0") << "\" Index=\"" << std::get<2> (key) << "\" Value=\""
+                << (value ? "1" : "0") << "\"/>";
+
+        xml << "</IOPads>";
+    }
+
+    if (! multiUnitOrderMap.empty())
+    {
+        xml << "<MultiUnitOrderMap>";
+
+        for (const auto& [key, order] : multiUnitOrderMap)
+        {
+            xml << "<" << key << ">";
+
+            for (const auto id : order)
+                xml << "<" << unsigned64Text (id) << "/>";
+
+            xml << "</" << key << ">";
+        }
+
+        xml << "</MultiUnitOrderMap>";
+    }
+
+    return xml << "</kPropInterfaceSettings>";
+}
+
+void GlobalSettings::ReadInterfaceSettingsXml (const juce::String& text)
+{
+    const auto xml = juce::XmlDocument::parse (escapeDigitTags (text));
+
+    if (xml == nullptr)
+        return;
+
+    if (auto* pads = xml->getChildByName ("IOPads"))
+        for (auto* pad : pads->getChildWithTagNameIterator ("Pad"))
+            SetIOPad (parseUnsigned64 (pad->getStringAttribute ("HardwareID")),
+                      pad->getBoolAttribute ("IsOutput", false), pad->getIntAttribute ("Index", 0),
+                      pad->getBoolAttribute ("Value", false));
+
+    if (auto* orders = xml->getChildByName ("MultiUnitOrderMap"))
+    {
+        for (auto* entry : orders->getChildIterator())
+        {
+            UnitOrder order;
+
+            for (auto* unit : entry->getChildIterator())
+                order.push_back (parseUnsigned64 (unescapeDigitTag (unit->getTagName())));
+
+            multiUnitOrderMap[unescapeDigitTag (entry->getTagName())] = std::move (order);
+        }
+    }
+}
+
+//==============================================================================
+bool GlobalSettings::GetIOPad (uint64_t hardwareId, bool isOutput, int index) const
+{
+    const auto found = ioPads.find ({ hardwareId, isOutput, index });
+    return found != ioPads.end() && found->second;
+}
+
+void GlobalSettings::SetIOPad (uint64_t hardwareId, bool isOutput, int index, bool value)
+{
+    ioPads[{ hardwareId, isOutput, index }] = value;
+}
+
+std::vector<uint64_t>& GlobalSettings::GetOrderEntry (const UnitSet& units)
+{
+    juce::StringArray ids;
+
+    for (const auto id : units)
+        ids.add (unsigned64Text (id));
+
+    auto [entry, created] = multiUnitOrderMap.try_emplace (ids.joinIntoString ("_"));
+
+    if (created)
+        entry->second.assign (units.begin(), units.end());
+
+    return entry->second;
+}
+
+uint64_t GlobalSettings::GetUnitAtPosition (const UnitSet& units, int position)
+{
+    if (units.size() < 2)
+        return units.size() == 1 && position == 0 ? *units.begin() : 0;
+
+    const auto& order = GetOrderEntry (units);
+    return position >= 0 && (size_t) position < order.size() ? order[(size_t) position] : 0;
+}
+
+int GlobalSettings::GetUnitPosition (const UnitSet& units, uint64_t hardwareId)
+{
+    if (units.size() < 2)
+        return 0;
+
+    const auto& order = GetOrderEntry (units);
+    return (int) (std::find (order.begin(), order.end(), hardwareId) - order.begin());
+}
+
+void GlobalSettings::MoveUnitToPosition (const UnitSet& units, uint64_t hardwareId, int position)
+{
+    if (units.size() < 2)
+        return;
+
+    auto& order = GetOrderEntry (units);
+
+    if (position >= 0 && (size_t) position < order.size() && order[(size_t) position] == hardwareId)
+        return;
+
+    UnitOrder others;
+
+    for (const auto id : order)
+        if (id != hardwareId)
+            others.push_back (id);
+
+    // A position past the end moves the unit to the end rather than dropping it from the order.
+    const auto target = (size_t) juce::jlimit (0, (int) others.size(), position);
+    others.insert (others.begin() + (std::ptrdiff_t) target, hardwareId);
+    order = std::move (others);
+}
