@@ -47,7 +47,7 @@ public:
     void fail (const juce::String& where, const juce::String& what)
     {
         if (error.isEmpty())
-            error = where + " " + what;
+            error = (where.isEmpty() ? juce::String ("the scenario") : where) + " " + what;
     }
 
     /** Reads an unsigned integer no larger than maximum: a JSON number, or a string in decimal or "0x" hex. */
