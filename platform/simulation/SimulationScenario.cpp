@@ -204,7 +204,7 @@ void readDsp (const juce::var& value, const juce::String& where, juce::String& e
 void readDice (const juce::var& value, const juce::String& where, juce::String& error, SimulationScenario::Dice& dice)
 {
     FieldReader reader (value, where, error, {}, true);
-    dice.json = value;
+    dice.json = juce::JSON::toString (value, true);
 
     if (! reader.has ("guid"))
         reader.fail (where, "needs a \"guid\"");
@@ -321,7 +321,7 @@ void readBandwidth (const juce::var& value, const juce::String& where, juce::Str
 void readBus (const juce::var& value, const juce::String& where, juce::String& error, SimulationScenario::Bus& bus)
 {
     FieldReader reader (value, where, error, {}, true);
-    bus.json = value;
+    bus.json = juce::JSON::toString (value, true);
     int index = 0;
     reader.readArray ("errors", 5,
                       [&] (const juce::var& element, const juce::String& elementPath)

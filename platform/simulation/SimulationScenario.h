@@ -36,7 +36,7 @@ struct SimulationScenario
         bool master = false;       ///< true for the bus's master device
         std::int32_t clock = 0;    ///< the current clock code the bus reports while this unit is its master
         bool rateReadOnly = false; ///< true when the bus reports its rate as read-only
-        juce::var json;            ///< the whole "dice" object as written, so the bus layer can read fields of its own
+        juce::String json; ///< the whole "dice" object as JSON text, so the bus layer can read fields of its own
     };
 
     /** One unit: what the driver-support library reports about it and how it appears on the DICE bus. */
@@ -89,7 +89,7 @@ struct SimulationScenario
     struct Bus
     {
         std::array<std::uint32_t, 5> errors {}; ///< the bus's five error counters
-        juce::var json;                         ///< the whole "bus" object as written, for the bus layer
+        juce::String json;                      ///< the whole "bus" object as JSON text, for the bus layer
     };
 
     bool driverAvailable = true;                        ///< false: opening the driver fails, as without the library

@@ -30,8 +30,6 @@ struct LibraryState
     int liveDrivers = 0;
     bool lastOpenKind = false;
     std::function<double()> meterClock;
-    juce::String logPath;
-    std::unique_ptr<juce::FileOutputStream> logStream;
 };
 
 LibraryState& getState()
@@ -129,31 +127,16 @@ public:
         state.callLog.add (line);
 
         const auto* path = std::getenv ("KORVALA_SIMULATION_LOG");
-        const auto logPath = path != nullptr ? juce::String::fromUTF8 (path) : juce::String();
 
-        if (logPath != state.logPath)
-        {
-            state.logPath = logPath;
-            state.logStream.reset();
+        if (path == nullptr || *path == 0)
+            return;
 
-            if (logPath.isNotEmpty())
-            {
-                state.logStream = std::make_unique<juce::FileOutputStream> (
-                    juce::File::getCurrentWorkingDirectory().getChildFile (logPath));
+        // Opened for each line, so the file is complete whenever someone reads it.
+        juce::FileOutputStream log (
+            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path)));
 
-                if (state.logStream->failedToOpen())
-                {
-                    std::cout << "ERROR: cannot write the simulation log " << logPath << std::endl;
-                    state.logStream.reset();
-                }
-            }
-        }
-
-        if (state.logStream != nullptr)
-        {
-            state.logStream->writeText (line + "\n", false, false, nullptr);
-            state.logStream->flush();
-        }
+        if (! log.openedOk() || ! log.writeText (line + "\n", false, false, nullptr))
+            std::cout << "ERROR: cannot write the simulation log " << path << std::endl;
     }
 
     /** Finds the unit a setter addresses: noError with the unit, or the failure to answer. */

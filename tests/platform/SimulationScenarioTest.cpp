@@ -55,7 +55,7 @@ TEST (SimulationScenarioTest, ReadsEveryField)
     EXPECT_EQ (scenario.bandwidthRecords[0].counters, (std::array<std::uint32_t, 4> { 1, 2, 3, 4 }));
     ASSERT_TRUE (scenario.bus.has_value());
     EXPECT_EQ (scenario.bus->errors, (std::array<std::uint32_t, 5> { 1, 2, 3, 4, 5 }));
-    EXPECT_EQ (scenario.bus->json["busExtra"].toString(), "kept");
+    EXPECT_EQ (juce::JSON::parse (scenario.bus->json)["busExtra"].toString(), "kept");
 
     ASSERT_EQ (scenario.units.size(), 1u);
     const auto& unit = scenario.units[0];
@@ -87,7 +87,7 @@ TEST (SimulationScenarioTest, ReadsEveryField)
     EXPECT_TRUE (unit.dice->master);
     EXPECT_EQ (unit.dice->clock, -3);
     EXPECT_TRUE (unit.dice->rateReadOnly);
-    EXPECT_EQ ((int) unit.dice->json["diceExtra"], 9);
+    EXPECT_EQ ((int) juce::JSON::parse (unit.dice->json)["diceExtra"], 9);
 }
 
 TEST (SimulationScenarioTest, MissingFieldsTakeTheirDefaults)

@@ -55,6 +55,8 @@ protected:
 
     void TearDown() override
     {
+        Vexa2Simulation::setMeterClock (nullptr); // the test's clock goes out of scope
+
         if (driver != nullptr)
             driver->Release();
     }
