@@ -7,6 +7,7 @@
 #include "platform/simulation/SimulationScenarioSource.h"
 #include "platform/text/NumberText.h"
 
+#include <deque>
 #include <iostream>
 #include <mutex>
 
@@ -23,7 +24,7 @@ struct LibraryState
     std::vector<SimulationScenario::Client> clients;   ///< the client records as SetSampleRate left them
     std::uint32_t powerState = 0;
     std::optional<std::uint32_t> delayCompensation;
-    juce::StringArray callLog;
+    std::deque<juce::String> callLog; ///< the newest maxCallLogLines setter calls
     std::map<Call, std::pair<std::int32_t, Vexa2Simulation::CallFilter>> results;
     bool openFails = false;
     int openCount = 0;
@@ -31,6 +32,9 @@ struct LibraryState
     bool lastOpenKind = false;
     std::function<double()> meterClock;
 };
+
+/** The call record keeps this many lines, so a long run does not grow without end. */
+constexpr size_t maxCallLogLines = 100000;
 
 LibraryState& getState()
 {
@@ -124,7 +128,10 @@ public:
     void record (const juce::String& line) const
     {
         auto& state = getState();
-        state.callLog.add (line);
+        state.callLog.push_back (line);
+
+        if (state.callLog.size() > maxCallLogLines)
+            state.callLog.pop_front();
 
         const auto* path = std::getenv ("KORVALA_SIMULATION_LOG");
 
@@ -696,7 +703,12 @@ std::optional<std::uint32_t> Vexa2Simulation::getDelayCompensation()
 juce::StringArray Vexa2Simulation::getCallLog()
 {
     const std::lock_guard<std::mutex> guard (getState().lock);
-    return getState().callLog;
+    juce::StringArray lines;
+
+    for (const auto& line : getState().callLog)
+        lines.add (line);
+
+    return lines;
 }
 
 void Vexa2Simulation::clearCallLog()

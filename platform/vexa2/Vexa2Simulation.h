@@ -44,7 +44,8 @@ public:
     };
 
     /** Chooses the calls a set result applies to, from the call's first two numeric arguments (index or hardware
-        id, then DSP index, channel, parameter or block size; 0 where the call has none). */
+        id, then DSP index, channel, parameter or block size; 0 where the call has none). It runs inside the
+        library's lock and must not call the simulation. */
     using CallFilter = std::function<bool (std::uint64_t first, std::uint64_t second)>;
 
     //==============================================================================
@@ -97,7 +98,7 @@ public:
     static std::optional<std::uint32_t> getDelayCompensation();
 
     //==============================================================================
-    /** Every setter call since the last reset or clearCallLog, one line each, in order. */
+    /** Every setter call since the last reset or clearCallLog (the newest 100000), one line each, in order. */
     static juce::StringArray getCallLog();
 
     /** Empties the call record. */
