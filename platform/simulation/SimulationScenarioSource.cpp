@@ -1,0 +1,195 @@
+#include "SimulationScenarioSource.h"
+
+#include "platform/paths/Paths.h"
+
+#include <iostream>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace
+{
+/** What identifies one version of the scenario file: a change of any field means the file must be read again.
+    An editor that saves through a rename changes the inode; one that writes in place changes the times. */
+struct FileStamp
+{
+    juce::String path;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {}, changed {};
+
+    static FileStamp of (const juce::File& file)
+    {
+        FileStamp stamp;
+        stamp.path = file.getFullPathName();
+        struct stat info
+        {
+        };
+
+        if (::stat (stamp.path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
+        {
+            stamp.exists = true;
+            stamp.device = info.st_dev;
+            stamp.inode = info.st_ino;
+            stamp.size = info.st_size;
+            stamp.modified = info.st_mtim;
+            stamp.changed = info.st_ctim;
+        }
+
+        return stamp;
+    }
+
+    bool operator== (const FileStamp& other) const
+    {
+        const auto sameTime = [] (const timespec& a, const timespec& b)
+        { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+
+        return path == other.path && exists == other.exists && device == other.device && inode == other.inode
+               && size == other.size && sameTime (modified, other.modified) && sameTime (changed, other.changed);
+    }
+};
+
+using ListenerList = juce::ListenerList<SimulationScenarioSource::Listener,
+                                        juce::Array<SimulationScenarioSource::Listener*, juce::CriticalSection>>;
+
+struct SourceState
+{
+    std::mutex lock;
+    std::shared_ptr<const SimulationScenario> current;
+    std::uint64_t version = 0;
+    std::optional<FileStamp> stamp;
+    juce::String lastError;
+    ListenerList listeners;
+};
+
+SourceState& getState()
+{
+    static SourceState state;
+    return state;
+}
+
+void notify (const std::shared_ptr<const SimulationScenario>& scenario, std::uint64_t version)
+{
+    getState().listeners.call ([&] (SimulationScenarioSource::Listener& listener)
+                               { listener.simulationScenarioChanged (scenario, version); });
+}
+} // namespace
+
+//==============================================================================
+std::shared_ptr<const SimulationScenario> SimulationScenarioSource::getCurrent()
+{
+    checkForChanges();
+    auto& state = getState();
+    const std::lock_guard<std::mutex> guard (state.lock);
+    return state.current;
+}
+
+std::uint64_t SimulationScenarioSource::getVersion()
+{
+    auto& state = getState();
+    const std::lock_guard<std::mutex> guard (state.lock);
+    return state.version;
+}
+
+bool SimulationScenarioSource::checkForChanges()
+{
+    const auto file = Paths::getSimulationScenarioFile();
+    const auto stamp = FileStamp::of (file);
+    auto& state = getState();
+    std::shared_ptr<const SimulationScenario> replacement;
+    std::uint64_t version = 0;
+
+    {
+        const std::lock_guard<std::mutex> guard (state.lock);
+
+        if (state.current != nullptr && state.stamp == stamp)
+            return false;
+
+        // Taken before reading, so a file still being written is read again once its writer is done.
+        state.stamp = stamp;
+        auto scenario = SimulationScenario::makeDefault();
+        state.lastError.clear();
+
+        if (stamp.exists)
+        {
+            juce::String text;
+            auto result = juce::Result::fail ("cannot be read");
+
+            if (juce::FileInputStream stream (file); stream.openedOk())
+            {
+                text = stream.readEntireStreamAsString();
+                result = SimulationScenario::parse (text, scenario);
+            }
+
+            if (result.failed())
+            {
+                state.lastError = file.getFullPathName() + ": " + result.getErrorMessage();
+                std::cout << "ERROR: simulated units: " << state.lastError << " (the units stay as they were)"
+                          << std::endl;
+
+                if (state.current != nullptr)
+                    return false;
+            }
+        }
+
+        replacement = std::make_shared<const SimulationScenario> (std::move (scenario));
+        state.current = replacement;
+        version = ++state.version;
+    }
+
+    notify (replacement, version);
+    return true;
+}
+
+juce::Result SimulationScenarioSource::modify (const std::function<void (SimulationScenario&)>& change)
+{
+    checkForChanges();
+    auto& state = getState();
+    std::shared_ptr<const SimulationScenario> replacement;
+    std::uint64_t version = 0;
+
+    {
+        const std::lock_guard<std::mutex> guard (state.lock);
+        auto scenario = *state.current;
+        change (scenario);
+
+        if (const auto valid = scenario.validate(); valid.failed())
+            return valid;
+
+        replacement = std::make_shared<const SimulationScenario> (std::move (scenario));
+        state.current = replacement;
+        version = ++state.version;
+    }
+
+    notify (replacement, version);
+    return juce::Result::ok();
+}
+
+void SimulationScenarioSource::reload()
+{
+    {
+        auto& state = getState();
+        const std::lock_guard<std::mutex> guard (state.lock);
+        state.stamp.reset();
+    }
+
+    checkForChanges();
+}
+
+juce::String SimulationScenarioSource::getLastError()
+{
+    auto& state = getState();
+    const std::lock_guard<std::mutex> guard (state.lock);
+    return state.lastError;
+}
+
+void SimulationScenarioSource::addListener (Listener* listener)
+{
+    getState().listeners.add (listener);
+}
+
+void SimulationScenarioSource::removeListener (Listener* listener)
+{
+    getState().listeners.remove (listener);
+}

@@ -1,0 +1,96 @@
+#include "platform/osdata/OsDataStore.h"
+
+#include "platform/paths/Paths.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const key = "Software\\Brenmoor\\Fluxon\\Vexa-2 Settings";
+
+std::optional<std::uint32_t> read (const char* keyPath, const char* name)
+{
+    std::uint32_t value = 4711;
+    const auto result = QX::OsDataGetVal (keyPath, name, &value, 0);
+
+    if (result != QX::osDataNoError)
+    {
+        EXPECT_EQ (value, 4711u) << "a failed read leaves the value alone";
+        return std::nullopt;
+    }
+
+    return value;
+}
+} // namespace
+
+class OsDataStoreTest : public ::testing::Test
+{
+protected:
+    TempHome temp;
+    juce::File file = Paths::getOsDataStoreFile();
+};
+
+TEST_F (OsDataStoreTest, MissingValuesReadAsFailures)
+{
+    std::uint32_t value = 0;
+    EXPECT_EQ (QX::OsDataGetVal (key, "ChainingEnabled", &value, 0), QX::osDataNotFound);
+    EXPECT_FALSE (file.exists());
+
+    ASSERT_EQ (QX::OsDataSetVal (key, "ChainingEnabled", 0, 0), QX::osDataNoError);
+    EXPECT_EQ (read (key, "ChainingEnabled"), 0u);
+    EXPECT_FALSE (read (key, "UseSystemThread").has_value());
+    EXPECT_FALSE (read ("Software\\Brenmoor\\Fluxon\\Vexa Quenlix", "ChainingEnabled").has_value())
+        << "values are kept per key path";
+}
+
+TEST_F (OsDataStoreTest, SetsReplaceValuesAndKeepTheRestOfTheFile)
+{
+    ASSERT_TRUE (file.replaceWithText ("# kept comment\n"
+                                       "Other\\Key|Name=17\n"
+                                       "Software\\Brenmoor\\Fluxon\\Vexa-2 Settings|AssumeMaxLoad=1\n"
+                                       "Software\\Brenmoor\\Fluxon\\Vexa-2 Settings|AssumeMaxLoad=1\n"
+                                       "Software\\Brenmoor\\Fluxon\\Vexa-2 Settings|Broken=twelve\n"));
+    EXPECT_EQ (read ("Other\\Key", "Name"), 17u);
+    EXPECT_FALSE (read (key, "Broken").has_value()) << "a value that is not a number counts as missing";
+
+    ASSERT_EQ (QX::OsDataSetVal (key, "AssumeMaxLoad", 0, 0), QX::osDataNoError);
+    ASSERT_EQ (QX::OsDataSetVal (key, "BandwidthPercentHeadroom", 4294967295u, 0), QX::osDataNoError);
+
+    EXPECT_EQ (read (key, "AssumeMaxLoad"), 0u);
+    EXPECT_EQ (read (key, "BandwidthPercentHeadroom"), 4294967295u);
+    EXPECT_EQ (read ("Other\\Key", "Name"), 17u);
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.contains ("# kept comment"));
+    EXPECT_TRUE (text.contains ("Broken=twelve"));
+    EXPECT_EQ (text.indexOf ("AssumeMaxLoad"), text.lastIndexOf ("AssumeMaxLoad")) << "one line per value";
+}
+
+TEST_F (OsDataStoreTest, EveryGetSeesHandEditsAtOnce)
+{
+    ASSERT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 1, 0), QX::osDataNoError);
+    ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace ("UseSystemThread=1", "UseSystemThread=0")));
+    EXPECT_EQ (read (key, "UseSystemThread"), 0u);
+}
+
+TEST_F (OsDataStoreTest, RefusesNamesItCannotHoldAndAStoreItCannotRead)
+{
+    for (const auto* bad : { "", "a|b", "a=b", "a\nb" })
+    {
+        EXPECT_EQ (QX::OsDataSetVal (key, bad, 1, 0), QX::osDataBadArgument) << bad;
+        EXPECT_EQ (QX::OsDataSetVal (bad, "Name", 1, 0), QX::osDataBadArgument) << bad;
+    }
+
+    EXPECT_EQ (QX::OsDataGetVal (key, "Name", nullptr, 0), QX::osDataBadArgument);
+    EXPECT_EQ (QX::OsDataGetVal (nullptr, "Name", nullptr, 0), QX::osDataBadArgument);
+    EXPECT_FALSE (file.exists());
+
+    // Something that exists at the store's place but cannot be read is not replaced.
+    ASSERT_TRUE (file.createDirectory());
+    ASSERT_TRUE (file.getChildFile ("keep").create());
+    EXPECT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 1, 0), QX::osDataCannotWrite);
+    EXPECT_FALSE (read (key, "UseSystemThread").has_value());
+    EXPECT_TRUE (file.getChildFile ("keep").existsAsFile());
+}
