@@ -51,7 +51,7 @@ public:
     /** The bundles ("*.vst" entries) in the folders, sorted by path; hidden entries are left out. Recursion
         descends into plain folders, never into bundles or through symbolic links. */
     juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directoriesToSearch, bool recursive,
-                                             bool allowPluginsWhichRequireAsynchronousInstantiation) override;
+                                             bool allowPluginsWhichRequireAsynchronousInstantiation = false) override;
 
     /** The plug-ins folder. */
     juce::FileSearchPath getDefaultLocationsToSearch() override;
