@@ -11,4 +11,8 @@ VexaPluginEditor::VexaPluginEditor (VexaPluginInstance& plugin, int width, int h
     setName (plugin.getName());
 }
 
-VexaPluginEditor::~VexaPluginEditor() = default;
+VexaPluginEditor::~VexaPluginEditor()
+{
+    // A hosted plug-in's editor tells its processor it goes, so the processor stops calling it its active editor.
+    processor.editorBeingDeleted (this);
+}

@@ -49,7 +49,7 @@ inline juce::File writeBundle (const juce::File& folder, const juce::String& bun
 {
     const auto bundle = folder.getChildFile (bundleName + ".vst");
     EXPECT_TRUE (bundle.createDirectory().wasOk());
-    EXPECT_TRUE (VexaPluginManifest::getManifestFile (bundle).replaceWithText (json));
+    EXPECT_TRUE (VexaPluginManifest::getManifestFile (bundle).replaceWithText (json, false, false, "\n"));
     return bundle;
 }
 
