@@ -7,7 +7,9 @@
 
     The records are little-endian with fixed byte offsets; the static assertions below hold them to those offsets,
     so both sides may copy them with memcpy. Selectors of four characters carry the first character in the most
-    significant byte ('CHCC' is 0x43484343).
+    significant byte ('CHCC' is 0x43484343). The host's calls travel as a plug-in's vendor-specific dispatcher call
+    (opcode 50), the plug-in's requests as the host's vendor-specific callback (opcode 35); the edit-knob mode has a
+    dispatcher opcode of its own (61), which VexaPluginInstance::setEditKnobMode stands for.
 */
 namespace VexaVendorCall
 {
@@ -30,15 +32,6 @@ constexpr int32_t hostInfo = 0x4348474D; // 'CHGM'
 
 /** Plug-in to host: fill the PluginNeighbourInfo the pointer names; 1 when filled, 0 when refused. */
 constexpr int32_t neighbourInfo = 0x4348474E; // 'CHGN'
-
-/** The dispatcher opcode that hands a plug-in the edit-knob mode just before its editor is made. */
-constexpr int32_t setEditKnobModeOpcode = 61;
-
-/** The dispatcher opcode of vendor-specific calls from the host to a plug-in. */
-constexpr int32_t vendorSpecificOpcode = 50;
-
-/** The host callback opcode of vendor-specific requests from a plug-in to the host. */
-constexpr int32_t hostVendorSpecificOpcode = 35;
 } // namespace VexaVendorCall
 
 /** What the host tells a plug-in about its channel ('CHGM'). The plug-in sets the size; the host fills the rest. */
