@@ -25,9 +25,9 @@ VexaPluginInstance::VexaPluginInstance (const VexaPluginManifest& pluginManifest
     , delayCompAnswer (pluginManifest.vendor.delayCompExceeded)
     , preampSupportAnswer (pluginManifest.vendor.preampSupport)
 {
-    for (const auto& spec : manifest.parameters)
+    for (const auto& declared : manifest.parameters)
     {
-        auto parameter = std::make_unique<VexaPluginParameter> (spec);
+        auto parameter = std::make_unique<VexaPluginParameter> (declared);
         parameters.push_back (parameter.get());
         addHostedParameter (std::move (parameter));
     }

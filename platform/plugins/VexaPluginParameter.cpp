@@ -1,8 +1,8 @@
 #include "VexaPluginParameter.h"
 
-VexaPluginParameter::VexaPluginParameter (const VexaPluginManifest::Parameter& parameterSpec)
-    : spec (parameterSpec)
-    , value (quantize (spec.toNormalized (spec.defaultValue)))
+VexaPluginParameter::VexaPluginParameter (const VexaPluginManifest::Parameter& declaration)
+    : declared (declaration)
+    , value (quantize (declared.toNormalized (declared.defaultValue)))
 {
 }
 
@@ -12,12 +12,12 @@ float VexaPluginParameter::quantize (float normalized) const
         return 0.0f;
 
     normalized = juce::jmin (1.0f, normalized);
-    return spec.isStepped() ? spec.toNormalized (spec.fromNormalized (normalized)) : normalized;
+    return declared.isStepped() ? declared.toNormalized (declared.fromNormalized (normalized)) : normalized;
 }
 
 juce::String VexaPluginParameter::getParameterID() const
 {
-    return spec.id;
+    return declared.id;
 }
 
 float VexaPluginParameter::getValue() const
@@ -32,12 +32,12 @@ void VexaPluginParameter::setValue (float newValue)
 
 float VexaPluginParameter::getDefaultValue() const
 {
-    return quantize (spec.toNormalized (spec.defaultValue));
+    return quantize (declared.toNormalized (declared.defaultValue));
 }
 
 juce::String VexaPluginParameter::getName (int maximumStringLength) const
 {
-    return spec.name.substring (0, maximumStringLength);
+    return declared.name.substring (0, maximumStringLength);
 }
 
 juce::String VexaPluginParameter::getLabel() const
@@ -48,25 +48,25 @@ juce::String VexaPluginParameter::getLabel() const
 
 juce::String VexaPluginParameter::getText (float normalized, int maximumStringLength) const
 {
-    return spec.getText (normalized).substring (0, maximumStringLength);
+    return declared.getText (normalized).substring (0, maximumStringLength);
 }
 
 float VexaPluginParameter::getValueForText (const juce::String& text) const
 {
-    return quantize (spec.parseText (text));
+    return quantize (declared.parseText (text));
 }
 
 int VexaPluginParameter::getNumSteps() const
 {
-    return spec.isStepped() ? spec.texts.size() : juce::AudioProcessor::getDefaultNumParameterSteps();
+    return declared.isStepped() ? declared.texts.size() : juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
 bool VexaPluginParameter::isDiscrete() const
 {
-    return spec.isStepped();
+    return declared.isStepped();
 }
 
 juce::StringArray VexaPluginParameter::getAllValueStrings() const
 {
-    return spec.texts;
+    return declared.texts;
 }

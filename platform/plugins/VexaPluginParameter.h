@@ -16,10 +16,10 @@ class VexaPluginParameter : public juce::HostedAudioProcessorParameter
 {
 public:
     /** Makes the parameter at its default value. */
-    explicit VexaPluginParameter (const VexaPluginManifest::Parameter& spec);
+    explicit VexaPluginParameter (const VexaPluginManifest::Parameter& declared);
 
     /** The manifest's description of the parameter. */
-    const VexaPluginManifest::Parameter& getSpec() const { return spec; }
+    const VexaPluginManifest::Parameter& getDeclaration() const { return declared; }
 
     /** The normalized value a requested one becomes: limited to 0..1 and, when stepped, moved to a step. */
     float quantize (float normalized) const;
@@ -37,7 +37,7 @@ public:
     juce::StringArray getAllValueStrings() const override;
 
 private:
-    const VexaPluginManifest::Parameter spec;
+    const VexaPluginManifest::Parameter declared;
     std::atomic<float> value;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginParameter)

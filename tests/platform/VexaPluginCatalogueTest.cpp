@@ -3,7 +3,6 @@
 #include "platform/plugins/VexaPluginFormat.h"
 
 #include "TempHome.h"
-#include "TestPrinters.h"
 #include "VexaPluginFixtures.h"
 
 #include <gtest/gtest.h>
