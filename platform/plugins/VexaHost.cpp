@@ -1,0 +1,48 @@
+#include "VexaHost.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+std::atomic<int> editKnobMode { 0 };
+std::mutex readerLock;
+std::function<bool()> pluginBarReader;
+} // namespace
+
+void VexaHost::setEditKnobMode (int mode)
+{
+    editKnobMode = mode;
+}
+
+int VexaHost::getEditKnobMode()
+{
+    return editKnobMode;
+}
+
+VexaHostTimeInfo& VexaHost::getSharedTimeInfo()
+{
+    static VexaHostTimeInfo timeInfo;
+    return timeInfo;
+}
+
+void VexaHost::setPluginBarSettingReader (std::function<bool()> reader)
+{
+    const std::lock_guard<std::mutex> lock (readerLock);
+    pluginBarReader = std::move (reader);
+}
+
+std::optional<bool> VexaHost::readPluginBarSetting()
+{
+    std::function<bool()> reader;
+
+    {
+        const std::lock_guard<std::mutex> lock (readerLock);
+        reader = pluginBarReader;
+    }
+
+    if (reader == nullptr)
+        return std::nullopt;
+
+    return reader();
+}

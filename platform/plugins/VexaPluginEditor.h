@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VexaPluginInstance;
+
+/** The editor of a DSP plug-in: the generic list of its parameters, at the fixed size its manifest gives.
+
+    The only user-interface code of the plug-in format.
+*/
+class VexaPluginEditor : public juce::GenericAudioProcessorEditor
+{
+public:
+    /** Makes the editor of a plug-in at the given size. */
+    VexaPluginEditor (VexaPluginInstance& plugin, int width, int height);
+
+    ~VexaPluginEditor() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginEditor)
+};
