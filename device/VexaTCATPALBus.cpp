@@ -189,6 +189,7 @@ void VexaTCATPALBus::mount (const tcat::dice::reference<tcat::dice::bus_impl>& b
     const tcat::dice::lock::scoped held;
     bus_listener::mount (bus);
     RebuildDeviceLists();
+    ReadClockCode();
     device.FollowMaster (*this);
 
     if (attached_bus() != nullptr)

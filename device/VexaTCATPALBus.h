@@ -42,7 +42,7 @@ public:
     /** True while the bus is followed and lists at least one unit. */
     bool HasDevices() const;
 
-    /** The bus's clock code as last announced (0 until then). */
+    /** The bus's clock code as read when the bus was mounted or last announced its clock (0 before). */
     std::int32_t GetClockCode() const;
 
     /** Whether the followed bus's rate cannot be changed; false while no bus is followed. */

@@ -401,3 +401,24 @@ TEST_F (DiceSystem, CloseWaitsForTheNoticeInProgress)
 
     EXPECT_EQ (listener.events(), (std::vector<std::string> { "mount", "sync", "unmount" }));
 }
+
+TEST_F (DiceSystem, LoadBusSetsUpTheOldestBusAsAScenarioDescribesIt)
+{
+    open();
+    RecordingBusListener listener;
+    const auto bus = system->buses().front();
+    bus->attach (listener);
+
+    simulation::get().load_bus ({ unit (0xA, "A", true, 2), unit (0xB, "B") }, { 0, 4, 0, 0, 0 });
+    ASSERT_TRUE (listener.heard (4));
+    EXPECT_EQ (listener.events(), (std::vector<std::string> { "mount", "devicelist", "master", "clock" }));
+    EXPECT_EQ (bus->devices().size(), 2u);
+    EXPECT_EQ (bus->error_counters()[1], 4u);
+
+    // Without any bus, one is added for the units.
+    simulation::get().remove_all_buses();
+    simulation::get().load_bus ({ unit (0xC, "C") }, {});
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return system->buses().size() == 1 && system->buses().front()->devices().size() == 1; }, 2000));
+    EXPECT_EQ (system->buses().front()->devices().front()->guid(), 0xCu);
+}

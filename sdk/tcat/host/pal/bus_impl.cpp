@@ -122,7 +122,8 @@ void bus_impl::refresh (bool announce)
         if (std::find (kept.begin(), kept.end(), unit) == kept.end())
             gone.push_back (unit);
 
-    const bool listChanged = kept != units;
+    // A renamed unit changes what the list shows, so it counts as a change of the list.
+    const bool listChanged = kept != units || ! renamed.empty();
     const bool masterChanged = state->master_guid != master;
     const bool clockChanged = state->clock != clock_code;
     const bool rateChanged = state->rate_readonly != rate_is_readonly;

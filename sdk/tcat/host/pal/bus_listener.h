@@ -70,7 +70,7 @@ public:
     virtual void update_sync_names() {}
     /** The sync sources the bus offers changed. */
     virtual void update_sync_caps() {}
-    /** Units arrived on or left the bus, or changed places. */
+    /** Units arrived on or left the bus, changed places or were renamed. */
     virtual void update_devicelist() {}
     /** The system's list of buses changed. */
     virtual void update_buslist() {}
