@@ -93,7 +93,8 @@ TEST_F (VexaTCATPALTest, OpeningMountsTheFirstBusAndItsMaster)
 {
     root = std::make_unique<VexaTCATPALTestRoot>();
     ASSERT_TRUE (root->Open());
-    EXPECT_TRUE (root->Open()) << "a second Open keeps the open system";
+    EXPECT_TRUE (root->Open());
+    EXPECT_EQ (simulation::get().observer_count(), 1) << "a second Open keeps the open system";
     ASSERT_TRUE (root->receive (3));
 
     // The system's own message stays with the bus; unit messages come through the bus, after the bus's own.

@@ -9,12 +9,6 @@ namespace tcat
 {
 namespace dice
 {
-bool simulated_device::operator== (const simulated_device& other) const
-{
-    return guid == other.guid && nickname == other.nickname && master == other.master && clock == other.clock
-           && rate_readonly == other.rate_readonly;
-}
-
 simulation& simulation::get()
 {
     static simulation instance;

@@ -23,8 +23,6 @@ struct simulated_device
     bool master = false;        ///< the bus's clock master; the first unit so marked is
     std::int32_t clock = 0;     ///< the clock code the unit runs at; the master's is the bus's clock
     bool rate_readonly = false; ///< the rate cannot be changed; the master's flag is the bus's
-
-    bool operator== (const simulated_device& other) const;
 };
 
 /** The five error counters of a bus, in the driver's order: the second counts missed callbacks. */
