@@ -1,9 +1,12 @@
 #include "model/CMxBase.h"
 
+#include "model/CMxObjectFactory.h"
 #include "model/CMxValueBuffer.h"
+#include "model/CMxXmlValue.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerServer.h"
+#include "model/MixerSessionXml.h"
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
@@ -137,6 +140,49 @@ void clampValue (const CMxPropertyInfo& info, void* value) noexcept
         else if (v > info.maximum)
             CMxValueBuffer::PutInt (value, (int32_t) info.maximum);
     }
+}
+
+// The object types a session may create under an object: mixers under the root, channels under a mixer,
+// insert effects under inputs and aux buses. Everything else in a file is skipped, so a file can never make a
+// second root or hang objects where no class expects them.
+bool canHoldChildType (int parentType, int childType) noexcept
+{
+    switch (parentType)
+    {
+        case kRoot: return childType == kMixer;
+        case kMixer: return childType == kInput || childType == kAuxBus || childType == kOutput;
+        case kInput:
+        case kAuxBus: return childType == kEffect;
+        default: return false;
+    }
+}
+
+int objectTypeOf (const juce::XmlElement& element)
+{
+    return MixerServer::GetObjectTypeNames().GetNumber (element.getStringAttribute ("type"), -1);
+}
+
+int propertyIdOf (const juce::XmlElement& property)
+{
+    return MixerServer::GetPropertyNames().GetNumber (property.getStringAttribute ("id"), -1);
+}
+
+// The versions of a subtree that would be built new, against the classes the factory makes.
+bool newObjectsHaveNewerVersion (const juce::XmlElement& element, int type, CMxObjectFactory& factory)
+{
+    if (element.getIntAttribute ("version", 0) > factory.GetClassVersion (type))
+        return true;
+
+    for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
+    {
+        const auto childType = objectTypeOf (*child);
+
+        if (child->hasAttribute ("type") && canHoldChildType (type, childType)
+            && newObjectsHaveNewerVersion (*child, childType, factory))
+            return true;
+    }
+
+    return false;
 }
 
 // Integral numbers go into descriptions as JSON integers ("-144" rather than "-144.0").
@@ -1018,6 +1064,320 @@ int CMxBase::RunPostedCommand (const void* value)
 {
     return value != nullptr ? ExecuteCommand (juce::JSON::parse (CMxValueBuffer::GetCommandText (value)))
                             : kMxErrNotFound;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
+{
+    auto element = std::make_unique<juce::XmlElement> ("mixer_object");
+    WriteXmlProperties (*element);
+
+    for (int type = kMixer; type < kNumObjectTypes; ++type)
+        for (const auto& child : children[(size_t) type])
+            if (auto childElement = child->SaveToXml())
+                element->addChildElement (childElement.release());
+
+    return element;
+}
+
+int CMxBase::WriteXmlProperties (juce::XmlElement& element)
+{
+    element.setAttribute ("type", MixerServer::GetObjectTypeName (objectType));
+    element.setAttribute ("relative_index", relativeIndex);
+    element.setAttribute ("version", classVersion);
+    AddXmlProperty (element, kPropName, GetStringValue (kPropName));
+
+    if (MixerServer::ShouldSaveIsolateState())
+        AddXmlProperty (element, kPropIsolate, GetBoolValue (kPropIsolate) ? "1" : "0");
+
+    return kMxSuccess;
+}
+
+juce::XmlElement* CMxBase::AddXmlProperty (juce::XmlElement& element, int propertyId, const juce::String& text)
+{
+    if (! CMxPropertyTable::IsValidId (propertyId))
+        return nullptr;
+
+    auto* property = element.createNewChildElement ("property");
+    property->setAttribute ("id", MixerServer::GetPropertyName (propertyId));
+    property->setAttribute ("type", MixerServer::GetPropertyTypeName (CMxPropertyTable::GetValueType (propertyId)));
+
+    if (text.isNotEmpty())
+        property->addTextElement (text);
+
+    return property;
+}
+
+juce::XmlElement* CMxBase::AddXmlPropertyValue (juce::XmlElement& element, int propertyId)
+{
+    const auto valueType = CMxPropertyTable::GetValueType (propertyId);
+
+    if (valueType != kPTBoolean && valueType != kPTInt && valueType != kPTInt64 && valueType != kPTFloat
+        && valueType != kPTString)
+        return nullptr;
+
+    CMxValueBuffer value;
+
+    if (GetPropertyValue (propertyId, value.data()) != kMxSuccess)
+        return nullptr;
+
+    return AddXmlProperty (element, propertyId, CMxXmlValue::Format (valueType, value.data()));
+}
+
+int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
+{
+    if (GetBoolValue (kPropIsolate))
+        return kMxSuccess;
+
+    // The question comes before any object changes, so Cancel leaves the whole model as it was.
+    if (MixerServer::GetWarnNewerVersion() && HasNewerXmlVersion (element, create))
+    {
+        MixerServer::SetWarnNewerVersion (false);
+
+        if (! MixerServer::AskToLoadNewerSession())
+            return kMxErrSession;
+    }
+
+    return ReadXmlTree (element, create);
+}
+
+bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
+{
+    if (GetBoolValue (kPropIsolate))
+        return false;
+
+    if (element.getIntAttribute ("version", 0) > classVersion)
+        return true;
+
+    auto* factory = CMxObjectFactory::Get();
+
+    for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
+    {
+        const auto type = objectTypeOf (*child);
+
+        if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))
+            continue;
+
+        if (auto* target =
+                create ? nullptr : FindXmlLoadTarget (*child, type, child->getIntAttribute ("relative_index", -1)))
+        {
+            if (target->HasNewerXmlVersion (*child, create))
+                return true;
+        }
+        else if (factory != nullptr && newObjectsHaveNewerVersion (*child, type, *factory))
+        {
+            return true;
+        }
+    }
+
+    return false;
+}
+
+int CMxBase::ReadXmlTree (const juce::XmlElement& element, bool create)
+{
+    if (GetBoolValue (kPropIsolate))
+        return kMxSuccess;
+
+    juce::XmlElement copy (element);
+
+    if (const auto upgraded = UpgradeXml (copy); upgraded != kMxSuccess)
+        return upgraded;
+
+    if (ReadXmlProperties (copy) == kMxAbortLoad)
+        return kMxAbortLoad;
+
+    for (const auto* child : copy.getChildWithTagNameIterator ("mixer_object"))
+    {
+        const auto type = objectTypeOf (*child);
+
+        if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))
+            continue;
+
+        auto* target =
+            create ? nullptr : FindXmlLoadTarget (*child, type, child->getIntAttribute ("relative_index", -1));
+        const bool made = target == nullptr;
+
+        if (made && (target = AddChildFromFactory (type)) == nullptr)
+            continue;
+
+        const auto result = target->ReadXmlTree (*child, create);
+
+        if (made)
+            target->SetFilterUnchanged (1);
+
+        if (result != kMxSuccess)
+            return result;
+    }
+
+    return kMxSuccess;
+}
+
+CMxBase* CMxBase::FindXmlLoadTarget (const juce::XmlElement& element, int type, int index)
+{
+    // A mixer goes back into the mixer of its unit, wherever that mixer stands now.
+    if (type == kMixer)
+    {
+        for (const auto* property : element.getChildWithTagNameIterator ("property"))
+        {
+            if (propertyIdOf (*property) != kPropDeviceHwID)
+                continue;
+
+            const auto hardwareId = CMxXmlValue::ParseInt64 (property->getAllSubText());
+
+            for (const auto& mixer : children[kMixer])
+                if (mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
+                    return mixer.get();
+
+            break;
+        }
+    }
+
+    return FindChild (type, index);
+}
+
+CMxBase* CMxBase::AddChildFromFactory (int type)
+{
+    auto* factory = CMxObjectFactory::Get();
+
+    if (factory == nullptr)
+        return nullptr;
+
+    auto object = factory->CreateObject (type);
+
+    if (object == nullptr || object->GetObjectType() != type)
+        return nullptr;
+
+    // A new object takes every value of the file, also those equal to its defaults.
+    object->SetFilterUnchanged (0);
+
+    if (AddChild (object.get()) != kMxSuccess)
+        return nullptr;
+
+    return object.release();
+}
+
+int CMxBase::ReadXmlProperties (const juce::XmlElement& element)
+{
+    const auto& valueTypes = MixerServer::GetPropertyTypeNames();
+
+    for (const auto* property : element.getChildWithTagNameIterator ("property"))
+    {
+        const auto id = propertyIdOf (*property);
+
+        // Pointer-carrying ids (kPropCommands among them) are never taken from a file.
+        if (! CMxPropertyTable::AcceptsValueFromOutside (id))
+            continue;
+
+        const auto text = property->getAllSubText();
+
+        if (! AcceptXmlProperty (id, text))
+            continue;
+
+        const auto valueType = valueTypes.GetNumber (property->getStringAttribute ("type"), -1);
+
+        if (SetPropertyFromXmlText (id, valueType, text) == kMxAbortLoad)
+            return kMxAbortLoad;
+    }
+
+    return kMxSuccess;
+}
+
+int CMxBase::SetPropertyFromXmlText (int propertyId, int valueType, const juce::String& text)
+{
+    switch (valueType)
+    {
+        case kPTBoolean: return SetBoolValue (propertyId, CMxXmlValue::ParseBool (text), 0);
+        case kPTFloat: return SetFloatValue (propertyId, CMxXmlValue::ParseFloat (text), 0);
+        case kPTInt: return SetIntValue (propertyId, CMxXmlValue::ParseInt (text), 0);
+        case kPTInt64: return SetInt64Value (propertyId, CMxXmlValue::ParseInt64 (text), 0);
+
+        case kPTString:
+        {
+            // Text is only ever stored into a text property, never read as the bytes of a number.
+            if (CMxPropertyTable::GetValueType (propertyId) != kPTString)
+                return kMxErrValueType;
+
+            CMxValueBuffer value;
+            CMxValueBuffer::PutString (value.data(), text);
+            return SetPropertyValue (propertyId, value.data(), 0);
+        }
+
+        default: return kMxErrValueType;
+    }
+}
+
+void CMxBase::UpgradeInsertEffects (juce::XmlElement& channelElement)
+{
+    constexpr int maxSlots = 8;
+    std::array<std::unique_ptr<juce::XmlElement>, maxSlots> inserts;
+    std::array<std::unique_ptr<juce::XmlElement>, maxSlots> powers;
+    bool tookAny = false;
+
+    for (int i = 0; i < channelElement.getNumChildElements();)
+    {
+        auto* child = channelElement.getChildElement (i);
+        int slot = 0;
+        bool isPower = false;
+
+        if (child->hasTagName ("property"))
+        {
+            const auto id = propertyIdOf (*child);
+            isPower = id >= kPropEffect1Power && id <= kPropEffect5Power;
+
+            if (! isPower)
+            {
+                ++i;
+                continue;
+            }
+
+            slot = id - kPropEffect1Power;
+        }
+        else if (child->hasTagName ("insert_effect"))
+        {
+            slot = child->getIntAttribute ("index", 0);
+        }
+        else
+        {
+            ++i;
+            continue;
+        }
+
+        channelElement.removeChildElement (child, false);
+        std::unique_ptr<juce::XmlElement> taken (child);
+        tookAny = true;
+
+        if (slot < 0 || slot >= maxSlots)
+            continue;
+
+        if (isPower)
+        {
+            taken->setAttribute ("id", MixerServer::GetPropertyName (kPropPower));
+            powers[(size_t) slot] = std::move (taken);
+        }
+        else
+        {
+            inserts[(size_t) slot] = std::move (taken);
+        }
+    }
+
+    if (! tookAny)
+        return;
+
+    const auto slots = juce::jmin (GetNumInsertSlots(), maxSlots);
+
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        auto* effect = channelElement.createNewChildElement ("mixer_object");
+        effect->setAttribute ("type", MixerServer::GetObjectTypeName (kEffect));
+        effect->setAttribute ("relative_index", slot);
+        effect->setAttribute ("version", 1);
+
+        if (inserts[(size_t) slot] != nullptr)
+            effect->addChildElement (inserts[(size_t) slot].release());
+
+        if (powers[(size_t) slot] != nullptr)
+            effect->addChildElement (powers[(size_t) slot].release());
+    }
 }
 
 //==============================================================================

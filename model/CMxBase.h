@@ -186,6 +186,35 @@ public:
     int PostCommand (const juce::String& jsonText);
 
     //==============================================================================
+    /** The object's session element: a "mixer_object" with the properties of WriteXmlProperties, then the
+        elements of the children, kMixer children first and then kInput to kMeter, each kind in index order.
+        Classes that keep nothing in sessions (meters, parameters) answer null. */
+    virtual std::unique_ptr<juce::XmlElement> SaveToXml();
+
+    /** Reads a session element into this object and its children. An object whose kPropIsolate is on keeps
+        its state and that of everything below it (0). Before anything changes the versions in the element are
+        compared with the classes that will read them: when one is newer and the newer-version warning is
+        allowed, the user is asked once, and Cancel answers kMxErrSession with nothing changed. Then, on a copy
+        of the element: UpgradeXml, ReadXmlProperties, and each child "mixer_object" in document order, of a
+        type this object can hold, into an existing child (create false: for a mixer the one with the
+        element's hardware id, else the child of that type and relative index) or a new one from the object
+        factory. The first nonzero result of a child ends the load and is answered. */
+    int LoadFromXml (const juce::XmlElement& element, bool create);
+
+    /** Appends a "property" element (its id's name, the name of the id's value type, the text) to a session
+        element and answers it; null, with nothing appended, for an id out of range. */
+    static juce::XmlElement* AddXmlProperty (juce::XmlElement& element, int propertyId, const juce::String& text);
+
+    /** Appends this object's current value of a property in the session text of its value type; null when it
+        cannot be read or has no text form. */
+    juce::XmlElement* AddXmlPropertyValue (juce::XmlElement& element, int propertyId);
+
+    /** Sets a property from its session text read as the given value type, with flags 0: kPTBoolean,
+        kPTInt, kPTInt64, kPTFloat and kPTString are read; kMxErrValueType for other types and for a type that
+        is not the property's own. Answers the set's result. */
+    int SetPropertyFromXmlText (int propertyId, int valueType, const juce::String& text);
+
+    //==============================================================================
     /** The object type (CMxObjectType). */
     int GetObjectType() const noexcept { return objectType; }
 
@@ -245,6 +274,29 @@ protected:
         ExecuteCommand. For the class that accepts posted commands (the root). */
     int RunPostedCommand (const void* value);
 
+    /** Writes the attributes "type", "relative_index" and "version", then kPropName and, while the session
+        file manager keeps isolate states, kPropIsolate. Classes call it first and append their own
+        properties. Answers 0. */
+    virtual int WriteXmlProperties (juce::XmlElement& element);
+
+    /** Reads the "property" children in document order: each whose id is in the table, may come from a file
+        and is accepted by AcceptXmlProperty is set by the value type the file names. A set answering
+        kMxAbortLoad ends the reading with kMxAbortLoad; every other failure skips that property. Answers 0. */
+    virtual int ReadXmlProperties (const juce::XmlElement& element);
+
+    /** Converts an older form of this class's element before it is read; a nonzero answer ends the load.
+        The base changes nothing and answers 0. */
+    virtual int UpgradeXml (juce::XmlElement& /*element*/) { return kMxSuccess; }
+
+    /** Whether a property read from a session is applied; true in the base. */
+    virtual bool AcceptXmlProperty (int /*propertyId*/, const juce::String& /*text*/) { return true; }
+
+    /** Moves a channel element's old inline inserts into effect elements: the kPropEffect1Power to
+        kPropEffect5Power properties (renamed kPropPower) and the "insert_effect" elements (slot from "index",
+        0 when missing) are taken out; when any were, one kEffect element (version 1) per insert slot of the
+        channel is appended with that slot's insert and power. Slots outside the channel's are dropped. */
+    void UpgradeInsertEffects (juce::XmlElement& channelElement);
+
 private:
     struct PropertyCallbackEntry
     {
@@ -274,6 +326,10 @@ private:
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);
     void DeleteChildren();
+    int ReadXmlTree (const juce::XmlElement& element, bool create);
+    bool HasNewerXmlVersion (const juce::XmlElement& element, bool create);
+    CMxBase* FindXmlLoadTarget (const juce::XmlElement& element, int type, int relativeIndex);
+    CMxBase* AddChildFromFactory (int type);
     static uint32_t NextObjectId() noexcept;
 
     // One list per property id, made at the first registration: most objects (parameters, meters) have none.

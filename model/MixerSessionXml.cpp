@@ -1,0 +1,366 @@
+#include "model/MixerSessionXml.h"
+
+#include "model/CMxBase.h"
+#include "model/MixerServer.h"
+#include "platform/paths/Paths.h"
+#include "platform/prompt/PromptService.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+struct ClientDataEntry
+{
+    DMixer::ClientDataCallback* callback;
+};
+
+// The module state of session files; touched only on the message thread.
+struct SessionState
+{
+    std::vector<std::unique_ptr<ClientDataEntry>> clientData;
+    MixerServer::SessionTreeLoader treeLoader;
+    MixerServer::TreeLoadScope loadScope;
+    std::function<bool()> isolateStateQuery;
+    bool warnNewerVersion = true;
+};
+
+SessionState& getState()
+{
+    static SessionState state;
+    return state;
+}
+
+// The entries registered now; a callback may remove registrations while it runs, so each is checked again
+// before it is called.
+std::vector<ClientDataEntry*> snapshotClientData()
+{
+    std::vector<ClientDataEntry*> entries;
+
+    for (auto& entry : getState().clientData)
+        entries.push_back (entry.get());
+
+    return entries;
+}
+
+bool isRegistered (const ClientDataEntry* entry)
+{
+    const auto& list = getState().clientData;
+    return std::any_of (list.begin(), list.end(), [entry] (const auto& e) { return e.get() == entry; });
+}
+
+juce::XmlElement* appendProperty (juce::XmlElement& object, int propertyId, const juce::String& text)
+{
+    return CMxBase::AddXmlProperty (object, propertyId, text);
+}
+
+juce::XmlElement* appendObject (juce::XmlElement& parent, int objectType, int relativeIndex, int version)
+{
+    auto* element = parent.createNewChildElement ("mixer_object");
+    element->setAttribute ("type", MixerServer::GetObjectTypeName (objectType));
+    element->setAttribute ("relative_index", relativeIndex);
+    element->setAttribute ("version", version);
+    return element;
+}
+
+const char* const newerVersionText =
+    "This session appears to have been saved in a newer version of the software.  You may choose to load the "
+    "session anyway, but it could result in unexpected behavior.\n\nClick OK to load the session anyway, or "
+    "Cancel to stop loading the session.";
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> MixerServer::SaveObjectTreeToXml (CMxBase* object)
+{
+    if (object == nullptr)
+        return nullptr;
+
+    auto tree = std::make_unique<juce::XmlElement> ("mixer_tree");
+    tree->setAttribute ("version", 2);
+
+    auto element = object->SaveToXml();
+
+    if (element == nullptr)
+        return nullptr;
+
+    tree->addChildElement (element.release());
+    SaveClientData (object, *tree);
+    return tree;
+}
+
+std::unique_ptr<juce::XmlElement> MixerServer::SaveToSessionXml()
+{
+    return SaveObjectTreeToXml (GetRoot());
+}
+
+int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create)
+{
+    if (object == nullptr || tree == nullptr)
+        return kMxErrSession;
+
+    std::unique_ptr<juce::XmlElement> converted;
+    const auto version = tree->getIntAttribute ("version", 0);
+
+    if (version == 1)
+    {
+        converted = std::make_unique<juce::XmlElement> (*tree);
+
+        if (ConvertVersion1Tree (*converted) != kMxSuccess)
+            return kMxErrSession;
+
+        tree = converted.get();
+    }
+    else if (version != 2)
+    {
+        return kMxErrSession;
+    }
+
+    const auto* element = tree->getChildByName ("mixer_object");
+
+    if (element == nullptr)
+        return kMxErrSession;
+
+    const auto load = [&]
+    {
+        const auto result = object->LoadFromXml (*element, create);
+        SetWarnNewerVersion (true);
+
+        // A load that failed or was cancelled leaves the parts that keep client data as they were too.
+        if (result == kMxSuccess)
+            RestoreClientData (object, *tree);
+
+        return result;
+    };
+
+    const auto& scope = getState().loadScope;
+    return scope ? scope (create, load) : load();
+}
+
+int MixerServer::ConvertVersion1Tree (juce::XmlElement& tree)
+{
+    if (! tree.hasTagName ("mixer_tree"))
+        return kMxErrSession;
+
+    tree.setAttribute ("version", 2);
+
+    auto* root = tree.getChildByName ("mixer_object");
+
+    if (root == nullptr || root->getStringAttribute ("type") != GetObjectTypeName (kRoot))
+        return kMxErrSession;
+
+    appendProperty (*root, kPropMixMerge, "0");
+    appendProperty (*root, kPropConverterMode, "0");
+
+    auto* mixer = root->getChildByName ("mixer_object");
+
+    if (mixer == nullptr || mixer->getStringAttribute ("type") != GetObjectTypeName (kMixer))
+        return kMxErrSession;
+
+    appendProperty (*mixer, kPropMixerTypeId, "0");
+    appendProperty (*mixer, kPropDeviceHwID, "0");
+    appendProperty (*mixer, kPropMultiUnitOrder, "-1");
+
+    // Version-1 units had no virtual inputs: the four of the first model join after its 18 inputs.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* input = appendObject (*mixer, kInput, 18 + i, 2);
+        appendProperty (*input, kPropName, "VIRTUAL " + juce::String (i + 1));
+        appendProperty (*input, kPropIOType, "7");
+        appendProperty (*input, kPropFWSynchIn, juce::String (24 + i));
+
+        for (const auto id : { kPropStereo, kPropPhaseInvert, kPropMute, kPropSolo })
+            appendProperty (*input, id, "0");
+
+        for (const auto id : { kPropCRPanPosition, kPropCRPanPosition2, kPropHP1PanPosition, kPropHP2PanPosition,
+                               kPropAux1PanPosition, kPropAux2PanPosition, kPropFaderLevel })
+            appendProperty (*input, id, "0");
+
+        for (const auto id : { kPropAux1SendLevel, kPropAux2SendLevel, kPropHP1SendLevel, kPropHP2SendLevel })
+            appendProperty (*input, id, "-144");
+
+        for (const auto id : { kPropHP1Bypass, kPropHP2Bypass, kPropEffect1Power, kPropEffect2Power, kPropEffect3Power,
+                               kPropEffect4Power })
+            appendProperty (*input, id, "0");
+    }
+
+    return kMxSuccess;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> MixerServer::CreateSessionDocument (CMxBase* object)
+{
+    auto document = std::make_unique<juce::XmlElement> ("vexa_mixer_session");
+    document->createNewChildElement ("mixer_server_settings")->setAttribute ("version", 1);
+
+    if (auto tree = SaveObjectTreeToXml (object))
+        document->addChildElement (tree.release());
+
+    return document;
+}
+
+int MixerServer::WriteSessionFile (CMxBase* object, const juce::File& file)
+{
+    const auto document = CreateSessionDocument (object);
+    const bool hasTree = document->getChildByName ("mixer_tree") != nullptr;
+
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    format.customEncoding = "UTF-8";
+
+    // The writer goes through a temporary file in the same folder, flushed, then renamed over the target.
+    const bool written = document->writeTo (file, format);
+    return written && hasTree ? kMxSuccess : kMxErrSession;
+}
+
+bool MixerServer::SaveDefaultSession()
+{
+    const auto file = Paths::getDefaultSessionsFolder().getChildFile (juce::String ("Default") + kSessionFileExtension);
+    return WriteSessionFile (GetRoot(), file) == kMxSuccess;
+}
+
+std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+
+    return ParseSessionText (file.loadFileAsString());
+}
+
+std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
+{
+    // A document made from text alone has no source for external entities, so a file can never pull in the
+    // content of another file.
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add)
+{
+    if (document == nullptr || ! document->hasTagName ("vexa_mixer_session"))
+        return kMxErrSession;
+
+    const auto* tree = document->getChildByName ("mixer_tree");
+
+    if (tree == nullptr)
+        return kMxErrSession;
+
+    const auto& loader = getState().treeLoader;
+
+    if (loader)
+        return loader (*tree, hardwareId, add);
+
+    return LoadObjectTreeFromXml (GetRoot(), tree, add);
+}
+
+int MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add)
+{
+    const auto document = ParseSessionFile (file);
+    return LoadSessionDocument (document.get(), hardwareId, add);
+}
+
+int MixerServer::LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add)
+{
+    const auto document = ParseSessionText (text);
+    return LoadSessionDocument (document.get(), hardwareId, add);
+}
+
+//==============================================================================
+void MixerServer::SetSessionTreeLoader (SessionTreeLoader loader)
+{
+    getState().treeLoader = std::move (loader);
+}
+
+void MixerServer::SetTreeLoadScope (TreeLoadScope scope)
+{
+    getState().loadScope = std::move (scope);
+}
+
+void MixerServer::SetIsolateStateQuery (std::function<bool()> query)
+{
+    getState().isolateStateQuery = std::move (query);
+}
+
+bool MixerServer::ShouldSaveIsolateState()
+{
+    const auto& query = getState().isolateStateQuery;
+    return query && query();
+}
+
+//==============================================================================
+bool MixerServer::GetWarnNewerVersion()
+{
+    return getState().warnNewerVersion;
+}
+
+void MixerServer::SetWarnNewerVersion (bool warn)
+{
+    getState().warnNewerVersion = warn;
+}
+
+bool MixerServer::AskToLoadNewerSession()
+{
+    return PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel");
+}
+
+//==============================================================================
+int MixerServer::AddClientDataCallback (DMixer::ClientDataCallback* callback, CMxCallbackHandle* handle)
+{
+    if (callback == nullptr)
+        return kMxErrNotFound;
+
+    auto& list = getState().clientData;
+    list.push_back (std::make_unique<ClientDataEntry> (ClientDataEntry { callback }));
+
+    if (handle != nullptr)
+        *handle = list.back().get();
+
+    return kMxSuccess;
+}
+
+int MixerServer::RemoveClientDataCallback (CMxCallbackHandle handle)
+{
+    if (handle == nullptr)
+        return kMxErrNotFound;
+
+    auto& list = getState().clientData;
+    list.erase (std::remove_if (list.begin(), list.end(), [handle] (const auto& e) { return e.get() == handle; }),
+                list.end());
+    return kMxSuccess;
+}
+
+void MixerServer::SaveClientData (CMxBase* object, juce::XmlElement& tree)
+{
+    for (auto* entry : snapshotClientData())
+    {
+        if (! isRegistered (entry))
+            continue;
+
+        if (auto data = entry->callback->SaveClientData (object))
+        {
+            auto* element = tree.createNewChildElement ("client_data");
+            element->setAttribute ("id", entry->callback->GetClientDataID());
+            element->addChildElement (data.release());
+        }
+    }
+}
+
+void MixerServer::RestoreClientData (CMxBase* object, const juce::XmlElement& tree)
+{
+    for (const auto* element : tree.getChildWithTagNameIterator ("client_data"))
+    {
+        const auto id = element->getStringAttribute ("id");
+
+        if (id.isEmpty())
+            continue;
+
+        for (auto* entry : snapshotClientData())
+        {
+            if (! isRegistered (entry) || entry->callback->GetClientDataID() != id)
+                continue;
+
+            if (const auto* data = element->getFirstChildElement())
+                entry->callback->LoadClientData (object, *data);
+
+            break;
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/ClientDataCallback.h"
+#include "model/CMxTypes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+class CMxBase;
+
+/** Session files: the mixer server's side of writing the object tree as XML and reading it back.
+
+    A session document is a "vexa_mixer_session" element holding a "mixer_tree" (version 2; version 1 is
+    converted when read) of nested "mixer_object", "property" and "client_data" elements. Each object writes
+    and reads its own element (CMxBase::SaveToXml, CMxBase::LoadFromXml); this module adds the tree frame, the
+    documents and files, the registry of client data and the hooks other layers install. Everything runs on the
+    message thread.
+*/
+namespace MixerServer
+{
+/** The extension of session files. */
+constexpr const char* kSessionFileExtension = ".vexamix";
+
+//==============================================================================
+/** A new "mixer_tree" (version 2) holding the object's element and then the client data of every registered
+    callback that supplies some; null when the object writes no element (or is null). */
+std::unique_ptr<juce::XmlElement> SaveObjectTreeToXml (CMxBase* object);
+
+/** The tree of the root; null without a root. */
+std::unique_ptr<juce::XmlElement> SaveToSessionXml();
+
+/** Reads a "mixer_tree" into the object: create true builds new children for every child element, false
+    reuses existing children where it can. The tree's structure and versions are checked before anything
+    changes: no object or tree, a version other than 1 or 2, a version-1 tree that cannot be converted, a tree
+    without "mixer_object", or a newer-version warning the user cancels all answer kMxErrSession and change
+    nothing. Otherwise the result of the object's LoadFromXml; the client data is handed back after a load
+    that succeeded. The caller's tree is not changed (a version-1 tree is converted in a copy). */
+int LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create);
+
+/** Converts a version-1 tree (one unit, without mixer type, hardware id or virtual inputs) to version 2 in
+    place. kMxErrSession when it is not a "mixer_tree" whose first object is a root holding a mixer first. */
+int ConvertVersion1Tree (juce::XmlElement& tree);
+
+//==============================================================================
+/** A new session document: "vexa_mixer_session" with "mixer_server_settings" (version 1) and, when the
+    object writes one, its "mixer_tree". */
+std::unique_ptr<juce::XmlElement> CreateSessionDocument (CMxBase* object);
+
+/** Writes the session document of the object to a file, atomically (a temporary file in the same folder,
+    flushed, then renamed over the file). The document is written even when the object gave no tree; answers
+    0 when the file was written with a tree, else kMxErrSession. */
+int WriteSessionFile (CMxBase* object, const juce::File& file);
+
+/** Writes the root to "Default.vexamix" in the sessions folder; true when written with a tree. */
+bool SaveDefaultSession();
+
+/** Reads a session document from a file or a text. Only the text itself is read: entities that name other
+    files are never resolved. Null when the text is not a document. */
+std::unique_ptr<juce::XmlElement> ParseSessionFile (const juce::File& file);
+std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text);
+
+/** Loads a parsed session document into the running model: kMxErrSession for no document, a root element
+    other than "vexa_mixer_session" or no "mixer_tree" (the first one is read); otherwise the result of the
+    session tree loader. */
+int LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add);
+
+/** Parses a session file and loads it (LoadSessionDocument). */
+int LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add);
+
+/** Parses a session text and loads it (LoadSessionDocument). */
+int LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add);
+
+//==============================================================================
+/** Loads a session's "mixer_tree" into the running model for the unit of a hardware id, adding to the
+    mixers there (add) or replacing the session. */
+using SessionTreeLoader = std::function<int (const juce::XmlElement& tree, uint64_t hardwareId, bool add)>;
+
+/** Placeholder until loading into the running mixers (mixer states, rebuilds, reload bookkeeping) exists:
+    installs the loader LoadSessionDocument uses. The default reads the tree into the root as it is
+    (LoadObjectTreeFromXml, creating objects when add is true); null restores that default. */
+void SetSessionTreeLoader (SessionTreeLoader loader);
+
+/** Runs a tree load (the function given) inside the scopes that the insert-chain layer opens around it: a
+    batch of chain rebuilds and, when objects are reused (create false), deferred plug-in loading. */
+using TreeLoadScope = std::function<int (bool create, const std::function<int()>& load)>;
+
+/** Placeholder until the insert chains exist: installs the scope of every tree load. The default runs the
+    load as it is; null restores it. */
+void SetTreeLoadScope (TreeLoadScope scope);
+
+/** Placeholder until the session file manager exists: installs the question whether objects write their
+    kPropIsolate state into sessions (the manager's isolate-state flag, set while the last-used session is
+    written or read). The default answers false; null restores it. */
+void SetIsolateStateQuery (std::function<bool()> query);
+
+/** True while objects write their kPropIsolate state into sessions. */
+bool ShouldSaveIsolateState();
+
+//==============================================================================
+/** Whether the next newer-version warning may be shown: the first warning of a load clears it, and the end
+    of every tree load sets it again, so each load asks at most once. */
+bool GetWarnNewerVersion();
+
+/** Sets the newer-version warning permission. */
+void SetWarnNewerVersion (bool warn);
+
+/** Asks the user whether to load a session saved by a newer version (OK/Cancel, warning icon); true for OK. */
+bool AskToLoadNewerSession();
+
+//==============================================================================
+/** Appends a client-data callback; its handle goes to the out argument (when given). kMxErrNotFound for a null
+    callback. The registry does not own the callback. */
+int AddClientDataCallback (DMixer::ClientDataCallback* callback, CMxCallbackHandle* handle);
+
+/** Removes a registration by its handle; an unknown handle changes nothing. kMxErrNotFound for null. */
+int RemoveClientDataCallback (CMxCallbackHandle handle);
+
+/** Appends one "client_data" element (id = the callback's id) to the tree for each registered callback, in
+    registration order, whose SaveClientData gives an element. */
+void SaveClientData (CMxBase* object, juce::XmlElement& tree);
+
+/** For each "client_data" child of the tree with a non-empty id, in document order: the first registered
+    callback with that id gets the element's first child element (when there is one). */
+void RestoreClientData (CMxBase* object, const juce::XmlElement& tree);
+} // namespace MixerServer
