@@ -210,7 +210,24 @@ void Ntwk_Socket::messageReceived (const juce::MemoryBlock& message)
         }
 
         case kNtwkCommandPost:
+        {
+            Ntwk_Command_Post post (received);
+            commandReceived (post);
+            return;
+        }
+
         case kNtwkCommandSubscribe:
-        case kNtwkCommandUnsubscribe: commandReceived (received); return;
+        {
+            Ntwk_Command_Subscribe subscribe (received);
+            commandReceived (subscribe);
+            return;
+        }
+
+        case kNtwkCommandUnsubscribe:
+        {
+            Ntwk_Command_Unsubscribe unsubscribe (received);
+            commandReceived (unsubscribe);
+            return;
+        }
     }
 }

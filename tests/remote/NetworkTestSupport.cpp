@@ -284,3 +284,32 @@ void RecordingServer::httpGet (Ntwk_Socket& socket, const juce::String& path)
     events.httpPaths.push_back (path.toStdString());
     Ntwk_Server::httpGet (socket, path);
 }
+
+//==============================================================================
+RecordingClient::RecordingClient (bool identify, bool keepAlive, bool bigEndian, bool raw)
+    : Ntwk_Client (identify, keepAlive, bigEndian, raw)
+{
+}
+
+void RecordingClient::connectionMade (Ntwk_Socket& socket)
+{
+    events.made.push_back (&socket);
+    Ntwk_Client::connectionMade (socket);
+}
+
+void RecordingClient::connectionLost (Ntwk_Socket& socket)
+{
+    events.lost.push_back (&socket);
+}
+
+void RecordingClient::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
+{
+    events.commandSockets.push_back (&socket);
+    events.commands.push_back (wireOf (command));
+}
+
+void RecordingClient::rawMessageReceived (Ntwk_Socket& socket, const juce::MemoryBlock& message)
+{
+    juce::ignoreUnused (socket);
+    events.rawMessages.emplace_back (static_cast<const char*> (message.getData()), message.getSize());
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/Ntwk_Client.h"
 #include "remote/Ntwk_Command.h"
 #include "remote/Ntwk_Server.h"
 #include "remote/Ntwk_Socket.h"
@@ -106,4 +107,18 @@ public:
 
     OwnerEvents events;
     static constexpr const char* serviceType = "_korvalatest._tcp.";
+};
+
+/** A client that records what its sockets report. */
+class RecordingClient : public Ntwk_Client
+{
+public:
+    explicit RecordingClient (bool identify = true, bool keepAlive = false, bool bigEndian = false, bool raw = true);
+
+    void connectionMade (Ntwk_Socket& socket) override;
+    void connectionLost (Ntwk_Socket& socket) override;
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+    void rawMessageReceived (Ntwk_Socket& socket, const juce::MemoryBlock& message) override;
+
+    OwnerEvents events;
 };

@@ -241,18 +241,17 @@ TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
     server.events.clear();
 
     auto peer = connectPeer();
-    const auto started = juce::Time::getMillisecondCounter();
     peer.send ("GET /a HTTP/1.1\r\nconnection: Keep-Alive\r\n\r\n");
     EXPECT_NE (peer.receiveUntil ("</html>\r\n").find ("\r\nConnection: keep-alive\r\n\r\n"), std::string::npos);
 
     // A second request before the time-out restarts the idle timer.
     pumpMessagesFor (300);
+    EXPECT_TRUE (server.events.lost.empty());
+    const auto secondRequest = juce::Time::getMillisecondCounter();
     peer.send ("GET /b HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
     peer.receiveUntil ("</html>\r\n");
-    pumpMessagesFor (400);
-    EXPECT_TRUE (server.events.lost.empty()) << "still within 600 ms of the second request";
-    EXPECT_TRUE (peer.waitForClose (2000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 900u);
+    EXPECT_TRUE (peer.waitForClose (3000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - secondRequest, 600u);
     EXPECT_EQ (server.events.httpPaths, (std::vector<std::string> { "/a", "/b" }));
 
     // Whatever follows "GET" on the first line must be a path; otherwise there is no answer.
