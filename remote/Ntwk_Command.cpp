@@ -1,5 +1,7 @@
 #include "Ntwk_Command.h"
 
+#include "remote/Ntwk_StringFromUTF8.h"
+
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
@@ -232,7 +234,7 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
         while (p < end && *p != 0 && ! isWhiteSpace (*p))
             ++p;
 
-        return juce::String::fromUTF8 (start, (int) (p - start));
+        return Ntwk_StringFromUTF8 (start, (size_t) (p - start));
     };
 
     skipWhiteSpace();
@@ -252,7 +254,7 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
         while (valueEnd < end && *valueEnd != 0)
             ++valueEnd;
 
-        data = Ntwk_ParseValue (juce::String::fromUTF8 (p, (int) (valueEnd - p)));
+        data = Ntwk_ParseValue (Ntwk_StringFromUTF8 (p, (size_t) (valueEnd - p)));
     }
 
     return getType();
@@ -264,7 +266,7 @@ Ntwk_CommandType Ntwk_Command::parseJSON (const char* text, size_t size)
 
     juce::var message;
 
-    if (juce::JSON::parse (juce::String::fromUTF8 (text, (int) length), message).failed()
+    if (juce::JSON::parse (Ntwk_StringFromUTF8 (text, (size_t) length), message).failed()
         || message.getDynamicObject() == nullptr)
         return kNtwkCommandOther;
 

@@ -2,6 +2,7 @@
 
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_StreamSocket.h"
+#include "remote/Ntwk_StringFromUTF8.h"
 #include "remote/Ntwk_Timing.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -95,10 +96,17 @@ bool anyLineEquals (const juce::StringArray& lines, const char* text)
     return false;
 }
 
+// The end of an HTTP request's header: a blank line, or a NUL as raw-text peers end their messages.
 size_t findHeaderEnd (const char* data, size_t size, size_t& terminatorLength)
 {
     for (size_t i = 0; i < size; ++i)
     {
+        if (data[i] == 0)
+        {
+            terminatorLength = 1;
+            return i;
+        }
+
         if (data[i] != '\n')
             continue;
 
@@ -522,7 +530,7 @@ bool Ntwk_Connection::handleHTTPRequest (juce::uint32 readerGeneration, bool& ne
         return available <= maxRawMessageSize;
     }
 
-    auto lines = juce::StringArray::fromTokens (juce::String::fromUTF8 (data, (int) headerEnd), "\r\n", "");
+    auto lines = juce::StringArray::fromTokens (Ntwk_StringFromUTF8 (data, headerEnd), "\r\n", "");
     lines.removeEmptyStrings (false);
 
     size_t consumed = headerEnd + terminatorLength;
@@ -586,9 +594,10 @@ bool Ntwk_Connection::answerWebSocketHandshake (const juce::StringArray& lines, 
         return true;
     }
 
+    const bool allowed = ! hasOrigin || isAllowedWebSocketOrigin (origin);
     const std::lock_guard<std::mutex> lock (writeLock);
 
-    if (hasOrigin && ! isAllowedWebSocketOrigin (origin))
+    if (! allowed)
     {
         static const char refusal[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
         juce::ignoreUnused (writeBytes (refusal, sizeof (refusal) - 1));

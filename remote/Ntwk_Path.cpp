@@ -1,5 +1,7 @@
 #include "Ntwk_Path.h"
 
+#include "remote/Ntwk_StringFromUTF8.h"
+
 namespace
 {
 int hexDigitValue (char c)
@@ -38,7 +40,7 @@ juce::String decode (const juce::String& text)
         decoded.push_back (bytes[i]);
     }
 
-    return juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+    return Ntwk_StringFromUTF8 (decoded.data(), decoded.size());
 }
 
 juce::String encode (const juce::String& text)

@@ -7,6 +7,7 @@
 #include <avahi-common/address.h>
 #include <avahi-common/thread-watch.h>
 
+#include <cstring>
 #include <net/if.h>
 
 namespace
@@ -16,10 +17,19 @@ std::string avahiType (const juce::String& type)
     return (type.endsWithChar ('.') ? type.dropLastCharacters (1) : type).toStdString();
 }
 
+// Names come from the network; text that is not well-formed UTF-8 never reaches juce::String.
+juce::String textOf (const char* text)
+{
+    if (text == nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) std::strlen (text)))
+        return {};
+
+    return juce::String::fromUTF8 (text);
+}
+
 // Records carry types and domains with their final dot, as the rest of the program writes them.
 juce::String withFinalDot (const char* text)
 {
-    auto result = juce::String::fromUTF8 (text != nullptr ? text : "");
+    auto result = textOf (text);
     return result.endsWithChar ('.') ? result : result + ".";
 }
 
@@ -223,8 +233,7 @@ void Ntwk_Client_Avahi::serviceBrowsed (AvahiServiceBrowser* b, int interface, i
             if (found->second.empty())
             {
                 self.instances.erase (found);
-                self.postToMessageThread ([gone = juce::String::fromUTF8 (name)] (Ntwk_Client_Avahi& s)
-                                          { s.removeService (gone); });
+                self.postToMessageThread ([gone = textOf (name)] (Ntwk_Client_Avahi& s) { s.removeService (gone); });
             }
 
             break;
@@ -252,8 +261,7 @@ void Ntwk_Client_Avahi::serviceResolved (AvahiServiceResolver* resolver, int int
 
     if (event == AVAHI_RESOLVER_FOUND)
     {
-        const Ntwk_ServerInfo record (withFinalDot (domain), withFinalDot (type), juce::String::fromUTF8 (name),
-                                      juce::String::fromUTF8 (hostName != nullptr ? hostName : ""),
+        const Ntwk_ServerInfo record (withFinalDot (domain), withFinalDot (type), textOf (name), textOf (hostName),
                                       juce::String (address), port);
         self.postToMessageThread ([record] (Ntwk_Client_Avahi& s) { s.addService (record); });
     }

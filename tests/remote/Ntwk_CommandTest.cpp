@@ -1,4 +1,5 @@
 #include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_StringFromUTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +319,29 @@ TEST (Ntwk_CommandTest, RemovesOneTrailingSlash)
         Ntwk_RemoveTrailingSlash (text);
         EXPECT_EQ (text, expected);
     }
+}
+
+TEST (Ntwk_CommandTest, MalformedUtf8BecomesReplacementCharacters)
+{
+    const juce::String replacement = juce::String::charToString (0xfffd);
+    const std::pair<std::string, juce::String> cases[] = {
+        { "plain", "plain" },
+        { "\xc3\xbc\xe2\x9c\x93\xf0\x9f\x8e\x9a", juce::String::fromUTF8 ("\xc3\xbc\xe2\x9c\x93\xf0\x9f\x8e\x9a") },
+        { "a\xff", "a" + replacement },
+        { "\xc3(", replacement + "(" },
+        { "\xe2\x9c", replacement + replacement },
+        { "\xc0\xaf", replacement + replacement },                                     // overlong
+        { "\xed\xa0\x80", replacement + replacement + replacement },                   // surrogate
+        { "\xf4\x90\x80\x80", replacement + replacement + replacement + replacement }, // beyond U+10FFFF
+        { "a\0b"s, "a" + replacement + "b" },
+    };
+
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ (Ntwk_StringFromUTF8 (bytes.data(), bytes.size()), expected) << bytes;
+
+    // Received commands go through it: paths, decoded parameters and values.
+    const auto command = parsed ("set /p\xff?k=%ff%c3 \"\xc3\x28\"\0"s);
+    EXPECT_EQ (command.getAddress(), "/p" + replacement);
+    EXPECT_EQ (command.getParameter ("k"), replacement + replacement);
+    EXPECT_EQ (command.getData().toString(), replacement + "(");
 }

@@ -200,7 +200,15 @@ TEST_F (Ntwk_ConnectionTest, OutgoingFramedConnectionReportsMadeMessagesAndLost)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.messages.size() == 2; }));
     EXPECT_EQ (connection.messages, (std::vector<std::string> { "abc", "de" }));
 
+    // Writing to a peer that is gone fails quietly (no SIGPIPE) until the loss is reported.
     peer.close();
+
+    for (int i = 0; i < 20 && connection.isConnected(); ++i)
+    {
+        connection.sendMessage (message ("after close\0"s));
+        juce::Thread::sleep (5);
+    }
+
     ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.lost == 1; }));
     EXPECT_FALSE (connection.isConnected());
     EXPECT_FALSE (connection.sendMessage (message ("late\0"s)));
@@ -261,6 +269,11 @@ TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
     ASSERT_TRUE (waitForRawMessages (1));
     EXPECT_EQ (server.events.rawMessages[0], "next\0"s);
     EXPECT_EQ (other.receiveFor (100), "");
+
+    // A raw-text peer's request ends at its NUL.
+    other.send ("GET /raw HTTP/1.0\0"s);
+    EXPECT_NE (other.receiveUntil ("</html>\r\n").find ("200 OK"), std::string::npos);
+    EXPECT_EQ (server.events.httpPaths.back(), "/raw");
 }
 
 TEST_F (Ntwk_ConnectionTest, WebSocketHandshakeAndFrames)
@@ -434,4 +447,34 @@ TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
     EXPECT_LT (accepted, 200) << "a peer that takes nothing is given up once too much waits for it";
     EXPECT_GE (accepted, 64);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+}
+
+TEST_F (Ntwk_ConnectionTest, GarbageNeverStopsAServer)
+{
+    juce::Random random (20240611);
+    std::string garbage (1 << 16, '\0');
+
+    for (auto& byte : garbage)
+        byte = (char) random.nextInt (256);
+
+    for (const bool raw : { true, false })
+    {
+        SCOPED_TRACE (raw ? "raw" : "framed");
+        RecordingServer target (raw);
+        ASSERT_TRUE (target.startOnFreePort());
+
+        for (const auto& prefix : { ""s, "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: x\r\n\r\n"s,
+                                    "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key1: 1 1\r\n"
+                                    "Sec-WebSocket-Key2: 2 2\r\n\r\n12345678"s })
+        {
+            auto peer = TestPeer::connectTo (target.getPort());
+            peer.send (prefix + garbage);
+            peer.receiveFor (50);
+        }
+
+        auto healthy = TestPeer::connectTo (target.getPort());
+        const auto ping = raw ? "QX Ping\0"s : "\x2c\x9e\xb4\xf2\x08\0\0\0QX Ping\0"s;
+        healthy.send (ping);
+        EXPECT_EQ (healthy.receive (ping.size()).substr (ping.size() - 8), "QX Pong\0"s);
+    }
 }
