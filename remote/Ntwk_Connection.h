@@ -39,6 +39,7 @@ public:
     static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20); ///< unsent bytes before giving up
     static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
 
+    /** A connection that is not connected yet. */
     Ntwk_Connection();
     /** Stops the reading thread and closes the connection without reporting it lost. */
     ~Ntwk_Connection() override;
