@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 #include <cstdio>
-#include <zlib.h>
 
 void Ntwk_Log (const char* format, ...)
 {
@@ -33,9 +32,4 @@ void Ntwk_Log (const char* format, ...)
 
     std::fprintf (stderr, "%s\n", area);
     std::fflush (stderr);
-}
-
-juce::uint32 Ntwk_CRC32 (const void* data, size_t size)
-{
-    return (juce::uint32) crc32_z (0, static_cast<const Bytef*> (data), size);
 }

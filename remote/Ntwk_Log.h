@@ -6,6 +6,3 @@
     own and followed by one new-line, but only while a network log view (Ntwk_LogText) exists; otherwise the
     arguments are not even formatted. Lines are cut at 9999 bytes. Callable from any thread. */
 void Ntwk_Log (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
-
-/** The zlib CRC-32 (start value 0) of a byte range: the checksum of the desk transfers. */
-juce::uint32 Ntwk_CRC32 (const void* data, size_t size);

@@ -1,3 +1,4 @@
+#include "remote/Ntwk_CRC32.h"
 #include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_LogText.h"
 #include "remote/Ntwk_NetworkID.h"
