@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/** Reads this machine's network ID from the settings file "QX Network ID" (key "networkID"); when it is missing
+    or empty, makes a new one and writes it at once. Every socket owner calls it when it is made. */
+void Ntwk_LoadNetworkID();
+
+/** This machine's network ID (32 lower-case hex digits) as last loaded; empty before the first load. */
+juce::String Ntwk_GetNetworkID();
+
+/** This process's ID (32 lower-case hex digits), made on the first call and kept for the run. */
+juce::String Ntwk_GetProcessID();
+
+/** Opens one of the network layer's settings files: XML, case-sensitive keys, every change written at once. */
+std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String& name);

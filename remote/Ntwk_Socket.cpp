@@ -1,0 +1,233 @@
+#include "Ntwk_Socket.h"
+
+#include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_NetworkID.h"
+#include "remote/Ntwk_Socket_Owner.h"
+#include "remote/Ntwk_Timing.h"
+
+namespace
+{
+const char keepAlivePing[] = "QX Ping"; // sent and compared with its NUL: 8 bytes
+const char keepAlivePong[] = "QX Pong";
+
+bool isKeepAliveText (const juce::MemoryBlock& message, const char (&text)[8])
+{
+    return message.getSize() == sizeof (text) && std::memcmp (message.getData(), text, sizeof (text)) == 0;
+}
+} // namespace
+
+Ntwk_Socket::Ntwk_Socket (Ntwk_Socket_Owner& socketOwner, const Ntwk_ServerInfo* record)
+    : owner (socketOwner)
+    , serverInfo (record != nullptr ? *record : Ntwk_ServerInfo())
+{
+}
+
+Ntwk_Socket::~Ntwk_Socket()
+{
+    disconnect();
+}
+
+bool Ntwk_Socket::send (Ntwk_Command& command, const Ntwk_Path* pathOverride)
+{
+    if (! isConnected())
+        return false;
+
+    return sendMessage (command.serialise (pathOverride));
+}
+
+juce::String Ntwk_Socket::getHostName() const
+{
+    return serverInfo.hostName.isNotEmpty() ? serverInfo.hostName : getConnectedHostName();
+}
+
+bool Ntwk_Socket::isRawMode() const
+{
+    return owner.isRaw();
+}
+
+void Ntwk_Socket::httpGet (const juce::String& path)
+{
+    owner.httpGet (*this, path);
+}
+
+void Ntwk_Socket::commandReceived (Ntwk_Command& command)
+{
+    owner.commandReceived (*this, command);
+}
+
+//==============================================================================
+void Ntwk_Socket::connectionMade()
+{
+    pingOutstanding = false;
+    ticksSincePong = 0;
+    ticksSincePing = 0;
+
+    if (owner.isKeepAlive() && isOutgoing())
+        startTimer (keepAliveTimerID, Ntwk_Timing::get().keepAliveTickMs);
+
+    const DeletionGuard guard (*this);
+    owner.connectionMade (*this);
+
+    if (! guard.connectionWasDeleted())
+        failedAttempts = 0;
+}
+
+void Ntwk_Socket::connectionLost()
+{
+    stopTimer (keepAliveTimerID);
+    owner.connectionLost (*this);
+}
+
+void Ntwk_Socket::timerCallback (int timerID)
+{
+    if (timerID == keepAliveTimerID)
+        keepAliveTick();
+    else
+        Ntwk_Connection::timerCallback (timerID);
+}
+
+// Two ticks after the last pong a ping goes out; six ticks after a ping without a pong the peer counts as gone.
+void Ntwk_Socket::keepAliveTick()
+{
+    if (! isConnected())
+    {
+        stopTimer (keepAliveTimerID);
+        return;
+    }
+
+    if (pingOutstanding)
+    {
+        if (++ticksSincePing >= 6)
+        {
+            disconnect();
+            connectionLost();
+        }
+
+        return;
+    }
+
+    if (++ticksSincePong >= 2)
+    {
+        pingOutstanding = true;
+        ticksSincePing = 0;
+        sendMessage (juce::MemoryBlock (keepAlivePing, sizeof (keepAlivePing)));
+    }
+}
+
+//==============================================================================
+void Ntwk_Socket::answerWithData (const juce::String& path, const juce::var& value)
+{
+    Ntwk_Command_Update answer (Ntwk_Path (path), value);
+    send (answer);
+}
+
+void Ntwk_Socket::messageReceived (const juce::MemoryBlock& message)
+{
+    if (isKeepAliveText (message, keepAlivePing))
+    {
+        sendMessage (juce::MemoryBlock (keepAlivePong, sizeof (keepAlivePong)));
+        return;
+    }
+
+    if (isKeepAliveText (message, keepAlivePong))
+    {
+        pingOutstanding = false;
+        ticksSincePong = 0;
+        return;
+    }
+
+    Ntwk_Command received;
+
+    switch (received.parse (message))
+    {
+        case kNtwkCommandOther: owner.rawMessageReceived (*this, message); return;
+
+        case kNtwkCommandGet:
+        {
+            Ntwk_Command_Get get (received);
+
+            if (get.getAddress() == "networkID")
+                answerWithData ("networkID", Ntwk_GetNetworkID());
+            else if (get.getAddress() == "processID")
+                answerWithData ("processID", Ntwk_GetProcessID());
+            else
+                commandReceived (get);
+
+            return;
+        }
+
+        case kNtwkCommandSet:
+        {
+            Ntwk_Command_Set set (received);
+
+            if (set.getAddress() == "linked_networkID")
+            {
+                // Only a peer the owner already trusts may move the link: one on this machine, or the linked one.
+                if (set.getData().isString() && owner.requiresLink() && (isPeerLoopback() || linked))
+                    owner.setLinkedNetworkID (set.getData().toString());
+
+                return;
+            }
+
+            if (owner.requiresLink() && ! linked)
+            {
+                auto* status = new juce::DynamicObject();
+                status->setProperty ("values", "requires_link");
+                answerWithData ("status", juce::var (status));
+                return;
+            }
+
+            commandReceived (set);
+            return;
+        }
+
+        case kNtwkCommandData:
+        {
+            Ntwk_Command_Update update (received);
+            const auto& address = update.getAddress();
+            const DeletionGuard guard (*this);
+
+            if (address == "networkID")
+            {
+                peerNetworkID = update.getData().toString();
+
+                if (owner.requiresLink())
+                    owner.linkedNetworkIDChanged();
+            }
+            else if (address == "processID")
+            {
+                peerProcessID = update.getData().toString();
+            }
+            else if (address == "linked_networkID")
+            {
+                linked = update.getData().toString() == Ntwk_GetNetworkID();
+            }
+
+            if (! guard.connectionWasDeleted())
+                commandReceived (update);
+
+            return;
+        }
+
+        case kNtwkCommandPost:
+        {
+            Ntwk_Command_Post post (received);
+            commandReceived (post);
+            return;
+        }
+
+        case kNtwkCommandSubscribe:
+        {
+            Ntwk_Command_Subscribe subscribe (received);
+            commandReceived (subscribe);
+            return;
+        }
+
+        case kNtwkCommandUnsubscribe:
+        {
+            Ntwk_Command_Unsubscribe unsubscribe (received);
+            commandReceived (unsubscribe);
+            return;
+        }
+    }
+}

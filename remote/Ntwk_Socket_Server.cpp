@@ -1,0 +1,211 @@
+#include "Ntwk_Socket_Server.h"
+
+#include "remote/Ntwk_Socket.h"
+#include "remote/Ntwk_Socket_Owner.h"
+#include "remote/Ntwk_StreamSocket.h"
+
+#include <juce_events/juce_events.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace
+{
+// An accepted handle on its way to the message thread; closed when nobody takes it.
+struct AcceptedHandle
+{
+    explicit AcceptedHandle (int h)
+        : handle (h)
+    {
+    }
+
+    ~AcceptedHandle()
+    {
+        if (handle >= 0)
+            ::close (handle);
+    }
+
+    int release() { return std::exchange (handle, -1); }
+
+    int handle;
+};
+} // namespace
+
+Ntwk_Socket_Server::Ntwk_Socket_Server (Ntwk_Socket_Owner& socketOwner)
+    : owner (socketOwner)
+    , alive (std::make_shared<Alive>())
+    , wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    alive->listener = this;
+}
+
+Ntwk_Socket_Server::~Ntwk_Socket_Server()
+{
+    alive->listener = nullptr;
+    stopListening();
+    sockets.clear();
+
+    if (wakeHandle >= 0)
+        ::close (wakeHandle);
+}
+
+bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddress)
+{
+    stopListening();
+
+    if (port < 0 || port > 65535)
+        return false;
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons ((uint16_t) port);
+    address.sin_addr.s_addr = htonl (INADDR_ANY);
+
+    if (bindAddress.isNotEmpty() && ::inet_pton (AF_INET, bindAddress.toRawUTF8(), &address.sin_addr) != 1)
+        return false;
+
+    const int handle = ::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+
+    if (handle < 0)
+        return false;
+
+    const int on = 1;
+    ::setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on));
+
+    sockaddr_in bound {};
+    socklen_t length = sizeof (bound);
+
+    if (::bind (handle, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+        || ::listen (handle, SOMAXCONN) != 0
+        || ::getsockname (handle, reinterpret_cast<sockaddr*> (&bound), &length) != 0)
+    {
+        ::close (handle);
+        return false;
+    }
+
+    listenHandle = handle;
+    boundPort = ntohs (bound.sin_port);
+    stopRequested = false;
+    acceptor = std::thread ([this, handle, listenGeneration = ++generation] { acceptLoop (handle, listenGeneration); });
+    return true;
+}
+
+void Ntwk_Socket_Server::stopListening()
+{
+    ++generation;
+
+    if (acceptor.joinable())
+    {
+        stopRequested = true;
+        const juce::uint64 one = 1;
+        juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
+        acceptor.join();
+
+        juce::uint64 count;
+        juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
+    }
+
+    if (listenHandle >= 0)
+        ::close (listenHandle);
+
+    listenHandle = -1;
+    boundPort = 0;
+}
+
+void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
+{
+    while (! stopRequested)
+    {
+        pollfd handles[2] = { { handle, POLLIN, 0 }, { wakeHandle, POLLIN, 0 } };
+
+        if (::poll (handles, 2, 1000) < 0 && errno != EINTR)
+            return;
+
+        if (stopRequested)
+            return;
+
+        if ((handles[0].revents & POLLIN) == 0)
+            continue;
+
+        sockaddr_storage peer {};
+        socklen_t length = sizeof (peer);
+        const int accepted = ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC);
+
+        if (accepted < 0)
+            continue;
+
+        char text[INET6_ADDRSTRLEN] = {};
+
+        if (peer.ss_family == AF_INET)
+            ::inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in&> (peer).sin_addr, text, sizeof (text));
+
+        auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted);
+        juce::MessageManager::callAsync (
+            [token = alive, listenGeneration, acceptedHandle, peerAddress = juce::String (text)]
+            {
+                auto* listener = token->listener.load();
+
+                if (listener != nullptr && listener->generation.load() == listenGeneration)
+                    listener->takeAccepted (acceptedHandle->release(), peerAddress);
+            });
+    }
+}
+
+void Ntwk_Socket_Server::takeAccepted (int handle, const juce::String& peerAddress)
+{
+    auto socket = owner.createSocket (nullptr);
+
+    if (socket == nullptr)
+    {
+        ::close (handle);
+        return;
+    }
+
+    auto* raw = socket.get();
+    raw->setBigEndian (owner.isBigEndian());
+    sockets[raw] = std::move (socket);
+    raw->startAccepted (std::make_unique<Ntwk_StreamSocket> (handle, peerAddress));
+}
+
+std::vector<Ntwk_Socket*> Ntwk_Socket_Server::getSockets() const
+{
+    std::vector<Ntwk_Socket*> result;
+
+    for (const auto& entry : sockets)
+        result.push_back (entry.first);
+
+    return result;
+}
+
+bool Ntwk_Socket_Server::contains (const Ntwk_Socket* socket) const
+{
+    return sockets.count (const_cast<Ntwk_Socket*> (socket)) > 0;
+}
+
+std::unique_ptr<Ntwk_Socket> Ntwk_Socket_Server::removeSocket (Ntwk_Socket* socket)
+{
+    const auto found = sockets.find (socket);
+
+    if (found == sockets.end())
+        return nullptr;
+
+    auto removed = std::move (found->second);
+    sockets.erase (found);
+    return removed;
+}
+
+std::vector<std::unique_ptr<Ntwk_Socket>> Ntwk_Socket_Server::removeAllSockets()
+{
+    std::vector<std::unique_ptr<Ntwk_Socket>> removed;
+
+    for (auto& entry : sockets)
+        removed.push_back (std::move (entry.second));
+
+    sockets.clear();
+    return removed;
+}

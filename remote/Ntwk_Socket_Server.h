@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class Ntwk_Socket;
+class Ntwk_Socket_Owner;
+
+/** The listener of a server: a TCP listening socket with an accepting thread, and the set of accepted sockets.
+
+    The accepting thread only accepts; each accepted connection is handed to the message thread, where the
+    owner makes its socket (Ntwk_Socket_Owner::createSocket), which joins the set, takes the owner's byte order
+    and starts. So the set is only ever touched on the message thread.
+*/
+class Ntwk_Socket_Server
+{
+public:
+    /** A listener whose sockets belong to the owner. */
+    explicit Ntwk_Socket_Server (Ntwk_Socket_Owner& owner);
+    /** Stops listening and deletes every socket of the set. */
+    ~Ntwk_Socket_Server();
+
+    /** Listens on the port (0 picks a free one) of the given IPv4 address, or of every interface when it is
+        empty, after stopping any earlier listening. False when the port cannot be had. */
+    bool beginListening (int port, const juce::String& bindAddress);
+
+    /** Stops accepting; connections accepted but not yet handed over are closed. */
+    void stopListening();
+
+    /** True while listening. */
+    bool isListening() const noexcept { return listenHandle >= 0; }
+
+    /** The port listened on, or 0. */
+    int getBoundPort() const noexcept { return boundPort; }
+
+    //==============================================================================
+    /** The accepted sockets, ordered by address. */
+    std::vector<Ntwk_Socket*> getSockets() const;
+
+    /** True when the socket is in the set. */
+    bool contains (const Ntwk_Socket* socket) const;
+
+    /** Takes a socket out of the set, handing it back; null when it is not there. */
+    std::unique_ptr<Ntwk_Socket> removeSocket (Ntwk_Socket* socket);
+
+    /** Takes every socket out of the set. */
+    std::vector<std::unique_ptr<Ntwk_Socket>> removeAllSockets();
+
+private:
+    struct Alive
+    {
+        std::atomic<Ntwk_Socket_Server*> listener;
+    };
+
+    void acceptLoop (int handle, juce::uint32 listenGeneration);
+    void takeAccepted (int handle, const juce::String& peerAddress);
+
+    Ntwk_Socket_Owner& owner;
+    std::shared_ptr<Alive> alive;
+    std::map<Ntwk_Socket*, std::unique_ptr<Ntwk_Socket>> sockets;
+
+    int listenHandle = -1;
+    int boundPort = 0;
+    int wakeHandle = -1;
+    std::atomic<bool> stopRequested { false };
+    std::atomic<juce::uint32> generation { 0 };
+    std::thread acceptor;
+
+    JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket_Server)
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "remote/Ntwk_Client.h"
+#include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_Server.h"
+#include "remote/Ntwk_Socket.h"
+#include "remote/Ntwk_Timing.h"
+
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+/** A plain TCP endpoint on the test's side of a connection, reading and writing bytes exactly as given. While it
+    waits it runs the message loop, so the connection under test can do its work. */
+class TestPeer
+{
+public:
+    explicit TestPeer (int connectedHandle = -1);
+    TestPeer (TestPeer&& other) noexcept;
+    TestPeer& operator= (TestPeer&& other) noexcept;
+    ~TestPeer();
+
+    /** Connects to 127.0.0.1 and the port; an unconnected peer when that fails. */
+    static TestPeer connectTo (int port);
+
+    bool isOpen() const { return handle >= 0; }
+    bool send (const std::string& bytes);
+
+    /** Waits until count bytes arrived and takes them; fewer when the time ran out or the other side closed. */
+    std::string receive (size_t count, int timeoutMs = 5000);
+    /** Takes what arrives within the time. */
+    std::string receiveFor (int milliseconds);
+    /** Waits until the byte sequence arrived and takes everything up to and including it. */
+    std::string receiveUntil (const std::string& end, int timeoutMs = 5000);
+    /** Waits until the other side closed (after taking what it sent). */
+    bool waitForClose (int timeoutMs = 5000);
+    void close();
+
+private:
+    bool readSome();
+
+    int handle = -1;
+    bool closedByPeer = false;
+    std::string buffer;
+};
+
+/** A plain listening socket on 127.0.0.1 and a free port, for connections made by the code under test. */
+class TestListener
+{
+public:
+    TestListener();
+    ~TestListener();
+
+    int getPort() const { return port; }
+    /** Takes the next connection. */
+    TestPeer accept (int timeoutMs = 5000);
+
+private:
+    int handle = -1;
+    int port = 0;
+};
+
+/** Sets the network intervals for one test and restores them afterwards. */
+class ScopedTiming
+{
+public:
+    explicit ScopedTiming (const Ntwk_Timing& timing);
+    ~ScopedTiming();
+
+private:
+    Ntwk_Timing saved;
+};
+
+/** What a socket owner was told, in order. */
+struct OwnerEvents
+{
+    std::vector<Ntwk_Socket*> made, lost;
+    std::vector<std::string> commands; // each command as it would go out again in the text or JSON form
+    std::vector<Ntwk_Socket*> commandSockets;
+    std::vector<std::string> rawMessages;
+    std::vector<std::string> httpPaths;
+
+    void clear() { *this = OwnerEvents(); }
+};
+
+/** The wire form of a command as a byte string. */
+std::string wireOf (Ntwk_Command& command, const Ntwk_Path* pathOverride = nullptr);
+
+/** A server on 127.0.0.1 that records what its sockets report and keeps the default behaviour otherwise. */
+class RecordingServer : public Ntwk_Server
+{
+public:
+    explicit RecordingServer (bool raw = true, bool bigEndian = false, const juce::String& name = {});
+
+    /** Starts on a free port under a test service type; the port is getPort(). */
+    bool startOnFreePort (const juce::String& serviceName = "Test Server", bool requiresLink = false);
+
+    /** Waits until a socket was accepted and answers the newest one. */
+    Ntwk_Socket* waitForSocket (size_t count = 1, int timeoutMs = 5000);
+
+    void connectionMade (Ntwk_Socket& socket) override;
+    void connectionLost (Ntwk_Socket& socket) override;
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+    void rawMessageReceived (Ntwk_Socket& socket, const juce::MemoryBlock& message) override;
+    void httpGet (Ntwk_Socket& socket, const juce::String& path) override;
+
+    OwnerEvents events;
+    static constexpr const char* serviceType = "_korvalatest._tcp.";
+};
+
+/** A client that records what its sockets report. */
+class RecordingClient : public Ntwk_Client
+{
+public:
+    explicit RecordingClient (bool identify = true, bool keepAlive = false, bool bigEndian = false, bool raw = true);
+
+    void connectionMade (Ntwk_Socket& socket) override;
+    void connectionLost (Ntwk_Socket& socket) override;
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+    void rawMessageReceived (Ntwk_Socket& socket, const juce::MemoryBlock& message) override;
+
+    OwnerEvents events;
+};

@@ -1,0 +1,480 @@
+#include "NetworkTestSupport.h"
+
+#include "remote/Ntwk_NetworkID.h"
+
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+std::string bytesOf (std::initializer_list<int> values)
+{
+    std::string result;
+
+    for (const int value : values)
+        result.push_back ((char) value);
+
+    return result;
+}
+
+std::string header (juce::uint32 magic, juce::int32 size, bool bigEndian)
+{
+    std::string result;
+
+    for (const auto field : { magic, (juce::uint32) size })
+        for (int i = 0; i < 4; ++i)
+            result.push_back ((char) (field >> (bigEndian ? 24 - 8 * i : 8 * i)));
+
+    return result;
+}
+
+// A client frame: text opcode, masked as RFC 6455 requires of clients.
+std::string maskedFrame (const std::string& payload)
+{
+    const unsigned char mask[4] = { 0x37, 0xfa, 0x21, 0x3d };
+    std::string frame = bytesOf ({ 0x81 });
+    const auto length = payload.size();
+
+    if (length <= 125)
+        frame.push_back ((char) (0x80 | length));
+    else if (length <= 65535)
+        frame += bytesOf ({ 0x80 | 126, (int) (length >> 8) & 0xff, (int) length & 0xff });
+    else
+    {
+        frame.push_back ((char) (0x80 | 127));
+
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame.push_back ((char) (length >> shift));
+    }
+
+    frame.append (reinterpret_cast<const char*> (mask), 4);
+
+    for (size_t i = 0; i < length; ++i)
+        frame.push_back ((char) (payload[i] ^ mask[i & 3]));
+
+    return frame;
+}
+
+juce::MemoryBlock message (const std::string& text)
+{
+    return juce::MemoryBlock (text.data(), text.size());
+}
+
+const std::string rfcHandshakeReply = "HTTP/1.1 101 Switching Protocols\r\n"
+                                      "Upgrade: websocket\r\n"
+                                      "Connection: Upgrade\r\n"
+                                      "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n";
+
+std::string rfcUpgradeRequest (const std::string& extraLines = {})
+{
+    return "GET /chat HTTP/1.1\r\n"
+           "Host: 127.0.0.1\r\n"
+           "Upgrade: websocket\r\n"
+           "Connection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+           + extraLines + "Sec-WebSocket-Version: 13\r\n\r\n";
+}
+
+/** A framed connection on the connecting side, recording what it is told. */
+class FramedConnection : public Ntwk_Connection
+{
+public:
+    ~FramedConnection() override { disconnect(); }
+
+    std::vector<std::string> messages;
+    int made = 0, lost = 0;
+
+protected:
+    void connectionMade() override { ++made; }
+    void connectionLost() override { ++lost; }
+    void messageReceived (const juce::MemoryBlock& block) override
+    {
+        messages.emplace_back (static_cast<const char*> (block.getData()), block.getSize());
+    }
+};
+
+class Ntwk_ConnectionTest : public ::testing::Test
+{
+protected:
+    TempHome home;
+    RecordingServer server;
+
+    TestPeer connectPeer()
+    {
+        EXPECT_TRUE (server.startOnFreePort());
+        auto peer = TestPeer::connectTo (server.getPort());
+        EXPECT_TRUE (peer.isOpen());
+        EXPECT_NE (server.waitForSocket(), nullptr);
+        return peer;
+    }
+
+    bool waitForRawMessages (size_t count)
+    {
+        return pumpMessagesUntil ([&] { return server.events.rawMessages.size() >= count; });
+    }
+};
+} // namespace
+
+TEST_F (Ntwk_ConnectionTest, RawTextIsCutAtEachNul)
+{
+    auto peer = connectPeer();
+
+    peer.send ("first\0second\0thi"s);
+    ASSERT_TRUE (waitForRawMessages (2));
+    pumpMessagesFor (50);
+    EXPECT_EQ (server.events.rawMessages, (std::vector<std::string> { "first\0"s, "second\0"s }));
+
+    peer.send ("rd\0"s);
+    ASSERT_TRUE (waitForRawMessages (3));
+    EXPECT_EQ (server.events.rawMessages[2], "third\0"s);
+
+    // "get " in lower case is a command in raw text, not an HTTP request.
+    peer.send ("get /a/value \0"s);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! server.events.commands.empty(); }));
+    EXPECT_EQ (server.events.commands[0], "get /a/value \0"s);
+    EXPECT_TRUE (server.events.httpPaths.empty());
+}
+
+TEST_F (Ntwk_ConnectionTest, RawPeerOverTheSizeLimitIsDisconnected)
+{
+    auto peer = connectPeer();
+
+    peer.send (std::string (Ntwk_Connection::maxRawMessageSize + 10, 'x'));
+    EXPECT_TRUE (peer.waitForClose());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+    EXPECT_TRUE (server.getSockets().empty()) << "the server deletes a lost socket";
+}
+
+TEST_F (Ntwk_ConnectionTest, FramedMessagesInBothByteOrders)
+{
+    for (const bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "big-endian" : "little-endian");
+        RecordingServer framedServer (false, bigEndian);
+        ASSERT_TRUE (framedServer.startOnFreePort());
+        auto peer = TestPeer::connectTo (framedServer.getPort());
+        auto* socket = framedServer.waitForSocket();
+        ASSERT_NE (socket, nullptr);
+        EXPECT_EQ (socket->isBigEndian(), bigEndian);
+
+        // A wrong magic number and a size of zero are skipped; a payload split over writes arrives once.
+        const auto payload = "set /x 1\0"s;
+        peer.send (header (0x12345678, 4, bigEndian) + header (Ntwk_Connection::magicNumber, 0, bigEndian)
+                   + header (Ntwk_Connection::magicNumber, (int) payload.size(), bigEndian) + payload.substr (0, 3));
+        pumpMessagesFor (30);
+        peer.send (payload.substr (3));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! framedServer.events.commands.empty(); }));
+        EXPECT_EQ (framedServer.events.commands, std::vector<std::string> { payload });
+
+        Ntwk_Command_Get get ("/y");
+        ASSERT_TRUE (socket->send (get));
+        EXPECT_EQ (peer.receive (8 + 8), header (Ntwk_Connection::magicNumber, 8, bigEndian) + "get /y \0"s);
+
+        // A declared size over the limit ends the connection.
+        peer.send (header (Ntwk_Connection::magicNumber, (int) Ntwk_Connection::maxFramedMessageSize + 1, bigEndian));
+        EXPECT_TRUE (peer.waitForClose());
+    }
+}
+
+TEST_F (Ntwk_ConnectionTest, OutgoingFramedConnectionReportsMadeMessagesAndLost)
+{
+    TestListener listener;
+    FramedConnection connection;
+    connection.setBigEndian (true);
+    ASSERT_TRUE (connection.connectToSocket ("127.0.0.1", listener.getPort(), 1000));
+    EXPECT_TRUE (connection.isOutgoing());
+    EXPECT_TRUE (connection.isPeerLoopback());
+    EXPECT_EQ (connection.getConnectedHostName(), "127.0.0.1");
+
+    auto peer = listener.accept();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.made == 1; }));
+
+    ASSERT_TRUE (connection.sendMessage (message ("hello\0"s)));
+    EXPECT_EQ (peer.receive (14), header (Ntwk_Connection::magicNumber, 6, true) + "hello\0"s);
+
+    peer.send (header (Ntwk_Connection::magicNumber, 3, true) + "abc" + header (Ntwk_Connection::magicNumber, 2, true)
+               + "de");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.messages.size() == 2; }));
+    EXPECT_EQ (connection.messages, (std::vector<std::string> { "abc", "de" }));
+
+    // Writing to a peer that is gone fails quietly (no SIGPIPE) until the loss is reported.
+    peer.close();
+
+    for (int i = 0; i < 20 && connection.isConnected(); ++i)
+    {
+        connection.sendMessage (message ("after close\0"s));
+        juce::Thread::sleep (5);
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.lost == 1; }));
+    EXPECT_FALSE (connection.isConnected());
+    EXPECT_FALSE (connection.sendMessage (message ("late\0"s)));
+    pumpMessagesFor (50);
+    EXPECT_EQ (connection.lost, 1);
+
+    // A connection refused is no connection; a disconnect reports nothing.
+    EXPECT_FALSE (connection.connectToSocket ("127.0.0.1", 1, 100));
+    ASSERT_TRUE (connection.connectToSocket ("127.0.0.1", listener.getPort(), 1000));
+    auto second = listener.accept();
+    connection.disconnect();
+    EXPECT_TRUE (second.waitForClose());
+    pumpMessagesFor (50);
+    EXPECT_EQ (connection.made, 1) << "the made report of a connection dropped at once is not delivered";
+    EXPECT_EQ (connection.lost, 1);
+}
+
+TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
+{
+    Ntwk_Timing timing;
+    timing.httpIdleMs = 150;
+    timing.httpKeepAliveIdleMs = 600;
+    const ScopedTiming shortTimers (timing);
+
+    const std::string page = "<html>\r\n<body>\r\n<h1>Socket owner needs to override!!!</h1>\r\n</body>\r\n</html>\r\n";
+
+    {
+        auto peer = connectPeer();
+        peer.send ("GET /status HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ (peer.receiveUntil ("</html>\r\n"), "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                                                          + std::to_string (page.size()) + "\r\n\r\n" + page);
+        EXPECT_EQ (server.events.httpPaths, std::vector<std::string> { "/status" });
+        EXPECT_TRUE (peer.waitForClose (2000)) << "dropped once idle";
+        EXPECT_EQ (server.events.lost.size(), 1u);
+    }
+
+    server.stop();
+    server.events.clear();
+
+    auto peer = connectPeer();
+    peer.send ("GET /a HTTP/1.1\r\nconnection: Keep-Alive\r\n\r\n");
+    EXPECT_NE (peer.receiveUntil ("</html>\r\n").find ("\r\nConnection: keep-alive\r\n\r\n"), std::string::npos);
+
+    // A second request before the time-out restarts the idle timer.
+    pumpMessagesFor (300);
+    EXPECT_TRUE (server.events.lost.empty());
+    const auto secondRequest = juce::Time::getMillisecondCounter();
+    peer.send ("GET /b HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
+    peer.receiveUntil ("</html>\r\n");
+    EXPECT_TRUE (peer.waitForClose (3000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - secondRequest, 550u) << "timers may fire a little early";
+    EXPECT_EQ (server.events.httpPaths, (std::vector<std::string> { "/a", "/b" }));
+
+    // Whatever follows "GET" on the first line must be a path; otherwise there is no answer.
+    server.stop();
+    auto other = connectPeer();
+    other.send ("GET \r\n\r\nnext\0"s);
+    ASSERT_TRUE (waitForRawMessages (1));
+    EXPECT_EQ (server.events.rawMessages[0], "next\0"s);
+    EXPECT_EQ (other.receiveFor (100), "");
+
+    // A raw-text peer's request ends at its NUL.
+    other.send ("GET /raw HTTP/1.0\0"s);
+    EXPECT_NE (other.receiveUntil ("</html>\r\n").find ("200 OK"), std::string::npos);
+    EXPECT_EQ (server.events.httpPaths.back(), "/raw");
+}
+
+TEST_F (Ntwk_ConnectionTest, WebSocketHandshakeAndFrames)
+{
+    auto peer = connectPeer();
+    const auto request = rfcUpgradeRequest();
+
+    // The request may arrive in pieces.
+    peer.send (request.substr (0, 40));
+    pumpMessagesFor (30);
+    peer.send (request.substr (40));
+    EXPECT_EQ (peer.receive (rfcHandshakeReply.size()), rfcHandshakeReply);
+    EXPECT_EQ (peer.receiveFor (50), "") << "no NUL or other byte after the reply";
+
+    auto* socket = server.getSockets().front();
+    EXPECT_EQ (socket->getMode(), kNtwkModeWebSocket);
+
+    // Masked frames are unmasked and get their NUL; a frame split over writes arrives once.
+    const auto frame = maskedFrame ("set /a 1");
+    peer.send (maskedFrame ("hello") + frame.substr (0, 3));
+    pumpMessagesFor (30);
+    peer.send (frame.substr (3));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! server.events.commands.empty(); }));
+    ASSERT_EQ (server.events.rawMessages, std::vector<std::string> { "hello\0"s });
+    EXPECT_EQ (server.events.commands, std::vector<std::string> { "set /a 1\0"s });
+
+    // Sent messages lose their NUL and use the shortest length form.
+    struct Case
+    {
+        size_t length;
+        std::string lengthBytes;
+    };
+
+    const Case cases[] = { { 5, bytesOf ({ 5 }) },
+                           { 125, bytesOf ({ 125 }) },
+                           { 126, bytesOf ({ 126, 0, 126 }) },
+                           { 200, bytesOf ({ 126, 0, 200 }) },
+                           { 65535, bytesOf ({ 126, 0xff, 0xff }) },
+                           { 70000, bytesOf ({ 127, 0, 0, 0, 0, 0, 1, 0x11, 0x70 }) } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.length);
+        const std::string text (c.length, 'y');
+        ASSERT_TRUE (socket->sendMessage (message (text + '\0')));
+        const auto expected = bytesOf ({ 0x81 }) + c.lengthBytes + text;
+        EXPECT_EQ (peer.receive (expected.size()), expected);
+    }
+
+    // A frame larger than the limit ends the connection.
+    peer.send (bytesOf ({ 0x81, 0x80 | 127, 0, 0, 0, 0, 0x7f, 0, 0, 0 }));
+    EXPECT_TRUE (peer.waitForClose());
+}
+
+TEST_F (Ntwk_ConnectionTest, WebSocketRevision76HandshakeAndFrames)
+{
+    auto peer = connectPeer();
+    peer.send ("GET /demo HTTP/1.1\r\n"
+               "Host: example.com\r\n"
+               "Connection: Upgrade\r\n"
+               "Sec-WebSocket-Key2: 12998 5 Y3 1  .P00\r\n"
+               "Sec-WebSocket-Protocol: sample\r\n"
+               "Upgrade: WebSocket\r\n"
+               "Sec-WebSocket-Key1: 4 @1  46546xW%0l 1 5\r\n"
+               "Origin: http://localhost\r\n"
+               "\r\n"
+               "^n:ds[4U");
+
+    const std::string reply = "HTTP/1.1 101 Switching Protocols\r\n"
+                              "Upgrade: websocket\r\n"
+                              "Connection: Upgrade\r\n"
+                              "Sec-WebSocket-Origin: http://localhost\r\n"
+                              "Sec-WebSocket-Location: ws://example.com/\r\n\r\n"
+                              "8jKS'y:G*Co,Wxa-";
+    EXPECT_EQ (peer.receive (reply.size()), reply);
+    EXPECT_EQ (peer.receiveFor (50), "");
+
+    auto* socket = server.getSockets().front();
+    EXPECT_EQ (socket->getMode(), kNtwkModeWebSocket76);
+
+    // Bytes before a frame are skipped, empty frames deliver nothing, UTF-8 passes unchanged.
+    const std::string text = "set /name \"Gr\xc3\xbc\xc3\x9f\"";
+    peer.send ("junk" + bytesOf ({ 0x00, 0xff, 0x00 }) + text.substr (0, 5));
+    pumpMessagesFor (30);
+    peer.send (text.substr (5) + bytesOf ({ 0xff }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! server.events.commands.empty(); }));
+    EXPECT_EQ (server.events.commands[0], text + '\0');
+    EXPECT_TRUE (server.events.rawMessages.empty());
+
+    ASSERT_TRUE (socket->sendMessage (message ("hi\0"s)));
+    EXPECT_EQ (peer.receive (4), bytesOf ({ 0x00, 'h', 'i', 0xff }));
+}
+
+TEST_F (Ntwk_ConnectionTest, WebSocketOriginsOffTheAllowListAreRefused)
+{
+    {
+        auto peer = connectPeer();
+        peer.send (rfcUpgradeRequest ("Origin: http://localhost.example.com\r\n"));
+        EXPECT_EQ (peer.receiveUntil ("\r\n\r\n").substr (0, 22), "HTTP/1.1 403 Forbidden");
+        EXPECT_TRUE (peer.waitForClose());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+    }
+
+    Ntwk_OpenSettingsFile ("QX Network")->setValue ("allowedWebSocketOrigins", "https://panel.example.com, null");
+    auto peer = TestPeer::connectTo (server.getPort());
+    peer.send (rfcUpgradeRequest ("Origin: https://panel.example.com\r\n"));
+    EXPECT_EQ (peer.receive (rfcHandshakeReply.size()), rfcHandshakeReply);
+
+    const std::pair<const char*, bool> origins[] = {
+        { "null", true },
+        { "file://", true },
+        { "file:///home/user/panel.html", true },
+        { "http://localhost", true },
+        { "http://localhost:8080", true },
+        { "https://LOCALHOST:443", true },
+        { "http://127.0.0.1:3000", true },
+        { "https://panel.example.com", true },
+        { "", false },
+        { "http://example.com", false },
+        { "http://localhost.example.com", false },
+        { "http://localhost:80@example.com", false },
+        { "http://127.0.0.1.example.com", false },
+        { "ftp://localhost", false },
+        { "https://panel.example.com.evil", false },
+    };
+
+    for (const auto& [origin, allowed] : origins)
+        EXPECT_EQ (Ntwk_Connection::isAllowedWebSocketOrigin (origin), allowed) << origin;
+}
+
+TEST_F (Ntwk_ConnectionTest, WebSocketAnswersFromThePublishedSampleKeys)
+{
+    EXPECT_EQ (Ntwk_Connection::computeWebSocketAccept ("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+
+    const auto answer =
+        Ntwk_Connection::computeWebSocket76Answer ("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", "^n:ds[4U");
+    EXPECT_EQ (answer.toString(), "8jKS'y:G*Co,Wxa-");
+
+    // Unusable keys count as zero; the answer is still made.
+    testing::internal::CaptureStderr();
+    const auto fromZeros = Ntwk_Connection::computeWebSocket76Answer ("no digits", "1 2 3", "12345678");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "nonzero handshake remainder\n");
+    const char zeros[16] = { 0, 0, 0, 0, 0, 0, 0, 0, '1', '2', '3', '4', '5', '6', '7', '8' };
+    EXPECT_EQ (fromZeros, juce::MD5 (zeros, sizeof (zeros)).getRawChecksumData());
+}
+
+TEST_F (Ntwk_ConnectionTest, AnUpgradeWithoutKeyGetsNoReply)
+{
+    auto peer = connectPeer();
+    peer.send ("GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+    EXPECT_EQ (peer.receiveFor (100), "");
+    EXPECT_EQ (server.getSockets().front()->getMode(), kNtwkModeRaw);
+    peer.send ("still raw\0"s);
+    ASSERT_TRUE (waitForRawMessages (1));
+}
+
+TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
+{
+    auto peer = connectPeer(); // never reads
+    auto* socket = server.getSockets().front();
+    const std::string block (1 << 20, 'z');
+    const auto payload = message (block + '\0');
+
+    const auto started = juce::Time::getMillisecondCounter();
+    int accepted = 0;
+
+    while (accepted < 200 && socket->sendMessage (payload))
+        ++accepted;
+
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);
+    EXPECT_LT (accepted, 200) << "a peer that takes nothing is given up once too much waits for it";
+    EXPECT_GE (accepted, 64);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+}
+
+TEST_F (Ntwk_ConnectionTest, GarbageNeverStopsAServer)
+{
+    juce::Random random (20240611);
+    std::string garbage (1 << 16, '\0');
+
+    for (auto& byte : garbage)
+        byte = (char) random.nextInt (256);
+
+    for (const bool raw : { true, false })
+    {
+        SCOPED_TRACE (raw ? "raw" : "framed");
+        RecordingServer target (raw);
+        ASSERT_TRUE (target.startOnFreePort());
+
+        for (const auto& prefix : { ""s, "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: x\r\n\r\n"s,
+                                    "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key1: 1 1\r\n"
+                                    "Sec-WebSocket-Key2: 2 2\r\n\r\n12345678"s })
+        {
+            auto peer = TestPeer::connectTo (target.getPort());
+            peer.send (prefix + garbage);
+            peer.receiveFor (50);
+        }
+
+        auto healthy = TestPeer::connectTo (target.getPort());
+        const auto ping = raw ? "QX Ping\0"s : "\x2c\x9e\xb4\xf2\x08\0\0\0QX Ping\0"s;
+        healthy.send (ping);
+        EXPECT_EQ (healthy.receive (ping.size()).substr (ping.size() - 8), "QX Pong\0"s);
+    }
+}

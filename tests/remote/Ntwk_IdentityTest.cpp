@@ -1,0 +1,98 @@
+#include "remote/Ntwk_CRC32.h"
+#include "remote/Ntwk_Log.h"
+#include "remote/Ntwk_LogText.h"
+#include "remote/Ntwk_NetworkID.h"
+
+#include "platform/paths/Paths.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool isIdText (const juce::String& text)
+{
+    return text.length() == 32 && text.containsOnly ("0123456789abcdef");
+}
+
+juce::String storedNetworkID()
+{
+    return Ntwk_OpenSettingsFile ("QX Network ID")->getValue ("networkID");
+}
+} // namespace
+
+TEST (Ntwk_IdentityTest, NetworkIDIsKeptInItsSettingsFile)
+{
+    const TempHome home;
+    const auto file = Paths::getSettingsFile ("QX Network ID");
+    ASSERT_FALSE (file.exists());
+
+    Ntwk_LoadNetworkID();
+    const auto first = Ntwk_GetNetworkID();
+    EXPECT_TRUE (isIdText (first)) << first;
+    EXPECT_TRUE (file.exists());
+    EXPECT_EQ (storedNetworkID(), first);
+    EXPECT_TRUE (juce::XmlDocument::parse (file) != nullptr) << "stored as XML";
+
+    Ntwk_LoadNetworkID();
+    EXPECT_EQ (Ntwk_GetNetworkID(), first);
+
+    // Another machine's file is taken as it is.
+    Ntwk_OpenSettingsFile ("QX Network ID")->setValue ("networkID", "0123456789abcdef0123456789abcdef");
+    Ntwk_LoadNetworkID();
+    EXPECT_EQ (Ntwk_GetNetworkID(), "0123456789abcdef0123456789abcdef");
+
+    // A missing file or an empty value gives a new ID, written at once.
+    for (const bool removeFile : { true, false })
+    {
+        if (removeFile)
+            file.deleteFile();
+        else
+            Ntwk_OpenSettingsFile ("QX Network ID")->setValue ("networkID", "");
+
+        Ntwk_LoadNetworkID();
+        const auto renewed = Ntwk_GetNetworkID();
+        EXPECT_TRUE (isIdText (renewed));
+        EXPECT_NE (renewed, first);
+        EXPECT_EQ (storedNetworkID(), renewed);
+    }
+}
+
+TEST (Ntwk_IdentityTest, ProcessIDIsMadeOncePerRun)
+{
+    const auto first = Ntwk_GetProcessID();
+    EXPECT_TRUE (isIdText (first));
+    EXPECT_EQ (Ntwk_GetProcessID(), first);
+}
+
+TEST (Ntwk_IdentityTest, LogWritesOnlyWhileAViewExists)
+{
+    testing::internal::CaptureStderr();
+    Ntwk_Log ("no view %d\n", 1);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+
+    {
+        const Ntwk_LogText view;
+        EXPECT_TRUE (view.isMultiLine());
+        EXPECT_TRUE (view.getReturnKeyStartsNewLine());
+
+        testing::internal::CaptureStderr();
+        Ntwk_Log ("line %d of %s\n", 2, "three");
+        Ntwk_Log ("%s", "");
+        Ntwk_Log ("%s", "\n");
+        Ntwk_Log ("%s", std::string (20000, 'x').c_str());
+        const auto written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ (written, "line 2 of three\n" + std::string (9999, 'x') + "\n");
+    }
+
+    testing::internal::CaptureStderr();
+    Ntwk_Log ("view gone");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+}
+
+TEST (Ntwk_IdentityTest, Crc32IsZlibsWithStartValueZero)
+{
+    EXPECT_EQ (Ntwk_CRC32 (nullptr, 0), 0u);
+    EXPECT_EQ (Ntwk_CRC32 ("123456789", 9), 0xCBF43926u);
+}
