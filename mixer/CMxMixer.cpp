@@ -588,13 +588,15 @@ int CMxMixer::GetProperty (int propertyId, void* value)
         case kPropOutputsAttenuate: CMxValueBuffer::PutInt (value, outputsAttenuate); return kMxSuccess;
 
         case kPropDeviceIndex:
-            CMxValueBuffer::PutInt (value, MixerServer::GetDeviceList().IndexOfDevice (hardwareId));
+            CMxValueBuffer::PutInt (
+                value, MixerServer::GetDeviceList().IndexOfDevice ((uint64_t) GetInt64Value (kPropDeviceHwID)));
             return kMxSuccess;
 
         case kPropTemperature: CMxValueBuffer::PutFloat (value, temperature); return kMxSuccess;
 
         case kPropDeviceName:
-            CMxValueBuffer::PutString (value, MixerServer::GetDeviceList().GetDeviceName (hardwareId));
+            CMxValueBuffer::PutString (
+                value, MixerServer::GetDeviceList().GetDeviceName ((uint64_t) GetInt64Value (kPropDeviceHwID)));
             return kMxSuccess;
 
         case kPropMultiUnitOrder: CMxValueBuffer::PutInt (value, GetMultiUnitOrder()); return kMxSuccess;

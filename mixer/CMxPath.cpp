@@ -38,15 +38,15 @@ juce::String CMxPath::GetPath (CMxBase* object)
     if (object == nullptr)
         return {};
 
-    const auto type = object->GetIntValue (kPropType);
+    const auto type = object->GetObjectType();
 
     if (type == kRoot)
         return "/";
 
     juce::String prefix;
-    auto* parent = MixerServer::FindObjectById ((uint32_t) object->GetIntValue (kPropParentID));
+    auto* parent = MixerServer::FindObjectById (object->GetParentId());
 
-    if (parent != nullptr && parent->GetIntValue (kPropType) != kRoot)
+    if (parent != nullptr && parent->GetObjectType() != kRoot)
         prefix = GetPath (parent);
 
     const auto index = type == kMixer && object->GetIntValue (kPropMixerTypeId) != 3

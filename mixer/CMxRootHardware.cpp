@@ -25,7 +25,7 @@ constexpr uint32_t kMADI56Parameter = 53;
 
 bool isOnline (CMxBase* mixer)
 {
-    return mixer != nullptr && mixer->GetIntValue (kPropDeviceOnline) == 1;
+    return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline);
 }
 
 uint64_t hardwareIdOf (CMxBase* mixer)

@@ -69,6 +69,9 @@ void MixerDeviceList::Close()
         MixerServer::ReleaseDriverRef (driverRef);
         driverRef = nullptr;
     }
+
+    units.clear();
+    names.clear();
 }
 
 bool MixerDeviceList::Refresh()

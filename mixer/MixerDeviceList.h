@@ -30,7 +30,8 @@ public:
     /** Takes the engine's driver reference (kind false) and reads the cached names. */
     void Open();
 
-    /** Gives the driver reference back. */
+    /** Gives the driver reference back and forgets the units and names (the cache keeps the real units' names
+        for the next Open). */
     void Close();
 
     /** True between Open and Close. */
