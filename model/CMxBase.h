@@ -107,7 +107,7 @@ public:
     /** Calls the property's callbacks, newest first. Callbacks may add and remove registrations (also their own),
         set properties and answer kMxRemoveCallback: each registration present when the walk starts is called at
         most once, unless removed before its turn; registrations added during the walk wait for the next change. */
-    void NotifyPropertyChange (int propertyId, const void* value);
+    virtual void NotifyPropertyChange (int propertyId, const void* value);
 
     /** Sends all hardware state of the object again; nothing in the base. */
     virtual void ApplyAllToHardware() {}

@@ -1,0 +1,206 @@
+#include "mixer/CMxMeter.h"
+
+#include "model/CMxValueBuffer.h"
+#include "model/GlobalSettings.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kSmallestDifference = 1.0f / 8388608.0f; // 2^-23
+
+float getDecayCoefficient()
+{
+    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    return settings != nullptr ? settings->GetMeterDecayCoefficient() : 0.993f;
+}
+} // namespace
+
+CMxMeter::CMxMeter (const juce::String& meterName)
+    : CMxBase (kMeter, meterName, 0)
+{
+}
+
+int32_t CMxMeter::GetHoldTimeMs (int holdMode) noexcept
+{
+    constexpr int32_t holdTimes[] = { 0, 1000, 3000, 5000, 10000, -1 };
+    return holdMode >= 0 && holdMode < 6 ? holdTimes[holdMode] : 0;
+}
+
+void CMxMeter::SetOwner (CMxBase* newOwner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept
+{
+    owner = newOwner;
+    ownerLevelId = levelPropertyId;
+    ownerPeakId = peakPropertyId;
+    ownerClipId = clipPropertyId;
+}
+
+void CMxMeter::SetDecayInterval (int32_t milliseconds) noexcept
+{
+    level.decayInterval = milliseconds;
+    peak.decayInterval = milliseconds;
+}
+
+void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb)
+{
+    SetHardwareApplySuspended (1);
+    const auto coefficient = getDecayCoefficient();
+
+    peak.holdTime = peakHoldMs;
+    clipRecord.holdTime = clipHoldMs;
+
+    SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
+    SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
+    SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
+
+    SetHardwareApplySuspended (0);
+}
+
+void CMxMeter::NotifyPropertyChange (int propertyId, const void* value)
+{
+    CMxBase::NotifyPropertyChange (propertyId, value);
+
+    if (owner == nullptr)
+        return;
+
+    const int ownerId = propertyId == kPropMeterLevel       ? ownerLevelId
+                        : propertyId == kPropMeterPeakLevel ? ownerPeakId
+                        : propertyId == kPropMeterClip      ? ownerClipId
+                                                            : kNoProperty;
+
+    if (ownerId != kNoProperty)
+        owner->NotifyPropertyChange (ownerId, value);
+}
+
+void CMxMeter::GetExportedProperties (std::set<int>& propertyIds)
+{
+    CMxBase::GetExportedProperties (propertyIds);
+    propertyIds.insert ({ kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip });
+}
+
+int CMxMeter::GetProperty (int propertyId, void* value)
+{
+    // A read answers what the previous read latched and latches the value held now, so the set pipeline's
+    // unchanged test drops a value only when it equals the one announced last.
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+            CMxValueBuffer::PutFloat (value, lastLevelRead);
+            lastLevelRead = level.held;
+            return kMxSuccess;
+
+        case kPropMeterPeakLevel:
+            CMxValueBuffer::PutFloat (value, lastPeakRead);
+            lastPeakRead = peak.held;
+            return kMxSuccess;
+
+        case kPropMeterClip:
+            CMxValueBuffer::PutInt (value, lastClipRead);
+            lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
+            return kMxSuccess;
+
+        case kPropClearPeak:
+        case kPropClearClip: CMxValueBuffer::PutBool (value, false); return kMxSuccess;
+
+        default: return CMxBase::GetProperty (propertyId, value);
+    }
+}
+
+int CMxMeter::SetProperty (int propertyId, const void* value, uint32_t flags)
+{
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+        case kPropMeterPeakLevel:
+        case kPropMeterClip: return kMxSuccess;
+
+        case kPropClearPeak: peak.Reset(); return kMxSuccess;
+        case kPropClearClip: clipRecord.Reset(); return kMxSuccess;
+
+        default: return CMxBase::SetProperty (propertyId, value, flags);
+    }
+}
+
+//==============================================================================
+void CMxMeter::Ballistics::Reset() noexcept
+{
+    input = kFloor;
+    held = kFloor;
+    holdActive = false;
+    decayActive = false;
+}
+
+int CMxMeter::Ballistics::HoldState (uint32_t now)
+{
+    if (! holdActive)
+        return 0;
+
+    if (holdTime == -1)
+        return 1;
+
+    // Unsigned difference: correct across the 32-bit wrap of the tick clock.
+    if (now - holdStart >= (uint32_t) holdTime)
+    {
+        holdActive = false;
+        return 2;
+    }
+
+    return 1;
+}
+
+uint32_t CMxMeter::Ballistics::DecaySteps (uint32_t now) const
+{
+    if (! decayActive || decayInterval == 0)
+        return 0;
+
+    return (now - decayStart) / (uint32_t) decayInterval;
+}
+
+float CMxMeter::Ballistics::Step (float x, uint32_t now, float decayCoefficient)
+{
+    input = x;
+
+    if (x >= held || (holdTime == 0 && std::abs (x - held) < kSmallestDifference))
+    {
+        held = x;
+        holdActive = true;
+        holdStart = now;
+    }
+
+    switch (HoldState (now))
+    {
+        case 0:
+            if (decayInterval == 0)
+            {
+                held = input;
+            }
+            else if (const auto steps = DecaySteps (now); steps > 0)
+            {
+                const auto factor = (float) std::pow ((double) decayCoefficient, (double) steps);
+                held = (held - kFloor) * factor + kFloor;
+
+                if (input > held)
+                    held = input;
+
+                decayActive = true;
+                decayStart = now;
+            }
+            break;
+
+        case 2:
+            if (decayInterval != 0)
+            {
+                decayActive = true;
+                decayStart = now;
+            }
+            else
+            {
+                held = input;
+            }
+            break;
+
+        default: break;
+    }
+
+    return held;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/CMxBase.h"
+
+/** One metering point of an input, aux bus or output: takes a level in dB on every polling tick and publishes
+    three displayed values with their own ballistics (level, peak with hold and decay, clip with hold) as
+    kPropMeterLevel, kPropMeterPeakLevel and kPropMeterClip. Each announcement is repeated on the owner channel
+    under the owner's own meter property id, so a view of the channel sees its meters without following the meter
+    objects. Meters are made by their channels and are not written to sessions.
+*/
+class CMxMeter : public CMxBase
+{
+public:
+    /** The floor of every meter value in dB. */
+    static constexpr float kFloor = -77.0f;
+
+    /** A meter with the given name, all values at the floor, no owner. */
+    explicit CMxMeter (const juce::String& name);
+
+    /** The hold time in ms of a hold mode (the root's kPropPeakHold and kPropClipHold): 0, 1000, 3000, 5000,
+        10000, or -1 (until cleared) for mode 5; 0 for a mode outside 0 to 5. */
+    static int32_t GetHoldTimeMs (int holdMode) noexcept;
+
+    /** Sets the channel the announcements are repeated on, with its level, peak and clip property ids. */
+    void SetOwner (CMxBase* owner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept;
+
+    /** Sets the decay step of the level and peak values in ms (the channels use 16; 0 means no decay). */
+    void SetDecayInterval (int32_t milliseconds) noexcept;
+
+    /** One ballistic step of all three values at a time of the tick clock, then the three announcements, which
+        never reach the hardware. */
+    void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
+
+    /** Repeats the meter's own notices on its owner. */
+    void NotifyPropertyChange (int propertyId, const void* value) override;
+
+    void GetExportedProperties (std::set<int>& propertyIds) override;
+
+    /** Meters keep nothing in sessions: no element. */
+    std::unique_ptr<juce::XmlElement> SaveToXml() override { return nullptr; }
+
+protected:
+    int GetProperty (int propertyId, void* value) override;
+    int SetProperty (int propertyId, const void* value, uint32_t flags) override;
+
+private:
+    // One displayed value with its hold and decay timers.
+    struct Ballistics
+    {
+        float input = kFloor;
+        float held = kFloor;
+        uint32_t holdStart = 0;
+        bool holdActive = false;
+        int32_t holdTime = 0;
+        uint32_t decayStart = 0;
+        bool decayActive = false;
+        int32_t decayInterval = 0;
+
+        float Step (float x, uint32_t now, float decayCoefficient);
+        void Reset() noexcept;
+
+    private:
+        int HoldState (uint32_t now);
+        uint32_t DecaySteps (uint32_t now) const;
+    };
+
+    Ballistics level, peak, clipRecord;
+    float lastLevelRead = kFloor;
+    float lastPeakRead = kFloor;
+    int32_t lastClipRead = 0;
+    int ownerPeakId = kNoProperty;
+    int ownerClipId = kNoProperty;
+    int ownerLevelId = kNoProperty;
+    CMxBase* owner = nullptr;
+};

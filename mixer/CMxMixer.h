@@ -1,0 +1,182 @@
+#pragma once
+
+#include "model/CMxBase.h"
+#include "model/GlobalSettings.h"
+
+#include <functional>
+#include <vector>
+
+class CMxRoot;
+
+/** The object of one interface unit (kMixer), parent of the unit's inputs, aux buses and outputs.
+
+    It holds the unit's identity (hardware id, mixer type, online state, place in a multi-unit setup) and the
+    unit-wide switches, sends them to the unit, builds the unit's configuration word, keeps the solo state of its
+    inputs, suspends and resumes its channels' plug-in chains and answers the output destinations its channels may
+    use. A session may hold mixers whose unit is not connected (offline) and mixers with a session-only hardware
+    id (1 to 32766), which sessions record as 0. Message thread only.
+*/
+class CMxMixer : public CMxBase
+{
+public:
+    /** The device parameters the mixer sends. */
+    enum Parameter : uint32_t
+    {
+        kPostFaderMeteringParameter = 21,
+        kOutputsAttenuateParameter = 32,
+        kUnitConfigParameter = 33
+    };
+
+    /** Names an output destination code for a mixer type, mono or stereo; empty when the code has none. */
+    using DestinationNamer = std::function<juce::String (int mixerTypeId, bool stereo, int code)>;
+
+    CMxMixer();
+    ~CMxMixer() override;
+
+    //==============================================================================
+    /** Sends the root's settings for this unit, then the mixer's own switches and its unit order. */
+    void ApplyAllToHardware() override;
+
+    void GetExportedProperties (std::set<int>& propertyIds) override;
+
+    /** Writes the stored hardware id; answers 0. */
+    int GetDeviceHwID (uint64_t* hardwareId) override;
+
+    //==============================================================================
+    /** Brings a unit that is online up to date: multi-unit configuration, direct outputs cleared, every setting
+        of the mixer and its channels sent. Nothing while offline. */
+    void OnUnitOnline();
+
+    /** Sends the unit configuration word (device parameter 33) while online. */
+    void ApplyUnitConfig();
+
+    /** Sends the configuration of a multi-unit setup (merged units, or 64-channel MADI units) and makes the unit
+        of order 0 the clock master. */
+    void ApplyMultiUnitConfig();
+
+    /** The cascade code of a unit at a position among a number of units (two to four); 0 otherwise and for
+        mixer types other than 0, 1 and 3. */
+    int32_t GetCascadeCode (int mixerCount, int position);
+
+    /** The hardware ids that make up this mixer's set of units. */
+    GlobalSettings::UnitSet GetUnitIds();
+
+    /** The unit's place in the unit order of its set (the value cached for an update pass while one is open). */
+    int32_t GetMultiUnitOrder();
+
+    /** Moves the unit to a place in the unit order and sends the new configuration. Needs the engine
+        preferences. */
+    void SetMultiUnitOrder (int32_t position);
+
+    /** The unit order plus the engine preferences' first MADI channel block. */
+    int32_t GetMADIBlockPosition();
+
+    /** Caches the unit order for an update pass. */
+    void CacheMultiUnitOrder() { cachedMultiUnitOrder = GetMultiUnitOrder(); }
+
+    //==============================================================================
+    /** Stops every input's and aux bus's plug-in chain (the instances stay). */
+    virtual void SuspendPlugins();
+
+    /** Rebuilds every input's and aux bus's plug-in chain, then asks the root for a delay-compensation check and
+        a latency pass. */
+    virtual void ResumePlugins();
+
+    /** Removes the channels' insert plug-ins (and with channelPlugin also their channel plug-ins). */
+    virtual void ClearPlugins (bool channelPlugin);
+
+    /** Hands a tempo to every channel's plug-in chain. */
+    virtual void SetTempo (float tempo);
+
+    /** Hands a sample rate to every channel's plug-in chain. */
+    virtual void SetChannelSampleRate (int32_t rate);
+
+    /** Asks the inputs in turn whether their delay compensation is exceeded; stops at the first that is. */
+    virtual bool CheckDelayCompExceeded();
+
+    //==============================================================================
+    /** Follows a changed solo of one input: solo-muting of every input when solo switched on or off across the
+        system, else of that input only; then the mixer's solo count. */
+    void UpdateSoloState (CMxBase* input);
+
+    /** With true remembers and clears every soloed input; with false solos the remembered inputs again. */
+    void ClearOrRestoreSolos (bool anySoloed);
+
+    //==============================================================================
+    /** Whether a destination code exists for this mixer's channels at the current rate and mix merge. */
+    bool IsDestinationAvailable (int code, bool stereo);
+
+    /** Whether no other channel uses a destination code (the limit allows at most 8 routed inputs). */
+    bool IsDestinationFree (int code, int currentCode, bool stereo, bool limit);
+
+    /** The JSON description of the destinations a channel may pick: {"type": "int", "values": [{"Value",
+        "Name", "Enabled"}...]}, allocated with malloc. Answers 0. */
+    int DescribeOutputDestinations (char** description, int currentCode, bool stereo, bool limit);
+
+    /** Installs the names of the destination codes (the application's); without one no destination has a name
+        and the list is empty. */
+    static void SetDestinationNamer (DestinationNamer namer);
+
+    /** Takes the first free of the 8 direct-output slots; 255 when all are taken. */
+    int AllocDirectOutputSlot();
+
+    /** Frees a direct-output slot (0 to 7; other indexes are ignored). */
+    void FreeDirectOutputSlot (int index);
+
+protected:
+    int GetProperty (int propertyId, void* value) override;
+    int GetPropertyDefault (int propertyId, void* value) override;
+    int SetProperty (int propertyId, const void* value, uint32_t flags) override;
+    int ApplyToHardware (int propertyId) override;
+    void Update (int timerId) override;
+    int WriteXmlProperties (juce::XmlElement& element) override;
+    int ReadXmlProperties (const juce::XmlElement& element) override;
+    int UpgradeXml (juce::XmlElement& element) override;
+    bool AcceptXmlProperty (int propertyId, const juce::String& text) override;
+
+private:
+    CMxRoot* GetRoot();
+    bool IsOnline() const noexcept { return online == 1; }
+    int32_t SendDeviceParam (uint32_t parameter, uint32_t value);
+    int SetHardwareId (uint64_t hardwareId);
+    void SetOnline (bool isOnline);
+    bool ReadAuxSendPostFader (int propertyId);
+    void ApplyASIOSendPreInsert();
+    void ResendAuxSends (int levelPropertyId);
+    CMxBase* FindFirstOutputOfType (int ioType, bool fromHighest);
+
+    std::vector<CMxBase*> rememberedSolos;
+    uint64_t hardwareId = 0;
+    int32_t soloCount = 0;
+    int32_t postFaderMetering = 0;
+    int32_t asioSendPreInsert = 1;
+    int32_t online = 0;
+    int32_t aux1SendPostFader = 1;
+    int32_t aux2SendPostFader = 1;
+    int32_t outputsAttenuate = 0;
+    float temperature = 30.0f;
+    int32_t cachedMultiUnitOrder = 0;
+    int32_t mixerTypeId = -1;
+    int32_t toslinkType = 2;
+    int32_t directOutputSlots[8] = {};
+};
+
+/** The scope of one update pass: while the outermost one is open every mixer answers the unit order it had when
+    the pass began. Scopes nest. */
+class StMultiUnitOrder
+{
+public:
+    /** Opens the pass, caching every mixer's unit order, unless one is open already. */
+    StMultiUnitOrder();
+
+    /** Restores the pass state the scope began with. */
+    ~StMultiUnitOrder();
+
+    /** True while a pass is open. */
+    static bool IsPassOpen() noexcept;
+
+private:
+    bool wasOpen;
+
+    JUCE_DECLARE_NON_COPYABLE (StMultiUnitOrder)
+};

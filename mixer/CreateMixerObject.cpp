@@ -1,0 +1,47 @@
+#include "mixer/CreateMixerObject.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
+#include "model/MixerServer.h"
+
+namespace
+{
+// Placeholder until the channel and effect classes exist: inputs, aux buses, outputs and effects are not made
+// yet, so a session load reads only into the root and its mixers.
+std::unique_ptr<CMxBase> createChannelObject (int)
+{
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
+{
+    switch (objectType)
+    {
+        case kRoot: return std::make_unique<CMxRoot>();
+        case kMixer: return std::make_unique<CMxMixer>();
+
+        case kInput:
+        case kAuxBus:
+        case kOutput:
+        case kEffect: return createChannelObject (objectType);
+
+        default: return nullptr;
+    }
+}
+
+int MixerObjectFactory::GetClassVersion (int objectType)
+{
+    // The root is not built just to be asked (building it opens the DICE layer).
+    if (objectType == kRoot)
+        return CMxRoot::kClassVersion;
+
+    const auto object = CreateMixerObject (objectType);
+    return object != nullptr ? object->GetClassVersion() : 0;
+}
+
+void MixerObjectFactory::Install()
+{
+    CMxObjectFactory::Install (std::make_unique<MixerObjectFactory>());
+    MixerServer::SetRootFactory ([] { return std::unique_ptr<CMxBase> (std::make_unique<CMxRoot>()); });
+}

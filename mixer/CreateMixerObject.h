@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/CMxObjectFactory.h"
+
+class CMxBase;
+
+/** A new mixer object of an object type with its class defaults and no parent: kRoot a CMxRoot, kMixer a
+    CMxMixer; inputs, aux buses, outputs and effects once their classes exist; null for every other type
+    (parameters, meters and numbers that are no object type). The caller adds it to its parent. */
+std::unique_ptr<CMxBase> CreateMixerObject (int objectType);
+
+/** The object factory of session loads, over CreateMixerObject. */
+class MixerObjectFactory : public CMxObjectFactory
+{
+public:
+    std::unique_ptr<CMxBase> CreateObject (int objectType) override { return CreateMixerObject (objectType); }
+    int GetClassVersion (int objectType) override;
+
+    /** Installs the factory into session loading and the root factory into the mixer server. */
+    static void Install();
+};
