@@ -583,3 +583,51 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
     EXPECT_FALSE (runtime.getChildFile ("QXPipeServerControlConnection_in").exists());
     pumpMessagesFor (50);
 }
+
+TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotifications)
+{
+    TestPipeClient client;
+    ASSERT_TRUE (connect (client, "stalled"));
+    client.close();
+
+    // A peer that registers and then never reads its pipe.
+    const auto runtime = Paths::getRuntimeFolder();
+    const int reading =
+        ::open (runtime.getChildFile ("stalled_out").getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    const int writing =
+        ::open (runtime.getChildFile ("stalled_in").getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE (reading, 0);
+    ASSERT_GE (writing, 0);
+
+    PipeFrame registration;
+    registration.kind = kPipeCommand;
+    registration.code = kPipeAddPropertyChangeCallback;
+    registration.first = ints ({ (juce::int32) inputs[0]->GetObjectId(), kPropFaderLevel });
+    const auto frame = registration.encode();
+    auto message = ints ({ (juce::int32) PipeConnection::magicNumber, (juce::int32) frame.getSize() });
+    message.append (frame.getData(), frame.getSize());
+    ASSERT_EQ (::write (writing, message.getData(), message.getSize()), (ssize_t) message.getSize());
+
+    auto* connection = pipes->getClientConnection (0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return PipeCallbackRegistration::count (connection) == 1; }));
+
+    // Far more notifications than the pipe and the queue hold: every change returns at once, and the peer is
+    // dropped once the queue is full; the registration's callback goes with the next notices.
+    const auto started = juce::Time::getMillisecondCounter();
+
+    for (int i = 0; i < 20000; ++i)
+        inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0);
+
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return connection->getState() != PipeConnection::kStateConnected; }));
+
+    // The response with the token is still the first thing in the old pipe.
+    char response[8 + 26 + 8];
+    ASSERT_EQ (::read (reading, response, sizeof (response)), (ssize_t) sizeof (response));
+    const auto token = juce::ByteOrder::littleEndianInt64 (response + 8 + 25);
+    const auto* kept = PipeCallbackRegistration::find (connection, token);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_TRUE (kept->callbackGone);
+    ::close (reading);
+    ::close (writing);
+}
