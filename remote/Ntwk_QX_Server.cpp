@@ -1,0 +1,600 @@
+#include "Ntwk_QX_Server.h"
+
+#include "remote/Ntwk_Socket.h"
+
+namespace
+{
+// The set being carried out, shared by every server of the process.
+struct SetContext
+{
+    bool inSet = false;
+    Ntwk_Socket* connection = nullptr;
+    Ntwk_Path url;
+};
+
+SetContext& setContext()
+{
+    static SetContext context;
+    return context;
+}
+
+// The command's address without its query, without a trailing "/".
+juce::String normalisedPath (const Ntwk_Command& command)
+{
+    auto path = command.getAddress();
+    Ntwk_RemoveTrailingSlash (path);
+    return path;
+}
+
+// The property path of a value path: without its final "/value".
+juce::String propertyPathOf (const juce::String& path)
+{
+    return path.endsWith ("/value") ? path.dropLastCharacters (6) : path;
+}
+} // namespace
+
+//==============================================================================
+Ntwk_QX_Server::StInSet::StInSet (Ntwk_Socket* connection, const Ntwk_Path* url)
+    : savedInSet (setContext().inSet)
+    , savedConnection (setContext().connection)
+    , savedURL (setContext().url)
+{
+    auto& context = setContext();
+    context.inSet = true;
+    context.connection = connection;
+    context.url = url != nullptr ? *url : Ntwk_Path();
+}
+
+Ntwk_QX_Server::StInSet::~StInSet()
+{
+    auto& context = setContext();
+    context.inSet = savedInSet;
+    context.connection = savedConnection;
+    context.url = savedURL;
+}
+
+//==============================================================================
+Ntwk_QX_Server::Ntwk_QX_Server()
+    : Ntwk_Server ({}, true, false, true)
+{
+}
+
+Ntwk_QX_Server::~Ntwk_QX_Server()
+{
+    stopTimer (flushTimerID);
+    pendingUpdates.clear();
+    maps.reset();
+    rootPaths.clear();
+    subscriptions.clear();
+}
+
+bool Ntwk_QX_Server::start()
+{
+    return true;
+}
+
+void Ntwk_QX_Server::stop()
+{
+    subscriptions.clear();
+}
+
+void Ntwk_QX_Server::publish()
+{
+    unpublishPending = false;
+    startTimer (flushTimerID, flushIntervalMs);
+}
+
+void Ntwk_QX_Server::unpublish()
+{
+    stopTimer (flushTimerID);
+
+    // Closing now would delete the socket whose command is running; it waits until that command is handled.
+    if (dispatchDepth > 0)
+        unpublishPending = true;
+    else
+        closeAllConnections();
+}
+
+void Ntwk_QX_Server::closeAllConnections()
+{
+    unpublishPending = false;
+
+    for (auto* socket : getSockets())
+        forgetConnection (socket);
+
+    lostWhileDispatching.clear();
+    Ntwk_Server::stop();
+}
+
+void Ntwk_QX_Server::pruneSubscriptions()
+{
+    for (auto it = subscriptions.begin(); it != subscriptions.end();)
+    {
+        if (rootPaths.count (it->first) == 0)
+            it = subscriptions.erase (it);
+        else
+            ++it;
+    }
+}
+
+Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
+{
+    if (maps == nullptr)
+        maps = createMaps();
+
+    return *maps;
+}
+
+int Ntwk_QX_Server::countSubscribers (const juce::String& propertyPath) const
+{
+    const auto found = subscriptions.find (propertyPath);
+    return found != subscriptions.end() ? (int) found->second.size() : 0;
+}
+
+std::unique_ptr<Ntwk_Socket> Ntwk_QX_Server::createSocket (const Ntwk_ServerInfo* record)
+{
+    juce::ignoreUnused (record);
+    return std::make_unique<Ntwk_Socket> (*this, nullptr);
+}
+
+//==============================================================================
+void Ntwk_QX_Server::forgetConnection (Ntwk_Socket* socket)
+{
+    for (auto& subscription : subscriptions)
+        subscription.second.erase (socket);
+
+    for (auto& pending : pendingUpdates)
+    {
+        if (pending.second.causingConnection == socket)
+        {
+            pending.second.causingConnection = nullptr;
+            pending.second.causingURL = {};
+        }
+    }
+
+    if (setContext().connection == socket)
+        setContext().connection = nullptr;
+}
+
+// After Ntwk_Server deleted sockets by itself (a publisher restart), nothing may keep pointing at them.
+void Ntwk_QX_Server::forgetClosedConnections()
+{
+    const auto live = getSockets();
+    const std::set<Ntwk_Socket*> liveSet (live.begin(), live.end());
+    std::set<Ntwk_Socket*> gone;
+
+    for (const auto& subscription : subscriptions)
+        for (auto* socket : subscription.second)
+            if (liveSet.count (socket) == 0)
+                gone.insert (socket);
+
+    for (const auto& pending : pendingUpdates)
+        if (pending.second.causingConnection != nullptr && liveSet.count (pending.second.causingConnection) == 0)
+            gone.insert (pending.second.causingConnection);
+
+    for (auto* socket : gone)
+        forgetConnection (socket);
+}
+
+void Ntwk_QX_Server::connectionLost (Ntwk_Socket& socket)
+{
+    forgetConnection (&socket);
+
+    if (dispatching.count (&socket) != 0)
+        lostWhileDispatching.insert (&socket);
+    else
+        Ntwk_Server::connectionLost (socket);
+}
+
+void Ntwk_QX_Server::timerCallback (int timerID)
+{
+    if (timerID == flushTimerID)
+    {
+        flushUpdates();
+        return;
+    }
+
+    // A publisher restart deletes every socket, so it waits while a command is being handled.
+    if (timerID == publisherTimerID && dispatchDepth > 0)
+        return;
+
+    Ntwk_Server::timerCallback (timerID);
+
+    if (timerID == publisherTimerID)
+        forgetClosedConnections();
+}
+
+//==============================================================================
+void Ntwk_QX_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
+{
+    ++dispatchDepth;
+    ++dispatching[&socket];
+
+    switch (command.getType())
+    {
+        case kNtwkCommandGet: handleGet (Ntwk_Command_Get (command), socket); break;
+        case kNtwkCommandSet: handleSet (Ntwk_Command_Set (command), socket); break;
+        case kNtwkCommandPost: handlePost (Ntwk_Command_Post (command), socket); break;
+        case kNtwkCommandSubscribe: handleSubscribe (command, socket, true); break;
+        case kNtwkCommandUnsubscribe: handleSubscribe (command, socket, false); break;
+        case kNtwkCommandData:
+        case kNtwkCommandOther: break;
+    }
+
+    if (--dispatching[&socket] == 0)
+    {
+        dispatching.erase (&socket);
+
+        if (lostWhileDispatching.erase (&socket) != 0)
+        {
+            forgetConnection (&socket);
+            Ntwk_Server::connectionLost (socket);
+        }
+    }
+
+    if (--dispatchDepth == 0 && unpublishPending)
+        closeAllConnections();
+}
+
+void Ntwk_QX_Server::sendReply (const Ntwk_Path& path, const juce::var& data, Ntwk_Socket& connection)
+{
+    Ntwk_Command_Update reply (path, data);
+    connection.send (reply);
+}
+
+void Ntwk_QX_Server::handleGet (const Ntwk_Command& get, Ntwk_Socket& connection)
+{
+    if (get.getAddress() == "ping")
+    {
+        Ntwk_Command_Update pong ("pong", true);
+        connection.send (pong);
+        return;
+    }
+
+    if (get.getAddress() == "pong")
+        return;
+
+    auto options = Ntwk_QX_GetOptions::fromCommand (get);
+    const auto path = normalisedPath (get);
+    auto& tree = getMaps();
+
+    if (auto* object = tree.pathToObject (path))
+    {
+        auto* description = new juce::DynamicObject();
+        const juce::var result (description);
+        addChildren (object, options, *description);
+        sendReply (get.getPath(), result, connection);
+        return;
+    }
+
+    int propertyId = -1;
+
+    if (auto* object = tree.pathToProperty (path, propertyId))
+    {
+        juce::var result (new juce::DynamicObject());
+        addPropertyInfo (object, propertyId, options, result);
+        sendReply (get.getPath(), result, connection);
+        return;
+    }
+
+    // A key of a property's description: Gain/value answers the bare value, Gain/type the type.
+    const int lastSlash = path.lastIndexOfChar ('/');
+
+    if (lastSlash > 1)
+    {
+        const auto key = path.substring (lastSlash + 1);
+
+        if (auto* object = tree.pathToProperty (path.substring (0, lastSlash), propertyId))
+        {
+            Ntwk_QX_GetOptions keyOptions;
+            keyOptions.propinfo = key != "value";
+            keyOptions.propvalue = key == "value";
+
+            juce::var result (new juce::DynamicObject());
+            addPropertyInfo (object, propertyId, keyOptions, result);
+
+            if (auto* filled = result.getDynamicObject(); filled != nullptr && filled->hasProperty (key))
+            {
+                sendReply (get.getPath(), filled->getProperty (key), connection);
+                return;
+            }
+        }
+    }
+
+    sendLog ("ERROR: Unable to resolve path for get - " + get.getAddress(), &connection);
+}
+
+void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection)
+{
+    const auto url = set.getPath();
+
+    // A set that opened a dialog runs a nested message loop; a second set arriving there is refused and answered
+    // with the current state.
+    if (inSet)
+    {
+        sendLog ("ERROR: Set was being re-entered most likely due to a dialog being posted: " + url.toString(),
+                 &connection);
+        handleGet (Ntwk_Command_Get (url.toString()), connection);
+        return;
+    }
+
+    inSet = true;
+    {
+        const StInSet scope (&connection, &url);
+        const auto path = normalisedPath (set);
+        int propertyId = -1;
+
+        if (auto* object = getMaps().pathToProperty (propertyPathOf (path), propertyId))
+        {
+            const int status = setPropertyValue (object, propertyId, set);
+
+            if (status != 0)
+            {
+                sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (status),
+                         &connection);
+            }
+            else
+            {
+                const auto found = subscriptions.find (propertyPathOf (path));
+
+                // A subscribed client gets its value with the next flush, anyone else at once.
+                if (found == subscriptions.end() || found->second.count (&connection) == 0)
+                    sendValue (url, connection);
+            }
+        }
+        else
+        {
+            sendLog ("ERROR: Unable to resolve path for set: " + url.toString(), &connection);
+        }
+    }
+    inSet = false;
+}
+
+void Ntwk_QX_Server::sendValue (const Ntwk_Path& url, Ntwk_Socket& connection)
+{
+    auto path = url.getAddress();
+    auto& tree = getMaps();
+    int propertyId = -1;
+
+    if (auto* object = tree.pathToProperty (propertyPathOf (path), propertyId))
+    {
+        sendPropertyValue (url, connection, object, propertyId);
+    }
+    else if (auto* found = tree.pathToObject (path))
+    {
+        Ntwk_Command_Update values (url);
+        juce::Array<int> ids;
+        tree.parseIDList (found, ids);
+
+        for (const int id : ids)
+            addValueList (found, id, values);
+
+        connection.send (values);
+    }
+    else
+    {
+        sendLog ("ERROR: Unable to resolve path for update - " + url.toString(), &connection);
+    }
+}
+
+void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connection)
+{
+    const auto data = post.getData();
+    auto* object = getMaps().pathToObject (normalisedPath (post));
+
+    if (object == nullptr)
+    {
+        sendLog ("ERROR: Unable to resolve path for set: " + post.getPath().toString(), &connection);
+        return;
+    }
+
+    const int status = postCommand (object, post);
+
+    if (auto* parameters = data.getDynamicObject())
+    {
+        parameters->setProperty ("result", status);
+        sendReply (post.getPath(), data, connection);
+    }
+    else
+    {
+        sendLog ("ERROR: Unable to parse data for post command " + post.getPath().toString()
+                     + ".  status = " + juce::String (status),
+                 &connection);
+    }
+}
+
+//==============================================================================
+void Ntwk_QX_Server::handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe)
+{
+    auto options = Ntwk_QX_GetOptions::fromCommand (command);
+    const auto path = normalisedPath (command);
+
+    if (auto* object = getMaps().pathToObject (path))
+        subscribeObject (object, options, connection, subscribe);
+    else
+        subscribePath (path, connection, subscribe);
+}
+
+void Ntwk_QX_Server::subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe)
+{
+    const auto propertyPath = propertyPathOf (path);
+
+    if (subscribe)
+    {
+        addSubscription (propertyPath, connection);
+        const auto found = subscriptions.find (propertyPath);
+
+        if (found != subscriptions.end() && found->second.count (&connection) != 0)
+            sendValue (Ntwk_Path (propertyPath + "/value"), connection);
+
+        return;
+    }
+
+    const auto found = subscriptions.find (propertyPath);
+
+    if (found != subscriptions.end())
+        found->second.erase (&connection);
+}
+
+void Ntwk_QX_Server::addSubscription (const juce::String& path, Ntwk_Socket& connection)
+{
+    auto& tree = getMaps();
+    int propertyId = -1;
+
+    if (auto* object = tree.pathToProperty (path, propertyId))
+    {
+        subscriptions[path].insert (&connection);
+
+        if (tree.isRoot (object))
+            rootPaths.insert (path);
+        else
+            rootPaths.erase (path);
+
+        addPropertyListener (object, propertyId);
+    }
+    else if (tree.pathToObject (path) == nullptr)
+    {
+        sendLog ("ERROR: Unable to resolve path for connection - " + path, &connection);
+    }
+}
+
+void Ntwk_QX_Server::subscribeObject (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection,
+                                      bool subscribe)
+{
+    auto& tree = getMaps();
+    juce::Array<int> ids;
+    tree.parseIDList (object, ids);
+
+    for (const int id : ids)
+        subscribePath (tree.propertyPath (object, id), connection, subscribe);
+
+    ++options.depth;
+
+    if (options.depth < options.levels || options.recursive)
+        forEachChild (object, options, connection, subscribe);
+
+    --options.depth;
+}
+
+//==============================================================================
+void Ntwk_QX_Server::describeProperties (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result)
+{
+    if (! options.properties)
+        return;
+
+    auto& tree = getMaps();
+    auto* properties = new juce::DynamicObject();
+    const juce::var propertiesVar (properties);
+    juce::Array<int> ids;
+    tree.parseIDList (object, ids);
+
+    for (const int id : ids)
+    {
+        if (id == -1)
+            continue;
+
+        const auto name = tree.idToName (id);
+
+        if (! options.propfilter.isEmpty() && ! options.propfilter.contains (name))
+            continue;
+
+        juce::var entry (new juce::DynamicObject());
+
+        if (addPropertyInfo (object, id, options, entry))
+            properties->setProperty (name, entry);
+    }
+
+    result.setProperty ("properties", propertiesVar);
+}
+
+void Ntwk_QX_Server::describeChildren (const juce::Array<void*>& children, Ntwk_QX_GetOptions& options,
+                                       juce::DynamicObject& result)
+{
+    auto& tree = getMaps();
+    auto* entries = new juce::DynamicObject();
+    const juce::var entriesVar (entries);
+    bool anyChild = false;
+
+    for (auto* child : children)
+    {
+        const auto childPath = tree.objectToPath (child);
+
+        if (childPath.isEmpty())
+            continue;
+
+        const auto key = juce::StringArray::fromTokens (childPath, "/", "\"").strings.getLast();
+        auto* description = new juce::DynamicObject();
+        const juce::var descriptionVar (description);
+
+        ++options.depth;
+
+        if (options.depth < options.levels || options.recursive)
+            addChildren (child, options, *description);
+
+        entries->setProperty (key, descriptionVar);
+        --options.depth;
+        anyChild = true;
+    }
+
+    if (anyChild)
+        result.setProperty ("children", entriesVar);
+}
+
+//==============================================================================
+void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update)
+{
+    const auto& context = setContext();
+    auto setPath = context.url.getAddress();
+    Ntwk_RemoveTrailingSlash (setPath);
+
+    const bool isEcho = context.inSet && setPath == valuePath;
+
+    auto& entry = pendingUpdates[valuePath];
+    entry.update = std::move (update);
+    entry.causingConnection = isEcho ? context.connection : nullptr;
+    entry.causingURL = isEcho ? context.url : Ntwk_Path();
+}
+
+void Ntwk_QX_Server::flushUpdates()
+{
+    auto pending = std::move (pendingUpdates);
+    pendingUpdates.clear();
+
+    for (auto& [valuePath, entry] : pending)
+    {
+        if (entry.update == nullptr)
+            continue;
+
+        const auto found = subscriptions.find (propertyPathOf (valuePath));
+
+        if (found == subscriptions.end())
+            continue;
+
+        // A copy: sending may not change the set being walked.
+        const auto subscribers = found->second;
+
+        for (auto* subscriber : subscribers)
+        {
+            const bool isCause = subscriber == entry.causingConnection && ! entry.causingURL.isEmpty();
+            sendToConnections (*entry.update, subscriber, isCause ? &entry.causingURL : nullptr);
+        }
+    }
+}
+
+void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride)
+{
+    if (connection != nullptr)
+    {
+        connection->send (command, urlOverride);
+        return;
+    }
+
+    for (auto* socket : getSockets())
+        socket->send (command);
+}
+
+void Ntwk_QX_Server::sendLog (const juce::String& text, Ntwk_Socket* connection)
+{
+    Ntwk_Command_Update log ("log", text);
+    sendToConnections (log, connection);
+}

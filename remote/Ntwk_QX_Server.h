@@ -1,0 +1,192 @@
+#pragma once
+
+#include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_QX_GetOptions.h"
+#include "remote/Ntwk_QX_Maps.h"
+#include "remote/Ntwk_Server.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+/** One queued change of an object-tree server: the update to send and the set that caused it, if any. */
+struct Ntwk_QX_PendingUpdate
+{
+    std::unique_ptr<Ntwk_Command_Update> update; ///< the "data" command with the path and the new value
+    Ntwk_Socket* causingConnection = nullptr;    ///< the connection whose set made the change; only compared
+    Ntwk_Path causingURL;                        ///< the path with query of that set
+};
+
+/** A server that lets network clients browse, read, write and follow a tree of objects whose state is a set of
+    numbered properties.
+
+    It answers "get" with JSON descriptions of objects and properties, carries out "set" and "post", keeps
+    per-path subscriptions and sends property changes to the subscribers every 66 ms, one message per changed
+    path with the newest value; the client whose set caused a change gets it under the path and query of its
+    own set, so it can recognise its echo. Errors go to the requesting client as data for the path "log".
+
+    The server knows nothing of the objects: a concrete server supplies the maps (createMaps) and the operations
+    that read, write, describe and enumerate them. It is started and stopped by its owner and published and
+    unpublished as its model asks. Everything runs on the message thread.
+
+    A concrete server may turn itself off (unpublish) from inside a client's command: the sockets are then
+    closed once that command has been handled, never under the callback that is running.
+*/
+class Ntwk_QX_Server : public Ntwk_Server
+{
+public:
+    static constexpr int flushTimerID = 1000;  ///< the timer that sends the queued updates
+    static constexpr int flushIntervalMs = 66; ///< how often queued updates are sent
+
+    /** A raw-text server with an empty owner name; nothing listens until a concrete server publishes. */
+    Ntwk_QX_Server();
+    ~Ntwk_QX_Server() override;
+
+    //==============================================================================
+    /** Starts following the model; true here. Concrete servers override it. */
+    virtual bool start();
+
+    /** Forgets every subscription; the root paths and the queued updates stay. */
+    virtual void stop();
+
+    /** Starts the 66 ms flush. A concrete server's override first starts listening (Ntwk_Server::start). */
+    virtual void publish();
+
+    /** Stops the flush, then stops listening and closes every connection (after the command being handled,
+        when called from one). The closed connections are forgotten by the subscriptions and queued updates. */
+    virtual void unpublish();
+
+    /** Forgets every subscription that does not belong to a property of the root object. */
+    virtual void pruneSubscriptions();
+
+    /** Called when the model is running again; nothing here. */
+    virtual void onRunning() {}
+
+    //==============================================================================
+    /** The maps, made by createMaps on first use and kept until the server is destroyed. */
+    Ntwk_QX_Maps& getMaps();
+
+    /** Queues an update of a property value path (ending in "/value"); only the newest update of a path is
+        sent at the next flush. A change made while a client's set of exactly that path is being carried out is
+        marked as that client's echo. */
+    void queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update);
+
+    /** Sends a command to one connection (with the path override, if any) or, without one, to every connection
+        of the server. */
+    void sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride = nullptr);
+
+    /** Sends a text as data for the path "log": how every error reaches the requesting client. */
+    void sendLog (const juce::String& text, Ntwk_Socket* connection);
+
+    /** Fills result["properties"] with the description of each exposed property that passes the filter. */
+    void describeProperties (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result);
+
+    /** Fills result["children"] (when at least one child has a path) with one entry per child under the last
+        piece of its path: its own description while the levels allow it, else an empty object. */
+    void describeChildren (const juce::Array<void*>& children, Ntwk_QX_GetOptions& options,
+                           juce::DynamicObject& result);
+
+    /** Subscribes (or unsubscribes) a connection to every exposed property of the object and, while the levels
+        allow it, to its children (forEachChild). */
+    void subscribeObject (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe);
+
+    /** The number of connections subscribed to a property path (without "/value"). */
+    int countSubscribers (const juce::String& propertyPath) const;
+
+    //==============================================================================
+    /** Marks a set in progress for the whole process: the connection and path with query of the set, so the
+        changes it makes are recognised as that client's echo. Nested scopes restore the outer one. */
+    class StInSet
+    {
+    public:
+        /** Marks the set of a connection and its path with query (none for an empty path). */
+        StInSet (Ntwk_Socket* connection, const Ntwk_Path* url);
+        /** Restores the context that was current before. */
+        ~StInSet();
+
+    private:
+        bool savedInSet;
+        Ntwk_Socket* savedConnection;
+        Ntwk_Path savedURL;
+
+        JUCE_DECLARE_NON_COPYABLE (StInSet)
+    };
+
+    //==============================================================================
+    /** Forgets the connection in every subscription and queued update, then deletes its socket (after the
+        command it is handling, if any). */
+    void connectionLost (Ntwk_Socket& socket) override;
+
+    /** Carries out get, set, post, subscribe and unsubscribe; ignores data and anything else. */
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+
+    /** A plain socket of this server. */
+    std::unique_ptr<Ntwk_Socket> createSocket (const Ntwk_ServerInfo* record) override;
+
+protected:
+    /** The flush timer sends the queued updates; the others belong to Ntwk_Server. */
+    void timerCallback (int timerID) override;
+
+    //==============================================================================
+    // What a concrete server provides.
+
+    /** Makes the maps of this server. */
+    virtual std::unique_ptr<Ntwk_QX_Maps> createMaps() = 0;
+
+    /** From now on reports changes of the property to this server (queueUpdate). */
+    virtual void addPropertyListener (void* object, int propertyId) = 0;
+
+    /** Sets a property from a set command; 0 for success. */
+    virtual int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) = 0;
+
+    /** Runs a posted command on the object; its status. */
+    virtual int postCommand (void* object, const Ntwk_Command& post) = 0;
+
+    /** Sends the property's current value to the connection as a data command for the path (with its query). */
+    virtual void sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) = 0;
+
+    /** Runs subscribeObject on each child of the object. */
+    virtual void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) = 0;
+
+    /** Appends {name: value as text} to the command's "values" list (Ntwk_Command::appendDataObject). */
+    virtual void addValueList (void* object, int propertyId, Ntwk_Command& command) = 0;
+
+    /** Adds the object's "commands" to the result. */
+    virtual void addCommands (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) = 0;
+
+    /** Fills the description and value of one property into the result (which it may replace); false when the
+        property has no description. */
+    virtual bool addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetOptions& options, juce::var& result) = 0;
+
+    /** Fills the whole description of an object: describeProperties, addCommands, then the children when the
+        options ask for them (describeChildren). */
+    virtual void addChildren (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) = 0;
+
+private:
+    void handleGet (const Ntwk_Command& get, Ntwk_Socket& connection);
+    void handleSet (const Ntwk_Command& set, Ntwk_Socket& connection);
+    void handlePost (const Ntwk_Command& post, Ntwk_Socket& connection);
+    void handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe);
+    void subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe);
+    void addSubscription (const juce::String& path, Ntwk_Socket& connection);
+    void sendValue (const Ntwk_Path& url, Ntwk_Socket& connection);
+    void sendReply (const Ntwk_Path& path, const juce::var& data, Ntwk_Socket& connection);
+    void flushUpdates();
+
+    void forgetConnection (Ntwk_Socket* socket);
+    void forgetClosedConnections();
+    void closeAllConnections();
+
+    bool inSet = false;
+    std::map<juce::String, Ntwk_QX_PendingUpdate> pendingUpdates;
+    std::unique_ptr<Ntwk_QX_Maps> maps;
+    std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
+    std::set<juce::String> rootPaths;
+
+    // Sockets whose commands are being handled (a modal loop may nest them), sockets lost meanwhile, and an
+    // unpublish asked for meanwhile: these wait until no command is being handled.
+    std::map<Ntwk_Socket*, int> dispatching;
+    std::set<Ntwk_Socket*> lostWhileDispatching;
+    int dispatchDepth = 0;
+    bool unpublishPending = false;
+};

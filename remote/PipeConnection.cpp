@@ -1,0 +1,597 @@
+#include "PipeConnection.h"
+
+#include "platform/paths/Paths.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr size_t messageHeaderSize = 8;
+constexpr size_t maxMessageSize = PipeFrame::maxPayloadSize + PipeFrame::overheadSize;
+
+// A write to a FIFO whose reader is gone fails with EPIPE; the signal it raises is taken back, so it can
+// neither end the process nor need a process-wide handler.
+ssize_t writeWithoutSignal (int handle, const void* data, size_t size)
+{
+    sigset_t pipeSignal, previous;
+    sigemptyset (&pipeSignal);
+    sigaddset (&pipeSignal, SIGPIPE);
+    pthread_sigmask (SIG_BLOCK, &pipeSignal, &previous);
+
+    const auto written = ::write (handle, data, size);
+
+    if (written < 0 && errno == EPIPE)
+    {
+        const timespec noWait { 0, 0 };
+        sigtimedwait (&pipeSignal, nullptr, &noWait);
+        errno = EPIPE;
+    }
+
+    pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+    return written;
+}
+
+int openFifo (const juce::File& file, int flags)
+{
+    return ::open (file.getFullPathName().toRawUTF8(), flags | O_NONBLOCK | O_CLOEXEC);
+}
+
+void closeHandle (int& handle)
+{
+    if (handle >= 0)
+        ::close (handle);
+
+    handle = -1;
+}
+} // namespace
+
+// The waits on the message thread; a closing connection releases them.
+struct PipeConnection::Alive
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool closing = false;
+};
+
+PipeConnection::PipeConnection()
+    : alive (std::make_shared<Alive>())
+    , wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
+
+PipeConnection::~PipeConnection()
+{
+    close();
+    closeHandle (wakeHandle);
+}
+
+bool PipeConnection::isValidPipeName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\")
+           && name.getNumBytesAsUTF8() == std::strlen (name.toRawUTF8());
+}
+
+//==============================================================================
+int PipeConnection::createPipe (const juce::String& name)
+{
+    close();
+
+    const auto folder = Paths::getRuntimeFolder();
+
+    if (! isValidPipeName (name) || folder == juce::File())
+        return kPipeFailedToCreatePipe;
+
+    pipeName = name;
+    inFile = folder.getChildFile (name + "_in");
+    outFile = folder.getChildFile (name + "_out");
+    createdPipe = true;
+
+    if (! openFifos())
+    {
+        close();
+        return kPipeFailedToCreatePipe;
+    }
+
+    state = kStateWaitingForPeer;
+    startReading();
+    return kPipeOK;
+}
+
+// Makes both FIFOs anew (0600; the folder is private to this user) and opens the input.
+bool PipeConnection::openFifos()
+{
+    for (const auto& file : { inFile, outFile })
+    {
+        const auto path = file.getFullPathName().toRawUTF8();
+        ::unlink (path);
+
+        if (::mkfifo (path, 0600) != 0)
+            return false;
+    }
+
+    inHandle = openFifo (inFile, O_RDONLY);
+    return inHandle >= 0;
+}
+
+int PipeConnection::connectToPipe (const juce::String& name, int timeoutMs)
+{
+    close();
+
+    const auto folder = Paths::getRuntimeFolder();
+
+    if (! isValidPipeName (name) || folder == juce::File())
+        return kPipeFailedToConnect;
+
+    pipeName = name;
+    inFile = folder.getChildFile (name + "_out");
+    outFile = folder.getChildFile (name + "_in");
+    createdPipe = false;
+
+    // The reading end first: the creator opens its writing end once it has heard from us.
+    inHandle = openFifo (inFile, O_RDONLY);
+    const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    while (inHandle >= 0 && ! openOutput() && juce::Time::getMillisecondCounter() < giveUp)
+        juce::Thread::sleep (2);
+
+    if (inHandle < 0 || outHandle < 0)
+    {
+        close();
+        return kPipeFailedToConnect;
+    }
+
+    state = kStateConnected;
+    connectionMade();
+    startReading();
+    return kPipeOK;
+}
+
+void PipeConnection::close()
+{
+    {
+        const std::lock_guard<std::mutex> lock (alive->lock);
+        alive->closing = true;
+    }
+    alive->changed.notify_all();
+
+    stopRequested = true;
+    responseArrived.notify_all();
+    wakeReader();
+
+    if (reader.joinable())
+        reader.join();
+
+    closeHandle (inHandle);
+    closeOutput();
+
+    if (createdPipe)
+    {
+        ::unlink (inFile.getFullPathName().toRawUTF8());
+        ::unlink (outFile.getFullPathName().toRawUTF8());
+        createdPipe = false;
+    }
+
+    input.clear();
+    frameReader.reset();
+    state = kStateNew;
+
+    // A fresh token for the next pipe; work posted for the old one finds its token closed.
+    alive = std::make_shared<Alive>();
+}
+
+void PipeConnection::startReading()
+{
+    stopRequested = false;
+    reader = std::thread ([this] { readerLoop(); });
+}
+
+void PipeConnection::wakeReader()
+{
+    const juce::uint64 one = 1;
+
+    if (wakeHandle >= 0)
+        juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
+}
+
+bool PipeConnection::openOutput()
+{
+    const std::lock_guard<std::mutex> lock (outputLock);
+
+    if (outHandle < 0)
+        outHandle = openFifo (outFile, O_WRONLY);
+
+    return outHandle >= 0;
+}
+
+void PipeConnection::closeOutput()
+{
+    const std::lock_guard<std::mutex> lock (outputLock);
+    closeHandle (outHandle);
+    queue.clear();
+    queueOffset = 0;
+}
+
+//==============================================================================
+void PipeConnection::readerLoop()
+{
+    while (! stopRequested)
+    {
+        // A peer that fell too far behind (see writeMessage) is dropped here, where the input is handled.
+        if (peerTooSlow.exchange (false))
+        {
+            dropPeer();
+
+            if (! createdPipe)
+                break;
+        }
+
+        pollfd handles[3] = { { inHandle, POLLIN, 0 }, { wakeHandle, POLLIN, 0 }, { -1, POLLOUT, 0 } };
+        {
+            const std::lock_guard<std::mutex> lock (outputLock);
+
+            if (queueOffset < queue.size())
+                handles[2].fd = outHandle;
+        }
+
+        if (::poll (handles, 3, 1000) < 0 && errno != EINTR)
+            break;
+
+        if (stopRequested)
+            break;
+
+        if ((handles[1].revents & POLLIN) != 0)
+        {
+            juce::uint64 count;
+            juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
+        }
+
+        if ((handles[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0)
+            flushQueue();
+
+        if ((handles[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readInput())
+            break;
+    }
+}
+
+// Reads what the peer wrote; false when this end stops reading.
+bool PipeConnection::readInput()
+{
+    char buffer[65536];
+    const auto count = ::read (inHandle, buffer, sizeof (buffer));
+
+    if (count < 0)
+        return errno == EAGAIN || errno == EINTR;
+
+    if (count == 0)
+    {
+        peerLost();
+        return createdPipe;
+    }
+
+    // The creator opens its writing end once a peer has written: by then the peer reads its end.
+    const int current = getState();
+
+    if (createdPipe && (current == kStateWaitingForPeer || current == kStateSendFailed) && openOutput())
+    {
+        state = kStateConnected;
+        connectionMade();
+    }
+
+    input.append (buffer, (size_t) count);
+    size_t offset = 0;
+
+    while (input.size() - offset >= messageHeaderSize)
+    {
+        const auto* header = input.data() + offset;
+        const auto magic = juce::ByteOrder::littleEndianInt (header);
+        const auto size = (size_t) juce::ByteOrder::littleEndianInt (header + 4);
+
+        if (magic != magicNumber || size > maxMessageSize)
+        {
+            dropPeer();
+            return createdPipe;
+        }
+
+        if (input.size() - offset < messageHeaderSize + size)
+            break;
+
+        offset += messageHeaderSize;
+
+        if (! handleMessageBytes (input.data() + offset, size))
+        {
+            dropPeer();
+            return createdPipe;
+        }
+
+        offset += size;
+
+        if (stopRequested)
+            return false;
+    }
+
+    input.erase (0, offset);
+    return true;
+}
+
+// One message: its frame, if it completes one, is a response being waited for or goes to handleMessage.
+bool PipeConnection::handleMessageBytes (const char* data, size_t size)
+{
+    PipeFrame frame;
+    const auto result = frameReader.read (data, size, frame);
+
+    if (result == PipeFrameReader::Result::tooLarge)
+        return false;
+
+    if (result != PipeFrameReader::Result::frame)
+        return true;
+
+    if (frame.kind == kPipeResponse && getState() == kStateWaitingForResponse)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (responseLock);
+            lastResponse = frame;
+            responseReady = true;
+            state = kStateConnected;
+        }
+        responseArrived.notify_all();
+        return true;
+    }
+
+    handleMessage (frame);
+    return true;
+}
+
+void PipeConnection::peerLost()
+{
+    input.clear();
+    frameReader.reset();
+
+    // A fresh reading end forgets the hang-up, so the next peer can connect. It opens before the old one closes,
+    // so a peer connecting meanwhile always finds a reader. The writing end stays open: closing it would hang up
+    // on a next peer that already opened its reading end; a write nobody reads fails (EPIPE) and closes it.
+    if (createdPipe)
+    {
+        const int fresh = openFifo (inFile, O_RDONLY);
+        closeHandle (inHandle);
+        inHandle = fresh;
+    }
+
+    setPeerLost();
+}
+
+// A command waiting for its response gives up at once.
+void PipeConnection::setPeerLost()
+{
+    {
+        const std::lock_guard<std::mutex> lock (responseLock);
+        state = kStateWaitingForPeer;
+    }
+    responseArrived.notify_all();
+    connectionLost();
+}
+
+void PipeConnection::dropPeer()
+{
+    if (! createdPipe)
+    {
+        peerLost();
+        return;
+    }
+
+    // New FIFOs: the old peer's ends now lead to pipes nobody reads or writes.
+    closeHandle (inHandle);
+    closeOutput();
+    input.clear();
+    frameReader.reset();
+
+    if (! openFifos())
+        closeHandle (inHandle);
+
+    setPeerLost();
+}
+
+bool PipeConnection::flushQueue()
+{
+    const std::lock_guard<std::mutex> lock (outputLock);
+
+    while (outHandle >= 0 && queueOffset < queue.size())
+    {
+        const auto written = writeWithoutSignal (outHandle, queue.data() + queueOffset, queue.size() - queueOffset);
+
+        if (written < 0)
+        {
+            if (errno == EAGAIN || errno == EINTR)
+                return true;
+
+            closeHandle (outHandle);
+            queue.clear();
+            queueOffset = 0;
+            return false;
+        }
+
+        queueOffset += (size_t) written;
+    }
+
+    if (queueOffset == queue.size())
+    {
+        queue.clear();
+        queueOffset = 0;
+    }
+
+    return true;
+}
+
+//==============================================================================
+int PipeConnection::writeMessage (const juce::MemoryBlock& frameBytes)
+{
+    std::string message (messageHeaderSize, '\0');
+    const auto magic = juce::ByteOrder::swapIfBigEndian (magicNumber);
+    const auto size = juce::ByteOrder::swapIfBigEndian ((juce::uint32) frameBytes.getSize());
+    std::memcpy (&message[0], &magic, 4);
+    std::memcpy (&message[4], &size, 4);
+    message.append (static_cast<const char*> (frameBytes.getData()), frameBytes.getSize());
+
+    const std::lock_guard<std::mutex> lock (outputLock);
+
+    if (outHandle < 0)
+        outHandle = openFifo (outFile, O_WRONLY);
+
+    if (outHandle < 0)
+        return kPipeMessageNotSent;
+
+    if (queue.size() - queueOffset + message.size() > maxQueuedBytes)
+    {
+        // The peer stopped reading: the reading thread drops it.
+        closeHandle (outHandle);
+        queue.clear();
+        queueOffset = 0;
+        peerTooSlow = true;
+        wakeReader();
+        return kPipeMessageNotSent;
+    }
+
+    size_t sent = 0;
+
+    if (queueOffset == queue.size())
+    {
+        const auto written = writeWithoutSignal (outHandle, message.data(), message.size());
+
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+        {
+            closeHandle (outHandle);
+            return kPipeMessageNotSent;
+        }
+
+        sent = written > 0 ? (size_t) written : 0;
+    }
+
+    if (sent < message.size())
+    {
+        queue.append (message, sent, std::string::npos);
+        wakeReader();
+    }
+
+    return kPipeOK;
+}
+
+int PipeConnection::send (juce::int32 kind, juce::int32 code, const void* payload, juce::int32 firstLength,
+                          juce::int32 secondLength, juce::int32 status, juce::int32 sequence, PipeFrame* response)
+{
+    const std::lock_guard<std::mutex> sending (sendLock);
+    int result = kPipeOK;
+    const int current = getState();
+
+    if (current != kStateWaitingForPeer && current != kStateConnected)
+    {
+        result = kPipeNotOpen;
+    }
+    else if (firstLength < 0 || secondLength < 0
+             || (juce::int64) firstLength + secondLength > (juce::int64) PipeFrame::maxPayloadSize)
+    {
+        result = kPipeMessageTooLarge;
+    }
+    else
+    {
+        PipeFrame frame;
+        frame.kind = kind;
+        frame.code = code;
+        frame.status = status;
+        frame.sequence = kind == kPipeResponse ? sequence : sequenceCounter++;
+
+        if (payload != nullptr)
+        {
+            const auto* bytes = static_cast<const char*> (payload);
+            frame.first = juce::MemoryBlock (bytes, (size_t) firstLength);
+            frame.second = juce::MemoryBlock (bytes + firstLength, (size_t) secondLength);
+        }
+        else
+        {
+            frame.first.setSize ((size_t) firstLength, true);
+            frame.second.setSize ((size_t) secondLength, true);
+        }
+
+        if (kind == kPipeCommand)
+        {
+            const std::lock_guard<std::mutex> lock (responseLock);
+            responseReady = false;
+            state = kStateWaitingForResponse;
+        }
+
+        result = writeMessage (frame.encode());
+
+        if (result != kPipeOK)
+        {
+            state = kStateSendFailed;
+        }
+        else if (kind == kPipeCommand)
+        {
+            std::unique_lock<std::mutex> lock (responseLock);
+            const bool ended = responseArrived.wait_for (
+                lock, std::chrono::milliseconds (responseTimeoutMs),
+                [this] { return responseReady || stopRequested.load() || getState() != kStateWaitingForResponse; });
+
+            if (! responseReady)
+                result = ended ? kPipeNotOpen : kPipeResponseTimeout;
+            else if (lastResponse.sequence != frame.sequence)
+                result = kPipeSequenceNumberMismatch;
+            else if (lastResponse.code != code)
+                result = kPipeCommandCodeMismatch;
+            else if (response != nullptr)
+                *response = lastResponse;
+        }
+    }
+
+    if (result != kPipeOK)
+        std::printf ("ERROR: PipeConnection::send() returnStatus = %s, type = %s, code = %s\n",
+                     PipeFrame::statusName (result), PipeFrame::kindName (kind), PipeFrame::codeName (code));
+
+    return result;
+}
+
+//==============================================================================
+bool PipeConnection::runOnMessageThread (std::function<void()> function)
+{
+    struct Job
+    {
+        bool done = false;
+        bool abandoned = false;
+    };
+
+    auto token = alive;
+    auto job = std::make_shared<Job>();
+
+    juce::MessageManager::callAsync (
+        [token, job, work = std::move (function)]
+        {
+            {
+                const std::lock_guard<std::mutex> lock (token->lock);
+
+                if (token->closing || job->abandoned)
+                    return;
+            }
+
+            work();
+
+            {
+                const std::lock_guard<std::mutex> lock (token->lock);
+                job->done = true;
+            }
+            token->changed.notify_all();
+        });
+
+    std::unique_lock<std::mutex> lock (token->lock);
+    token->changed.wait (lock, [&] { return job->done || token->closing; });
+
+    if (! job->done)
+        job->abandoned = true;
+
+    return job->done;
+}

@@ -1,0 +1,48 @@
+#include "PipeServer.h"
+
+#include "remote/PipeServerConnection.h"
+#include "remote/PipeServerControl.h"
+
+PipeServer::PipeServer() = default;
+
+PipeServer::~PipeServer()
+{
+    while (! clients.empty())
+        clients.pop_back();
+
+    control.reset();
+}
+
+int PipeServer::start()
+{
+    control = std::make_unique<PipeServerControl> (*this);
+    control->createPipe (controlPipeName);
+    return 0;
+}
+
+int PipeServer::createClientConnection (const juce::String& name)
+{
+    if (! PipeConnection::isValidPipeName (name) || name == controlPipeName)
+        return kPipeFailedToCreatePipe;
+
+    const auto existing = std::find_if (clients.begin(), clients.end(),
+                                        [&name] (const auto& client) { return client->getPipeName() == name; });
+
+    if (existing != clients.end())
+        clients.erase (existing);
+    else if ((int) clients.size() >= maxClientConnections)
+        return kPipeFailedToCreatePipe;
+
+    auto connection = std::make_unique<PipeServerConnection>();
+
+    if (connection->createPipe (name) != kPipeOK)
+        return kPipeFailedToCreatePipe;
+
+    clients.push_back (std::move (connection));
+    return kPipeOK;
+}
+
+PipeServerConnection* PipeServer::getClientConnection (int index) const
+{
+    return index >= 0 && index < (int) clients.size() ? clients[(size_t) index].get() : nullptr;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+class PipeServerControl;
+class PipeServerConnection;
+
+/** The local pipe server: other processes of the same user reach the mixer object interface through it.
+
+    A client asks the control pipe "QXPipeServerControlConnection" for a pipe of its own, and every further
+    exchange runs on that private pipe (PipeServerConnection). The mixer server creates the pipe server when it
+    starts, calls start, and deletes it when it stops. Pipes live in the private runtime folder. Everything
+    here is called on the message thread.
+*/
+class PipeServer
+{
+public:
+    static constexpr const char* controlPipeName = "QXPipeServerControlConnection"; ///< the pipe clients ask first
+    static constexpr int maxClientConnections = 64;                                 ///< private pipes kept at once
+
+    /** A server without control pipe or client pipes. */
+    PipeServer();
+
+    /** Deletes every client connection, last first (each removes its registrations), then the control pipe. */
+    ~PipeServer();
+
+    /** Creates the control pipe. Answers 0, also when the pipe could not be created. */
+    int start();
+
+    /** Creates the private pipe of a client, replacing a pipe of the same name (the client started again).
+        kPipeFailedToCreatePipe, creating nothing, for a name that is not a plain name, for the control pipe's
+        name, when the pipe cannot be made or when the server holds its most client pipes. */
+    int createClientConnection (const juce::String& name);
+
+    /** The number of client pipes. */
+    int getNumClientConnections() const noexcept { return (int) clients.size(); }
+
+    /** A client pipe by its position in order of creation, or null. */
+    PipeServerConnection* getClientConnection (int index) const;
+
+    /** True while the control pipe exists. */
+    bool isStarted() const noexcept { return control != nullptr; }
+
+private:
+    std::unique_ptr<PipeServerControl> control;
+    std::vector<std::unique_ptr<PipeServerConnection>> clients;
+
+    JUCE_DECLARE_NON_COPYABLE (PipeServer)
+};

@@ -1,0 +1,414 @@
+#include "NetworkTestSupport.h"
+#include "TestTreeServer.h"
+
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A raw-text client of the tree server: commands go out with their NUL, replies come back as parsed JSON. */
+class TreeClient
+{
+public:
+    explicit TreeClient (int port)
+        : peer (TestPeer::connectTo (port))
+    {
+    }
+
+    void send (const std::string& text) { peer.send (text + '\0'); }
+
+    /** The next message as {"path", "parameters", "data"}; void when none arrives in time. */
+    juce::var next (int timeoutMs = 3000)
+    {
+        const auto message = peer.receiveUntil ("\0"s, timeoutMs);
+
+        if (message.empty())
+            return {};
+
+        return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size() - 1));
+    }
+
+    /** The data of the next message, which must be for the path. */
+    juce::var nextData (const juce::String& path)
+    {
+        const auto message = next();
+        EXPECT_EQ (message["path"].toString(), path) << juce::JSON::toString (message, true);
+        return message["data"];
+    }
+
+    /** The text of the next message, which must be an error for the path "log". */
+    juce::String nextLog() { return nextData ("log").toString(); }
+
+    bool staysQuiet (int milliseconds = 200) { return peer.receiveFor (milliseconds).empty(); }
+
+    TestPeer peer;
+};
+
+juce::String json (const juce::var& value)
+{
+    return juce::JSON::toString (value, true);
+}
+
+class Ntwk_QX_ServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.publish();
+        ASSERT_TRUE (server.isListening());
+    }
+
+    TreeClient connect() { return TreeClient (server.getPort()); }
+
+    TempHome home;
+    TestTreeServer server;
+};
+} // namespace
+
+TEST_F (Ntwk_QX_ServerTest, GetAnswersDescriptionsValuesAndKeys)
+{
+    auto client = connect();
+
+    struct Case
+    {
+        std::string command;
+        juce::String expectedPath;
+        juce::String expectedData;
+    };
+
+    const Case cases[] = {
+        { "get /mixer_0/input_0/Gain", "/mixer_0/input_0/Gain",
+          R"({"type": "float", "min": 0, "max": 10, "value": 0.5})" },
+        { "get /mixer_0/input_0/Gain/value", "/mixer_0/input_0/Gain/value", "0.5" },
+        { "get /mixer_0/input_0/Gain/type", "/mixer_0/input_0/Gain/type", R"("float")" },
+        { "get /mixer_0/input_1/Level/readonly", "/mixer_0/input_1/Level/readonly", "true" },
+        { "get /mixer_0/input_0/Gain?propinfo=0", "/mixer_0/input_0/Gain", R"({"value": 0.5})" },
+        { "get /mixer_0/input_0/Gain?propvalue=0", "/mixer_0/input_0/Gain",
+          R"({"type": "float", "min": 0, "max": 10})" },
+        { "get /Mode/", "/Mode", R"({"type": "int32", "value": 1})" },
+        // The object's own properties, its commands, and its children as empty entries (levels 1).
+        { "get /", "/",
+          R"({"properties": {"Name": {"type": "string", "value": "Desk"}, "Mode": {"type": "int32", "value": 1},)"
+          R"( "Networking": {"type": "bool", "value": true}}, "commands": ["twice"], "children": {"mixer_0": {}}})" },
+        { "get /mixer_0?properties=0&commands=0&children=0", "/mixer_0", "{}" },
+        // A property without a description is left out; the filter keeps only the names it lists.
+        { "get /mixer_0/input_1?propfilter=Gain,Mute&children=0", "/mixer_0/input_1",
+          R"({"properties": {"Gain": {"type": "float", "min": 0, "max": 10, "value": 1.0}, "Mute": {"type": "bool", "value": false}}})" },
+        { "get /mixer_0?levels=2&propfilter=Name", "/mixer_0",
+          R"({"properties": {"Name": {"type": "string", "value": "Main"}}, "children": {"input_0": {"properties":)"
+          R"( {"Name": {"type": "string", "value": "In 1"}}}, "input_1": {"properties": {"Name": {"type": "string",)"
+          R"( "value": "In 2"}}}}})" },
+        { "get /?recursive=1&properties=0&commands=0", "/",
+          R"({"children": {"mixer_0": {"children": {"input_0": {}, "input_1": {}}}}})" },
+        { "get ping", "pong", "true" },
+        { "get /ping", "log", R"("ERROR: Unable to resolve path for get - /ping")" },
+        { "get /mixer_0/input_7/Gain?x=1", "log",
+          R"("ERROR: Unable to resolve path for get - /mixer_0/input_7/Gain")" },
+        { "get /mixer_0/input_0/Gain/nokey", "log",
+          R"("ERROR: Unable to resolve path for get - /mixer_0/input_0/Gain/nokey")" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.command);
+        client.send (c.command);
+        const auto message = client.next();
+        EXPECT_EQ (message["path"].toString(), c.expectedPath);
+        EXPECT_EQ (json (message["data"]), json (juce::JSON::fromString (c.expectedData)));
+    }
+
+    // The query comes back as parameters; "pong" from a client is ignored.
+    client.send ("get /mixer_0/input_0/Gain/value?cmdID=9");
+    EXPECT_EQ (json (client.next()["parameters"]), json (juce::JSON::parse (R"({"cmdID": 9})")));
+    client.send ("get pong");
+    EXPECT_TRUE (client.staysQuiet());
+}
+
+TEST_F (Ntwk_QX_ServerTest, SetsAreCarriedOutAnsweredAndRefused)
+{
+    auto client = connect();
+    auto& input = *server.node ("/mixer_0/input_0");
+
+    // An unsubscribed client gets the new value at once, under its own path and query.
+    client.send ("set /mixer_0/input_0/Gain/value?cmdID=4 2.5");
+    auto reply = client.next();
+    EXPECT_EQ (reply["path"].toString(), "/mixer_0/input_0/Gain/value");
+    EXPECT_EQ ((int) reply["parameters"]["cmdID"], 4);
+    EXPECT_DOUBLE_EQ ((double) reply["data"], 2.5);
+    EXPECT_DOUBLE_EQ ((double) input.values[kTreeGain], 2.5);
+
+    // A value of the wrong kind changes nothing and is answered with the current value.
+    client.send ("set /mixer_0/input_0/Mute/value 1.5");
+    EXPECT_FALSE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
+    EXPECT_FALSE ((bool) input.values[kTreeMute]);
+
+    struct Case
+    {
+        std::string command;
+        juce::String log;
+    };
+
+    const Case failures[] = {
+        { "set /mixer_0/input_0/Level/value 1.0",
+          "ERROR: Unable to set value for /mixer_0/input_0/Level/value.  status = -3" },
+        { "set /mixer_0/input_9/Gain/value?a=b 1.0",
+          "ERROR: Unable to resolve path for set: /mixer_0/input_9/Gain/value?a=b" },
+        { "set /mixer_0 1", "ERROR: Unable to resolve path for set: /mixer_0" },
+    };
+
+    for (const auto& c : failures)
+    {
+        SCOPED_TRACE (c.command);
+        client.send (c.command);
+        EXPECT_EQ (client.nextLog(), c.log);
+    }
+
+    EXPECT_DOUBLE_EQ ((double) input.values[kTreeLevel], 0.25);
+}
+
+TEST_F (Ntwk_QX_ServerTest, UpdatesAreCoalescedAndTheSettersEchoMarked)
+{
+    auto setter = connect();
+    auto watcher = connect();
+
+    for (auto* client : { &setter, &watcher })
+    {
+        client->send ("subscribe /mixer_0/input_0/Gain");
+        EXPECT_DOUBLE_EQ ((double) client->nextData ("/mixer_0/input_0/Gain/value"), 0.5);
+    }
+
+    // Two changes within one flush interval reach each subscriber once, with the newer value; the setter's copy
+    // carries its own query.
+    server.onSet = [this] { server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 9.0); };
+    setter.send ("set /mixer_0/input_0/Gain/value?cmdID=4 3.0");
+
+    const auto echo = setter.next();
+    EXPECT_EQ (echo["path"].toString(), "/mixer_0/input_0/Gain/value");
+    EXPECT_EQ ((int) echo["parameters"]["cmdID"], 4);
+    EXPECT_DOUBLE_EQ ((double) echo["data"], 3.0);
+
+    const auto plain = watcher.next();
+    EXPECT_EQ (plain["path"].toString(), "/mixer_0/input_0/Gain/value");
+    EXPECT_FALSE (plain.hasProperty ("parameters"));
+    EXPECT_DOUBLE_EQ ((double) plain["data"], 3.0);
+
+    EXPECT_TRUE (setter.staysQuiet (150));
+    EXPECT_TRUE (watcher.staysQuiet (0));
+    server.onSet = nullptr;
+
+    // A set of the property path without "/value" is not marked as the setter's echo.
+    setter.send ("set /mixer_0/input_0/Gain?cmdID=5 4.0");
+    const auto unmarked = setter.next();
+    EXPECT_FALSE (unmarked.hasProperty ("parameters"));
+    EXPECT_DOUBLE_EQ ((double) unmarked["data"], 4.0);
+    EXPECT_DOUBLE_EQ ((double) watcher.nextData ("/mixer_0/input_0/Gain/value"), 4.0);
+
+    // Changes made by the model reach every subscriber without parameters.
+    server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 6.0);
+    for (auto* client : { &setter, &watcher })
+        EXPECT_FALSE (client->next().hasProperty ("parameters"));
+}
+
+TEST_F (Ntwk_QX_ServerTest, ObjectSubscriptionsCoverEachExposedProperty)
+{
+    auto client = connect();
+
+    // One current value per exposed property that has a value (Hidden has one but no description: still sent).
+    client.send ("subscribe /mixer_0/input_1");
+    juce::StringArray paths;
+
+    for (int i = 0; i < 5; ++i)
+        paths.add (client.next()["path"].toString());
+
+    EXPECT_EQ (paths.joinIntoString (" "), "/mixer_0/input_1/Name/value /mixer_0/input_1/Gain/value "
+                                           "/mixer_0/input_1/Mute/value /mixer_0/input_1/Level/value "
+                                           "/mixer_0/input_1/Hidden/value");
+    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_1/Gain"), 1);
+
+    // Levels reach the children; the default covers the object alone.
+    client.send ("subscribe /mixer_0?levels=2");
+    int received = 0;
+
+    while (! client.next (300).isVoid())
+        ++received;
+
+    EXPECT_EQ (received, 1 + 2 * 5);
+
+    client.send ("unsubscribe /mixer_0/input_1");
+    EXPECT_TRUE (client.staysQuiet());
+    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_1/Gain"), 0);
+    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 1);
+
+    server.changeValue (*server.node ("/mixer_0/input_1"), kTreeGain, 7.0);
+    EXPECT_TRUE (client.staysQuiet());
+
+    // Unknown paths: a subscribe is answered with an error, an unsubscribe with nothing.
+    client.send ("subscribe /mixer_0/input_5/Gain/value");
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to resolve path for connection - /mixer_0/input_5/Gain");
+    client.send ("unsubscribe /mixer_0/input_5/Gain");
+    EXPECT_TRUE (client.staysQuiet());
+}
+
+TEST_F (Ntwk_QX_ServerTest, LostConnectionsArePrunedFromSubscriptions)
+{
+    auto leaving = connect();
+    auto staying = connect();
+
+    for (auto* client : { &leaving, &staying })
+    {
+        client->send ("subscribe /Mode");
+        client->next();
+        client->send ("subscribe /mixer_0/input_0/Gain");
+        client->next();
+    }
+
+    // The leaving client's set is queued as its echo, then it goes before the flush: the other still gets it.
+    server.onSet = [&] { leaving.peer.close(); };
+    leaving.send ("set /mixer_0/input_0/Gain/value?cmdID=1 8.0");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.countSubscribers ("/mixer_0/input_0/Gain") == 1; }));
+    EXPECT_DOUBLE_EQ ((double) staying.nextData ("/mixer_0/input_0/Gain/value"), 8.0);
+    EXPECT_EQ (server.getSockets().size(), 1u);
+    server.onSet = nullptr;
+
+    // Pruning keeps subscriptions to the root's properties only.
+    server.pruneSubscriptions();
+    EXPECT_EQ (server.countSubscribers ("/Mode"), 1);
+    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 0);
+    server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 1.0);
+    server.changeValue (server.root, kTreeMode, 5);
+    EXPECT_EQ ((int) staying.nextData ("/Mode/value"), 5);
+    EXPECT_TRUE (staying.staysQuiet());
+
+    // Stopping forgets every subscription.
+    server.stop();
+    EXPECT_EQ (server.countSubscribers ("/Mode"), 0);
+}
+
+TEST_F (Ntwk_QX_ServerTest, PostsAreAnsweredWithTheirResult)
+{
+    auto client = connect();
+
+    client.send (R"(post / {"command": "twice", "value": 21})");
+    const auto reply = client.next();
+    EXPECT_EQ (reply["path"].toString(), "/");
+    EXPECT_EQ (json (reply["data"]), json (juce::JSON::parse (R"({"command": "twice", "value": 21, "result": 0})")));
+    EXPECT_EQ ((int) server.root.values[kTreeMode], 42);
+
+    client.send (R"(post /mixer_0?x=1 {"command": "twice"})");
+    EXPECT_EQ ((int) client.nextData ("/mixer_0")["result"], -4);
+
+    // Data that is no object: the post still runs, and the client hears it could not be answered.
+    client.send ("post / 5");
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to parse data for post command /.  status = -4");
+    EXPECT_EQ (server.postsRun, 3);
+
+    client.send (R"(post /mixer_3 {"command": "twice"})");
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to resolve path for set: /mixer_3");
+    EXPECT_EQ (server.postsRun, 3);
+}
+
+TEST_F (Ntwk_QX_ServerTest, ASetArrivingDuringASetIsRefusedWithTheCurrentState)
+{
+    auto first = connect();
+    auto second = connect();
+
+    // The first set opens a "dialog": a nested message loop in which the second set arrives.
+    bool secondAnswered = false;
+    server.onSet = [&]
+    {
+        if (secondAnswered)
+            return;
+
+        second.send ("set /mixer_0/input_0/Mute/value true");
+        EXPECT_EQ (second.nextLog(), "ERROR: Set was being re-entered most likely due to a dialog being posted: "
+                                     "/mixer_0/input_0/Mute/value");
+        EXPECT_FALSE ((bool) second.nextData ("/mixer_0/input_0/Mute/value"));
+        secondAnswered = true;
+    };
+
+    first.send ("set /mixer_0/input_0/Gain/value 2.0");
+    EXPECT_DOUBLE_EQ ((double) first.nextData ("/mixer_0/input_0/Gain/value"), 2.0);
+    EXPECT_TRUE (secondAnswered);
+    EXPECT_FALSE ((bool) server.node ("/mixer_0/input_0")->values[kTreeMute]);
+    server.onSet = nullptr;
+
+    // Afterwards sets are carried out again.
+    second.send ("set /mixer_0/input_0/Mute/value true");
+    EXPECT_TRUE ((bool) second.nextData ("/mixer_0/input_0/Mute/value"));
+}
+
+TEST_F (Ntwk_QX_ServerTest, AClientCanTurnTheServerOffAndItComesBack)
+{
+    auto client = connect();
+    auto other = connect();
+
+    for (const auto* path : { "/Networking", "/mixer_0/input_0/Gain" })
+    {
+        other.send ("subscribe "s + path);
+        other.next();
+    }
+
+    // The set is answered on the connection it came from; only then does every connection close.
+    server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 3.0);
+    client.send ("set /Networking/value?cmdID=2 false");
+    EXPECT_FALSE ((bool) client.nextData ("/Networking/value"));
+    EXPECT_TRUE (client.peer.waitForClose());
+    EXPECT_TRUE (other.peer.waitForClose());
+    EXPECT_FALSE (server.isListening());
+    EXPECT_TRUE (server.getSockets().empty());
+    EXPECT_EQ (server.countSubscribers ("/Networking"), 0);
+    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 0);
+
+    // Updates queued meanwhile are flushed after the next publish, to nobody that is gone.
+    server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 4.0);
+    server.changeValue (server.root, kTreeNetworking, true);
+    ASSERT_TRUE (server.isListening());
+    pumpMessagesFor (150);
+
+    auto again = connect();
+    again.send ("get /Networking/value");
+    EXPECT_TRUE ((bool) again.nextData ("/Networking/value"));
+}
+
+TEST_F (Ntwk_QX_ServerTest, HttpAndWebSocketClientsAreServed)
+{
+    // An HTTP GET receives the owner's default page.
+    auto browser = TestPeer::connectTo (server.getPort());
+    browser.send ("GET /mixer_0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_NE (browser.receiveUntil ("</html>\r\n").find ("Socket owner needs to override!!!"), std::string::npos);
+
+    // A WebSocket client subscribes and receives its values and later updates as text frames.
+    auto page = TestPeer::connectTo (server.getPort());
+    page.send ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    EXPECT_NE (page.receiveUntil ("\r\n\r\n").find ("101 Switching Protocols"), std::string::npos);
+
+    const auto frameText = [&page]
+    {
+        const auto head = page.receive (2);
+
+        if (head.size() < 2)
+            return juce::var();
+
+        const auto text = page.receive ((size_t) (unsigned char) head[1]);
+        return juce::JSON::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    };
+
+    const std::string subscribe = "subscribe /mixer_0/input_1/Mute";
+    const unsigned char mask[4] = { 1, 2, 3, 4 };
+    std::string frame { (char) 0x81, (char) (0x80 | subscribe.size()) };
+    frame.append (reinterpret_cast<const char*> (mask), 4);
+
+    for (size_t i = 0; i < subscribe.size(); ++i)
+        frame.push_back ((char) (subscribe[i] ^ mask[i & 3]));
+
+    page.send (frame);
+    EXPECT_EQ (frameText()["path"].toString(), "/mixer_0/input_1/Mute/value");
+
+    server.changeValue (*server.node ("/mixer_0/input_1"), kTreeMute, true);
+    const auto update = frameText();
+    EXPECT_EQ (update["path"].toString(), "/mixer_0/input_1/Mute/value");
+    EXPECT_TRUE ((bool) update["data"]);
+}
