@@ -82,6 +82,11 @@ juce::File Paths::getSettingsFile (const juce::String& name)
     return getConfigFolder().getChildFile (name + ".ini");
 }
 
+juce::File Paths::getCacheFile (const juce::String& name)
+{
+    return getConfigFolder().getChildFile (name + ".cache");
+}
+
 juce::File Paths::getLastUsedSessionFile()
 {
     return getConfigFolder().getChildFile (juce::String ("LastUsedSession") + sessionExtension);
