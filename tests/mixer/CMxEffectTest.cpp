@@ -19,13 +19,6 @@ int setText (CMxBase& object, int propertyId, const juce::String& text)
     return object.SetPropertyValue (propertyId, value.data(), 0);
 }
 
-int setInstance (CMxBase& effect, juce::AudioPluginInstance* plugin)
-{
-    CMxValueBuffer value;
-    CMxValueBuffer::PutPointer (value.data(), plugin);
-    return effect.SetPropertyValue (kPropEffectInstance, value.data(), 0);
-}
-
 juce::var describe (CMxBase& object, int propertyId)
 {
     char* text = nullptr;
