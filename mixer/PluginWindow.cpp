@@ -83,16 +83,8 @@ PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProce
     setTitleBarHeight (24);
     setTitleBarButtonsRequired (minimiseButton | closeButton, true);
 
-    if (state.transparent)
-    {
-        setBackgroundColour (juce::Colours::black.withAlpha (state.opacity));
-        setOpaque (false);
-    }
-    else
-    {
-        setBackgroundColour (juce::Colours::black);
-        setOpaque (true);
-    }
+    // The framework keeps the window opaque where the desktop cannot show see-through windows.
+    setBackgroundColour (state.transparent ? juce::Colours::black.withAlpha (state.opacity) : juce::Colours::black);
 
     setAlwaysOnTop (state.alwaysOnTop);
 
