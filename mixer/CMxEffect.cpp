@@ -206,6 +206,11 @@ int CMxEffect::SetInstance (juce::AudioPluginInstance* newPlugin)
         return kMxSuccess;
 
     auto* host = FindHost();
+
+    // An effect past the chain's slots has no slot to put its plug-in in; it keeps the plug-in itself.
+    if (host != nullptr && GetSlotIndex() >= host->GetSlotCount())
+        host = nullptr;
+
     StopListening();
     MixerPluginManager::DeleteInstance (std::move (keptPlugin));
 

@@ -142,6 +142,20 @@ TEST_F (CMxEffectSessionTest, OldElementsDoNotLoadAPresetByName)
     EXPECT_EQ (effect (channel, 0).GetStringValue (kPropPreset), "");
 }
 
+TEST_F (CMxEffectSessionTest, AnEffectPastTheChainsSlotsKeepsItsPluginItself)
+{
+    auto& channel = addChannel();
+
+    for (int i = 0; i < 9; ++i)
+        channel.AddChild (new CMxEffect());
+
+    auto& extra = effect (channel, 8);
+    ASSERT_EQ (extra.GetSlotIndex(), 9);
+    ASSERT_EQ (setText (extra, kPropEffectName, "EQ"), kMxSuccess);
+    ASSERT_NE (extra.GetInstance(), nullptr);
+    EXPECT_EQ (extra.GetInstance()->getName(), "Vexa EQ");
+}
+
 TEST_F (CMxEffectSessionTest, AnEffectWithoutAChainKeepsItsPluginAndWritesNoState)
 {
     auto* plain = new TestObject (kAuxBus);
