@@ -186,7 +186,8 @@ TEST_F (PluginWindowGuiTest, PositionsAreRememberedOnlyWhenTheSettingAsks)
         EXPECT_EQ (window->getPosition(), c.expectedAt) << c.savedX;
 
         window->setTopLeftPosition (333, 344);
-        PluginWindow::CloseWindowsFor (plugin);
+        window->closeButtonPressed();
+        EXPECT_TRUE (PluginWindow::GetOpenWindows().isEmpty());
 
         const juce::Point<int> saved (settings->getIntValue ("PluginWindowXPosition"),
                                       settings->getIntValue ("PluginWindowYPosition"));
