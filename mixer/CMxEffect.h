@@ -58,6 +58,8 @@ public:
     //==============================================================================
     /** A change of the plug-in's parameter refreshes the parameter child. */
     void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float value) override;
+
+    /** Other changes of the plug-in need nothing of the effect. */
     void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override;
 
     /** Prints "<name>" - TOUCHED when the user grabs a parameter of the plug-in. */

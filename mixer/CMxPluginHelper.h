@@ -169,6 +169,8 @@ public:
     //==============================================================================
     /** A parameter change marks the session modified while the mixer runs. */
     void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float value) override;
+
+    /** Other changes of a plug-in need nothing of the chain. */
     void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override;
 
 private:

@@ -28,6 +28,7 @@ public:
         int destinationNode;
         int destinationChannel;
 
+        /** True for the same channels of the same nodes. */
         bool operator== (const Connection& other) const
         {
             return sourceNode == other.sourceNode && sourceChannel == other.sourceChannel

@@ -13,6 +13,7 @@ struct ParameterDescriptor
     int32_t maximum = 1;         ///< highest integer value
     juce::StringArray stepTexts; ///< the texts of the steps, in order
 
+    /** True when every field is the same. */
     bool operator== (const ParameterDescriptor& other) const
     {
         return parameterIndex == other.parameterIndex && indexed == other.indexed && minimum == other.minimum

@@ -19,8 +19,8 @@
 class PluginWindow : public juce::DocumentWindow
 {
 public:
-    /** A window showing an editor of a plug-in, at (x, y) unless a remembered position applies; it joins the list
-        of open windows. The caller makes it visible. */
+    /** A window showing an editor (not null) of a plug-in, at (x, y) unless a remembered position applies; it takes
+        the editor and joins the list of open windows. The caller makes it visible. */
     PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProcessor* plugin, int x, int y);
 
     /** Remembers the position when asked to, leaves the list of open windows and deletes every editor. */
@@ -72,9 +72,16 @@ public:
     const juce::Array<juce::AudioProcessor*>& GetPlugins() const { return plugins; }
 
     //==============================================================================
+    /** Passes the key press to the DAW when "EnableKeystrokePassingToDAW" is set; otherwise not handled. */
     bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Leaves the framework's remembered position alone. */
     void moved() override;
+
+    /** A window that becomes active moves to the end of the open windows (unless a walk over them is running). */
     void activeWindowStatusChanged() override;
+
+    /** Deletes the window. */
     void closeButtonPressed() override;
 
 private:
