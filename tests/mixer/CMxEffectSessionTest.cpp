@@ -29,7 +29,7 @@ class CMxEffectSessionTest : public HostingTest
 {
 protected:
     /** A channel with four inserts, the first holding a Delay whose "Time" parameter is at 0.3. */
-    TestChannel& addChannelWithDelay()
+    HostingChannel& addChannelWithDelay()
     {
         auto& channel = addChannel();
         CMxEffect::CreateInserts (&channel);

@@ -70,7 +70,7 @@ class CMxEffectTest : public HostingTest
 {
 protected:
     /** A channel with its four insert effects. */
-    TestChannel& addChannelWithInserts()
+    HostingChannel& addChannelWithInserts()
     {
         auto& channel = addChannel();
         CMxEffect::CreateInserts (&channel);
@@ -89,7 +89,7 @@ TEST_F (CMxEffectTest, InsertsFollowTheMixersSlotCount)
 
     auto* bigMixer = new TestMixer (32769, 3);
     root().AddChild (bigMixer);
-    auto* channel = new TestChannel (kAuxBus);
+    auto* channel = new HostingChannel (kAuxBus);
     bigMixer->AddChild (channel);
     CMxEffect::CreateInserts (channel);
     ASSERT_EQ (channel->NumChildrenOfType (kEffect), 8);

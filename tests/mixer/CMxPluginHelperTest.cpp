@@ -29,7 +29,7 @@ class CMxPluginHelperTest : public HostingTest
 {
 protected:
     /** Puts catalogue plug-ins into slots 1, 2, 3 of a new channel; answers the plug-ins. */
-    std::vector<VexaPluginInstance*> fillSlots (TestChannel& channel, const juce::StringArray& names)
+    std::vector<VexaPluginInstance*> fillSlots (HostingChannel& channel, const juce::StringArray& names)
     {
         std::vector<VexaPluginInstance*> plugins;
 

@@ -44,10 +44,10 @@ public:
 
 /** An input or aux bus for tests: a mixer object with an insert chain of nine slots, answering a settable unit
     hardware id. */
-class TestChannel : public CMxBase, public CMxPluginHelper
+class HostingChannel : public CMxBase, public CMxPluginHelper
 {
 public:
-    explicit TestChannel (int type = kInput)
+    explicit HostingChannel (int type = kInput)
         : CMxBase (type, type == kInput ? "Input" : "Aux Bus", 1)
         , CMxPluginHelper (kChannelSlots)
     {
@@ -85,9 +85,9 @@ protected:
     static MixerPluginManager& manager() { return *MixerPluginManager::GetInstance(); }
 
     /** A new channel under the mixer. */
-    TestChannel& addChannel (int type = kInput)
+    HostingChannel& addChannel (int type = kInput)
     {
-        auto* channel = new TestChannel (type);
+        auto* channel = new HostingChannel (type);
         mixer->AddChild (channel);
         return *channel;
     }
