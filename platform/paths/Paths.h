@@ -18,7 +18,7 @@ public:
     /** A settings (properties) file in the config folder: the name plus ".ini". */
     static juce::File getSettingsFile (const juce::String& name);
 
-    /** A cache file in the config folder: the name plus ".cache". */
+    /** A cache (properties) file in the config folder: the name plus ".cache". */
     static juce::File getCacheFile (const juce::String& name);
 
     /** The last-used session copy ("LastUsedSession.vexamix" in the config folder). */

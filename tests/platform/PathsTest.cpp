@@ -52,6 +52,7 @@ TEST_F (PathsTest, NamesEveryFileInItsFolder)
     const auto data = home.getChildFile (".local/share/Brenmoor");
 
     EXPECT_EQ (Paths::getSettingsFile ("QX Mixer Engine"), config.getChildFile ("QX Mixer Engine.ini"));
+    EXPECT_EQ (Paths::getCacheFile ("QX Mixer Engine Plugins"), config.getChildFile ("QX Mixer Engine Plugins.cache"));
     EXPECT_EQ (Paths::getLastUsedSessionFile(), config.getChildFile ("LastUsedSession.vexamix"));
     EXPECT_EQ (Paths::getModifiedSessionsFolder(), config.getChildFile ("Modified"));
     EXPECT_EQ (Paths::getOsDataStoreFile(), config.getChildFile ("OS Data Store.ini"));

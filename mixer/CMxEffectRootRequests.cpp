@@ -1,0 +1,24 @@
+#include "mixer/CMxEffectRootRequests.h"
+
+#include "model/CMxBase.h"
+#include "model/MixerServer.h"
+
+namespace
+{
+CMxEffectRootRequests* getRootRequests()
+{
+    return dynamic_cast<CMxEffectRootRequests*> (MixerServer::GetRoot());
+}
+} // namespace
+
+void CMxEffectRootRequests::RequestDelayCompCheckOfRoot()
+{
+    if (auto* requests = getRootRequests())
+        requests->RequestDelayCompCheck();
+}
+
+void CMxEffectRootRequests::RequestLatencyPassOfRoot()
+{
+    if (auto* requests = getRootRequests())
+        requests->RequestLatencyPass();
+}

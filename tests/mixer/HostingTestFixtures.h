@@ -1,0 +1,115 @@
+#pragma once
+
+#include "TempHome.h"
+
+#include "mixer/CMxEffect.h"
+#include "mixer/CMxEffectRootRequests.h"
+#include "mixer/CMxPluginHelper.h"
+#include "mixer/MixerPluginManager.h"
+#include "model/MixerServer.h"
+#include "model/MixerSessionDirtyHook.h"
+#include "platform/plugins/VexaPluginInstance.h"
+#include "platform/plugins/VexaPluginManifest.h"
+#include "platform/vexa2/Vexa2Simulation.h"
+#include "tests/model/TestMixerObjects.h"
+#include "tests/platform/VexaPluginFixtures.h"
+
+#include <gtest/gtest.h>
+
+/** A root that keeps the settings the chains read, the mixer state and the session-dirty mark, and counts the
+    requests the effects leave for it. */
+class HostingRoot : public TestObject, public MixerSessionDirtyHook, public CMxEffectRootRequests
+{
+public:
+    HostingRoot()
+        : TestObject (kRoot, { kPropMixerState, kPropSampleRate, kPropBufferSize, kPropTempo }, "root")
+    {
+        SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    }
+
+    void SetDirty (bool isDirty) override
+    {
+        if (GetIntValue (kPropMixerState) == kMixerStateRunning)
+            dirty = isDirty;
+    }
+
+    bool GetDirty() override { return dirty; }
+    void RequestDelayCompCheck() override { ++delayCompChecks; }
+    void RequestLatencyPass() override { ++latencyPasses; }
+
+    bool dirty = false;
+    int delayCompChecks = 0;
+    int latencyPasses = 0;
+};
+
+/** An input or aux bus for tests: a mixer object with an insert chain of nine slots, answering a settable unit
+    hardware id. */
+class HostingChannel : public CMxBase, public CMxPluginHelper
+{
+public:
+    explicit HostingChannel (int type = kInput)
+        : CMxBase (type, type == kInput ? "Input" : "Aux Bus", 1)
+        , CMxPluginHelper (kChannelSlots)
+    {
+    }
+
+    uint64_t GetOnlineDeviceHwID() override { return onlineHardwareId; }
+
+    uint64_t onlineHardwareId = 0;
+};
+
+/** A fresh home (plug-ins folder, driver settings, caches), a running root with one mixer, and the plug-in
+    manager made on first use and deleted at the end. */
+class HostingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Vexa2Simulation::reset();
+        MixerServer::SetRootFactory ([] { return std::make_unique<HostingRoot>(); });
+        MixerServer::CreateRoot();
+        mixer = new TestMixer (32768, 0);
+        root().AddChild (mixer);
+    }
+
+    void TearDown() override
+    {
+        MixerServer::DestroyRoot();
+        MixerServer::SetRootFactory (nullptr);
+        delete MixerPluginManager::GetInstance();
+        Vexa2Simulation::reset();
+    }
+
+    static HostingRoot& root() { return *static_cast<HostingRoot*> (MixerServer::GetRoot()); }
+
+    static MixerPluginManager& manager() { return *MixerPluginManager::GetInstance(); }
+
+    /** A new channel under the mixer. */
+    HostingChannel& addChannel (int type = kInput)
+    {
+        auto* channel = new HostingChannel (type);
+        mixer->AddChild (channel);
+        return *channel;
+    }
+
+    /** A new empty insert effect under a channel. */
+    static CMxEffect& addEffect (CMxBase& channel)
+    {
+        auto* effect = new CMxEffect();
+        channel.AddChild (effect);
+        return *effect;
+    }
+
+    /** A catalogue plug-in by its name without the prefix; fails the test when it cannot be made. */
+    static std::unique_ptr<juce::AudioPluginInstance> makeKnown (const juce::String& name)
+    {
+        auto plugin = manager().CreatePluginByName (name);
+        EXPECT_NE (plugin, nullptr) << name;
+        return plugin;
+    }
+
+    static VexaPluginInstance* vexa (juce::AudioProcessor* plugin) { return VexaPluginInstance::from (plugin); }
+
+    TempHome home;
+    TestMixer* mixer = nullptr;
+};
