@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/VexaTCATPALInterface.h"
+#include "mixer/CMxEffectRootRequests.h"
 #include "model/CMxBase.h"
 #include "model/MixerSessionDirtyHook.h"
 
@@ -21,7 +22,7 @@ class CVexa2InfoDebugProxy;
     Its mixers are reached by mixer index (FindChild with kMixer): the mixer whose unit order is the index, or
     the mixer at that position once a 64-channel MADI mixer is among them. Message thread only.
 */
-class CMxRoot : public CMxBase, public VexaTCATPALInterface, public MixerSessionDirtyHook
+class CMxRoot : public CMxBase, public VexaTCATPALInterface, public MixerSessionDirtyHook, public CMxEffectRootRequests
 {
 public:
     /** One row of the clock-source table: the value of kPropClockSource and the unit's hardware clock code. */
@@ -149,10 +150,10 @@ public:
     void SetClockSourceDirect (int32_t value);
 
     /** Asks the next one-second update to check the inputs' delay compensation. */
-    void RequestDelayCompCheck() noexcept { delayCompCheckRequested = true; }
+    void RequestDelayCompCheck() override { delayCompCheckRequested = true; }
 
     /** Asks the one-second update to run the latency-group pass (from then on every second). */
-    void RequestLatencyPass() noexcept { latencyPassRequested = true; }
+    void RequestLatencyPass() override { latencyPassRequested = true; }
 
     //==============================================================================
     /** True for the rates the root accepts: 44.1 to 96 kHz, and 176.4 and 192 kHz when the engine preferences

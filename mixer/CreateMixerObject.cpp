@@ -1,13 +1,14 @@
 #include "mixer/CreateMixerObject.h"
 
+#include "mixer/CMxEffect.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
 #include "model/MixerServer.h"
 
 namespace
 {
-// Placeholder until the channel and effect classes exist: inputs, aux buses, outputs and effects are not made
-// yet, so a session load reads only into the root and its mixers.
+// Placeholder until the channel classes exist: inputs, aux buses and outputs are not made yet, so a session load
+// reads only into the root, its mixers and nothing below them.
 std::unique_ptr<CMxBase> createChannelObject (int)
 {
     return nullptr;
@@ -21,10 +22,11 @@ std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
         case kRoot: return std::make_unique<CMxRoot>();
         case kMixer: return std::make_unique<CMxMixer>();
 
+        case kEffect: return std::make_unique<CMxEffect>();
+
         case kInput:
         case kAuxBus:
-        case kOutput:
-        case kEffect: return createChannelObject (objectType);
+        case kOutput: return createChannelObject (objectType);
 
         default: return nullptr;
     }
