@@ -35,7 +35,8 @@ protected:
             kMxSuccess);
         EXPECT_EQ (root().GetMixerCount(), before + 1);
 
-        auto& mixer = *dynamic_cast<CMxMixer*> (root().FindChild (kMixer, before));
+        // The root's own lookup goes by unit order: the new mixer is the last child.
+        auto& mixer = *dynamic_cast<CMxMixer*> (root().CMxBase::FindChild (kMixer, before));
         mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
 
         if (online)
