@@ -270,6 +270,11 @@ TEST_F (CMxAuxBusTest, LevelsAndPositionsFollowEachOtherOverTheDefaultTaper)
         EXPECT_FLOAT_EQ (bus.GetFloatValue (pair.level), bus.TaperToLevel (nullptr, 0, 0.5f)) << pair.position;
     }
 
+    // A fader level above the top of the taper keeps its value; only its position stops at 1.
+    ASSERT_EQ (bus.SetFloatValue (kPropFaderLevel, 6.0f, 0), kMxSuccess);
+    EXPECT_EQ (bus.GetFloatValue (kPropFaderLevel), 6.0f);
+    EXPECT_EQ (bus.GetFloatValue (kPropFaderLevelTapered), 1.0f);
+
     // The set-to-default flag restores the class default of either member, and its partner follows.
     bus.SetFloatValue (kPropFaderLevelTapered, 0.0f, EditModeFlags::kSetToDefault);
     EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropFaderLevel), 0.0f);
@@ -454,10 +459,13 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
     ASSERT_EQ (fresh->NumChildrenOfType (kEffect), 4);
     EXPECT_TRUE (fresh->FindChild (kEffect, 1)->GetBoolValue (kPropPower));
 
+    // From version 2 on, inline insert powers are no longer read.
     old->setAttribute ("version", 2);
     fresh->SetIntValue (kPropOutputDestination, 14, 0);
+    fresh->FindChild (kEffect, 1)->SetBoolValue (kPropPower, false, 0);
     ASSERT_EQ (fresh->LoadFromXml (*old, false), kMxSuccess);
     EXPECT_EQ (fresh->GetIntValue (kPropOutputDestination), -1);
+    EXPECT_FALSE (fresh->FindChild (kEffect, 1)->GetBoolValue (kPropPower));
 }
 
 TEST_F (CMxAuxBusTest, DefaultSessionsGiveEachModelItsBuses)
