@@ -1,17 +1,24 @@
 #include "mixer/CreateMixerObject.h"
 
+#include "mixer/CMxAuxBus.h"
 #include "mixer/CMxEffect.h"
 #include "mixer/CMxMixer.h"
+#include "mixer/CMxOutput.h"
 #include "mixer/CMxRoot.h"
 #include "model/MixerServer.h"
 
 namespace
 {
-// Placeholder until the channel classes exist: inputs, aux buses and outputs are not made yet, so a session load
-// reads only into the root, its mixers and nothing below them.
-std::unique_ptr<CMxBase> createChannelObject (int)
+// The channels of a mixer. Placeholder for inputs until their class exists: none is made, so a session load
+// skips them.
+std::unique_ptr<CMxBase> createChannelObject (int objectType)
 {
-    return nullptr;
+    switch (objectType)
+    {
+        case kAuxBus: return std::make_unique<CMxAuxBus>();
+        case kOutput: return std::make_unique<CMxOutput>();
+        default: return nullptr;
+    }
 }
 } // namespace
 

@@ -5,8 +5,9 @@
 class CMxBase;
 
 /** A new mixer object of an object type with its class defaults and no parent: kRoot a CMxRoot, kMixer a
-    CMxMixer; inputs, aux buses, outputs and effects once their classes exist; null for every other type
-    (parameters, meters and numbers that are no object type). The caller adds it to its parent. */
+    CMxMixer, kAuxBus a CMxAuxBus, kOutput a CMxOutput, kEffect a CMxEffect; inputs once their class exists; null
+    for every other type (parameters, meters and numbers that are no object type). The caller adds it to its
+    parent. */
 std::unique_ptr<CMxBase> CreateMixerObject (int objectType);
 
 /** The object factory of session loads, over CreateMixerObject. */
