@@ -4,6 +4,7 @@
 #include "remote/CMxNtwk_Server.h"
 
 #include "mixer/CMxMeter.h"
+#include "mixer/IdentifyLEDSequencer.h"
 #include "tests/mixer/MixerTestFixture.h"
 #include "tests/model/TestMixerObjects.h"
 
@@ -382,6 +383,13 @@ TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
     EXPECT_EQ ((int) reply["result"], 0);
     EXPECT_EQ (reply["text"].toString(), "from the desk");
     EXPECT_EQ (marks, juce::StringArray ("from the desk"));
+
+    // The root's own commands run the same way: identify starts the unit's LED sequence.
+    client.send (R"(post / {"command": "identify", "path": "/mixer_0"})");
+    const auto identify = client.nextData ("/");
+    EXPECT_EQ ((int) identify["result"], 0);
+    EXPECT_EQ (identify["path"].toString(), "/mixer_0");
+    EXPECT_TRUE (MixerServer::GetIdentifySequencer().IsRunning());
 
     // An unknown command, and a post to an object that runs no commands, answer the model's code.
     client.send (R"(post / {"command": "nothing"})");
