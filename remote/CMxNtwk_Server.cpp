@@ -47,6 +47,7 @@ bool CMxNtwk_Server::start()
     if (root == nullptr)
         return true;
 
+    started = true;
     callbacks.addPropertyListener (root, kPropNetworking);
     callbacks.addPropertyListener (root, kPropMixerState);
 
@@ -58,6 +59,7 @@ bool CMxNtwk_Server::start()
 
 void CMxNtwk_Server::stop()
 {
+    started = false;
     unpublish();
     Ntwk_QX_Server::stop();
 }
@@ -120,10 +122,10 @@ void CMxNtwk_Server::handleRootState (int propertyId, const void* value)
     }
     else if (propertyId == kPropNetworking)
     {
-        if (CMxValueBuffer::GetInt (value) != 0)
-            publish();
-        else
+        if (CMxValueBuffer::GetInt (value) == 0)
             unpublish();
+        else if (started)
+            publish();
     }
 }
 

@@ -33,7 +33,8 @@ public:
         when there is no root yet (nothing is followed then). */
     bool start() override;
 
-    /** Unpublishes and forgets every subscription. */
+    /** Unpublishes and forgets every subscription; networking turned on later does not publish again until
+        the next start. */
     void stop() override;
 
     /** Listens on the port and announces the service (unless already listening), then starts the flush. */
@@ -53,7 +54,7 @@ public:
         queues the change for the subscribers of its path. Answers 0, so the registration stays. */
     static int propertyChanged (int propertyId, const void* value, void* server, DMixer::CMxObject* object);
 
-    /** Publishes or unpublishes on kPropNetworking; on kPropMixerState prunes the subscriptions when the state
+    /** Publishes (while started) or unpublishes on kPropNetworking; on kPropMixerState prunes the subscriptions when the state
         becomes clearing (3) and calls onRunning when it becomes running (1), each once per change. */
     void handleRootState (int propertyId, const void* value);
 
@@ -74,6 +75,7 @@ protected:
 
 private:
     const int port;
+    bool started = false;
     int lastMixerState = kMixerStateRunning;
     CMxNtwk_ObjectCallbacks callbacks;
 };

@@ -494,6 +494,11 @@ TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublish
     server->stop();
     EXPECT_TRUE (again.peer.waitForClose());
     EXPECT_EQ (server->countSubscribers ("/Tempo"), 0);
+
+    // A stopped server stays stopped when networking is turned on.
+    root().SetBoolValue (kPropNetworking, false, 0);
+    root().SetBoolValue (kPropNetworking, true, 0);
+    EXPECT_FALSE (server->isListening());
 }
 
 TEST_F (CMxNtwk_ServerTest, ClearingTheMixerDropsSubscriptionsBelowTheRootOnce)
