@@ -1,0 +1,84 @@
+#include "HrmS_Server.h"
+
+#include "remote/HrmS_Server_Connection.h"
+#include "remote/Ntwk_StringFromUTF8.h"
+
+#include "mixer/CMxRoot.h"
+#include "model/MixerServer.h"
+#include "model/MixerSessionXml.h"
+
+#include <algorithm>
+
+namespace
+{
+// Loads a "mixer_tree" into the running mixers as a session document does, replacing the session. The mixer
+// server's own tree loading is used through the session document until it offers loading a tree directly.
+int loadMixerTree (std::unique_ptr<juce::XmlElement> tree)
+{
+    juce::XmlElement document ("vexa_mixer_session");
+    document.addChildElement (tree.release());
+    return MixerServer::LoadSessionDocument (&document, 0, false);
+}
+} // namespace
+
+HrmS_Server::HrmS_Server (int portNumber)
+    : Ntwk_Server ("Tolvane", false, true, false)
+    , port (portNumber)
+{
+}
+
+HrmS_Server::~HrmS_Server()
+{
+    stop();
+}
+
+bool HrmS_Server::start()
+{
+    return Ntwk_Server::start ("_qxhormer._tcp.", "QX Hormer Server", port, "This is a Brenmoor to Hormer server.",
+                               false);
+}
+
+void HrmS_Server::stop()
+{
+    Ntwk_Server::stop();
+}
+
+std::unique_ptr<Ntwk_Socket> HrmS_Server::createSocket (const Ntwk_ServerInfo* record)
+{
+    juce::ignoreUnused (record);
+    return std::make_unique<HrmS_Server_Connection> (*this);
+}
+
+//==============================================================================
+bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
+{
+    data.reset();
+    const auto tree = MixerServer::SaveToSessionXml();
+
+    if (tree == nullptr)
+        return false;
+
+    const auto text = tree->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    data.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return true;
+}
+
+bool HrmS_Server::setSessionData (const juce::MemoryBlock& data)
+{
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto length = (size_t) (std::find (bytes, bytes + data.getSize(), '\0') - bytes);
+    auto tree = MixerServer::ParseSessionText (Ntwk_StringFromUTF8 (bytes, length));
+
+    if (tree == nullptr || loadMixerTree (std::move (tree)) != kMxSuccess)
+        return false;
+
+    auto* root = MixerServer::GetRoot();
+
+    if (auto* mixerRoot = dynamic_cast<CMxRoot*> (root))
+        mixerRoot->SetSnapshot (cueSnapshotName, true);
+
+    if (root != nullptr)
+        root->SetBoolValue (kPropDirty, false, 0);
+
+    return true;
+}
