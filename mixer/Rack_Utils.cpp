@@ -62,7 +62,8 @@ juce::File GetSnapshotsFolder (bool create)
 
 bool IsPlainName (const juce::String& name)
 {
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\") && ! name.containsChar (0);
+    // A juce::String ends at its first NUL, so no NUL ever reaches a path.
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
 }
 
 bool IsPlainRelativePath (const juce::String& path)
