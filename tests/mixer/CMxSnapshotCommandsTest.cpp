@@ -1,11 +1,8 @@
-#include "MixerTestFixture.h"
 #include "OtherFileSystemFolder.h"
-#include "TestPrinters.h"
-#include "tests/platform/TrashTestSupport.h"
+#include "SnapshotTestFixture.h"
 
 #include "mixer/CMxDeleteSnapshot.h"
 #include "mixer/CMxMoveSnapshot.h"
-#include "mixer/Rack_Utils.h"
 
 namespace
 {
@@ -24,62 +21,9 @@ struct TextLog
 };
 } // namespace
 
-class CMxSnapshotCommandsTest : public MixerTest
+class CMxSnapshotCommandsTest : public SnapshotTest
 {
 protected:
-    void SetUp() override
-    {
-        MixerTest::SetUp();
-        pointGioAtCurrentHome();
-    }
-
-    /** Creates empty folders ("F/") and snapshot files ("F/001 - A"), each file holding its own name. */
-    void make (const juce::StringArray& items)
-    {
-        for (const auto& item : items)
-        {
-            if (item.endsWithChar ('/'))
-                ASSERT_TRUE (snapshots.getChildFile (item).createDirectory().wasOk());
-            else
-                ASSERT_TRUE (snapshots.getChildFile (item + ".vexamix").create().wasOk()
-                             && snapshots.getChildFile (item + ".vexamix").replaceWithText (item));
-        }
-    }
-
-    /** The snapshots folder as "F/002 - A=<the name the file was made with>" per file and "F/" per empty folder. */
-    juce::StringArray tree() const
-    {
-        juce::StringArray items;
-
-        for (const auto& item : snapshots.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-        {
-            const auto relative = item.getRelativePathFrom (snapshots);
-
-            if (item.isDirectory())
-            {
-                if (item.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
-                    items.add (relative + "/");
-            }
-            else
-            {
-                items.add (relative.upToLastOccurrenceOf (".vexamix", false, false) + "=" + item.loadFileAsString());
-            }
-        }
-
-        items.sort (false);
-        return items;
-    }
-
-    int post (std::initializer_list<std::pair<const char*, juce::var>> members)
-    {
-        auto* command = new juce::DynamicObject();
-
-        for (const auto& [name, value] : members)
-            command->setProperty (name, value);
-
-        return root().PostCommand (juce::JSON::toString (juce::var (command), true));
-    }
-
     int move (const juce::String& from, const juce::String& to, bool shuffle)
     {
         return post (
@@ -90,8 +34,6 @@ protected:
     {
         return post ({ { "command", "deleteSnapshot" }, { "snapshotName", name } });
     }
-
-    const juce::File snapshots = Rack_Utils::GetSnapshotsFolder (false);
 };
 
 TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOfItsNumber)
@@ -170,7 +112,7 @@ TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOf
     }
 
     // Nothing is left beside the snapshots folder.
-    EXPECT_EQ (snapshots.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
 }
 
 TEST_F (CMxSnapshotCommandsTest, MovingTheCurrentSnapshotRenamesItWithinExistingFolders)
@@ -203,7 +145,7 @@ TEST_F (CMxSnapshotCommandsTest, MovingAFolderRenumbersOrReplacesTheFolderOfItsN
     EXPECT_EQ (tree(),
                juce::StringArray ({ "001 - Verses/001 - Y=002 - Verses/001 - Y", "002 - Live/001 - Z=Live/001 - Z" }));
     EXPECT_EQ (trashedNames(), juce::StringArray ("002 - Intro"));
-    EXPECT_EQ (snapshots.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
 }
 
 TEST_F (CMxSnapshotCommandsTest, MovesWithBadNamesOrMissingItemsChangeNothing)
@@ -260,7 +202,7 @@ TEST_F (CMxSnapshotCommandsTest, AFailedFinalMoveUndoesTheRenumberingAndPutsTheS
     EXPECT_EQ (move ("G/005 - A", "F/002 - A", true), kMxErrCommand);
 
     EXPECT_EQ (tree(), juce::StringArray ({ "F/002 - Two=F/002 - Two", "G/005 - A=G/005 - A" }));
-    EXPECT_EQ (snapshots.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
 }
 
 TEST_F (CMxSnapshotCommandsTest, DeletingMovesASnapshotOrAFolderToTheTrashAndForgetsNamesThatAreGone)
@@ -305,4 +247,35 @@ TEST_F (CMxSnapshotCommandsTest, DeletingSomethingMissingOrOutsideFails)
     EXPECT_EQ (tree(), juce::StringArray ("F/001 - A=F/001 - A"));
     EXPECT_TRUE (snapshots.getSiblingFile ("Outside.vexamix").existsAsFile());
     EXPECT_TRUE (trashedNames().isEmpty());
+}
+
+TEST_F (CMxSnapshotCommandsTest, TheFileCommandsDescribeTheirParameters)
+{
+    char* text = nullptr;
+    ASSERT_EQ (root().GetPropertyDescription (kPropCommands, &text), kMxSuccess);
+    const auto description = juce::JSON::parse (juce::String::fromUTF8 (text));
+    std::free (text);
+
+    std::map<juce::String, juce::String> usages;
+
+    if (const auto* commands = description["commands"].getArray())
+        for (const auto& usage : *commands)
+            usages[usage["command"].toString()] = juce::JSON::toString (usage, true);
+
+    const std::map<juce::String, juce::String> expected {
+        { "saveAsPreset", R"({"command": "saveAsPreset", "pluginName": "<plugInName>|Channel Strip", )"
+                          R"("path": "<effectPath>|<channelPath>", "presetName": "[folder/]<preset>"})" },
+        { "deletePreset", R"({"command": "deletePreset", "pluginName": "<plugInName>|Channel Strip", )"
+                          R"("presetName": "[folder/]<preset>"})" },
+        { "movePreset", R"({"command": "movePreset", "pluginName": "<plugInName>|Channel Strip", )"
+                        R"("origPresetName": "[folder/]<preset>", "newPresetName": "[folder/]<preset>"})" },
+        { "moveSnapshot", R"({"command": "moveSnapshot", "origName": "[folder/]<preset>", )"
+                          R"("newName": "[folder/]<preset>", "shuffle": "[true/false]"})" },
+        { "deleteSnapshot", R"({"command": "deleteSnapshot", "snapshotName": "[folder/]<preset>"})" },
+        { "exportSnapshots", R"({"command": "exportSnapshots", "volume": "<volume>", "folder": "<folder>"})" },
+        { "importSnapshots", R"({"command": "importSnapshots", "volume": "<volume>", "folder": "<folder>"})" },
+    };
+
+    for (const auto& [command, usage] : expected)
+        EXPECT_EQ (usages[command], usage) << command;
 }
