@@ -126,7 +126,7 @@ void CMxRoot::InitClockSourceList()
 
 void CMxRoot::RegisterPostCommands()
 {
-    // The preset, snapshot, channel, mixer-set and factory-test commands join this registry as they are built.
+    // "saveAsSnapshot" and the channel, mixer-set and factory-test commands join this registry as they are built.
     std::unique_ptr<CMxPostCommand> handlers[] = {
         std::make_unique<CMxSaveAsPreset>(),    std::make_unique<CMxDeletePreset>(),
         std::make_unique<CMxMovePreset>(),      std::make_unique<CMxMoveSnapshot>(),

@@ -13,7 +13,7 @@ bool CommandFileMoves::ItemExists (const juce::File& item)
 
 bool CommandFileMoves::Rename (const juce::File& from, const juce::File& to)
 {
-    if (! ItemExists (from) || ItemExists (to) || from == to)
+    if (! ItemExists (from) || ItemExists (to))
         return false;
 
     return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
