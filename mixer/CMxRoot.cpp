@@ -1,9 +1,16 @@
 #include "mixer/CMxRoot.h"
 
 #include "device/CVexa2Info.h"
+#include "mixer/CMxDeletePreset.h"
+#include "mixer/CMxDeleteSnapshot.h"
+#include "mixer/CMxExportSnapshots.h"
 #include "mixer/CMxIdentify.h"
+#include "mixer/CMxImportSnapshots.h"
 #include "mixer/CMxLEDTest.h"
 #include "mixer/CMxMixer.h"
+#include "mixer/CMxMovePreset.h"
+#include "mixer/CMxMoveSnapshot.h"
+#include "mixer/CMxSaveAsPreset.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "model/CMxValueBuffer.h"
@@ -119,8 +126,14 @@ void CMxRoot::InitClockSourceList()
 
 void CMxRoot::RegisterPostCommands()
 {
-    // The preset, snapshot, channel, mixer-set and factory-test commands join this registry as they are built.
-    std::unique_ptr<CMxPostCommand> handlers[] = { std::make_unique<CMxIdentify>(), std::make_unique<CMxLEDTest>() };
+    // "saveAsSnapshot" and the channel, mixer-set and factory-test commands join this registry as they are built.
+    std::unique_ptr<CMxPostCommand> handlers[] = {
+        std::make_unique<CMxSaveAsPreset>(),    std::make_unique<CMxDeletePreset>(),
+        std::make_unique<CMxMovePreset>(),      std::make_unique<CMxMoveSnapshot>(),
+        std::make_unique<CMxDeleteSnapshot>(),  std::make_unique<CMxExportSnapshots>(),
+        std::make_unique<CMxImportSnapshots>(), std::make_unique<CMxIdentify>(),
+        std::make_unique<CMxLEDTest>()
+    };
 
     for (auto& handler : handlers)
         AddCommand (handler);
@@ -798,7 +811,6 @@ int CMxRoot::DescribeSnapshots (char** description)
     const juce::var result (object);
     object->setProperty ("type", "string");
     object->setProperty ("values", values);
-    // Placeholder until snapshot export exists: the export volumes and their sets are listed with it.
-    object->setProperty ("volumes", juce::Array<juce::var>());
+    object->setProperty ("volumes", CMxPortSnapshots::DescribeVolumes());
     return CMxJsonToCString (result, description);
 }

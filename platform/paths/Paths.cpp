@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 #include <gio/gunixmounts.h>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -242,4 +245,37 @@ juce::Array<juce::File> Paths::getMountedVolumes()
 bool Paths::isOnUserVolume (const juce::File& path)
 {
     return sameDevice (path, getDocumentsFolder());
+}
+
+bool Paths::isOnRemovableDrive (const juce::File& path)
+{
+    struct stat info
+    {
+    };
+
+    if (::stat (nearestExisting (path).getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+
+    // The device's sysfs folder is a partition (whose disk, one level up, carries the flag) or the disk itself.
+    const auto link = "/sys/dev/block/" + juce::String (major (info.st_dev)) + ":" + juce::String (minor (info.st_dev));
+    char resolved[PATH_MAX];
+
+    if (::realpath (link.toRawUTF8(), resolved) == nullptr)
+        return false;
+
+    for (auto folder = juce::File (juce::String::fromUTF8 (resolved));
+         folder.getFullPathName().startsWith ("/sys/devices/"); folder = folder.getParentDirectory())
+    {
+        const auto flag = folder.getChildFile ("removable");
+
+        if (flag.existsAsFile())
+            return flag.loadFileAsString().trim() == "1";
+    }
+
+    return false;
+}
+
+juce::File Paths::getExportedSnapshotsFolder (const juce::File& volumeFolder)
+{
+    return volumeFolder.getChildFile (makerFolderName).getChildFile ("Exported Snapshots");
 }

@@ -84,6 +84,13 @@ public:
     /** True when the given path lies on the same file system as the user's documents folder. */
     static bool isOnUserVolume (const juce::File& path);
 
+    /** True when the file system of the given path lives on a disk the system marks as removable. */
+    static bool isOnRemovableDrive (const juce::File& path);
+
+    /** The exported snapshot sets of a volume ("Brenmoor/Exported Snapshots" in the volume's folder; for the user
+        volume, pass the documents folder). Not created here. */
+    static juce::File getExportedSnapshotsFolder (const juce::File& volumeFolder);
+
 private:
     static juce::File getHomeFolder();
     static juce::File getXdgFolder (const char* variable, const char* fallbackInHome);

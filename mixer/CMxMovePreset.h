@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/CMxPostCommand.h"
+
+/** The posted command "movePreset" {"pluginName", "origPresetName", "newPresetName"}: renames a preset of one
+    plug-in, also into or out of subfolders, replacing a preset of the new name.
+
+    A preset at the new name is put aside first and deleted only once the rename succeeded; when the rename fails
+    it is put back. 0 when the file has its new name; -4 for a value that is no object, a bad name, a missing
+    preset, a new name held by something that is no preset file, or a failed step (traced).
+*/
+class CMxMovePreset : public CMxPostCommand
+{
+public:
+    CMxMovePreset();
+
+    void usage (juce::var& description) override;
+    int execute (const juce::var& command) override;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/CMxPostCommand.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+/** The posted command "moveSnapshot" {"origName", "newName", "shuffle"}: renames a snapshot ("folder/file") or a
+    snapshot folder, also renumbering its neighbours.
+
+    When the new name is numbered and its number is taken in the target folder, the occupant goes to the Trash, or
+    with "shuffle" the run of numbers ending at it moves down by one (when that run stops above 000) or else the
+    run starting at it moves up by one. An item that still holds the new name goes to the Trash. The moved item
+    waits beside the snapshots folder (on its file system) while the others are renumbered; if the final move
+    fails, the renumbering is undone and the item returns. Moving the current snapshot within existing folders
+    renames kPropSnapshot (notified). 0 on success; -4 for a value that is no object, equal, empty or bad names,
+    a missing snapshots folder or source, or a move that failed and was undone.
+*/
+class CMxMoveSnapshot : public CMxPostCommand
+{
+public:
+    /** Items of one level by name: "folder/file" snapshot names or folder names, each with its full path. */
+    using ItemList = std::map<juce::String, juce::File>;
+
+    CMxMoveSnapshot();
+
+    void usage (juce::var& description) override;
+    int execute (const juce::var& command) override;
+
+    /** Moves the snapshot origName to newName (both "folder/file"). */
+    int renameSnapshot (const juce::String& origName, const juce::String& newName, bool shuffle);
+
+    /** Moves the snapshot folder origName to newName. */
+    int renameFolder (const juce::String& origName, const juce::String& newName, bool shuffle);
+
+    /** The snapshots of one folder, by snapshot name ("folder/file" without the extension). */
+    static ItemList ListSnapshots (const juce::String& folderName);
+
+    /** The snapshot folders, by folder name. */
+    static ItemList ListFolders();
+
+    /** The first item whose (file) name is numbered with that value; empty when there is none. */
+    static juce::String FindByNumber (const ItemList& list, int number);
+
+private:
+    bool ShiftDown (ItemList& list, int number, const juce::String& extension);
+    void ShiftUp (ItemList& list, int number, const juce::String& extension);
+    bool Renumber (ItemList& list, const juce::String& key, int number, const juce::String& extension);
+    bool MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle, const juce::String& extension);
+    void UndoRenumbering();
+
+    // The renames of one run, so a failed final move can put every item back.
+    std::vector<std::pair<juce::File, juce::File>> renames;
+};
