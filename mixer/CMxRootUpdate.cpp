@@ -54,6 +54,24 @@ uint64_t hardwareIdOf (CMxBase* mixer)
     return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
 }
 
+// The mixer type a connected unit needs; -1 when it is not listed or no mixer type serves it.
+int mixerTypeOfUnit (uint64_t hardwareId)
+{
+    auto& devices = MixerServer::GetDeviceList();
+
+    if (devices.IndexOfDevice (hardwareId) < 0)
+        return -1;
+
+    return MixerFactory::GetInstance().GetMixerTypeIdForDevice (devices.GetDeviceTypeByHwID (hardwareId));
+}
+
+// A mixer drives a unit only when the unit is of the mixer's type: a 64-channel mixer answers the id of whatever
+// unit sits at its place in the unit order, and must not take over a unit of another kind.
+bool mixerDrivesUnit (CMxBase* mixer, uint64_t hardwareId)
+{
+    return hardwareIdOf (mixer) == hardwareId && mixerTypeOfUnit (hardwareId) == mixer->GetIntValue (kPropMixerTypeId);
+}
+
 void notifyDeviceName (CMxBase* mixer, const juce::String& name)
 {
     CMxValueBuffer buffer;
@@ -336,9 +354,9 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
         if (mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType)
             notifyDeviceName (mixer, name);
 
-        const bool present = devices.IndexOfDevice (id) >= 0;
+        const bool present = devices.IndexOfDevice (id) >= 0 && mixerDrivesUnit (mixer, id);
 
-        if ((mixer->GetIntValue (kPropDeviceOnline) == 1) == present)
+        if (mixer->GetBoolValue (kPropDeviceOnline) == present)
             continue;
 
         mixer->SetBoolValue (kPropDeviceOnline, present && CheckUnitFirmware (id), 0);
@@ -354,11 +372,11 @@ void CMxRoot::AssignNewDevices()
     {
         const auto count = GetMixerCount();
         const auto id = devices.GetDeviceHwID (unit);
-        const auto mixerType = MixerFactory::GetInstance().GetMixerTypeIdForDevice (devices.GetDeviceTypeByHwID (id));
+        const auto mixerType = mixerTypeOfUnit (id);
         bool found = false;
 
         for (int i = 0; i < count && ! found; ++i)
-            if (auto* mixer = GetMixer (i); mixer != nullptr && hardwareIdOf (mixer) == id)
+            if (auto* mixer = GetMixer (i); mixer != nullptr && mixerDrivesUnit (mixer, id))
                 found = true;
 
         if (! found && reuse && count > 0)
