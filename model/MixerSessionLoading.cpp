@@ -149,10 +149,16 @@ int objectTypeOf (const juce::XmlElement& element)
     return MixerServer::GetObjectTypeNames().GetNumber (element.getStringAttribute ("type"), -1);
 }
 
-// Whether an element or any element below it was saved by a newer class than the one that would read it.
+// Whether an element or any element below it was saved by a newer class than the one that would read it. Elements
+// of types no class reads (class version 0) are skipped by the load, so they count as nothing newer.
 bool hasNewerVersion (const juce::XmlElement& element, int objectType, CMxObjectFactory& factory)
 {
-    if (objectType >= 0 && element.getIntAttribute ("version", 0) > factory.GetClassVersion (objectType))
+    const auto classVersion = objectType >= 0 ? factory.GetClassVersion (objectType) : 0;
+
+    if (classVersion == 0)
+        return false;
+
+    if (element.getIntAttribute ("version", 0) > classVersion)
         return true;
 
     for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
