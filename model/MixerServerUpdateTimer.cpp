@@ -18,19 +18,19 @@ MixerServerUpdateTimer::~MixerServerUpdateTimer()
 
 void MixerServerUpdateTimer::startTimers()
 {
-    startTimer (kFastTimer, 20);
-    startTimer (kSlowTimer, 1000);
+    fastTicker.start (20);
+    slowTicker.start (1000);
 }
 
 void MixerServerUpdateTimer::stopTimers()
 {
-    stopTimer (kFastTimer);
-    stopTimer (kSlowTimer);
+    fastTicker.stop();
+    slowTicker.stop();
 }
 
 bool MixerServerUpdateTimer::areTimersRunning() const
 {
-    return isTimerRunning (kFastTimer) && isTimerRunning (kSlowTimer);
+    return fastTicker.isRunning() && slowTicker.isRunning();
 }
 
 void MixerServerUpdateTimer::timerCallback (int timerId)

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "platform/timer/MessageThreadTicker.h"
 
 /** The mixer server's update timer: timer 0 every 20 ms and timer 1 every second, both started when it is made.
 
     Each tick walks the whole tree with its timer id inside one unit-order scope; the one-second tick then saves
     changed engine preferences. While a prompt is open the walk is skipped, so nothing that a tick does can run
-    half-way through the work that asked. Message thread only.
+    half-way through the work that asked. The ticks wake the message loop directly (MessageThreadTicker), which
+    keeps an idle engine cheap. Message thread only.
 */
-class MixerServerUpdateTimer : public juce::MultiTimer
+class MixerServerUpdateTimer
 {
 public:
     /** The 20 ms tick's id. */
@@ -19,7 +20,7 @@ public:
 
     /** Starts both timers. */
     MixerServerUpdateTimer();
-    ~MixerServerUpdateTimer() override;
+    ~MixerServerUpdateTimer();
 
     /** Starts both timers at their intervals. */
     void startTimers();
@@ -31,7 +32,11 @@ public:
     bool areTimersRunning() const;
 
     /** Runs one tick of a timer id now (the server's start runs one of each; tests step time with it). */
-    void timerCallback (int timerId) override;
+    void timerCallback (int timerId);
+
+private:
+    MessageThreadTicker fastTicker { [this] { timerCallback (kFastTimer); } };
+    MessageThreadTicker slowTicker { [this] { timerCallback (kSlowTimer); } };
 
     JUCE_DECLARE_NON_COPYABLE (MixerServerUpdateTimer)
 };
