@@ -1,17 +1,73 @@
 #include "PlaceholderApplication.h"
 
+#include "LocalPipeServer.h"
+#include "PlaceholderApplicationServices.h"
+
+#include "mixer/PlugInsViewportBase.h"
+#include "model/MixerServer.h"
+#include "platform/paths/Paths.h"
+
 #include <iostream>
+
+PlaceholderApplication::PlaceholderApplication()
+{
+    sessionFileManager.SetDefaultMixerTypeId (3);
+}
+
+juce::PropertiesFile::Options PlaceholderApplication::getSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tolvane";
+    options.filenameSuffix = "ini";
+    options.folderName = "Brenmoor";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 0;
+    options.ignoreCaseOfKeyNames = false;
+    return options;
+}
 
 void PlaceholderApplication::initialise (const juce::String&)
 {
     std::cout << "***** Korvala started" << std::endl;
 
     if (asksToQuit (getCommandLineParameterArray()))
+    {
         systemRequestedQuit();
+        return;
+    }
+
+    startEngine();
+}
+
+void PlaceholderApplication::startEngine()
+{
+    settings = std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
+    ApplicationServices::install (std::make_unique<PlaceholderApplicationServices> (sessionFileManager, *settings));
+    PlugInsViewportBase::setPluginBarDisabled (true);
+
+    MixerServer::SetUndoManager (&undoManager);
+    MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
+    MixerServer::Start();
+    engineStarted = true;
+}
+
+void PlaceholderApplication::stopEngine()
+{
+    if (! engineStarted)
+        return;
+
+    sessionFileManager.SaveLastUsedSession();
+    MixerServer::Stop();
+    MixerServer::SetPipeServerFactory (nullptr);
+    MixerServer::SetUndoManager (nullptr);
+    ApplicationServices::install (nullptr);
+    settings.reset();
+    engineStarted = false;
 }
 
 void PlaceholderApplication::shutdown()
 {
+    stopEngine();
     std::cout << "***** Korvala stopped" << std::endl;
 }
 

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "model/SessionFileManager.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Placeholder of the application object: starts, honours "-quit" and exits cleanly.
+#include <memory>
 
-    It stands in until the real application object exists, so that the program can be built, started and
-    stopped from the first day.
+/** Placeholder of the application object: runs the mixer engine against the connected (simulated) units until
+    it is asked to quit, then stops it in order. "-quit" ends it at once without starting the engine.
+
+    It stands in until the real application object exists: it owns the session file manager, the settings file
+    and the undo manager the engine uses, installs the pipe server into the mixer server, and keeps the last-used
+    session at quit.
 */
 class PlaceholderApplication : public juce::JUCEApplication
 {
 public:
+    PlaceholderApplication();
+
     const juce::String getApplicationName() override { return "Korvala"; }
     const juce::String getApplicationVersion() override { return "0.1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -20,4 +28,16 @@ public:
 
     /** True when the command line asks the program to end at once ("-quit", any case). */
     static bool asksToQuit (const juce::StringArray& arguments);
+
+    /** The application's settings file "Tolvane". */
+    static juce::PropertiesFile::Options getSettingsOptions();
+
+private:
+    void startEngine();
+    void stopEngine();
+
+    SessionFileManager sessionFileManager;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    juce::UndoManager undoManager { 30000, 30 };
+    bool engineStarted = false;
 };

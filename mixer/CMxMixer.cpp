@@ -7,6 +7,7 @@
 #include "model/EditModeFlags.h"
 #include "model/MixerFactory.h"
 #include "model/MixerServer.h"
+#include "model/MixerSessionLoading.h"
 
 namespace
 {
@@ -23,14 +24,16 @@ CMxMixer::DestinationNamer& destinationNamer()
     return namer;
 }
 
-// Placeholders until the mixer server's session reload bookkeeping and its modal "connecting" window exist:
-// every unit counts as newly connected, and nothing is shown while it connects.
-bool wasMixerOnlineBeforeReload (uint64_t)
+// A unit that was online before the session reload is not newly connected: it gets no connecting window.
+bool wasMixerOnlineBeforeReload (uint64_t hardwareId)
 {
-    return false;
+    return MixerServer::WasHardwareOnlineBeforeReload (hardwareId);
 }
 
-void showConnectingToHardware() {}
+void showConnectingToHardware()
+{
+    MixerServer::ShowConnectingToHardware (true);
+}
 
 // Placeholder until the input channels exist: their solo-muting, direct outputs and plug-in chains are theirs.
 void setInputSoloMuted (CMxBase*, bool) {}

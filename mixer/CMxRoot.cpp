@@ -435,10 +435,6 @@ void CMxRoot::SetClockSourceDirect (int32_t value)
     settings().SetClockSource (value);
 }
 
-void CMxRoot::HandleDeviceChange() {}
-
-void CMxRoot::FixMultiUnitOrder() {}
-
 //==============================================================================
 bool CMxRoot::ReadMixMerge()
 {
@@ -684,14 +680,6 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
 
         default: return CMxBase::SetProperty (propertyId, value, flags);
     }
-}
-
-void CMxRoot::Update (int timerId)
-{
-    // The one-second work (driver check, device changes, edit mode, alerts, loads, latency groups) joins here
-    // with the device-change handling.
-    if (timerId == 0)
-        MixerServer::GetIdentifySequencer().Step();
 }
 
 int CMxRoot::WriteXmlProperties (juce::XmlElement& element)

@@ -194,11 +194,42 @@ public:
     void ApplyUnitConfigToAllMixers();
 
     //==============================================================================
-    /** Placeholder until unit arrival and removal are handled: runs nothing. */
+    /** Follows units arriving and leaving: mixers whose units vanished go offline, mixers whose units came back
+        go online, and new units are given an offline mixer of their type or a mixer from their type's default
+        session. Does nothing while it runs already. */
     void HandleDeviceChange();
 
-    /** Placeholder until unit arrival and removal are handled: changes no order. */
+    /** Sets every mixer's online state from the unit list (and the unit's firmware). */
+    void CheckMixersForOnlineStatusChanges();
+
+    /** Gives each listed unit without a mixer an offline mixer of its type, or adds one from its type's default
+        session (replacing the session when some other mixer is offline). */
+    void AssignNewDevices();
+
+    /** True when a unit's firmware may be used; otherwise asks the application to open the meter application. */
+    bool CheckUnitFirmware (uint64_t hardwareId);
+
+    /** True when the bus error alert is to stay silent (only kinds of units whose bus errors are expected). */
+    bool SkipFireWireAlert();
+
+    /** Numbers the mixers' unit orders 0 to n-1 by child position unless they are that already; a set with a
+        64-channel MADI mixer keeps its orders. */
     void FixMultiUnitOrder();
+
+    /** Sets every input's kPropLatency to its insert latency, or to the largest of its delay-compensation group
+        while delay compensation is on. */
+    void UpdateLatencyGroups();
+
+    /** The insert latency of an input, in samples. */
+    using InsertLatencyReader = std::function<int (CMxBase* input)>;
+
+    /** Installs how the latency pass reads an input's insert latency; null restores the default, the sum of the
+        kPropLatency of the input's insert effects (placeholder until the input class answers it, custom preamp
+        included). */
+    static void SetInsertLatencyReader (InsertLatencyReader reader);
+
+    /** True while the bus error alert is on screen. */
+    static bool IsBusAlertShowing();
 
     //==============================================================================
     /** Installs the session loader that kPropSessionFile and snapshot recall use (null: no file manager yet;
@@ -234,6 +265,11 @@ private:
     CVexa2Info* GetDriver();
     static void Wait (int milliseconds);
 
+    void UpdateEverySecond();
+    void FollowEditMode();
+    void CheckBusErrors();
+    void UpdateLoadFigures();
+
     int DescribeSampleRates (char** description);
     int DescribeClockSources (char** description);
     int DescribeSessionFiles (char** description);
@@ -267,6 +303,8 @@ private:
     float totalPGMLoad = 0.0f;
     float totalMEMLoad = 0.0f;
     bool latencyPassRequested = false;
+    bool busAlertSuppressed = false;
+    bool handlingDeviceChange = false;
     juce::String snapshot;
     juce::String primedSnapshot;
 };

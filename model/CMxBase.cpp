@@ -170,7 +170,13 @@ int propertyIdOf (const juce::XmlElement& property)
 // The versions of a subtree that would be built new, against the classes the factory makes.
 bool newObjectsHaveNewerVersion (const juce::XmlElement& element, int type, CMxObjectFactory& factory)
 {
-    if (element.getIntAttribute ("version", 0) > factory.GetClassVersion (type))
+    // A type no class builds (version 0) is skipped by the load: nothing newer is read from it.
+    const auto classVersion = factory.GetClassVersion (type);
+
+    if (classVersion == 0)
+        return false;
+
+    if (element.getIntAttribute ("version", 0) > classVersion)
         return true;
 
     for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))

@@ -10,15 +10,74 @@ class CMxBase;
 class CVexa2InfoDebugProxy;
 class IdentifyLEDSequencer;
 class MixerDeviceList;
+class MixerServerUpdateTimer;
+class PipeServerHandle;
+
+namespace juce
+{
+class UndoManager;
+}
 
 /** The process-wide module that owns the mixer tree: its root, the registry that turns object ids into objects,
-    the name tables of session files and remote clients, and the session-dirty mark.
+    the name tables of session files and remote clients, and the session-dirty mark; it starts and stops the model
+    in a fixed order, drives every object's periodic update (every 20 ms and every second), follows system sleep
+    and wake, and holds the shared reference to the driver client.
 
     Everything here runs on the message thread. The root is built by a factory that the root's own layer installs
-    (SetRootFactory), so this module needs no concrete object classes.
+    (SetRootFactory). Session loading and the mixer set are in MixerSessionLoading.h.
 */
 namespace MixerServer
 {
+//==============================================================================
+/** Makes and starts the local pipe server at start; installed by the program (the engine links no network code).
+    Without one the server runs without a pipe server. */
+using PipeServerFactory = std::function<std::unique_ptr<PipeServerHandle>()>;
+
+/** Installs the pipe server's factory (null: none). */
+void SetPipeServerFactory (PipeServerFactory factory);
+
+/** Starts the model: pipe server, name tables, engine preferences, device list and driver reference, the input
+    processor, the root, the start-up session of the application's session file manager, the stored settings,
+    the update timer; then the mixer state becomes running. Does nothing while running. */
+void Start();
+
+/** Stops the model when running: pipe server and timer deleted, the Default session saved, the tree destroyed,
+    device list closed, input processor deleted, driver reference released, engine preferences saved. */
+void Stop();
+
+/** True between Start and Stop. */
+bool IsRunning();
+
+/** The system goes to sleep: timers stop; unless in mixdown mode the driver may suspend and every mixer suspends
+    its plug-ins; the number of connected supported units is remembered. Nothing without a root. */
+void Sleep();
+
+/** The system woke: driver reference taken again when needed, the connecting message shown when the same units
+    are back, plug-ins resumed (unless in mixdown mode), timers restarted. Nothing without a root. */
+void Wake();
+
+/** The update timer, or null while there is none. */
+MixerServerUpdateTimer* GetUpdateTimer();
+
+/** Shows "Connecting to Tolvane..." for the engine preference "MsecToWaitOnHWConnect" milliseconds (at most 30 s),
+    with the update timers paused when asked. */
+void ShowConnectingToHardware (bool pauseTimers);
+
+/** Asks, then suspends every mixer's plug-ins until the user dismisses the mixdown notice. */
+void EnterMixdownMode();
+
+/** Tells the user, then suspends and resumes every mixer's plug-ins. */
+void TwiddlePlugins();
+
+/** True while the mixdown notice is open. */
+bool IsInMixdownMode();
+
+/** The application's undo manager, handed over before start (not owned); session loads clear its history. */
+void SetUndoManager (juce::UndoManager* undoManager);
+
+/** The undo manager handed over, or null. */
+juce::UndoManager* GetUndoManager();
+
 //==============================================================================
 /** Fills the three name tables: object types, then value types, then the 216 property names, each in ascending
     number order. Calling it again rebuilds them the same way. */

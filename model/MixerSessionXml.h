@@ -77,20 +77,21 @@ int LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add);
     mixers there (add) or replacing the session. */
 using SessionTreeLoader = std::function<int (const juce::XmlElement& tree, uint64_t hardwareId, bool add)>;
 
-/** Placeholder until loading into the running mixers (mixer states, rebuilds, reload bookkeeping) exists:
-    installs the loader LoadSessionDocument uses. The default reads the tree into the root as it is
-    (LoadObjectTreeFromXml, creating objects when add is true); null restores that default. */
+/** Installs the loader LoadSessionDocument uses; the running mixer server installs its session loading
+    (MixerServer::LoadFromSessionXml: mixer states, rebuilds, reload bookkeeping). The default, while none is
+    installed, reads the tree into the root as it is (LoadObjectTreeFromXml, creating objects when add is true);
+    null restores that default. */
 void SetSessionTreeLoader (SessionTreeLoader loader);
 
 /** Runs a tree load (the function given) inside the scopes that the insert-chain layer opens around it: a
     batch of chain rebuilds and, when objects are reused (create false), deferred plug-in loading. */
 using TreeLoadScope = std::function<int (bool create, const std::function<int()>& load)>;
 
-/** Placeholder until the insert chains exist: installs the scope of every tree load. The default runs the
+/** Installs the scope of every tree load (the plug-in manager installs the insert chains' scope). The default runs the
     load as it is; null restores it. */
 void SetTreeLoadScope (TreeLoadScope scope);
 
-/** Placeholder until the session file manager exists: installs the question whether objects write their
+/** Installs the question whether objects write their
     kPropIsolate state into sessions (the manager's isolate-state flag, set while the last-used session is
     written or read). The default answers false; null restores it. */
 void SetIsolateStateQuery (std::function<bool()> query);

@@ -100,6 +100,11 @@ juce::File Paths::getModifiedSessionsFolder()
     return getConfigFolder().getChildFile ("Modified");
 }
 
+juce::File Paths::getNewDeviceSessionFile()
+{
+    return getConfigFolder().getChildFile ("newDeviceSession");
+}
+
 juce::File Paths::getOsDataStoreFile()
 {
     return getConfigFolder().getChildFile ("OS Data Store.ini");

@@ -27,6 +27,10 @@ public:
     /** The folder of the automatic session copies ("Modified" in the config folder). Not created here. */
     static juce::File getModifiedSessionsFolder();
 
+    /** The name a session built for newly found units carries ("newDeviceSession" in the config folder, no
+        extension); the file itself is never written. */
+    static juce::File getNewDeviceSessionFile();
+
     /** The file that stands in for the driver's OS data store. */
     static juce::File getOsDataStoreFile();
 

@@ -1,0 +1,8 @@
+#include "PlaceholderApplicationServices.h"
+
+PlaceholderApplicationServices::PlaceholderApplicationServices (SessionFileManager& manager,
+                                                                juce::PropertiesFile& settings)
+    : sessionFileManager (manager)
+    , settingsFile (settings)
+{
+}

@@ -1,0 +1,68 @@
+#include "model/ApplicationServices.h"
+
+#include "model/SessionFileManager.h"
+#include "platform/prompt/PromptService.h"
+
+#include <iostream>
+
+namespace
+{
+std::unique_ptr<ApplicationServices>& installedServices()
+{
+    static std::unique_ptr<ApplicationServices> services;
+    return services;
+}
+} // namespace
+
+ApplicationServices& ApplicationServices::get()
+{
+    static ApplicationServices defaults;
+    auto& installed = installedServices();
+    return installed != nullptr ? *installed : defaults;
+}
+
+std::unique_ptr<ApplicationServices> ApplicationServices::install (std::unique_ptr<ApplicationServices> services)
+{
+    auto previous = std::move (installedServices());
+    installedServices() = std::move (services);
+    return previous;
+}
+
+SessionFileManager* ApplicationServices::getSessionFileManager()
+{
+    return dynamic_cast<SessionFileManager*> (DMixer::CMxFileMgr::GetInstance());
+}
+
+bool ApplicationServices::invokeCommandAsync (int commandId)
+{
+    std::cout << "[ApplicationServices::invokeCommandAsync] no command table for command 0x"
+              << juce::String::toHexString (commandId) << std::endl;
+    return false;
+}
+
+juce::String ApplicationServices::getModifiedSessionMessage (const juce::String& sessionName)
+{
+    if (sessionName.isEmpty())
+        return "The Korvala session has been modified.";
+
+    return "Korvala session \"" + sessionName + "\" has been modified.";
+}
+
+int ApplicationServices::askToSaveModifiedSession()
+{
+    auto* manager = getSessionFileManager();
+    const auto file = manager != nullptr ? manager->GetSessionFile() : juce::File();
+    const auto name = file != juce::File() ? file.getFileNameWithoutExtension() : juce::String();
+
+    // Without a file the save goes through Save As, which the button says.
+    const juce::StringArray buttons { name.isEmpty() ? "Save..." : "Save", "Don't Save", "Cancel" };
+    const auto answer =
+        PromptService::get().askQuestion (PromptService::Icon::question, {}, getModifiedSessionMessage (name), buttons);
+
+    switch (answer)
+    {
+        case 0: return manager != nullptr && manager->SaveSession() ? kSaved : kCancelled;
+        case 1: return kDontSave;
+        default: return kCancelled;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+class SessionFileManager;
+
+/** What the mixer engine uses of the application: its session file manager, its settings file, its command
+    table and the question whether to save a modified session.
+
+    The application installs its own implementation before it starts the mixer server; until then (and in tests
+    that install nothing) the defaults below stand in, so the engine runs headless. The engine never includes
+    the application's classes or any window code. Message thread only.
+*/
+class ApplicationServices
+{
+public:
+    /** The application command that opens the meter application (asked for when a unit's firmware is refused). */
+    static constexpr int kOpenMeterApplicationCommand = 0x6000;
+
+    /** The answers of askToSaveModifiedSession. */
+    enum AskToSaveAnswer
+    {
+        kCancelled = 0,  ///< the user cancelled, or chose Save and the save failed
+        kSaved = 2000,   ///< the user chose Save and the session was saved
+        kDontSave = 2002 ///< the user chose to discard the changes
+    };
+
+    virtual ~ApplicationServices() = default;
+
+    /** The services in use: the installed ones, else the defaults. */
+    static ApplicationServices& get();
+
+    /** Replaces the services in use and answers the ones replaced (null when the defaults were in use). Null
+        restores the defaults. */
+    static std::unique_ptr<ApplicationServices> install (std::unique_ptr<ApplicationServices> services);
+
+    //==============================================================================
+    /** The application's one session file manager; the default answers the manager registered as the engine's
+        file manager (DMixer::CMxFileMgr), or null. */
+    virtual SessionFileManager* getSessionFileManager();
+
+    /** The application's settings file, or null; the default has none. */
+    virtual juce::PropertiesFile* getSettings() { return nullptr; }
+
+    /** Runs an application command asynchronously; true when the command was handed over. The default has no
+        command table: it traces the request and answers false. */
+    virtual bool invokeCommandAsync (int commandId);
+
+    /** Asks whether to save the modified session before it is replaced: kSaved when the user chose Save and the
+        save (SessionFileManager::SaveSession) succeeded, kCancelled for Cancel or a failed save, kDontSave to
+        discard. The default asks through the prompt service with the dialog's texts until the application's own
+        dialog is installed. */
+    virtual int askToSaveModifiedSession();
+
+    /** The text of the ask-to-save question for a session name (the current file's name without extension; empty
+        without a file). */
+    static juce::String getModifiedSessionMessage (const juce::String& sessionName);
+};

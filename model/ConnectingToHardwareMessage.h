@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The "Connecting to Tolvane..." window: an endless progress bar shown modally, through the prompt service,
+    while units that came back get ready.
+
+    A thread of its own waits the given time; the window closes once that thread has ended (checked every
+    100 ms). Nothing is posted to the message thread, so no request can outlive the window. */
+class ConnectingToHardwareMessage : private juce::Thread
+{
+public:
+    /** The window's title. */
+    static constexpr const char* kTitle = "Connecting to Tolvane...";
+
+    /** A message that stays up for the given number of milliseconds. */
+    explicit ConnectingToHardwareMessage (int waitMilliseconds);
+
+    /** Ends the waiting thread. */
+    ~ConnectingToHardwareMessage() override;
+
+    /** Starts the thread and shows the window until the thread ends; returns when the window has closed. */
+    void show();
+
+private:
+    void run() override;
+
+    const int waitMilliseconds;
+
+    JUCE_DECLARE_NON_COPYABLE (ConnectingToHardwareMessage)
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <set>
+#include <utility>
+
+class CMxBase;
+
+/** Loading a session into the running mixers, and the operations that change the set of mixers.
+
+    A session tree that fits the running mixers (the same mixer types in the same order) is read into the
+    existing objects and the mixer state stays running, so its changes mark the session modified; one that does
+    not fit rebuilds the tree, with the mixer state loading (2) until it is done. While a load runs the server
+    remembers which units were online and which inputs had phantom power, so the mixers and inputs can tell a
+    reload from a unit that just arrived. Every load ends with the mixer state running while the server runs.
+
+    A load that arrives while a prompt is open (from a pipe client, say, while a question waits for the user)
+    is queued and runs once the prompt has closed. Message thread only.
+*/
+namespace MixerServer
+{
+/** Loads a "mixer_tree" into the running model: add builds new mixers next to the ones there; otherwise the
+    session is replaced (an automatic copy of a modified session is written first). A hardware id other than 0
+    goes to the last mixer. Answers the tree load's result; 0 when the load was queued behind an open prompt. */
+int LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hardwareId, bool add);
+
+/** Loads the built-in default session of a mixer type for a unit (adding it, or replacing the session) and
+    answers the mixer of that hardware id; null when the type has no default session or the load failed. A
+    replaced session starts unmodified; an added mixer leaves the modified state as it was. */
+CMxBase* LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add);
+
+/** Replaces the session by the default session of a mixer type (-1: the type and unit of the running session's
+    first unit) for a unit (-1: a free session-only id); units of the old session missing from the new one are
+    added again. */
+void NewSession (int mixerTypeId, uint64_t hardwareId);
+
+/** Adds a mixer of a type from its default session, with a free session-only id. */
+void AddMixer (int mixerTypeId);
+
+/** Removes one mixer: the tree is saved, the mixer's element dropped and the rest loaded again (the remaining
+    mixers get new object ids); the session becomes modified. Null does nothing. */
+void RemoveMixer (CMxBase* mixer);
+
+/** True when the tree's mixers have the same mixer types, in order, as the root's (at least one; hardware ids
+    are not compared). */
+bool XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase* root);
+
+/** The (mixer type id, hardware id) pairs of the root's mixers; a type or id still -1 is filled from the first
+    mixer, and the mixer first in unit order overrides both. */
+void CollectMixers (std::set<std::pair<int, uint64_t>>& mixers, int& mixerTypeId, uint64_t& hardwareId);
+
+/** Opens a reload: at the outermost one the online units and the inputs with phantom power are remembered. */
+void BeginReloadCapture (CMxBase* root);
+
+/** Ends a reload; the outermost end forgets what was remembered. */
+void EndReload();
+
+/** True while the outermost reload remembers the mixer's unit as online. */
+bool WasMixerOnlineBeforeReload (CMxBase* mixer);
+
+/** The same question by hardware id. */
+bool WasHardwareOnlineBeforeReload (uint64_t hardwareId);
+
+/** True while the outermost reload remembers phantom power on for the input. */
+bool WasPhantomOnBeforeReload (CMxBase* input);
+
+/** True while a load or mixer removal runs. */
+bool IsReloading();
+
+/** With two merged mixers, copies the ADAT inputs of the first into the second (the given mixer) when both
+    have the same number of them. */
+void SyncMergedMixerInputs (CMxBase* mixer);
+
+/** True when a session was loaded since the server started. */
+bool IsSessionLoaded();
+
+//==============================================================================
+/** Runs work at once, or, while a prompt is open or a load runs, queues it to run in order once both are over.
+    The servers hand work arriving from outside (loads, sets, posted commands) through this. True when the work
+    ran at once. */
+bool RunWhenModelIsFree (std::function<void()> work);
+
+/** The number of queued pieces of work. */
+int GetNumQueuedWork();
+} // namespace MixerServer

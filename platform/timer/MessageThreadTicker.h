@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+/** Calls a function on the message thread at a fixed interval, woken by the message loop itself (a timer file
+    descriptor the loop polls) instead of the framework's timer thread, so a fast periodic tick costs one wake-up
+    of the message thread and nothing else. Ticks missed while the message thread was busy are not caught up.
+    Message thread only. */
+class MessageThreadTicker
+{
+public:
+    /** A stopped ticker that will call the function. */
+    explicit MessageThreadTicker (std::function<void()> tick);
+
+    /** Stops the ticker. */
+    ~MessageThreadTicker();
+
+    /** Starts (or restarts) ticking every interval (at least 1 ms); the first tick comes one interval from now. */
+    void start (int intervalMilliseconds);
+
+    /** Stops ticking. */
+    void stop();
+
+    /** True while ticking. */
+    bool isRunning() const noexcept { return running; }
+
+private:
+    void onReadable();
+
+    std::function<void()> tick;
+    int fd = -1;
+    bool running = false;
+
+    JUCE_DECLARE_NON_COPYABLE (MessageThreadTicker)
+};

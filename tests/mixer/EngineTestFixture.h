@@ -1,0 +1,205 @@
+#pragma once
+
+#include "MessagePump.h"
+#include "TempHome.h"
+#include "TestPrinters.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxValueBuffer.h"
+#include "model/GlobalSettings.h"
+#include "model/MixerServer.h"
+#include "model/MixerServerUpdateTimer.h"
+#include "model/MixerSessionLoading.h"
+#include "model/MixerSessionXml.h"
+#include "model/PipeServerHandle.h"
+#include "model/SessionFileManager.h"
+#include "platform/paths/Paths.h"
+#include "platform/prompt/ScriptedPromptService.h"
+#include "platform/simulation/SimulationScenarioSource.h"
+#include "platform/vexa2/Vexa2Simulation.h"
+#include "sdk/tcat/host/tools/pal_notify/simulation.h"
+
+#include <gtest/gtest.h>
+
+/** Application services of a test: its session file manager, and the commands the engine asked for. */
+class TestApplicationServices : public ApplicationServices
+{
+public:
+    explicit TestApplicationServices (SessionFileManager& m)
+        : manager (m)
+    {
+    }
+
+    SessionFileManager* getSessionFileManager() override { return &manager; }
+
+    bool invokeCommandAsync (int commandId) override
+    {
+        commands.push_back (commandId);
+        return true;
+    }
+
+    SessionFileManager& manager;
+    std::vector<int> commands;
+};
+
+/** A stand-in for the pipe server that notes when the mixer server makes and deletes it. */
+class TestPipeServer : public PipeServerHandle
+{
+public:
+    explicit TestPipeServer (std::vector<juce::String>& journal)
+        : log (journal)
+    {
+        log.push_back ("pipe server started");
+    }
+
+    ~TestPipeServer() override
+    {
+        const auto defaultSession = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
+        log.push_back (defaultSession.existsAsFile() ? "pipe server deleted after the Default session was saved"
+                                                     : "pipe server deleted");
+    }
+
+private:
+    std::vector<juce::String>& log;
+};
+
+/** The whole engine over simulated units: a fresh home whose engine preferences wait 20 ms for units to connect,
+    a scripted prompt service, the application's session file manager (default type 3) and services, a pipe
+    server stand-in. Tests choose the units, then start the mixer server. */
+class EngineTest : public ::testing::Test
+{
+protected:
+    // Talvern units are device kind 3 with two DSPs, 16-channel units kind 6, 64-channel MADI units kind 10.
+    static constexpr uint32_t kTalvern = 3, kT16 = 6, kM64 = 10;
+
+    void SetUp() override
+    {
+        writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "20" } });
+        SimulationScenarioSource::reload();
+        Vexa2Simulation::reset();
+        tcat::dice::simulation::get().reset();
+
+        auto scripted = std::make_unique<ScriptedPromptService>();
+        prompts = scripted.get();
+        previousPrompts = PromptService::install (std::move (scripted));
+
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        manager = std::make_unique<SessionFileManager>();
+        manager->SetDefaultMixerTypeId (3);
+        auto services = std::make_unique<TestApplicationServices> (*manager);
+        app = services.get();
+        ApplicationServices::install (std::move (services));
+        MixerServer::SetUndoManager (&undo);
+        MixerServer::SetPipeServerFactory ([this] { return std::make_unique<TestPipeServer> (journal); });
+    }
+
+    void TearDown() override
+    {
+        MixerServer::Stop();
+        MixerServer::SetPipeServerFactory (nullptr);
+        MixerServer::SetUndoManager (nullptr);
+        ApplicationServices::install (nullptr);
+        manager.reset();
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
+        tcat::dice::simulation::get().reset();
+        PromptService::install (std::move (previousPrompts));
+        SimulationScenarioSource::reload();
+    }
+
+    /** Writes engine preferences before the server reads them. */
+    static void writeEnginePreferences (const std::vector<std::pair<juce::String, juce::String>>& values)
+    {
+        juce::String xml;
+
+        for (const auto& [name, value] : values)
+            xml << "<VALUE name=\"" << name << "\" val=\"" << value << "\"/>";
+
+        ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
+                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + xml
+                                           + "</PROPERTIES>\n"));
+    }
+
+    /** A unit on the driver and the bus. */
+    static SimulationScenario::Unit makeUnit (uint64_t hardwareId, uint32_t kind, uint32_t firmware = 0x05020000)
+    {
+        SimulationScenario::Unit unit;
+        unit.hardwareId = hardwareId;
+        unit.deviceKind = kind;
+        unit.firmwareVersion = firmware;
+        SimulationScenario::Dice dice;
+        dice.guid = 0x0001F2FFFE000000ull + hardwareId;
+        dice.master = hardwareId == 32768;
+        unit.dice = dice;
+        return unit;
+    }
+
+    /** Replaces the connected units. */
+    static void setUnits (const std::vector<SimulationScenario::Unit>& units)
+    {
+        ASSERT_TRUE (SimulationScenarioSource::modify ([&] (SimulationScenario& s) { s.units = units; }).wasOk());
+    }
+
+    /** Starts the mixer server and lets the first device check (posted by the start's one-second tick) run; the
+        timers are then left to the test, which steps them by hand. */
+    void start()
+    {
+        MixerServer::Start();
+        ASSERT_TRUE (MixerServer::IsRunning());
+        MixerServer::GetUpdateTimer()->stopTimers();
+        pumpMessagesFor (30);
+    }
+
+    /** One second of the engine: the one-second tick, then the device check it posts. */
+    static void tickSecond()
+    {
+        MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+        pumpMessagesFor (30);
+    }
+
+    static CMxRoot& root() { return *dynamic_cast<CMxRoot*> (MixerServer::GetRoot()); }
+
+    /** The mixers as (hardware id, mixer type, online), by child position. */
+    static std::vector<std::tuple<uint64_t, int, bool>> mixers()
+    {
+        std::vector<std::tuple<uint64_t, int, bool>> list;
+
+        for (int i = 0, n = root().GetMixerCount(); i < n; ++i)
+        {
+            auto* mixer = root().CMxBase::FindChild (kMixer, i);
+            list.emplace_back ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID), mixer->GetIntValue (kPropMixerTypeId),
+                               mixer->GetBoolValue (kPropDeviceOnline));
+        }
+
+        return list;
+    }
+
+    static juce::String sessionName() { return root().GetStringValue (kPropSessionGetName); }
+
+    static bool dirty() { return root().GetBoolValue (kPropDirty); }
+
+    /** Makes a persistent change, as a user's edit would. */
+    static void editSession() { root().SetFloatValue (kPropTempo, root().GetFloatValue (kPropTempo) + 1.0f, 0); }
+
+    /** The prompts of one kind with a title. */
+    int countPrompts (ScriptedPromptService::Kind kind, const juce::String& title) const
+    {
+        int count = 0;
+
+        for (const auto& record : prompts->getRecords())
+            if (record.kind == kind && record.title == title)
+                ++count;
+
+        return count;
+    }
+
+    TempHome home;
+    ScriptedPromptService* prompts = nullptr;
+    std::unique_ptr<PromptService> previousPrompts;
+    std::unique_ptr<SessionFileManager> manager;
+    TestApplicationServices* app = nullptr;
+    juce::UndoManager undo;
+    std::vector<juce::String> journal;
+};
