@@ -49,6 +49,9 @@ void PlaceholderApplication::startEngine()
     MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
     MixerServer::Start();
     engineStarted = true;
+
+    mixerNetworkServer.start();
+    deskServer.start();
 }
 
 void PlaceholderApplication::stopEngine()
@@ -56,6 +59,8 @@ void PlaceholderApplication::stopEngine()
     if (! engineStarted)
         return;
 
+    mixerNetworkServer.stop();
+    deskServer.stop();
     sessionFileManager.SaveLastUsedSession();
     MixerServer::Stop();
     MixerServer::SetPipeServerFactory (nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/SessionFileManager.h"
+#include "remote/CMxNtwk_Server.h"
+#include "remote/HrmS_Server.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,8 +12,8 @@
     it is asked to quit, then stops it in order. "-quit" ends it at once without starting the engine.
 
     It stands in until the real application object exists: it owns the session file manager, the settings file
-    and the undo manager the engine uses, installs the pipe server into the mixer server, and keeps the last-used
-    session at quit.
+    and the undo manager the engine uses, installs the pipe server into the mixer server, serves the mixer on the
+    network (port 4710) and to the desk (port 4712), and keeps the last-used session at quit.
 */
 class PlaceholderApplication : public juce::JUCEApplication
 {
@@ -37,6 +39,8 @@ private:
     void stopEngine();
 
     SessionFileManager sessionFileManager;
+    CMxNtwk_Server mixerNetworkServer;
+    HrmS_Server deskServer;
     std::unique_ptr<juce::PropertiesFile> settings;
     juce::UndoManager undoManager { 30000, 30 };
     bool engineStarted = false;

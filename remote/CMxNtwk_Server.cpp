@@ -6,6 +6,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServer.h"
+#include "model/MixerSessionLoading.h"
 
 #include <cstdlib>
 
@@ -303,4 +304,32 @@ void CMxNtwk_Server::addChildren (void* object, Ntwk_QX_GetOptions& options, juc
                 children.add (child);
 
     describeChildren (children, options, result);
+}
+
+void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
+{
+    const auto type = command.getType();
+
+    if (type != kNtwkCommandSet && type != kNtwkCommandPost)
+    {
+        Ntwk_QX_Server::commandReceived (socket, command);
+        return;
+    }
+
+    auto pending = std::make_shared<Ntwk_Command> (command);
+    auto* connection = &socket;
+    std::weak_ptr<int> alive = aliveToken;
+
+    MixerServer::RunWhenModelIsFree (
+        [this, connection, pending, alive]
+        {
+            // Work that waited runs only for a server and a connection that are still there.
+            if (alive.expired())
+                return;
+
+            const auto sockets = getSockets();
+
+            if (std::find (sockets.begin(), sockets.end(), connection) != sockets.end())
+                Ntwk_QX_Server::commandReceived (*connection, *pending);
+        });
 }

@@ -49,6 +49,10 @@ public:
     /** Called when the mixer is running again; nothing to do here. */
     void onRunning() override;
 
+    /** Sets and posts wait while a prompt is open or a session load runs (MixerServer::RunWhenModelIsFree), so
+        a client never re-enters the model half-way; everything else is carried out at once. */
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+
     //==============================================================================
     /** The model callback on every watched property (user data: the server): reacts to the root's state, then
         queues the change for the subscribers of its path. Answers 0, so the registration stays. */
@@ -76,6 +80,7 @@ protected:
 private:
     const int port;
     bool started = false;
+    std::shared_ptr<int> aliveToken = std::make_shared<int> (0); // queued work runs only while the server lives
     int lastMixerState = kMixerStateRunning;
     CMxNtwk_ObjectCallbacks callbacks;
 };

@@ -11,8 +11,8 @@
 
 namespace
 {
-// Loads a "mixer_tree" into the running mixers as a session document does, replacing the session. The mixer
-// server's own tree loading is used through the session document until it offers loading a tree directly.
+// Loads a "mixer_tree" into the running mixers as a session document does, replacing the session, through the
+// tree loader the mixer server installs.
 int loadMixerTree (std::unique_ptr<juce::XmlElement> tree)
 {
     juce::XmlElement document ("vexa_mixer_session");

@@ -1,5 +1,6 @@
 #include "PipeConnection.h"
 
+#include "model/MixerSessionLoading.h"
 #include "platform/paths/Paths.h"
 
 #include <cerrno>
@@ -568,24 +569,27 @@ bool PipeConnection::runOnMessageThread (std::function<void()> function)
     auto token = alive;
     auto job = std::make_shared<Job>();
 
-    juce::MessageManager::callAsync (
-        [token, job, work = std::move (function)]
+    auto run = [token, job, work = std::move (function)]
+    {
         {
-            {
-                const std::lock_guard<std::mutex> lock (token->lock);
+            const std::lock_guard<std::mutex> lock (token->lock);
 
-                if (token->closing || job->abandoned)
-                    return;
-            }
+            if (token->closing || job->abandoned)
+                return;
+        }
 
-            work();
+        work();
 
-            {
-                const std::lock_guard<std::mutex> lock (token->lock);
-                job->done = true;
-            }
-            token->changed.notify_all();
-        });
+        {
+            const std::lock_guard<std::mutex> lock (token->lock);
+            job->done = true;
+        }
+        token->changed.notify_all();
+    };
+
+    // Pipe work waits while a prompt is open or a session load runs, so a client never re-enters the model
+    // half-way; the reading thread waits with it.
+    juce::MessageManager::callAsync ([run = std::move (run)] { MixerServer::RunWhenModelIsFree (run); });
 
     std::unique_lock<std::mutex> lock (token->lock);
     token->changed.wait (lock, [&] { return job->done || token->closing; });

@@ -83,9 +83,9 @@ protected:
     /** A complete frame arrived that no command of this end is waiting for (reading thread). */
     virtual void handleMessage (const PipeFrame& frame) = 0;
 
-    /** Runs a function on the message thread and waits until it has run; false, without waiting further, when
-        the connection is being closed (the function then does not run if it has not started). Call it on the
-        reading thread only. */
+    /** Runs a function on the message thread, once no prompt is open and no session load runs, and waits until
+        it has run; false, without waiting further, when the connection is being closed (the function then does
+        not run if it has not started). Call it on the reading thread only. */
     bool runOnMessageThread (std::function<void()> function);
 
 private:

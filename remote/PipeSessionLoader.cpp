@@ -22,7 +22,8 @@ Slot& slot()
     return instance;
 }
 
-// Loads a "mixer_tree" through the session loader the mixer server installs, as a session document does.
+// Loads a "mixer_tree" into the running mixers as a session document does, replacing the session, through the
+// tree loader the mixer server installs.
 int loadTree (std::unique_ptr<juce::XmlElement> tree)
 {
     juce::XmlElement document ("vexa_mixer_session");

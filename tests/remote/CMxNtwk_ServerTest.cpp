@@ -3,6 +3,8 @@
 #include "remote/CMxNtwk_Maps.h"
 #include "remote/CMxNtwk_Server.h"
 
+#include "platform/prompt/PromptService.h"
+
 #include "mixer/CMxMeter.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "tests/mixer/MixerTestFixture.h"
@@ -642,4 +644,41 @@ TEST_F (CMxNtwk_ServerTest, WebSocketAndHttpClientsReachTheMixer)
     sendFrame (R"(post / {"command": "mark", "text": "page"})");
     EXPECT_EQ ((int) nextFrame()["data"]["result"], 0);
     EXPECT_EQ (marks, juce::StringArray ("page"));
+}
+
+TEST_F (CMxNtwk_ServerTest, SetsAndPostsWaitWhileAPromptIsOpen)
+{
+    auto client = connect();
+    ASSERT_EQ ((double) client.get ("/mixer_0/input_0/Gain/value"), 0.5);
+
+    // The prompt stays open until both commands have had time to arrive; neither may reach the model meanwhile.
+    bool sent = false;
+    juce::uint32 sentAt = 0;
+    float gainWhileOpen = 0.0f;
+    int marksWhileOpen = -1;
+
+    PromptService::get().showProgressUntil ("Connecting to Tolvane...", {},
+                                            [&]
+                                            {
+                                                if (! sent)
+                                                {
+                                                    client.send ("set /mixer_0/input_0/Gain/value 0.25");
+                                                    client.send (R"(post / {"command": "mark", "text": "queued"})");
+                                                    sent = true;
+                                                    sentAt = juce::Time::getMillisecondCounter();
+                                                    return false;
+                                                }
+
+                                                gainWhileOpen = channel->GetFloatValue (kPropGain);
+                                                marksWhileOpen = marks.size();
+                                                return juce::Time::getMillisecondCounter() - sentAt > 300;
+                                            });
+
+    EXPECT_EQ (gainWhileOpen, 0.5f);
+    EXPECT_EQ (marksWhileOpen, 0);
+
+    // Once the prompt has closed, both run in the order they came.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return marks.size() == 1; }));
+    EXPECT_EQ (channel->GetFloatValue (kPropGain), 0.25f);
+    EXPECT_EQ (marks, juce::StringArray ({ "queued" }));
 }
