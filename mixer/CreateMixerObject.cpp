@@ -1,17 +1,22 @@
 #include "mixer/CreateMixerObject.h"
 
 #include "mixer/CMxEffect.h"
+#include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
 #include "model/MixerServer.h"
 
 namespace
 {
-// Placeholder until the channel classes exist: inputs, aux buses and outputs are not made yet, so a session load
-// reads only into the root, its mixers and nothing below them.
-std::unique_ptr<CMxBase> createChannelObject (int)
+// The channels of a mixer. Placeholder for aux buses and outputs until their classes exist: they are not made
+// yet, so a session load skips them.
+std::unique_ptr<CMxBase> createChannelObject (int objectType)
 {
-    return nullptr;
+    switch (objectType)
+    {
+        case kInput: return std::make_unique<CMxInput>();
+        default: return nullptr;
+    }
 }
 } // namespace
 
