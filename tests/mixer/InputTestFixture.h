@@ -56,6 +56,9 @@ protected:
         const auto document =
             MixerServer::ParseSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId));
         EXPECT_NE (document, nullptr);
+
+        // Aux buses and outputs may have no classes yet, which would make the templates read as newer sessions.
+        MixerServer::SetWarnNewerVersion (false);
         EXPECT_EQ (MixerServer::LoadObjectTreeFromXml (&root(), document->getChildByName ("mixer_tree"), true),
                    kMxSuccess);
 
