@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         MixerTest::SetUp();
+        setUnits ({});
         CMxInput::SetWaitFunction ([this] (int ms) { waits.push_back (ms); });
         root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
     }
