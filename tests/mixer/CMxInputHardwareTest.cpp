@@ -282,3 +282,55 @@ TEST_F (InputTest, ReloadedPhantomPowerIsConfirmed)
     EXPECT_EQ (prompts().getRecords().size(), 2u);
     mic.RemovePropertyChangeCallback (kProp48VEnable, handle);
 }
+
+TEST_F (InputTest, SendsReachTheirBuses)
+{
+    auto& talvern = loadTemplate (0);
+    const auto [left, right] = CMxInputEncoding::PanGains (0.5f);
+
+    struct Case
+    {
+        int hardwareInput;
+        int propertyId;
+        float value;
+        int bus;
+        std::pair<float, float> gains;
+    };
+
+    // A stereo input sends each channel to its own side at full level; a mono one follows the pan law.
+    const Case cases[] = {
+        { 12, kPropHP1SendLevel, 0.0f, 1, { CMxInputEncoding::PanGains (0.0f) } },
+        { 12, kPropHP2SendLevel, 0.0f, 2, { CMxInputEncoding::PanGains (0.0f) } },
+        { 12, kPropHP2PanPosition, -1.0f, 2, { 1.0f, 0.0f } },
+        { 12, kPropHP3PanPosition, 0.5f, 5, { 0.0f, 0.0f } },
+        { 12, kPropHP3SendLevel, 0.0f, 5, { left, right } },
+        { 12, kPropHP3Bypass, 1, 5, { 0.0f, 0.0f } },
+        { 12,
+          kPropHP4SendLevel,
+          -6.0206f,
+          6,
+          { CMxInputEncoding::PanGains (0.0f).first * CMxInputEncoding::LinearGain (-6.0206f),
+            CMxInputEncoding::PanGains (0.0f).second * CMxInputEncoding::LinearGain (-6.0206f) } },
+        { 12, kPropAux2PanPosition, 0.5f, 4, { 0.0f, 0.0f } },
+        { 8, kPropHP1PanPosition, -1.0f, 1, { 0.0f, 0.0f } },
+        { 8, kPropHP1SendLevel, 0.0f, 1, { 1.0f, 1.0f } },
+        { 8, kPropAux1SendLevel, 0.0f, 3, { 1.0f, 1.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& in = inputOn (talvern, c.hardwareInput);
+        const auto result = CMxPropertyTable::GetValueType (c.propertyId) == kPTFloat
+                                ? in.SetFloatValue (c.propertyId, c.value, 0)
+                                : in.SetBoolValue (c.propertyId, c.value != 0.0f, 0);
+        ASSERT_EQ (result, kMxSuccess) << c.propertyId;
+        EXPECT_EQ (busGains ((uint32_t) c.hardwareInput, c.bus), c.gains) << "property " << c.propertyId;
+    }
+
+    // A line input's pad switches both channels of its pair; the pad is a channel parameter.
+    takeCalls();
+    ASSERT_EQ (inputOn (talvern, 4).SetBoolValue (kPropPad, true, 0), kMxSuccess);
+    const auto calls = takeCalls();
+    EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 4, 1, 1)"));
+    EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 5, 1, 1)"));
+}

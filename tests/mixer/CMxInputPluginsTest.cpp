@@ -297,3 +297,34 @@ TEST_F (InputTest, SessionsKeepTheCustomPreamp)
     EXPECT_EQ (back.GetSlotPlugin (0), back.GetCustomPreamp());
     EXPECT_EQ (parameterValue (back.GetCustomPreamp(), 1), 0.75f);
 }
+
+TEST_F (InputTest, TheMixerSuspendsResumesAndTunesItsChannelsChains)
+{
+    auto& talvern = loadTemplate (0);
+    auto& mic = inputOn (talvern, 0);
+    auto* channelPlugin = vexa (mic.GetSlotPlugin (0));
+
+    talvern.SuspendPlugins();
+    EXPECT_FALSE (mic.IsRunning());
+    EXPECT_FALSE (channelPlugin->isResumed());
+    talvern.ResumePlugins();
+    EXPECT_TRUE (mic.IsRunning());
+    EXPECT_TRUE (channelPlugin->isResumed());
+
+    talvern.SetChannelSampleRate (96000);
+    talvern.SetTempo (90.0f);
+    EXPECT_EQ (mic.GetSampleRate(), 96000.0);
+    EXPECT_EQ (inputOn (talvern, 24).GetTempo(), 90.0f);
+    EXPECT_EQ (channelPlugin->getHostTimeInfo()->tempo, 90.0);
+
+    // With the unit sending to the computer after the inserts, each input marks its last plug-in.
+    ASSERT_TRUE (mic.GetMarkFirstEnabled());
+    ASSERT_EQ (talvern.SetBoolValue (kPropASIOSendPreInsert, false, 0), kMxSuccess);
+    EXPECT_FALSE (mic.GetMarkFirstEnabled());
+    EXPECT_TRUE (mic.IsRunning());
+
+    // The insert chains go to the inputs' insert effects' slots.
+    ASSERT_EQ (setPointer (*mic.FindChild (kEffect, 1), kPropEffectInstance, makePlugin ("EQ").release()), kMxSuccess);
+    ASSERT_EQ (mic.FindChild (kEffect, 1)->SetBoolValue (kPropPower, true, 0), kMxSuccess);
+    EXPECT_EQ (mic.GetMarkedPlugin(), mic.GetSlotPlugin (2));
+}
