@@ -243,6 +243,19 @@ void CMxInput::GetExportedProperties (std::set<int>& propertyIds)
                           kPropFaderLevelTapered, kPropDelayCompGroup, kPropLatency, kPropIsolate });
 }
 
+void CMxInput::NotifyPropertyChange (int propertyId, const void* value)
+{
+    if (propertyId != kPropGain)
+    {
+        CMxBase::NotifyPropertyChange (propertyId, value);
+        return;
+    }
+
+    CMxValueBuffer stored;
+    CMxValueBuffer::PutFloat (stored.data(), gain);
+    CMxBase::NotifyPropertyChange (propertyId, stored.data());
+}
+
 //==============================================================================
 float* CMxInput::FindFloatField (int propertyId)
 {

@@ -169,9 +169,6 @@ public:
     /** Restores the stock preamp's gain after the custom preamp went away (20 ms tick). */
     void ApplyPendingGainRestore();
 
-    /** The interface the input hands its custom preamp ('CHPI'). */
-    const PreampHostInterface& GetPreampHostInterface() const noexcept { return preampHost; }
-
     //==============================================================================
     /** Repeats an edit on the other inputs of the mixer (of every mixer under mix merge) that pass the filter: the
         value, or in relative mode (flag 4, float properties) each input's own value plus the change. The repeats
@@ -180,10 +177,22 @@ public:
                            const std::function<bool (CMxInput&)>& filter, float change);
 
     //==============================================================================
+    /** The owning mixer's hardware id while its unit is online, else 0; the chain tells its plug-ins. */
     uint64_t GetOnlineDeviceHwID() override;
+
+    /** Makes the meters children (four renamed ones on a 64-channel MADI unit, whose inputs start outside any
+        delay-compensation group). */
     void OnAdded() override;
+
+    /** Sends every setting of the input to its unit, in the order the unit needs them. */
     void ApplyAllToHardware() override;
+
+    /** The base ids plus stereo, preset, gain, fader, delay-compensation group, latency and isolate. */
     void GetExportedProperties (std::set<int>& propertyIds) override;
+
+    /** Tells the listeners of kPropGain the gain the input holds, which the stock preamp's 10 dB floor may have
+        raised above the value set; every other property as given. */
+    void NotifyPropertyChange (int propertyId, const void* value) override;
 
     /** Replaces the input's pauses after custom preamp changes (tests record them instead of sleeping); null
         restores sleeping. */
@@ -254,7 +263,6 @@ private:
     // Channel plug-in and custom preamp
     int SetCustomPreamp (juce::AudioPluginInstance* plugin);
     int SetCustomPreampPower (bool on);
-    void RequestRootChecks();
     void NotifyCustomPreampState();
     std::unique_ptr<juce::AudioPluginInstance> TakeCustomPreamp (juce::AudioPluginInstance* plugin);
     static void Wait (int milliseconds);

@@ -18,6 +18,12 @@ std::vector<int> hardwareInputsWhere (CMxMixer& mixer, const std::function<bool 
     std::sort (found.begin(), found.end());
     return found;
 }
+
+int recordFloat (int, const void* value, void* userData, DMixer::CMxObject*)
+{
+    static_cast<std::vector<float>*> (userData)->push_back (CMxValueBuffer::GetFloat (value));
+    return kMxSuccess;
+}
 } // namespace
 
 TEST_F (InputTest, GainFollowsItsKnob)
@@ -25,10 +31,15 @@ TEST_F (InputTest, GainFollowsItsKnob)
     auto& talvern = loadTemplate (0);
     auto& mic = inputOn (talvern, 0);
 
-    // The stock preamp starts at 10 dB.
+    // The stock preamp starts at 10 dB, and its listeners learn that.
+    std::vector<float> told;
+    CMxCallbackHandle handle = nullptr;
+    ASSERT_EQ (mic.AddPropertyChangeCallback (kPropGain, recordFloat, &told, &handle), kMxSuccess);
     ASSERT_EQ (mic.SetFloatValue (kPropGain, 5.0f, 0), kMxSuccess);
     EXPECT_EQ (mic.GetFloatValue (kPropGain), 10.0f);
     EXPECT_EQ (mic.GetFloatValue (kPropGainTapered), 0.0f);
+    EXPECT_EQ (told, (std::vector<float> { 10.0f }));
+    mic.RemovePropertyChangeCallback (kPropGain, handle);
 
     ASSERT_EQ (mic.SetFloatValue (kPropGainTapered, 1.0f, 0), kMxSuccess);
     EXPECT_EQ (mic.GetFloatValue (kPropGain), 65.0f);
