@@ -1,8 +1,11 @@
 #include "mixer/CMxMixer.h"
 
+#include "mixer/CMxAuxBus.h"
+#include "mixer/CMxInput.h"
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerDeviceList.h"
+#include "mixer/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/MixerFactory.h"
@@ -35,10 +38,18 @@ void showConnectingToHardware()
     MixerServer::ShowConnectingToHardware (true);
 }
 
-// Placeholder until the input channels exist: their solo-muting, direct outputs and plug-in chains are theirs.
-void setInputSoloMuted (CMxBase*, bool) {}
+void setInputSoloMuted (CMxBase* input, bool soloActive)
+{
+    if (auto* channel = dynamic_cast<CMxInput*> (input))
+        channel->SetSoloMuted (soloActive);
+}
 
-void clearInputDirectOutput (CMxBase*) {}
+void clearInputDirectOutput (CMxBase* input)
+{
+    if (auto* channel = dynamic_cast<CMxInput*> (input))
+        channel->ClearDirectOutput();
+}
+
 } // namespace
 
 CMxMixer::CMxMixer()
@@ -308,11 +319,36 @@ int32_t CMxMixer::GetMADIBlockPosition()
 }
 
 //==============================================================================
-// The channels' plug-in chains arrive with the input and aux bus classes; until then these walks reach no chain.
-void CMxMixer::SuspendPlugins() {}
+CMxInput* CMxMixer::GetInput (int index)
+{
+    return dynamic_cast<CMxInput*> (FindChild (kInput, index));
+}
+
+std::vector<CMxPluginHelper*> CMxMixer::GetChannelChains()
+{
+    // Inputs and then aux buses, each from the highest index down; every channel class with a chain derives from
+    // CMxPluginHelper.
+    std::vector<CMxPluginHelper*> chains;
+
+    for (const auto type : { kInput, kAuxBus })
+        for (int i = NumChildrenOfType (type) - 1; i >= 0; --i)
+            if (auto* chain = dynamic_cast<CMxPluginHelper*> (FindChild (type, i)))
+                chains.push_back (chain);
+
+    return chains;
+}
+
+void CMxMixer::SuspendPlugins()
+{
+    for (auto* chain : GetChannelChains())
+        chain->Stop();
+}
 
 void CMxMixer::ResumePlugins()
 {
+    for (auto* chain : GetChannelChains())
+        chain->Rebuild();
+
     if (auto* root = GetRoot())
     {
         root->RequestDelayCompCheck();
@@ -320,14 +356,64 @@ void CMxMixer::ResumePlugins()
     }
 }
 
-void CMxMixer::ClearPlugins (bool) {}
+void CMxMixer::ClearPlugins (bool channelPlugin)
+{
+    // Each chain holds back its notices while it is emptied and then sends one.
+    auto clearQuietly = [channelPlugin] (CMxBase* channel, auto&& clear)
+    {
+        auto* chain = dynamic_cast<CMxPluginHelper*> (channel);
 
-void CMxMixer::SetTempo (float) {}
+        if (chain == nullptr)
+            return;
 
-void CMxMixer::SetChannelSampleRate (int32_t) {}
+        auto& graph = chain->GetGraph();
+        const auto suppressed = graph.suppressChainNotices;
+        graph.suppressChainNotices = true;
+        clear (channel, channelPlugin);
+        graph.suppressChainNotices = suppressed;
+    };
+
+    for (int i = NumChildrenOfType (kInput) - 1; i >= 0; --i)
+        clearQuietly (FindChild (kInput, i),
+                      [] (CMxBase* input, bool all)
+                      {
+                          if (auto* channel = dynamic_cast<CMxInput*> (input))
+                              channel->ClearPlugins (all);
+                      });
+
+    for (int i = NumChildrenOfType (kAuxBus) - 1; i >= 0; --i)
+        clearQuietly (FindChild (kAuxBus, i),
+                      [] (CMxBase* auxBus, bool all)
+                      {
+                          if (auto* bus = dynamic_cast<CMxAuxBus*> (auxBus))
+                              bus->ClearPlugins (all);
+                      });
+
+    for (auto* chain : GetChannelChains())
+        chain->GetGraph().sendChainChanged();
+}
+
+void CMxMixer::SetTempo (float tempo)
+{
+    for (auto* chain : GetChannelChains())
+    {
+        chain->SetTempo (tempo);
+        chain->SendTempo();
+    }
+}
+
+void CMxMixer::SetChannelSampleRate (int32_t rate)
+{
+    for (auto* chain : GetChannelChains())
+        chain->SetSampleRate ((double) rate);
+}
 
 bool CMxMixer::CheckDelayCompExceeded()
 {
+    for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
+        if (auto* input = GetInput (i); input != nullptr && input->CheckDelayCompExceeded())
+            return true;
+
     return false;
 }
 
@@ -767,7 +853,16 @@ void CMxMixer::ApplyASIOSendPreInsert()
         }
     }
 
-    // The chains' marking of the send point arrives with the input and aux bus classes.
+    // The unit sends to the computer before the inserts: the inputs' chains mark their first plug-in as the send
+    // point, otherwise their last; aux buses always mark their last.
+    for (int i = NumChildrenOfType (kInput) - 1; i >= 0; --i)
+        if (auto* chain = dynamic_cast<CMxPluginHelper*> (FindChild (kInput, i)))
+            chain->SetMarkFirstEnabled (asioSendPreInsert == 1);
+
+    for (int i = NumChildrenOfType (kAuxBus) - 1; i >= 0; --i)
+        if (auto* chain = dynamic_cast<CMxPluginHelper*> (FindChild (kAuxBus, i)))
+            chain->SetMarkFirstEnabled (false);
+
     ResumePlugins();
 }
 
@@ -800,11 +895,6 @@ void CMxMixer::ResendAuxSends (int levelPropertyId)
 
     if (! wasDirty)
         MixerServer::SetSessionDirty (false);
-}
-
-void CMxMixer::Update (int)
-{
-    // The 20 ms poll of the unit's front panel and meters arrives with the channel classes it feeds.
 }
 
 //==============================================================================
@@ -840,9 +930,9 @@ int CMxMixer::ReadXmlProperties (const juce::XmlElement& element)
         }
     }
 
-    // While plug-in loading is deferred to the end of a session load the plug-ins stay; the deferral arrives
-    // with the insert effects.
-    ClearPlugins (false);
+    // While plug-in loading is deferred to the end of a session load the plug-ins stay.
+    if (! StEffectLoader::IsActive())
+        ClearPlugins (false);
     return CMxBase::ReadXmlProperties (element);
 }
 

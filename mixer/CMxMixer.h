@@ -3,9 +3,12 @@
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
+class CMxInput;
+class CMxPluginHelper;
 class CMxRoot;
 
 /** The object of one interface unit (kMixer), parent of the unit's inputs, aux buses and outputs.
@@ -123,11 +126,21 @@ public:
     /** Frees a direct-output slot (0 to 7; other indexes are ignored). */
     void FreeDirectOutputSlot (int index);
 
+    //==============================================================================
+    /** Feeds the meters of the unit's inputs, aux buses and monitor output from a status block read from the
+        online unit, then takes the unit's temperature from it. */
+    void UpdateMeters (const uint32_t* statusBlock);
+
+    /** The two levels in dB of a meter word of a 64-channel MADI unit: the upper and the lower 16 bits at full
+        scale 65535, each -144 dB at 0.0001 or less. */
+    static std::pair<float, float> MeterWordToDb (uint32_t word);
+
 protected:
     int GetProperty (int propertyId, void* value) override;
     int GetPropertyDefault (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
     int ApplyToHardware (int propertyId) override;
+    /** The 20 ms poll of the unit's front panel and meters while the mixer runs; nothing on the one-second tick. */
     void Update (int timerId) override;
     int WriteXmlProperties (juce::XmlElement& element) override;
     int ReadXmlProperties (const juce::XmlElement& element) override;
@@ -144,12 +157,23 @@ private:
     void ApplyASIOSendPreInsert();
     void ResendAuxSends (int levelPropertyId);
     CMxBase* FindFirstOutputOfType (int ioType, bool fromHighest);
+    CMxInput* GetInput (int index);
+    std::vector<CMxPluginHelper*> GetChannelChains();
+    std::vector<CMxInput*> GetFrontPanelChannels();
+    void PollOnlineUnit (CMxRoot& root);
+    void PollOfflineUnit (CMxRoot& root);
+    void PollFrontPanelSwitches (const std::vector<CMxInput*>& channels, uint32_t word);
+    void PollMonitorOutput (uint32_t word);
+    void PollPreampGains (const std::vector<CMxInput*>& channels, uint32_t word);
+    void PollCustomPreampSteps (const std::vector<CMxInput*>& channels, const uint32_t* statusBlock);
 
     std::vector<CMxBase*> rememberedSolos;
     uint64_t hardwareId = 0;
     int32_t soloCount = 0;
+    std::array<uint32_t, 32> status {}; // the unit's status block as the poll last took it over
     int32_t postFaderMetering = 0;
     int32_t asioSendPreInsert = 1;
+    int32_t firstPoll = 1;
     int32_t online = 0;
     int32_t aux1SendPostFader = 1;
     int32_t aux2SendPostFader = 1;

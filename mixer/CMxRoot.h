@@ -220,14 +220,6 @@ public:
         while delay compensation is on. */
     void UpdateLatencyGroups();
 
-    /** The insert latency of an input, in samples. */
-    using InsertLatencyReader = std::function<int (CMxBase* input)>;
-
-    /** Installs how the latency pass reads an input's insert latency; null restores the default, the sum of the
-        kPropLatency of the input's insert effects (placeholder until the input class answers it, custom preamp
-        included). */
-    static void SetInsertLatencyReader (InsertLatencyReader reader);
-
     /** True while the bus error alert is on screen. */
     static bool IsBusAlertShowing();
 

@@ -5,6 +5,7 @@
 #include "mixer/CMxRoot.h"
 
 #include "device/CVexa2Info.h"
+#include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/CheckForDeviceChangeMessage.h"
@@ -33,14 +34,12 @@ constexpr int kRealUnit = 2;
 
 bool busAlertShowing = false;
 
-CMxRoot::InsertLatencyReader& insertLatencyReader()
+// The insert latency of an input: its own answer (custom preamp included), else the sum of its effects'.
+int insertLatencyOf (CMxBase* input)
 {
-    static CMxRoot::InsertLatencyReader reader;
-    return reader;
-}
+    if (auto* channel = dynamic_cast<CMxInput*> (input))
+        return channel->GetInsertLatency();
 
-int sumOfEffectLatencies (CMxBase* input)
-{
     int total = 0;
 
     for (int i = 0, n = input->NumChildrenOfType (kEffect); i < n; ++i)
@@ -81,11 +80,6 @@ void notifyDeviceName (CMxBase* mixer, const juce::String& name)
 } // namespace
 
 //==============================================================================
-void CMxRoot::SetInsertLatencyReader (InsertLatencyReader reader)
-{
-    insertLatencyReader() = std::move (reader);
-}
-
 bool CMxRoot::IsBusAlertShowing()
 {
     return busAlertShowing;
@@ -218,7 +212,6 @@ void CMxRoot::UpdateLoadFigures()
 void CMxRoot::UpdateLatencyGroups()
 {
     const auto mode = GetIntValue (kPropMaxDelayComp);
-    const auto& reader = insertLatencyReader();
     std::map<int32_t, uint32_t> largest;
     std::multimap<int32_t, CMxBase*> grouped;
 
@@ -232,7 +225,7 @@ void CMxRoot::UpdateLatencyGroups()
         for (int i = 0, n = mixer->NumChildrenOfType (kInput); i < n; ++i)
         {
             auto* input = mixer->FindChild (kInput, i);
-            const auto latency = reader ? reader (input) : sumOfEffectLatencies (input);
+            const auto latency = insertLatencyOf (input);
             const auto group = input->GetIntValue (kPropDelayCompGroup);
 
             if (mode == 0 || group < 0)

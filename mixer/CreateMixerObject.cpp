@@ -2,25 +2,11 @@
 
 #include "mixer/CMxAuxBus.h"
 #include "mixer/CMxEffect.h"
+#include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxOutput.h"
 #include "mixer/CMxRoot.h"
 #include "model/MixerServer.h"
-
-namespace
-{
-// The channels of a mixer. Placeholder for inputs until their class exists: none is made, so a session load
-// skips them.
-std::unique_ptr<CMxBase> createChannelObject (int objectType)
-{
-    switch (objectType)
-    {
-        case kAuxBus: return std::make_unique<CMxAuxBus>();
-        case kOutput: return std::make_unique<CMxOutput>();
-        default: return nullptr;
-    }
-}
-} // namespace
 
 std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
 {
@@ -29,11 +15,10 @@ std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
         case kRoot: return std::make_unique<CMxRoot>();
         case kMixer: return std::make_unique<CMxMixer>();
 
+        case kInput: return std::make_unique<CMxInput>();
+        case kAuxBus: return std::make_unique<CMxAuxBus>();
+        case kOutput: return std::make_unique<CMxOutput>();
         case kEffect: return std::make_unique<CMxEffect>();
-
-        case kInput:
-        case kAuxBus:
-        case kOutput: return createChannelObject (objectType);
 
         default: return nullptr;
     }

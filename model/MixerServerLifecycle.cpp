@@ -3,6 +3,7 @@
 #include "model/MixerServer.h"
 
 #include "device/CVexa2Info.h"
+#include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
@@ -138,6 +139,13 @@ void MixerServer::Start()
 
     MixerObjectFactory::Install();
     SetSessionTreeLoader (&LoadFromSessionXml);
+    CMxInput::SetSessionReloadHooks ({ [] { return IsSessionLoaded(); }, [] { return IsReloading(); },
+                                       [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); },
+                                       [] (const std::function<void()>& question)
+                                       {
+                                           const StPauseMixerServerTimer pause (true);
+                                           question();
+                                       } });
     CMxRoot::SetSessionFileLoader (&loadSessionThroughFileManager);
 
     // The simulated bus follows the simulated units from before the DICE system opens with the root.
@@ -199,6 +207,7 @@ void MixerServer::Stop()
     server.driverRef = nullptr;
 
     CMxRoot::SetSessionFileLoader (nullptr);
+    CMxInput::SetSessionReloadHooks ({});
     SetSessionTreeLoader (nullptr);
     settings().Save();
     server.running = false;

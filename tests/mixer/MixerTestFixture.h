@@ -13,6 +13,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerServer.h"
+#include "platform/paths/Paths.h"
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenarioSource.h"
 #include "platform/vexa2/Vexa2Simulation.h"
@@ -108,7 +109,11 @@ protected:
         tcat::dice::simulation::get().reset();
         previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
 
+        // Units coming online show the connecting window; it closes at once here.
         delete GlobalSettings::GetInstanceWithoutCreating();
+        ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
+                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
+                                           "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n"));
         GlobalSettings::GetInstance()->Load();
 
         MixerClock::SetTickSource ([this] { return tick; });

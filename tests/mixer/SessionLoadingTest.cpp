@@ -1,5 +1,6 @@
 #include "EngineTestFixture.h"
 
+#include "mixer/CMxInput.h"
 #include "mixer/ModalAlertRequest.h"
 #include "platform/osdata/OsDataStore.h"
 
@@ -208,4 +209,31 @@ TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
     }
 
     PromptService::install (std::move (previous));
+}
+
+TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningItOn)
+{
+    CMxInput* preamp = nullptr;
+    auto* mixer = root().CMxBase::FindChild (kMixer, 0);
+
+    for (int i = 0; preamp == nullptr && i < mixer->NumChildrenOfType (kInput); ++i)
+        if (auto* input = dynamic_cast<CMxInput*> (mixer->FindChild (kInput, i));
+            input != nullptr && input->HasPreamp())
+            preamp = input;
+
+    ASSERT_NE (preamp, nullptr);
+    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
+    const auto withPhantom = sessionText();
+    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+    const auto asked = prompts->getRecords().size();
+
+    // A second load of the same text is a reload: the unit had no phantom power before it, so the user is asked.
+    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    prompts->answerQuestion (1);
+    ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+
+    ASSERT_GT (prompts->getRecords().size(), asked);
+    EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
+    EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable)) << "Cancel keeps phantom power off";
 }
