@@ -34,32 +34,6 @@ uint32_t levelToGainBits (float levelDb)
     std::memcpy (&bits, &gain, sizeof (bits));
     return bits;
 }
-
-bool isMeterProperty (int propertyId)
-{
-    switch (propertyId)
-    {
-        case kPropMeterLevel:
-        case kPropMeterPeakLevel:
-        case kPropMeterClip:
-        case kPropMeterLevel2:
-        case kPropMeterPeakLevel2:
-        case kPropMeterClip2: return true;
-        default: return false;
-    }
-}
-
-// Meter index (0 "Main A", 1 "Main B") and the meter's own property id of a channel meter property.
-std::pair<int, int> meterPropertyOf (int propertyId)
-{
-    switch (propertyId)
-    {
-        case kPropMeterLevel2: return { 1, kPropMeterLevel };
-        case kPropMeterPeakLevel2: return { 1, kPropMeterPeakLevel };
-        case kPropMeterClip2: return { 1, kPropMeterClip };
-        default: return { 0, propertyId };
-    }
-}
 } // namespace
 
 CMxAuxBus::CMxAuxBus()
@@ -146,9 +120,9 @@ int CMxAuxBus::GetProperty (int propertyId, void* value)
         return kMxSuccess;
     }
 
-    if (isMeterProperty (propertyId))
+    if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
     {
-        const auto [index, meterPropertyId] = meterPropertyOf (propertyId);
+        const auto [index, meterPropertyId] = CMxMeter::GetTwoMeterChannelProperty (propertyId);
         auto* meter = GetMeter (index);
         return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
     }
@@ -254,7 +228,7 @@ int CMxAuxBus::SetProperty (int propertyId, const void* value, uint32_t flags)
         return kMxSuccess;
     }
 
-    if (isMeterProperty (propertyId))
+    if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
         return kMxSuccess;
 
     switch (propertyId)

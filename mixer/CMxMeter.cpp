@@ -27,6 +27,31 @@ int32_t CMxMeter::GetHoldTimeMs (int holdMode) noexcept
     return holdMode >= 0 && holdMode < 6 ? holdTimes[holdMode] : 0;
 }
 
+bool CMxMeter::IsTwoMeterChannelProperty (int propertyId) noexcept
+{
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+        case kPropMeterPeakLevel:
+        case kPropMeterClip:
+        case kPropMeterLevel2:
+        case kPropMeterPeakLevel2:
+        case kPropMeterClip2: return true;
+        default: return false;
+    }
+}
+
+std::pair<int, int> CMxMeter::GetTwoMeterChannelProperty (int propertyId) noexcept
+{
+    switch (propertyId)
+    {
+        case kPropMeterLevel2: return { 1, kPropMeterLevel };
+        case kPropMeterPeakLevel2: return { 1, kPropMeterPeakLevel };
+        case kPropMeterClip2: return { 1, kPropMeterClip };
+        default: return { 0, propertyId };
+    }
+}
+
 void CMxMeter::SetOwner (CMxBase* newOwner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept
 {
     owner = newOwner;

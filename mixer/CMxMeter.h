@@ -21,6 +21,14 @@ public:
         10000, or -1 (until cleared) for mode 5; 0 for a mode outside 0 to 5. */
     static int32_t GetHoldTimeMs (int holdMode) noexcept;
 
+    /** True for the meter properties a two-meter channel (aux bus, output) answers for its meters "Main A" and
+        "Main B": level, peak and clip, and their second-meter twins. */
+    static bool IsTwoMeterChannelProperty (int propertyId) noexcept;
+
+    /** For such a property: the meter's index among the channel's meters (0 "Main A", 1 "Main B") and the
+        meter's own property id. */
+    static std::pair<int, int> GetTwoMeterChannelProperty (int propertyId) noexcept;
+
     /** Sets the channel the announcements are repeated on, with its level, peak and clip property ids. */
     void SetOwner (CMxBase* owner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept;
 

@@ -46,31 +46,6 @@ const std::map<int, uint32_t> mixSourceParameters { { 0, 4 }, { 2, 5 }, { 4, 7 }
 const std::map<int, uint32_t> destinationParameters { { 2, 46 }, { 4, 47 }, { 24, 48 } };
 constexpr uint32_t kOtherDestinationParameter = 49;
 
-bool isMeterProperty (int propertyId)
-{
-    switch (propertyId)
-    {
-        case kPropMeterLevel:
-        case kPropMeterPeakLevel:
-        case kPropMeterClip:
-        case kPropMeterLevel2:
-        case kPropMeterPeakLevel2:
-        case kPropMeterClip2: return true;
-        default: return false;
-    }
-}
-
-std::pair<int, int> meterPropertyOf (int propertyId)
-{
-    switch (propertyId)
-    {
-        case kPropMeterLevel2: return { 1, kPropMeterLevel };
-        case kPropMeterPeakLevel2: return { 1, kPropMeterPeakLevel };
-        case kPropMeterClip2: return { 1, kPropMeterClip };
-        default: return { 0, propertyId };
-    }
-}
-
 bool isPropertyNamed (const juce::XmlElement& property, int propertyId)
 {
     return property.getStringAttribute ("id") == MixerServer::GetPropertyName (propertyId);
@@ -225,9 +200,9 @@ void CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
 //==============================================================================
 int CMxOutput::GetProperty (int propertyId, void* value)
 {
-    if (isMeterProperty (propertyId))
+    if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
     {
-        const auto [index, meterPropertyId] = meterPropertyOf (propertyId);
+        const auto [index, meterPropertyId] = CMxMeter::GetTwoMeterChannelProperty (propertyId);
         auto* meter = GetMeter (index);
         return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
     }
@@ -354,7 +329,7 @@ int CMxOutput::DescribeOutputDestination (char** description)
 //==============================================================================
 int CMxOutput::SetProperty (int propertyId, const void* value, uint32_t flags)
 {
-    if (isMeterProperty (propertyId))
+    if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
         return kMxSuccess;
 
     switch (propertyId)
