@@ -27,28 +27,31 @@ int CMxMoveInsert::execute (const juce::var& command)
         return kMxErrCommand;
 
     auto* source = CMxChannelSlots::FindChannel (command["srcPath"].toString());
-    const int sourceIndex = command["srcIndex"];
+    const juce::int64 sourceIndex = command["srcIndex"];
     auto* destination = CMxChannelSlots::FindChannel (command["dstPath"].toString());
-    const int destinationIndex = command["dstIndex"];
+    const juce::int64 destinationIndex = command["dstIndex"];
 
-    // Checked before anything changes: an insert taken out of its slot must have somewhere to go.
+    // Checked before anything changes (indexes at full width, so none wraps round into a slot): an insert taken
+    // out of its slot must have somewhere to go.
     if (source == nullptr || destination == nullptr
-        || ! juce::isPositiveAndBelow (sourceIndex, CMxChannelSlots::GetSlotCount (*source))
-        || ! juce::isPositiveAndBelow (destinationIndex, CMxChannelSlots::GetSlotCount (*destination))
+        || ! juce::isPositiveAndBelow (sourceIndex, (juce::int64) CMxChannelSlots::GetSlotCount (*source))
+        || ! juce::isPositiveAndBelow (destinationIndex, (juce::int64) CMxChannelSlots::GetSlotCount (*destination))
         || CMxChannelSlots::KeepsAnySlot (*destination))
         return kMxErrCommand;
 
-    const auto moved = CMxChannelSlots::SaveSlot (*source, sourceIndex);
+    const auto from = (int) sourceIndex;
+    const auto to = (int) destinationIndex;
+    const auto moved = CMxChannelSlots::SaveSlot (*source, from);
 
     if (moved == nullptr)
         return kMxErrCommand;
 
-    CMxChannelSlots::ClearSlot (*source, sourceIndex);
+    CMxChannelSlots::ClearSlot (*source, from);
 
-    if (CMxChannelSlots::IsSlotUsed (*destination, destinationIndex))
-        FreeSlot (*destination, destinationIndex);
+    if (CMxChannelSlots::IsSlotUsed (*destination, to))
+        FreeSlot (*destination, to);
 
-    CMxChannelSlots::LoadSlot (*destination, destinationIndex, *moved);
+    CMxChannelSlots::LoadSlot (*destination, to, *moved);
     return kMxSuccess;
 }
 

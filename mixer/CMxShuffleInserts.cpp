@@ -26,20 +26,21 @@ int CMxShuffleInserts::execute (const juce::var& command)
         return kMxErrCommand;
 
     auto* channel = CMxChannelSlots::FindChannel (command["channelPath"].toString());
-    const int source = command["srcIndex"];
-    const int destination = command["dstIndex"];
+    const juce::int64 source = command["srcIndex"];
+    const juce::int64 destination = command["dstIndex"];
 
     if (channel == nullptr || CMxChannelSlots::KeepsAnySlot (*channel))
         return kMxErrCommand;
 
-    const auto count = CMxChannelSlots::GetSlotCount (*channel);
+    // Indexes at full width, so none wraps round into a slot.
+    const auto count = (juce::int64) CMxChannelSlots::GetSlotCount (*channel);
 
     if (! juce::isPositiveAndBelow (source, count) || ! juce::isPositiveAndBelow (destination, count))
         return kMxErrCommand;
 
-    const auto order = BuildOrder (*channel, source, destination);
+    const auto order = BuildOrder (*channel, (int) source, (int) destination);
 
-    if ((int) order.size() != count)
+    if ((juce::int64) order.size() != count)
         return kMxErrCommand;
 
     ApplyOrder (*channel, order);

@@ -233,10 +233,15 @@ TEST_F (ChannelCommandTest, InsertMovesThatNameNoSlotFailBeforeAnythingChanges)
         juce::String destination;
         juce::var dstIndex;
     } refused[] = {
-        { path (first), 4, path (second), 0 },       { path (first), -1, path (second), 0 },
-        { path (first), 0, path (second), 4 },       { path (first), 0, path (second), -1 },
-        { path (first), 0, path (talvern), 0 },      { slotPath (first, 0), 0, path (second), 0 },
-        { path (first), 0, "/mixer_0/input_99", 0 }, { "", 0, path (second), 0 },
+        { path (first), 4, path (second), 0 },
+        { path (first), -1, path (second), 0 },
+        { path (first), 0, path (second), 4 },
+        { path (first), juce::int64 (0x100000000), path (second), 0 },
+        { path (first), 0, path (second), -1 },
+        { path (first), 0, path (talvern), 0 },
+        { slotPath (first, 0), 0, path (second), 0 },
+        { path (first), 0, "/mixer_0/input_99", 0 },
+        { "", 0, path (second), 0 },
     };
 
     for (const auto& r : refused)
@@ -291,7 +296,8 @@ TEST_F (ChannelCommandTest, ShufflingReordersEverySlotAndRefusesSlotsThatDoNotEx
 
     fill (in, "A - C d");
 
-    for (const auto& [source, destination] : { std::pair { 4, 0 }, { 0, 4 }, { -1, 0 }, { 0, -1 } })
+    for (const auto& [source, destination] :
+         { std::pair<juce::int64, juce::int64> { 4, 0 }, { 0, 4 }, { -1, 0 }, { 0, -1 }, { 0x100000001, 0 } })
         EXPECT_EQ (shuffle (source, destination), kMxErrCommand) << source << " -> " << destination;
 
     EXPECT_EQ (post ({ { "command", "shuffleInserts" }, { "channelPath", path (talvern) }, { "dstIndex", 1 } }),
