@@ -543,8 +543,9 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
 
 int CMxInput::DescribeProperty (int propertyId, char** description)
 {
-    // The channel-strip preset list (kPropPreset) arrives with the channel-strip presets; until then the base
-    // describes the property as text.
+    if (propertyId == kPropPreset)
+        return DescribeChannelStrips (description);
+
     if (propertyId == kPropOutputDestination)
         if (auto* mixer = GetMixer())
             return mixer->DescribeOutputDestinations (description, outputDestination, stereo != 0, true);

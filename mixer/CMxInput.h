@@ -129,6 +129,17 @@ public:
     int GetInsertLatency();
 
     //==============================================================================
+    /** Describes kPropPreset: {"plugin": "Channel Strip", "type": "string", "values": [{"value", "type"}...]}
+        listing the channel-strip preset folders ("folder") and ".vexachannel" files ("file") by their path in the
+        channel-strip presets folder, without the extension, sorted by path. */
+    int DescribeChannelStrips (char** description);
+
+    /** Loads the channel-strip preset of a name ("[folder/]preset") into the input's insert slots; the input's
+        other settings stay as they were. An empty name, a name that is no plain relative path, and a preset that
+        is missing or no channel strip load nothing and answer 0; otherwise the load's result. */
+    int LoadChannelStrip (const juce::String& presetName);
+
+    //==============================================================================
     /** Sends one bus's left and right gains for the input's channel (or the next channel with secondChannel),
         following mute and solo: the main mix and post-fader aux sends fall silent while muted and carry a negative
         sign while another channel is soloed. 0, or kMxErrBusCall when the driver refuses. */

@@ -283,8 +283,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             return result;
         }
 
-        // Placeholder until channel-strip presets exist: naming a preset loads nothing.
-        case kPropPreset: return kMxSuccess;
+        case kPropPreset: return LoadChannelStrip (CMxValueBuffer::GetString (value));
 
         case kPropCustomIntegratedPreamp:
             return SetCustomPreamp (static_cast<juce::AudioPluginInstance*> (CMxValueBuffer::GetPointer (value)));

@@ -1,6 +1,9 @@
 #include "mixer/CMxRoot.h"
 
 #include "device/CVexa2Info.h"
+#include "mixer/CMxAddMixer.h"
+#include "mixer/CMxCopyChannel.h"
+#include "mixer/CMxCopyInsert.h"
 #include "mixer/CMxDeletePreset.h"
 #include "mixer/CMxDeleteSnapshot.h"
 #include "mixer/CMxExportSnapshots.h"
@@ -8,9 +11,17 @@
 #include "mixer/CMxImportSnapshots.h"
 #include "mixer/CMxLEDTest.h"
 #include "mixer/CMxMixer.h"
+#include "mixer/CMxMoveChannel.h"
+#include "mixer/CMxMoveInsert.h"
 #include "mixer/CMxMovePreset.h"
 #include "mixer/CMxMoveSnapshot.h"
+#include "mixer/CMxNewSession.h"
+#include "mixer/CMxPasteChannel.h"
+#include "mixer/CMxPasteInsert.h"
+#include "mixer/CMxRemoveMixer.h"
 #include "mixer/CMxSaveAsPreset.h"
+#include "mixer/CMxSaveAsSnapshot.h"
+#include "mixer/CMxShuffleInserts.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "model/CMxValueBuffer.h"
@@ -126,13 +137,18 @@ void CMxRoot::InitClockSourceList()
 
 void CMxRoot::RegisterPostCommands()
 {
-    // "saveAsSnapshot" and the channel, mixer-set and factory-test commands join this registry as they are built.
+    // The factory-test commands join this registry, before "newSession", as they are built.
     std::unique_ptr<CMxPostCommand> handlers[] = {
         std::make_unique<CMxSaveAsPreset>(),    std::make_unique<CMxDeletePreset>(),
-        std::make_unique<CMxMovePreset>(),      std::make_unique<CMxMoveSnapshot>(),
+        std::make_unique<CMxMovePreset>(),      std::make_unique<CMxShuffleInserts>(),
+        std::make_unique<CMxMoveInsert>(),      std::make_unique<CMxMoveChannel>(),
+        std::make_unique<CMxCopyInsert>(),      std::make_unique<CMxPasteInsert>(),
+        std::make_unique<CMxCopyChannel>(),     std::make_unique<CMxPasteChannel>(),
+        std::make_unique<CMxSaveAsSnapshot>(),  std::make_unique<CMxMoveSnapshot>(),
         std::make_unique<CMxDeleteSnapshot>(),  std::make_unique<CMxExportSnapshots>(),
         std::make_unique<CMxImportSnapshots>(), std::make_unique<CMxIdentify>(),
-        std::make_unique<CMxLEDTest>()
+        std::make_unique<CMxRemoveMixer>(),     std::make_unique<CMxAddMixer>(),
+        std::make_unique<CMxLEDTest>(),         std::make_unique<CMxNewSession>()
     };
 
     for (auto& handler : handlers)

@@ -1,6 +1,7 @@
 #include "mixer/CMxSaveAsPreset.h"
 
 #include "mixer/CMxEffect.h"
+#include "mixer/CMxInput.h"
 #include "mixer/CMxPath.h"
 #include "mixer/CMxPresetFile.h"
 #include "model/MixerServer.h"
@@ -37,7 +38,7 @@ int CMxSaveAsPreset::execute (const juce::var& command)
 //==============================================================================
 bool CMxSaveAsPreset::IsChannelStripSource (CMxBase* object)
 {
-    return object != nullptr && object->GetObjectType() == kInput;
+    return dynamic_cast<CMxInput*> (object) != nullptr;
 }
 
 int CMxSaveAsPreset::SaveChannelStripPreset (const juce::var& command)

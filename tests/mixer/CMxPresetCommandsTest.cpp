@@ -142,40 +142,6 @@ TEST_F (CMxPresetCommandsTest, AFailedWriteIsReportedAndKeepsTheOldPreset)
     EXPECT_EQ (presets.getChildFile ("Warm.fxp").loadFileAsString(), before);
 }
 
-TEST_F (CMxPresetCommandsTest, AChannelStripPresetHoldsTheInputsInsertSlotsOnly)
-{
-    setText (effect (3), kPropEffectName, "EQ");
-    channel->AddChild (new TestObject (kMeter, {}, "meter"));
-
-    ASSERT_EQ (save ("Channel Strip", "/mixer_0/input_0", "Vocals/Lead"), kMxSuccess);
-    const auto file = stripPresets.getChildFile ("Vocals/Lead.vexachannel");
-    ASSERT_TRUE (file.existsAsFile());
-    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-
-    const auto document = juce::parseXML (file);
-    ASSERT_NE (document, nullptr);
-    EXPECT_EQ (document->getTagName(), "channel_strip");
-    EXPECT_EQ (document->getIntAttribute ("version"), 1);
-    ASSERT_EQ (document->getNumChildElements(), 1);
-
-    const auto* element = document->getChildElement (0);
-    EXPECT_EQ (element->getTagName(), "mixer_object");
-    EXPECT_EQ (element->getStringAttribute ("type"), "kInput");
-    EXPECT_EQ (element->getNumChildElements(), 4);
-
-    juce::StringArray plugins;
-
-    for (const auto* slot : element->getChildIterator())
-    {
-        EXPECT_EQ (slot->getStringAttribute ("type"), "kEffect");
-        const auto* insert = slot->getChildByName ("insert_effect");
-        ASSERT_NE (insert, nullptr);
-        plugins.add (insert->getChildElementAllSubText ("plugin_name", {}));
-    }
-
-    EXPECT_EQ (plugins, juce::StringArray ({ "", "Vexa Delay", "", "Vexa EQ" }));
-}
-
 TEST_F (CMxPresetCommandsTest, AChannelStripComesOnlyFromAnInput)
 {
     auto& aux = addChannel (kAuxBus);

@@ -1,0 +1,8 @@
+#include "mixer/CMxCopyChannelClipboard.h"
+
+JUCE_IMPLEMENT_SINGLETON (CMxCopyChannelClipboard)
+
+CMxCopyChannelClipboard::~CMxCopyChannelClipboard()
+{
+    clearSingletonInstance();
+}

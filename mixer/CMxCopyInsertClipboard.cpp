@@ -1,0 +1,8 @@
+#include "mixer/CMxCopyInsertClipboard.h"
+
+JUCE_IMPLEMENT_SINGLETON (CMxCopyInsertClipboard)
+
+CMxCopyInsertClipboard::~CMxCopyInsertClipboard()
+{
+    clearSingletonInstance();
+}

@@ -1,0 +1,86 @@
+#include "mixer/CMxInput.h"
+
+#include "mixer/CMxChannelSlots.h"
+#include "mixer/CMxEffect.h"
+#include "mixer/CMxPresetFile.h"
+#include "mixer/CMxSaveAsPreset.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::String channelStripExtension (".vexachannel");
+
+const juce::XmlElement* findChildNamed (const juce::XmlElement& element, const juce::String& name)
+{
+    for (const auto* child : element.getChildIterator())
+        if (child->getTagName() == name)
+            return child;
+
+    return nullptr;
+}
+} // namespace
+
+int CMxInput::DescribeChannelStrips (char** description)
+{
+    const auto folder = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
+    const auto prefix = folder.getFullPathName() + "/";
+
+    juce::Array<juce::File> entries;
+
+    if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+            entries.add (entry.getFile());
+
+    // Directory order is arbitrary here; sorting by path lists each folder before what it holds.
+    std::sort (entries.begin(), entries.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
+
+    juce::Array<juce::var> values;
+
+    for (const auto& entry : entries)
+    {
+        const bool isFolder = entry.isDirectory();
+
+        if (! entry.exists() || (! isFolder && entry.getFileExtension() != channelStripExtension))
+            continue;
+
+        auto* item = new juce::DynamicObject();
+        item->setProperty (
+            "value", entry.getFullPathName().replace (prefix, "", true).replace (channelStripExtension, "", true));
+        item->setProperty ("type", isFolder ? "folder" : "file");
+        values.add (juce::var (item));
+    }
+
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    object->setProperty ("plugin", CMxPresetFile::kChannelStripName);
+    object->setProperty ("type", "string");
+    object->setProperty ("values", values);
+    return CMxJsonToCString (result, description);
+}
+
+int CMxInput::LoadChannelStrip (const juce::String& presetName)
+{
+    // The empty name (what sessions hold for every input) and names that would leave the folder name no file.
+    const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return kMxSuccess;
+
+    const auto document = juce::parseXML (file);
+
+    if (document == nullptr || document->getTagName() != "channel_strip")
+        return kMxSuccess;
+
+    const auto* stored = findChildNamed (*document, "mixer_object");
+
+    if (stored == nullptr)
+        return kMxSuccess;
+
+    // A channel strip recalls the insert slots the input has, whatever else a file may hold.
+    juce::XmlElement channel (*stored);
+    CMxSaveAsPreset::KeepOnlyInserts (channel);
+    CMxChannelSlots::DropSlotsOutside (channel, *this);
+    return LoadFromXml (channel, false);
+}

@@ -1,0 +1,101 @@
+#include "mixer/CMxSaveAsSnapshot.h"
+
+#include "mixer/CMxRoot.h"
+#include "mixer/CommandFileMoves.h"
+#include "mixer/Rack_Utils.h"
+#include "model/ApplicationServices.h"
+#include "model/MixerServer.h"
+#include "model/MixerSessionLoading.h"
+#include "model/MixerSessionXml.h"
+#include "model/SessionFileManager.h"
+#include "platform/trash/Trash.h"
+
+namespace
+{
+const juce::String snapshotExtension (MixerServer::kSessionFileExtension);
+
+// An existing folder, made with its parents when missing; an invalid File when it cannot be made.
+juce::File makeFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder.isDirectory() ? folder : juce::File();
+}
+} // namespace
+
+CMxSaveAsSnapshot::CMxSaveAsSnapshot()
+    : CMxPostCommand ("saveAsSnapshot")
+{
+}
+
+void CMxSaveAsSnapshot::usage (juce::var& description)
+{
+    CMxPostCommand::usage (description);
+
+    if (auto* object = description.getDynamicObject())
+    {
+        object->setProperty ("snapshotName", "<snapshot>");
+        object->setProperty ("isNew", "[true|false]");
+    }
+}
+
+int CMxSaveAsSnapshot::execute (const juce::var& command)
+{
+    if (! command.isObject())
+        return kMxErrCommand;
+
+    const auto name = command["snapshotName"].toString();
+    const bool isNew = command["isNew"];
+    juce::String folderName, fileName;
+
+    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Rack_Utils::IsPlainName (folderName)
+        || ! Rack_Utils::IsPlainName (fileName))
+        return kMxErrCommand;
+
+    auto* manager = ApplicationServices::get().getSessionFileManager();
+    auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+
+    if (manager == nullptr || root == nullptr || makeFolder (Rack_Utils::GetSnapshotsFolder (true)) == juce::File())
+        return kMxErrCommand;
+
+    const auto folder = makeFolder (Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName));
+    const auto target = folder.getChildFile (fileName + snapshotExtension);
+
+    // A folder of the snapshot's file name is no snapshot to replace.
+    if (folder == juce::File() || target.isDirectory())
+        return kMxErrCommand;
+
+    if (isNew)
+    {
+        MixerServer::NewSession (-1, ~uint64_t { 0 });
+        manager->ClearSessionFile();
+    }
+
+    const auto previousFile = manager->GetSessionFile();
+    const bool previousDirty = root->GetBoolValue (kPropDirty);
+
+    // The session is written beside the old snapshot; only once it is complete does the old one go to the Trash.
+    const auto written = CommandFileMoves::NewAsideItem (folder, snapshotExtension);
+
+    if (! manager->SaveSessionToFile (written))
+    {
+        written.deleteFile();
+        return kMxErrCommand;
+    }
+
+    if (Trash::moveToTrash (target).failed() || ! CommandFileMoves::Rename (written, target))
+    {
+        written.deleteFile();
+        manager->SetSessionFile (previousFile);
+        root->SetBoolValue (kPropDirty, previousDirty, 0);
+        return kMxErrCommand;
+    }
+
+    manager->SetSessionFile (target);
+
+    if (isNew)
+        root->SetSnapshot (name, false);
+
+    return kMxSuccess;
+}
