@@ -1,6 +1,10 @@
 #include "mixer/CMxRoot.h"
 
 #include "device/CVexa2Info.h"
+#include "mixer/CMxConnectFromAesTest.h"
+#include "mixer/CMxConnectFromAndToSpdifTest.h"
+#include "mixer/CMxConnectFromSpdifTest.h"
+#include "mixer/CMxConnectToSpdifTest.h"
 #include "mixer/CMxDeletePreset.h"
 #include "mixer/CMxDeleteSnapshot.h"
 #include "mixer/CMxExportSnapshots.h"
@@ -11,6 +15,11 @@
 #include "mixer/CMxMovePreset.h"
 #include "mixer/CMxMoveSnapshot.h"
 #include "mixer/CMxSaveAsPreset.h"
+#include "mixer/CMxSetHPLevelTest.h"
+#include "mixer/CMxSetHiZImpedanceTest.h"
+#include "mixer/CMxSetHiZOnOffTest.h"
+#include "mixer/CMxSetMADIConverterTest.h"
+#include "mixer/CMxSetParamTest.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "model/CMxValueBuffer.h"
@@ -126,7 +135,7 @@ void CMxRoot::InitClockSourceList()
 
 void CMxRoot::RegisterPostCommands()
 {
-    // "saveAsSnapshot" and the channel, mixer-set and factory-test commands join this registry as they are built.
+    // "saveAsSnapshot" and the channel and mixer-set commands join this registry as they are built.
     std::unique_ptr<CMxPostCommand> handlers[] = {
         std::make_unique<CMxSaveAsPreset>(),    std::make_unique<CMxDeletePreset>(),
         std::make_unique<CMxMovePreset>(),      std::make_unique<CMxMoveSnapshot>(),
@@ -136,6 +145,17 @@ void CMxRoot::RegisterPostCommands()
     };
 
     for (auto& handler : handlers)
+        AddCommand (handler);
+
+    std::unique_ptr<CMxPostCommand> factoryTests[] = {
+        std::make_unique<CMxConnectToSpdifTest>(), std::make_unique<CMxConnectFromSpdifTest>(),
+        std::make_unique<CMxConnectFromAesTest>(), std::make_unique<CMxConnectFromAndToSpdifTest>(),
+        std::make_unique<CMxSetParamTest>(),       std::make_unique<CMxSetMADIConverterTest>(),
+        std::make_unique<CMxSetHiZOnOffTest>(),    std::make_unique<CMxSetHiZImpedanceTest>(),
+        std::make_unique<CMxSetHPLevelTest>()
+    };
+
+    for (auto& handler : factoryTests)
         AddCommand (handler);
 }
 
