@@ -4,7 +4,9 @@
 #include "PlaceholderApplicationServices.h"
 
 #include "mixer/PlugInsViewportBase.h"
+#include "mixer/RunTestCommand.h"
 #include "model/MixerServer.h"
+#include "model/MixerSessionLoading.h"
 #include "platform/paths/Paths.h"
 
 #include <iostream>
@@ -26,7 +28,7 @@ juce::PropertiesFile::Options PlaceholderApplication::getSettingsOptions()
     return options;
 }
 
-void PlaceholderApplication::initialise (const juce::String&)
+void PlaceholderApplication::initialise (const juce::String& commandLine)
 {
     std::cout << "***** Korvala started" << std::endl;
 
@@ -37,6 +39,20 @@ void PlaceholderApplication::initialise (const juce::String&)
     }
 
     startEngine();
+
+    // The hardware test waits for the first device check, which the start posted and which attaches the
+    // connected units, and for any prompt or load that check opens.
+    if (const auto words = splitCommandLine (commandLine); words.size() > 1 && words[0].equalsIgnoreCase ("-test"))
+        juce::MessageManager::callAsync (
+            [commandLine]
+            {
+                MixerServer::RunWhenModelIsFree (
+                    [commandLine]
+                    {
+                        if (! handleCommandLine (commandLine))
+                            std::cout << "ERROR: the hardware test \"" << commandLine << "\" failed" << std::endl;
+                    });
+            });
 }
 
 void PlaceholderApplication::startEngine()
@@ -79,6 +95,24 @@ void PlaceholderApplication::shutdown()
 void PlaceholderApplication::systemRequestedQuit()
 {
     quit();
+}
+
+juce::StringArray PlaceholderApplication::splitCommandLine (const juce::String& commandLine)
+{
+    juce::StringArray words;
+    words.addTokens (commandLine, " \t\r\n", "\"'");
+    words.removeEmptyStrings();
+    return words;
+}
+
+bool PlaceholderApplication::handleCommandLine (const juce::String& commandLine)
+{
+    const auto words = splitCommandLine (commandLine);
+
+    if (words.size() < 2 || ! words[0].equalsIgnoreCase ("-test"))
+        return false;
+
+    return RunTestCommand (words);
 }
 
 bool PlaceholderApplication::asksToQuit (const juce::StringArray& arguments)

@@ -2,6 +2,10 @@
 
 #include "device/CVexa2Info.h"
 #include "mixer/CMxAddMixer.h"
+#include "mixer/CMxConnectFromAesTest.h"
+#include "mixer/CMxConnectFromAndToSpdifTest.h"
+#include "mixer/CMxConnectFromSpdifTest.h"
+#include "mixer/CMxConnectToSpdifTest.h"
 #include "mixer/CMxCopyChannel.h"
 #include "mixer/CMxCopyInsert.h"
 #include "mixer/CMxDeletePreset.h"
@@ -21,6 +25,11 @@
 #include "mixer/CMxRemoveMixer.h"
 #include "mixer/CMxSaveAsPreset.h"
 #include "mixer/CMxSaveAsSnapshot.h"
+#include "mixer/CMxSetHPLevelTest.h"
+#include "mixer/CMxSetHiZImpedanceTest.h"
+#include "mixer/CMxSetHiZOnOffTest.h"
+#include "mixer/CMxSetMADIConverterTest.h"
+#include "mixer/CMxSetParamTest.h"
 #include "mixer/CMxShuffleInserts.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/IdentifyLEDSequencer.h"
@@ -137,19 +146,35 @@ void CMxRoot::InitClockSourceList()
 
 void CMxRoot::RegisterPostCommands()
 {
-    // The factory-test commands join this registry, before "newSession", as they are built.
-    std::unique_ptr<CMxPostCommand> handlers[] = {
-        std::make_unique<CMxSaveAsPreset>(),    std::make_unique<CMxDeletePreset>(),
-        std::make_unique<CMxMovePreset>(),      std::make_unique<CMxShuffleInserts>(),
-        std::make_unique<CMxMoveInsert>(),      std::make_unique<CMxMoveChannel>(),
-        std::make_unique<CMxCopyInsert>(),      std::make_unique<CMxPasteInsert>(),
-        std::make_unique<CMxCopyChannel>(),     std::make_unique<CMxPasteChannel>(),
-        std::make_unique<CMxSaveAsSnapshot>(),  std::make_unique<CMxMoveSnapshot>(),
-        std::make_unique<CMxDeleteSnapshot>(),  std::make_unique<CMxExportSnapshots>(),
-        std::make_unique<CMxImportSnapshots>(), std::make_unique<CMxIdentify>(),
-        std::make_unique<CMxRemoveMixer>(),     std::make_unique<CMxAddMixer>(),
-        std::make_unique<CMxLEDTest>(),         std::make_unique<CMxNewSession>()
-    };
+    std::unique_ptr<CMxPostCommand> handlers[] = { std::make_unique<CMxSaveAsPreset>(),
+                                                   std::make_unique<CMxDeletePreset>(),
+                                                   std::make_unique<CMxMovePreset>(),
+                                                   std::make_unique<CMxShuffleInserts>(),
+                                                   std::make_unique<CMxMoveInsert>(),
+                                                   std::make_unique<CMxMoveChannel>(),
+                                                   std::make_unique<CMxCopyInsert>(),
+                                                   std::make_unique<CMxPasteInsert>(),
+                                                   std::make_unique<CMxCopyChannel>(),
+                                                   std::make_unique<CMxPasteChannel>(),
+                                                   std::make_unique<CMxSaveAsSnapshot>(),
+                                                   std::make_unique<CMxMoveSnapshot>(),
+                                                   std::make_unique<CMxDeleteSnapshot>(),
+                                                   std::make_unique<CMxExportSnapshots>(),
+                                                   std::make_unique<CMxImportSnapshots>(),
+                                                   std::make_unique<CMxIdentify>(),
+                                                   std::make_unique<CMxRemoveMixer>(),
+                                                   std::make_unique<CMxAddMixer>(),
+                                                   std::make_unique<CMxLEDTest>(),
+                                                   std::make_unique<CMxConnectToSpdifTest>(),
+                                                   std::make_unique<CMxConnectFromSpdifTest>(),
+                                                   std::make_unique<CMxConnectFromAesTest>(),
+                                                   std::make_unique<CMxConnectFromAndToSpdifTest>(),
+                                                   std::make_unique<CMxSetParamTest>(),
+                                                   std::make_unique<CMxSetMADIConverterTest>(),
+                                                   std::make_unique<CMxSetHiZOnOffTest>(),
+                                                   std::make_unique<CMxSetHiZImpedanceTest>(),
+                                                   std::make_unique<CMxSetHPLevelTest>(),
+                                                   std::make_unique<CMxNewSession>() };
 
     for (auto& handler : handlers)
         AddCommand (handler);

@@ -6,6 +6,7 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxOutput.h"
 #include "mixer/CMxRoot.h"
+#include "mixer/CodeBuiltMixer.h"
 #include "model/MixerServer.h"
 
 std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
@@ -37,5 +38,6 @@ int MixerObjectFactory::GetClassVersion (int objectType)
 void MixerObjectFactory::Install()
 {
     CMxObjectFactory::Install (std::make_unique<MixerObjectFactory>());
+    CodeBuiltMixer::Install();
     MixerServer::SetRootFactory ([] { return std::unique_ptr<CMxBase> (std::make_unique<CMxRoot>()); });
 }

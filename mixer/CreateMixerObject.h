@@ -17,6 +17,7 @@ public:
     std::unique_ptr<CMxBase> CreateObject (int objectType) override { return CreateMixerObject (objectType); }
     int GetClassVersion (int objectType) override;
 
-    /** Installs the factory into session loading and the root factory into the mixer server. */
+    /** Installs the factory into session loading, the root factory into the mixer server and the builder of the
+        templates' code-built mixers. */
     static void Install();
 };

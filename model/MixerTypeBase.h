@@ -39,8 +39,8 @@ public:
     /** Builds the template's mixer in code, adds it to the parent and answers it, or null. The running system
         builds mixers from the default session instead.
 
-        Placeholder until the concrete mixer classes exist: the build is handed to the installed
-        CodeBuiltMixerBuilder, and without one nothing is built (null). */
+        The build is handed to the installed CodeBuiltMixerBuilder (the layer of the concrete mixer classes
+        installs it with its object factory); without one nothing is built (null). */
     virtual CMxBase* CreateMixer (CMxBase* parent);
 
     //==============================================================================

@@ -1,0 +1,42 @@
+#include "mixer/CMxFactoryTest.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxPath.h"
+
+CMxFactoryTest::CMxFactoryTest (const juce::String& commandName)
+    : CMxPostCommand (commandName)
+{
+}
+
+void CMxFactoryTest::usage (juce::var& description)
+{
+    CMxPostCommand::usage (description);
+
+    if (auto* object = description.getDynamicObject())
+        object->setProperty ("path", "<path>");
+}
+
+CMxMixer* CMxFactoryTest::FindMixer (const juce::var& command)
+{
+    juce::String path;
+
+    if (! command.isObject() || ! ReadText (command, "path", path))
+        return nullptr;
+
+    return dynamic_cast<CMxMixer*> (CMxPath::FindObject (path));
+}
+
+bool CMxFactoryTest::ReadText (const juce::var& command, const juce::Identifier& name, juce::String& text)
+{
+    const auto value = command.getProperty (name, {});
+
+    if (value.isArray() || value.isObject() || value.isBinaryData() || value.isMethod())
+        return false;
+
+    if (value.isBool())
+        text = (bool) value ? "true" : "false";
+    else
+        text = value.toString();
+
+    return true;
+}

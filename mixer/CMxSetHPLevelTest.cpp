@@ -1,0 +1,32 @@
+#include "mixer/CMxSetHPLevelTest.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/FactoryTestSupport.h"
+
+using Support = FactoryTestSupport;
+
+CMxSetHPLevelTest::CMxSetHPLevelTest()
+    : CMxFactoryTest ("sethpleveltest")
+{
+}
+
+int CMxSetHPLevelTest::execute (const juce::var& command)
+{
+    auto* mixer = FindMixer (command);
+    juce::String value;
+
+    if (mixer == nullptr || ! ReadText (command, "value", value))
+        return kFailed;
+
+    auto* monitor = Support::FindMonitorOutput (*mixer);
+
+    if (Support::FindOutputOfType (*mixer, Support::kHeadphoneIOType) == nullptr || monitor == nullptr)
+        return kFailed;
+
+    constexpr float lowest = -96.0f;
+    const auto level = Support::WordMatches (value, "min")   ? lowest
+                       : Support::WordMatches (value, "mid") ? -13.0f
+                                                             : 0.0f;
+    monitor->SetFloatValue (kPropCRMonitorLevel, lowest, 0);
+    return monitor->SetFloatValue (kPropCRMonitorLevel, level, 0);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "mixer/CMxFactoryTest.h"
+
+/** The posted command "sethizonofftest" {"path": mixer path, "value": "true" or anything else}: switches the Hi-Z
+    jack on or off on every analog input of the mixer (I/O type 0 or 1; inputs without the jack keep their
+    state). 0, or -1 for a mixer without inputs. */
+class CMxSetHiZOnOffTest : public CMxFactoryTest
+{
+public:
+    CMxSetHiZOnOffTest();
+
+    int execute (const juce::var& command) override;
+};

@@ -1,0 +1,26 @@
+#include "mixer/CMxSetMADIConverterTest.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/FactoryTestSupport.h"
+
+CMxSetMADIConverterTest::CMxSetMADIConverterTest()
+    : CMxFactoryTest ("setmadiconvertertest")
+{
+}
+
+int CMxSetMADIConverterTest::execute (const juce::var& command)
+{
+    auto* mixer = FindMixer (command);
+    juce::String value;
+
+    if (mixer == nullptr || ! ReadText (command, "value", value))
+        return kFailed;
+
+    auto* root = FindAncestorOfType (mixer, kRoot);
+
+    if (root == nullptr)
+        return kFailed;
+
+    const auto mode = FactoryTestSupport::MatchWord (value, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 } }, 0);
+    return root->SetIntValue (kPropConverterMode, mode, 0);
+}

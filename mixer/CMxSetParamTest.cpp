@@ -1,0 +1,190 @@
+#include "mixer/CMxSetParamTest.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/FactoryTestSupport.h"
+
+using Support = FactoryTestSupport;
+
+namespace
+{
+int resultOf (int setResult)
+{
+    return setResult == kMxSuccess ? kMxSuccess : CMxFactoryTest::kFailed;
+}
+} // namespace
+
+CMxSetParamTest::CMxSetParamTest()
+    : CMxFactoryTest ("setparamtest")
+{
+}
+
+int CMxSetParamTest::execute (const juce::var& command)
+{
+    auto* mixer = FindMixer (command);
+    juce::String param, value;
+
+    if (mixer == nullptr || ! ReadText (command, "param", param) || ! ReadText (command, "value", value))
+        return kFailed;
+
+    if (param.containsIgnoreCase ("outref"))
+        return SetOutputReference (*mixer, param, value);
+
+    if (param.containsIgnoreCase ("out"))
+        return SetOutputControl (*mixer, param, value);
+
+    return SetInputControl (*mixer, param, value);
+}
+
+int CMxSetParamTest::SetOutputReference (CMxBase& mixer, const juce::String& param, const juce::String& value)
+{
+    const auto code = Support::MatchWord (param,
+                                          { { "outref1", 8 },
+                                            { "outref2", 8 },
+                                            { "outref3", 10 },
+                                            { "outref4", 10 },
+                                            { "outref5", 12 },
+                                            { "outref6", 12 },
+                                            { "outref7", 14 },
+                                            { "outref8", 14 },
+                                            { "outref9", 16 },
+                                            { "outref10", 16 },
+                                            { "outref11", 18 },
+                                            { "outref12", 18 },
+                                            { "outref13", 20 },
+                                            { "outref14", 20 },
+                                            { "outref15", 22 },
+                                            { "outref16", 22 } },
+                                          -1);
+    CMxBase* target = nullptr;
+
+    if (code < 0)
+    {
+        target = Support::FindMonitorOutput (mixer);
+    }
+    else
+    {
+        // A headphone output counts by half the code: the unit numbers its stereo outputs by pairs.
+        for (auto* output : Support::GetChildren (mixer, kOutput))
+        {
+            const auto ioType = output->GetIntValue (kPropIOType);
+            const auto hardwareOutput = output->GetIntValue (kPropSynchOut);
+
+            if ((ioType == Support::kLineIOType && hardwareOutput == code)
+                || (ioType == Support::kHeadphoneIOType && hardwareOutput == code / 2))
+            {
+                target = output;
+                break;
+            }
+        }
+    }
+
+    if (target == nullptr)
+        return kFailed;
+
+    return resultOf (target->SetBoolValue (kPropPad, ! Support::WordMatches (value, "+4"), 0));
+}
+
+int CMxSetParamTest::SetOutputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
+{
+    if (Support::WordMatches (param, "outlevel"))
+    {
+        auto* monitor = Support::FindMonitorOutput (mixer);
+        double level = 0.0;
+
+        if (monitor == nullptr || ! Support::ParseNumber (value, level))
+            return kFailed;
+
+        return resultOf (monitor->SetFloatValue (kPropCRMonitorLevel, (float) level, 0));
+    }
+
+    if (Support::WordMatches (param, "outmute"))
+        return resultOf (mixer.SetBoolValue (kPropOutputsAttenuate, Support::WordMatches (value, "on"), 0));
+
+    return kFailed;
+}
+
+int CMxSetParamTest::SetInputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
+{
+    int propertyId = kNoProperty;
+    int hardwareInput = -1;
+
+    if (param.containsIgnoreCase ("gain"))
+    {
+        propertyId = kPropGain;
+        hardwareInput = Support::MatchWord (param, { { "gain1", 0 }, { "gain2", 1 }, { "gain3", 2 } }, 3);
+    }
+    else if (param.containsIgnoreCase ("pad"))
+    {
+        propertyId = kPropPad;
+        hardwareInput = Support::MatchWord (param,
+                                            { { "pad1", 0 },
+                                              { "pad2", 1 },
+                                              { "pad3", 2 },
+                                              { "pad4", 3 },
+                                              { "pad5", 4 },
+                                              { "pad6", 5 },
+                                              { "pad7", 6 },
+                                              { "pad8", 7 },
+                                              { "pad9", 12 },
+                                              { "pad10", 13 },
+                                              { "pad11", 14 },
+                                              { "pad12", 15 },
+                                              { "pad13", 20 },
+                                              { "pad14", 21 },
+                                              { "pad15", 22 } },
+                                            23);
+    }
+    else if (param.containsIgnoreCase ("impedance"))
+    {
+        propertyId = kPropImpedance;
+        hardwareInput =
+            Support::MatchWord (param, { { "impedance1", 0 }, { "impedance2", 1 }, { "impedance3", 2 } }, 3);
+    }
+    else if (param.containsIgnoreCase ("lowcut"))
+    {
+        propertyId = kPropLowCut;
+        hardwareInput = Support::MatchWord (param, { { "lowcut1", 0 }, { "lowcut2", 1 }, { "lowcut3", 2 } }, 3);
+    }
+    else if (param.containsIgnoreCase ("phantom"))
+    {
+        propertyId = kProp48VEnable;
+        hardwareInput = Support::MatchWord (param, { { "phantom1", 0 }, { "phantom2", 1 }, { "phantom3", 2 } }, 3);
+    }
+    else if (param.containsIgnoreCase ("micline"))
+    {
+        // Searched like the other rows, so that the numbered words "micline1" to "micline3" reach it.
+        propertyId = kPropIOType;
+        hardwareInput = Support::MatchWord (param, { { "micline1", 0 }, { "micline2", 1 }, { "micline3", 2 } }, 3);
+    }
+    else
+    {
+        return kFailed;
+    }
+
+    // The setting is checked before the target is looked up, so a bad value changes nothing either way.
+    double number = 0.0;
+    const bool isNumber = Support::ParseNumber (value, number);
+    int impedanceCode = -1;
+
+    if (propertyId == kPropImpedance && isNumber)
+        for (const auto& [ohms, code] : { std::pair { 150, 0 }, { 300, 1 }, { 600, 2 }, { 2400, 3 }, { 9200, 4 } })
+            if (number == ohms)
+                impedanceCode = code;
+
+    if ((propertyId == kPropGain && ! isNumber) || (propertyId == kPropImpedance && impedanceCode < 0))
+        return kFailed;
+
+    auto* input = Support::FindInputOnHardwareInput (mixer, hardwareInput);
+
+    if (input == nullptr)
+        return kFailed;
+
+    switch (propertyId)
+    {
+        case kPropGain: return resultOf (input->SetFloatValue (kPropGain, (float) number, 0));
+        case kPropImpedance: return resultOf (input->SetIntValue (kPropImpedance, impedanceCode, 0));
+        case kPropIOType:
+            return resultOf (input->SetIntValue (kPropIOType, Support::WordMatches (value, "line") ? 1 : 0, 0));
+        default: return resultOf (input->SetBoolValue (propertyId, Support::WordMatches (value, "on"), 0));
+    }
+}

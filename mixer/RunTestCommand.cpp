@@ -1,0 +1,408 @@
+#include "mixer/RunTestCommand.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/FactoryTestSupport.h"
+#include "mixer/IdentifyLEDSequencer.h"
+#include "model/MixerServer.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace
+{
+using Support = FactoryTestSupport;
+
+// The preamp impedances in ohms by their kPropImpedance codes.
+constexpr std::pair<int, int> impedances[] = { { 150, 0 }, { 300, 1 }, { 600, 2 }, { 2400, 3 }, { 9200, 4 } };
+
+bool setClock (CMxBase& root, const juce::StringArray& words)
+{
+    if (words.size() < 4)
+        return false;
+
+    const auto source = Support::EqualWord (words[2], { { "word", 1 }, { "adat", 2 }, { "spdif", 3 } }, 0);
+    const auto rate = Support::EqualWord (
+        words[3],
+        { { "44", 44100 }, { "48", 48000 }, { "88", 88200 }, { "96", 96000 }, { "176", 176400 }, { "192", 192000 } },
+        48000);
+
+    const auto sourceResult = root.SetIntValue (kPropClockSource, source, 0);
+    const auto rateResult = root.SetIntValue (kPropSampleRate, rate, 0);
+    return sourceResult == kMxSuccess && rateResult == kMxSuccess;
+}
+
+bool connectToSpdif (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    const auto left = Support::EqualWord (words[2], { { "in1", 0 }, { "in3", 2 }, { "in5", 4 }, { "in7", 6 } }, -1);
+    auto* monitor = Support::FindMonitorOutput (mixer);
+
+    if (left < 0 || monitor == nullptr)
+        return false;
+
+    Support::RouteInputPairToDigitalOutput (mixer, *monitor, left, { true, true });
+    return true;
+}
+
+bool connectFromSpdif (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    const auto choice = Support::EqualWord (words[2],
+                                            { { "out1", 8 },
+                                              { "out3", 10 },
+                                              { "out5", 12 },
+                                              { "out7", 14 },
+                                              { "CR", Support::kMonitorChoice },
+                                              { "HP1", Support::kHP1Choice },
+                                              { "HP2", Support::kHP2Choice } },
+                                            Support::kNoOutput);
+    const auto target = Support::GetDigitalInputTarget (choice);
+    auto* auxBus = Support::FindFirstAuxBus (mixer);
+
+    if (choice == Support::kNoOutput
+        || (target == Support::DigitalInputTarget::monitor ? Support::FindMonitorOutput (mixer) == nullptr
+                                                           : auxBus == nullptr))
+        return false;
+
+    Support::RouteDigitalInput (mixer, target,
+                                [&] (CMxBase& digitalInput)
+                                {
+                                    digitalInput.SetFloatValue (kPropAux1SendLevel, Support::kUnity, 0);
+                                    auxBus->SetFloatValue (kPropFaderLevel, Support::kUnity, 0);
+                                    auxBus->SetIntValue (kPropOutputDestination, choice, 0);
+
+                                    for (auto* output : Support::GetChildren (mixer, kOutput))
+                                        if (output->GetIntValue (kPropIOType) == Support::kLineIOType)
+                                            output->SetBoolValue (kPropPad, false, 0);
+                                });
+    return true;
+}
+
+bool connectFromAndToSpdif (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    const auto pair =
+        Support::EqualWord (words[2], { { "adat1", 0 }, { "adat3", 1 }, { "adat5", 2 }, { "adat7", 3 } }, -1);
+    auto* auxBus = Support::FindFirstAuxBus (mixer);
+    auto* monitor = Support::FindMonitorOutput (mixer);
+
+    if (pair < 0 || auxBus == nullptr || monitor == nullptr)
+        return false;
+
+    constexpr int adatInputs[] = { 12, 14, 20, 22 };
+    constexpr int outputCodes[] = { 16, 18, 20, 22 };
+    Support::RouteDigitalAndAdat (mixer, *auxBus, *monitor, adatInputs[pair], outputCodes[pair]);
+    return true;
+}
+
+//==============================================================================
+bool setOutputReference (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+{
+    const auto code = Support::EqualWord (control,
+                                          { { "outref1", 8 },
+                                            { "outref2", 8 },
+                                            { "outref3", 10 },
+                                            { "outref4", 10 },
+                                            { "outref5", 12 },
+                                            { "outref6", 12 } },
+                                          14);
+
+    for (auto* output : Support::GetChildren (mixer, kOutput))
+        if (output->GetIntValue (kPropIOType) == Support::kLineIOType && output->GetIntValue (kPropSynchOut) == code)
+            return output->SetBoolValue (kPropPad, ! setting.equalsIgnoreCase ("+4"), 0) == kMxSuccess;
+
+    return false;
+}
+
+bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+{
+    auto* monitor = Support::FindMonitorOutput (mixer);
+
+    if (monitor == nullptr)
+        return false;
+
+    if (control.equalsIgnoreCase ("outlevel"))
+        return monitor->SetFloatValue (kPropCRMonitorLevel, setting.getFloatValue(), 0) == kMxSuccess;
+
+    if (control.equalsIgnoreCase ("outmute"))
+        return mixer.SetBoolValue (kPropOutputsAttenuate, setting.equalsIgnoreCase ("on"), 0) == kMxSuccess;
+
+    return false;
+}
+
+bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+{
+    const auto row = [&control] (const char* word) { return control.containsIgnoreCase (word); };
+    int propertyId = kNoProperty;
+    int hardwareInput = 3;
+
+    if (row ("gain"))
+    {
+        propertyId = kPropGain;
+        hardwareInput = Support::EqualWord (control, { { "gain1", 0 }, { "gain2", 1 }, { "gain3", 2 } }, 3);
+    }
+    else if (row ("pad"))
+    {
+        propertyId = kPropPad;
+        hardwareInput = Support::EqualWord (control,
+                                            { { "pad1", 0 },
+                                              { "pad2", 1 },
+                                              { "pad3", 2 },
+                                              { "pad4", 3 },
+                                              { "pad5", 4 },
+                                              { "pad6", 5 },
+                                              { "pad7", 6 },
+                                              { "pad8", 7 },
+                                              { "pad9", 12 },
+                                              { "pad10", 13 },
+                                              { "pad11", 14 },
+                                              { "pad12", 15 },
+                                              { "pad13", 20 },
+                                              { "pad14", 21 },
+                                              { "pad15", 22 } },
+                                            23);
+    }
+    else if (row ("impedance"))
+    {
+        propertyId = kPropImpedance;
+        hardwareInput =
+            Support::EqualWord (control, { { "impedance1", 0 }, { "impedance2", 1 }, { "impedance3", 2 } }, 3);
+    }
+    else if (row ("lowcut"))
+    {
+        propertyId = kPropLowCut;
+        hardwareInput = Support::EqualWord (control, { { "lowcut1", 0 }, { "lowcut2", 1 }, { "lowcut3", 2 } }, 3);
+    }
+    else if (row ("phantom"))
+    {
+        propertyId = kProp48VEnable;
+        hardwareInput = Support::EqualWord (control, { { "phantom1", 0 }, { "phantom2", 1 }, { "phantom3", 2 } }, 3);
+    }
+    else if (row ("micline"))
+    {
+        propertyId = kPropIOType;
+        hardwareInput = Support::EqualWord (control, { { "micline1", 0 }, { "micline2", 1 }, { "micline3", 2 } }, 3);
+    }
+    else
+    {
+        return false;
+    }
+
+    int impedanceCode = -1;
+
+    for (const auto& [ohms, code] : impedances)
+        if (setting.getIntValue() == ohms)
+            impedanceCode = code;
+
+    if (propertyId == kPropImpedance && impedanceCode < 0)
+        return false;
+
+    auto* input = Support::FindInputOnHardwareInput (mixer, hardwareInput);
+
+    if (input == nullptr)
+        return false;
+
+    switch (propertyId)
+    {
+        case kPropGain: return input->SetFloatValue (kPropGain, setting.getFloatValue(), 0) == kMxSuccess;
+        case kPropImpedance: return input->SetIntValue (kPropImpedance, impedanceCode, 0) == kMxSuccess;
+        case kPropIOType:
+            return input->SetIntValue (kPropIOType, setting.equalsIgnoreCase ("line") ? 1 : 0, 0) == kMxSuccess;
+        default: return input->SetBoolValue (propertyId, setting.equalsIgnoreCase ("on"), 0) == kMxSuccess;
+    }
+}
+
+bool setParam (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 4)
+        return false;
+
+    if (words[2].containsIgnoreCase ("outref"))
+        return setOutputReference (mixer, words[2], words[3]);
+
+    if (words[2].containsIgnoreCase ("out"))
+        return setOutputControl (mixer, words[2], words[3]);
+
+    return setInputControl (mixer, words[2], words[3]);
+}
+
+bool setLEDMode (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer.GetInt64Value (kPropDeviceHwID),
+                                                    words[2].getIntValue());
+    return true;
+}
+
+//==============================================================================
+// A word without one quotation mark (double or single) at its start and one at its end, each when present.
+juce::String unquoted (juce::String word)
+{
+    if (word.startsWithChar ('"') || word.startsWithChar ('\''))
+        word = word.substring (1);
+
+    if (word.endsWithChar ('"') || word.endsWithChar ('\''))
+        word = word.dropLastCharacters (1);
+
+    return word;
+}
+
+// The file of an absolute path: one that begins with "/", or with "~/" for the user's home folder.
+bool findAbsoluteFile (const juce::String& path, juce::File& file)
+{
+    if (path.startsWithChar ('/'))
+        file = juce::File (path);
+    else if (path == "~" || path.startsWith ("~/"))
+        file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (path.substring (2));
+    else
+        return false;
+
+    return true;
+}
+
+// Replaces the file with the text through a temporary file in its folder, so a reader never sees half a report.
+bool writeReport (const juce::File& file, const juce::String& text)
+{
+    if (file.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::String onOff (bool on)
+{
+    return on ? "on" : "off";
+}
+
+juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
+{
+    juce::String text;
+    const auto line = [&text] (const juce::String& key, const juce::String& value)
+    { text << key << " " << value << "\n"; };
+
+    for (auto* input : Support::GetChildren (mixer, kInput))
+    {
+        const auto hardwareInput = input->GetIntValue (kPropFWSynchIn);
+        const auto n = juce::String (hardwareInput + 1);
+
+        if (hardwareInput >= 0 && hardwareInput <= 3)
+        {
+            char gain[64];
+            std::snprintf (gain, sizeof (gain), "%f", (double) input->GetFloatValue (kPropGain));
+            line ("gain" + n, gain);
+            // Codes outside the list read as the highest impedance.
+            int ohms = 9200;
+
+            for (const auto& [value, code] : impedances)
+                if (input->GetIntValue (kPropImpedance) == code)
+                    ohms = value;
+
+            line ("impedance" + n, juce::String (ohms));
+            line ("lowcut" + n, onOff (input->GetBoolValue (kPropLowCut)));
+            line ("phantom" + n, onOff (input->GetBoolValue (kProp48VEnable)));
+            line ("micline" + n, input->GetIntValue (kPropIOType) == 1 ? "line" : "mic");
+        }
+
+        if (hardwareInput >= 0 && hardwareInput <= 7)
+            line ("pad" + n, onOff (input->GetBoolValue (kPropPad)));
+    }
+
+    line ("outlevel", juce::String ((int) monitor.GetFloatValue (kPropCRMonitorLevel)));
+    line ("outmute", onOff (mixer.GetBoolValue (kPropOutputsAttenuate)));
+    const auto source = root.GetIntValue (kPropClockSource);
+    line ("clocksource", source == 1 ? "word" : source == 2 ? "adat" : source == 3 ? "spdif" : "int");
+    line ("samplerate", juce::String (root.GetIntValue (kPropSampleRate) / 1000));
+
+    for (auto* output : Support::GetChildren (mixer, kOutput))
+    {
+        if (output->GetIntValue (kPropIOType) != Support::kLineIOType)
+            continue;
+
+        // Line outputs 1, 3, 5 and 7 each stand for their pair.
+        const auto hardwareOutput = output->GetIntValue (kPropSynchOut);
+
+        if (hardwareOutput >= 8 && hardwareOutput <= 14 && hardwareOutput % 2 == 0)
+            line ("outref" + juce::String (hardwareOutput - 7), output->GetBoolValue (kPropPad) ? "-10" : "+4");
+    }
+
+    return text;
+}
+
+bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    const auto operand = unquoted (words[2]);
+    juce::File file;
+
+    if (findAbsoluteFile (operand, file))
+    {
+        auto* monitor = Support::FindMonitorOutput (mixer);
+        return monitor != nullptr && writeReport (file, reportLines (root, mixer, *monitor));
+    }
+
+    if (! operand.equalsIgnoreCase ("GetClockLockState") || words.size() < 4
+        || ! findAbsoluteFile (unquoted (words[3]), file))
+        return false;
+
+    return writeReport (file, juce::String ("GetClockLockState")
+                                  + (root.GetBoolValue (kPropClockLocked) ? " 1 " : " 0 ") + "\n");
+}
+} // namespace
+
+bool RunTestCommand (juce::StringArray words)
+{
+    auto* root = MixerServer::GetRoot();
+    auto* mixer = root != nullptr ? dynamic_cast<CMxMixer*> (root->FindChild (kMixer, 0)) : nullptr;
+
+    if (mixer == nullptr || words.size() < 2)
+        return false;
+
+    const auto& command = words[1];
+
+    if (command.equalsIgnoreCase ("Clock"))
+        return setClock (*root, words);
+
+    if (command.equalsIgnoreCase ("ConnectToSpdif"))
+        return connectToSpdif (*mixer, words);
+
+    if (command.equalsIgnoreCase ("ConnectFromSpdif"))
+        return connectFromSpdif (*mixer, words);
+
+    if (command.equalsIgnoreCase ("ConnectFromAndToSpdif"))
+        return connectFromAndToSpdif (*mixer, words);
+
+    if (command.equalsIgnoreCase ("SetParam"))
+        return setParam (*mixer, words);
+
+    if (command.equalsIgnoreCase ("SetLEDMode"))
+        return setLEDMode (*mixer, words);
+
+    if (command.equalsIgnoreCase ("GetParams"))
+        return getParams (*root, *mixer, words);
+
+    return false;
+}
