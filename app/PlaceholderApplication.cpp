@@ -7,6 +7,7 @@
 #include "mixer/RunTestCommand.h"
 #include "model/MixerServer.h"
 #include "model/MixerSessionLoading.h"
+#include "platform/desktop/QuitSignals.h"
 #include "platform/paths/Paths.h"
 
 #include <iostream>
@@ -31,6 +32,7 @@ juce::PropertiesFile::Options PlaceholderApplication::getSettingsOptions()
 void PlaceholderApplication::initialise (const juce::String& commandLine)
 {
     std::cout << "***** Korvala started" << std::endl;
+    QuitSignals::install ([this] { systemRequestedQuit(); });
 
     if (asksToQuit (getCommandLineParameterArray()))
     {
@@ -89,6 +91,7 @@ void PlaceholderApplication::stopEngine()
 void PlaceholderApplication::shutdown()
 {
     stopEngine();
+    QuitSignals::uninstall();
     std::cout << "***** Korvala stopped" << std::endl;
 }
 

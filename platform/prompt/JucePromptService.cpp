@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <iostream>
+
 namespace
 {
 juce::MessageBoxIconType toIconType (PromptService::Icon icon)
@@ -15,6 +17,18 @@ juce::MessageBoxIconType toIconType (PromptService::Icon icon)
     }
 
     return juce::MessageBoxIconType::NoIcon;
+}
+
+/** Windows need a display; without one (a program started with no X server) prompts are written to standard
+    output and take their first answer, instead of failing inside the window system. */
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+void printPrompt (const juce::String& title, const juce::String& message)
+{
+    std::cout << "***** " << title << (message.isNotEmpty() ? ": " + message : juce::String()) << std::endl;
 }
 
 /** Ends a modal window once its condition holds. */
@@ -46,6 +60,12 @@ private:
 int JucePromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                     const juce::StringArray& buttons)
 {
+    if (! hasDisplay())
+    {
+        printPrompt (title, message);
+        return 0;
+    }
+
     juce::AlertWindow window (title, message, toIconType (icon));
     const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
     const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
@@ -64,6 +84,9 @@ int JucePromptService::runQuestion (Icon icon, const juce::String& title, const 
 juce::File JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
                                              const juce::String& patterns)
 {
+    if (! hasDisplay())
+        return {};
+
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
@@ -71,12 +94,18 @@ juce::File JucePromptService::runFileToOpen (const juce::String& title, const ju
 juce::File JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
                                              const juce::String& patterns)
 {
+    if (! hasDisplay())
+        return {};
+
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 
 juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
 {
+    if (! hasDisplay())
+        return {};
+
     juce::FileChooser chooser (title, initial);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
 }
@@ -86,6 +115,16 @@ void JucePromptService::runProgress (const juce::String& title, const juce::Stri
 {
     if (isFinished())
         return;
+
+    if (! hasDisplay())
+    {
+        printPrompt (title, message);
+
+        while (! isFinished())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        return;
+    }
 
     double endless = -1.0;
     juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+/** Turns SIGTERM and SIGINT into the program's quit request, delivered on the message thread.
+
+    The signal handler only writes a byte into a pipe that the message loop watches, so the quit runs as ordinary
+    message-thread work (sessions saved, engine stopped in order) rather than inside the handler.
+*/
+class QuitSignals
+{
+public:
+    /** Installs the handlers; every later SIGTERM or SIGINT calls onQuit on the message thread. */
+    static void install (std::function<void()> onQuit);
+
+    /** Restores the default handlers and stops watching. */
+    static void uninstall();
+};
