@@ -55,9 +55,9 @@ public:
     };
 
     /** What the +48V question needs to know about a session reload, and how it pauses the mixer server's update
-        timers around the question. Placeholder seam until the mixer server keeps its reload bookkeeping and its
-        timer pause: that module installs the hooks. A missing hook answers false (nothing is asked) or, for the
-        pause, runs the question without pausing. */
+        timers around the question. The mixer server installs them while it runs (its reload bookkeeping and its
+        timer pause), so the input does not depend on the server. A missing hook answers false (nothing is asked)
+        or, for the pause, runs the question without pausing. */
     struct SessionReloadHooks
     {
         std::function<bool()> isSessionLoaded;                         ///< a session was loaded since start
