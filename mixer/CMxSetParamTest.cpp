@@ -105,61 +105,10 @@ int CMxSetParamTest::SetOutputControl (CMxBase& mixer, const juce::String& param
 
 int CMxSetParamTest::SetInputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
 {
-    int propertyId = kNoProperty;
-    int hardwareInput = -1;
+    const auto [propertyId, hardwareInput] = Support::FindInputControl (param, false);
 
-    if (param.containsIgnoreCase ("gain"))
-    {
-        propertyId = kPropGain;
-        hardwareInput = Support::MatchWord (param, { { "gain1", 0 }, { "gain2", 1 }, { "gain3", 2 } }, 3);
-    }
-    else if (param.containsIgnoreCase ("pad"))
-    {
-        propertyId = kPropPad;
-        hardwareInput = Support::MatchWord (param,
-                                            { { "pad1", 0 },
-                                              { "pad2", 1 },
-                                              { "pad3", 2 },
-                                              { "pad4", 3 },
-                                              { "pad5", 4 },
-                                              { "pad6", 5 },
-                                              { "pad7", 6 },
-                                              { "pad8", 7 },
-                                              { "pad9", 12 },
-                                              { "pad10", 13 },
-                                              { "pad11", 14 },
-                                              { "pad12", 15 },
-                                              { "pad13", 20 },
-                                              { "pad14", 21 },
-                                              { "pad15", 22 } },
-                                            23);
-    }
-    else if (param.containsIgnoreCase ("impedance"))
-    {
-        propertyId = kPropImpedance;
-        hardwareInput =
-            Support::MatchWord (param, { { "impedance1", 0 }, { "impedance2", 1 }, { "impedance3", 2 } }, 3);
-    }
-    else if (param.containsIgnoreCase ("lowcut"))
-    {
-        propertyId = kPropLowCut;
-        hardwareInput = Support::MatchWord (param, { { "lowcut1", 0 }, { "lowcut2", 1 }, { "lowcut3", 2 } }, 3);
-    }
-    else if (param.containsIgnoreCase ("phantom"))
-    {
-        propertyId = kProp48VEnable;
-        hardwareInput = Support::MatchWord (param, { { "phantom1", 0 }, { "phantom2", 1 }, { "phantom3", 2 } }, 3);
-    }
-    else if (param.containsIgnoreCase ("micline"))
-    {
-        // Searched like the other rows, so that the numbered words "micline1" to "micline3" reach it.
-        propertyId = kPropIOType;
-        hardwareInput = Support::MatchWord (param, { { "micline1", 0 }, { "micline2", 1 }, { "micline3", 2 } }, 3);
-    }
-    else
-    {
+    if (propertyId == kNoProperty)
         return kFailed;
-    }
 
     // The setting is checked before the target is looked up, so a bad value changes nothing either way.
     double number = 0.0;

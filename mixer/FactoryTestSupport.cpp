@@ -37,6 +37,48 @@ int FactoryTestSupport::EqualWord (const juce::String& text, std::initializer_li
     return fallback;
 }
 
+FactoryTestSupport::InputControl FactoryTestSupport::FindInputControl (const juce::String& word, bool entireWord)
+{
+    const auto numbered = [&] (std::initializer_list<Choice> choices, int fallback)
+    { return entireWord ? EqualWord (word, choices, fallback) : MatchWord (word, choices, fallback); };
+
+    if (word.containsIgnoreCase ("gain"))
+        return { kPropGain, numbered ({ { "gain1", 0 }, { "gain2", 1 }, { "gain3", 2 } }, 3) };
+
+    if (word.containsIgnoreCase ("pad"))
+        return { kPropPad, numbered ({ { "pad1", 0 },
+                                       { "pad2", 1 },
+                                       { "pad3", 2 },
+                                       { "pad4", 3 },
+                                       { "pad5", 4 },
+                                       { "pad6", 5 },
+                                       { "pad7", 6 },
+                                       { "pad8", 7 },
+                                       { "pad9", 12 },
+                                       { "pad10", 13 },
+                                       { "pad11", 14 },
+                                       { "pad12", 15 },
+                                       { "pad13", 20 },
+                                       { "pad14", 21 },
+                                       { "pad15", 22 } },
+                                     23) };
+
+    if (word.containsIgnoreCase ("impedance"))
+        return { kPropImpedance, numbered ({ { "impedance1", 0 }, { "impedance2", 1 }, { "impedance3", 2 } }, 3) };
+
+    if (word.containsIgnoreCase ("lowcut"))
+        return { kPropLowCut, numbered ({ { "lowcut1", 0 }, { "lowcut2", 1 }, { "lowcut3", 2 } }, 3) };
+
+    if (word.containsIgnoreCase ("phantom"))
+        return { kProp48VEnable, numbered ({ { "phantom1", 0 }, { "phantom2", 1 }, { "phantom3", 2 } }, 3) };
+
+    // Searched like the other rows, so that the numbered words "micline1" to "micline3" reach it.
+    if (word.containsIgnoreCase ("micline"))
+        return { kPropIOType, numbered ({ { "micline1", 0 }, { "micline2", 1 }, { "micline3", 2 } }, 3) };
+
+    return { kNoProperty, -1 };
+}
+
 bool FactoryTestSupport::ParseNumber (const juce::String& text, double& number)
 {
     const auto trimmed = text.trim();

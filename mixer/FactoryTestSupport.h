@@ -51,6 +51,20 @@ public:
     /** The value of the first choice whose word equals the text, ignoring case; the fallback when none does. */
     static int EqualWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback);
 
+    /** An input setting a test names: its property (kNoProperty when no row applies) and the hardware input
+        its numbered word selects. */
+    struct InputControl
+    {
+        int propertyId;
+        int hardwareInput;
+    };
+
+    /** The input-control row whose stem the word holds ("gain", "pad", "impedance", "lowcut", "phantom",
+        "micline", tried in that order) and the hardware input of its numbered word ("pad9" is input 12),
+        matched as a whole word (posted tests) or as the entire word (the "-test" words); a word of the row that
+        is not listed selects the row's fallback input. */
+    static InputControl FindInputControl (const juce::String& word, bool entireWord);
+
     /** Reads a number written in decimal (surrounding blanks allowed); false for other text and for values that
         are not finite. */
     static bool ParseNumber (const juce::String& text, double& number);

@@ -138,61 +138,10 @@ bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::
 
 bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
 {
-    const auto row = [&control] (const char* word) { return control.containsIgnoreCase (word); };
-    int propertyId = kNoProperty;
-    int hardwareInput = 3;
+    const auto [propertyId, hardwareInput] = Support::FindInputControl (control, true);
 
-    if (row ("gain"))
-    {
-        propertyId = kPropGain;
-        hardwareInput = Support::EqualWord (control, { { "gain1", 0 }, { "gain2", 1 }, { "gain3", 2 } }, 3);
-    }
-    else if (row ("pad"))
-    {
-        propertyId = kPropPad;
-        hardwareInput = Support::EqualWord (control,
-                                            { { "pad1", 0 },
-                                              { "pad2", 1 },
-                                              { "pad3", 2 },
-                                              { "pad4", 3 },
-                                              { "pad5", 4 },
-                                              { "pad6", 5 },
-                                              { "pad7", 6 },
-                                              { "pad8", 7 },
-                                              { "pad9", 12 },
-                                              { "pad10", 13 },
-                                              { "pad11", 14 },
-                                              { "pad12", 15 },
-                                              { "pad13", 20 },
-                                              { "pad14", 21 },
-                                              { "pad15", 22 } },
-                                            23);
-    }
-    else if (row ("impedance"))
-    {
-        propertyId = kPropImpedance;
-        hardwareInput =
-            Support::EqualWord (control, { { "impedance1", 0 }, { "impedance2", 1 }, { "impedance3", 2 } }, 3);
-    }
-    else if (row ("lowcut"))
-    {
-        propertyId = kPropLowCut;
-        hardwareInput = Support::EqualWord (control, { { "lowcut1", 0 }, { "lowcut2", 1 }, { "lowcut3", 2 } }, 3);
-    }
-    else if (row ("phantom"))
-    {
-        propertyId = kProp48VEnable;
-        hardwareInput = Support::EqualWord (control, { { "phantom1", 0 }, { "phantom2", 1 }, { "phantom3", 2 } }, 3);
-    }
-    else if (row ("micline"))
-    {
-        propertyId = kPropIOType;
-        hardwareInput = Support::EqualWord (control, { { "micline1", 0 }, { "micline2", 1 }, { "micline3", 2 } }, 3);
-    }
-    else
-    {
+    if (propertyId == kNoProperty)
         return false;
-    }
 
     int impedanceCode = -1;
 
