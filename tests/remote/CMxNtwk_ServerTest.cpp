@@ -63,59 +63,6 @@ struct MarkCommand : CMxPostCommand
     juce::StringArray& log;
 };
 
-/** A raw-text client: commands go out with their NUL, replies come back as parsed JSON. */
-class MixerClient
-{
-public:
-    explicit MixerClient (int port)
-        : peer (TestPeer::connectTo (port))
-    {
-    }
-
-    void send (const std::string& text) { peer.send (text + '\0'); }
-
-    /** The next message as {"path", "parameters", "data"}; void when none arrives in time. */
-    juce::var next (int timeoutMs = 3000)
-    {
-        const auto message = peer.receiveUntil ("\0"s, timeoutMs);
-
-        if (message.empty())
-            return {};
-
-        return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size() - 1));
-    }
-
-    /** The data of the next message, which must be for the path. */
-    juce::var nextData (const juce::String& path)
-    {
-        const auto message = next();
-        EXPECT_EQ (message["path"].toString(), path) << juce::JSON::toString (message, true);
-        return message["data"];
-    }
-
-    /** Sends a get and answers the data of its reply (whose path is the address, without the query). */
-    juce::var get (const juce::String& path)
-    {
-        send ("get " + path.toStdString());
-        return nextData (path.upToFirstOccurrenceOf ("?", false, false));
-    }
-
-    /** Takes every message that arrives until none comes for a while. */
-    std::vector<juce::var> drain (int quietMs = 300)
-    {
-        std::vector<juce::var> messages;
-
-        for (auto message = next (quietMs); ! message.isVoid(); message = next (quietMs))
-            messages.push_back (message);
-
-        return messages;
-    }
-
-    bool staysQuiet (int milliseconds = 200) { return peer.receiveFor (milliseconds).empty(); }
-
-    TestPeer peer;
-};
-
 juce::String json (const juce::var& value)
 {
     return juce::JSON::toString (value, true);
@@ -149,7 +96,7 @@ protected:
         MixerTest::TearDown();
     }
 
-    MixerClient connect() { return MixerClient (server->getPort()); }
+    JsonTextClient connect() { return JsonTextClient (server->getPort()); }
 
     CMxMixer* mixer = nullptr;
     NetChannel* channel = nullptr;

@@ -8,44 +8,6 @@
 
 namespace
 {
-/** A raw-text client of the tree server: commands go out with their NUL, replies come back as parsed JSON. */
-class TreeClient
-{
-public:
-    explicit TreeClient (int port)
-        : peer (TestPeer::connectTo (port))
-    {
-    }
-
-    void send (const std::string& text) { peer.send (text + '\0'); }
-
-    /** The next message as {"path", "parameters", "data"}; void when none arrives in time. */
-    juce::var next (int timeoutMs = 3000)
-    {
-        const auto message = peer.receiveUntil ("\0"s, timeoutMs);
-
-        if (message.empty())
-            return {};
-
-        return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size() - 1));
-    }
-
-    /** The data of the next message, which must be for the path. */
-    juce::var nextData (const juce::String& path)
-    {
-        const auto message = next();
-        EXPECT_EQ (message["path"].toString(), path) << juce::JSON::toString (message, true);
-        return message["data"];
-    }
-
-    /** The text of the next message, which must be an error for the path "log". */
-    juce::String nextLog() { return nextData ("log").toString(); }
-
-    bool staysQuiet (int milliseconds = 200) { return peer.receiveFor (milliseconds).empty(); }
-
-    TestPeer peer;
-};
-
 juce::String json (const juce::var& value)
 {
     return juce::JSON::toString (value, true);
@@ -60,7 +22,7 @@ protected:
         ASSERT_TRUE (server.isListening());
     }
 
-    TreeClient connect() { return TreeClient (server.getPort()); }
+    JsonTextClient connect() { return JsonTextClient (server.getPort()); }
 
     TempHome home;
     TestTreeServer server;
