@@ -131,7 +131,8 @@ void QXSlider::mouseDrag (const MouseEvent& e)
 
 void QXSlider::mouseWheelMove (const MouseEvent& e, const MouseWheelDetails& wheel)
 {
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
 
     auto halved = wheel;
 
