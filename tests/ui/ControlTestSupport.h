@@ -34,8 +34,8 @@ inline void pressDragRelease (juce::Component& component, juce::Point<float> fro
     component.mouseUp (mouseEventOn (component, last, from, modifiers, path.size() > 0));
 }
 
-/** A component's picture at its size; written as a PNG into $KORVALA_SNAPSHOT_DIR when that is set, so people
-    can look at it. */
+/** A component's picture at its size; written as a PNG three times as large into $KORVALA_SNAPSHOT_DIR when that
+    is set, so people can look at it. */
 inline juce::Image snapshotOf (juce::Component& component, const juce::String& name)
 {
     const auto image = component.createComponentSnapshot (component.getLocalBounds());
@@ -45,7 +45,8 @@ inline juce::Image snapshotOf (juce::Component& component, const juce::String& n
         const auto file = juce::File (folder).getChildFile (name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        juce::PNGImageFormat().writeImageToStream (
+            component.createComponentSnapshot (component.getLocalBounds(), true, 3.0f), out);
     }
 
     return image;

@@ -37,5 +37,8 @@ void VexaAudioMeterAnalogComp::paint (juce::Graphics& g)
     needle->draw (g, getNeedleFrame(), 0, 0, 141, 70);
 
     if (isEnabled())
+    {
+        g.setOpacity (1.0f);
         g.drawImageAt (getClip() ? clipOnImage : clipOffImage, getWidth() - 21, 16);
+    }
 }

@@ -132,9 +132,14 @@ void VexaAudioMeterDigitalCompBase::paint (juce::Graphics& g)
     if (const auto frame = getLevelFrame(); frame >= 0)
         levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());
 
+    g.setOpacity (1.0f);
+
     if (const auto segment = getPeakSegmentDrawn(); segment >= 0)
         peakStrip->draw (g, segment, meterX, meterY + segmentY (segment), getWidth(), getHeight());
 
     if (getClip())
+    {
+        g.setOpacity (1.0f);
         g.drawImageAt (clipOnImage, clipX, clipY);
+    }
 }
