@@ -239,6 +239,20 @@ TEST (ImageSliderTest, FrameFollowsTheValuesProportion)
 
     for (const auto& [value, frame] : cases)
         EXPECT_EQ (slider.getFrameIndex (value), frame) << value;
+
+    // The knob shows its frame centred, faded while disabled.
+    const ColourStrip art (20, 20, { Colours::red, Colours::green, Colours::blue });
+    ImageKnob knob;
+    knob.setRange (0.0, 1.0);
+    knob.filmstrip = art.strip;
+    knob.setSize (30, 30);
+    EXPECT_EQ (art.strip->getFrameWidth(), 30) << "the strip takes the knob's size";
+    art.strip->setFrameSize (20, 20);
+    knob.setValue (0.5, dontSendNotification);
+    EXPECT_EQ (snapshotOf (knob, "image_knob").getPixelAt (15, 15), Colours::green);
+    EXPECT_EQ (snapshotOf (knob, "image_knob").getPixelAt (2, 2).getAlpha(), 0) << "centred, unscaled";
+    knob.setEnabled (false);
+    EXPECT_NEAR (snapshotOf (knob, "image_knob_disabled").getPixelAt (15, 15).getAlpha(), 153, 2);
 }
 
 namespace

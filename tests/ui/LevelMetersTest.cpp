@@ -49,8 +49,8 @@ TEST (LevelMeterTest, SimpleWarperSpreadsTheUpperRange)
 {
     const VexaAudioMeterLevelWarperSimple warper (-60.0f, 0.0f, 60.0f);
     const std::pair<float, float> cases[] = {
-        { -70.0f, 0.0f },         { -60.0f, 0.0f },         { -38.0f, 1.0f / 6.0f }, { -20.0f, 1.0f / 3.0f },
-        { -12.5f, 7.0f / 12.0f }, { -10.0f, 2.0f / 3.0f }, { 0.0f, 1.0f },           { 3.0f, 1.0f },
+        { -70.0f, 0.0f },         { -60.0f, 0.0f },        { -38.0f, 1.0f / 6.0f }, { -20.0f, 1.0f / 3.0f },
+        { -12.5f, 7.0f / 12.0f }, { -10.0f, 2.0f / 3.0f }, { 0.0f, 1.0f },          { 3.0f, 1.0f },
     };
 
     for (const auto& [db, position] : cases)
@@ -96,12 +96,10 @@ TEST (LevelMeterTest, SegmentsAndPeakFollowLevelAndPeak)
     };
 
     const Case cases[] = {
-        { -59.9f, -59.9f, 0, -1 },  // bottom segment at 30 %, peak in the level's segment
-        { -60.0f, -59.9f, -1, -1 }, // no level and the peak in segment 0: nothing apart
-        { -60.0f, -10.0f, -1, 30 },
-        { -20.0f, -10.0f, 45, 30 }, // level in segment 15 at full, peak drawn above it
-        { -10.0f, -10.0f, 91, -1 },
-        { 0.0f, 0.0f, 137, -1 },
+        { -59.9f, -59.9f, 0, -1 },                              // bottom segment at 30 %, peak in the level's segment
+        { -60.0f, -59.9f, -1, -1 },                             // no level and the peak in segment 0: nothing apart
+        { -60.0f, -10.0f, -1, 30 }, { -20.0f, -10.0f, 45, 30 }, // level in segment 15 at full, peak drawn above it
+        { -10.0f, -10.0f, 91, -1 }, { 0.0f, 0.0f, 137, -1 },
     };
 
     for (const auto& c : cases)
