@@ -61,6 +61,9 @@ TEST (LevelMeterTest, SimpleWarperSpreadsTheUpperRange)
     VexaDigitalMeterSmall small ("small", true, -60.0f, 0.0f);
     small.setLevel (-30.0f);
     EXPECT_FLOAT_EQ (small.getLevelPosition(), 0.5f) << "the small meter is linear";
+    EXPECT_EQ (small.getBounds(), juce::Rectangle<int> (0, 0, 7, 54));
+    EXPECT_EQ (small.getLevelFrame(), 16) << "half of 33 frames, counted from 0";
+    snapshotOf (small, "small_meter");
 }
 
 TEST (LevelMeterTest, RedrawsOnlyWhenThePictureChanges)
