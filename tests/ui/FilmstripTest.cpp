@@ -31,11 +31,8 @@ TEST (FilmstripTest, LaysFramesOutFromImageAndNominalSize)
         int frames;
     };
     const Case cases[] = {
-        { 24, 3072, 24, 24, true, 128 },
-        { 138, 34, 69, 34, false, 2 },
-        { 40, 40, 0, 0, true, 1 },
-        { 40, 40, 40, 40, false, 1 },
-        { 100, 35, 30, 35, false, 3 },
+        { 24, 3072, 24, 24, true, 128 }, { 138, 34, 69, 34, false, 2 }, { 40, 40, 0, 0, true, 1 },
+        { 40, 40, 40, 40, false, 1 },    { 100, 35, 30, 35, false, 3 },
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,6 @@
+#include "ui/strip/StripLookDefaults.h"
+
+juce::Font StripLookDefaults::getArialFont (float height)
+{
+    return juce::Font (height);
+}
