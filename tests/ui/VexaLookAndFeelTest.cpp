@@ -318,3 +318,82 @@ TEST (VexaLookAndFeelTest, PopupSeparatorKeepsTextItemHeightAndIsGold)
     EXPECT_GT (middle.getRed(), middle.getBlue());
     EXPECT_EQ (image.getPixelAt (2, separatorHeight / 2).getAlpha(), 0);
 }
+
+TEST (VexaLookAndFeelTest, DialogWidgetsRenderFromTheArtwork)
+{
+    VexaLookAndFeel lf;
+    const DefaultLookAndFeel asDefault (lf);
+
+    struct Panel : juce::Component
+    {
+        explicit Panel (VexaLookAndFeel& l) : lf (l) {}
+        void paint (juce::Graphics& g) override
+        {
+            g.setTiledImageFill (lf.getBackgroundImage(), 0, 0, 1.0f);
+            g.fillAll();
+            lf.drawBezel (g, 10, 240, 150, 24, 1.0f);
+        }
+        VexaLookAndFeel& lf;
+    } panel (lf);
+    panel.setSize (420, 280);
+
+    juce::GroupComponent group ("group", "PLUG-IN WINDOWS");
+    juce::ToggleButton ticked ("Always On Top"), unticked ("Enable");
+    ticked.setToggleState (true, juce::dontSendNotification);
+    juce::TextButton identify ("Identify"), selected ("Selected");
+    selected.setToggleState (true, juce::dontSendNotification);
+    juce::ComboBox combo;
+    combo.addItem ("44.1 kHz", 1);
+    combo.setSelectedId (1);
+    juce::ScrollBar scrollBar (true);
+    scrollBar.setRangeLimits (0, 100);
+    scrollBar.setCurrentRange (20, 30);
+    for (auto* c : std::initializer_list<juce::Component*> { &group, &ticked, &unticked, &identify, &selected, &combo, &scrollBar })
+        panel.addAndMakeVisible (c);
+    group.setBounds (10, 10, 300, 90);
+    ticked.setBounds (20, 30, 200, 30);
+    unticked.setBounds (20, 60, 200, 30);
+    identify.setBounds (10, 110, 118, 34);
+    selected.setBounds (140, 110, 118, 34);
+    combo.setBounds (10, 160, 180, 32);
+    scrollBar.setBounds (380, 10, 34, 260);
+
+    const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("rendered");
+    folder.createDirectory();
+    juce::FileOutputStream out (folder.getChildFile ("look-and-feel-widgets.png"));
+    if (out.openedOk())
+    {
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // The group title in the accent colour over its header strip.
+    bool accentInTitle = false;
+    for (int x = 23; x < 150 && ! accentInTitle; ++x)
+        for (int y = 10; y < 24 && ! accentInTitle; ++y)
+        {
+            const auto p = image.getPixelAt (x, y);
+            accentInTitle = p.getBlue() > 150 && p.getGreen() > 120 && p.getRed() < 100;
+        }
+    EXPECT_TRUE (accentInTitle);
+    // The ticked box shows its cyan tick, the unticked one none; the selected button its lit image.
+    const auto tickArea = [&] (int top) {
+        int cyan = 0;
+        for (int y = top; y < top + 24; ++y)
+            for (int x = 24; x < 48; ++x)
+                if (image.getPixelAt (x, y).getBlue() > 150 && image.getPixelAt (x, y).getRed() < 100)
+                    ++cyan;
+        return cyan;
+    };
+    EXPECT_GT (tickArea (33), tickArea (63) + 10);
+    EXPECT_GT (image.getPixelAt (150, 115).getSaturation(), image.getPixelAt (20, 115).getSaturation() + 0.3f);
+    // The scroll bar's thumb lies over its track, in the right-hand 24 pixels of the bar.
+    int thumbPixels = 0;
+    for (int y = 10 + 22; y < 10 + 260 - 22; ++y)
+        if (image.getPixelAt (380 + 22, y).getBrightness() > 0.35f)
+            ++thumbPixels;
+    EXPECT_GT (thumbPixels, 15);
+    EXPECT_LT (thumbPixels, 120);
+}

@@ -463,10 +463,15 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
                 body = body.withTrimmedLeft (1.0f);
             if (part == 2)
                 body = body.withTrimmedRight (1.0f);
+            // The outline runs on past the edges that join the neighbouring part, so the joins show no seam.
+            auto outline = body;
+            if (part != 0)
+                outline = outline.withLeft (outline.getX() - 10.0f);
+            if (part != 2)
+                outline = outline.withRight (outline.getRight() + 10.0f);
             Path shape;
-            const auto corner = part == 1 ? 0.0f : 6.0f;
-            shape.addRoundedRectangle (body.getX(), body.getY(), body.getWidth(), body.getHeight() + 6.0f, corner, corner,
-                                       part == 0, part == 2, false, false);
+            shape.addRoundedRectangle (outline.getX(), outline.getY(), outline.getWidth(), outline.getHeight() + 6.0f,
+                                       6.0f, 6.0f, part == 0, part == 2, false, false);
             g.saveState();
             g.reduceClipRegion (body.toNearestInt());
             g.setGradientFill (ColourGradient (selected ? Colour (0xff5a5a5e) : Colour (0xff3a3a3d), 0.0f, body.getY(),
@@ -573,7 +578,8 @@ void ArtworkPainter::paintKey (Graphics& g, Rectangle<float> r, float lit, bool 
     const auto lines = StringArray::fromLines (legend);
     const auto height = lines.size() > 1 ? 9.5f : (legend.length() <= 2 ? 14.0f : 11.0f);
     const auto textArea = face.reduced (1.0f, 0.0f).translated (0.0f, pressed ? 1.0f : 0.0f);
-    const auto textColour = lit > 0.5f ? Colour (0xff141414) : legendOff.interpolatedWith (Colour (0xff141414), lit * 2.0f);
+    // Dark legends on a lit key, light ones on a dark or dimly lit key: never grey on a middle tone.
+    const auto textColour = lit >= 0.6f ? Colour (0xff141414) : legendOff;
     g.setColour (textColour);
     auto font = legendFont (height);
     const auto widest = [&] {

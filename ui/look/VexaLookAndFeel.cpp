@@ -151,16 +151,16 @@ Font VexaLookAndFeel::getArialFont()
     return fontOf (VexaTypefaceCache::findTypeface ("Arial", "Regular"), 14.0f);
 }
 
+// Made on each call rather than kept in a static: a font held past the framework's shutdown would keep its
+// typeface's glyphs alive after the leak checks ran. The typefaces themselves are loaded once.
 Font VexaLookAndFeel::getTextFont() const
 {
-    static const Font font = fontOf (textFace, 14.0f);
-    return font;
+    return fontOf (textFace, 14.0f);
 }
 
 Font VexaLookAndFeel::getTitleFont() const
 {
-    static const Font font = fontOf (titleFace, 15.0f);
-    return font;
+    return fontOf (titleFace, 15.0f);
 }
 
 Typeface::Ptr VexaLookAndFeel::getTypefaceForFont (const Font& font)
