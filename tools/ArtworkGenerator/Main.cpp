@@ -1,5 +1,7 @@
 // Draws every picture of the manifest into resources/ and a contact sheet of all of them for review.
 // Usage: korvala_artwork_generator <resources folder> <legend typeface file> <contact sheet PNG>
+//        korvala_artwork_generator --check <resources folder> <legend typeface file>
+// With --check nothing is written: it fails when a committed picture differs from what the manifest draws.
 
 #include "tools/ArtworkGenerator/ArtworkManifest.h"
 #include "tools/ArtworkGenerator/ArtworkPainter.h"
@@ -121,17 +123,19 @@ Image renderContactSheet (std::vector<Tile>& tiles, const ArtworkPainter& painte
 
 int main (int argc, char** argv)
 {
+    const auto checkOnly = argc == 4 && String (argv[1]) == "--check";
     if (argc != 4)
     {
-        std::cerr << "Usage: korvala_artwork_generator <resources folder> <legend typeface file> <contact sheet PNG>"
+        std::cerr << "Usage: korvala_artwork_generator <resources folder> <legend typeface file> <contact sheet PNG>\n"
+                     "       korvala_artwork_generator --check <resources folder> <legend typeface file>"
                   << std::endl;
         return 2;
     }
     const ScopedJuceInitialiser_GUI juce;
 
-    const File resources (File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    const File legendFace (File::getCurrentWorkingDirectory().getChildFile (argv[2]));
-    const File sheetFile (File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    const auto argument = [&] (int index) { return File::getCurrentWorkingDirectory().getChildFile (argv[index]); };
+    const auto resources = argument (checkOnly ? 2 : 1);
+    const auto legendFace = argument (checkOnly ? 3 : 2);
     const ArtworkPainter painter (legendFace, resources.getChildFile ("fonts"));
 
     std::vector<Tile> tiles;
@@ -157,7 +161,17 @@ int main (int argc, char** argv)
             tile.width = entry.frameWidth * shown + 3 * (shown - 1);
             tile.height = entry.frameHeight;
         }
-        if (! writeIfChanged (file, bytes))
+
+        if (checkOnly)
+        {
+            MemoryBlock committed;
+            if (! file.loadFileAsData (committed) || committed != bytes)
+            {
+                std::cerr << "Out of date: " << file.getFullPathName() << " (run scripts/make-artwork)" << std::endl;
+                ++failures;
+            }
+        }
+        else if (! writeIfChanged (file, bytes))
         {
             std::cerr << "Cannot write " << file.getFullPathName() << std::endl;
             ++failures;
@@ -165,6 +179,13 @@ int main (int argc, char** argv)
         tiles.push_back (std::move (tile));
     }
 
+    if (checkOnly)
+    {
+        std::cout << tiles.size() << " pictures checked, " << failures << " out of date" << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
+    const auto sheetFile = argument (3);
     sheetFile.getParentDirectory().createDirectory();
     if (! writeIfChanged (sheetFile, encodePng (renderContactSheet (tiles, painter))))
     {
