@@ -715,35 +715,38 @@ void ArtworkPainter::paintNeedleMeter (Graphics& g, Rectangle<float> r, int fram
     g.setColour (Colours::black);
     g.drawRoundedRectangle (face, 3.0f, 1.0f);
 
+    // The arc keeps clear of the top right corner, where the meter lights its clip lamp.
     const auto pivot = Point<float> (r.getCentreX(), r.getBottom() + 28.0f);
     const auto radius = 80.0f;
-    const auto from = -0.78f;
-    const auto to = 0.78f;
+    const auto from = -0.62f;
+    const auto to = 0.62f;
     const auto ink = enabled ? Colour (0xff2a2a2a) : Colour (0xff3a3a36);
+    const auto redZone = enabled ? Colour (0xffc8281c) : Colour (0xff7a3a30);
 
     // Scale: the meter is linear in six equal steps between these levels.
     const char* labels[] = { "60", "38", "20", "15", "10", "5", "0" };
     g.setColour (ink);
     strokeArc (g, pivot, radius, from, to * 2.0f / 3.0f, 1.0f);
-    g.setColour (enabled ? Colour (0xffc8281c) : Colour (0xff7a3a30));
-    strokeArc (g, pivot, radius, to * 2.0f / 3.0f, to, 3.0f);
+    g.setColour (redZone);
+    strokeArc (g, pivot, radius + 1.0f, to * 2.0f / 3.0f, to, 3.0f);
     g.setFont (legendFont (9.0f));
     for (int i = 0; i <= 6; ++i)
     {
         const auto a = from + (to - from) * (float) i / 6.0f;
-        g.setColour (i == 6 ? (enabled ? Colour (0xffc8281c) : Colour (0xff7a3a30)) : ink);
+        g.setColour (i == 6 ? redZone : ink);
         g.drawLine (Line<float> (onCircle (pivot, radius, a), onCircle (pivot, radius + 5.0f, a)), 1.2f);
-        const auto p = onCircle (pivot, radius + 11.0f, a);
+        const auto p = onCircle (pivot, radius - 8.0f, a);
         g.drawText (labels[i], Rectangle<float> (p.x - 10.0f, p.y - 5.0f, 20.0f, 10.0f), Justification::centred, false);
         if (i < 6)
         {
             const auto half = a + (to - from) / 12.0f;
-            g.drawLine (Line<float> (onCircle (pivot, radius, half), onCircle (pivot, radius + 2.5f, half)), 0.8f);
+            g.setColour (ink);
+            g.drawLine (Line<float> (onCircle (pivot, radius, half), onCircle (pivot, radius + 3.0f, half)), 0.8f);
         }
     }
-    g.setColour (ink.withAlpha (0.7f));
-    g.setFont (legendFont (9.0f));
-    g.drawText ("dB", Rectangle<float> (face.getX() + 4.0f, face.getBottom() - 13.0f, 20.0f, 11.0f), Justification::centredLeft);
+    g.setColour (ink.withAlpha (0.8f));
+    g.setFont (legendFont (10.0f));
+    g.drawText ("dB", Rectangle<float> (r.getCentreX() - 12.0f, face.getBottom() - 24.0f, 24.0f, 12.0f), Justification::centred);
 
     // Needle, clipped to the face.
     const auto a = from + (to - from) * proportion;
