@@ -8,6 +8,9 @@ namespace
 {
 juce::MemoryBlock pngOfSize (int width, int height)
 {
+    // The image cache is keyed by data address, and a new block may reuse a freed one's address: drop the
+    // pictures no strip holds any more, so a test never gets an earlier test's image.
+    juce::ImageCache::releaseUnusedImages();
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
     // Each row carries its own red value, so tests can tell which source row a frame came from.
