@@ -132,6 +132,7 @@ TEST (LevelMeterTest, MetersOfOneKindShareTheirComposedPictures)
     const auto picture = snapshotOf (first, "strip_meter");
     EXPECT_NE (picture.getPixelAt (8, 195), background.getPixelAt (8, 195)) << "bottom segment lit";
     EXPECT_EQ (picture.getPixelAt (8, 20), background.getPixelAt (8, 20)) << "top segment dark";
+    EXPECT_EQ (background.getPixelAt (8, 20).getAlpha(), 255) << "unlit segments are drawn behind the level";
 }
 
 TEST (LevelMeterTest, ClickClearsTheClipsOfItsObject)

@@ -52,7 +52,7 @@ KorvalaFader::KorvalaFader (const juce::String& name, const juce::Image* thumbIm
     : QXSlider (name)
 {
     const auto thumb =
-        thumbImage != nullptr ? *thumbImage : juce::Filmstrip::fromArtwork ("fader_thumb.png", 28, 52)->getFrame (0);
+        thumbImage != nullptr ? *thumbImage : juce::Filmstrip::fromArtwork ("fader_cap.png", 28, 52)->getFrame (0);
     const auto track =
         trackImage != nullptr ? *trackImage : juce::Filmstrip::fromArtwork ("fader_track.png", 24, 200)->getFrame (0);
 

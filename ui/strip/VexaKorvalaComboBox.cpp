@@ -1,6 +1,6 @@
 #include "ui/strip/VexaKorvalaComboBox.h"
 
-#include "ui/strip/StripLookDefaults.h"
+#include "ui/look/VexaLookAndFeel.h"
 
 namespace
 {
@@ -67,13 +67,13 @@ void VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::drawPopupMenuItem (
 
 juce::Font VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::getPopupMenuFont()
 {
-    return StripLookDefaults::getArialFont (14.0f);
+    return VexaLookAndFeel::getArialFont();
 }
 
 //==============================================================================
 VexaKorvalaComboBox::VexaKorvalaComboBox (const juce::String& name)
     : juce::ComboBox (name)
-    , textFont (StripLookDefaults::getArialFont (14.0f))
+    , textFont (VexaLookAndFeel::getArialFont())
     , comboLookAndFeel (std::make_unique<VexaKorvalaComboboxLookAndFeel> (*this))
 {
     setEditableText (false);

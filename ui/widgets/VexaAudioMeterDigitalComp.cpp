@@ -23,7 +23,7 @@ VexaAudioMeterDigitalComp::VexaAudioMeterDigitalComp (const juce::String& name, 
     c.clipOff = artwork ("meter_clip_off.png", 14, 13);
     c.clipOn = artwork ("meter_clip_on.png", 14, 13);
     c.unlit = artwork ("meter_segment_unlit.png", 11, 5);
-    c.kinds = { { 34, artwork ("meter_segment_low.png", 11, 5) }, { 12, artwork ("meter_segment_high.png", 11, 5) } };
+    c.kinds = { { 34, artwork ("meter_segment_a.png", 11, 5) }, { 12, artwork ("meter_segment_b.png", 11, 5) } };
     c.overlap = 1;
     c.zones = { 0.3f, 0.6f, 1.0f };
     c.clipX = 0;

@@ -48,20 +48,19 @@ void VexaAudioMeterDigitalCompBase::buildImages (const Composition& c)
         {
             juce::Graphics g (background);
             g.drawImageAt (c.clipOff, c.clipX, c.clipY);
+
+            for (int k = 0; k < segmentCount; ++k)
+                g.drawImageAt (c.unlit, c.meterX, c.meterY + segmentY (k));
+
+            // Images are drawn at the context's opacity, so the scale colour (transparent on a meter without a
+            // scale) is set only once the segments are in place.
             g.setColour (c.scaleColour);
             g.setFont (c.scaleFontHeight);
 
-            for (int k = 0; k < segmentCount; ++k)
-            {
-                const auto y = c.meterY + segmentY (k);
-                g.drawImageAt (c.unlit, c.meterX, y);
-
-                for (const auto& mark : c.scale)
-                    if (mark.segment == k)
-                        g.drawText (juce::String (mark.label), c.labelX,
-                                    c.labelYOffset + segmentY (k) - (int) (c.scaleFontHeight / 2.0f), c.labelWidth,
-                                    (int) c.scaleFontHeight, juce::Justification::centredLeft, false);
-            }
+            for (const auto& mark : c.scale)
+                g.drawText (juce::String (mark.label), c.labelX,
+                            c.labelYOffset + segmentY (mark.segment) - (int) (c.scaleFontHeight / 2.0f), c.labelWidth,
+                            (int) c.scaleFontHeight, juce::Justification::centredLeft, false);
         }
 
         peakImage = juce::Image (juce::Image::ARGB, segmentWidth, segmentCount * segmentHeight, true);

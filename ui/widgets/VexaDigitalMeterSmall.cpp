@@ -18,8 +18,8 @@ VexaDigitalMeterSmall::VexaDigitalMeterSmall (const juce::String& name, bool fla
     c.clipOff = artwork ("small_meter_clip_off.png", 7, 6);
     c.clipOn = artwork ("small_meter_clip_on.png", 7, 6);
     c.unlit = artwork ("small_meter_segment_unlit.png", 7, 5);
-    c.kinds = { { 7, artwork ("small_meter_segment_low.png", 7, 5) },
-                { 4, artwork ("small_meter_segment_high.png", 7, 5) } };
+    c.kinds = { { 7, artwork ("small_meter_segment_a.png", 7, 5) },
+                { 4, artwork ("small_meter_segment_b.png", 7, 5) } };
     c.overlap = 1;
     c.zones = { 0.3f, 0.6f, 1.0f };
     c.meterX = 0;
