@@ -41,7 +41,6 @@ juce::String valueListRequest (const juce::String& property, int commandID)
 
 Rack_Client::Rack_Client (Rack_Session* owningSession, Rack_Preferences* rackPreferences)
     : Ntwk_Client (true, true, false, true)
-    , mixerPaths (owningSession)
     , session (owningSession)
     , preferences (rackPreferences)
 {

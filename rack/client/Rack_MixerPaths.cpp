@@ -31,11 +31,6 @@ bool isPlainChildName (const juce::String& name)
 }
 } // namespace
 
-Rack_MixerPaths::Rack_MixerPaths (Rack_SessionData* sessionData)
-    : session (sessionData)
-{
-}
-
 void Rack_MixerPaths::SetFromTree (const juce::var& tree)
 {
     Clear();

@@ -23,8 +23,11 @@ public:
     static constexpr int maxChildrenPerChannel = 64; ///< effects or meters per channel beyond this are not recorded
     static constexpr int maxTreeDepth = 12;        ///< nodes deeper than this are not read
 
-    /** An empty index whose tree values go to the session values (may be null). */
-    explicit Rack_MixerPaths (Rack_SessionData* session);
+    /** An empty index; the tree's values go nowhere until a session is set. */
+    Rack_MixerPaths() = default;
+
+    /** Sets the session values that receive the tree's "Stereo" and "EffectName" values (null: none). */
+    void SetSession (Rack_SessionData* sessionData) noexcept { session = sessionData; }
 
     /** Clears the index and reads a tree reply. */
     void SetFromTree (const juce::var& tree);
@@ -75,7 +78,7 @@ private:
     void ReadTree (const juce::var& node, const juce::String& path, int depth);
     static juce::String Join (const juce::String& base, const juce::String& tail);
 
-    Rack_SessionData* session;
+    Rack_SessionData* session = nullptr;
     bool treeRead = false;
     bool insideInput = false;
     std::vector<juce::String> mixerPaths;

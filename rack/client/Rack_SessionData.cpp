@@ -6,9 +6,13 @@
 Rack_SessionData::Rack_SessionData (Rack_Client& client)
     : Rack_Path_Listener (client)
 {
+    client.mixerPaths.SetSession (this);
 }
 
-Rack_SessionData::~Rack_SessionData() = default;
+Rack_SessionData::~Rack_SessionData()
+{
+    GetClient().mixerPaths.SetSession (nullptr);
+}
 
 //==============================================================================
 void Rack_SessionData::PathChanged (const juce::String& path, const juce::var& value)
