@@ -55,11 +55,18 @@ public:
         batches.push_back (values);
         Rack_Path_Listener::PathsChanged (values);
     }
-    void MixerTreeChanged() override { ++treeChanges; }
+    void MixerTreeChanged() override
+    {
+        ++treeChanges;
+
+        for (const auto& path : keep)
+            Subscribe (path);
+    }
 
     std::vector<std::pair<juce::String, juce::var>> heard;
     std::vector<std::map<juce::String, juce::var>> batches;
     int treeChanges = 0;
+    std::vector<juce::String> keep; ///< paths subscribed again after every mixer tree
     const bool priority;
 };
 
