@@ -153,7 +153,8 @@ TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnoth
     Vexa2Simulation::clearCallLog();
     rack->session.SetFaderLevelTapered (0, 0.25f);
     ASSERT_TRUE (pumpMessagesUntil ([] { return input (0, 0)->GetFloatValue (kPropFaderLevelTapered) == 0.25f; }));
-    EXPECT_FALSE (Vexa2Simulation::getCallLog().isEmpty()) << "the mixer sent the change to the unit";
+    EXPECT_TRUE (Vexa2Simulation::getCallLog().joinIntoString ("\n").contains ("SetMixerBusParams(32768, 0, "))
+        << "the mixer sent the channel's new level to the unit";
     EXPECT_TRUE (pumpMessagesUntil (
         [&] { return rack->session.GetFaderLevel (0) == input (0, 0)->GetFloatValue (kPropFaderLevel); }))
         << "the mirror follows the level the tapered value gave";
