@@ -132,9 +132,9 @@ void FakeMixerServer::handle (const std::string& text)
 
     const auto& address = command.getAddress();
 
-    if (command.getName() == "get" && address == "networkID")
+    if (answersIdentity && command.getName() == "get" && address == "networkID")
         sendData ("networkID", networkID);
-    else if (command.getName() == "get" && address == "processID")
+    else if (answersIdentity && command.getName() == "get" && address == "processID")
         sendData ("processID", processID);
     else if (command.getName() == "data" && address == "networkID")
         identified = true;

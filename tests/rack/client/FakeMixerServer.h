@@ -57,6 +57,8 @@ public:
 
     /** Answers "networkID" with another ID from now on. */
     void setNetworkID (const juce::String& id) { networkID = id; }
+    /** Whether the identity gets are answered at once (true) or recorded like any other message. */
+    void setAnswersIdentity (bool shouldAnswer) { answersIdentity = shouldAnswer; }
     /** Answers "processID" with this ID. */
     void setProcessID (const juce::String& id) { processID = id; }
 
@@ -71,4 +73,5 @@ private:
     std::string buffer;
     std::vector<Message> messages;
     bool identified = false;
+    bool answersIdentity = true;
 };

@@ -266,11 +266,19 @@ TEST_F (Rack_ClientProtocolTest, AChangedMultiUnitOrderReloadsEverythingOnce)
 
 TEST_F (Rack_ClientProtocolTest, AServerOfAnotherNetworkIDIsDroppedUntilThePreferencesNameIt)
 {
-    fake.setNetworkID ("another-machine");
+    // The tree reply arrives before the server says who it is.
+    fake.setAnswersIdentity (false);
     rack.start (fake.getPort());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.wasIdentified() && ! fake.hasClient(); }));
+    ASSERT_TRUE (fake.waitFor ("get", "networkID"));
+    fake.sendData ("/", smallTree(), parameters ("cmdID", 1));
+    fake.sendData ("networkID", "another-machine");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! fake.hasClient(); }));
     EXPECT_FALSE (rack.session.IsConnected());
+    EXPECT_EQ (rack.getTreesRead(), 0) << "a server that is not current cannot rebuild the index";
+    EXPECT_FALSE (rack.client.mixerPaths.HasTree());
 
+    fake.setNetworkID ("another-machine");
+    fake.setAnswersIdentity (true);
     rack.preferences.SetNetworkID ("another-machine");
     EXPECT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3", 4000));
     EXPECT_TRUE (rack.session.IsConnected());
