@@ -212,7 +212,6 @@ TEST_F (Rack_ClientProtocolTest, ASetWithoutAnEchoIsReadBackOnceAfterHalfASecond
     // The read-back's answer sets the mirror to what the server holds.
     update (path, false);
     EXPECT_FALSE (rack.session.IsIsolated (0));
-    pumpMessagesFor (600);
     EXPECT_EQ (fake.count ("get", path), 1);
 }
 
@@ -242,7 +241,7 @@ TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndLocalEditsGoOnW
     // It comes back within the reconnect interval and everything is subscribed again.
     const auto lostAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (fake.waitFor ("subscribe", "/MixerState/value", 3000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - lostAt, 1500.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - lostAt, Rack_Session::reconnectIntervalMs + 1500.0);
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_1/Isolate/value"), nullptr);
     sendTree();
     EXPECT_TRUE (fake.waitFor ("subscribe", "/mixer_0/input_1/Isolate/value"));

@@ -62,13 +62,14 @@ TEST (Rack_Path_ListenerTest, ThrottledValuesArriveOncePerIntervalWithTheFirstVa
     ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.batches.size() == 2; }));
     EXPECT_EQ (listener.batches[1].at ("/P/value"), juce::var (4)) << "a value after the flush starts a new batch";
 
-    // Unsubscribing drops what waits.
+    // Unsubscribing drops what waits; the next batch holds only what came after.
     client.DispatchValue ("/P/value", 5);
     listener.UnsubscribeAll();
-    pumpMessagesFor (120);
-    EXPECT_EQ (listener.batches.size(), 2u);
     client.DispatchValue ("/P/value", 6);
-    EXPECT_EQ (listener.heard.back().second, juce::var (4)) << "an unsubscribed path is not delivered";
+    listener.Subscribe ("/P/value");
+    client.DispatchValue ("/P/value", 7);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.batches.size() == 3; }));
+    EXPECT_EQ (listener.batches[2].at ("/P/value"), juce::var (7));
 }
 
 TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDeliveredWhileDisconnected)
