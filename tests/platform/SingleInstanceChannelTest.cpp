@@ -43,6 +43,28 @@ TEST_F (SingleInstanceChannelTest, LaterLaunchHandsItsArgumentsToTheRunningOne)
     EXPECT_EQ (received[1], juce::StringArray());
 }
 
+TEST_F (SingleInstanceChannelTest, AnotherProcessHandsOver)
+{
+    SingleInstanceChannel first ("Tolvane");
+    ASSERT_EQ (first.start ({}, collect()), SingleInstanceChannel::Role::primary);
+
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        SingleInstanceChannel later ("Tolvane");
+        const auto role = later.start ({ "-mixer", "two words" }, {});
+        ::_exit (role == SingleInstanceChannel::Role::handedOver ? 0 : 1);
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! received.empty(); }));
+    EXPECT_EQ (received[0], juce::StringArray ({ "-mixer", "two words" }));
+
+    int status = -1;
+    ::waitpid (child, &status, 0);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+}
+
 TEST_F (SingleInstanceChannelTest, NextInstanceTakesOverAfterTheFirstEnds)
 {
     auto first = std::make_unique<SingleInstanceChannel> ("Tolvane");
