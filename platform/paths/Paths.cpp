@@ -193,6 +193,34 @@ juce::File Paths::getPlugInsFolder()
     return interfaceFolder.isDirectory() ? interfaceFolder : getLegacyPlugInsFolder();
 }
 
+juce::File Paths::getToolsFolder()
+{
+    return getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Fluxon Tools");
+}
+
+//==============================================================================
+juce::Array<juce::File> Paths::getApplicationEntryFolders()
+{
+    juce::Array<juce::File> folders { getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("applications") };
+
+    auto dataDirs = juce::StringArray::fromTokens (environment ("XDG_DATA_DIRS"), ":", "");
+    dataDirs.removeEmptyStrings();
+
+    if (dataDirs.isEmpty())
+        dataDirs = { "/usr/local/share", "/usr/share" };
+
+    for (const auto& dir : dataDirs)
+        if (juce::File::isAbsolutePath (dir))
+            folders.addIfNotAlreadyThere (juce::File (dir).getChildFile ("applications"));
+
+    return folders;
+}
+
+juce::File Paths::getAutostartFolder()
+{
+    return getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("autostart");
+}
+
 //==============================================================================
 juce::File Paths::getRuntimeFolder()
 {

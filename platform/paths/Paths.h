@@ -71,6 +71,18 @@ public:
         The folder need not exist. */
     static juce::File getPlugInsFolder();
 
+    /** The folder of the maker's tools, among them the meter application ("Fluxon Tools" in the user's data
+        folder, $XDG_DATA_HOME). Not created here. */
+    static juce::File getToolsFolder();
+
+    //==============================================================================
+    /** The folders of the desktop entries of installed applications, most important first: "applications" in
+        $XDG_DATA_HOME, then in each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share). */
+    static juce::Array<juce::File> getApplicationEntryFolders();
+
+    /** The folder of the desktop entries started at login ($XDG_CONFIG_HOME/autostart). Not created here. */
+    static juce::File getAutostartFolder();
+
     //==============================================================================
     /** The private folder for named pipes and the second-launch socket: $XDG_RUNTIME_DIR/brenmoor, else
         /tmp/brenmoor-<uid>. Created with mode 0700; an existing folder must belong to this user and be reachable
