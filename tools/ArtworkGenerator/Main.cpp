@@ -179,6 +179,8 @@ int main (int argc, char** argv)
         tiles.push_back (std::move (tile));
     }
 
+    // Rendered in both modes, so that the check also runs every drawing path of the contact sheet.
+    const auto sheet = renderContactSheet (tiles, painter);
     if (checkOnly)
     {
         std::cout << tiles.size() << " pictures checked, " << failures << " out of date" << std::endl;
@@ -187,7 +189,7 @@ int main (int argc, char** argv)
 
     const auto sheetFile = argument (3);
     sheetFile.getParentDirectory().createDirectory();
-    if (! writeIfChanged (sheetFile, encodePng (renderContactSheet (tiles, painter))))
+    if (! writeIfChanged (sheetFile, encodePng (sheet)))
     {
         std::cerr << "Cannot write " << sheetFile.getFullPathName() << std::endl;
         ++failures;
