@@ -3,12 +3,14 @@
 #include "LocalPipeServer.h"
 #include "PlaceholderApplicationServices.h"
 
+#include "mixer/CMxMixer.h"
 #include "mixer/PlugInsViewportBase.h"
 #include "mixer/RunTestCommand.h"
 #include "model/MixerServer.h"
 #include "model/MixerSessionLoading.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/paths/Paths.h"
+#include "ui/names/ChannelNames.h"
 
 #include <iostream>
 
@@ -62,6 +64,8 @@ void PlaceholderApplication::startEngine()
     settings = std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
     ApplicationServices::install (std::make_unique<PlaceholderApplicationServices> (sessionFileManager, *settings));
     PlugInsViewportBase::setPluginBarDisabled (true);
+    CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
+                                   { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
 
     MixerServer::SetUndoManager (&undoManager);
     MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
