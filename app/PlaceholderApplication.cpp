@@ -5,8 +5,8 @@
 
 #include "mixer/PlugInsViewportBase.h"
 #include "mixer/RunTestCommand.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/paths/Paths.h"
 

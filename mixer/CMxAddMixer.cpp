@@ -1,8 +1,8 @@
 #include "mixer/CMxAddMixer.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 
 CMxAddMixer::CMxAddMixer()
     : CMxPostCommand ("addMixer")

@@ -7,7 +7,7 @@
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <cmath>
 #include <cstring>

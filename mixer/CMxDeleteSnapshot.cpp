@@ -2,7 +2,7 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/Rack_Utils.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/trash/Trash.h"
 

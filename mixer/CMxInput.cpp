@@ -7,7 +7,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/text/NumberText.h"
 
 using namespace CMxInputTables;

@@ -7,7 +7,7 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/prompt/PromptService.h"
 
 #include <cstring>

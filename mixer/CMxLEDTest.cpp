@@ -3,7 +3,7 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPath.h"
 #include "mixer/IdentifyLEDSequencer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 CMxLEDTest::CMxLEDTest()
     : CMxPostCommand ("ledtest")

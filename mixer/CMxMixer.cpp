@@ -9,8 +9,8 @@
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "model/ApplicationServices.h"
 #include "model/CMxTypes.h"
-#include "model/MixerSessionLoading.h"
-#include "model/SessionFileManager.h"
+#include "engine/MixerSessionLoading.h"
+#include "engine/SessionFileManager.h"
 
 CMxNewSession::CMxNewSession()
     : CMxPostCommand ("newSession")

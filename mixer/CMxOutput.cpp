@@ -6,7 +6,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "mixer/StPluginHelperBatch.h"
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/plugins/VexaPluginInstance.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPath.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerSessionLoading.h"
 
 CMxRemoveMixer::CMxRemoveMixer()
     : CMxPostCommand ("removeMixer")

@@ -36,7 +36,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerKnobMode.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"

@@ -8,7 +8,7 @@
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 namespace
 {

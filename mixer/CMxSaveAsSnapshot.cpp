@@ -4,10 +4,10 @@
 #include "mixer/CommandFileMoves.h"
 #include "mixer/Rack_Utils.h"
 #include "model/ApplicationServices.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 #include "platform/trash/Trash.h"
 
 namespace

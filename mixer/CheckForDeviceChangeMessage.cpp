@@ -2,7 +2,7 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/MixerDeviceList.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/prompt/PromptService.h"
 
 CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)

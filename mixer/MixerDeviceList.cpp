@@ -5,7 +5,7 @@
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
 

@@ -3,7 +3,7 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/FactoryTestSupport.h"
 #include "mixer/IdentifyLEDSequencer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <cstdio>
 #include <utility>

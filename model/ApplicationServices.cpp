@@ -1,6 +1,6 @@
 #include "model/ApplicationServices.h"
 
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 #include "platform/prompt/PromptService.h"
 
 #include <iostream>

@@ -2,7 +2,7 @@
 
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <gtest/gtest.h>
 

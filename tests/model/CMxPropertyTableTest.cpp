@@ -1,6 +1,6 @@
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestMixerObjects.h"
 
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
 #include "mixer/CMxRoot.h"
 #include "platform/paths/Paths.h"

@@ -1,4 +1,4 @@
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include "model/CMxBase.h"
 #include "model/CMxPropertyTable.h"

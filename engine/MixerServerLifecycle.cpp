@@ -1,6 +1,6 @@
 // The mixer server's start and stop in their fixed order, system sleep and wake, and its modal operations.
 
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include "device/CVexa2Info.h"
 #include "mixer/CMxInput.h"
@@ -13,14 +13,14 @@
 #include "mixer/MixerPluginManager.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
-#include "model/ConnectingToHardwareMessage.h"
+#include "engine/ConnectingToHardwareMessage.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServerUpdateTimer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServerUpdateTimer.h"
+#include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
-#include "model/PipeServerHandle.h"
-#include "model/SessionFileManager.h"
-#include "model/StPauseMixerServerTimer.h"
+#include "engine/PipeServerHandle.h"
+#include "engine/SessionFileManager.h"
+#include "engine/StPauseMixerServerTimer.h"
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
 
