@@ -1,15 +1,15 @@
 #include "engine/MixerSessionLoading.h"
 
+#include "engine/MixerServer.h"
+#include "engine/SessionFileManager.h"
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
-#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
-#include "engine/SessionFileManager.h"
-#include "mixer/CMxMixer.h"
-#include "mixer/CMxRoot.h"
 #include "platform/prompt/PromptService.h"
 
 #include <deque>
@@ -121,13 +121,13 @@ uint64_t hardwareIdOf (CMxBase* mixer)
 
 int defaultMixerTypeId()
 {
-    auto* manager = ApplicationServices::get().getSessionFileManager();
+    auto* manager = SessionFileManager::GetApplicationManager();
     return manager != nullptr ? manager->GetDefaultMixerTypeId() : 3;
 }
 
 void autoSave()
 {
-    if (auto* manager = ApplicationServices::get().getSessionFileManager())
+    if (auto* manager = SessionFileManager::GetApplicationManager())
         manager->AutoSave();
 }
 

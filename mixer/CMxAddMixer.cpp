@@ -1,8 +1,8 @@
 #include "mixer/CMxAddMixer.h"
 
+#include "mixer/MixerSessionControl.h"
 #include "model/CMxBase.h"
-#include "engine/MixerServer.h"
-#include "engine/MixerSessionLoading.h"
+#include "model/MixerServerTree.h"
 
 CMxAddMixer::CMxAddMixer()
     : CMxPostCommand ("addMixer")
@@ -31,7 +31,7 @@ int CMxAddMixer::execute (const juce::var& command)
         const int limit = type == 3 ? 4 : 2;
 
         if (root->NumChildrenOfType (kMixer) < limit)
-            MixerServer::AddMixer ((int) type);
+            MixerSessionControl::get().AddMixer ((int) type);
     }
 
     return kMxSuccess;

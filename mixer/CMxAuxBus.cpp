@@ -4,10 +4,11 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerPluginManager.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "mixer/CMxDeleteSnapshot.h"
 
 #include "mixer/CMxRoot.h"
-#include "mixer/Rack_Utils.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 #include <cstdio>

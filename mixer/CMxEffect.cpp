@@ -8,7 +8,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "mixer/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaProgramFile.h"

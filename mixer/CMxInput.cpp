@@ -7,7 +7,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/text/NumberText.h"
 
 using namespace CMxInputTables;

@@ -6,8 +6,8 @@
 #include "mixer/CMxInputTables.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
-#include "engine/MixerServer.h"
 #include "platform/prompt/PromptService.h"
 
 #include <cstring>

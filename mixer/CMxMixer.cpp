@@ -5,12 +5,13 @@
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerDeviceList.h"
+#include "mixer/MixerServerDevices.h"
+#include "mixer/MixerSessionControl.h"
 #include "mixer/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/MixerFactory.h"
-#include "engine/MixerServer.h"
-#include "engine/MixerSessionLoading.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {
@@ -30,12 +31,12 @@ CMxMixer::DestinationNamer& destinationNamer()
 // A unit that was online before the session reload is not newly connected: it gets no connecting window.
 bool wasMixerOnlineBeforeReload (uint64_t hardwareId)
 {
-    return MixerServer::WasHardwareOnlineBeforeReload (hardwareId);
+    return MixerSessionControl::get().WasHardwareOnlineBeforeReload (hardwareId);
 }
 
 void showConnectingToHardware()
 {
-    MixerServer::ShowConnectingToHardware (true);
+    MixerSessionControl::get().ShowConnectingToHardware (true);
 }
 
 void setInputSoloMuted (CMxBase* input, bool soloActive)

@@ -10,7 +10,7 @@
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerClock.h"
-#include "engine/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
 
 #include <cmath>
 

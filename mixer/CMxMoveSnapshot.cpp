@@ -2,9 +2,9 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/CommandFileMoves.h"
-#include "mixer/Rack_Utils.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 #include <cstdio>

@@ -3,10 +3,11 @@
 #include "mixer/CMxMeter.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "mixer/CMxPresetFile.h"
 
 #include "mixer/CMxEffect.h"
-#include "mixer/Rack_Utils.h"
+#include "platform/paths/Rack_Utils.h"
 
 juce::File CMxPresetFile::Resolve (const juce::String& pluginName, const juce::String& presetName)
 {

@@ -6,9 +6,9 @@
 #include "device/CVexa2Info.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
-#include "engine/MixerServer.h"
 
 namespace
 {

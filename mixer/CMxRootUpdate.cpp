@@ -11,12 +11,13 @@
 #include "mixer/CheckForDeviceChangeMessage.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "mixer/MixerDeviceList.h"
+#include "mixer/MixerServerDevices.h"
+#include "mixer/MixerSessionControl.h"
 #include "mixer/ModalAlertRequest.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerFactory.h"
-#include "engine/MixerServer.h"
-#include "engine/MixerSessionLoading.h"
+#include "model/MixerServerTree.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
@@ -398,12 +399,12 @@ void CMxRoot::AssignNewDevices()
 
             if (AllMixersOnline())
             {
-                mixer = MixerServer::LoadDefaultSessionForType (mixerType, id, true);
-                MixerServer::SyncMergedMixerInputs (mixer);
+                mixer = MixerSessionControl::get().LoadDefaultSessionForType (mixerType, id, true);
+                MixerSessionControl::get().SyncMergedMixerInputs (mixer);
             }
             else
             {
-                MixerServer::NewSession (mixerType, id);
+                MixerSessionControl::get().NewSession (mixerType, id);
                 mixer = FindMixerByHwID (id);
 
                 CMxValueBuffer buffer;

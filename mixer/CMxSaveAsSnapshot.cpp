@@ -2,12 +2,12 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/CommandFileMoves.h"
-#include "mixer/Rack_Utils.h"
+#include "mixer/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
-#include "engine/MixerServer.h"
-#include "engine/MixerSessionLoading.h"
+#include "model/CMxFileMgr.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
-#include "engine/SessionFileManager.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 namespace
@@ -68,7 +68,7 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     if (isNew)
     {
-        MixerServer::NewSession (-1, ~uint64_t { 0 });
+        MixerSessionControl::get().NewSession (-1, ~uint64_t { 0 });
         manager->ClearSessionFile();
     }
 

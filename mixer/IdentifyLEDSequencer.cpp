@@ -2,7 +2,7 @@
 
 #include "device/CVexa2Info.h"
 #include "mixer/MixerClock.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {

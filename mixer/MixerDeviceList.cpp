@@ -4,8 +4,9 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/MixerFactory.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
 

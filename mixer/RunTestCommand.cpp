@@ -3,7 +3,8 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/FactoryTestSupport.h"
 #include "mixer/IdentifyLEDSequencer.h"
-#include "engine/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
+#include "model/MixerServerTree.h"
 
 #include <cstdio>
 #include <utility>

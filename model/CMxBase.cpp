@@ -5,7 +5,7 @@
 #include "model/CMxXmlValue.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/text/NumberText.h"
 

@@ -1,6 +1,6 @@
 #include "TestMixerObjects.h"
 
-#include "engine/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <gtest/gtest.h>
 

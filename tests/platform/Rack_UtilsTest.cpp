@@ -1,4 +1,4 @@
-#include "mixer/Rack_Utils.h"
+#include "platform/paths/Rack_Utils.h"
 
 #include "TempHome.h"
 #include "TestPrinters.h"
