@@ -3,10 +3,10 @@
 #include "LocalPipeServer.h"
 #include "PlaceholderApplicationServices.h"
 
-#include "mixer/PlugInsViewportBase.h"
-#include "mixer/RunTestCommand.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
+#include "mixer/PlugInsViewportBase.h"
+#include "mixer/RunTestCommand.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/paths/Paths.h"
 
@@ -14,7 +14,7 @@
 
 PlaceholderApplication::PlaceholderApplication()
 {
-    sessionFileManager.SetDefaultMixerTypeId (3);
+    sessionFileManager.SetDefaultMixerTypeId (kMixerTypeM64);
 }
 
 juce::PropertiesFile::Options PlaceholderApplication::getSettingsOptions()

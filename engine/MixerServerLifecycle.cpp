@@ -29,7 +29,6 @@
 
 namespace
 {
-constexpr int kMonitorIOType = 6;
 constexpr int kLongestConnectingWait = 30000;
 
 // The module state of the running server; touched only on the message thread.

@@ -18,7 +18,6 @@
 namespace
 {
 constexpr uint64_t kAnyHardwareId = ~uint64_t { 0 };
-constexpr int kMonitorIOType = 6;
 
 // What the outermost reload remembers of the model it replaces; touched only on the message thread.
 struct ReloadState
@@ -529,7 +528,7 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
         std::vector<CMxBase*> inputs;
 
         for (int i = 0, n = m->NumChildrenOfType (kInput); i < n; ++i)
-            if (auto* input = m->FindChild (kInput, i); input->GetIntValue (kPropIOType) == 3)
+            if (auto* input = m->FindChild (kInput, i); input->GetIntValue (kPropIOType) == kAdatIOType)
                 inputs.push_back (input);
 
         return inputs;

@@ -28,7 +28,7 @@ int CMxAddMixer::execute (const juce::var& command)
 
     if (type < 5 && root != nullptr)
     {
-        const int limit = type == 3 ? 4 : 2;
+        const int limit = type == kMixerTypeM64 ? 4 : 2;
 
         if (root->NumChildrenOfType (kMixer) < limit)
             MixerSessionControl::get().AddMixer ((int) type);

@@ -139,7 +139,7 @@ int CMxAuxBus::GetProperty (int propertyId, void* value)
         case kPropFWSynchIn: CMxValueBuffer::PutInt (value, syncIn); return kMxSuccess;
 
         case kPropOutputDestination:
-            if (GetMixerTypeId() != 0)
+            if (GetMixerTypeId() != kMixerTypeTalvern)
                 return kMxErrProperty;
 
             CMxValueBuffer::PutInt (value, outputDestination);
@@ -294,7 +294,7 @@ int CMxAuxBus::SetOutputDestination (int32_t destination, uint32_t flags)
 {
     auto* mixer = GetMixer();
 
-    if (GetMixerTypeId() != 0)
+    if (GetMixerTypeId() != kMixerTypeTalvern)
         return kMxErrProperty;
 
     if (destination >= 0)
@@ -386,7 +386,7 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
             SendDeviceParam (kHP1SendParameter, kHP1SendParameter2, value);
         else if (send == &sends[1])
             SendDeviceParam (kHP2SendParameter, kHP2SendParameter2, value);
-        else if (GetMixerTypeId() == 1)
+        else if (GetMixerTypeId() == kMixerTypeT16)
             SendDeviceParam (send == &sends[2] ? kHP3SendParameter : kHP4SendParameter,
                              send == &sends[2] ? kHP3SendParameter2 : kHP4SendParameter2, value);
 
@@ -488,7 +488,7 @@ int CMxAuxBus::WriteXmlProperties (juce::XmlElement& element)
                                    kPropHP4Bypass, kPropFaderLevel, kPropEffectInputFaderLevel })
         AddXmlPropertyValue (element, propertyId);
 
-    if (GetMixerTypeId() == 0)
+    if (GetMixerTypeId() == kMixerTypeTalvern)
         AddXmlPropertyValue (element, kPropOutputDestination);
 
     AddXmlPropertyValue (element, kPropMixToMono);

@@ -25,7 +25,7 @@ const char* const madiMeterNames[4] = { "Processed Input Meter", "Processed Inpu
 
 bool hasGainControl (int ioType) noexcept
 {
-    return ioType == 0 || ioType == 1 || ioType == 8;
+    return ioType == kMicIOType || ioType == kLineIOType || ioType == kMadiIOType;
 }
 
 juce::String boolText (int32_t value)
@@ -107,16 +107,16 @@ bool CMxInput::HasPreamp()
     if (type == -1)
         return false;
 
-    if (ioType == 0)
+    if (ioType == kMicIOType)
         return true;
 
-    return (type == 2 && hardwareInput < 2) || (type == 0 && hardwareInput < 4);
+    return (type == kMixerTypePellorin && hardwareInput < 2) || (type == kMixerTypeTalvern && hardwareInput < 4);
 }
 
 bool CMxInput::HasHiZ()
 {
     const auto type = GetMixerTypeId();
-    return (type == 2 && hardwareInput == 0) || (type == 0 && hardwareInput < 2);
+    return (type == kMixerTypePellorin && hardwareInput == 0) || (type == kMixerTypeTalvern && hardwareInput < 2);
 }
 
 bool CMxInput::IsCustomPreampActive()
@@ -128,9 +128,9 @@ int CMxInput::GetPadKind()
 {
     switch (GetMixerTypeId())
     {
-        case 0:
-        case 2: return HasPreamp() ? 2 : (ioType == 1 ? 1 : 0);
-        case 1: return ioType == 1 ? 1 : 0;
+        case kMixerTypeTalvern:
+        case kMixerTypePellorin: return HasPreamp() ? 2 : (ioType == kLineIOType ? 1 : 0);
+        case kMixerTypeT16: return ioType == kLineIOType ? 1 : 0;
         default: return 0;
     }
 }
@@ -163,7 +163,7 @@ int CMxInput::GetGainSteps()
     if (type == -1)
         return 0;
 
-    gainSteps = type == 2 ? 54 : 48;
+    gainSteps = type == kMixerTypePellorin ? 54 : 48;
     return gainSteps;
 }
 
@@ -179,13 +179,13 @@ std::pair<int, float> CMxInput::PositionToGain (float position)
 
 float CMxInput::FaderLevelToPosition (float level)
 {
-    return GetMixerTypeId() == 3 ? LevelToTaper (madiFaderTaper, madiFaderTaperPoints, level)
+    return GetMixerTypeId() == kMixerTypeM64 ? LevelToTaper (madiFaderTaper, madiFaderTaperPoints, level)
                                  : LevelToTaper (nullptr, 0, level);
 }
 
 float CMxInput::PositionToFaderLevel (float position)
 {
-    return GetMixerTypeId() == 3 ? TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position)
+    return GetMixerTypeId() == kMixerTypeM64 ? TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position)
                                  : TaperToLevel (nullptr, 0, position);
 }
 
@@ -204,7 +204,7 @@ CMxMeter* CMxInput::GetMeter (int index) const
 void CMxInput::OnAdded()
 {
     // Only now is the mixer type known: a 64-channel MADI unit meters each input in four places.
-    const bool madi = GetMixerTypeId() == 3;
+    const bool madi = GetMixerTypeId() == kMixerTypeM64;
     const int count = madi ? 4 : kNumMeters;
 
     for (int k = 0; k < count; ++k)
@@ -366,10 +366,10 @@ bool CMxInput::ServesProperty (int propertyId)
         case kPropPreampInputKnobSteps:
         case kPropCustomIntegratedPreampPower: return HasPreamp();
 
-        case kPropPad: return ioType == 0 || ioType == 1;
+        case kPropPad: return ioType == kMicIOType || ioType == kLineIOType;
         case kPropHiZImpedance: return HasHiZ();
-        case kPropSRCActive: return ioType == 2;
-        case kPropOutputDestination: return GetMixerTypeId() != 3;
+        case kPropSRCActive: return ioType == kDigitalIOType;
+        case kPropOutputDestination: return GetMixerTypeId() != kMixerTypeM64;
 
         default:
             if (propertyId >= firstPreampValueId && propertyId <= lastPreampValueId)
@@ -471,14 +471,14 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
         case kPropPad:
             switch (GetMixerTypeId())
             {
-                case 0:
-                case 2:
+                case kMixerTypeTalvern:
+                case kMixerTypePellorin:
                     if (preamp)
                         return putInt (0);
 
-                    return ioType == 1 ? putInt (1) : kMxErrProperty;
+                    return ioType == kLineIOType ? putInt (1) : kMxErrProperty;
 
-                case 1: return ioType == 1 ? putInt (1) : kMxErrProperty;
+                case kMixerTypeT16: return ioType == kLineIOType ? putInt (1) : kMxErrProperty;
 
                 // Other mixers have no pad: the default leaves the value as it is.
                 default: return kMxSuccess;
@@ -528,7 +528,7 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
             if (preamp)
                 return putFloat (GainToPosition (10.0f).second);
 
-            if (ioType == 1 || ioType == 8)
+            if (ioType == kLineIOType || ioType == kMadiIOType)
                 return putFloat (FaderLevelToPosition (0.0f));
 
             return kMxErrProperty;
@@ -655,9 +655,9 @@ int CMxInput::WriteXmlProperties (juce::XmlElement& element)
     CMxBase::WriteXmlProperties (element);
 
     const bool preamp = HasPreamp();
-    const bool mixControls = GetMixerTypeId() != 3;
+    const bool mixControls = GetMixerTypeId() != kMixerTypeM64;
 
-    if (ioType == 0 || ioType == 1)
+    if (ioType == kMicIOType || ioType == kLineIOType)
     {
         if (customPreamp != nullptr)
             SavePluginState (customPreamp, element.createNewChildElement ("preamp_effect"));
@@ -718,7 +718,7 @@ int CMxInput::WriteXmlProperties (juce::XmlElement& element)
     if (HasHiZ())
         addInt (kPropHiZImpedance, hiZImpedance);
 
-    if (ioType == 2)
+    if (ioType == kDigitalIOType)
         addInt (kPropSRCActive, srcActive);
 
     addInt (kPropDelayCompGroup, GetDelayCompGroup());

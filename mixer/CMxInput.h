@@ -286,7 +286,7 @@ private:
     static int PreampWatchCallback (int propertyId, const void* value, void* userData, DMixer::CMxObject* object);
 
     // Settings (levels in dB, positions 0..1)
-    int32_t ioType = 9;
+    int32_t ioType = kNoIOType;
     int32_t stereo = 0;
     int32_t phaseInvert = 0;
     int32_t mute = 0;

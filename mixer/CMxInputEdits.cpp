@@ -20,7 +20,7 @@ namespace
 {
 bool hasGainControl (int ioType) noexcept
 {
-    return ioType == 0 || ioType == 1 || ioType == 8;
+    return ioType == kMicIOType || ioType == kLineIOType || ioType == kMadiIOType;
 }
 
 // Runs a set while the object's partner-pair guard is up, so the partner's own set does not write back.
@@ -83,7 +83,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropIOType:
             store();
 
-            if (GetMixerTypeId() == 0)
+            if (GetMixerTypeId() == kMixerTypeTalvern)
                 repeatOn (withPreamp);
 
             return kMxSuccess;
@@ -118,7 +118,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             SetIOPadSetting (false, CMxValueBuffer::GetBool (value));
 
             // A line input's pad switches both channels of its pair, linked or not.
-            if (GetMixerTypeId() == 0 && ! HasPreamp())
+            if (GetMixerTypeId() == kMixerTypeTalvern && ! HasPreamp())
                 if (auto* partner = FindStereoPartner (isRight))
                     partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
 
@@ -227,7 +227,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             return kMxSuccess;
 
         case kPropSRCActive:
-            if (ioType != 2)
+            if (ioType != kDigitalIOType)
                 return kMxErrProperty;
 
             store();
@@ -403,10 +403,10 @@ int CMxInput::StoreGain (float newGain)
         const auto position = GainToPosition (gain).second;
         SetFloatValue (kPropGainTapered, position, 0);
 
-        if (ioType != 8)
+        if (ioType != kMadiIOType)
             SetFloatValue (kPropPreampGainDisplay, position, 0);
     }
-    else if (ioType == 1 || ioType == 8)
+    else if (ioType == kLineIOType || ioType == kMadiIOType)
     {
         SetFloatValue (kPropGainTapered, FaderLevelToPosition (gain), 0);
     }
@@ -429,7 +429,7 @@ int CMxInput::StoreGainPosition (float position)
         SetFloatValue (kPropPreampGainDisplay, position, 0);
         SetFloatValue (kPropGain, PositionToGain (position).second, 0);
     }
-    else if (! preamp && (ioType == 1 || ioType == 8))
+    else if (! preamp && (ioType == kLineIOType || ioType == kMadiIOType))
     {
         const PairGuard guard (pairGuard);
         SetFloatValue (kPropGain, PositionToFaderLevel (position), 0);
@@ -583,10 +583,10 @@ int CMxInput::SetStereo (bool linked)
             partner->SetBoolValue (kPropSolo, false, 0);
             copyBool (kPropIsolate);
 
-            if (ioType == 1)
+            if (ioType == kLineIOType)
                 partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
 
-            if (GetMixerTypeId() != 3)
+            if (GetMixerTypeId() != kMixerTypeM64)
             {
                 SetIntValue (kPropOutputDestination, -1, 0);
                 SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
@@ -637,7 +637,7 @@ int CMxInput::SetStereo (bool linked)
                     partner->SetBoolValue (kPropCustomIntegratedPreampPower, customPreampPower != 0, 0);
                 }
             }
-            else if (ioType == 1)
+            else if (ioType == kLineIOType)
             {
                 partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
             }

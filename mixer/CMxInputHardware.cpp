@@ -277,7 +277,7 @@ void CMxInput::ApplyPreampGain (int propertyId)
     }
 
     // A line or MADI input without a preamp has a digital gain, which also carries the phase.
-    if (ioType == 1 || ioType == 8)
+    if (ioType == kLineIOType || ioType == kMadiIOType)
         SendToChannels (kPhaseOrGainParameter, floatBits (LinearGain (gain) * (phaseInvert != 0 ? -1.0f : 1.0f)));
 }
 
@@ -311,12 +311,12 @@ int CMxInput::ApplyToHardware (int propertyId)
     {
         case kPropIOType:
             if (preamp)
-                SendToChannels (kLineParameter, ioType == 1 ? 1u : 0u);
+                SendToChannels (kLineParameter, ioType == kLineIOType ? 1u : 0u);
 
             return kMxSuccess;
 
         case kPropPad:
-            if (ioType == 0 || ioType == 1)
+            if (ioType == kMicIOType || ioType == kLineIOType)
             {
                 const auto pad = GetIOPadSetting (false) ? 1u : 0u;
 
@@ -375,7 +375,7 @@ int CMxInput::ApplyToHardware (int propertyId)
         case kPropDirectOutputMonitorMixEnable: return ApplyDirectOutput();
 
         case kPropSRCActive:
-            if (ioType == 2)
+            if (ioType == kDigitalIOType)
                 if (auto* proxy = MixerServer::GetDriverRef())
                     proxy->SetDeviceParam (GetUnitHardwareId(), srcDeviceParameter, srcActive != 0 ? 0u : 1u);
 
@@ -517,7 +517,7 @@ void CMxInput::ApplyAllToHardware()
     ApplyToHardware (kPropImpedance);
     ApplyToHardware (kPropHiZImpedance);
 
-    if (ioType == 0 || ioType == 1)
+    if (ioType == kMicIOType || ioType == kLineIOType)
         ApplyToHardware (kPropPad);
 
     // Declined phantom power is off now: the listeners learn it.

@@ -216,7 +216,7 @@ CMxBase* CMxRoot::FindChild (int objectType, int index)
     {
         auto* mixer = CMxBase::FindChild (kMixer, i);
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == 3)
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
             return CMxBase::FindChild (kMixer, index);
 
         if (mixer->GetIntValue (kPropMultiUnitOrder) == index)
@@ -494,7 +494,7 @@ bool CMxRoot::ReadMixMerge()
         {
             const auto type = first->GetIntValue (kPropMixerTypeId);
 
-            if (type == second->GetIntValue (kPropMixerTypeId) && (type == 0 || type == 1))
+            if (type == second->GetIntValue (kPropMixerTypeId) && (type == kMixerTypeTalvern || type == kMixerTypeT16))
                 return true;
         }
     }
@@ -503,7 +503,7 @@ bool CMxRoot::ReadMixMerge()
     {
         auto* mixer = FindChild (kMixer, i);
 
-        if (mixer == nullptr || mixer->GetIntValue (kPropMixerTypeId) != 3)
+        if (mixer == nullptr || mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
             return false;
     }
 
@@ -677,7 +677,7 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
         {
             const auto hardwareId = (uint64_t) CMxValueBuffer::GetInt64 (value);
 
-            if (MixerServer::ClassifyHwId (hardwareId) != 2)
+            if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
                 return kMxErrNotFound;
 
             clockMasterHwId = hardwareId;

@@ -156,7 +156,7 @@ void CMxRoot::StoreSampleRate (int32_t rate)
     // A high rate halves the MADI channels: the first channel block moves back to the start.
     auto* first = FindChild (kMixer, 0);
 
-    if (rate > 48000 && first != nullptr && first->GetIntValue (kPropMixerTypeId) == 3
+    if (rate > 48000 && first != nullptr && first->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
         && GetIntValue (kPropFirstMADIChannelBlockIndex) >= 2)
         SetIntValue (kPropFirstMADIChannelBlockIndex, 0, 0);
 }

@@ -30,8 +30,6 @@ namespace
 constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
 constexpr const char* kEditModeValue = "EditMode";
 constexpr int kLinearControlsMode = 2;
-constexpr int kMadiMixerType = 3;
-constexpr int kRealUnit = 2;
 
 bool busAlertShowing = false;
 
@@ -256,7 +254,7 @@ void CMxRoot::FixMultiUnitOrder()
     {
         auto* mixer = CMxBase::FindChild (kMixer, i);
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType)
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
             return;
 
         const auto order = mixer->GetIntValue (kPropMultiUnitOrder);
@@ -285,7 +283,7 @@ void CMxRoot::HandleDeviceChange()
     const auto suspendedMadiMixer = [] (uint32_t id)
     {
         auto* mixer = dynamic_cast<CMxMixer*> (MixerServer::FindObjectById (id));
-        return mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType
+        return mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
                        && mixer->GetBoolValue (kPropDeviceOnline)
                    ? mixer
                    : nullptr;
@@ -338,14 +336,14 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
         const auto id = hardwareIdOf (mixer);
         const auto name = mixer->GetStringValue (kPropDeviceName);
 
-        if (MixerServer::ClassifyHwId (id) != kRealUnit)
+        if (MixerServer::ClassifyHwId (id) != kHwIdUnit)
         {
             mixer->SetBoolValue (kPropDeviceOnline, false, 0);
             notifyDeviceName (mixer, name);
             continue;
         }
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType)
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
             notifyDeviceName (mixer, name);
 
         const bool present = devices.IndexOfDevice (id) >= 0 && mixerDrivesUnit (mixer, id);

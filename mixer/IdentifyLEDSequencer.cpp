@@ -18,7 +18,7 @@ constexpr SequenceStep identifySequence[] = { { 3, 250 }, { 1, 125 }, { 2, 250 }
 
 void IdentifyLEDSequencer::Start (uint64_t hardwareId)
 {
-    if (MixerServer::ClassifyHwId (hardwareId) != 2)
+    if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
         return;
 
     stepIndex = 0;

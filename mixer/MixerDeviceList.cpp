@@ -202,7 +202,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 
     juce::String prefix ("("), suffix (")");
 
-    if (name.isEmpty() && MixerServer::ClassifyHwId (hardwareId) == 2)
+    if (name.isEmpty() && MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
     {
         prefix = suffix = {};
 
@@ -223,7 +223,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
             const auto typeId = mixer->GetIntValue (kPropMixerTypeId);
             const auto typeName = MixerFactory::GetInstance().GetMixerTypeName (typeId);
 
-            if (typeId == 3)
+            if (typeId == kMixerTypeM64)
                 name = "[" + typeName + "]";
             else
                 name = prefix + typeName + "-" + juce::String (mixer->GetIntValue (kPropMultiUnitOrder) + 1) + suffix;
@@ -242,7 +242,7 @@ void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& na
     else
         AddDeviceName (hardwareId, name);
 
-    if (MixerServer::ClassifyHwId (hardwareId) == 2)
+    if (MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
         if (auto* bus = getRootBus())
             bus->SetDeviceNickname (GetDeviceGuid (hardwareId), name);
 
@@ -274,7 +274,7 @@ void MixerDeviceList::SaveDeviceNames()
     cache->clear();
 
     for (const auto& entry : names)
-        if (MixerServer::ClassifyHwId (entry.hardwareId) == 2)
+        if (MixerServer::ClassifyHwId (entry.hardwareId) == kHwIdUnit)
             cache->setValue (juce::String ((juce::uint64) entry.hardwareId), entry.name);
 
     cache->save();

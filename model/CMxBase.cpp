@@ -877,7 +877,7 @@ int CMxBase::GetNumInsertSlots()
     for (auto* object = this; object != nullptr;)
     {
         if (object->objectType == kMixer)
-            return object->GetIntValue (kPropMixerTypeId) == 3 ? 8 : 4;
+            return object->GetIntValue (kPropMixerTypeId) == kMixerTypeM64 ? 8 : 4;
 
         alignas (8) char parentValue[kMxValueBufferSize];
 

@@ -208,10 +208,10 @@ bool MixerServer::IsSessionDirty()
 }
 
 //==============================================================================
-int MixerServer::ClassifyHwId (uint64_t hardwareId)
+CMxHwIdClass MixerServer::ClassifyHwId (uint64_t hardwareId)
 {
     if (hardwareId == 0 || hardwareId == 32767 || hardwareId == ~uint64_t { 0 })
-        return 0;
+        return kHwIdNone;
 
-    return hardwareId < 32767 ? 1 : 2;
+    return hardwareId < 32767 ? kHwIdSessionOnly : kHwIdUnit;
 }

@@ -85,8 +85,8 @@ void SetSessionDirty (bool dirty);
 bool IsSessionDirty();
 
 //==============================================================================
-/** The kind of a unit hardware id: 0 for ids that name nothing (0, 32767, and the all-bits-set value that stands
-    for "no unit yet"), 1 for 1 to 32766 (a session-only unit without hardware), 2 for 32768 and above (a real
-    unit). */
-int ClassifyHwId (uint64_t hardwareId);
+/** The kind of a unit hardware id: kHwIdNone for ids that name nothing (0, 32767, and the all-bits-set value that
+    stands for "no unit yet"), kHwIdSessionOnly for 1 to 32766 (a session-only unit without hardware), kHwIdUnit for
+    32768 and above (a real unit). */
+CMxHwIdClass ClassifyHwId (uint64_t hardwareId);
 } // namespace MixerServer
