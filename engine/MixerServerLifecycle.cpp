@@ -60,10 +60,9 @@ std::vector<CMxMixer*> mixersByIndex()
 {
     std::vector<CMxMixer*> mixers;
 
-    if (auto* root = MixerServer::GetRoot())
-        for (int i = 0, n = root->NumChildrenOfType (kMixer); i < n; ++i)
-            if (auto* mixer = dynamic_cast<CMxMixer*> (root->FindChild (kMixer, i)))
-                mixers.push_back (mixer);
+    for (auto* object : CMxBase::ChildrenOf (MixerServer::GetRoot(), kMixer))
+        if (auto* mixer = dynamic_cast<CMxMixer*> (object))
+            mixers.push_back (mixer);
 
     return mixers;
 }

@@ -189,12 +189,7 @@ int CMxAuxBus::DescribeProperty (int propertyId, char** description)
 
 int CMxAuxBus::DescribeOutputDestination (char** description)
 {
-    auto* mixer = GetMixer();
-
-    if (mixer == nullptr || description == nullptr)
-        return kMxErrNotFound;
-
-    return mixer->DescribeOutputDestinations (description, outputDestination, stereo != 0, false);
+    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
 }
 
 //==============================================================================

@@ -23,11 +23,6 @@ constexpr int madiFaderTaperPoints = 10;
 const char* const madiMeterNames[4] = { "Processed Input Meter", "Processed Input Meter2", "Raw Input Meter",
                                         "Raw Input Meter2" };
 
-bool hasGainControl (int ioType) noexcept
-{
-    return ioType == kMicIOType || ioType == kLineIOType || ioType == kMadiIOType;
-}
-
 juce::String boolText (int32_t value)
 {
     return value != 0 ? "1" : "0";
@@ -356,7 +351,7 @@ bool CMxInput::ServesProperty (int propertyId)
     switch (propertyId)
     {
         case kPropGain:
-        case kPropGainTapered: return hasGainControl (ioType);
+        case kPropGainTapered: return HasGainControl (ioType);
 
         case kProp48VEnable:
         case kPropImpedance:
@@ -455,7 +450,7 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
         case kPropIOType: return preamp ? putInt (0) : kMxErrProperty;
 
         case kPropGain:
-            if (! hasGainControl (ioType))
+            if (! HasGainControl (ioType))
                 return kMxErrProperty;
 
             return putFloat (preamp ? 10.0f : 0.0f);
@@ -704,7 +699,7 @@ int CMxInput::WriteXmlProperties (juce::XmlElement& element)
 
     AddXmlProperty (element, kPropPreset, presetName);
 
-    if (hasGainControl (ioType))
+    if (HasGainControl (ioType))
         addFloat (kPropGain, gain);
 
     if (preamp)
@@ -740,7 +735,7 @@ int CMxInput::ReadXmlProperties (const juce::XmlElement& element)
     const auto result = CMxBase::ReadXmlProperties (element);
 
     // Positions and plug-in state follow the levels just read.
-    if (hasGainControl (ioType))
+    if (HasGainControl (ioType))
     {
         SetFloatValue (kPropFaderLevel, faderLevel, EditModeFlags::kForce);
         SetFloatValue (kPropGain, gain, EditModeFlags::kForce);

@@ -18,11 +18,6 @@ using namespace CMxInputTables;
 
 namespace
 {
-bool hasGainControl (int ioType) noexcept
-{
-    return ioType == kMicIOType || ioType == kLineIOType || ioType == kMadiIOType;
-}
-
 // Runs a set while the object's partner-pair guard is up, so the partner's own set does not write back.
 class PairGuard
 {
@@ -89,7 +84,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             return kMxSuccess;
 
         case kPropGain:
-            if (! hasGainControl (ioType))
+            if (! HasGainControl (ioType))
                 return kMxErrProperty;
 
             return StoreGain (CMxValueBuffer::GetFloat (value));
@@ -189,7 +184,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             return kMxSuccess;
 
         case kPropGainTapered:
-            if (! hasGainControl (ioType))
+            if (! HasGainControl (ioType))
                 return kMxErrProperty;
 
             StoreGainPosition (CMxValueBuffer::GetFloat (value));

@@ -564,6 +564,15 @@ bool CMxMixer::IsDestinationFree (int code, int currentCode, bool stereo, bool l
     return true;
 }
 
+int CMxMixer::DescribeOutputDestinationsOf (CMxMixer* mixer, char** description, int currentCode, bool stereo,
+                                            bool limit)
+{
+    if (mixer == nullptr || description == nullptr)
+        return kMxErrNotFound;
+
+    return mixer->DescribeOutputDestinations (description, currentCode, stereo, limit);
+}
+
 int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, bool stereo, bool limit)
 {
     juce::Array<juce::var> values;

@@ -319,12 +319,7 @@ int CMxOutput::DescribeProperty (int propertyId, char** description)
 
 int CMxOutput::DescribeOutputDestination (char** description)
 {
-    auto* mixer = GetMixer();
-
-    if (mixer == nullptr || description == nullptr)
-        return kMxErrNotFound;
-
-    return mixer->DescribeOutputDestinations (description, outputDestination, stereo != 0, false);
+    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
 }
 
 //==============================================================================

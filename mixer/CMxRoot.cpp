@@ -73,18 +73,6 @@ GlobalSettings& settings()
 
 // A snapshot name names a file inside the snapshots folder only as plain relative components: none empty, "."
 // or "..", no backslash or NUL. Names from remote clients never reach another folder.
-bool isPlainRelativeName (const juce::String& name)
-{
-    if (name.isEmpty() || name.startsWithChar ('/') || name.containsChar ('\\') || name.containsChar (0))
-        return false;
-
-    for (const auto& part : juce::StringArray::fromTokens (name, "/", {}))
-        if (part.isEmpty() || part == "." || part == "..")
-            return false;
-
-    return true;
-}
-
 juce::File getSnapshotFile (const juce::String& name)
 {
     return Paths::getSnapshotsFolder().getChildFile (name + MixerServer::kSessionFileExtension);
@@ -394,7 +382,7 @@ void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
 
 void CMxRoot::RecallSnapshot (const juce::String& name)
 {
-    if (! isPlainRelativeName (name) || ! Paths::getSnapshotsFolder().isDirectory())
+    if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
         return;
 
     const auto file = getSnapshotFile (name);
@@ -412,7 +400,7 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
 {
     const auto& name = propertyId == kPropSnapshot ? snapshot : primedSnapshot;
-    const bool present = Paths::getSnapshotsFolder().isDirectory() && isPlainRelativeName (name)
+    const bool present = Paths::getSnapshotsFolder().isDirectory() && Paths::isPlainRelativePath (name)
                          && getSnapshotFile (name).existsAsFile();
 
     if (present)

@@ -28,15 +28,10 @@ bool isOnline (CMxBase* mixer)
     return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline);
 }
 
-uint64_t hardwareIdOf (CMxBase* mixer)
-{
-    return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
-}
-
 void sendUnitClock (CMxBase* mixer, uint32_t value)
 {
     if (auto* proxy = MixerServer::GetDriverRef())
-        proxy->SetDeviceSampleRate ((int64_t) hardwareIdOf (mixer), value);
+        proxy->SetDeviceSampleRate ((int64_t) CMxMixer::HardwareIdOf (mixer), value);
 }
 } // namespace
 
@@ -85,7 +80,7 @@ void CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerT
             continue;
 
         if (proxy != nullptr)
-            proxy->SetDeviceParam ((int64_t) hardwareIdOf (mixer), parameter, value);
+            proxy->SetDeviceParam ((int64_t) CMxMixer::HardwareIdOf (mixer), parameter, value);
     }
 }
 

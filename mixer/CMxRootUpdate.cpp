@@ -47,11 +47,6 @@ int insertLatencyOf (CMxBase* input)
     return total;
 }
 
-uint64_t hardwareIdOf (CMxBase* mixer)
-{
-    return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
-}
-
 // The mixer type a connected unit needs; -1 when it is not listed or no mixer type serves it.
 int mixerTypeOfUnit (uint64_t hardwareId)
 {
@@ -67,7 +62,8 @@ int mixerTypeOfUnit (uint64_t hardwareId)
 // unit sits at its place in the unit order, and must not take over a unit of another kind.
 bool mixerDrivesUnit (CMxBase* mixer, uint64_t hardwareId)
 {
-    return hardwareIdOf (mixer) == hardwareId && mixerTypeOfUnit (hardwareId) == mixer->GetIntValue (kPropMixerTypeId);
+    return CMxMixer::HardwareIdOf (mixer) == hardwareId
+           && mixerTypeOfUnit (hardwareId) == mixer->GetIntValue (kPropMixerTypeId);
 }
 
 void notifyDeviceName (CMxBase* mixer, const juce::String& name)
@@ -333,7 +329,7 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
         if (mixer == nullptr)
             continue;
 
-        const auto id = hardwareIdOf (mixer);
+        const auto id = CMxMixer::HardwareIdOf (mixer);
         const auto name = mixer->GetStringValue (kPropDeviceName);
 
         if (MixerServer::ClassifyHwId (id) != kHwIdUnit)

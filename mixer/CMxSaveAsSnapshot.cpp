@@ -7,6 +7,7 @@
 #include "model/CMxFileMgr.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/paths/Paths.h"
 #include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
@@ -49,8 +50,8 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     const bool isNew = command["isNew"];
     juce::String folderName, fileName;
 
-    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Rack_Utils::IsPlainName (folderName)
-        || ! Rack_Utils::IsPlainName (fileName))
+    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Paths::isPlainName (folderName)
+        || ! Paths::isPlainName (fileName))
         return kMxErrCommand;
 
     auto* manager = ApplicationServices::get().getSessionFileManager();
