@@ -113,15 +113,15 @@ constexpr int kNumMixerTypes = 4;
 /** What an input or output carries: its kPropIOType. */
 enum CMxIOType : int32_t
 {
-    kMicIOType = 0,       ///< microphone input
-    kLineIOType = 1,      ///< line-level input, or line output with a reference-level switch
-    kDigitalIOType = 2,   ///< S/PDIF or AES
+    kMicIOType = 0,     ///< microphone input
+    kLineIOType = 1,    ///< line-level input, or line output with a reference-level switch
+    kDigitalIOType = 2, ///< S/PDIF or AES
     kAdatIOType = 3,
     kHeadphoneIOType = 5, ///< headphone and cue outputs, with a mix source and (some units) a destination
     kMonitorIOType = 6,   ///< the monitor (control-room) output
     kVirtualIOType = 7,
     kMadiIOType = 8,
-    kNoIOType = 9         ///< an input's type until its template or session sets one
+    kNoIOType = 9 ///< an input's type until its template or session sets one
 };
 
 /** What a unit hardware id names (MixerServer::ClassifyHwId). */
