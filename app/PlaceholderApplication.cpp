@@ -3,11 +3,11 @@
 #include "LocalPipeServer.h"
 #include "PlaceholderApplicationServices.h"
 
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/PlugInsViewportBase.h"
 #include "mixer/RunTestCommand.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/paths/Paths.h"
 #include "ui/names/ChannelNames.h"
@@ -16,7 +16,7 @@
 
 PlaceholderApplication::PlaceholderApplication()
 {
-    sessionFileManager.SetDefaultMixerTypeId (3);
+    sessionFileManager.SetDefaultMixerTypeId (kMixerTypeM64);
 }
 
 juce::PropertiesFile::Options PlaceholderApplication::getSettingsOptions()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 #include "remote/CMxNtwk_Server.h"
 #include "remote/HrmS_Server.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SessionFileManager.h"
 #include "model/ApplicationServices.h"
 
 /** What the placeholder application offers the engine: its session file manager and settings file. It has no

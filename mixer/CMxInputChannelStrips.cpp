@@ -26,23 +26,13 @@ int CMxInput::DescribeChannelStrips (char** description)
     const auto folder = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
     const auto prefix = folder.getFullPathName() + "/";
 
-    juce::Array<juce::File> entries;
-
-    if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-            entries.add (entry.getFile());
-
-    // Directory order is arbitrary here; sorting by path lists each folder before what it holds.
-    std::sort (entries.begin(), entries.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-
     juce::Array<juce::var> values;
 
-    for (const auto& entry : entries)
+    for (const auto& entry : CMxPresetFile::ListEntries (folder, channelStripExtension))
     {
         const bool isFolder = entry.isDirectory();
 
-        if (! entry.exists() || (! isFolder && entry.getFileExtension() != channelStripExtension))
+        if (! entry.exists())
             continue;
 
         auto* item = new juce::DynamicObject();

@@ -4,7 +4,7 @@
 #include "mixer/CMxInput.h"
 #include "mixer/CMxPath.h"
 #include "mixer/CMxPresetFile.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/plugins/VexaProgramFile.h"
 
 CMxSaveAsPreset::CMxSaveAsPreset()

@@ -2,12 +2,13 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/CommandFileMoves.h"
-#include "mixer/Rack_Utils.h"
+#include "mixer/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "model/CMxFileMgr.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
-#include "model/SessionFileManager.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 namespace
@@ -49,8 +50,8 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     const bool isNew = command["isNew"];
     juce::String folderName, fileName;
 
-    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Rack_Utils::IsPlainName (folderName)
-        || ! Rack_Utils::IsPlainName (fileName))
+    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Paths::isPlainName (folderName)
+        || ! Paths::isPlainName (fileName))
         return kMxErrCommand;
 
     auto* manager = ApplicationServices::get().getSessionFileManager();
@@ -68,7 +69,7 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     if (isNew)
     {
-        MixerServer::NewSession (-1, ~uint64_t { 0 });
+        MixerSessionControl::get().NewSession (-1, ~uint64_t { 0 });
         manager->ClearSessionFile();
     }
 

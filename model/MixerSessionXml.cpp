@@ -1,7 +1,7 @@
 #include "model/MixerSessionXml.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 

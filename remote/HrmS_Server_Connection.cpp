@@ -3,7 +3,7 @@
 #include "remote/HrmS_Server.h"
 #include "remote/Ntwk_CRC32.h"
 #include "remote/Ntwk_Log.h"
-#include "remote/Ntwk_LogText.h"
+#include "remote/Ntwk_LogView.h"
 #include "remote/Ntwk_StringFromUTF8.h"
 #include "remote/Ntwk_Timing.h"
 
@@ -182,7 +182,7 @@ juce::String HrmS_Server_Connection::describeMessage (const juce::MemoryBlock& m
 //==============================================================================
 void HrmS_Server_Connection::sendDeskMessage (juce::MemoryBlock message)
 {
-    const bool tracing = Ntwk_LogText::anyViewExists();
+    const bool tracing = Ntwk_LogView::anyViewExists();
 
     if (tracing)
         Ntwk_Log ("TX - %s", describeMessage (message).toRawUTF8());
@@ -232,7 +232,7 @@ void HrmS_Server_Connection::messageReceived (const juce::MemoryBlock& received)
     juce::MemoryBlock message (received);
     swapMessage (message, true);
 
-    if (Ntwk_LogText::anyViewExists())
+    if (Ntwk_LogView::anyViewExists())
         Ntwk_Log ("RX - %s", describeMessage (message).toRawUTF8());
 
     const auto id = message.getSize() >= 4 ? readField (message, 0) : ~0u;

@@ -312,3 +312,22 @@ juce::File Paths::getExportedSnapshotsFolder (const juce::File& volumeFolder)
 {
     return volumeFolder.getChildFile (makerFolderName).getChildFile ("Exported Snapshots");
 }
+
+//==============================================================================
+bool Paths::isPlainName (const juce::String& name)
+{
+    // A juce::String ends at its first NUL, so no NUL ever reaches a path.
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+
+bool Paths::isPlainRelativePath (const juce::String& path)
+{
+    if (path.isEmpty())
+        return false;
+
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+        if (! isPlainName (part))
+            return false;
+
+    return true;
+}

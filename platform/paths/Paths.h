@@ -107,6 +107,14 @@ public:
         volume, pass the documents folder). Not created here. */
     static juce::File getExportedSnapshotsFolder (const juce::File& volumeFolder);
 
+    //==============================================================================
+    /** True for a name that is one plain path component: not empty, "." or "..", without "/" or backslash. Names
+        that become file paths pass this (or isPlainRelativePath) so they stay inside their root folder. */
+    static bool isPlainName (const juce::String& name);
+
+    /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
+    static bool isPlainRelativePath (const juce::String& path);
+
 private:
     static juce::File getHomeFolder();
     static juce::File getXdgFolder (const char* variable, const char* fallbackInHome);

@@ -2,8 +2,8 @@
 // inherited home, and the network server on 127.0.0.1 and the port given (0: a free one). Once it listens, it
 // writes the port to the file given as the second argument; it runs until it is killed.
 #include "model/ApplicationServices.h"
-#include "model/MixerServer.h"
-#include "model/SessionFileManager.h"
+#include "engine/MixerServer.h"
+#include "engine/SessionFileManager.h"
 #include "platform/prompt/ScriptedPromptService.h"
 #include "remote/CMxNtwk_Server.h"
 

@@ -3,7 +3,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxPropertyTable.h"
 #include "model/EditModeFlags.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/osdata/OsDataStore.h"
 #include "ui/binding/MixerSetBoolPropertyAction.h"
 #include "ui/binding/MixerSetFloatPropertyAction.h"

@@ -1,6 +1,6 @@
 #include "ui/binding/MixerSetPropertyUndoableAction.h"
 
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/CMxBase.h"
 #include "ui/binding/MixerBlockComponent.h"
 

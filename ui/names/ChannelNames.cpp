@@ -1,5 +1,7 @@
 #include "ui/names/ChannelNames.h"
 
+#include "model/CMxTypes.h"
+
 #include <map>
 #include <tuple>
 
@@ -7,13 +9,6 @@ namespace
 {
 using Key = std::tuple<int, bool, int>;
 
-// Mixer type ids of the units that have named outputs.
-enum : int
-{
-    MixerTypeTalvernId = 0,
-    MixerTypeT16Id = 1,
-    MixerTypeM64Id = 3
-};
 
 struct NameTables
 {
@@ -45,12 +40,12 @@ struct NameTables
 
     NameTables()
     {
-        for (const auto type : { (int) MixerTypeTalvernId, (int) MixerTypeT16Id })
+        for (const auto type : { (int) kMixerTypeTalvern, (int) kMixerTypeT16 })
         {
             for (const auto stereo : { false, true })
                 add (type, stereo, -1, "Monitor", "Mon");
 
-            const juce::String digital = type == MixerTypeTalvernId ? "S/PDIF" : "AES/EBU";
+            const juce::String digital = type == kMixerTypeTalvern ? "S/PDIF" : "AES/EBU";
             add (type, true, 6, digital, digital);
             add (type, true, 7, digital, digital);
             add (type, false, 6, digital + " L", digital + " L");
@@ -59,9 +54,9 @@ struct NameTables
             addNumbered (type, 8, 15, 1, "Line", "L", true);
         }
 
-        addNumbered (MixerTypeTalvernId, 16, 23, 1, "ADAT", "A", true);
-        addNumbered (MixerTypeT16Id, 16, 23, 9, "Line", "L", true);
-        addNumbered (MixerTypeM64Id, 8, 23, 1, "Line", "L", false);
+        addNumbered (kMixerTypeTalvern, 16, 23, 1, "ADAT", "A", true);
+        addNumbered (kMixerTypeT16, 16, 23, 9, "Line", "L", true);
+        addNumbered (kMixerTypeM64, 8, 23, 1, "Line", "L", false);
     }
 };
 } // namespace

@@ -1,12 +1,12 @@
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
+#include "mixer/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
-#include "mixer/CMxRoot.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 
@@ -66,6 +66,11 @@ SessionFileManager::SessionFileManager()
 SessionFileManager::~SessionFileManager()
 {
     MixerServer::SetIsolateStateQuery (nullptr);
+}
+
+SessionFileManager* SessionFileManager::GetApplicationManager()
+{
+    return dynamic_cast<SessionFileManager*> (ApplicationServices::get().getSessionFileManager());
 }
 
 juce::File SessionFileManager::GetLastUsedSessionFile()

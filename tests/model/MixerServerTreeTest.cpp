@@ -1,6 +1,6 @@
 #include "TestMixerObjects.h"
 
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <gtest/gtest.h>
 
@@ -105,10 +105,11 @@ TEST (MixerServerHwIdTest, ClassifiesHardwareIds)
     struct Case
     {
         uint64_t id;
-        int kind;
+        CMxHwIdClass kind;
     };
 
-    for (const auto& c : { Case { 0, 0 }, Case { 1, 1 }, Case { 32766, 1 }, Case { 32767, 0 }, Case { 32768, 2 },
-                           Case { 0x0000123400005678ull, 2 }, Case { ~0ull, 0 } })
+    for (const auto& c : { Case { 0, kHwIdNone }, Case { 1, kHwIdSessionOnly }, Case { 32766, kHwIdSessionOnly },
+                           Case { 32767, kHwIdNone }, Case { 32768, kHwIdUnit },
+                           Case { 0x0000123400005678ull, kHwIdUnit }, Case { ~0ull, kHwIdNone } })
         EXPECT_EQ (MixerServer::ClassifyHwId (c.id), c.kind) << c.id;
 }

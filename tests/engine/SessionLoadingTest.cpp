@@ -1,4 +1,4 @@
-#include "EngineTestFixture.h"
+#include "tests/mixer/EngineTestFixture.h"
 
 #include "mixer/CMxInput.h"
 #include "mixer/ModalAlertRequest.h"

@@ -1,13 +1,8 @@
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include "model/CMxBase.h"
 #include "model/CMxPropertyTable.h"
 #include "model/MixerSessionDirtyHook.h"
-
-#include "device/CVexa2Info.h"
-#include "mixer/CVexa2InfoDebugProxy.h"
-#include "mixer/IdentifyLEDSequencer.h"
-#include "mixer/MixerDeviceList.h"
 
 #include <map>
 
@@ -50,18 +45,6 @@ TreeState& getTreeState()
     return state;
 }
 
-// The shared driver client behind the one proxy the mixer objects use.
-struct DriverState
-{
-    std::unique_ptr<CVexa2InfoDebugProxy> proxy;
-    CVexa2Info* driver = nullptr;
-};
-
-DriverState& getDriverState()
-{
-    static DriverState state;
-    return state;
-}
 } // namespace
 
 //==============================================================================
@@ -225,69 +208,10 @@ bool MixerServer::IsSessionDirty()
 }
 
 //==============================================================================
-CVexa2InfoDebugProxy* MixerServer::AcquireDriverRef (bool kind)
-{
-    auto& state = getDriverState();
-
-    if (state.proxy == nullptr)
-    {
-        state.driver = CVexa2Info::Acquire (kind);
-        state.proxy = std::make_unique<CVexa2InfoDebugProxy> (state.driver);
-    }
-    else
-    {
-        state.driver->AddRef();
-    }
-
-    return state.proxy.get();
-}
-
-int MixerServer::ReleaseDriverRef (CVexa2InfoDebugProxy* proxy)
-{
-    auto& state = getDriverState();
-
-    if (proxy == nullptr || proxy != state.proxy.get())
-        return 0;
-
-    const auto remaining = state.driver->Release();
-
-    if (remaining <= 0)
-    {
-        state.driver = nullptr;
-        state.proxy.reset();
-        return 0;
-    }
-
-    return remaining;
-}
-
-CVexa2InfoDebugProxy* MixerServer::GetDriverRef()
-{
-    return getDriverState().proxy.get();
-}
-
-MixerDeviceList& MixerServer::GetDeviceList()
-{
-    static MixerDeviceList list;
-    return list;
-}
-
-IdentifyLEDSequencer& MixerServer::GetIdentifySequencer()
-{
-    static IdentifyLEDSequencer sequencer;
-    return sequencer;
-}
-
-void MixerServer::IdentifyDevice (uint64_t hardwareId)
-{
-    GetIdentifySequencer().Start (hardwareId);
-}
-
-//==============================================================================
-int MixerServer::ClassifyHwId (uint64_t hardwareId)
+CMxHwIdClass MixerServer::ClassifyHwId (uint64_t hardwareId)
 {
     if (hardwareId == 0 || hardwareId == 32767 || hardwareId == ~uint64_t { 0 })
-        return 0;
+        return kHwIdNone;
 
-    return hardwareId < 32767 ? 1 : 2;
+    return hardwareId < 32767 ? kHwIdSessionOnly : kHwIdUnit;
 }

@@ -1,15 +1,15 @@
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerSessionLoading.h"
 
+#include "engine/MixerServer.h"
+#include "engine/SessionFileManager.h"
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
 #include "model/MixerSessionXml.h"
-#include "model/SessionFileManager.h"
-#include "mixer/CMxMixer.h"
-#include "mixer/CMxRoot.h"
 #include "platform/prompt/PromptService.h"
 
 #include <deque>
@@ -18,7 +18,6 @@
 namespace
 {
 constexpr uint64_t kAnyHardwareId = ~uint64_t { 0 };
-constexpr int kMonitorIOType = 6;
 
 // What the outermost reload remembers of the model it replaces; touched only on the message thread.
 struct ReloadState
@@ -102,32 +101,15 @@ std::vector<CMxBase*> mixersByPosition (CMxBase* root)
     return mixers;
 }
 
-std::vector<CMxBase*> mixersByIndex (CMxBase* root)
-{
-    std::vector<CMxBase*> mixers;
-
-    if (root != nullptr)
-        for (int i = 0, n = root->NumChildrenOfType (kMixer); i < n; ++i)
-            if (auto* mixer = root->FindChild (kMixer, i))
-                mixers.push_back (mixer);
-
-    return mixers;
-}
-
-uint64_t hardwareIdOf (CMxBase* mixer)
-{
-    return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
-}
-
 int defaultMixerTypeId()
 {
-    auto* manager = ApplicationServices::get().getSessionFileManager();
+    auto* manager = SessionFileManager::GetApplicationManager();
     return manager != nullptr ? manager->GetDefaultMixerTypeId() : 3;
 }
 
 void autoSave()
 {
-    if (auto* manager = ApplicationServices::get().getSessionFileManager())
+    if (auto* manager = SessionFileManager::GetApplicationManager())
         manager->AutoSave();
 }
 
@@ -144,30 +126,6 @@ juce::String lastPropertyText (const juce::XmlElement& element, int propertyId, 
     return text;
 }
 
-int objectTypeOf (const juce::XmlElement& element)
-{
-    return MixerServer::GetObjectTypeNames().GetNumber (element.getStringAttribute ("type"), -1);
-}
-
-// Whether an element or any element below it was saved by a newer class than the one that would read it. Elements
-// of types no class reads (class version 0) are skipped by the load, so they count as nothing newer.
-bool hasNewerVersion (const juce::XmlElement& element, int objectType, CMxObjectFactory& factory)
-{
-    const auto classVersion = objectType >= 0 ? factory.GetClassVersion (objectType) : 0;
-
-    if (classVersion == 0)
-        return false;
-
-    if (element.getIntAttribute ("version", 0) > classVersion)
-        return true;
-
-    for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
-        if (hasNewerVersion (*child, objectTypeOf (*child), factory))
-            return true;
-
-    return false;
-}
-
 // The checks a rebuilding load makes before the running tree is cleared, so a tree that cannot be read (or a
 // newer-version warning the user cancels) leaves the running session as it was.
 int checkTreeBeforeRebuild (const juce::XmlElement& tree)
@@ -181,7 +139,7 @@ int checkTreeBeforeRebuild (const juce::XmlElement& tree)
     auto* factory = CMxObjectFactory::Get();
 
     if (version == 2 && factory != nullptr && MixerServer::GetWarnNewerVersion()
-        && hasNewerVersion (*element, objectTypeOf (*element), *factory))
+        && CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory))
     {
         // The question is asked once per load: the tree load itself does not ask again.
         MixerServer::SetWarnNewerVersion (false);
@@ -318,10 +276,10 @@ CMxBase* MixerServer::LoadDefaultSessionForType (int mixerTypeId, uint64_t hardw
 
 void MixerServer::CollectMixers (std::set<std::pair<int, uint64_t>>& mixers, int& mixerTypeId, uint64_t& hardwareId)
 {
-    for (auto* mixer : mixersByIndex (GetRoot()))
+    for (auto* mixer : CMxBase::ChildrenOf (GetRoot(), kMixer))
     {
         const auto type = mixer->GetIntValue (kPropMixerTypeId);
-        const auto id = hardwareIdOf (mixer);
+        const auto id = CMxMixer::HardwareIdOf (mixer);
 
         if (mixerTypeId == -1)
             mixerTypeId = type;
@@ -390,14 +348,14 @@ void MixerServer::RemoveMixer (CMxBase* mixer)
 
     auto* rootElement = tree->getChildByName ("mixer_object");
 
-    if (rootElement == nullptr || objectTypeOf (*rootElement) != kRoot)
+    if (rootElement == nullptr || CMxBase::XmlObjectTypeOf (*rootElement) != kRoot)
         return;
 
     int count = 0;
 
     for (auto* element : rootElement->getChildWithTagNameIterator ("mixer_object"))
     {
-        if (objectTypeOf (*element) != kMixer || count++ != position)
+        if (CMxBase::XmlObjectTypeOf (*element) != kMixer || count++ != position)
             continue;
 
         ++reloadState().depth;
@@ -425,12 +383,12 @@ bool MixerServer::XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase
     if (tree.getIntAttribute ("version", 0) == 2)
         if (const auto* rootElement = tree.getChildByName ("mixer_object"))
             for (const auto* element : rootElement->getChildWithTagNameIterator ("mixer_object"))
-                if (objectTypeOf (*element) == kMixer)
+                if (CMxBase::XmlObjectTypeOf (*element) == kMixer)
                     sessionTypes.push_back (lastPropertyText (*element, kPropMixerTypeId, "-1").getIntValue());
 
     std::vector<int> runningTypes;
 
-    for (auto* mixer : mixersByIndex (root))
+    for (auto* mixer : CMxBase::ChildrenOf (root, kMixer))
         runningTypes.push_back (mixer->GetIntValue (kPropMixerTypeId));
 
     if (sessionTypes.empty() || sessionTypes.size() != runningTypes.size())
@@ -456,7 +414,7 @@ void MixerServer::BeginReloadCapture (CMxBase* root)
 
     for (auto* mixer : mixersByPosition (root))
     {
-        const auto id = hardwareIdOf (mixer);
+        const auto id = CMxMixer::HardwareIdOf (mixer);
 
         if (mixer->GetBoolValue (kPropDeviceOnline))
             reload.onlineUnits.insert (id);
@@ -483,7 +441,7 @@ void MixerServer::EndReload()
 
 bool MixerServer::WasMixerOnlineBeforeReload (CMxBase* mixer)
 {
-    return mixer != nullptr && WasHardwareOnlineBeforeReload (hardwareIdOf (mixer));
+    return mixer != nullptr && WasHardwareOnlineBeforeReload (CMxMixer::HardwareIdOf (mixer));
 }
 
 bool MixerServer::WasHardwareOnlineBeforeReload (uint64_t hardwareId)
@@ -503,7 +461,7 @@ bool MixerServer::WasPhantomOnBeforeReload (CMxBase* input)
     if (mixer == nullptr)
         return false;
 
-    return phantom.count ({ hardwareIdOf (mixer), input->GetIntValue (kPropParentRelativeIndex) }) > 0;
+    return phantom.count ({ CMxMixer::HardwareIdOf (mixer), input->GetIntValue (kPropParentRelativeIndex) }) > 0;
 }
 
 bool MixerServer::IsReloading()
@@ -529,7 +487,7 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
         std::vector<CMxBase*> inputs;
 
         for (int i = 0, n = m->NumChildrenOfType (kInput); i < n; ++i)
-            if (auto* input = m->FindChild (kInput, i); input->GetIntValue (kPropIOType) == 3)
+            if (auto* input = m->FindChild (kInput, i); input->GetIntValue (kPropIOType) == kAdatIOType)
                 inputs.push_back (input);
 
         return inputs;

@@ -1,9 +1,9 @@
-#include "model/MixerServerUpdateTimer.h"
+#include "engine/MixerServerUpdateTimer.h"
 
+#include "engine/MixerServer.h"
 #include "mixer/CMxMixer.h"
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
 #include "platform/prompt/PromptService.h"
 
 MixerServerUpdateTimer::MixerServerUpdateTimer()

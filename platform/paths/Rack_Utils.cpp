@@ -1,4 +1,4 @@
-#include "mixer/Rack_Utils.h"
+#include "platform/paths/Rack_Utils.h"
 
 #include "platform/paths/Paths.h"
 
@@ -60,24 +60,6 @@ juce::File GetSnapshotsFolder (bool create)
     return folder;
 }
 
-bool IsPlainName (const juce::String& name)
-{
-    // A juce::String ends at its first NUL, so no NUL ever reaches a path.
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
-}
-
-bool IsPlainRelativePath (const juce::String& path)
-{
-    if (path.isEmpty())
-        return false;
-
-    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
-        if (! IsPlainName (part))
-            return false;
-
-    return true;
-}
-
 //==============================================================================
 std::vector<Volume> GetVolumes()
 {
@@ -101,7 +83,7 @@ std::vector<Volume> GetVolumes()
             if (path.startsWith (root + "/"))
                 name = path.substring (root.length() + 1);
 
-        if (IsPlainRelativePath (name) && ! isTaken (name))
+        if (Paths::isPlainRelativePath (name) && ! isTaken (name))
             volumes.push_back ({ name, mounted });
     }
 
@@ -110,7 +92,7 @@ std::vector<Volume> GetVolumes()
 
 juce::File GetExportFolder (const juce::String& volume, const juce::String& setName)
 {
-    if (setName.isNotEmpty() && ! IsPlainName (setName))
+    if (setName.isNotEmpty() && ! Paths::isPlainName (setName))
         return {};
 
     for (const auto& candidate : GetVolumes())

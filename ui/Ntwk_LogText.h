@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remote/Ntwk_LogView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The network log view of the rack's settings: an editable multi-line text editor without word wrap.
@@ -7,16 +9,14 @@
     While at least one view exists, Ntwk_Log writes its lines to the standard error. The view itself shows none
     of them; it stays as its user left it.
 */
-class Ntwk_LogText : public juce::TextEditor
+class Ntwk_LogText : public juce::TextEditor,
+                     private Ntwk_LogView
 {
 public:
     /** Makes a view and counts it among the live log views. */
     Ntwk_LogText();
-    /** Removes the view from the live log views. */
-    ~Ntwk_LogText() override;
 
-    /** True while at least one view exists. */
-    static bool anyViewExists();
+    using Ntwk_LogView::anyViewExists;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Ntwk_LogText)

@@ -1,4 +1,4 @@
-#include "mixer/Rack_Utils.h"
+#include "platform/paths/Rack_Utils.h"
 
 #include "TempHome.h"
 #include "TestPrinters.h"
@@ -79,17 +79,17 @@ TEST (Rack_UtilsTest, PlainNamesStayInsideTheirFolder)
 {
     for (const auto* name : { "001 - Verse", "Live Set", ".hidden", "a..b" })
     {
-        EXPECT_TRUE (Rack_Utils::IsPlainName (name)) << name;
-        EXPECT_TRUE (Rack_Utils::IsPlainRelativePath (name)) << name;
+        EXPECT_TRUE (Paths::isPlainName (name)) << name;
+        EXPECT_TRUE (Paths::isPlainRelativePath (name)) << name;
     }
 
     for (const auto* name : { "", ".", "..", "a/b", "/a", "a\\b" })
-        EXPECT_FALSE (Rack_Utils::IsPlainName (name)) << name;
+        EXPECT_FALSE (Paths::isPlainName (name)) << name;
 
-    EXPECT_TRUE (Rack_Utils::IsPlainRelativePath ("Vocals/Lead/Warm"));
+    EXPECT_TRUE (Paths::isPlainRelativePath ("Vocals/Lead/Warm"));
 
     for (const auto* path : { "", "/etc/passwd", "a//b", "a/", "../a", "a/../../b", "a/./b", "a\\..\\b" })
-        EXPECT_FALSE (Rack_Utils::IsPlainRelativePath (path)) << path;
+        EXPECT_FALSE (Paths::isPlainRelativePath (path)) << path;
 }
 
 class Rack_UtilsFolderTest : public ::testing::Test
@@ -117,7 +117,7 @@ TEST_F (Rack_UtilsFolderTest, TheUserVolumeIsTheDocumentsFolderAndItsSetsLieInIt
     EXPECT_EQ (volumes.front().folder, documents);
 
     for (const auto& volume : volumes)
-        EXPECT_TRUE (Rack_Utils::IsPlainRelativePath (volume.name)) << volume.name;
+        EXPECT_TRUE (Paths::isPlainRelativePath (volume.name)) << volume.name;
 
     const auto exportFolder = documents.getChildFile ("Brenmoor/Exported Snapshots");
     EXPECT_EQ (Rack_Utils::GetExportFolder ("Documents", ""), exportFolder);

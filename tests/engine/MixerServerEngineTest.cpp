@@ -1,6 +1,6 @@
-#include "EngineTestFixture.h"
+#include "tests/mixer/EngineTestFixture.h"
 
-#include "model/StPauseMixerServerTimer.h"
+#include "engine/StPauseMixerServerTimer.h"
 
 using Kind = ScriptedPromptService::Kind;
 using MixerRow = std::tuple<uint64_t, int, bool>;

@@ -26,6 +26,9 @@ public:
     SessionFileManager();
     ~SessionFileManager() override;
 
+    /** The application's manager (ApplicationServices::getSessionFileManager), or null. */
+    static SessionFileManager* GetApplicationManager();
+
     //==============================================================================
     /** Loads a session file as the current session. With askToSave a modified session is offered for saving
         first; Cancel (or a failed save) answers kMxErrSession and changes nothing. A file that does not parse or
@@ -40,7 +43,7 @@ public:
     bool OpenSession();
 
     /** Saves to the current file, or through Save As when there is none; true when the session was written. */
-    bool SaveSession();
+    bool SaveSession() override;
 
     /** Lets the user choose a file (".vexamix" is appended when the name lacks it exactly) and saves to it; true
         when the session was written, false when cancelled or the write failed. */
@@ -48,7 +51,7 @@ public:
 
     /** Writes the session document to a file; on success the file becomes current and the session clean. False
         when nothing was written (the current file and modified state stay as they were). */
-    bool SaveSessionToFile (const juce::File& file);
+    bool SaveSessionToFile (const juce::File& file) override;
 
     /** Offers to save a modified session, then builds a new session of a mixer type (-1: the type of the running
         session) with no current file. False when the user cancelled. */
@@ -87,13 +90,10 @@ public:
 
     //==============================================================================
     /** The current session file; juce::File() when there is none. */
-    juce::File GetSessionFile() const { return sessionFile; }
+    juce::File GetSessionFile() const override { return sessionFile; }
 
     /** Makes a file current and shows its full path as the root's session name. */
-    void SetSessionFile (const juce::File& file);
-
-    /** Forgets the current file; the session name becomes empty. */
-    void ClearSessionFile() { SetSessionFile ({}); }
+    void SetSessionFile (const juce::File& file) override;
 
     /** The file the application opens on its open-recalled-session command. */
     void SetFileToOpen (const juce::File& file) { fileToOpen = file; }

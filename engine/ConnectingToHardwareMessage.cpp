@@ -1,4 +1,4 @@
-#include "model/ConnectingToHardwareMessage.h"
+#include "engine/ConnectingToHardwareMessage.h"
 
 #include "platform/prompt/PromptService.h"
 

@@ -28,12 +28,6 @@ bool SplitFolderAndName (const juce::String& path, juce::String& folder, juce::S
 /** The snapshots folder ("Brenmoor/Snapshots" in the documents folder), created with its parents when asked. */
 juce::File GetSnapshotsFolder (bool create);
 
-/** True for a name that is one plain path component: not empty, "." or "..", without "/" or backslash. */
-bool IsPlainName (const juce::String& name);
-
-/** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
-bool IsPlainRelativePath (const juce::String& path);
-
 //==============================================================================
 /** A volume that snapshot sets can be exported to. */
 struct Volume

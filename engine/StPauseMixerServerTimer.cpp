@@ -1,7 +1,7 @@
-#include "model/StPauseMixerServerTimer.h"
+#include "engine/StPauseMixerServerTimer.h"
 
-#include "model/MixerServer.h"
-#include "model/MixerServerUpdateTimer.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerServerUpdateTimer.h"
 
 StPauseMixerServerTimer::StPauseMixerServerTimer (bool pause)
     : pauseRequested (pause)

@@ -1,8 +1,14 @@
 // The mixer server's start and stop in their fixed order, system sleep and wake, and its modal operations.
 
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include "device/CVexa2Info.h"
+#include "engine/ConnectingToHardwareMessage.h"
+#include "engine/MixerServerUpdateTimer.h"
+#include "engine/MixerSessionLoading.h"
+#include "engine/PipeServerHandle.h"
+#include "engine/SessionFileManager.h"
+#include "engine/StPauseMixerServerTimer.h"
 #include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
@@ -11,16 +17,11 @@
 #include "mixer/IdentifyLEDSequencer.h"
 #include "mixer/MixerDeviceList.h"
 #include "mixer/MixerPluginManager.h"
+#include "mixer/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
-#include "model/ConnectingToHardwareMessage.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServerUpdateTimer.h"
-#include "model/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
-#include "model/PipeServerHandle.h"
-#include "model/SessionFileManager.h"
-#include "model/StPauseMixerServerTimer.h"
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
 
@@ -28,7 +29,6 @@
 
 namespace
 {
-constexpr int kMonitorIOType = 6;
 constexpr int kLongestConnectingWait = 30000;
 
 // The module state of the running server; touched only on the message thread.
@@ -60,10 +60,9 @@ std::vector<CMxMixer*> mixersByIndex()
 {
     std::vector<CMxMixer*> mixers;
 
-    if (auto* root = MixerServer::GetRoot())
-        for (int i = 0, n = root->NumChildrenOfType (kMixer); i < n; ++i)
-            if (auto* mixer = dynamic_cast<CMxMixer*> (root->FindChild (kMixer, i)))
-                mixers.push_back (mixer);
+    for (auto* object : CMxBase::ChildrenOf (MixerServer::GetRoot(), kMixer))
+        if (auto* mixer = dynamic_cast<CMxMixer*> (object))
+            mixers.push_back (mixer);
 
     return mixers;
 }
@@ -111,6 +110,29 @@ void applyStoredSettings (CMxBase& root)
     root.SetIntValue (kPropPeakHold, settings().GetPeakHold(), 0);
 }
 
+// What the mixer objects reach of the running engine.
+class EngineSessionControl : public MixerSessionControl
+{
+public:
+    void NewSession (int mixerTypeId, uint64_t hardwareId) override { MixerServer::NewSession (mixerTypeId, hardwareId); }
+    void AddMixer (int mixerTypeId) override { MixerServer::AddMixer (mixerTypeId); }
+    void RemoveMixer (CMxBase* mixer) override { MixerServer::RemoveMixer (mixer); }
+
+    CMxBase* LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add) override
+    {
+        return MixerServer::LoadDefaultSessionForType (mixerTypeId, hardwareId, add);
+    }
+
+    void SyncMergedMixerInputs (CMxBase* mixer) override { MixerServer::SyncMergedMixerInputs (mixer); }
+
+    bool WasHardwareOnlineBeforeReload (uint64_t hardwareId) override
+    {
+        return MixerServer::WasHardwareOnlineBeforeReload (hardwareId);
+    }
+
+    void ShowConnectingToHardware (bool pauseTimers) override { MixerServer::ShowConnectingToHardware (pauseTimers); }
+};
+
 int loadSessionThroughFileManager (const juce::File& file, bool askToSave)
 {
     auto* manager = DMixer::CMxFileMgr::GetInstance();
@@ -147,6 +169,7 @@ void MixerServer::Start()
                                            question();
                                        } });
     CMxRoot::SetSessionFileLoader (&loadSessionThroughFileManager);
+    MixerSessionControl::install (std::make_unique<EngineSessionControl>());
 
     // The simulated bus follows the simulated units from before the DICE system opens with the root.
     tcat::dice::scenario_feed::start();
@@ -161,7 +184,7 @@ void MixerServer::Start()
     ResetRoot();
     CreateRoot();
 
-    if (auto* manager = ApplicationServices::get().getSessionFileManager())
+    if (auto* manager = SessionFileManager::GetApplicationManager())
         manager->LoadStartupSession();
 
     auto* root = GetRoot();
@@ -206,6 +229,7 @@ void MixerServer::Stop()
     ReleaseDriverRef (server.driverRef);
     server.driverRef = nullptr;
 
+    MixerSessionControl::install (nullptr);
     CMxRoot::SetSessionFileLoader (nullptr);
     CMxInput::SetSessionReloadHooks ({});
     SetSessionTreeLoader (nullptr);

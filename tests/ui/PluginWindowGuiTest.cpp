@@ -1,8 +1,8 @@
-#include "HostingTestFixtures.h"
+#include "tests/mixer/HostingTestFixtures.h"
 
 #include "MessagePump.h"
 #include "mixer/PlugInsViewportBase.h"
-#include "mixer/PluginWindow.h"
+#include "ui/PluginWindow.h"
 #include "mixer/PluginWindowControl.h"
 #include "platform/paths/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "EngineTestFixture.h"
+#include "tests/mixer/EngineTestFixture.h"
 
 using Kind = ScriptedPromptService::Kind;
 

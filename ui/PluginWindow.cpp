@@ -1,7 +1,8 @@
-#include "mixer/PluginWindow.h"
+#include "ui/PluginWindow.h"
 
 #include "mixer/MixerPluginManager.h"
 #include "mixer/PlugInsViewportBase.h"
+#include "mixer/PluginWindowControl.h"
 
 namespace
 {
@@ -79,6 +80,9 @@ PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProce
     auto& state = getState();
     plugins.add (plugin);
     state.openWindows.add (this);
+
+    // From the first window on, plug-ins that go away close their windows.
+    PluginWindowControl::SetWindowClosers ({ &PluginWindow::CloseWindowsFor, &PluginWindow::CloseAll });
 
     setTitleBarHeight (24);
     setTitleBarButtonsRequired (minimiseButton | closeButton, true);
