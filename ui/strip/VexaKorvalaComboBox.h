@@ -48,6 +48,9 @@ public:
     /** The face of the box's text. */
     juce::Font getTextFont() const { return textFont; }
 
+    /** Changes the face of the box's text; it shows once the box lays its text out again (lookAndFeelChanged). */
+    void setTextFont (const juce::Font& font) { textFont = font; }
+
     /** The look the box's pop-up menus use. */
     juce::LookAndFeel& getComboLookAndFeel() noexcept { return *comboLookAndFeel; }
 
