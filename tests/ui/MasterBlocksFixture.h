@@ -3,6 +3,7 @@
 #include "SessionMixerFixture.h"
 
 #include "mixer/CMxMixer.h"
+#include "mixer/MixerPluginManager.h"
 #include "model/MixerFactory.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override
     {
         CMxMixer::SetDestinationNamer (nullptr);
+        delete MixerPluginManager::GetInstance();
         undoManager.clearUndoHistory();
         MixerBlockComponent::setUndoManager (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -58,10 +60,16 @@ protected:
         return mixer;
     }
 
-    /** The scripted prompts answered so far. */
-    static const std::vector<ScriptedPromptService::Record>& prompts()
+    /** The scripted prompts with a title answered so far. */
+    static std::vector<ScriptedPromptService::Record> prompts (const juce::String& title = "Source Routing Error")
     {
-        return static_cast<ScriptedPromptService&> (PromptService::get()).getRecords();
+        std::vector<ScriptedPromptService::Record> found;
+
+        for (const auto& record : static_cast<ScriptedPromptService&> (PromptService::get()).getRecords())
+            if (record.title == title)
+                found.push_back (record);
+
+        return found;
     }
 
     /** Clicks a button as the framework does for a mouse click (toggling, radio groups) and waits until its
