@@ -82,6 +82,7 @@ KorvalaMasterControlRoom::KorvalaMasterControlRoom (DMixer::CMxObject* monitorOu
     soloClearButton.timerIntervalMs = 95;
     soloClearButton.restartTimer();
     soloClearButton.mouseOverOpacity = 0.78f;
+    soloClearButton.tick(); // shows its first picture before the animation's first step
     soloClearButton.addListener (this);
     addAndMakeVisible (soloClearButton);
 

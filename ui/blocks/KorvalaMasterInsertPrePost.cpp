@@ -17,6 +17,7 @@ KorvalaMasterInsertPrePost::KorvalaMasterInsertPrePost (DMixer::CMxObject* mixer
     postButton.timerIntervalMs = 95;
     postButton.restartTimer();
     postButton.mouseOverOpacity = 0.78f;
+    postButton.tick(); // shows its first picture before the animation's first step
     postButton.addListener (this);
     addAndMakeVisible (postButton);
 
