@@ -40,6 +40,20 @@ juce::Font VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::getComboBoxFont 
     return owner.textFont;
 }
 
+void VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g,
+                                                                                        juce::ComboBox& box,
+                                                                                        juce::Label& label)
+{
+    // In the box's own text colour at full strength: the framework's half-strength default is lost on the plate.
+    const auto font = label.getFont();
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (box.findColour (juce::ComboBox::textColourId));
+    g.setFont (font);
+    g.drawFittedText (box.getTextWhenNothingSelected(), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                      label.getMinimumHorizontalScale());
+}
+
 void VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width,
                                                                                    int height)
 {

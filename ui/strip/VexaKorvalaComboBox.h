@@ -20,6 +20,7 @@ public:
                            int buttonW, int buttonH, juce::ComboBox& box) override;
         void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
         juce::Font getComboBoxFont (juce::ComboBox& box) override;
+        void drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label) override;
         void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
         void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                                 bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
@@ -47,6 +48,9 @@ public:
 
     /** The face of the box's text. */
     juce::Font getTextFont() const { return textFont; }
+
+    /** Changes the face of the box's text; it shows once the box lays its text out again (lookAndFeelChanged). */
+    void setTextFont (const juce::Font& font) { textFont = font; }
 
     /** The look the box's pop-up menus use. */
     juce::LookAndFeel& getComboLookAndFeel() noexcept { return *comboLookAndFeel; }
