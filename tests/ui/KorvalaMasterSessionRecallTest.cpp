@@ -2,7 +2,7 @@
 
 #include "model/ApplicationServices.h"
 #include "model/CMxValueBuffer.h"
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 #include "ui/blocks/KorvalaMasterSessionRecall.h"
 

@@ -2,7 +2,7 @@
 #include "MasterBlocksFixture.h"
 
 #include "model/ApplicationServices.h"
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 #include "ui/blocks/KorvalaAuxFader.h"
 #include "ui/blocks/KorvalaMasterControlRoom.h"

@@ -6,11 +6,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-constexpr int kMonitorIOType = 6;
-} // namespace
-
 void KorvalaCROutputListener::attachToCROutput (MixerBlockComponent* owner)
 {
     if (owner == nullptr)

@@ -3,7 +3,7 @@
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
-#include "model/SessionFileManager.h"
+#include "engine/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/blocks/ShowingWatcher.h"
@@ -272,7 +272,7 @@ void KorvalaMasterSessionRecall::rebuildMenu()
         addEntries (folder.files);
     }
 
-    if (auto* manager = ApplicationServices::get().getSessionFileManager())
+    if (auto* manager = SessionFileManager::GetApplicationManager())
     {
         const auto copies = manager->GetModifiedSessions();
 
@@ -333,7 +333,7 @@ void KorvalaMasterSessionRecall::comboBoxChanged (juce::ComboBox* box)
     if (id >= kFirstFileItemId && id < kFirstFileItemId + sessionFiles.size())
     {
         // The menu keeps showing the chosen file until the session name changes.
-        if (auto* manager = ApplicationServices::get().getSessionFileManager())
+        if (auto* manager = SessionFileManager::GetApplicationManager())
         {
             manager->SetFileToOpen (sessionFiles[id - kFirstFileItemId]);
             runCommand (kOpenRecalledSessionCommand);

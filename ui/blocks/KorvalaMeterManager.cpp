@@ -2,14 +2,12 @@
 
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int kMonitorIOType = 6;
-
 uint16_t channelCountOf (DMixer::CMxObject& object)
 {
     return object.GetBoolValue (kPropStereo) ? 2 : 1;
