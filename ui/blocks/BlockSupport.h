@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CMxBase.h"
+#include "model/CMxValueBuffer.h"
 #include "model/MixerServer.h"
 #include "ui/look/VexaLookAndFeel.h"
 
@@ -15,6 +16,18 @@ inline CMxBase* asBase (DMixer::CMxObject* object)
     return dynamic_cast<CMxBase*> (object);
 }
 
+/** An object-id property of an object (object ids are not plain ints to the typed reads); null for none. */
+inline CMxBase* objectNamedBy (DMixer::CMxObject* object, int propertyId)
+{
+    auto* base = asBase (object);
+    CMxValueBuffer value;
+
+    if (base == nullptr || base->GetPropertyValue (propertyId, value.data()) != kMxSuccess)
+        return nullptr;
+
+    return MixerServer::FindObjectById ((uint32_t) CMxValueBuffer::GetInt (value.data()));
+}
+
 /** The object's parent, through its kPropParentID and the id registry; null for none. */
 inline CMxBase* parentOf (DMixer::CMxObject* object)
 {
@@ -23,7 +36,7 @@ inline CMxBase* parentOf (DMixer::CMxObject* object)
     if (base == nullptr || base->GetObjectType() == kRoot)
         return nullptr;
 
-    return MixerServer::FindObjectById ((uint32_t) base->GetIntValue (kPropParentID));
+    return objectNamedBy (base, kPropParentID);
 }
 
 /** The mixer above an object; null for none. */

@@ -175,7 +175,7 @@ void KorvalaInputFader::resized()
     meterLabel.setBounds (5, 283, 31, 15);
     faderLabel.setBounds (38, 283, 31, 15);
 
-    showStereoControls (getIntProperty (kPropStereo) == 1);
+    showStereoControls (getBoolProperty (kPropStereo));
 }
 
 //==============================================================================
@@ -247,10 +247,10 @@ void KorvalaInputFader::refresh()
     fader.setValue (getFloatProperty (kPropFaderLevelTapered), juce::dontSendNotification);
     showFaderLevel (getFloatProperty (kPropFaderLevel));
 
-    const bool clip = getIntProperty (kPropMeterClip) == 1;
+    const bool clip = getBoolProperty (kPropMeterClip);
     monoMeter.setClip (clip);
     leftMeter.setClip (clip);
-    rightMeter.setClip (getIntProperty (kPropMeterClip2) == 1);
+    rightMeter.setClip (getBoolProperty (kPropMeterClip2));
 
     const auto peak = getFloatProperty (kPropMeterPeakLevel);
     monoMeter.setPeak (peak);

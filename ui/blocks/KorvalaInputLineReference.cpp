@@ -62,7 +62,7 @@ void KorvalaInputLineReference::detachFromMixerObject()
 void KorvalaInputLineReference::refresh()
 {
     if (comboBox != nullptr && getMixerObject() != nullptr)
-        comboBox->setSelectedItemIndex (getIntProperty (kPropPad) == 1 ? 0 : 1, juce::dontSendNotification);
+        comboBox->setSelectedItemIndex (getBoolProperty (kPropPad) ? 0 : 1, juce::dontSendNotification);
 }
 
 void KorvalaInputLineReference::propertyChanged (int propertyId, const void* value, CMxBase*)

@@ -94,7 +94,7 @@ void KorvalaInputMicPreControls::attachToMixerObject (DMixer::CMxObject* object)
 
     if (input != nullptr)
     {
-        auto* partner = MixerServer::FindObjectById ((uint32_t) input->GetIntValue (kPropStereoPartnerObjectID));
+        auto* partner = BlockSupport::objectNamedBy (input, kPropStereoPartnerObjectID);
 
         if (partner != input && partner != nullptr && partner->GetObjectType() == kInput)
             stereoPartner = partner;
@@ -153,7 +153,7 @@ void KorvalaInputMicPreControls::refresh()
         gainLabel.setText (formatGain (getFloatProperty (kPropGain)), juce::dontSendNotification);
         lowCutButton.setToggleState (getBoolProperty (kPropLowCut), juce::dontSendNotification);
         phaseButton.setToggleState (getBoolProperty (kPropPhaseInvert), juce::dontSendNotification);
-        linkButton.setToggleState (getIntProperty (kPropStereo) == 1, juce::dontSendNotification);
+        linkButton.setToggleState (getBoolProperty (kPropStereo), juce::dontSendNotification);
 
         const bool isMic = getIntProperty (kPropIOType) == 0;
         phantomButton.setToggleState (isMic && getBoolProperty (kProp48VEnable), juce::dontSendNotification);
@@ -179,7 +179,7 @@ void KorvalaInputMicPreControls::chooseGainKnob()
     else
     {
         const bool custom = input->IsCustomPreampActive();
-        const bool selected = getIntProperty (kPropSelectedOnFrontPanel) == 1;
+        const bool selected = getBoolProperty (kPropSelectedOnFrontPanel);
         currentGainKnob = selected ? (custom ? &customSelectedGainKnob : &selectedGainKnob)
                                    : (custom ? &customGainKnob : &normalGainKnob);
 

@@ -58,7 +58,7 @@ void KorvalaInputSPDIFSRC::refresh()
 
     if (getMixerObject() != nullptr && root != nullptr)
     {
-        enableButton.setToggleState (getIntProperty (kPropSRCActive) == 1, juce::dontSendNotification);
+        enableButton.setToggleState (getBoolProperty (kPropSRCActive), juce::dontSendNotification);
         enableButton.setEnabled (root->GetIntValue (kPropClockSource) != spdifClockSource);
     }
     else
@@ -75,7 +75,7 @@ void KorvalaInputSPDIFSRC::propertyChanged (int propertyId, const void* value, C
     if (propertyId == kPropClockSource)
     {
         const bool spdifClock = number == spdifClockSource;
-        enableButton.setToggleState (getIntProperty (kPropSRCActive) == 1 && ! spdifClock, juce::dontSendNotification);
+        enableButton.setToggleState (getBoolProperty (kPropSRCActive) && ! spdifClock, juce::dontSendNotification);
         enableButton.setEnabled (! spdifClock);
     }
     else if (propertyId == kPropSRCActive)

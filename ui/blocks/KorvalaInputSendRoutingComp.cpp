@@ -242,15 +242,15 @@ void KorvalaInputSendRoutingComp::refresh()
     if (currentRow.taperedLevelProperty != 0)
         levelFader->setValue (getFloatProperty (currentRow.taperedLevelProperty), juce::dontSendNotification);
 
-    enableButton->setToggleState (currentRow.bypassProperty != 0 && getIntProperty (currentRow.bypassProperty) != 1,
+    enableButton->setToggleState (currentRow.bypassProperty != 0 && ! getBoolProperty (currentRow.bypassProperty),
                                   juce::dontSendNotification);
 
     leftMeter->setLevel (read (currentRow.leftMeterProperty));
     leftMeter->setPeak (read (currentRow.leftPeakProperty));
-    leftMeter->setClip (currentRow.leftClipProperty != 0 && getIntProperty (currentRow.leftClipProperty) == 1);
+    leftMeter->setClip (currentRow.leftClipProperty != 0 && getBoolProperty (currentRow.leftClipProperty));
     rightMeter->setLevel (read (currentRow.rightMeterProperty));
     rightMeter->setPeak (read (currentRow.rightPeakProperty));
-    rightMeter->setClip (currentRow.rightClipProperty != 0 && getIntProperty (currentRow.rightClipProperty) == 1);
+    rightMeter->setClip (currentRow.rightClipProperty != 0 && getBoolProperty (currentRow.rightClipProperty));
 }
 
 //==============================================================================

@@ -122,7 +122,7 @@ void KorvalaInsert::attachToMixerObject (DMixer::CMxObject* object)
 
 void KorvalaInsert::detachFromMixerObject()
 {
-    if (getMixerObject() != nullptr && getIntProperty (existsProperty) == 1)
+    if (getMixerObject() != nullptr && getBoolProperty (existsProperty))
         if (auto* instance = getInstance())
             PluginWindow::CloseWindowsFor (instance);
 
@@ -138,10 +138,10 @@ void KorvalaInsert::refresh()
 
 void KorvalaInsert::showState (DMixer::CMxObject* object)
 {
-    if (object != nullptr && object->GetIntValue (existsProperty) != 0)
+    if (object != nullptr && object->GetBoolValue (existsProperty))
     {
         enableButton.setEnabled (true);
-        enableButton.setToggleState (object->GetIntValue (powerProperty) == 1, juce::dontSendNotification);
+        enableButton.setToggleState (object->GetBoolValue (powerProperty), juce::dontSendNotification);
         setSelectorText (NameText::stripPlugInNamePrefixes (BlockSupport::asBase (object)->GetStringValue (nameProperty)));
     }
     else
@@ -158,7 +158,7 @@ void KorvalaInsert::propertyChanged (int propertyId, const void* value, CMxBase*
     {
         const bool exists = CMxValueBuffer::GetInt (value) != 0;
         enableButton.setEnabled (exists);
-        enableButton.setToggleState (exists && getIntProperty (powerProperty) == 1, juce::dontSendNotification);
+        enableButton.setToggleState (exists && getBoolProperty (powerProperty), juce::dontSendNotification);
     }
     else if (propertyId == nameProperty)
     {
@@ -225,7 +225,7 @@ juce::String KorvalaInsert::getChannelName()
 
     auto name = channel->GetStringValue (kPropName);
 
-    if (channel->GetObjectType() == kInput && channel->GetIntValue (kPropStereo) == 1)
+    if (channel->GetObjectType() == kInput && channel->GetBoolValue (kPropStereo))
     {
         const auto digits = name.getLastCharacters (name.length() - name.trimCharactersAtEnd ("0123456789").length());
         const auto number = digits.getIntValue();
@@ -467,7 +467,7 @@ void KorvalaInsert::performCommand (int commandId)
                 forEachEffect (channel,
                                [on = commandId == enableChannelInsertsCommand] (CMxBase* effect)
                                {
-                                   if (effect->GetIntValue (kPropExists) == 1)
+                                   if (effect->GetBoolValue (kPropExists))
                                        effect->SetBoolValue (kPropPower, on, 0);
                                });
             return;
@@ -510,14 +510,14 @@ void KorvalaInsert::performCommand (int commandId)
                 {
                     for (int i = 0; i < each->NumChildrenOfType (kInput); ++i)
                         if (auto* input = each->FindChild (kInput, i))
-                            if (input->GetIntValue (kPropCustomIntegratedPreampExists) == 1)
+                            if (input->GetBoolValue (kPropCustomIntegratedPreampExists))
                                 input->SetBoolValue (kPropCustomIntegratedPreampPower, on, 0);
                 }
                 else
                 {
                     const auto power = [on] (CMxBase* effect)
                     {
-                        if (effect->GetIntValue (kPropExists) == 1)
+                        if (effect->GetBoolValue (kPropExists))
                             effect->SetBoolValue (kPropPower, on, 0);
                     };
                     forEachEffectOf (each, kInput, power);
