@@ -359,8 +359,12 @@ void KorvalaInputFader::buttonClicked (juce::Button* button)
 
 void KorvalaInputFader::labelTextChanged (juce::Label* label)
 {
+    // Typing 6 or -6 both mean a cut of 6 dB; no number means 0 dB (not "-0").
     if (label == &faderLabel)
-        setFloatProperty (kPropFaderLevel, -std::abs (faderLabel.getText().getFloatValue()), true);
+    {
+        const auto typed = std::abs (faderLabel.getText().getFloatValue());
+        setFloatProperty (kPropFaderLevel, typed > 0.0f ? -typed : 0.0f, true);
+    }
 }
 
 //==============================================================================
