@@ -61,6 +61,14 @@ protected:
         button.removeListener (&seen);
     }
 
+    /** Delivers every message posted so far (asynchronous combo-box changes among them). */
+    static void deliverPostedMessages()
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        EXPECT_TRUE (pumpMessagesUntil ([delivered] { return *delivered; }));
+    }
+
     /** The picture of a block on its strip's background (the light upper plates, or the dark fader plate when
         lower), as KORVALA_SNAPSHOT_DIR receives it. */
     static juce::Image renderOnStrip (juce::Component& block, const juce::String& name, bool lower = false)
