@@ -30,10 +30,7 @@ protected:
     }
 
     /** The mixer of a type on its own unit (types 0, 1 and 3 have templates). */
-    CMxMixer& mixerOfType (int mixerTypeId)
-    {
-        return loadTemplate (mixerTypeId, 32768 + (uint64_t) mixerTypeId);
-    }
+    CMxMixer& mixerOfType (int mixerTypeId) { return loadTemplate (mixerTypeId, 32768 + (uint64_t) mixerTypeId); }
 
     /** The first input of a mixer whose I/O type is the one asked for; fails the test when there is none. */
     static CMxInput& firstInputOfIOType (CMxMixer& mixer, int ioType)
@@ -77,7 +74,8 @@ protected:
         {
             void paint (juce::Graphics& g) override
             {
-                const auto background = juce::Filmstrip::fromArtwork ("input_strip_background.png", 75, 809)->getFrame (0);
+                const auto background =
+                    juce::Filmstrip::fromArtwork ("input_strip_background.png", 75, 809)->getFrame (0);
                 g.drawImageAt (background, 0, lower ? getHeight() - background.getHeight() : -100);
             }
 

@@ -1,6 +1,10 @@
 #include "BlockTestFixture.h"
 
 #include "ui/blocks/KorvalaInputFader.h"
+#include "ui/blocks/KorvalaInputInserts.h"
+#include "ui/blocks/KorvalaInputMicPreControls.h"
+#include "ui/blocks/KorvalaInputOutputRoutingComp.h"
+#include "ui/blocks/KorvalaInputSendRoutingComp.h"
 
 using InputFaderBlockTest = BlockTest;
 
@@ -31,8 +35,8 @@ TEST_F (InputFaderBlockTest, LaysOutMonoAndStereoControls)
 
     const auto visible = [&]
     {
-        return std::vector<bool> { block.getMonoMeter().isVisible(), block.getPanKnob()->isVisible(),
-                                   block.getLeftMeter().isVisible(), block.getRightMeter().isVisible(),
+        return std::vector<bool> { block.getMonoMeter().isVisible(),    block.getPanKnob()->isVisible(),
+                                   block.getLeftMeter().isVisible(),    block.getRightMeter().isVisible(),
                                    block.getLeftPanKnob()->isVisible(), block.getRightPanKnob()->isVisible() };
     };
     const std::vector<bool> mono { true, true, false, false, false, false };
@@ -88,7 +92,8 @@ TEST_F (InputFaderBlockTest, FaderMuteAndSoloReachTheUnitAsOneUndoStepEach)
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevelTapered), before) << "the drag undoes at once";
     EXPECT_DOUBLE_EQ (block.getFader().getValue(), before);
 
-    for (auto [button, property] : { std::pair { &block.getMuteButton(), kPropMute }, std::pair { &block.getSoloButton(), kPropSolo } })
+    for (auto [button, property] :
+         { std::pair { &block.getMuteButton(), kPropMute }, std::pair { &block.getSoloButton(), kPropSolo } })
     {
         click (*button);
         EXPECT_TRUE (channel.GetBoolValue (property)) << button->getName();
@@ -109,8 +114,8 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
     ASSERT_EQ (channel.SetFloatValue (kPropFaderLevel, -20.0f, 0), kMxSuccess);
     KorvalaInputFader block (&channel);
 
-    for (const auto& [text, level] : { std::pair { "3.5", -3.5f }, std::pair { "-3.5", -3.5f }, std::pair { "6 dB", -6.0f },
-                                       std::pair { "loud", 0.0f } })
+    for (const auto& [text, level] : { std::pair { "3.5", -3.5f }, std::pair { "-3.5", -3.5f },
+                                       std::pair { "6 dB", -6.0f }, std::pair { "loud", 0.0f } })
     {
         block.getFaderLabel().setText (text, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), level) << text;
@@ -159,11 +164,29 @@ TEST_F (InputFaderBlockTest, CopyMixMenuNamesTheSendsOfTheMixerType)
     };
 
     const Case cases[] = {
-        { 0, 48000, { { 100, "Copy mix to HP 1" }, { 101, "Copy mix to HP 2" }, { 102, "Copy mix to AUX 1" }, { 103, "Copy mix to AUX 2" } }, true },
-        { 1, 48000,
-          { { 100, "Copy mix to CUE 1" }, { 101, "Copy mix to CUE 2" }, { 104, "Copy mix to CUE 3" },
-            { 105, "Copy mix to CUE 4" }, { 102, "Copy mix to AUX 1" }, { 103, "Copy mix to AUX 2" } }, true },
-        { 0, 192000, { { 100, "Copy mix to HP 1" }, { 101, "Copy mix to HP 2" }, { 102, "Copy mix to AUX 1" }, { 103, "Copy mix to AUX 2" } }, false },
+        { 0,
+          48000,
+          { { 100, "Copy mix to HP 1" },
+            { 101, "Copy mix to HP 2" },
+            { 102, "Copy mix to AUX 1" },
+            { 103, "Copy mix to AUX 2" } },
+          true },
+        { 1,
+          48000,
+          { { 100, "Copy mix to CUE 1" },
+            { 101, "Copy mix to CUE 2" },
+            { 104, "Copy mix to CUE 3" },
+            { 105, "Copy mix to CUE 4" },
+            { 102, "Copy mix to AUX 1" },
+            { 103, "Copy mix to AUX 2" } },
+          true },
+        { 0,
+          192000,
+          { { 100, "Copy mix to HP 1" },
+            { 101, "Copy mix to HP 2" },
+            { 102, "Copy mix to AUX 1" },
+            { 103, "Copy mix to AUX 2" } },
+          false },
     };
 
     for (const auto& c : cases)
@@ -206,4 +229,37 @@ TEST_F (InputFaderBlockTest, CopyMixCopiesLevelsAndPansOfEveryUnitUnderMerge)
 
     EXPECT_FALSE (takeCalls().isEmpty()) << "the sends reach the units";
     EXPECT_FALSE (undoManager.canUndo()) << "a copy of the whole mix records no undo step";
+}
+
+TEST_F (InputFaderBlockTest, BlocksLetGoOfTheObjectsASessionLoadReplaces)
+{
+    auto& talvern = mixerOfType (0);
+    auto& channel = inputOn (talvern, 0);
+    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance,
+                           MixerPluginManager::GetInstance()->CreatePluginByName ("EQ").release()),
+               kMxSuccess);
+    KorvalaInputFader fader (&channel);
+    KorvalaInputMicPreControls preamp (&channel);
+    KorvalaInputInserts inserts (&channel);
+    inserts.attachToMixerObject (&channel);
+    KorvalaInputSendRoutingComp send (&channel, 2, 700);
+    KorvalaInputOutputRoutingComp output (&channel);
+
+    // Loading a session replaces every object of the tree.
+    ASSERT_EQ (root().RemoveAllChildren(), kMxSuccess);
+
+    for (MixerBlockComponent* block : std::initializer_list<MixerBlockComponent*> {
+             &fader, &preamp, inserts.getSlot (0), &inserts, &send, &output })
+    {
+        EXPECT_EQ (block->getMixerObject(), nullptr);
+        EXPECT_EQ (block->getNumPropertyListeners(), 0);
+    }
+
+    // What a user does to a block that lost its object goes nowhere.
+    click (fader.getMuteButton());
+    click (preamp.getLowCutButton());
+    send.getLevelFader()->setValue (0.3, juce::sendNotificationSync);
+    EXPECT_EQ (output.getChooser()->createMenu().getNumItems(), 0);
+    output.popupMenuItemChosen (output.getChooser(), 8);
+    EXPECT_FALSE (undoManager.canUndo());
 }

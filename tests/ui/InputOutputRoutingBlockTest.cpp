@@ -67,7 +67,10 @@ TEST_F (InputOutputRoutingBlockTest, MenuListsTheDestinationsTheInputDescribes)
     ASSERT_GE (items.size(), 3u);
     EXPECT_EQ (items.front(), (std::pair<int, juce::String> { -1, "Monitor" }));
     EXPECT_TRUE (findItem (menu, -1)->isTicked);
-    EXPECT_EQ (std::count_if (items.begin(), items.end(), [] (auto& item) { return item.first == KorvalaInputOutputRoutingComp::mirrorToMonitorItem; }), 0)
+    EXPECT_EQ (std::count_if (items.begin(), items.end(),
+                              [] (auto& item)
+                              { return item.first == KorvalaInputOutputRoutingComp::mirrorToMonitorItem; }),
+               0)
         << "no mirror item while on the monitor";
     EXPECT_EQ (items.back().first, KorvalaInputOutputRoutingComp::routesAvailableItem);
     EXPECT_NE (findItem (menu, 8), nullptr);
@@ -76,7 +79,8 @@ TEST_F (InputOutputRoutingBlockTest, MenuListsTheDestinationsTheInputDescribes)
     takeCalls();
     block.popupMenuItemChosen (block.getChooser(), 10);
     EXPECT_EQ (channel.GetIntValue (kPropOutputDestination), 10);
-    EXPECT_TRUE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable)) << "leaving the monitor keeps the input in it";
+    EXPECT_TRUE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable))
+        << "leaving the monitor keeps the input in it";
     EXPECT_FALSE (takeCalls().isEmpty()) << "the route reaches the unit";
     EXPECT_FALSE (undoManager.canUndo()) << "routing records no undo step";
     EXPECT_EQ (block.getChooser()->getText(), "Line 3");
@@ -91,7 +95,8 @@ TEST_F (InputOutputRoutingBlockTest, MenuListsTheDestinationsTheInputDescribes)
     EXPECT_FALSE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable));
     block.popupMenuItemChosen (block.getChooser(), -1);
     EXPECT_EQ (channel.GetIntValue (kPropOutputDestination), -1);
-    EXPECT_FALSE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable)) << "going back to the monitor leaves the flag";
+    EXPECT_FALSE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable))
+        << "going back to the monitor leaves the flag";
 }
 
 TEST_F (InputOutputRoutingBlockTest, FootCountsTheFreeDirectOutputs)
@@ -124,7 +129,8 @@ TEST_F (InputOutputRoutingBlockTest, ADestinationMirroringTheMonitorIsGreyed)
     EXPECT_NE (normal, KorvalaCROutputListener::getMirroredItemColour());
 
     ASSERT_EQ (monitor->SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
-    EXPECT_EQ (block.getChooser()->findColour (juce::ComboBox::textColourId), KorvalaCROutputListener::getMirroredItemColour())
+    EXPECT_EQ (block.getChooser()->findColour (juce::ComboBox::textColourId),
+               KorvalaCROutputListener::getMirroredItemColour())
         << "the mirror switched on elsewhere shows at once";
 
     const auto menu = block.getChooser()->createMenu();

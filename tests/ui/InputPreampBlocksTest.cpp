@@ -42,9 +42,9 @@ TEST_F (InputPreampBlocksTest, MicPreButtonsWriteTheUnitAsOneUndoStepEachAndFoll
     takeCalls();
 
     const std::pair<juce::Button*, int> buttons[] = { { &block.getLowCutButton(), kPropLowCut },
-                                                       { &block.getPhantomButton(), kProp48VEnable },
-                                                       { &block.getPadButton(), kPropPad },
-                                                       { &block.getPhaseButton(), kPropPhaseInvert } };
+                                                      { &block.getPhantomButton(), kProp48VEnable },
+                                                      { &block.getPadButton(), kPropPad },
+                                                      { &block.getPhaseButton(), kPropPhaseInvert } };
 
     for (const auto& [button, property] : buttons)
     {
@@ -64,7 +64,8 @@ TEST_F (InputPreampBlocksTest, MicPreButtonsWriteTheUnitAsOneUndoStepEachAndFoll
 
     ASSERT_EQ (input.SetFloatValue (kPropGainTapered, 0.5f, 0), kMxSuccess);
     EXPECT_DOUBLE_EQ (block.getCurrentGainKnob().getValue(), 0.5);
-    EXPECT_EQ (block.getGainLabel().getText(), KorvalaInputMicPreControls::formatGain (input.GetFloatValue (kPropGain)));
+    EXPECT_EQ (block.getGainLabel().getText(),
+               KorvalaInputMicPreControls::formatGain (input.GetFloatValue (kPropGain)));
 
     block.getCurrentGainKnob().setValue (0.75, juce::sendNotificationSync);
     block.getCurrentGainKnob().setValue (1.0, juce::sendNotificationSync);
@@ -230,7 +231,8 @@ TEST_F (InputPreampBlocksTest, PreampSlotFollowsTheCustomPreamp)
     EXPECT_TRUE (block.getSlot().getEnableButton().isEnabled());
 
     click (block.getSlot().getEnableButton());
-    EXPECT_EQ (input.GetBoolValue (kPropCustomIntegratedPreampPower), block.getSlot().getEnableButton().getToggleState());
+    EXPECT_EQ (input.GetBoolValue (kPropCustomIntegratedPreampPower),
+               block.getSlot().getEnableButton().getToggleState());
 }
 
 TEST_F (InputPreampBlocksTest, BlocksRenderForEachMixerType)

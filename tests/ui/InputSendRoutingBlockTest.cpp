@@ -82,7 +82,8 @@ TEST_F (InputSendRoutingBlockTest, ShowsAndEditsTheChosenSend)
         block.getLevelFader()->setValue (value, juce::sendNotificationSync);
 
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP2SendLevelTapered), 0.6f);
-    EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP1SendLevelTapered), channel.GetFloatDefault (kPropHP1SendLevelTapered))
+    EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP1SendLevelTapered),
+                     channel.GetFloatDefault (kPropHP1SendLevelTapered))
         << "only the chosen send moves";
     ASSERT_TRUE (undoManager.undo());
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP2SendLevelTapered), 0.25f);
@@ -145,7 +146,8 @@ TEST_F (InputSendRoutingBlockTest, AnAuxTheUnitCannotOfferIsGreyedAndLeft)
     EXPECT_TRUE (box.isItemEnabled (1));
     EXPECT_FALSE (box.isItemEnabled (2)) << "one aux at high rates";
     EXPECT_FALSE (follower.getSelector()->isItemEnabled (2));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return onAux2.getCurrentRow().name == "AUX 1" && follower.getCurrentRow().name == "AUX 1"; }))
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return onAux2.getCurrentRow().name == "AUX 1" && follower.getCurrentRow().name == "AUX 1"; }))
         << onAux2.getCurrentRow().name << " " << follower.getCurrentRow().name;
 }
 
@@ -158,7 +160,8 @@ TEST_F (InputSendRoutingBlockTest, WithNoAuxTheBlocksMoveToTheFirstHeadphoneMix)
     KorvalaInputSendRoutingComp block (&inputOn (first, 4), 0, 500);
     EXPECT_FALSE (block.getSelector()->isItemEnabled (1));
     EXPECT_FALSE (block.getSelector()->isItemEnabled (2));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return block.getCurrentRow().name == "HP 1"; })) << block.getCurrentRow().name;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return block.getCurrentRow().name == "HP 1"; }))
+        << block.getCurrentRow().name;
 }
 
 TEST_F (InputSendRoutingBlockTest, DetachedBlockIgnoresTheRoot)

@@ -32,7 +32,6 @@ private:
     const int downs;
 };
 
-
 juce::AudioPluginInstance* instanceOf (CMxBase& effect)
 {
     CMxValueBuffer value;
@@ -77,8 +76,12 @@ protected:
 TEST_F (InputStripBlocksGuiTest, PressingALoadedSlotOpensItsEditorNamedAfterTheChannel)
 {
     ASSERT_EQ (channel->SetBoolValue (kPropStereo, true, 0), kMxSuccess);
-    ASSERT_EQ (setPointer (*channel->FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("EQ").release()), kMxSuccess);
-    ASSERT_EQ (setPointer (*channel->FindChild (kEffect, 2), kPropEffectInstance, manager->CreatePluginByName ("Reverb").release()), kMxSuccess);
+    ASSERT_EQ (setPointer (*channel->FindChild (kEffect, 0), kPropEffectInstance,
+                           manager->CreatePluginByName ("EQ").release()),
+               kMxSuccess);
+    ASSERT_EQ (setPointer (*channel->FindChild (kEffect, 2), kPropEffectInstance,
+                           manager->CreatePluginByName ("Reverb").release()),
+               kMxSuccess);
     KorvalaInputInserts block (channel);
     window.addAndMakeVisible (block);
     block.attachToMixerObject (channel);

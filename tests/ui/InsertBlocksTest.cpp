@@ -13,7 +13,8 @@ namespace
     manager is made. */
 void installMeterPlugIn()
 {
-    const auto bundle = Paths::getPlugInsFolder().getChildFile (VexaPluginManifest::getBundleName ("Vexa Debug Level Meter"));
+    const auto bundle =
+        Paths::getPlugInsFolder().getChildFile (VexaPluginManifest::getBundleName ("Vexa Debug Level Meter"));
     ASSERT_TRUE (bundle.createDirectory());
     ASSERT_TRUE (VexaPluginManifest::getManifestFile (bundle).replaceWithText (
         R"({ "name": "Vexa Debug Level Meter", "uniqueId": "QXLM", "category": "Analysis", "manufacturer": "Brenmoor",
@@ -108,7 +109,8 @@ TEST_F (InsertBlocksTest, OneSlotPerInsertEffectOfTheChannel)
         {
             KorvalaAuxInserts aux (mixer.FindChild (kAuxBus, 0));
             EXPECT_EQ (aux.getBounds(), juce::Rectangle<int> (0, 0, 75, c.height));
-            EXPECT_EQ (aux.getTitle().getBounds(), juce::Rectangle<int> (1, 0, 75, 16)) << "P(0.5) - P(1.0) / 2 at width 75";
+            EXPECT_EQ (aux.getTitle().getBounds(), juce::Rectangle<int> (1, 0, 75, 16))
+                << "P(0.5) - P(1.0) / 2 at width 75";
             EXPECT_EQ (aux.getMixerObject(), mixer.FindChild (kAuxBus, 0)) << "an aux block attaches itself";
             renderOnStrip (aux, "type" + juce::String (c.mixerType) + "_aux_inserts", true);
         }
@@ -139,7 +141,9 @@ TEST_F (InsertBlocksTest, SlotShowsThePlugInAndFollowsLoadsAndUnloadsFromElsewhe
 
     ASSERT_EQ (effect.SetBoolValue (kPropPower, true, 0), kMxSuccess);
     EXPECT_TRUE (slot.getEnableButton().getToggleState());
-    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("Compressor").release()), kMxSuccess);
+    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance,
+                           manager->CreatePluginByName ("Compressor").release()),
+               kMxSuccess);
     const auto picture = renderOnStrip (block, "type0_input_inserts_loaded");
     EXPECT_GT (picture.getPixelAt (62, 15 + 17 + 9).getGreen(), picture.getPixelAt (62, 15 + 2 * 17 + 9).getGreen())
         << "the powered slot's lamp is lit, the empty one's is not";
@@ -174,8 +178,11 @@ TEST_F (InsertBlocksTest, PlainClickOpensTheEditorOtherPressesTheMenu)
     using M = juce::ModifierKeys;
     EXPECT_EQ (slot.getClickCommand ({}, false), 0) << "an empty slot always shows the menu";
 
-    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("EQ").release()), kMxSuccess);
-    ASSERT_EQ (setPointer (channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Tube Preamp").release()), kMxSuccess);
+    ASSERT_EQ (
+        setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("EQ").release()),
+        kMxSuccess);
+    ASSERT_EQ (setPointer (channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Tube Preamp").release()),
+               kMxSuccess);
 
     struct Case
     {
@@ -185,12 +192,13 @@ TEST_F (InsertBlocksTest, PlainClickOpensTheEditorOtherPressesTheMenu)
         int command;
     };
 
-    for (const auto& c : { Case { &slot, M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
-                           Case { &slot, M::leftButtonModifier | M::ctrlModifier, false, KorvalaInsert::showChannelStripCommand },
-                           Case { &slot, M::rightButtonModifier, false, 0 },
-                           Case { &slot, M::leftButtonModifier, true, 0 },
-                           Case { &preamp.getSlot(), M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
-                           Case { &preamp.getSlot(), M::leftButtonModifier | M::ctrlModifier, false, KorvalaInsert::showEditorCommand } })
+    for (const auto& c :
+         { Case { &slot, M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
+           Case { &slot, M::leftButtonModifier | M::ctrlModifier, false, KorvalaInsert::showChannelStripCommand },
+           Case { &slot, M::rightButtonModifier, false, 0 }, Case { &slot, M::leftButtonModifier, true, 0 },
+           Case { &preamp.getSlot(), M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
+           Case { &preamp.getSlot(), M::leftButtonModifier | M::ctrlModifier, false,
+                  KorvalaInsert::showEditorCommand } })
         EXPECT_EQ (c.slot->getClickCommand (M (c.modifiers), c.arrow), c.command)
             << c.slot->getSlotName() << " modifiers " << c.modifiers << " arrow " << c.arrow;
 }
@@ -221,23 +229,30 @@ TEST_F (InsertBlocksTest, MenusListWhatTheSlotOffers)
     EXPECT_EQ (std::vector<int> (main.begin() + 2, main.end()), list);
 
     // A loaded insert slot.
-    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("EQ").release()), kMxSuccess);
+    ASSERT_EQ (
+        setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("EQ").release()),
+        kMxSuccess);
     const auto loadedMenu = slot.createPlugInMenu (nullptr);
     std::tie (main, options) = idsOf (loadedMenu);
-    EXPECT_EQ (std::vector<int> (main.begin(), main.begin() + 2), (std::vector<int> { K::removePlugInCommand, K::showEditorCommand }));
-    EXPECT_EQ (std::vector<int> (options.begin(), options.begin() + 4), (std::vector<int> { K::showChannelStripCommand, -1, K::copyCommand, -1 }));
+    EXPECT_EQ (std::vector<int> (main.begin(), main.begin() + 2),
+               (std::vector<int> { K::removePlugInCommand, K::showEditorCommand }));
+    EXPECT_EQ (std::vector<int> (options.begin(), options.begin() + 4),
+               (std::vector<int> { K::showChannelStripCommand, -1, K::copyCommand, -1 }));
     EXPECT_EQ (findItem (loadedMenu, K::copyCommand)->text, "Copy \"EQ\"");
 
     // Copying an insert gives no paste to a preamp slot; copying a preamp does, to both.
     slot.performCommand (K::copyCommand);
     std::tie (main, options) = idsOf (preamp.getSlot().createPlugInMenu (nullptr));
-    EXPECT_EQ (options, (std::vector<int> { K::bypassAllPreampsCommand, K::enableAllPreampsCommand, -1, K::removeAllPreampsCommand }));
+    EXPECT_EQ (options, (std::vector<int> { K::bypassAllPreampsCommand, K::enableAllPreampsCommand, -1,
+                                            K::removeAllPreampsCommand }));
     EXPECT_EQ (findItem (slot.createPlugInMenu (nullptr), K::pasteCommand)->text, "Paste \"EQ\"");
 
-    ASSERT_EQ (setPointer (channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Tube Preamp").release()), kMxSuccess);
+    ASSERT_EQ (setPointer (channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Tube Preamp").release()),
+               kMxSuccess);
     preamp.getSlot().performCommand (K::copyCommand);
     std::tie (main, options) = idsOf (preamp.getSlot().createPlugInMenu (nullptr));
-    EXPECT_EQ (std::vector<int> (options.begin(), options.begin() + 4), (std::vector<int> { K::copyCommand, -1, K::pasteCommand, -1 }))
+    EXPECT_EQ (std::vector<int> (options.begin(), options.begin() + 4),
+               (std::vector<int> { K::copyCommand, -1, K::pasteCommand, -1 }))
         << "a preamp slot has no channel strip";
     EXPECT_NE (std::find (main.begin(), main.end(), menuIdOf ("Tube Preamp", K::preampSlot)), main.end());
     EXPECT_EQ (std::find (main.begin(), main.end(), menuIdOf ("EQ")), main.end()) << "only preamps are offered";
@@ -253,7 +268,9 @@ TEST_F (InsertBlocksTest, PasteAndRemoveReachTheSlot)
     auto& first = *inserts.getSlot (0);
     auto& second = *inserts.getSlot (1);
 
-    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance, manager->CreatePluginByName ("Delay").release()), kMxSuccess);
+    ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance,
+                           manager->CreatePluginByName ("Delay").release()),
+               kMxSuccess);
     first.performCommand (KorvalaInsert::copyCommand);
     second.performCommand (KorvalaInsert::pasteCommand);
     auto* pasted = instanceOf (*channel.FindChild (kEffect, 1));
@@ -286,13 +303,16 @@ protected:
             for (auto* channel : { mixer->FindChild (kInput, 3), mixer->FindChild (kAuxBus, 0) })
             {
                 auto* effect = channel->FindChild (kEffect, 2);
-                ASSERT_EQ (setPointer (*effect, kPropEffectInstance, manager->CreatePluginByName ("Gate").release()), kMxSuccess);
+                ASSERT_EQ (setPointer (*effect, kPropEffectInstance, manager->CreatePluginByName ("Gate").release()),
+                           kMxSuccess);
                 ASSERT_EQ (effect->SetBoolValue (kPropPower, true, 0), kMxSuccess);
                 effects.push_back (effect);
             }
 
         channel = &inputOn (*first, 0);
-        ASSERT_EQ (setPointer (*channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Clean Preamp").release()), kMxSuccess);
+        ASSERT_EQ (
+            setPointer (*channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Clean Preamp").release()),
+            kMxSuccess);
         ASSERT_EQ (channel->SetBoolValue (kPropCustomIntegratedPreampPower, true, 0), kMxSuccess);
         inserts = std::make_unique<KorvalaInputInserts> (channel);
         inserts->attachToMixerObject (channel);

@@ -15,10 +15,9 @@ KorvalaAuxInserts::KorvalaAuxInserts (DMixer::CMxObject* auxBus)
         {
             if (auto* effect = channel->FindChild (kEffect, i))
             {
-                slots[(size_t) i] = std::make_unique<KorvalaInsert> (effect, kPropEffectInstance, kPropExists,
-                                                                     kPropEffectName, kPropPower,
-                                                                     "Insert " + juce::String (i + 1),
-                                                                     KorvalaInsert::insertSlot);
+                slots[(size_t) i] = std::make_unique<KorvalaInsert> (
+                    effect, kPropEffectInstance, kPropExists, kPropEffectName, kPropPower,
+                    "Insert " + juce::String (i + 1), KorvalaInsert::insertSlot);
                 addAndMakeVisible (*slots[(size_t) i]);
                 ++count;
             }

@@ -38,7 +38,8 @@ KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
         addAndMakeVisible (*panKnob);
     }
 
-    for (auto [button, artwork] : { std::pair { &muteButton, "mute_button.png" }, std::pair { &soloButton, "solo_button.png" } })
+    for (auto [button, artwork] :
+         { std::pair { &muteButton, "mute_button.png" }, std::pair { &soloButton, "solo_button.png" } })
     {
         button->setClickingTogglesState (true);
         button->setFilmstrip (juce::Filmstrip::fromArtwork (artwork, 37, 35));
@@ -126,7 +127,8 @@ juce::Image KorvalaInputFader::getScaleImage()
         g.setColour (juce::Colour (0xffbbbbbb));
         g.setFont (9.0f);
         const int textHeight = (int) g.getCurrentFont().getHeight();
-        const std::pair<const char*, int> marks[] = { { "0", 0 }, { "6", 28 }, { "12", 53 }, { "18", 79 }, { "35", 106 }, { "70", 133 } };
+        const std::pair<const char*, int> marks[] = { { "0", 0 },   { "6", 28 },   { "12", 53 },
+                                                      { "18", 79 }, { "35", 106 }, { "70", 133 } };
 
         for (const auto& [text, y] : marks)
             g.drawText (text, 0, y, 14, textHeight, juce::Justification::left, false);
@@ -191,8 +193,8 @@ void KorvalaInputFader::attachToMixerObject (DMixer::CMxObject* object)
     MixerBlockComponent::attachToMixerObject (object);
 
     if (object != nullptr)
-        for (auto id : { kPropCRPanPosition, kPropCRPanPosition2, kPropMute, kPropSolo, kPropMeterLevel, kPropMeterLevel2,
-                         kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel, kPropMeterPeakLevel2,
+        for (auto id : { kPropCRPanPosition, kPropCRPanPosition2, kPropMute, kPropSolo, kPropMeterLevel,
+                         kPropMeterLevel2, kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel, kPropMeterPeakLevel2,
                          kPropFaderLevelTapered, kPropFaderLevel, kPropStereo })
             addPropertyListener (id);
 
@@ -412,11 +414,26 @@ void KorvalaInputFader::copyMix (int itemId)
 
     switch (itemId)
     {
-        case copyToSend2: levelProperty = kPropHP2SendLevelTapered; panProperty = kPropHP2PanPosition; break;
-        case copyToAux1: levelProperty = kPropAux1SendLevelTapered; panProperty = kPropAux1PanPosition; break;
-        case copyToAux2: levelProperty = kPropAux2SendLevelTapered; panProperty = kPropAux2PanPosition; break;
-        case copyToSend3: levelProperty = kPropHP3SendLevelTapered; panProperty = kPropHP3PanPosition; break;
-        case copyToSend4: levelProperty = kPropHP4SendLevelTapered; panProperty = kPropHP4PanPosition; break;
+        case copyToSend2:
+            levelProperty = kPropHP2SendLevelTapered;
+            panProperty = kPropHP2PanPosition;
+            break;
+        case copyToAux1:
+            levelProperty = kPropAux1SendLevelTapered;
+            panProperty = kPropAux1PanPosition;
+            break;
+        case copyToAux2:
+            levelProperty = kPropAux2SendLevelTapered;
+            panProperty = kPropAux2PanPosition;
+            break;
+        case copyToSend3:
+            levelProperty = kPropHP3SendLevelTapered;
+            panProperty = kPropHP3PanPosition;
+            break;
+        case copyToSend4:
+            levelProperty = kPropHP4SendLevelTapered;
+            panProperty = kPropHP4PanPosition;
+            break;
         default: break;
     }
 

@@ -13,7 +13,9 @@
     meter readouts. A pop-up click on the fader or a pan knob opens the copy-mix menu, which copies the monitor mix
     of the unit's inputs into a headphone, cue or aux send. On a 64-channel unit's mixer there are no pan knobs.
     Attaches itself to the input. */
-class KorvalaInputFader : public MixerBlockComponent, public juce::Slider::Listener, public juce::Button::Listener,
+class KorvalaInputFader : public MixerBlockComponent,
+                          public juce::Slider::Listener,
+                          public juce::Button::Listener,
                           public juce::Label::Listener
 {
 public:

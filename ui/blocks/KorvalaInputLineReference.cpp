@@ -40,7 +40,8 @@ void KorvalaInputLineReference::resized()
 
     const int width = getWidth();
     label->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
-    comboBox->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 15, proportionOfWidth (0.96f), 18);
+    comboBox->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 15, proportionOfWidth (0.96f),
+                         18);
 }
 
 void KorvalaInputLineReference::attachToMixerObject (DMixer::CMxObject* object)

@@ -23,7 +23,8 @@ KorvalaInputMicPreControls::KorvalaInputMicPreControls (DMixer::CMxObject* input
     const std::pair<juce::ImageKnob*, const char*> knobs[] = { { &normalGainKnob, "gain_knob.png" },
                                                                { &selectedGainKnob, "gain_knob_selected.png" },
                                                                { &customGainKnob, "gain_knob_custom.png" },
-                                                               { &customSelectedGainKnob, "gain_knob_custom_selected.png" } };
+                                                               { &customSelectedGainKnob,
+                                                                 "gain_knob_custom_selected.png" } };
 
     for (auto [knob, artwork] : knobs)
     {
@@ -43,7 +44,8 @@ KorvalaInputMicPreControls::KorvalaInputMicPreControls (DMixer::CMxObject* input
     setUpButton (phaseButton, "phase_button.png", true);
     setUpButton (linkButton, "link_button.png", true);
 
-    for (auto* button : { &micLineButton, &hiZIndicator, &lowCutButton, &phantomButton, &padButton, &phaseButton, &linkButton })
+    for (auto* button :
+         { &micLineButton, &hiZIndicator, &lowCutButton, &phantomButton, &padButton, &phaseButton, &linkButton })
     {
         button->addListener (this);
         addAndMakeVisible (button);
@@ -221,7 +223,9 @@ void KorvalaInputMicPreControls::propertyChanged (int propertyId, const void* va
     {
         case kPropIOType:
         case kPropHiZ: refresh(); break;
-        case kPropGain: gainLabel.setText (formatGain (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification); break;
+        case kPropGain:
+            gainLabel.setText (formatGain (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
+            break;
         case kProp48VEnable: phantomButton.setToggleState (on, juce::dontSendNotification); break;
         case kPropPad: padButton.setToggleState (on, juce::dontSendNotification); break;
         case kPropLowCut: lowCutButton.setToggleState (on, juce::dontSendNotification); break;

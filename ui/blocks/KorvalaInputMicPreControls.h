@@ -8,7 +8,8 @@
     lit Hi-Z indicator while an instrument is plugged into the Hi-Z jack), Low Cut, +48V, Pad, Phase and Link.
     Four knob pictures share one value: normal, selected on the unit's front panel, and the same two for a powered
     custom preamp, whose knob snaps to the preamp's own step count. Attaches itself to the input. */
-class KorvalaInputMicPreControls : public MixerBlockComponent, public juce::Slider::Listener,
+class KorvalaInputMicPreControls : public MixerBlockComponent,
+                                   public juce::Slider::Listener,
                                    public juce::Button::Listener
 {
 public:

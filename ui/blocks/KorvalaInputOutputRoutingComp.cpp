@@ -41,7 +41,8 @@ void KorvalaInputOutputRoutingComp::resized()
 
     const int width = getWidth();
     caption->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
-    chooser->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 16, proportionOfWidth (0.96f), 19);
+    chooser->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 16, proportionOfWidth (0.96f),
+                        19);
 }
 
 void KorvalaInputOutputRoutingComp::attachToMixerObject (DMixer::CMxObject* object)
@@ -162,7 +163,8 @@ void KorvalaInputOutputRoutingComp::popupMenuItemChosen (VexaKorvalaPopup*, int 
 {
     if (itemId == mirrorToMonitorItem)
     {
-        setBoolPropertyWithoutUndo (kPropDirectOutputMonitorMixEnable, ! getBoolProperty (kPropDirectOutputMonitorMixEnable));
+        setBoolPropertyWithoutUndo (kPropDirectOutputMonitorMixEnable,
+                                    ! getBoolProperty (kPropDirectOutputMonitorMixEnable));
         return;
     }
 

@@ -10,7 +10,8 @@
 /** The "OUTPUT" block of an input strip: a chooser of the input's direct output, with "Mirror to Monitor" to keep
     the input in the monitor mix as well, and a note of the direct outputs still free. Above 96 kHz the chooser
     shows "-" and is disabled. On a 64-channel unit's mixer the block is empty. Attaches itself to the input. */
-class KorvalaInputOutputRoutingComp : public MixerBlockComponent, public KorvalaCROutputListener,
+class KorvalaInputOutputRoutingComp : public MixerBlockComponent,
+                                      public KorvalaCROutputListener,
                                       public VexaKorvalaPopupListener
 {
 public:

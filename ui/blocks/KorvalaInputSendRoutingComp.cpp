@@ -22,8 +22,9 @@ std::vector<SendDestinationRow> KorvalaInputSendRoutingComp::makeRows (int mixer
     if (mixerTypeId != 0 && mixerTypeId != 1 && mixerTypeId != 2)
         return {};
 
-    const auto pick = [mixerTypeId] (const char* type0, const char* type1, const char* type2)
-    { return juce::String (mixerTypeId == 0 ? type0 : mixerTypeId == 1 ? type1 : type2); };
+    const auto pick = [mixerTypeId] (const char* type0, const char* type1, const char* type2) {
+        return juce::String (mixerTypeId == 0 ? type0 : mixerTypeId == 1 ? type1 : type2);
+    };
 
     std::vector<SendDestinationRow> made {
         { "AUX 1", kPropAux1Bypass, kPropAux1SendLevel, kPropAux1SendLevelTapered, kPropAux1PanPosition,
@@ -183,7 +184,8 @@ void KorvalaInputSendRoutingComp::updateAuxAvailability (int sampleRate, int mix
         return;
 
     bool aux1 = false, aux2 = false;
-    MixerAvailability::GetAuxAvailability (BlockSupport::mixerAbove (getMixerObject()), sampleRate, mixMerge, aux1, aux2);
+    MixerAvailability::GetAuxAvailability (BlockSupport::mixerAbove (getMixerObject()), sampleRate, mixMerge, aux1,
+                                           aux2);
 
     for (int i = 0; i < selector->getNumItems(); ++i)
     {

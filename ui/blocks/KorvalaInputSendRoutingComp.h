@@ -16,8 +16,10 @@
     (ComboBoxGroup) move to the same destination together. An aux the unit does not offer at its sample rate and
     mix merge is greyed, and a block showing it moves to one that exists. On a 64-channel unit's mixer the block
     is empty. Attaches itself to the input. */
-class KorvalaInputSendRoutingComp : public MixerBlockComponent, public juce::Slider::Listener,
-                                    public juce::Button::Listener, public juce::ComboBox::Listener
+class KorvalaInputSendRoutingComp : public MixerBlockComponent,
+                                    public juce::Slider::Listener,
+                                    public juce::Button::Listener,
+                                    public juce::ComboBox::Listener
 {
 public:
     KorvalaInputSendRoutingComp (DMixer::CMxObject* input, int initialRowIndex, int groupId);

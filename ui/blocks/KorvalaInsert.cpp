@@ -71,10 +71,10 @@ juce::String quoted (const juce::String& name)
 
 KorvalaInsert::KorvalaInsert (DMixer::CMxObject* object, int instance, int exists, int name, int power,
                               const juce::String& nameOfSlot, int kindOfSlot)
-    : slotName (nameOfSlot),
-      slotKind (kindOfSlot),
-      constructionObject (object),
-      selector (*this, "Insert")
+    : slotName (nameOfSlot)
+    , slotKind (kindOfSlot)
+    , constructionObject (object)
+    , selector (*this, "Insert")
 {
     addAndMakeVisible (selector);
 
@@ -142,7 +142,8 @@ void KorvalaInsert::showState (DMixer::CMxObject* object)
     {
         enableButton.setEnabled (true);
         enableButton.setToggleState (object->GetBoolValue (powerProperty), juce::dontSendNotification);
-        setSelectorText (NameText::stripPlugInNamePrefixes (BlockSupport::asBase (object)->GetStringValue (nameProperty)));
+        setSelectorText (
+            NameText::stripPlugInNamePrefixes (BlockSupport::asBase (object)->GetStringValue (nameProperty)));
     }
     else
     {
@@ -248,9 +249,10 @@ void KorvalaInsert::setWindowTitle (PluginWindow* window, bool channelStrip)
         window->setName (name + " Channel Strip");
     else
         window->setName (name + ", " + slotName + ": "
-                         + NameText::stripPlugInNamePrefixes (getMixerObject() != nullptr
-                                                                  ? BlockSupport::asBase (getMixerObject())->GetStringValue (nameProperty)
-                                                                  : juce::String()));
+                         + NameText::stripPlugInNamePrefixes (
+                             getMixerObject() != nullptr
+                                 ? BlockSupport::asBase (getMixerObject())->GetStringValue (nameProperty)
+                                 : juce::String()));
 }
 
 juce::Point<int> KorvalaInsert::getEditorAnchor() const
@@ -296,7 +298,8 @@ void KorvalaInsert::openChannelStrip()
 
     juce::MouseCursor::showWaitCursor();
 
-    forEachEffect (channel, [] (CMxBase* effect) { PluginWindow::CloseWindowsFor (pointerValue (effect, kPropEffectInstance)); });
+    forEachEffect (channel, [] (CMxBase* effect)
+                   { PluginWindow::CloseWindowsFor (pointerValue (effect, kPropEffectInstance)); });
 
     // Plug-ins without an editor are left out; the window opens on the first that has one.
     const auto anchor = getEditorAnchor();
@@ -347,7 +350,8 @@ juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
     auto* manager = MixerPluginManager::GetInstance();
     const bool loaded = isLoaded();
     const auto& clipboard = manager->GetClipboardDescription();
-    const bool pasteable = clipboard.name.isNotEmpty() && (slotKind != preampSlot || manager->GetClipboardKind() == preampSlot);
+    const bool pasteable =
+        clipboard.name.isNotEmpty() && (slotKind != preampSlot || manager->GetClipboardKind() == preampSlot);
 
     juce::PopupMenu menu, options;
     menu.setLookAndFeel (lookAndFeel);
@@ -367,9 +371,11 @@ juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 
     if (loaded)
     {
-        options.addItem (copyCommand, "Copy " + quoted (getMixerObject() != nullptr
-                                                            ? BlockSupport::asBase (getMixerObject())->GetStringValue (nameProperty)
-                                                            : juce::String()));
+        options.addItem (copyCommand,
+                         "Copy "
+                             + quoted (getMixerObject() != nullptr
+                                           ? BlockSupport::asBase (getMixerObject())->GetStringValue (nameProperty)
+                                           : juce::String()));
         options.addSeparator();
     }
 
@@ -415,9 +421,8 @@ void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juc
         VexaPopupLookAndFeel lookAndFeel (16.0f);
         const juce::Component::SafePointer<KorvalaInsert> self (this);
         command = createPlugInMenu (&lookAndFeel)
-                      .showMenu (juce::PopupMenu::Options().withTargetComponent (selectorPressed != nullptr
-                                                                                      ? selectorPressed
-                                                                                      : &selector));
+                      .showMenu (juce::PopupMenu::Options().withTargetComponent (
+                          selectorPressed != nullptr ? selectorPressed : &selector));
 
         if (self == nullptr)
             return;

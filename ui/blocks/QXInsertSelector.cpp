@@ -4,9 +4,9 @@
 #include "ui/look/VexaLookAndFeel.h"
 
 QXInsertSelector::QXInsertSelector (KorvalaInsert& ownerSlot, const juce::String& name)
-    : juce::ImageButton (name),
-      owner (ownerSlot),
-      filmstrip (juce::Filmstrip::fromArtwork ("insert_selector_plate.png", 69, 20))
+    : juce::ImageButton (name)
+    , owner (ownerSlot)
+    , filmstrip (juce::Filmstrip::fromArtwork ("insert_selector_plate.png", 69, 20))
 {
     const auto transparent = juce::Colours::transparentBlack;
     setImages (false, true, false, filmstrip->getFrame (1), 1.0f, transparent, {}, 0.78f, transparent,
@@ -24,6 +24,5 @@ void QXInsertSelector::paintButton (juce::Graphics& g, bool isMouseOver, bool is
 
     g.setFont (VexaLookAndFeel::getArialFont());
     g.setColour (VexaLookAndFeel::getHighlightColour());
-    g.drawFittedText (getButtonText(), 10, 2, getWidth() - 14, getHeight() - 1, juce::Justification::centred, 2,
-                      0.7f);
+    g.drawFittedText (getButtonText(), 10, 2, getWidth() - 14, getHeight() - 1, juce::Justification::centred, 2, 0.7f);
 }
