@@ -1,10 +1,30 @@
 #include "BlockTestFixture.h"
 
+#include "model/ApplicationServices.h"
 #include "ui/blocks/KorvalaInputFader.h"
 #include "ui/blocks/KorvalaInputInserts.h"
 #include "ui/blocks/KorvalaInputMicPreControls.h"
 #include "ui/blocks/KorvalaInputOutputRoutingComp.h"
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
+
+namespace
+{
+/** Application services whose settings file holds one value. */
+struct SettingsWith : ApplicationServices
+{
+    SettingsWith (const juce::String& key, bool value)
+        : settings (juce::File::createTempFile (".settings"), juce::PropertiesFile::Options())
+    {
+        settings.setValue (key, value);
+    }
+
+    ~SettingsWith() override { settings.getFile().deleteFile(); }
+
+    juce::PropertiesFile* getSettings() override { return &settings; }
+
+    juce::PropertiesFile settings;
+};
+} // namespace
 
 using InputFaderBlockTest = BlockTest;
 
@@ -123,6 +143,19 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
         ASSERT_TRUE (undoManager.undo());
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), -20.0f) << text << " is one undo step";
     }
+}
+
+TEST_F (InputFaderBlockTest, ValueLabelsShowWhenTheSettingAsksForThem)
+{
+    auto& talvern = mixerOfType (0);
+    auto previous = ApplicationServices::install (std::make_unique<SettingsWith> ("EnableFaderMeterLabels", true));
+    {
+        KorvalaInputFader block (&inputOn (talvern, 4));
+        EXPECT_TRUE (block.getFaderLabel().isVisible());
+        EXPECT_TRUE (block.getMeterLabel().isVisible());
+        renderOnStrip (block, "type0_input_fader_value_labels", true);
+    }
+    ApplicationServices::install (std::move (previous));
 }
 
 TEST_F (InputFaderBlockTest, MeterLabelShowsTheLevelThenFollowsThePeak)
@@ -248,8 +281,8 @@ TEST_F (InputFaderBlockTest, BlocksLetGoOfTheObjectsASessionLoadReplaces)
     // Loading a session replaces every object of the tree.
     ASSERT_EQ (root().RemoveAllChildren(), kMxSuccess);
 
-    for (MixerBlockComponent* block : std::initializer_list<MixerBlockComponent*> {
-             &fader, &preamp, inserts.getSlot (0), &inserts, &send, &output })
+    for (MixerBlockComponent* block :
+         std::initializer_list<MixerBlockComponent*> { &fader, &preamp, inserts.getSlot (0), &inserts, &send, &output })
     {
         EXPECT_EQ (block->getMixerObject(), nullptr);
         EXPECT_EQ (block->getNumPropertyListeners(), 0);

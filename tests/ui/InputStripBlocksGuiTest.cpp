@@ -2,6 +2,7 @@
 
 #include "ui/blocks/KorvalaInputFader.h"
 #include "ui/blocks/KorvalaInputInserts.h"
+#include "ui/blocks/KorvalaInputOutputRoutingComp.h"
 
 namespace
 {
@@ -9,8 +10,10 @@ namespace
 class MenuKeys : private juce::Timer
 {
 public:
-    explicit MenuKeys (int itemsDown)
+    /** Picks the item that many steps down; the open menu's picture goes to KORVALA_SNAPSHOT_DIR under the name. */
+    MenuKeys (int itemsDown, const juce::String& pictureName)
         : downs (itemsDown)
+        , name (pictureName)
     {
         startTimer (10);
     }
@@ -21,6 +24,7 @@ private:
         if (auto* menu = juce::Component::getCurrentlyModalComponent())
         {
             stopTimer();
+            snapshotOf (*menu, name);
 
             for (int i = 0; i < downs; ++i)
                 menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
@@ -30,6 +34,7 @@ private:
     }
 
     const int downs;
+    const juce::String name;
 };
 
 juce::AudioPluginInstance* instanceOf (CMxBase& effect)
@@ -116,7 +121,7 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
     auto& slot = *block.getSlot (1);
 
     // Down once reaches "Options", twice the first plug-in of the list.
-    const MenuKeys keys { 2 };
+    const MenuKeys keys { 2, "insert_slot_menu_empty" };
     press (slot.getSelector(), { 30.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
 
     auto* effect = channel->FindChild (kEffect, 1);
@@ -131,7 +136,7 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
     EXPECT_EQ (editor->getName(), "ANALOG 5, Insert 2: " + manager->GetPluginMenuItems (0).front().text);
 
     // A press on the arrow shows the menu of a loaded slot too: "Remove Plug-In" is its first item.
-    const MenuKeys arrowKeys { 1 };
+    const MenuKeys arrowKeys { 1, "insert_slot_menu_loaded" };
     press (slot.getSelector(), { 4.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (instanceOf (*effect), nullptr);
     EXPECT_FALSE (slot.getEnableButton().isEnabled());
@@ -147,7 +152,7 @@ TEST_F (InputStripBlocksGuiTest, CopyMixMenuOpensFromTheFaderAndThePan)
     const auto before = block.getFader().getValue();
 
     // HP 1, HP 2, AUX 1.
-    const MenuKeys keys { 3 };
+    const MenuKeys keys { 3, "copy_mix_menu" };
     press (block.getFader(), { 14.0f, 100.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     EXPECT_FALSE (block.getFader().isMenuOpen());
 
@@ -160,7 +165,20 @@ TEST_F (InputStripBlocksGuiTest, CopyMixMenuOpensFromTheFaderAndThePan)
     block.getFader().mouseUp (mouseEventOn (block.getFader(), { 14.0f, 10.0f }, { 14.0f, 100.0f }, {}, true));
 
     // HP 2 from the pan knob.
-    const MenuKeys panKeys { 2 };
+    const MenuKeys panKeys { 2, "copy_mix_menu_from_pan" };
     press (*block.getPanKnob(), { 23.0f, 20.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     EXPECT_FLOAT_EQ (input (*talvern, 0).GetFloatValue (kPropHP2SendLevelTapered), 0.5f);
+}
+
+TEST_F (InputStripBlocksGuiTest, OutputChooserMenuEndsWithTheFreeRoutes)
+{
+    ASSERT_EQ (input (*talvern, 0).SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
+    KorvalaInputOutputRoutingComp block (channel);
+    window.addAndMakeVisible (block);
+
+    // "Monitor", then "Line 1" (taken by another input, so disabled, and skipped), then "Line 2".
+    const MenuKeys keys { 2, "output_routing_menu" };
+    block.getChooser()->showChooser();
+    EXPECT_EQ (channel->GetIntValue (kPropOutputDestination), 9);
+    EXPECT_EQ (block.getChooser()->getText(), "Line 2");
 }
