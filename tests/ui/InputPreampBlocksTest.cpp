@@ -112,6 +112,7 @@ TEST_F (InputPreampBlocksTest, HiZReplacesMicLineAndLocksTheLinkOfBothChannels)
     EXPECT_FALSE (leftBlock.getLinkButton().isEnabled());
     EXPECT_FALSE (rightBlock.getLinkButton().isEnabled()) << "the partner's Hi-Z locks the link too";
     EXPECT_TRUE (left.GetBoolValue (kProp48VEnable)) << "shown off, not written";
+    renderOnStrip (leftBlock, "type0_mic_pre_controls_hiz");
 
     // A click that gets through anyway is put back without a write.
     rightBlock.getLinkButton().setToggleState (true, juce::dontSendNotification);
