@@ -6,6 +6,7 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
 #include "mixer/CreateMixerObject.h"
+#include "mixer/MixerPluginManager.h"
 #include "model/GlobalSettings.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
@@ -35,6 +36,7 @@ protected:
     void TearDown() override
     {
         MixerServer::DestroyRoot();
+        delete MixerPluginManager::GetInstance();
         delete GlobalSettings::GetInstanceWithoutCreating();
         pumpMessagesFor (10);
         PromptService::install (std::move (previousPrompts));
