@@ -33,6 +33,14 @@ protected:
     }
 };
 
+/** Counts the selection notices of a window. */
+class CountingListener : public Rack_Selection_Listener
+{
+public:
+    void selectionChanged() override { ++selections; }
+    int selections = 0;
+};
+
 /** A focusable component for the focus registry. */
 class FocusTarget : public juce::Component
 {
@@ -278,4 +286,25 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
 
     for (auto* c : { &navigator, &list, &other })
         main.removeChildComponent (c);
+}
+
+TEST_F (Rack_WindowGuiTest, EveryMixerTreeRefreshesEveryWindow)
+{
+    startRack();
+    ASSERT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3"));
+    std::vector<std::unique_ptr<CountingListener>> listeners;
+
+    for (auto& [index, w] : rack->GetWindows())
+    {
+        listeners.push_back (std::make_unique<CountingListener>());
+        w->GetDocument().selection.AddListener (listeners.back().get());
+    }
+
+    auto* parameters = new juce::DynamicObject();
+    parameters->setProperty ("cmdID", 1);
+    fake.sendData ("/", juce::JSON::parse (R"({"properties": {"Type": {"value": 0}}, "children": {}})"),
+                   juce::var (parameters));
+
+    for (auto& listener : listeners)
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return listener->selections > 0; }));
 }
