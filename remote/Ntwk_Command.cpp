@@ -3,6 +3,7 @@
 #include "remote/Ntwk_StringFromUTF8.h"
 
 #include "platform/text/NumberText.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 #include <limits>
@@ -94,7 +95,7 @@ juce::var Ntwk_ParseValue (const juce::String& text)
     if (trimmed.startsWithChar ('{'))
     {
         juce::var parsed;
-        return juce::JSON::parse (trimmed, parsed).wasOk() ? parsed : juce::var();
+        return BoundedDocument::parseJson (trimmed, parsed).wasOk() ? parsed : juce::var();
     }
 
     if (trimmed == "false" || trimmed == "true")
@@ -266,7 +267,7 @@ Ntwk_CommandType Ntwk_Command::parseJSON (const char* text, size_t size)
 
     juce::var message;
 
-    if (juce::JSON::parse (Ntwk_StringFromUTF8 (text, (size_t) length), message).failed()
+    if (BoundedDocument::parseJson (Ntwk_StringFromUTF8 (text, (size_t) length), message).failed()
         || message.getDynamicObject() == nullptr)
         return kNtwkCommandOther;
 

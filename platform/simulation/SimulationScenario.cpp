@@ -1,6 +1,7 @@
 #include "SimulationScenario.h"
 
 #include "KorvalaResources.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -352,7 +353,7 @@ bool SimulationScenario::Client::operator== (const Client& other) const
 juce::Result SimulationScenario::parse (const juce::String& jsonText, SimulationScenario& scenario)
 {
     juce::var root;
-    const auto parsed = juce::JSON::parse (jsonText, root);
+    const auto parsed = BoundedDocument::parseJson (jsonText, root);
 
     if (parsed.failed())
         return juce::Result::fail ("not valid JSON: " + parsed.getErrorMessage());
