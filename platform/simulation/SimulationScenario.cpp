@@ -285,8 +285,10 @@ void readUnit (const juce::var& value, const juce::String& where, juce::String& 
         }
     }
 
+    // Assigned rather than emplaced: clang cannot default-construct a nested struct with member initialisers
+    // inside std::optional.
     if (reader.has ("dice"))
-        readDice (reader.get ("dice"), reader.child ("dice"), error, unit.dice.emplace());
+        readDice (reader.get ("dice"), reader.child ("dice"), error, *(unit.dice = SimulationScenario::Dice {}));
 }
 
 void readClient (const juce::var& value, const juce::String& where, juce::String& error,
@@ -385,7 +387,7 @@ juce::Result SimulationScenario::parse (const juce::String& jsonText, Simulation
             readBandwidth (reader.get ("bandwidth"), "bandwidth", error, result);
 
         if (reader.has ("bus"))
-            readBus (reader.get ("bus"), "bus", error, result.bus.emplace());
+            readBus (reader.get ("bus"), "bus", error, *(result.bus = SimulationScenario::Bus {}));
 
         reader.readArray ("units", -1,
                           [&] (const juce::var& element, const juce::String& where)
