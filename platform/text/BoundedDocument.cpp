@@ -386,8 +386,16 @@ private:
             }
             else
             {
+                // Text that starts with a processing instruction: the parser skips it, finds text, goes back to
+                // read the text from the instruction's '<', stops there, and so goes round for ever.
                 input = beforeWhitespace;
                 readText();
+
+                if (input == beforeWhitespace && ! outOfData)
+                {
+                    deepest = BoundedDocument::maxNesting + 1;
+                    return;
+                }
             }
         }
     }

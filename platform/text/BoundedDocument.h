@@ -9,7 +9,8 @@
     The framework's parsers recurse once per level of nesting, so a document nested deep enough exhausts the
     stack. Before any parse runs, a scan that uses no recursion measures how deeply the document nests; a
     document deeper than maxNesting is refused exactly as one that does not parse, with one "ERROR:" trace.
-    XML documents whose DOCTYPE declares entities are refused too: the framework expands entities recursively.
+    XML documents whose DOCTYPE declares entities are refused too (the framework expands entities recursively),
+    as are the few shapes of text the framework's XML parser never finishes reading.
 */
 class BoundedDocument
 {
@@ -34,6 +35,6 @@ public:
 
     /** How deeply XML text nests elements; comments, CDATA, processing instructions and the DOCTYPE do not
         count, nor do characters inside quoted attribute values. Returns a number above maxNesting when the
-        DOCTYPE declares entities. */
+        DOCTYPE declares entities or the parser would never finish. */
     static int xmlNesting (const juce::String& text);
 };

@@ -72,6 +72,9 @@ TEST (BoundedDocumentTest, XmlNestingFollowsWhatTheParserReadsAsElements)
         { "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", refused },
         { "<!DOCTYPE a [<!entity e \"x\">]><a/>", refused },
         { "<a>&#x", refused },
+        // The parser goes round for ever on text that follows a processing instruction.
+        { "<a><?pi?>text</a>", refused },
+        { "<a>text<?pi?><b/></a>", 1 },
     };
 
     for (const auto& [text, depth] : cases)
