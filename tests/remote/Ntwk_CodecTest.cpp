@@ -33,7 +33,7 @@ std::vector<std::string> sampleMessages()
 using Encoder = std::function<std::string (const std::string&)>;
 using Decoder = std::function<bool (const char*, size_t, std::vector<juce::MemoryBlock>&, size_t&)>;
 
-// Feeds the bytes to a decoder in pieces of the given size, keeping what it leaves for the next piece.
+// Feeds the bytes to a decoder in chunks of the given size, keeping what it leaves for the next chunk.
 std::vector<std::string> decodeInChunks (const Decoder& decode, const std::string& bytes, size_t chunk)
 {
     std::vector<std::string> result;
@@ -237,7 +237,7 @@ TEST (Ntwk_CodecTest, WebSocketAnswersFromThePublishedSampleKeys)
 
 namespace
 {
-// What a raw stream decodes to, fed in pieces of the given size, written one event per line.
+// What a raw stream decodes to, fed in chunks of the given size, written one event per line.
 std::string decodeStream (const std::string& bytes, size_t chunk, bool& ok)
 {
     Ntwk_StreamDecoder decoder;
