@@ -4,6 +4,7 @@
 #include "mixer/CMxEffect.h"
 #include "mixer/CMxPresetFile.h"
 #include "mixer/CMxSaveAsPreset.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
     if (file == juce::File() || ! file.existsAsFile())
         return kMxSuccess;
 
-    const auto document = juce::parseXML (file);
+    const auto document = BoundedDocument::parseXml (file);
 
     if (document == nullptr || document->getTagName() != "channel_strip")
         return kMxSuccess;

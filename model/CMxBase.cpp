@@ -8,6 +8,7 @@
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1072,7 +1073,7 @@ int CMxBase::PostCommand (const juce::String& jsonText)
 
 int CMxBase::RunPostedCommand (const void* value)
 {
-    return value != nullptr ? ExecuteCommand (juce::JSON::parse (CMxValueBuffer::GetCommandText (value)))
+    return value != nullptr ? ExecuteCommand (BoundedDocument::parseJson (CMxValueBuffer::GetCommandText (value)))
                             : kMxErrNotFound;
 }
 

@@ -4,6 +4,7 @@
 #include "model/MixerServerTree.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 #include <vector>
@@ -228,9 +229,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::Fil
 
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
 {
-    // A document made from text alone has no source for external entities, so a file can never pull in the
-    // content of another file.
-    return juce::XmlDocument (text).getDocumentElement();
+    return BoundedDocument::parseXml (text);
 }
 
 int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "remote/Ntwk_ConnectionMode.h"
+#include "remote/Ntwk_FramedCodec.h"
+#include "remote/Ntwk_RawTextCodec.h"
+#include "remote/Ntwk_StreamDecoder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -10,15 +15,8 @@
 
 class Ntwk_StreamSocket;
 
-/** How the messages of a raw connection are framed; only a successful upgrade handshake changes it. */
-enum Ntwk_ConnectionMode
-{
-    kNtwkModeRaw = 0,         ///< NUL-ended text; HTTP requests are recognised only here
-    kNtwkModeWebSocket76 = 1, ///< WebSocket revision 76: 0x00, text, 0xFF
-    kNtwkModeWebSocket = 2    ///< WebSocket RFC 6455 text frames
-};
-
-/** One TCP connection of the network layer: it cuts messages out of the byte stream and frames the ones sent.
+/** One TCP connection of the network layer: it reads and writes the byte stream and leaves the wire forms to
+    their codecs (Ntwk_StreamDecoder cuts what arrives, the codecs frame what is sent).
 
     A connection is either framed (an 8-byte header of magic number and size before each message, little- or
     big-endian) or raw. A raw connection carries NUL-ended text, answers HTTP GET requests through httpGet, and
@@ -33,9 +31,9 @@ enum Ntwk_ConnectionMode
 class Ntwk_Connection : protected juce::MultiTimer
 {
 public:
-    static constexpr juce::uint32 magicNumber = 0xF2B49E2C;  ///< first field of every framed header
-    static constexpr size_t maxRawMessageSize = 1 << 20;     ///< largest raw, HTTP or WebSocket message
-    static constexpr size_t maxFramedMessageSize = 64 << 20; ///< largest framed payload
+    static constexpr juce::uint32 magicNumber = Ntwk_FramedCodec::magicNumber;       ///< first framed field
+    static constexpr size_t maxRawMessageSize = Ntwk_RawTextCodec::maxMessageSize;    ///< largest raw message
+    static constexpr size_t maxFramedMessageSize = Ntwk_FramedCodec::maxMessageSize; ///< largest framed payload
     static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20); ///< unsent bytes before giving up
     static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
 
@@ -86,13 +84,6 @@ public:
     bool sendHTTPReply (const juce::MemoryBlock& body);
 
     //==============================================================================
-    /** The RFC 6455 accept value of a client key: base64 of SHA-1 of the key and the protocol's GUID. */
-    static juce::String computeWebSocketAccept (const juce::String& key);
-
-    /** The 16-byte revision 76 answer to two key values and the 8 bytes after the request. */
-    static juce::MemoryBlock computeWebSocket76Answer (const juce::String& key1, const juce::String& key2,
-                                                       const void* key3);
-
     /** True when a WebSocket page of this origin may connect: no origin, "null", "file://" pages, http(s)
         pages on localhost or 127.0.0.1, and the origins listed in the settings file "QX Network" under
         "allowedWebSocketOrigins" (separated by spaces or commas). */
@@ -151,18 +142,11 @@ private:
     bool flushQueue();
     bool writeBytes (const void* data, size_t size);
     void wakeReader();
-
-    bool handleFramedInput (juce::uint32 readerGeneration);
-    bool handleRawInput (juce::uint32 readerGeneration);
-    bool handleWebSocketInput (juce::uint32 readerGeneration);
-    bool handleWebSocket76Input (juce::uint32 readerGeneration);
-    bool handleHTTPRequest (juce::uint32 readerGeneration, bool& needMore);
-    bool answerWebSocketHandshake (const juce::StringArray& lines, const char* afterRequest, size_t available,
-                                   size_t& consumed, bool& needMore);
+    void handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder::Event& event);
+    void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
 
     template <typename Function>
     void post (juce::uint32 readerGeneration, Function&& function);
-    void deliver (juce::uint32 readerGeneration, const char* payload, size_t size, bool appendNul);
 
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_StreamSocket> socket;
@@ -180,8 +164,7 @@ private:
     size_t outgoingOffset = 0;
     bool writeFailed = false;
 
-    std::string input; // bytes received but not yet handed up; reading thread only
-    size_t inputOffset = 0;
+    Ntwk_StreamDecoder decoder; // reading thread only
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
 };

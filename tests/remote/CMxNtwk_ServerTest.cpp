@@ -629,3 +629,21 @@ TEST_F (CMxNtwk_ServerTest, SetsAndPostsWaitWhileAPromptIsOpen)
     EXPECT_EQ (channel->GetFloatValue (kPropGain), 0.25f);
     EXPECT_EQ (marks, juce::StringArray ({ "queued" }));
 }
+
+TEST_F (CMxNtwk_ServerTest, ADeeplyNestedPostIsRefusedAndTheServerGoesOn)
+{
+    auto client = connect();
+
+    std::string nested = "post / ";
+
+    for (int i = 0; i < 100000; ++i)
+        nested += "{\"a\":";
+
+    client.send (nested);
+    EXPECT_TRUE (client.nextLog().startsWith ("ERROR: Unable to parse data for post command /"));
+    EXPECT_TRUE (marks.isEmpty());
+
+    client.send (R"(post / {"command": "mark", "text": "after"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], 0);
+    EXPECT_EQ (marks, juce::StringArray ("after"));
+}

@@ -330,3 +330,22 @@ TEST_F (HrmS_ServerTest, AWaitingDownloadTimesOut)
     EXPECT_EQ (desk.next(), bigEndian ({ kHrmSServerAbort, 0 }));
     EXPECT_EQ (root().GetFloatValue (kPropTempo), 120.0f);
 }
+
+TEST_F (HrmS_ServerTest, ADeeplyNestedDownloadIsRefusedAndNothingChanges)
+{
+    auto desk = connect();
+    root().SetSnapshot ("Verse", false);
+
+    std::string nested = "<mixer_tree version=\"2\">";
+
+    for (int i = 0; i < 200000; ++i)
+        nested += "<object>";
+
+    nested += '\0';
+    download (desk, nested, { nested.size() }, crcOf (nested));
+    EXPECT_EQ (desk.next(), bigEndian ({ kHrmSServerAbort, 0 }));
+
+    EXPECT_EQ (root().GetFloatValue (kPropTempo), 120.0f);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "Verse");
+    EXPECT_TRUE (desk.answeredNothing());
+}
