@@ -13,7 +13,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
