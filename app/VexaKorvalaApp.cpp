@@ -161,9 +161,17 @@ bool VexaKorvalaApp::startSingleInstance()
 {
     instanceChannel = std::make_unique<SingleInstanceChannel> (getApplicationName());
 
+    // The running instance has a working folder of its own: files named here go over as full paths.
+    auto arguments = getCommandLineParameterArray();
+
+    for (auto& argument : arguments)
+        if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+            ! argument.startsWithChar ('-') && file.existsAsFile())
+            argument = file.getFullPathName();
+
     const auto role = instanceChannel->start (
-        getCommandLineParameterArray(),
-        [this] (const juce::StringArray& arguments) { anotherInstanceStarted (joinArguments (arguments)); });
+        arguments,
+        [this] (const juce::StringArray& received) { anotherInstanceStarted (joinArguments (received)); });
 
     if (role == SingleInstanceChannel::Role::primary)
         return primaryInstance = true;
@@ -201,42 +209,37 @@ void VexaKorvalaApp::removeProgramServices()
 
 void VexaKorvalaApp::runPendingStartWork()
 {
+    if (sessionToLoadAtStart == juce::File() && testLineAtStart.isEmpty())
+        return;
+
     // Work the first command line asked for waits until the mixer has taken over the connected units: the start
-    // posted that device check, and it may open a prompt or a load first.
-    if (sessionToLoadAtStart != juce::File())
-    {
-        MixerServer::RunWhenModelIsFree (
-            [file = sessionToLoadAtStart]
-            {
-                if (auto* manager = getSessionFileManager())
-                    manager->LoadSession (file, true);
-            });
+    // posted that device check, which may open a prompt or a load first.
+    juce::MessageManager::callAsync (
+        [file = sessionToLoadAtStart, line = testLineAtStart]
+        {
+            MixerServer::RunWhenModelIsFree (
+                [file, line]
+                {
+                    auto* app = getApp();
 
-        sessionToLoadAtStart = juce::File();
-    }
+                    if (app == nullptr || app->isShuttingDown())
+                        return;
 
-    if (testLineAtStart.isNotEmpty())
-    {
-        juce::MessageManager::callAsync (
-            [line = testLineAtStart]
-            {
-                MixerServer::RunWhenModelIsFree (
-                    [line]
-                    {
-                        auto* app = getApp();
+                    if (file != juce::File())
+                        app->sessionFileManager->LoadSession (file, true);
 
-                        if (app == nullptr || app->isShuttingDown())
-                            return;
+                    if (line.isEmpty())
+                        return;
 
-                        if (RunTestCommand (splitCommandLine (line)))
-                            app->systemRequestedQuit();
-                        else
-                            std::cout << "ERROR: the hardware test \"" << line << "\" failed" << std::endl;
-                    });
-            });
+                    if (RunTestCommand (splitCommandLine (line)))
+                        app->systemRequestedQuit();
+                    else
+                        std::cout << "ERROR: the hardware test \"" << line << "\" failed" << std::endl;
+                });
+        });
 
-        testLineAtStart = {};
-    }
+    sessionToLoadAtStart = juce::File();
+    testLineAtStart = {};
 }
 
 void VexaKorvalaApp::shutdown()
@@ -378,19 +381,14 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine)
         }
         else
         {
-            const auto path = word.unquoted();
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (word.unquoted());
 
-            if (juce::File::isAbsolutePath (path))
+            if (file.existsAsFile() && file.getFileExtension().equalsIgnoreCase (".vexamix"))
             {
-                const juce::File file (path);
-
-                if (file.existsAsFile() && file.getFileExtension().equalsIgnoreCase (".vexamix"))
-                {
-                    if (MixerServer::IsRunning())
-                        sessionFileManager->LoadSession (file, true);
-                    else
-                        sessionToLoadAtStart = file;
-                }
+                if (MixerServer::IsRunning())
+                    sessionFileManager->LoadSession (file, true);
+                else
+                    sessionToLoadAtStart = file;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "MessagePump.h"
 #include "TempHome.h"
 
+#include "model/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace
 class ProgramRun
 {
 public:
-    ProgramRun (const juce::StringArray& arguments, const juce::File& logFile)
+    ProgramRun (const juce::StringArray& arguments, const juce::File& logFile, const juce::File& folder = {})
         : log (logFile)
     {
         std::vector<std::string> words { KORVALA_PROGRAM };
@@ -38,6 +39,9 @@ public:
         posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
                                           0600);
         posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+        if (folder != juce::File())
+            posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
 
         if (posix_spawn (&pid, KORVALA_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
             pid = -1;
@@ -123,10 +127,10 @@ protected:
         return first;
     }
 
-    /** A later launch: it must hand its arguments over and end at once. */
-    void launchAgain (const juce::StringArray& arguments)
+    /** A later launch (in a working folder of its own, when given): it must hand its arguments over and end. */
+    void launchAgain (const juce::StringArray& arguments, const juce::File& folder = {})
     {
-        ProgramRun later (arguments, logFile ("later"));
+        ProgramRun later (arguments, logFile ("later"), folder);
         ASSERT_EQ (later.waitForExit(), 0) << later.output();
         EXPECT_TRUE (later.output().contains ("already running")) << later.output();
         EXPECT_FALSE (later.output().contains ("Korvala started"));
@@ -169,8 +173,17 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
     // With no instance running, the next launch is the running instance itself.
     auto next = startFirst ({ "-silent" });
     EXPECT_FALSE (next->hasEnded());
+
+    // A session named relative to the later launch's own folder is found by the running instance.
+    const auto folder = home.getHome().getChildFile ("My Sessions");
+    const auto live = folder.getChildFile ("Live Set.vexamix");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix").copyFileTo (live));
+    launchAgain ({ "Live Set.vexamix" }, folder);
+
     launchAgain ({ "-quit" });
     EXPECT_EQ (next->waitForExit(), 0);
+    EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().loadFileAsString().contains (live.getFullPathName()));
 }
 
 TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStarts)
