@@ -51,6 +51,34 @@ const CommandText commandTexts[] = {
     { AppCommandIDs::postFaderMetering, "Post-Fader", "Configures metering to show levels after the fader",
       "Metering" },
 };
+
+struct DefaultKey
+{
+    juce::CommandID id;
+    int key;
+    juce::ModifierKeys modifiers;
+};
+
+// Command is Ctrl here and Option is Alt, so the quit key is Ctrl+Alt+Q.
+const auto command = juce::ModifierKeys::commandModifier;
+const auto shift = juce::ModifierKeys::shiftModifier;
+const auto alt = juce::ModifierKeys::altModifier;
+
+const DefaultKey defaultKeys[] = {
+    { AppCommandIDs::quit, 'q', command | alt },
+    { AppCommandIDs::openSession, 'o', command },
+    { AppCommandIDs::saveSession, 's', command },
+    { AppCommandIDs::saveSessionAs, 's', command | shift },
+    { AppCommandIDs::newSession, 'n', command },
+    { AppCommandIDs::undo, 'z', command },
+    { AppCommandIDs::redo, 'z', command | shift },
+    { AppCommandIDs::settings, ',', command },
+    { AppCommandIDs::showMixerWindow, 'm', command },
+    { AppCommandIDs::showPluginWindows, 'p', command },
+    { AppCommandIDs::closePluginWindows, 'w', command | alt },
+    { AppCommandIDs::fitMixerWindowToScreen, 'f', command },
+    { AppCommandIDs::closeRackWindows, 'w', command },
+};
 } // namespace
 
 void VexaKorvalaApp::getAllCommands (juce::Array<juce::CommandID>& commands)
@@ -71,6 +99,10 @@ void VexaKorvalaApp::getCommandInfo (juce::CommandID commandId, juce::Applicatio
         if (text.id == commandId)
         {
             info.setInfo (text.name, text.description, text.category, 0);
+
+            for (const auto& key : defaultKeys)
+                if (key.id == commandId)
+                    info.addDefaultKeypress (key.key, key.modifiers);
 
             if (commandId == AppCommandIDs::undo)
                 info.setActive (undoManager != nullptr && undoManager->canUndo());

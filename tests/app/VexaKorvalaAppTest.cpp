@@ -15,6 +15,7 @@
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/MixerSetBoolPropertyAction.h"
 #include "ui/look/VexaLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -410,4 +411,36 @@ TEST_F (VexaKorvalaAppTest, SleepStopsTheEngineTimersAndWakeRestartsThem)
 
     app->systemDidWake();
     EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetUpdateTimer()->areTimersRunning(); }));
+}
+
+TEST_F (VexaKorvalaAppTest, UndoAndRedoAreOfferedOnlyWhenThereIsSomethingToUndoOrRedo)
+{
+    launch();
+    auto* manager = VexaKorvalaApp::getCommandManager();
+    auto* monitor = monitorOutput();
+    ASSERT_NE (monitor, nullptr);
+    auto isActive = [&] (juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        app->getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+
+    VexaKorvalaApp::getUndoManager()->clearUndoHistory();
+    EXPECT_FALSE (isActive (0x3000));
+    EXPECT_FALSE (isActive (0x3001));
+    EXPECT_FALSE (manager->invokeDirectly (0x3000, false));
+
+    // An edit through the undo manager the blocks use.
+    const bool muted = monitor->GetBoolValue (kPropMute);
+    VexaKorvalaApp::getUndoManager()->beginNewTransaction();
+    VexaKorvalaApp::getUndoManager()->perform (
+        new MixerSetBoolPropertyAction (monitor->GetObjectId(), kPropMute, ! muted, muted));
+    EXPECT_TRUE (isActive (0x3000));
+
+    EXPECT_TRUE (manager->invokeDirectly (0x3000, false));
+    EXPECT_EQ (monitor->GetBoolValue (kPropMute), muted);
+    EXPECT_TRUE (isActive (0x3001));
+    EXPECT_TRUE (manager->invokeDirectly (0x3001, false));
+    EXPECT_EQ (monitor->GetBoolValue (kPropMute), ! muted);
 }
