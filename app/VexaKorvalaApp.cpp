@@ -169,9 +169,8 @@ bool VexaKorvalaApp::startSingleInstance()
             ! argument.startsWithChar ('-') && file.existsAsFile())
             argument = file.getFullPathName();
 
-    const auto role = instanceChannel->start (
-        arguments,
-        [this] (const juce::StringArray& received) { anotherInstanceStarted (joinArguments (received)); });
+    const auto role = instanceChannel->start (arguments, [this] (const juce::StringArray& received)
+                                              { anotherInstanceStarted (joinArguments (received)); });
 
     if (role == SingleInstanceChannel::Role::primary)
         return primaryInstance = true;
@@ -193,7 +192,8 @@ void VexaKorvalaApp::installProgramServices()
 {
     ApplicationServices::install (std::make_unique<VexaKorvalaAppServices>());
     PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
-                                 [] (const juce::KeyPress& key) { return DesktopIntegration::passKeystrokeToDAW (key); } });
+                                 [] (const juce::KeyPress& key)
+                                 { return DesktopIntegration::passKeystrokeToDAW (key); } });
     CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
                                    { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
     MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
@@ -514,17 +514,12 @@ void VexaKorvalaApp::invokeShowMixerWindow()
         commandManager->invokeDirectly (AppCommandIDs::showMixerWindow, false);
 }
 
-void VexaKorvalaApp::createMixerWindow()
-{
-}
+// Until the mixer window and the settings dialog exist, there is nothing to build, close or fit.
+void VexaKorvalaApp::createMixerWindow() {}
 
-void VexaKorvalaApp::closeMixerWindow()
-{
-}
+void VexaKorvalaApp::closeMixerWindow() {}
 
-void VexaKorvalaApp::fitMixerWindowToScreen()
-{
-}
+void VexaKorvalaApp::fitMixerWindowToScreen() {}
 
 void VexaKorvalaApp::showSettingsWindow()
 {
@@ -532,9 +527,7 @@ void VexaKorvalaApp::showSettingsWindow()
     std::cout << "[VexaKorvalaApp::showSettingsWindow] there is no settings dialog yet" << std::endl;
 }
 
-void VexaKorvalaApp::closeSettingsWindow()
-{
-}
+void VexaKorvalaApp::closeSettingsWindow() {}
 
 void VexaKorvalaApp::closeAllWindows()
 {
@@ -545,18 +538,12 @@ void VexaKorvalaApp::closeAllWindows()
 }
 
 //==============================================================================
-void VexaKorvalaApp::initialiseRackSide()
-{
-}
+// The rack side joins here once its application base exists: Initialise (without windows) and CreateWindows at
+// the end of initialise, DeleteWindows when the windows close, Shutdown first in the ordered shutdown.
+void VexaKorvalaApp::initialiseRackSide() {}
 
-void VexaKorvalaApp::createRackWindows()
-{
-}
+void VexaKorvalaApp::createRackWindows() {}
 
-void VexaKorvalaApp::deleteRackWindows()
-{
-}
+void VexaKorvalaApp::deleteRackWindows() {}
 
-void VexaKorvalaApp::shutdownRackSide()
-{
-}
+void VexaKorvalaApp::shutdownRackSide() {}

@@ -46,8 +46,7 @@ const CommandText commandTexts[] = {
       "Misc" },
     { AppCommandIDs::twiddlePlugins, "Twiddle Plug-ins", "Suspends and resumes all plug-ins (including input headers)",
       "Misc" },
-    { AppCommandIDs::preFaderMetering, "Pre-Fader", "Configures metering to show levels before the fader",
-      "Metering" },
+    { AppCommandIDs::preFaderMetering, "Pre-Fader", "Configures metering to show levels before the fader", "Metering" },
     { AppCommandIDs::postFaderMetering, "Post-Fader", "Configures metering to show levels after the fader",
       "Metering" },
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,8 +95,8 @@ private:
     int exitStatus = -1;
 };
 
-/** A fresh home (the program's runtime folder, settings and sessions are in it), no display, and one simulated
-    unit whose driver calls go to a log file. */
+/** A fresh home (the program's runtime folder, settings and sessions are in it), no display, no system bus, and
+    one simulated unit whose driver calls go to a log file. */
 class KorvalaProgramTest : public ::testing::Test
 {
 protected:
@@ -104,6 +106,11 @@ protected:
             previousDisplay = display;
 
         ::unsetenv ("DISPLAY");
+        if (const char* bus = std::getenv ("DBUS_SYSTEM_BUS_ADDRESS"))
+            previousSystemBus = bus;
+
+        ::setenv ("DBUS_SYSTEM_BUS_ADDRESS",
+                  ("unix:path=" + home.getHome().getChildFile ("no-bus").getFullPathName()).toRawUTF8(), 1);
         ::setenv ("KORVALA_SIMULATION_LOG", simulationLog.getFullPathName().toRawUTF8(), 1);
         ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
                          .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
@@ -114,6 +121,11 @@ protected:
     {
         if (previousDisplay.isNotEmpty())
             ::setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+
+        if (previousSystemBus.has_value())
+            ::setenv ("DBUS_SYSTEM_BUS_ADDRESS", previousSystemBus->c_str(), 1);
+        else
+            ::unsetenv ("DBUS_SYSTEM_BUS_ADDRESS");
     }
 
     juce::File logFile (const juce::String& name) const { return home.getHome().getChildFile (name + ".log"); }
@@ -123,7 +135,8 @@ protected:
     {
         auto first = std::make_unique<ProgramRun> (arguments, logFile ("first"));
         EXPECT_TRUE (first->waitForOutput ("Korvala started"));
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return simulationLog.loadFileAsString().contains ("(32768, "); }, 20000));
+        EXPECT_TRUE (
+            pumpMessagesUntil ([this] { return simulationLog.loadFileAsString().contains ("(32768, "); }, 20000));
         return first;
     }
 
@@ -139,6 +152,7 @@ protected:
     TempHome home;
     juce::File simulationLog = home.getHome().getChildFile ("simulation.log");
     juce::String previousDisplay;
+    std::optional<std::string> previousSystemBus;
 };
 } // namespace
 

@@ -85,6 +85,9 @@ protected:
         tcat::dice::simulation::get().reset();
         delete GlobalSettings::GetInstanceWithoutCreating();
 
+        // Sleep and wake never reach the machine's own system bus from a test.
+        VexaSleepApp::setBusAddress ("unix:path=" + home.getHome().getChildFile ("no-bus").getFullPathName());
+
         auto source = std::make_unique<TestHotKeySource>();
         hotKeys = source.get();
         VexaHotKeysApp::setSource (std::move (source));
@@ -100,6 +103,7 @@ protected:
         app.reset();
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
         VexaHotKeysApp::setSource (nullptr);
+        VexaSleepApp::setBusAddress ({});
         delete GlobalSettings::GetInstanceWithoutCreating();
         tcat::dice::simulation::get().reset();
         SimulationScenarioSource::reload();
