@@ -113,10 +113,19 @@ public:
     /** The running application, or null. */
     static VexaKorvalaApp* getApp();
 
+    /** The command manager (from the end of the command line's handling to destruction), or null. */
     static juce::ApplicationCommandManager* getCommandManager();
+
+    /** The default look-and-feel (from start to the ordered shutdown), or null. */
     static VexaLookAndFeel* getLookAndFeel();
+
+    /** The undo manager of every undoable edit (30000 units, at most 30 steps), or null outside the run. */
     static juce::UndoManager* getUndoManager();
+
+    /** The session file manager (the application's whole life), or null. */
     static SessionFileManager* getSessionFileManager();
+
+    /** The settings file "Tolvane" (from start to the ordered shutdown), or null. */
     static juce::PropertiesFile* getSettings();
 
     /** The options of the settings file "Tolvane". */
