@@ -150,8 +150,8 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     mixerNetworkServer.start();
     deskServer.start();
 
-    initialiseRackSide();
-    createRackWindows();
+    Initialise (false);
+    CreateWindows();
 
     runPendingStartWork();
 }
@@ -277,7 +277,7 @@ void VexaKorvalaApp::requestQuit()
 
 void VexaKorvalaApp::shutdownApplication()
 {
-    shutdownRackSide();
+    Shutdown();
 
     mixerNetworkServer.stop();
     deskServer.stop();
@@ -533,16 +533,5 @@ void VexaKorvalaApp::closeAllWindows()
     PluginWindow::CloseAll();
     closeSettingsWindow();
     closeMixerWindow();
-    deleteRackWindows();
+    DeleteWindows();
 }
-
-//==============================================================================
-// The rack side joins here once its application base exists: Initialise (without windows) and CreateWindows at
-// the end of initialise, DeleteWindows when the windows close, Shutdown first in the ordered shutdown.
-void VexaKorvalaApp::initialiseRackSide() {}
-
-void VexaKorvalaApp::createRackWindows() {}
-
-void VexaKorvalaApp::deleteRackWindows() {}
-
-void VexaKorvalaApp::shutdownRackSide() {}

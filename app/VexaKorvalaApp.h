@@ -7,6 +7,7 @@
 #include "platform/desktop/VexaAppLoginItem.h"
 #include "platform/desktop/VexaHotKeysApp.h"
 #include "platform/desktop/VexaSleepApp.h"
+#include "rack/views/Rack_Application_Base.h"
 #include "remote/CMxNtwk_Server.h"
 #include "remote/HrmS_Server.h"
 #include "ui/binding/PropertyChangeListener.h"
@@ -32,7 +33,8 @@ class VexaKorvalaApp : public juce::JUCEApplication,
                        public DMixer::ClientDataCallback,
                        public VexaHotKeysApp,
                        public VexaSleepApp,
-                       public VexaAppLoginItem
+                       public VexaAppLoginItem,
+                       public Rack_Application_Base
 {
 public:
     VexaKorvalaApp();
@@ -177,14 +179,6 @@ private:
     void removeProgramServices();
     void runPendingStartWork();
     CMxBase* findMonitorOutput() const;
-
-    // The rack side (its application base, with the rack windows and the UI-automation server) is not part of
-    // the program yet. These are the places where the application initialises it, opens and closes its windows
-    // and shuts it down; until it exists they do nothing.
-    void initialiseRackSide();
-    void createRackWindows();
-    void deleteRackWindows();
-    void shutdownRackSide();
 
     bool primaryInstance = false;
     bool shuttingDown = false;

@@ -156,10 +156,10 @@ bool VexaKorvalaApp::perform (const InvocationInfo& info)
 
         case AppCommandIDs::showRackWindows:
             DesktopIntegration::activateApplication();
-            createRackWindows();
+            CreateWindows();
             return true;
 
-        case AppCommandIDs::closeRackWindows: deleteRackWindows(); return true;
+        case AppCommandIDs::closeRackWindows: DeleteWindows(); return true;
         case AppCommandIDs::openMeterApplication: DesktopIntegration::launchMeterApplication(); return true;
         case AppCommandIDs::addLoginItem: addLoginItem(); return true;
         case AppCommandIDs::removeLoginItem: removeLoginItem(); return true;
