@@ -20,23 +20,33 @@
 
 namespace
 {
-// An accepted handle on its way to the message thread; closed when nobody takes it.
+// An accepted handle on its way to the message thread, with the descriptor kept in reserve for the connection's
+// wake handle; both are closed when nobody takes them.
 struct AcceptedHandle
 {
-    explicit AcceptedHandle (int h)
+    AcceptedHandle (int h, int r)
         : handle (h)
+        , reserve (r)
     {
     }
 
     ~AcceptedHandle()
     {
+        freeReserve();
+
         if (handle >= 0)
             ::close (handle);
     }
 
     int release() { return std::exchange (handle, -1); }
 
-    int handle;
+    void freeReserve()
+    {
+        if (reserve >= 0)
+            ::close (std::exchange (reserve, -1));
+    }
+
+    int handle, reserve;
 };
 } // namespace
 
@@ -144,8 +154,9 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
         if (! pausing && (handles[1].revents & POLLIN) == 0)
             continue;
 
-        // A connection needs a second descriptor, for its reader's wake handle: one is held in reserve while
-        // accepting, so a connection is only taken when it can be served in full.
+        // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
+        // before the accept until the message thread makes the connection, so a connection is only taken when it
+        // can be served in full (without its wake handle it could not be stopped at once).
         sockaddr_storage peer {};
         socklen_t length = sizeof (peer);
         const int reserve = ::eventfd (0, EFD_CLOEXEC);
@@ -153,11 +164,11 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
             reserve >= 0 ? ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC) : -1;
         const int error = errno;
 
-        if (reserve >= 0)
-            ::close (reserve);
-
         if (accepted < 0)
         {
+            if (reserve >= 0)
+                ::close (reserve);
+
             if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
             {
                 if (! pausing)
@@ -181,14 +192,17 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
         if (peer.ss_family == AF_INET)
             ::inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in&> (peer).sin_addr, text, sizeof (text));
 
-        auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted);
+        auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted, reserve);
         juce::MessageManager::callAsync (
             [token = alive, listenGeneration, acceptedHandle, peerAddress = juce::String (text)]
             {
                 auto* listener = token->listener.load();
 
-                if (listener != nullptr && listener->generation.load() == listenGeneration)
-                    listener->takeAccepted (acceptedHandle->release(), peerAddress);
+                if (listener == nullptr || listener->generation.load() != listenGeneration)
+                    return;
+
+                acceptedHandle->freeReserve();
+                listener->takeAccepted (acceptedHandle->release(), peerAddress);
             });
     }
 }
