@@ -1,12 +1,13 @@
 #include "model/SessionFileManager.h"
 
+#include "mixer/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServer.h"
 #include "model/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
-#include "mixer/CMxRoot.h"
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 
@@ -240,8 +241,7 @@ bool SessionFileManager::WriteDocument (const juce::XmlElement& document, const 
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    // The document goes to a temporary file in the same folder, flushed, then renamed over the target.
-    return document.writeTo (file, format);
+    return FileSaves::replaceWithXml (file, document, format);
 }
 
 bool SessionFileManager::SaveSessionToFile (const juce::File& file)
