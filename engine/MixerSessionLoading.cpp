@@ -34,15 +34,17 @@ ReloadState& reloadState()
     return state;
 }
 
-/** Work from outside the model that waits until no prompt is open and no load runs. */
+/** Work from outside the model that waits until no prompt is open and no load runs. JUCE frees it with its other
+    singletons when the message loop shuts down; work handed in afterwards (a client still sending while the
+    program quits, or a later start of the loop in the same process) gets a fresh queue. */
 class ModelWorkQueue : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
-    static ModelWorkQueue& get()
-    {
-        static ModelWorkQueue* queue = new ModelWorkQueue();
-        return *queue;
-    }
+    ~ModelWorkQueue() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ModelWorkQueue)
+
+    static ModelWorkQueue& get() { return *getInstance(); }
 
     static bool isModelFree() { return ! PromptService::isShowingPrompt() && reloadState().depth == 0; }
 
@@ -71,6 +73,8 @@ private:
 
     std::deque<std::function<void()>> pending;
 };
+
+JUCE_IMPLEMENT_SINGLETON (ModelWorkQueue)
 
 CMxRoot* getRoot()
 {
@@ -524,5 +528,6 @@ bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
 
 int MixerServer::GetNumQueuedWork()
 {
-    return ModelWorkQueue::get().size();
+    const auto* queue = ModelWorkQueue::getInstanceWithoutCreating();
+    return queue != nullptr ? queue->size() : 0;
 }

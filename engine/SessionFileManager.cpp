@@ -7,6 +7,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionXml.h"
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 
@@ -245,8 +246,7 @@ bool SessionFileManager::WriteDocument (const juce::XmlElement& document, const 
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    // The document goes to a temporary file in the same folder, flushed, then renamed over the target.
-    return document.writeTo (file, format);
+    return FileSaves::replaceWithXml (file, document, format);
 }
 
 bool SessionFileManager::SaveSessionToFile (const juce::File& file)

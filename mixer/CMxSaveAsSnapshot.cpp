@@ -76,7 +76,8 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     const auto previousFile = manager->GetSessionFile();
     const bool previousDirty = root->GetBoolValue (kPropDirty);
 
-    // The session is written beside the old snapshot; only once it is complete does the old one go to the Trash.
+    // The session is written beside the old snapshot; only once it is complete does the old content go to the
+    // Trash and the new file take the snapshot's name, in one rename: the name never holds a partial or no file.
     const auto written = CommandFileMoves::NewAsideItem (folder, snapshotExtension);
 
     if (! manager->SaveSessionToFile (written))
@@ -85,7 +86,7 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
         return kMxErrCommand;
     }
 
-    if (Trash::moveToTrash (target).failed() || ! CommandFileMoves::Rename (written, target))
+    if (! CommandFileMoves::TrashContentOf (target) || ! CommandFileMoves::Replace (written, target))
     {
         written.deleteFile();
         manager->SetSessionFile (previousFile);

@@ -1,5 +1,6 @@
 #include "model/GlobalSettings.h"
 
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
@@ -120,7 +121,7 @@ public:
             value->setAttribute ("val", values.getAllValues()[i]);
         }
 
-        if (xml.writeTo (file))
+        if (FileSaves::replaceWithXml (file, xml))
             changed = false;
     }
 

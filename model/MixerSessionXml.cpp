@@ -2,6 +2,7 @@
 
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 #include "platform/text/BoundedDocument.h"
@@ -208,8 +209,7 @@ int MixerServer::WriteSessionFile (CMxBase* object, const juce::File& file)
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    // The writer goes through a temporary file in the same folder, flushed, then renamed over the target.
-    const bool written = document->writeTo (file, format);
+    const bool written = FileSaves::replaceWithXml (file, *document, format);
     return written && hasTree ? kMxSuccess : kMxErrSession;
 }
 

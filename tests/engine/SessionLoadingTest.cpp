@@ -237,3 +237,30 @@ TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningIt
     EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
     EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable)) << "Cancel keeps phantom power off";
 }
+
+// JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
+// sending). Work handed in afterwards must land in a live queue and still run once the model is free. The
+// shutdown runs in a child process, so the singletons of this test binary stay alive.
+TEST (ModelWorkQueueDeathTest, WorkHandedInAfterJuceShutsItsSingletonsDownStillRuns)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            MixerServer::RunWhenModelIsFree ([] {});
+            juce::DeletedAtShutdown::deleteAll();
+
+            auto service = std::make_unique<PromptRunningWork>();
+            auto* running = service.get();
+            auto previous = PromptService::install (std::move (service));
+            bool ran = false;
+            running->whileOpen = [&] { MixerServer::RunWhenModelIsFree ([&] { ran = true; }); };
+            running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" });
+
+            const bool queuedWhileOpen = ! ran && MixerServer::GetNumQueuedWork() == 1;
+            const bool ranAfterwards = pumpMessagesUntil ([&] { return ran; });
+            PromptService::install (std::move (previous));
+            std::_Exit (queuedWhileOpen && ranAfterwards ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
+}

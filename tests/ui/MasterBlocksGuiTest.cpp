@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "MasterBlocksFixture.h"
+#include "MenuTestSupport.h"
 
 #include "model/ApplicationServices.h"
 #include "engine/SessionFileManager.h"
@@ -10,20 +11,6 @@
 
 namespace
 {
-/** Once a menu is open (it is then the modal component), runs the action on its window. */
-void whenMenuOpens (std::function<void (juce::Component& menu)> action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll]
-    {
-        if (auto* menu = juce::Component::getCurrentlyModalComponent())
-            action (*menu);
-        else
-            juce::Timer::callAfterDelay (10, *poll);
-    };
-    juce::Timer::callAfterDelay (10, *poll);
-}
-
 /** Presses keys on an open menu: down n times, then return. */
 void pickWithKeys (juce::Component& menu, int downs)
 {

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "MenuTestSupport.h"
 #include "MessagePump.h"
 
 #include "ui/strip/VexaKorvalaPopup.h"
@@ -22,20 +23,6 @@ struct DestinationOwner : VexaKorvalaPopupListener
 
     std::vector<int> chosen;
 };
-
-/** Once the chooser's menu is open (it is then the modal component), runs the action on its window. */
-void whenMenuOpens (std::function<void (juce::Component& menu)> action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll]
-    {
-        if (auto* menu = juce::Component::getCurrentlyModalComponent())
-            action (*menu);
-        else
-            juce::Timer::callAfterDelay (10, *poll);
-    };
-    juce::Timer::callAfterDelay (10, *poll);
-}
 } // namespace
 
 class VexaKorvalaPopupGuiTest : public ::testing::Test

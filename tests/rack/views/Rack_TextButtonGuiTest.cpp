@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "RackViewsFixture.h"
 
 #include "rack/views/Rack_LookAndFeel.h"
@@ -15,12 +16,19 @@ public:
         menu.addItem (1, "One");
         menu.addItem (2, "Two");
         // Dismissed from the menu's own modal loop, as a click elsewhere would.
-        juce::Timer::callAfterDelay (100, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+        ++pendingDismissals;
+        juce::Timer::callAfterDelay (100,
+                                     [this]
+                                     {
+                                         juce::PopupMenu::dismissAllActiveMenus();
+                                         --pendingDismissals;
+                                     });
     }
 
     void MenuItemChosen (Rack_TextButton&, int itemId) override { chosen.push_back (itemId); }
 
     int fills = 0;
+    int pendingDismissals = 0;
     std::vector<int> chosen;
 };
 
@@ -65,4 +73,5 @@ TEST_F (Rack_TextButtonGuiTest, ToggledOnButtonWithAMenuOwnerOpensItsMenuInstead
 
     window.removeChildComponent (&button);
     window.setLookAndFeel (nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return owner.pendingDismissals == 0; }));
 }
