@@ -44,7 +44,7 @@ void UpdateReferenceLevelPropertyListenerProxy::follow (juce::ComboBox* box, DMi
 void UpdateReferenceLevelPropertyListenerProxy::refresh()
 {
     if (comboBox != nullptr && output != nullptr)
-        comboBox->setSelectedItemIndex (output->GetIntValue (kPropPad) == 1 ? 0 : 1, juce::dontSendNotification);
+        comboBox->setSelectedItemIndex (output->GetBoolValue (kPropPad) ? 0 : 1, juce::dontSendNotification);
 }
 
 void UpdateReferenceLevelPropertyListenerProxy::propertyChanged (int, const void*, CMxBase*)

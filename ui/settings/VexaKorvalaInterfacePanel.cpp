@@ -210,7 +210,7 @@ bool VexaKorvalaInterfacePanel::mixerServerUpdate (DMixer::CMxObject* unit)
     if (auto* root = MixerServer::GetRoot())
     {
         delayBox->setSelectedId (root->GetIntValue (kPropMaxDelayComp) + 1, juce::dontSendNotification);
-        ptModeToggle->setToggleState (root->GetIntValue (kPropPTMode) == 1, juce::dontSendNotification);
+        ptModeToggle->setToggleState (root->GetBoolValue (kPropPTMode), juce::dontSendNotification);
     }
 
     return true;
@@ -268,7 +268,7 @@ void VexaKorvalaInterfacePanel::fillClockSourceList()
 void VexaKorvalaInterfacePanel::refreshClockSourceColour()
 {
     auto* root = MixerServer::GetRoot();
-    const bool locked = root != nullptr && root->GetIntValue (kPropClockLocked) == 1;
+    const bool locked = root != nullptr && root->GetBoolValue (kPropClockLocked);
     setComboBoxTextColour (*clockSourceBox, locked ? VexaLookAndFeel::accentColourId : VexaLookAndFeel::redColourId);
 }
 
@@ -288,7 +288,7 @@ void VexaKorvalaInterfacePanel::unitChosen()
     if (auto* unit = unitChooser->getSelectedUnit())
     {
         attachToMixerObject (unit);
-        online = unit->GetIntValue (kPropDeviceOnline) == 1;
+        online = unit->GetBoolValue (kPropDeviceOnline);
     }
 
     setIdentifyState (online);
@@ -360,7 +360,7 @@ void VexaKorvalaInterfacePanel::buttonClicked (juce::Button* button)
     }
 
     if (reportRefusal (root->SetBoolValue (kPropPTMode, wanted, 0), "PT Mode setting"))
-        ptModeToggle->setToggleState (root->GetIntValue (kPropPTMode) == 1, juce::dontSendNotification);
+        ptModeToggle->setToggleState (root->GetBoolValue (kPropPTMode), juce::dontSendNotification);
 }
 
 void VexaKorvalaInterfacePanel::showSampleRateAlertIfNeeded()
@@ -435,7 +435,7 @@ void VexaKorvalaInterfacePanel::propertyChanged (int propertyId, const void* val
         case kPropMultiUnitOrder: unitChooser->selectUnit (getMixerObject()); break;
 
         case kPropPTMode:
-            ptModeToggle->setToggleState (root->GetIntValue (kPropPTMode) == 1, juce::dontSendNotification);
+            ptModeToggle->setToggleState (root->GetBoolValue (kPropPTMode), juce::dontSendNotification);
             break;
 
         default: break;

@@ -161,7 +161,7 @@ bool VexaKorvalaKorvalaPanel::mixerServerUpdate (DMixer::CMxObject*)
     if (root == nullptr || networkingToggle == nullptr)
         return true;
 
-    networkingToggle->setToggleState (root->GetIntValue (kPropNetworking) != 0, juce::dontSendNotification);
+    networkingToggle->setToggleState (root->GetBoolValue (kPropNetworking), juce::dontSendNotification);
     clipHoldBox->setSelectedId (root->GetIntValue (kPropClipHold) + 1, juce::dontSendNotification);
     peakHoldBox->setSelectedId (root->GetIntValue (kPropPeakHold) + 1, juce::dontSendNotification);
     showTempo();
@@ -204,7 +204,7 @@ void VexaKorvalaKorvalaPanel::buttonClicked (juce::Button* button)
         if (root != nullptr
             && reportRefusal (root->SetBoolValue (kPropNetworking, networkingToggle->getToggleState(), 0),
                               "network control setting"))
-            networkingToggle->setToggleState (root->GetIntValue (kPropNetworking) != 0, juce::dontSendNotification);
+            networkingToggle->setToggleState (root->GetBoolValue (kPropNetworking), juce::dontSendNotification);
     }
 }
 
@@ -260,7 +260,7 @@ void VexaKorvalaKorvalaPanel::propertyChanged (int propertyId, const void* value
             break;
 
         case kPropNetworking:
-            networkingToggle->setToggleState (root->GetIntValue (kPropNetworking) != 0, juce::dontSendNotification);
+            networkingToggle->setToggleState (root->GetBoolValue (kPropNetworking), juce::dontSendNotification);
             break;
 
         case kPropTempo: showTempo(); break;

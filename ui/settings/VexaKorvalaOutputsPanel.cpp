@@ -193,7 +193,7 @@ bool VexaKorvalaOutputsPanel::mixerServerUpdate (DMixer::CMxObject* unit)
             mirrorToggle->setEnabled (true);
 
             if (monitorOutput != nullptr)
-                mirrorToggle->setToggleState (monitorOutput->GetIntValue (kPropCRToSPDIF) == 1,
+                mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF),
                                               juce::dontSendNotification);
         }
 
@@ -228,7 +228,7 @@ void VexaKorvalaOutputsPanel::buttonClicked (juce::Button* button)
 
     if (reportRefusal (monitorOutput->SetBoolValue (kPropCRToSPDIF, mirrorToggle->getToggleState(), 0),
                        "monitor mirroring"))
-        mirrorToggle->setToggleState (monitorOutput->GetIntValue (kPropCRToSPDIF) == 1, juce::dontSendNotification);
+        mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF), juce::dontSendNotification);
 }
 
 void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const void* value, CMxBase*)
@@ -236,7 +236,7 @@ void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const void* value
     if (propertyId == kPropCRToSPDIF)
     {
         if (monitorOutput != nullptr && mirrorToggle != nullptr)
-            mirrorToggle->setToggleState (monitorOutput->GetIntValue (kPropCRToSPDIF) == 1,
+            mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF),
                                           juce::dontSendNotification);
         return;
     }
