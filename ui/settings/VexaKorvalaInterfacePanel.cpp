@@ -276,7 +276,7 @@ void VexaKorvalaInterfacePanel::setIdentifyState (bool online)
 {
     identifyButton->setEnabled (online);
     identifyButton->setColour (juce::TextButton::textColourOnId,
-                               juce::Colour (online ? 0xff008000 : 0xff8b0000));
+                               juce::Colour (online ? identifyOnlineColour : identifyOfflineColour));
     setComboBoxTextColour (*unitChooser, online ? VexaLookAndFeel::accentColourId : VexaLookAndFeel::redColourId);
 }
 

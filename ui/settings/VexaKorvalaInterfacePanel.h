@@ -28,6 +28,11 @@ class VexaKorvalaInterfacePanel : public VexaSettingsPanelBase,
 public:
     /** A page bound to a unit (a kMixer object, or null); it creates nothing yet. */
     explicit VexaKorvalaInterfacePanel (DMixer::CMxObject* unit);
+
+    /** The text colours of Identify while the unit is online and offline: green and red, light enough to read on
+        the dark buttons. */
+    static constexpr juce::uint32 identifyOnlineColour = 0xff46c846;
+    static constexpr juce::uint32 identifyOfflineColour = 0xffc83232;
     ~VexaKorvalaInterfacePanel() override;
 
     bool buildControls() override;

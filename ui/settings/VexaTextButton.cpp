@@ -25,8 +25,7 @@ void VexaTextButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHigh
     if (getToggleState() && look.isColourSpecified (VexaLookAndFeel::toggledTextColourId))
         g.setColour (look.findColour (VexaLookAndFeel::toggledTextColourId));
     else
-        g.setColour (findColour (getToggleState() ? textColourOnId : textColourOffId)
-                         .withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+        g.setColour (findColour (textColourOnId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
 
     g.setFont (getFont());
     const auto inset = juce::jmin (4, juce::roundToInt ((float) getHeight() * 0.3f));
