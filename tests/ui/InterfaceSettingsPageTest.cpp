@@ -196,7 +196,7 @@ TEST_F (InterfaceSettingsPageTest, WithoutAUnitTheUnitSettingsAreDisabled)
     EXPECT_FALSE (page.ptModeToggle->isEnabled());
     EXPECT_FALSE (page.identifyButton->isEnabled());
     EXPECT_EQ (page.unitChooser->getNumItems(), 0);
-    EXPECT_EQ (page.unitChooser->getTextWhenNoChoicesAvailable(), "No Devices");
+    EXPECT_EQ (page.unitChooser->getTextWhenNothingSelected(), "No Devices");
 
     // The rate still follows the root.
     EXPECT_EQ (page.sampleRateBox->getSelectedId(), root().GetIntValue (kPropSampleRate));

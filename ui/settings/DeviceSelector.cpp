@@ -58,6 +58,13 @@ void DeviceSelector::clearList()
 {
     clear (juce::dontSendNotification);
     followers.clear();
+    showEmptyText();
+}
+
+void DeviceSelector::showEmptyText()
+{
+    // The framework draws the nothing-selected text in the box; an empty list says so instead.
+    setTextWhenNothingSelected (getNumItems() == 0 ? "No Devices" : "None");
 }
 
 void DeviceSelector::rebuildList()
@@ -94,6 +101,8 @@ void DeviceSelector::rebuildList()
             attachToMixerObject (unit);
         }
     }
+
+    showEmptyText();
 }
 
 void DeviceSelector::selectUnit (DMixer::CMxObject* unit)

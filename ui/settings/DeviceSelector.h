@@ -66,6 +66,7 @@ private:
     void registerOnRoot();
     juce::Label* findTextLabel() const;
     void clearList();
+    void showEmptyText();
 
     DeviceSelectorLookAndFeel look;
     int lastIndex = -1;
