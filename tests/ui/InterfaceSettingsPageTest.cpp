@@ -293,3 +293,22 @@ TEST_F (DeviceSelectorTest, AUnitAskedForBeforeItIsListedIsSelectedOnceItIs)
     EXPECT_EQ (selector.getNumItems(), 2);
     EXPECT_EQ (selector.getSelectedId(), 2);
 }
+
+TEST_F (InterfaceSettingsPageTest, AHighRateWithTwoUnitsIsReportedAfterTheChange)
+{
+    mixerOfType (0);
+    loadTemplate (0, 32800);
+    addPages();
+
+    root().SetIntValue (kPropSampleRate, 96000, 0);
+    deliverPostedMessages();
+    EXPECT_TRUE (prompts().empty());
+
+    root().SetIntValue (kPropSampleRate, 176400, 0);
+    EXPECT_TRUE (prompts().empty()); // not inside the model's notification
+    deliverPostedMessages();
+    ASSERT_EQ (prompts().size(), 1u);
+    EXPECT_EQ (prompts()[0].title, "Mixer Server");
+    EXPECT_EQ (prompts()[0].message, "Sample rates of 192 kHz and 176.4 kHz are not supported with more than one "
+                                     "Talvern device. Please select a lower sample rate.");
+}
