@@ -67,25 +67,19 @@ public:
     int saves = 0;
 };
 
-/** Acts on the dialog once it runs modally. */
-void whenDialogRuns (std::function<void (SessionHasBeenModifiedDialog&)> action)
+/** Acts on the dialog once it runs modally: the check repeats every 10 ms, up to 500 times, each repeat holding
+    only its own copy of the action. */
+void whenDialogRuns (std::function<void (SessionHasBeenModifiedDialog&)> action, int triesLeft = 500)
 {
-    juce::MessageManager::callAsync (
-        [action]
-        {
-            // The dialog may not be modal yet when this runs first: try again until it is.
-            auto tries = std::make_shared<int> (0);
-            auto shared = std::make_shared<std::function<void()>>();
-            *shared = [action, tries, shared]
-            {
-                if (auto* dialog =
-                        dynamic_cast<SessionHasBeenModifiedDialog*> (juce::Component::getCurrentlyModalComponent()))
-                    action (*dialog);
-                else if (++*tries < 500)
-                    juce::Timer::callAfterDelay (10, *shared);
-            };
-            (*shared)();
-        });
+    juce::Timer::callAfterDelay (10,
+                                 [action, triesLeft]
+                                 {
+                                     if (auto* dialog = dynamic_cast<SessionHasBeenModifiedDialog*> (
+                                             juce::Component::getCurrentlyModalComponent()))
+                                         action (*dialog);
+                                     else if (triesLeft > 1)
+                                         whenDialogRuns (action, triesLeft - 1);
+                                 });
 }
 
 SessionHasBeenModifiedContent& contentOf (SessionHasBeenModifiedDialog& dialog)
