@@ -63,7 +63,7 @@ void MixerTabComponent::setMixer (DMixer::CMxObject* mixerToShow)
 bool MixerTabComponent::isOnline() const
 {
     auto* base = BlockSupport::asBase (mixer);
-    return base != nullptr && base->GetIntValue (kPropDeviceOnline) == 1;
+    return base != nullptr && base->GetBoolValue (kPropDeviceOnline);
 }
 
 void MixerTabComponent::updateName()
