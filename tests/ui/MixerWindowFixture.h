@@ -5,6 +5,8 @@
 #include "tests/mixer/EngineTestFixture.h"
 #include "ui/PluginWindow.h"
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/blocks/KorvalaInputFader.h"
+#include "ui/blocks/KorvalaInputSendRoutingComp.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/names/ChannelNames.h"
 #include "ui/window/InputSectionComponent.h"
@@ -19,7 +21,7 @@
     manager as the application has one, for tests of the mixer window. */
 class MixerWindowTest : public EngineTest
 {
-protected:
+public:
     void SetUp() override
     {
         EngineTest::SetUp();

@@ -43,3 +43,207 @@ INSTANTIATE_TEST_SUITE_P (MixerTypes, MixerWindowRenderTest,
                                              WindowCase { 6, 2, 1, "type1_two_units" },
                                              WindowCase { 10, 3, 3, "type3_three_units" }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+namespace
+{
+/** Clicks a button as a mouse click does and waits until it has been handled. */
+void click (juce::Button& button)
+{
+    struct Heard : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { heard = true; }
+        bool heard = false;
+    } heard;
+
+    button.addListener (&heard);
+    button.triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return heard.heard; })) << button.getName();
+    button.removeListener (&heard);
+}
+
+/** The driver calls recorded since the log was cleared that name a unit. */
+juce::StringArray callsFor (uint64_t hardwareId)
+{
+    juce::StringArray calls;
+
+    for (const auto& call : Vexa2Simulation::getCallLog())
+        if (call.contains ("(" + juce::String ((juce::int64) hardwareId)))
+            calls.add (call);
+
+    return calls;
+}
+
+int countStripsOfIOType (KorvalaWindow& window, int ioType)
+{
+    int count = 0;
+
+    for (auto* strip : std::vector<InputStripComponent*> (MixerWindowTest::visibleStrips (window)))
+        if (auto* input = dynamic_cast<CMxBase*> (strip->getMixerObject()); input->GetIntValue (kPropIOType) == ioType)
+            ++count;
+
+    return count;
+}
+} // namespace
+
+TEST_F (MixerWindowTest, EditsInTheStripsReachTheUnitAndOutsideChangesShowInThem)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
+    ASSERT_NE (strip, nullptr);
+    auto& input = *dynamic_cast<CMxBase*> (strip->getMixerObject());
+    ASSERT_EQ (&input, mixerAt (0).FindChild (kInput, 0));
+    auto* fader = strip->getFaderBlock();
+    ASSERT_NE (fader, nullptr);
+
+    // A fader move and a mute click change the model and are sent to the unit.
+    Vexa2Simulation::clearCallLog();
+    fader->getFader().setValue (0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (input.GetFloatValue (kPropFaderLevelTapered), 0.5f);
+    const auto afterFader = callsFor (32768).size();
+    EXPECT_GT (afterFader, 0) << Vexa2Simulation::getCallLog().joinIntoString ("\n");
+
+    ASSERT_FALSE (input.GetBoolValue (kPropMute));
+    click (fader->getMuteButton());
+    EXPECT_TRUE (input.GetBoolValue (kPropMute));
+    EXPECT_GT (callsFor (32768).size(), afterFader);
+
+    // Both edits undo in the window's undo manager.
+    EXPECT_TRUE (undo.canUndo());
+
+    // A change from outside the window shows in the strip.
+    input.SetBoolValue (kPropMute, false, 0);
+    input.SetFloatValue (kPropFaderLevelTapered, 0.25f, 0);
+    EXPECT_FALSE (fader->getMuteButton().getToggleState());
+    EXPECT_NEAR (fader->getFader().getValue(), 0.25, 1.0e-6);
+}
+
+TEST_F (MixerWindowTest, ViewFiltersHideTheirStripsAndTravelInTheWindowState)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+
+    ASSERT_EQ (window.getNumViewFilters(), 4);
+    EXPECT_EQ (window.getViewFilterName (1), "ADAT");
+    EXPECT_EQ (window.getViewFilterDescription (1), "Toggles the viewing of the ADAT input strips");
+    EXPECT_EQ (window.getMenuForIndex (2, "View").getNumItems(), 4);
+    ASSERT_GT (countStripsOfIOType (window, 3), 0);
+    const auto widthWithAdat = window.getMainComponent().getInputWidth();
+
+    MixerServer::SetSessionDirty (false);
+    window.menuItemSelected (KorvalaWindow::firstViewFilterCommand + 1, 2);
+    EXPECT_EQ (countStripsOfIOType (window, 3), 0);
+    EXPECT_GT (countStripsOfIOType (window, 1), 0);
+    EXPECT_LT (window.getMainComponent().getInputWidth(), widthWithAdat);
+    EXPECT_TRUE (MixerServer::IsSessionDirty());
+
+    // The menu ticks follow, and so does the application's command information.
+    juce::Array<bool> ticks;
+
+    const auto viewMenu = window.getMenuForIndex (2, "View");
+
+    for (juce::PopupMenu::MenuItemIterator item (viewMenu); item.next();)
+        ticks.add (item.getItem().isTicked);
+
+    EXPECT_EQ (ticks, juce::Array<bool> ({ true, false, true, true }));
+
+    juce::ApplicationCommandInfo info (KorvalaWindowManager::firstViewFilterCommand + 1);
+    ASSERT_TRUE (windows->getCommandInfo (KorvalaWindowManager::firstViewFilterCommand + 1, info));
+    EXPECT_EQ (info.shortName, "ADAT");
+    EXPECT_EQ (info.categoryName, "View");
+    EXPECT_EQ (info.flags & juce::ApplicationCommandInfo::isTicked, 0);
+
+    // The last filter left on stays on.
+    for (auto index : { 0, 2, 3 })
+        window.toggleViewFilter (index);
+
+    EXPECT_TRUE (window.isViewFilterEnabled (3));
+    EXPECT_EQ ((int) visibleStrips (window).size(), countStripsOfIOType (window, 7));
+
+    // Closed and opened again, the window shows the same filters from the state kept meanwhile.
+    windows->closeMixerWindow();
+    ASSERT_NE (windows->getKeptWindowState(), nullptr);
+    auto& again = openWindow();
+    EXPECT_FALSE (again.isViewFilterEnabled (1));
+    EXPECT_TRUE (again.isViewFilterEnabled (3));
+    EXPECT_EQ (windows->getKeptWindowState(), nullptr);
+
+    // A state without a version changes nothing; one with it puts the filters back.
+    auto state = again.getStateXml();
+    ASSERT_NE (state->getChildByName ("tab_view"), nullptr);
+    auto* filters = state->getChildByName ("tab_view")->getChildByName ("view_filter");
+    ASSERT_NE (filters, nullptr);
+
+    for (auto* filter : filters->getChildIterator())
+        filter->setAttribute ("state", 1);
+
+    state->removeAttribute ("version");
+    again.setStateXml (*state);
+    EXPECT_FALSE (again.isViewFilterEnabled (1));
+
+    state->setAttribute ("version", 0);
+    again.setStateXml (*state);
+    EXPECT_TRUE (again.isViewFilterEnabled (1));
+    EXPECT_GT (countStripsOfIOType (again, 3), 0);
+}
+
+TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
+{
+    startUnits (kT16, 2);
+    auto& window = openWindow();
+    auto* tabs = window.getTabBar();
+    ASSERT_EQ (tabs->getNumTabs(), 2);
+    EXPECT_EQ (tabs->getWidth(), 121 + 105);
+    EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xff008000));
+
+    // The second unit's tab shows its inputs; it starts with the filters switched off as they were, and then
+    // keeps its own.
+    window.toggleViewFilter (1);
+    ASSERT_FALSE (window.isViewFilterEnabled (1));
+    tabs->setSelectedTab (1);
+    tabs->sendChangeMessage();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
+    EXPECT_EQ (strip->getMixerObject(), mixerAt (1).FindChild (kInput, 0));
+    EXPECT_FALSE (window.isViewFilterEnabled (1));
+    window.toggleViewFilter (1);
+    window.toggleViewFilter (0);
+
+    tabs->setSelectedTab (0);
+    tabs->sendChangeMessage();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (0); }));
+    EXPECT_FALSE (window.isViewFilterEnabled (1));
+    EXPECT_TRUE (window.isViewFilterEnabled (0));
+
+    tabs->setSelectedTab (1);
+    tabs->sendChangeMessage();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+    EXPECT_FALSE (window.isViewFilterEnabled (0));
+    EXPECT_TRUE (window.isViewFilterEnabled (1));
+
+    // A unit leaving turns its dot red and its menu offers "Delete" with nothing else enabled; a unit arriving
+    // adds a tab.
+    setUnits ({ makeUnit (32768, kT16) });
+    tickSecond();
+    ASSERT_FALSE (mixerAt (1).GetBoolValue (kPropDeviceOnline));
+    ASSERT_EQ (tabs->getNumTabs(), 2);
+    EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xffff0000));
+    EXPECT_EQ (tabs->getTab (0)->getStatusColour(), juce::Colour (0xff008000));
+
+    juce::StringArray items;
+
+    const auto tabMenu = tabs->getTab (1)->buildTabMenu();
+
+    for (juce::PopupMenu::MenuItemIterator item (tabMenu); item.next();)
+        if (! item.getItem().isSeparator)
+            items.add (item.getItem().text + (item.getItem().isEnabled ? "" : " (off)"));
+
+    EXPECT_EQ (items, juce::StringArray ({ "Identify (off)", "Rename (off)", "Delete" }));
+    EXPECT_EQ (tabs->getTab (0)->buildTabMenu().getNumItems(), 2);
+
+    setUnits ({ makeUnit (32768, kT16), makeUnit (32769, kT16), makeUnit (32770, kT16) });
+    tickSecond();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 3; }));
+    EXPECT_EQ (tabs->getWidth(), 121 + 105 + 105);
+}

@@ -75,8 +75,8 @@ void MixerTabComponent::updateName()
 
 void MixerTabComponent::updateOnlineState()
 {
-    const auto colour = juce::Colour (isOnline() ? 0xff008000 : 0xffff0000);
-    statusIndicator.setColours (colour, colour, colour);
+    statusColour = juce::Colour (isOnline() ? 0xff008000 : 0xffff0000);
+    statusIndicator.setColours (statusColour, statusColour, statusColour);
     repaint();
 }
 

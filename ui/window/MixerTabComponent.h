@@ -59,6 +59,8 @@ public:
 
     juce::Label& getNameLabel() noexcept { return nameLabel; }
     juce::ShapeButton& getStatusIndicator() noexcept { return statusIndicator; }
+    /** The colour of the online dot: green online, red otherwise. */
+    juce::Colour getStatusColour() const noexcept { return statusColour; }
     const juce::Image& getTabImage() const noexcept { return tabImage; }
 
 private:
@@ -69,6 +71,7 @@ private:
     juce::Image selectedLeft, selectedMiddle, selectedRight, normalLeft, normalMiddle, normalRight;
     juce::ShapeButton statusIndicator { "Status Indicator", juce::Colour (0xffff0000), juce::Colour (0xffff0000),
                                         juce::Colour (0xffff0000) };
+    juce::Colour statusColour { 0xffff0000 };
     juce::Label nameLabel;
     bool selected = false;
     DMixer::CMxObject* mixer = nullptr;
