@@ -14,6 +14,7 @@
 #include "ui/window/KorvalaWindow.h"
 #include "ui/window/KorvalaWindowManager.h"
 #include "ui/window/MainKorvalaComponent.h"
+#include "ui/window/MainKorvalaComponentBoundsConstrainer.h"
 #include "ui/window/MasterSection.h"
 #include "ui/window/MixerTabbedSelector.h"
 

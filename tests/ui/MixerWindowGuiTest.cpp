@@ -247,3 +247,151 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 3; }));
     EXPECT_EQ (tabs->getWidth(), 121 + 105 + 105);
 }
+
+TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    const auto border = window.getContentComponentBorder();
+    const auto fixed = window.getFixedWidth();
+    const auto frame = fixed + border.getLeftAndRight();
+
+    // 112 pixels hold one strip (a fraction of 0.49), 113 hold two.
+    for (auto [room, strips] : { std::pair { 112, 1 }, std::pair { 113, 2 }, std::pair { 75 * 3, 3 } })
+    {
+        window.setSnappedWidth (frame + room);
+        EXPECT_EQ (window.getWidth(), frame + 75 * strips - 1) << room;
+    }
+
+    // Never wider than every strip.
+    window.setSnappedWidth (20000);
+    const auto widest = window.getWidth() - border.getLeftAndRight();
+    EXPECT_LE (widest, window.getFullWidth());
+    EXPECT_GT (widest + 75, window.getFullWidth());
+    EXPECT_EQ ((widest + 1 - fixed) % 75, 0);
+
+    // A user drag of the height: at least 259, at most the content.
+    auto& constrainer = window.getBoundsConstrainer();
+    const auto tallest = window.getContentHeight() + border.getTopAndBottom();
+
+    for (auto [asked, expected] : { std::pair { 200, 259 }, std::pair { 400, 400 }, std::pair { tallest + 300, tallest } })
+    {
+        juce::Rectangle<int> bounds (0, 0, window.getWidth(), asked);
+        constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, true, false);
+        EXPECT_EQ (bounds.getHeight(), expected) << asked;
+    }
+
+    // A drag of the right edge snaps to whole strips, applied again when the drag ends.
+    juce::Rectangle<int> bounds (0, 0, frame + 200, 500);
+    constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, false, true);
+    EXPECT_EQ (bounds.getWidth(), frame + 75 * 3 - 1);
+    EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
+}
+
+TEST_F (MixerWindowTest, FitToScreenTogglesWithTheFormerBoundsUntilMoved)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    window.setBounds (200, 150, 900, 600);
+    const auto start = window.getBounds();
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (start)->userArea;
+
+    window.fitToScreen();
+    EXPECT_EQ (window.getPosition(), area.getPosition());
+    EXPECT_LE (window.getWidth(), area.getWidth());
+    EXPECT_EQ (window.getPreFitBounds(), start);
+
+    window.fitToScreen();
+    EXPECT_EQ (window.getBounds(), start);
+
+    // Moved after a fit, the window forgets where it was before: the next fit fits again.
+    window.fitToScreen();
+    window.setTopLeftPosition (area.getX() + 40, area.getY() + 30);
+    EXPECT_TRUE (window.getPreFitBounds().isEmpty());
+    const auto moved = window.getBounds();
+    window.fitToScreen();
+    EXPECT_EQ (window.getPosition(), area.getPosition());
+    EXPECT_EQ (window.getPreFitBounds(), moved);
+}
+
+TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
+{
+    startUnits (kTalvern, 1);
+    auto* window = &openWindow();
+    window->setBounds (120, 80, window->getWidth(), 500);
+    windows->closeMixerWindow();
+    EXPECT_EQ (windows->getMixerWindow(), nullptr);
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowXPosition"), 120);
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowYSize"), 500);
+    const auto width = settings->getIntValue ("KorvalaWindowXSize");
+
+    window = &openWindow();
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (120, 80, width, 500));
+
+    // Folded to 150 pixels, the window keeps its position but not that size.
+    window->setBounds (300, 90, window->getWidth(), 150);
+    windows->closeMixerWindow();
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowXPosition"), 300);
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowYSize"), 500);
+
+    // A place beyond the desktop falls back to its left edge.
+    settings->setValue ("KorvalaWindowXPosition", 5000);
+    window = &openWindow();
+    EXPECT_EQ (window->getX(), 0);
+    EXPECT_EQ (window->getY(), 90);
+    EXPECT_TRUE (window->isVisible());
+}
+
+TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto& content = window.getMainComponent();
+
+    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_TRUE (content.isShowingLoadingOverlay());
+    EXPECT_EQ (window.getMixerObject(), nullptr);
+    EXPECT_EQ (content.getInputSection().getNumStrips(), 0);
+
+    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_FALSE (content.isShowingLoadingOverlay());
+    EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
+    EXPECT_GT (content.getInputSection().getNumStrips(), 0);
+    EXPECT_FALSE (visibleStrips (window).empty());
+
+    // The title follows the session's name.
+    CMxValueBuffer name;
+    CMxValueBuffer::PutString (name.data(), "/home/someone/Sessions/Late Night.vexamix");
+    root().SetPropertyValue (kPropSessionGetName, name.data(), 0);
+    EXPECT_EQ (window.getName(), "Korvala: Late Night");
+}
+
+TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto& section = window.getMainComponent().getInputSection();
+    auto* button = section.getLinkButton (0);
+    ASSERT_NE (button, nullptr);
+    auto& first = *mixerAt (0).FindChild (kInput, 0);
+    auto& second = *mixerAt (0).FindChild (kInput, 1);
+    ASSERT_FALSE (first.GetBoolValue (kPropStereo));
+
+    second.SetBoolValue (kPropHiZ, true, 0);
+    click (*button);
+    EXPECT_FALSE (first.GetBoolValue (kPropStereo));
+    EXPECT_FALSE (button->getToggleState());
+
+    second.SetBoolValue (kPropHiZ, false, 0);
+    click (*button);
+    EXPECT_TRUE (first.GetBoolValue (kPropStereo));
+    EXPECT_TRUE (button->getToggleState());
+
+    // The pair shows as one strip named for both inputs, with its button centred under it.
+    auto* strip = section.getStrip (0);
+    EXPECT_TRUE (strip->isVisible());
+    EXPECT_FALSE (section.getStrip (1)->isVisible());
+    EXPECT_EQ (strip->getFaderBlock()->getNameLabel().getText(), "ANALOG 1/2");
+    EXPECT_EQ (button->getBounds().getCentreX(), strip->getBounds().getCentreX());
+    EXPECT_EQ (section.getStrip (2)->getX(), strip->getRight());
+}
