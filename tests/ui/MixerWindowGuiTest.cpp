@@ -34,6 +34,22 @@ TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
     EXPECT_EQ (strips % KorvalaWindow::stripWidth, 0) << window.getWidth();
     EXPECT_FALSE (visibleStrips (window).empty());
 
+    // Units after the first of a multi-unit MADI set number their strips on from where the previous one ended.
+    for (int i = 0; i < param.units && param.mixerTypeId == 3; ++i)
+        EXPECT_EQ (mixerAt (i).GetIntValue (kPropMultiUnitOrder), i);
+
+    if (param.units == 3 && param.mixerTypeId == 3)
+    {
+        window.getTabBar()->setSelectedTab (1);
+        window.getTabBar()->sendChangeMessage();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+        EXPECT_EQ (window.getMainComponent().getInputSection().getStrip (0)->getFaderBlock()->getNameLabel().getText(),
+                   "MADI 17");
+        window.getTabBar()->setSelectedTab (0);
+        window.getTabBar()->sendChangeMessage();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (0); }));
+    }
+
     pictureOf (window, juce::String ("mixer_window_") + param.name);
     pictureOf (*window.getTabBar(), juce::String ("mixer_tabs_") + param.name);
 }
