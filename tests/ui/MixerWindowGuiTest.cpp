@@ -238,6 +238,20 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     EXPECT_FALSE (window.isViewFilterEnabled (0));
     EXPECT_TRUE (window.isViewFilterEnabled (1));
 
+    // "Post-Fader" meters every unit after its faders, not only the one shown.
+    window.menuItemSelected (KorvalaWindow::postFaderMeteringCommand, 3);
+    EXPECT_TRUE (mixerAt (0).GetBoolValue (kPropPostFaderMetering));
+    EXPECT_TRUE (mixerAt (1).GetBoolValue (kPropPostFaderMetering));
+    EXPECT_TRUE (window.isPostFaderMetering());
+    window.menuItemSelected (KorvalaWindow::preFaderMeteringCommand, 3);
+    EXPECT_FALSE (mixerAt (0).GetBoolValue (kPropPostFaderMetering));
+
+    // A name typed into a tab reaches the unit, and the tab shows the unit's name.
+    tabs->getTab (0)->startRenaming();
+    tabs->getTab (0)->getNameLabel().setText ("Booth", juce::sendNotificationSync);
+    EXPECT_EQ (mixerAt (0).GetStringValue (kPropDeviceName), "Booth");
+    EXPECT_EQ (tabs->getTab (0)->getNameLabel().getText(), "Booth");
+
     // A unit leaving turns its dot red and its menu offers "Delete" with nothing else enabled; a unit arriving
     // adds a tab.
     setUnits ({ makeUnit (32768, kT16) });
