@@ -5,6 +5,7 @@
 #include "tests/mixer/EngineTestFixture.h"
 #include "ui/PluginWindow.h"
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/KorvalaInputFader.h"
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
 #include "ui/look/VexaLookAndFeel.h"

@@ -38,16 +38,19 @@ TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
     for (int i = 0; i < param.units && param.mixerTypeId == 3; ++i)
         EXPECT_EQ (mixerAt (i).GetIntValue (kPropMultiUnitOrder), i);
 
-    if (param.units == 3 && param.mixerTypeId == 3)
+    // Units of one type are merged into one row; MADI strips of the second unit go on from 17.
+    if (param.units > 1)
     {
-        window.getTabBar()->setSelectedTab (1);
-        window.getTabBar()->sendChangeMessage();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
-        EXPECT_EQ (window.getMainComponent().getInputSection().getStrip (0)->getFaderBlock()->getNameLabel().getText(),
-                   "MADI 17");
-        window.getTabBar()->setSelectedTab (0);
-        window.getTabBar()->sendChangeMessage();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (0); }));
+        EXPECT_TRUE (root().GetBoolValue (kPropMixMerge));
+        const auto shown = visibleStrips (window);
+        const auto second = std::find_if (shown.begin(), shown.end(), [] (InputStripComponent* strip)
+                                          { return BlockSupport::mixerAbove (strip->getMixerObject()) == &mixerAt (1); });
+        ASSERT_NE (second, shown.end());
+
+        if (param.mixerTypeId == 3)
+        {
+            EXPECT_EQ ((*second)->getFaderBlock()->getNameLabel().getText(), "MADI 17");
+        }
     }
 
     pictureOf (window, juce::String ("mixer_window_") + param.name);
@@ -206,15 +209,20 @@ TEST_F (MixerWindowTest, ViewFiltersHideTheirStripsAndTravelInTheWindowState)
 
 TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
 {
-    startUnits (kT16, 2);
+    // Units of two types are not merged: each has its tab.
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    ASSERT_EQ (mixers().size(), 2u);
+    ASSERT_FALSE (root().GetBoolValue (kPropMixMerge));
     auto& window = openWindow();
     auto* tabs = window.getTabBar();
     ASSERT_EQ (tabs->getNumTabs(), 2);
     EXPECT_EQ (tabs->getWidth(), 121 + 105);
     EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xff008000));
 
-    // The second unit's tab shows its inputs; it starts with the filters switched off as they were, and then
-    // keeps its own.
+    // The second unit's tab shows its inputs (it has no ADAT filter to carry the switch over) and then keeps
+    // its own filters.
     window.toggleViewFilter (1);
     ASSERT_FALSE (window.isViewFilterEnabled (1));
     tabs->setSelectedTab (1);
@@ -222,8 +230,8 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
     auto* strip = window.getMainComponent().getInputSection().getStrip (0);
     EXPECT_EQ (strip->getMixerObject(), mixerAt (1).FindChild (kInput, 0));
-    EXPECT_FALSE (window.isViewFilterEnabled (1));
-    window.toggleViewFilter (1);
+    EXPECT_EQ (window.getViewFilterName (1), "AES/EBU");
+    EXPECT_TRUE (window.isViewFilterEnabled (1));
     window.toggleViewFilter (0);
 
     tabs->setSelectedTab (0);
@@ -254,7 +262,7 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
 
     // A unit leaving turns its dot red and its menu offers "Delete" with nothing else enabled; a unit arriving
     // adds a tab.
-    setUnits ({ makeUnit (32768, kT16) });
+    setUnits ({ makeUnit (32768, kTalvern) });
     tickSecond();
     ASSERT_FALSE (mixerAt (1).GetBoolValue (kPropDeviceOnline));
     ASSERT_EQ (tabs->getNumTabs(), 2);
@@ -272,10 +280,16 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     EXPECT_EQ (items, juce::StringArray ({ "Identify (off)", "Rename (off)", "Delete" }));
     EXPECT_EQ (tabs->getTab (0)->buildTabMenu().getNumItems(), 2);
 
-    setUnits ({ makeUnit (32768, kT16), makeUnit (32769, kT16), makeUnit (32770, kT16) });
+    // "Delete" removes the offline unit's mixer; the window is bound again to what is left.
+    tabs->getTab (1)->performTabMenuItem (MixerTabComponent::deleteItem);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 1; }));
+    EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
+    EXPECT_FALSE (window.getMainComponent().isShowingLoadingOverlay());
+
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
     tickSecond();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 3; }));
-    EXPECT_EQ (tabs->getWidth(), 121 + 105 + 105);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 2; }));
+    EXPECT_EQ (tabs->getWidth(), 121 + 105);
 }
 
 TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
@@ -424,4 +438,22 @@ TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
     EXPECT_EQ (strip->getFaderBlock()->getNameLabel().getText(), "ANALOG 1/2");
     EXPECT_EQ (button->getBounds().getCentreX(), strip->getBounds().getCentreX());
     EXPECT_EQ (section.getStrip (2)->getX(), strip->getRight());
+}
+
+TEST_F (MixerWindowTest, MixMergeShowsEveryUnitsStripsInOneRow)
+{
+    // Two units of one type are merged: one row of strips, unit by unit, under tabs that all look selected.
+    startUnits (kTalvern, 2);
+    ASSERT_TRUE (root().GetBoolValue (kPropMixMerge));
+    auto& window = openWindow();
+    auto& section = window.getMainComponent().getInputSection();
+    const auto first = mixerAt (0).NumChildrenOfType (kInput);
+
+    EXPECT_EQ (section.getNumInputs(), first + mixerAt (1).NumChildrenOfType (kInput));
+    EXPECT_EQ (section.getNumStrips(), section.getNumInputs());
+    auto shown = visibleStrips (window);
+    ASSERT_FALSE (shown.empty());
+    EXPECT_EQ (BlockSupport::mixerAbove (shown.front()->getMixerObject()), &mixerAt (0));
+    EXPECT_EQ (BlockSupport::mixerAbove (shown.back()->getMixerObject()), &mixerAt (1));
+    EXPECT_EQ (window.getTabBar()->getWidth(), 121 + 91);
 }

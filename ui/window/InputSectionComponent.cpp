@@ -91,7 +91,8 @@ void InputSectionComponent::listenToRoot()
 
 bool InputSectionComponent::isMixMerged() const
 {
-    return rootInt (kPropMixMerge) != 0;
+    auto* root = getRoot();
+    return root != nullptr && root->GetBoolValue (kPropMixMerge);
 }
 
 juce::Array<CMxBase*> InputSectionComponent::getMixersShown() const

@@ -83,7 +83,7 @@ void MixerTabComponent::updateOnlineState()
 void MixerTabComponent::updateTabImage()
 {
     auto* root = MixerServer::GetRoot();
-    const auto merged = root != nullptr && root->GetIntValue (kPropMixMerge) != 0;
+    const auto merged = root != nullptr && root->GetBoolValue (kPropMixMerge);
 
     tabImage = merged || selected ? composeTabImage (selectedLeft, selectedMiddle, selectedRight)
                                   : composeTabImage (normalLeft, normalMiddle, normalRight);

@@ -40,7 +40,7 @@ MixerTabbedSelector::~MixerTabbedSelector()
 bool MixerTabbedSelector::isMixMerged() const
 {
     auto* root = MixerServer::GetRoot();
-    return root != nullptr && root->GetIntValue (kPropMixMerge) != 0;
+    return root != nullptr && root->GetBoolValue (kPropMixMerge);
 }
 
 void MixerTabbedSelector::clearTabs()
