@@ -457,3 +457,67 @@ TEST_F (MixerWindowTest, MixMergeShowsEveryUnitsStripsInOneRow)
     EXPECT_EQ (BlockSupport::mixerAbove (shown.back()->getMixerObject()), &mixerAt (1));
     EXPECT_EQ (window.getTabBar()->getWidth(), 121 + 91);
 }
+
+TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
+{
+    // The application's side: a command target that closes the window as the application does.
+    struct Application : juce::ApplicationCommandTarget
+    {
+        explicit Application (KorvalaWindowManager*& m) : manager (m) {}
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+
+        void getAllCommands (juce::Array<juce::CommandID>& ids) override
+        {
+            ids.addArray ({ 0x2104, 0x2100, 0x2101, 0x2102, 0x3000, 0x3001, 0x4000, 0x5000, 0x5001, 0x5002, 0x5003 });
+        }
+
+        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
+        {
+            info.setInfo (id == 0x3000 ? "Undo" : "Command " + juce::String::toHexString (id), {}, "Test", 0);
+
+            if (id == 0x3000)
+                info.addDefaultKeypress ('z', juce::ModifierKeys::commandModifier);
+        }
+
+        bool perform (const InvocationInfo& info) override
+        {
+            performed.add (info.commandID);
+
+            if (info.commandID == 0x5001)
+                manager->closeMixerWindow();
+
+            return true;
+        }
+
+        KorvalaWindowManager*& manager;
+        juce::Array<int> performed;
+    };
+
+    startUnits (kTalvern, 1);
+    juce::ApplicationCommandManager commands;
+    KorvalaWindowManager* managerInUse = nullptr;
+    Application application (managerInUse);
+    commands.registerAllCommandsForTarget (&application);
+    commands.setFirstCommandTarget (&application);
+    windows = std::make_unique<KorvalaWindowManager> (&commands, [this] { return settings.get(); });
+    managerInUse = windows.get();
+
+    auto& window = openWindow();
+    EXPECT_EQ (window.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "View", "Metering", "Window" }));
+    EXPECT_EQ (window.getMenuForIndex (0, "File").getNumItems(), 4);
+
+    const auto edit = window.getMenuForIndex (1, "Edit");
+    juce::PopupMenu::MenuItemIterator item (edit);
+    ASSERT_TRUE (item.next());
+    EXPECT_EQ (item.getItem().text, "Undo");
+    EXPECT_EQ (item.getItem().commandManager, &commands);
+
+    EXPECT_EQ (item.getItem().itemID, 0x3000);
+
+    window.closeButtonPressed();
+    EXPECT_FALSE (window.isVisible());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return windows->getMixerWindow() == nullptr; }));
+    EXPECT_TRUE (application.performed.contains (0x5001));
+    EXPECT_NE (windows->getKeptWindowState(), nullptr);
+    windows.reset();
+}

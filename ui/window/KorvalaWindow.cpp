@@ -457,12 +457,6 @@ juce::PopupMenu KorvalaWindow::getMenuForIndex (int, const juce::String& menuNam
         item.itemID = id;
         item.commandManager = commandManager;
         item.isTicked = ticked;
-
-        if (commandManager != nullptr)
-            item.shortcutKeyDescription = commandManager->getKeyMappings()->getKeyPressesAssignedToCommand (id)
-                                              .getFirst()
-                                              .getTextDescriptionWithIcons();
-
         menu.addItem (item);
     };
 
