@@ -28,12 +28,6 @@ juce::String titleFor (const juce::String& sessionName)
     const auto fileName = sessionName.fromLastOccurrenceOf ("/", false, false);
     return "Korvala: " + (fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName);
 }
-
-juce::LookAndFeel& windowLook()
-{
-    static VexaLookAndFeel look;
-    return look;
-}
 } // namespace
 
 int KorvalaWindow::roundStrips (int width)
@@ -90,7 +84,7 @@ KorvalaWindow::KorvalaWindow (juce::ApplicationCommandManager* manager, DMixer::
     if (commandManager != nullptr)
         addKeyListener (commandManager->getKeyMappings());
 
-    setLookAndFeel (&windowLook());
+    setLookAndFeel (&look);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true);
     resized();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/binding/MixerConnection.h"
 #include "ui/binding/PropertyChangeListener.h"
+#include "ui/look/VexaLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -127,6 +128,7 @@ private:
     void updateWidthLimits();
 
     juce::ApplicationCommandManager* commandManager;
+    VexaLookAndFeel look; // released in the destructor's body, before the window's parts go
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<MainKorvalaComponentBoundsConstrainer> constrainer;
     bool showMiscMenu = false;
