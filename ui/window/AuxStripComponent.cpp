@@ -12,14 +12,14 @@
 
 namespace
 {
-struct SendSpec
+struct SendLayout
 {
     const char* text;
     int bypassId, levelId, y;
 };
 
 /** The sends of an aux strip for a mixer type, in block order. */
-std::vector<SendSpec> sendsFor (int mixerTypeId)
+std::vector<SendLayout> sendsFor (int mixerTypeId)
 {
     switch (mixerTypeId)
     {

@@ -73,9 +73,9 @@ void InputStripViewportLookAndFeel::drawHorizontalThreePart (Graphics& g, const 
 
     while (cursor < end - right.getWidth())
     {
-        const auto pieceWidth = jmin (end - right.getWidth() - cursor, middle.getWidth());
-        g.drawImage (middle, cursor, y, pieceWidth, middle.getHeight(), 0, 0, pieceWidth, middle.getHeight());
-        cursor += pieceWidth;
+        const auto tileWidth = jmin (end - right.getWidth() - cursor, middle.getWidth());
+        g.drawImage (middle, cursor, y, tileWidth, middle.getHeight(), 0, 0, tileWidth, middle.getHeight());
+        cursor += tileWidth;
     }
 
     g.drawImageAt (right, end - right.getWidth(), y);
@@ -95,9 +95,9 @@ void InputStripViewportLookAndFeel::drawVerticalThreeSlice (Graphics& g, const I
 
     for (auto position = start + slice; position < end - slice;)
     {
-        const auto pieceHeight = jmin (end - slice - position, slice);
-        g.drawImage (image, x, position, image.getWidth(), pieceHeight, 0, slice, image.getWidth(), pieceHeight);
-        position += pieceHeight;
+        const auto sliceHeight = jmin (end - slice - position, slice);
+        g.drawImage (image, x, position, image.getWidth(), sliceHeight, 0, slice, image.getWidth(), sliceHeight);
+        position += sliceHeight;
     }
 
     g.drawImage (image, x, end - slice, image.getWidth(), slice, 0, image.getHeight() - slice, image.getWidth(), slice);

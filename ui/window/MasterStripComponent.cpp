@@ -9,7 +9,7 @@
 
 namespace
 {
-struct RoutingSpec
+struct RoutingLayout
 {
     const char* prefix;
     const char* suffix;
@@ -17,13 +17,13 @@ struct RoutingSpec
 };
 
 /** The routing blocks of a mixer type by routing kind; a null prefix means none. */
-const RoutingSpec& routingFor (int mixerTypeId, int kind)
+const RoutingLayout& routingFor (int mixerTypeId, int kind)
 {
-    static const RoutingSpec none { nullptr, nullptr, 0 };
-    static const RoutingSpec type0[4] = { { "HEADPHONE", " 1", 94 }, { "HEADPHONE", " 2", 186 }, none, none };
-    static const RoutingSpec type1[4] = { { "CUE", " 1", 96 }, { "CUE", " 2", 142 }, { "CUE", " 3", 188 },
+    static const RoutingLayout none { nullptr, nullptr, 0 };
+    static const RoutingLayout type0[4] = { { "HEADPHONE", " 1", 94 }, { "HEADPHONE", " 2", 186 }, none, none };
+    static const RoutingLayout type1[4] = { { "CUE", " 1", 96 }, { "CUE", " 2", 142 }, { "CUE", " 3", 188 },
                                           { "CUE", " 4", 234 } };
-    static const RoutingSpec type2[4] = { { "HEADPHONE", "", 94 }, { "LINE OUT", " 3/4", 186 }, none, none };
+    static const RoutingLayout type2[4] = { { "HEADPHONE", "", 94 }, { "LINE OUT", " 3/4", 186 }, none, none };
 
     switch (mixerTypeId)
     {
@@ -61,15 +61,15 @@ MasterStripComponent::MasterStripComponent (DMixer::CMxObject* mixer)
 
     for (int kind = 0; kind < 4; ++kind)
     {
-        const auto& spec = routingFor (mixerTypeId, kind);
+        const auto& layout = routingFor (mixerTypeId, kind);
         auto* output = findCueOutput (base, kind);
 
         // The second routing block exists only with its output.
-        if (spec.prefix == nullptr || (kind == 1 && output == nullptr))
+        if (layout.prefix == nullptr || (kind == 1 && output == nullptr))
             continue;
 
-        routing[kind] = std::make_unique<KorvalaMasterCueRoutingComp> (output, kind, spec.prefix, spec.suffix);
-        routing[kind]->setTopLeftPosition (0, spec.y);
+        routing[kind] = std::make_unique<KorvalaMasterCueRoutingComp> (output, kind, layout.prefix, layout.suffix);
+        routing[kind]->setTopLeftPosition (0, layout.y);
         addAndMakeVisible (routing[kind].get());
     }
 

@@ -6,7 +6,7 @@
 
 class MixerTabbedSelector;
 
-/** One device tab: a picture composed of two caps and a middle piece, the unit's name (editable on request) and
+/** One device tab: a picture composed of two caps and a middle picture, the unit's name (editable on request) and
     a dot that is green while the unit is online and red otherwise. The tab takes no mouse clicks itself: the
     tab bar handles them all. */
 class MixerTabComponent : public juce::Component,
