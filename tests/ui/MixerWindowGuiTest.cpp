@@ -521,3 +521,72 @@ TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
     EXPECT_NE (windows->getKeptWindowState(), nullptr);
     windows.reset();
 }
+
+namespace
+{
+/** A mouse event on the tab bar at an x position, as the framework delivers them. */
+juce::MouseEvent mouseAt (juce::Component& bar, int x, juce::ModifierKeys mods, int clicks = 1, bool dragged = false)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             juce::Point<float> ((float) x, 10.0f),
+             mods,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &bar,
+             &bar,
+             juce::Time::getCurrentTime(),
+             juce::Point<float> ((float) x, 10.0f),
+             juce::Time::getCurrentTime(),
+             clicks,
+             dragged };
+}
+} // namespace
+
+TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
+{
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    auto& window = openWindow();
+    auto& tabs = *window.getTabBar();
+    ASSERT_EQ (tabs.getNumTabs(), 2);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto xOf = [&] (int tab) { return tabs.getTab (tab)->getBounds().getCentreX(); };
+
+    // Only the tabs take clicks.
+    EXPECT_TRUE (tabs.hitTest (xOf (1), 5));
+    EXPECT_FALSE (tabs.hitTest (tabs.getWidth() + 5, 5));
+
+    // A click selects a unit.
+    tabs.mouseDown (mouseAt (tabs, xOf (1), left));
+    tabs.mouseUp (mouseAt (tabs, xOf (1), {}));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+    EXPECT_EQ (tabs.getSelectedTabIndex(), 1);
+
+    // A drag onto another tab asks first; "Cancel" leaves the order.
+    const auto orderOf = [] (int mixer) { return mixerAt (mixer).GetIntValue (kPropMultiUnitOrder); };
+    const auto before = orderOf (0);
+    const auto questions = [this] { return countPrompts (ScriptedPromptService::Kind::question, "Korvala"); };
+    prompts->answerQuestion (1);
+    tabs.mouseDown (mouseAt (tabs, xOf (0), left));
+    tabs.mouseDrag (mouseAt (tabs, xOf (1), left, 1, true));
+    EXPECT_TRUE (tabs.getMoveIndicator().isVisible());
+    tabs.mouseUp (mouseAt (tabs, xOf (1), {}, 1, true));
+    EXPECT_EQ (questions(), 1);
+    EXPECT_EQ (orderOf (0), before);
+    EXPECT_FALSE (tabs.getMoveIndicator().isVisible());
+
+    // A drag onto the tab itself asks nothing.
+    tabs.mouseDown (mouseAt (tabs, xOf (0), left));
+    tabs.mouseDrag (mouseAt (tabs, xOf (0) + 3, left, 1, true));
+    tabs.mouseUp (mouseAt (tabs, xOf (0) + 3, {}, 1, true));
+    EXPECT_EQ (questions(), 1);
+
+    // A double-click opens the name editor.
+    tabs.mouseUp (mouseAt (tabs, xOf (0), {}, 2));
+    EXPECT_TRUE (tabs.getTab (0)->getNameLabel().isBeingEdited());
+    tabs.getTab (0)->getNameLabel().hideEditor (true);
+}
