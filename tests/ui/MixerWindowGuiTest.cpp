@@ -590,3 +590,24 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
     EXPECT_TRUE (tabs.getTab (0)->getNameLabel().isBeingEdited());
     tabs.getTab (0)->getNameLabel().hideEditor (true);
 }
+
+TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    ASSERT_EQ (window.getViewFilterName (3), "Virtual");
+    window.toggleViewFilter (3);
+    ASSERT_FALSE (window.isViewFilterEnabled (3));
+
+    root().SetIntValue (kPropSampleRate, 176400, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetIntValue (kPropSampleRate) == 176400; }));
+    EXPECT_EQ (window.getNumViewFilters(), 3);
+    EXPECT_EQ (countStripsOfIOType (window, 7), 0);
+
+    // Back at 96 kHz the filter returns, switched on again.
+    root().SetIntValue (kPropSampleRate, 96000, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetIntValue (kPropSampleRate) == 96000; }));
+    ASSERT_EQ (window.getNumViewFilters(), 4);
+    EXPECT_TRUE (window.isViewFilterEnabled (3));
+    EXPECT_GT (countStripsOfIOType (window, 7), 0);
+}
