@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        delete MixerPluginManager::GetInstance(); // one left by an earlier test knows another home's plug-ins
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
         server = std::make_unique<CMxNtwk_Server> (0);
