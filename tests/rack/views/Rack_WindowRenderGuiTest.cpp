@@ -89,8 +89,10 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
                 EXPECT_TRUE (window.getLocalBounds().contains (area)) << child->getComponentID();
 
                 if (dynamic_cast<Rack_PlaceholderSection*> (child) != nullptr)
+                {
                     EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getY() + 4), Rack_LookAndFeel::GetColour (20))
                         << child->getComponentID() << " on page " << page;
+                }
             }
     }
 
