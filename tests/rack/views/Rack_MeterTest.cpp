@@ -247,3 +247,43 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
     bridge.GetFaders()[3]->mouseDown (mouse (*bridge.GetFaders()[3], 50, 5, 50, 5));
     EXPECT_FLOAT_EQ (session.GetFaderLevelTapered (3), 0.7f);
 }
+
+TEST_F (Rack_MeterTest, BankBridgesSeparateTheirStripsAndCreateMessagesOutliveTheirBridges)
+{
+    setMixer (8, 4);
+    const struct
+    {
+        int bankSize;
+        std::vector<int> separatorsAt; // right edges of the 2-pixel separators
+    } banks[] = { { 4, { 100, 200, 300 } }, { 1, {} } };
+
+    for (const auto& bank : banks)
+    {
+        preferences.SetChannelsPerGroup (bank.bankSize);
+        Rack_FaderBridge_OpenGL bridge (*document);
+        bridge.setBounds (0, 0, 400, 200);
+        bridge.SetChannel (-1, false);
+        const auto image = render (bridge);
+
+        int found = 0;
+
+        for (int x = 0; x < 400; ++x)
+            if (image.getPixelAt (x, 199) == palette (19))
+                ++found;
+
+        EXPECT_EQ (found, 2 * (int) bank.separatorsAt.size()) << bank.bankSize;
+
+        for (const int x : bank.separatorsAt)
+        {
+            EXPECT_EQ (image.getPixelAt (x - 1, 199), palette (19)) << x;
+            EXPECT_EQ (image.getPixelAt (x - 2, 199), palette (19)) << x;
+            EXPECT_EQ (image.getPixelAt (x, 199), juce::Colour::greyLevel (palette (18).getFloatRed())) << x;
+        }
+    }
+
+    // A bridge gone before its posted create messages arrive leaves them nothing to do.
+    for (int i = 0; i < 3; ++i)
+        std::make_unique<Rack_FaderBridge_OpenGL> (*document).reset();
+
+    pumpMessagesFor (20);
+}
