@@ -155,6 +155,15 @@ void Rack_Channel::buttonClicked (juce::Button* button)
     }
 }
 
+void Rack_Channel::preferenceChanged (int key)
+{
+    if (key == Rack_Preferences::kColumnLocation)
+    {
+        resized();
+        repaint();
+    }
+}
+
 void Rack_Channel::channelNameChanged (int channel)
 {
     auto& document = GetDocument();

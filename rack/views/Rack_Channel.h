@@ -31,6 +31,9 @@ public:
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
 
+    /** Lays the column out again when its side of the window changes. */
+    void preferenceChanged (int key) override;
+
     void channelNameChanged (int channel) override;
     void stereoChanged (int channel) override;
     void effectPowerChanged (int channel, int slot) override;

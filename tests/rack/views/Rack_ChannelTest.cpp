@@ -207,7 +207,6 @@ TEST_F (Rack_ChannelTest, TheChannelStripRowSwitchesEditorsAndTheColumnFollowsIt
     EXPECT_EQ (commandsOf ([&] { click (530); }), Commands { kRackCommandPlugInEdit });
 
     preferences.SetColumnLocation (2);
-    section->resized();
     EXPECT_EQ (section->GetInputBridge().getParentComponent()->getX(), 0);
     EXPECT_EQ (keys.getX(), 60);
 }
