@@ -4,7 +4,7 @@
 
 #include <map>
 
-/** A piecewise-linear map between two float scales, with its inverse, clamped at both ends. Every operation
+/** A map between two float scales made of straight segments between breakpoints, with its inverse, clamped at both ends. Every operation
     takes the map's lock, because OpenGL render threads map values while the message thread may rebuild it.
 */
 class Rack_ValueMap
