@@ -4,8 +4,9 @@
 
 #include <map>
 
-/** A map between two float scales made of straight segments between breakpoints, with its inverse, clamped at both ends. Every operation
-    takes the map's lock, because OpenGL render threads map values while the message thread may rebuild it.
+/** A map between two float scales made of straight segments between breakpoints, with its inverse, clamped at
+    both ends. Every operation takes the map's lock, because OpenGL render threads map values while the message
+    thread may rebuild it.
 */
 class Rack_ValueMap
 {
