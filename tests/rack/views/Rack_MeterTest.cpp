@@ -131,27 +131,27 @@ TEST_F (Rack_MeterTest, BridgesLayOutStripsAndKeepMetersWhenTheBankShrinks)
         EXPECT_EQ (b.stereoMeterWidth, a.width / 2 - 1);
     }
 
-    setMixer (8, 4, { 1 });
+    setMixer (8, 4, { 2 });
     Rack_MeterBridge bridge (*document, false);
     bridge.setBounds (0, 0, 400, 100);
     bridge.CreateMeters (false);
 
-    // Strips 0, 1-2 (a pair), 3 and 4.
+    // Strips 0, 1, 2-3 (a pair) and 4.
     const auto& meters = bridge.GetMeters();
     ASSERT_EQ (meters.size(), 5u);
-    EXPECT_EQ (meters[1]->GetChannel(), 1);
-    EXPECT_FALSE (meters[1]->IsRightHalf());
-    EXPECT_TRUE (meters[2]->IsRightHalf());
+    EXPECT_EQ (meters[2]->GetChannel(), 2);
+    EXPECT_FALSE (meters[2]->IsRightHalf());
+    EXPECT_TRUE (meters[3]->IsRightHalf());
     EXPECT_EQ (meters[4]->GetChannel(), 4);
-    EXPECT_EQ (meters[1]->getBounds(), juce::Rectangle<int> (135, 0, 14, 100));
-    EXPECT_EQ (meters[2]->getBounds(), juce::Rectangle<int> (151, 0, 14, 100));
-    EXPECT_EQ (meters[3]->getBounds(), juce::Rectangle<int> (235, 0, 30, 100));
+    EXPECT_EQ (meters[1]->getBounds(), juce::Rectangle<int> (135, 0, 30, 100));
+    EXPECT_EQ (meters[2]->getBounds(), juce::Rectangle<int> (235, 0, 14, 100));
+    EXPECT_EQ (meters[3]->getBounds(), juce::Rectangle<int> (251, 0, 14, 100));
 
     preferences.SetChannelsPerGroup (2);
     bridge.CreateMeters (false);
     ASSERT_EQ (meters.size(), 5u) << "meters are only hidden";
-    EXPECT_TRUE (meters[2]->isVisible());
-    EXPECT_FALSE (meters[3]->isVisible());
+    EXPECT_TRUE (meters[1]->isVisible());
+    EXPECT_FALSE (meters[2]->isVisible());
     EXPECT_EQ (meters[0]->getBounds(), juce::Rectangle<int> (85, 0, 30, 100));
 
     bridge.SetBankStart (5, true);
@@ -286,4 +286,32 @@ TEST_F (Rack_MeterTest, BankBridgesSeparateTheirStripsAndCreateMessagesOutliveTh
         std::make_unique<Rack_FaderBridge_OpenGL> (*document).reset();
 
     pumpMessagesFor (20);
+}
+
+TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
+{
+    setMixer (6, 4, { 2 });
+    juce::Component parent;
+    Rack_FaderBridge_OpenGL bridge (*document);
+    parent.setBounds (0, 0, 400, 300);
+    parent.addAndMakeVisible (bridge);
+    bridge.setBounds (0, 0, 400, 300);
+    bridge.SetChannel (-1, true);
+    ASSERT_EQ (bridge.GetFaders()[3]->GetChannel(), 4) << "strips 0, 1, 2-3 and 4";
+
+    for (int c = 0; c < 6; ++c)
+        channelValue (c, "GainTapered", 0.1 * (c + 1));
+    client.DispatchValue (client.mixerPaths.GetChannelChildPath (0, "GainTapered", "default"), 0.9);
+
+    auto& second = *bridge.GetFaders()[1];
+    second.mouseDown (mouse (second, 50, 5, 50, 5, juce::ModifierKeys::rightButtonModifier));
+    second.mouseDrag (mouse (second, 150, 5, 50, 5, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_FLOAT_EQ (session.GetGainTapered (2), 0.9f);
+    EXPECT_NEAR (session.GetGainTapered (4), 0.5f, 1e-6f);
+
+    second.mouseDrag (mouse (second, 250, 5, 50, 5, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_FLOAT_EQ (session.GetGainTapered (4), 0.9f) << "the step onto the pair's right half goes on to channel 4";
+    EXPECT_NEAR (session.GetGainTapered (3), 0.4f, 1e-6f) << "the right half is left to its pair";
+    EXPECT_NEAR (session.GetGainTapered (0), 0.1f, 1e-6f);
+    EXPECT_NEAR (session.GetGainTapered (5), 0.6f, 1e-6f);
 }
