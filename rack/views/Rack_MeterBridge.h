@@ -55,7 +55,7 @@ public:
 
 protected:
     Rack_Document& document;
-    juce::CriticalSection lock;
+    mutable juce::CriticalSection lock;
     int fixedChannel = -1;
     bool meterPair = false;
     const bool showAll;

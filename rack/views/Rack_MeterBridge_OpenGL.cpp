@@ -112,7 +112,7 @@ void Rack_MeterBridge_OpenGL::DetachContext()
 
 juce::Colour Rack_MeterBridge_OpenGL::GetClearColour() const
 {
-    const juce::ScopedLock sl (const_cast<juce::CriticalSection&> (lock));
+    const juce::ScopedLock sl (lock);
     return clearColour;
 }
 
