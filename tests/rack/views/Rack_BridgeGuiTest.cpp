@@ -122,7 +122,13 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
     setMixer (2, 2);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
-    pumpMessagesFor (100);
+
+    // The window's first layout and exposure settle first.
+    for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
+    {
+        before = bridge.GetFramesDrawn();
+        pumpMessagesFor (150);
+    }
 
     const int idle = bridge.GetFramesDrawn();
     pumpMessagesFor (300);
