@@ -22,6 +22,7 @@ juce::TextEditor* Rack_DialogLabel::createEditorComponent()
     editor->applyFontToAllText (getFont());
     editor->setSelectAllWhenFocused (true);
     editor->setMultiLine (true, true);
+    editor->setJustification (getJustificationType());
 
     // The label's explicitly set colours, under the editor's own ids.
     const std::pair<int, int> colours[] = {

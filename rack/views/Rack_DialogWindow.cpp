@@ -31,6 +31,12 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     panel.setBounds (panelBounds);
     panel.onResized = [this] { LayoutPanel(); };
 
+    if (! juce::Desktop::canUseSemiTransparentWindows())
+    {
+        backdrop = owner.createComponentSnapshot (owner.getLocalBounds());
+        setOpaque (true);
+    }
+
     // Over the owner on its own display: the owner's screen area, so every window of the rack is served.
     setBounds (owner.getScreenBounds());
     addToDesktop();
@@ -70,6 +76,14 @@ bool Rack_DialogWindow::IsCommandKey (const juce::KeyPress& key, int keyCode, bo
     return code == (juce::juce_wchar) keyCode
            || juce::CharacterFunctions::toUpperCase (code)
                   == juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) keyCode);
+}
+
+void Rack_DialogWindow::paint (juce::Graphics& g)
+{
+    if (backdrop.isValid())
+        g.drawImageAt (backdrop, 0, 0);
+
+    g.fillAll (Rack_LookAndFeel::GetColour (59));
 }
 
 void Rack_DialogWindow::closeButtonPressed()

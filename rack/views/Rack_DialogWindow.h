@@ -12,6 +12,9 @@
     window's content) whose whole area is dimmed with palette 59, a framed panel (Rack_DialogContent) in it with
     a title strip, a keyboard-focus overlay, and buttons that end the modal run.
 
+    Where the desktop cannot show half-transparent windows, the dialog dims a picture of the owner taken when it
+    opens, so the owner stays visible behind it.
+
     A dialog is made by its caller, run with RunModal and destroyed right after its results are read. Closing it
     by the framework's close or Escape ends the run with 0. Message thread only.
 */
@@ -35,6 +38,7 @@ public:
     juce::BorderSize<int> getBorderThickness() override { return {}; }
     juce::BorderSize<int> getContentComponentBorder() override { return {}; }
     void closeButtonPressed() override;
+    void paint (juce::Graphics& g) override;
     bool escapeKeyPressed() override;
 
 protected:
@@ -62,6 +66,7 @@ private:
     Rack_DialogContent panel;
     Rack_TextButton titleStrip;
     Rack_KeyboardFocus focusOverlay;
+    juce::Image backdrop;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_DialogWindow)
 };
