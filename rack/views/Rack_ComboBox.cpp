@@ -44,9 +44,11 @@ void Rack_ComboBox::paint (juce::Graphics& g)
         x += imageWidth + 20;
     }
 
+    // A little room on both sides, so left-aligned text does not touch the arrow.
     g.setColour (Rack_LookAndFeel::GetColour (47));
     g.setFont (font);
-    Rack_LookAndFeel::DrawFittedText (g, getText(), x, 0, getWidth() - x, getHeight(), getJustificationType(), 0);
+    Rack_LookAndFeel::DrawFittedText (g, getText(), x + 6, 0, getWidth() - x - 12, getHeight(), getJustificationType(),
+                                      0);
 }
 
 void Rack_ComboBox::resized()
