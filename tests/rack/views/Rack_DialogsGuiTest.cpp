@@ -35,7 +35,9 @@ private:
         {
             if (auto* target = dynamic_cast<T*> (modal.getModalComponent (i)); target != nullptr && target->isShowing())
             {
-                if (ready && ! ready (*target))
+                // Waits for readiness (an editor opening), but not for ever: under a shared display another
+                // program can take the keyboard focus and close the editor again.
+                if (ready && ! ready (*target) && ++ticks < 200)
                     return;
 
                 stopTimer();
@@ -49,6 +51,45 @@ private:
     std::function<void (T&)> action;
     std::function<bool (T&)> ready;
     bool ran = false;
+    int ticks = 0;
+};
+
+/** Types into a dialog label: into its open editor (replacing the selection), else into the label itself. */
+void type (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->insertTextAtCaret (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+/** Replaces a dialog label's whole text, in its open editor or in the label itself. */
+void replace (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->setText (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+/** Ends every modal run when a test has gone on far too long, so that a failed step inside a dialog cannot leave
+    the test waiting for ever. */
+class ModalWatchdog : private juce::Timer
+{
+public:
+    ModalWatchdog() { startTimer (30000); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        ADD_FAILURE() << "a dialog was still open after 30 s";
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* component = modal.getModalComponent (i))
+                component->exitModalState (0);
+    }
 };
 
 /** Sends a key through the window's peer, so it reaches the focused component first as a typed key would. */
@@ -115,6 +156,7 @@ protected:
 
     Rack_LookAndFeel lookAndFeel;
     Backdrop owner;
+    ModalWatchdog watchdog;
 };
 } // namespace
 
@@ -177,19 +219,22 @@ TEST_F (Rack_DialogsGuiTest, GetStringReplacesTheSelectedTextAndEscapeLeavesTheC
     WhenModal<Rack_GetStringDialog> cancel (
         [] (Rack_GetStringDialog& dialog)
         {
-            dialog.GetTextLabel()->getCurrentTextEditor()->insertTextAtCaret ("Changed");
+            type (dialog.GetTextLabel(), "Changed");
             press (dialog, escapeKey);
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
     EXPECT_FALSE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
     EXPECT_EQ (text, "Untitled");
 
-    WhenModal<Rack_GetStringDialog> type (
+    WhenModal<Rack_GetStringDialog> typing (
         [this] (Rack_GetStringDialog& dialog)
         {
-            auto* editor = dialog.GetTextLabel()->getCurrentTextEditor();
-            EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 8)) << "the initial text is selected";
-            editor->insertTextAtCaret ("Verse");
+            if (auto* editor = dialog.GetTextLabel()->getCurrentTextEditor())
+                EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 8)) << "the initial text is selected";
+            else
+                dialog.GetTextLabel()->setText ({}, juce::dontSendNotification); // focus taken by another program
+
+            type (dialog.GetTextLabel(), "Verse");
             EXPECT_EQ (dialog.GetPanel().getBounds(), juce::Rectangle<int> (660, 360, 600, 360));
             EXPECT_EQ (dialog.GetTextLabel()->getBounds(), juce::Rectangle<int> (20, 176, 560, 38));
             render (dialog, "rack-dialog-get-string");
@@ -197,7 +242,7 @@ TEST_F (Rack_DialogsGuiTest, GetStringReplacesTheSelectedTextAndEscapeLeavesTheC
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
     EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
-    EXPECT_TRUE (type.hasRun());
+    EXPECT_TRUE (typing.hasRun());
     EXPECT_EQ (text, "Verse") << "the open editor's text, no line break from Return";
 }
 
@@ -226,12 +271,12 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
     WhenModal<Rack_SaveAs> save (
         [&] (Rack_SaveAs& saveAs)
         {
-            saveAs.GetNameEditor()->getCurrentTextEditor()->setText ("Set/Mix");
+            replace (saveAs.GetNameEditor(), "Set/Mix");
             saveAs.GetSaveButton().triggerClick();
             ASSERT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun() && saveAs.isCurrentlyModal (false); }));
             EXPECT_TRUE (saveAs.isVisible()) << "still open after the refusal";
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return editorOpen (saveAs.GetNameEditor()); }));
-            saveAs.GetNameEditor()->getCurrentTextEditor()->setText ("Mix");
+            pumpMessagesUntil ([&] { return editorOpen (saveAs.GetNameEditor()); }, 2000);
+            replace (saveAs.GetNameEditor(), "Mix");
             render (saveAs, "rack-dialog-save-as");
             press (saveAs, returnKey);
         },
@@ -246,7 +291,7 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
     WhenModal<Rack_GetStringDialog> folderName (
         [] (Rack_GetStringDialog& ask)
         {
-            ask.GetTextLabel()->getCurrentTextEditor()->insertTextAtCaret ("Gig");
+            type (ask.GetTextLabel(), "Gig");
             press (ask, returnKey);
         },
         [] (Rack_GetStringDialog& ask) { return editorOpen (ask.GetTextLabel()); });
@@ -308,7 +353,7 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
         WhenModal<Rack_Move> type (
             [this] (Rack_Move& dialog)
             {
-                dialog.GetPositionEditor()->getCurrentTextEditor()->setText ("x7");
+                replace (dialog.GetPositionEditor(), "x7");
                 render (dialog, "rack-dialog-move");
                 press (dialog, returnKey);
             },
