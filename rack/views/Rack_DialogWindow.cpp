@@ -33,7 +33,12 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
 
     if (! juce::Desktop::canUseSemiTransparentWindows())
     {
-        backdrop = owner.createComponentSnapshot (owner.getLocalBounds());
+        // A dialog asked from inside another one dims that one, as it is what the user sees.
+        auto* below = dynamic_cast<Rack_DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        auto& shown = below != nullptr && below->getScreenBounds() == owner.getScreenBounds()
+                          ? static_cast<juce::Component&> (*below)
+                          : owner;
+        backdrop = shown.createComponentSnapshot (shown.getLocalBounds());
         setOpaque (true);
     }
 
