@@ -1,5 +1,6 @@
 #include "AutomationClient.h"
 #include "RackViewsFixture.h"
+#include "WhenModal.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/Rack_ComboBox.h"
@@ -132,13 +133,7 @@ TEST_F (Rack_AutomationWidgetsGuiTest, APopupOpensOnlyOnAPressAndIgnoresASecondP
         EXPECT_EQ (owner.fills, 1) << "a second press while the list is open does nothing";
         open = window.createComponentSnapshot (window.getLocalBounds());
 
-        if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
-        {
-            const auto file = juce::File (folder).getChildFile ("rack-combo-and-popup.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (open, out);
-        }
+        writeSnapshot (open, "rack-combo-and-popup");
 
         juce::PopupMenu::dismissAllActiveMenus();
     };

@@ -1,4 +1,5 @@
 #include "OrderedRowsFixture.h"
+#include "WhenModal.h"
 
 #include "rack/views/Rack_GetStringDialog.h"
 #include "rack/views/Rack_LookAndFeel.h"
@@ -8,40 +9,6 @@
 
 namespace
 {
-/** Once a modal component of type T is showing, runs the action on it once (from the dialog's own loop). */
-template <typename T>
-class WhenShowing : private juce::Timer
-{
-public:
-    explicit WhenShowing (std::function<void (T&)> actionToRun)
-        : action (std::move (actionToRun))
-    {
-        startTimer (10);
-    }
-
-    bool hasRun() const noexcept { return ran; }
-
-private:
-    void timerCallback() override
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-
-        for (int i = 0; i < modal.getNumModalComponents(); ++i)
-        {
-            if (auto* target = dynamic_cast<T*> (modal.getModalComponent (i)); target != nullptr && target->isShowing())
-            {
-                stopTimer();
-                ran = true;
-                action (*target);
-                return;
-            }
-        }
-    }
-
-    std::function<void (T&)> action;
-    bool ran = false;
-};
-
 /** The unit rows and the insert rows of a window, side by side on the desktop, in the rack's look. */
 class Rack_OrderedGuiTest : public OrderedRowsFixture
 {
@@ -110,13 +77,7 @@ TEST_F (Rack_OrderedGuiTest, RowsAreDrawnWithTheirStatesAndTheRemoveButtonUncove
 
     const auto image = window.createComponentSnapshot (window.getLocalBounds());
 
-    if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
-    {
-        const auto file = juce::File (folder).getChildFile ("rack-ordered-rows.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+    writeSnapshot (image, "rack-ordered-rows");
 
     // The highlighted slot and the plain one differ in their frame; so do the switched-off one and the plain one.
     const auto frameColour = [&] (juce::Component& row)
@@ -130,7 +91,7 @@ TEST_F (Rack_OrderedGuiTest, RowsAreDrawnWithTheirStatesAndTheRemoveButtonUncove
 
 TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOfflineOneCannotBe)
 {
-    WhenShowing<Rack_GetStringDialog> rename (
+    WhenModal<Rack_GetStringDialog> rename (
         [] (Rack_GetStringDialog& dialog)
         {
             EXPECT_EQ (dialog.GetMessageLabel()->getText(), "Renaming device \"Main\".");
@@ -144,7 +105,7 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
     ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet ("/mixer_0/DeviceName/value") != nullptr; }));
     EXPECT_EQ (fake.lastSet ("/mixer_0/DeviceName/value")->value.toString(), "Stage Left");
 
-    WhenShowing<Rack_Question> refusal (
+    WhenModal<Rack_Question> refusal (
         [] (Rack_Question& question)
         {
             EXPECT_EQ (question.GetMessageLabel().getText(),
