@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/client/Rack_Editor_PlugIns.h"
+#include "rack/client/Rack_InsertEdits.h"
 
 #include <vector>
 
@@ -12,7 +13,7 @@
     the server refuses the command or carries it out differently. One editor serves every window. Message thread
     only.
 */
-class Rack_Editor : public Rack_Editor_PlugIns
+class Rack_Editor : public Rack_Editor_PlugIns, public Rack_InsertEdits
 {
 public:
     Rack_Editor (Rack_Client& client, Rack_Session& session);
@@ -31,9 +32,9 @@ public:
     /** Moves a plug-in to another slot, making room in the destination channel when the slot is taken. */
     void MoveInsert (int sourceChannel, int sourceSlot, int destinationChannel, int destinationSlot);
     /** Takes a channel's plug-in out of its slot and puts it in at another position. */
-    void ShuffleInserts (int channel, int sourceSlot, int destinationSlot);
+    void ShuffleInserts (int channel, int sourceSlot, int destinationSlot) override;
     /** Empties a slot. */
-    void RemoveInsert (int channel, int slot);
+    void RemoveInsert (int channel, int slot) override;
     /** Empties every slot of a selection. */
     void RemoveInsertSelection (int channelA, int slotA, int channelB, int slotB);
 

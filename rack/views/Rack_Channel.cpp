@@ -10,7 +10,8 @@
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_FaderBridge.h"
 #include "rack/views/Rack_LookAndFeel.h"
-#include "rack/views/Rack_OrderedPlugInPlaceholder.h"
+#include "rack/client/Rack_Editor.h"
+#include "rack/views/Rack_Ordered_PlugIn.h"
 
 Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
@@ -70,14 +71,14 @@ void Rack_Channel::UpdateInserts()
     const int channel = document.selection.GetChannel();
     const int n = document.session != nullptr ? document.session->GetNumInsertSlots() : 0;
 
-    if ((int) rows.size() != n)
+    if ((int) rows.size() != n && document.editor != nullptr)
     {
         insertList->deleteAllChildren();
         rows.clear();
 
         for (int i = 0; i < n; ++i)
         {
-            auto* row = new Rack_OrderedPlugInPlaceholder (document, i);
+            auto* row = new Rack_Ordered_PlugIn (document, i, *document.editor);
             insertList->addAndMakeVisible (row);
             rows.push_back (row);
         }

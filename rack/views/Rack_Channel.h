@@ -9,7 +9,7 @@
 class Rack_ChannelFaders;
 class Rack_ChannelKeyboardFocus;
 class Rack_FaderBridge;
-class Rack_OrderedPlugInPlaceholder;
+class Rack_Ordered_PlugIn;
 
 /** The channel strip: the column beside the plug-in area that stands for the selected channel. A button with the
     channel's label opens and leaves the channel settings; one row per insert slot; a "CHANNEL STRIP" row; and
@@ -62,7 +62,7 @@ private:
     Rack_ChannelFaders* faders = nullptr;
     Rack_FaderBridge* inputBridge = nullptr;
     Rack_FaderBridge* outputBridge = nullptr;
-    std::vector<Rack_OrderedPlugInPlaceholder*> rows;
+    std::vector<Rack_Ordered_PlugIn*> rows;
     Rack_TextButton nameButton { "" };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Channel)

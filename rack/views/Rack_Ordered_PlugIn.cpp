@@ -6,7 +6,7 @@
 #include "rack/views/Rack_CommandID.h"
 #include "rack/views/Rack_CommandManager.h"
 #include "rack/views/Rack_Document.h"
-#include "rack/views/Rack_InsertEdits.h"
+#include "rack/client/Rack_InsertEdits.h"
 
 Rack_Ordered_PlugIn::Rack_Ordered_PlugIn (Rack_Document& windowDocument, int slot, Rack_InsertEdits& insertEdits)
     : Rack_Ordered_View (slot)

@@ -9,7 +9,7 @@
 #include "rack/views/Rack_CommandID.h"
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_Images.h"
-#include "rack/views/Rack_InsertEdits.h"
+#include "rack/client/Rack_InsertEdits.h"
 #include "rack/views/Rack_Ordered_Mixer.h"
 #include "rack/views/Rack_Ordered_PlugIn.h"
 #include "rack/views/Rack_TextButton.h"
