@@ -22,6 +22,17 @@ std::map<juce::String, double>& editorScales()
     return scales;
 }
 
+/** Holds one editor at its own size; the viewport scales and places the holder. */
+class EditorHolder : public juce::Component
+{
+public:
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child != nullptr)
+            setSize (child->getWidth(), child->getHeight());
+    }
+};
+
 bool isOpenEditor (juce::AudioProcessor* instance, juce::AudioProcessorEditor* editor)
 {
     const auto found = openEditors().find (instance);
@@ -129,8 +140,12 @@ void PlugInsViewport::addEditor (juce::AudioPluginInstance* instance)
         return;
     }
 
-    scrollArea->addAndMakeVisible (*editor);
-    entries.push_back ({ std::move (editor), instance, 1.0, nullptr });
+    auto holder = std::make_unique<EditorHolder>();
+    holder->addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    holder->setSize (editor->getWidth(), editor->getHeight());
+    scrollArea->addAndMakeVisible (*holder);
+    entries.push_back ({ std::move (holder), std::move (editor), instance, 1.0, nullptr });
     auto& entry = entries.back();
     const auto scale = getEditorScale (entry);
     applyEditorScale (entry, scale);
@@ -161,6 +176,7 @@ void PlugInsViewport::deleteEntry (EditorEntry& entry)
         entry.instance->editorBeingDeleted (editor);
 
     entry.editor.reset();
+    entry.holder.reset();
     entry.status.reset();
 }
 
@@ -300,8 +316,8 @@ juce::Component* PlugInsViewport::getStatusComponent (int index) const
 
 juce::Rectangle<int> PlugInsViewport::getShownBounds (int index) const
 {
-    const auto* editor = getEditor (index);
-    return editor != nullptr ? editor->getBoundsInParent() : juce::Rectangle<int>();
+    return juce::isPositiveAndBelow (index, (int) entries.size()) ? entries[(size_t) index].holder->getBoundsInParent()
+                                                                   : juce::Rectangle<int>();
 }
 
 int PlugInsViewport::scrollBarThickness() const
@@ -315,8 +331,8 @@ juce::Point<int> PlugInsViewport::getContentSize() const
 
     for (const auto& entry : entries)
     {
-        width = juce::jmax (width, (int) (entry.editor->getWidth() * entry.scale + 0.5));
-        height += (int) (entry.editor->getHeight() * entry.scale + 0.5);
+        width = juce::jmax (width, (int) (entry.holder->getWidth() * entry.scale + 0.5));
+        height += (int) (entry.holder->getHeight() * entry.scale + 0.5);
 
         if (entry.status != nullptr)
             height += entry.status->getHeight();
@@ -337,15 +353,15 @@ void PlugInsViewport::layoutEditors (int extraYOffset)
 
     for (auto& entry : entries)
     {
-        auto& editor = *entry.editor;
-        const int width = (int) (editor.getWidth() * entry.scale + 0.5);
-        const int height = (int) (editor.getHeight() * entry.scale + 0.5);
+        auto& holder = *entry.holder;
+        const int width = (int) (holder.getWidth() * entry.scale + 0.5);
+        const int height = (int) (holder.getHeight() * entry.scale + 0.5);
         const int x = width <= visibleWidth ? juce::jmax (0, (int) ((visibleWidth - width) * 0.5)) : horizontalOffset;
 
-        editor.setTopLeftPosition (0, 0);
-        editor.setTransform (juce::AffineTransform::scale ((float) entry.scale)
+        holder.setTopLeftPosition (0, 0);
+        holder.setTransform (juce::AffineTransform::scale ((float) entry.scale)
                                  .translated ((float) x, (float) (y + extraYOffset)));
-        editor.repaint();
+        holder.repaint();
         y += height;
 
         if (entry.status != nullptr)

@@ -16,7 +16,7 @@
     Only instances in the process-wide registry are shown. An instance has one real editor at a time: a
     viewport asked for an instance whose editor is open elsewhere shows a BlankAudioProcessorEditor instead.
     Every live viewport can be told to drop its editors of an instance (or all) before the instance goes.
-    Here editors are scaled by a transform of the component. Message thread only.
+    Here an editor is scaled by a transform of a component holding it. Message thread only.
 */
 class PlugInsViewport : public juce::Component,
                         public PlugInsViewportBase,
@@ -80,6 +80,7 @@ public:
 private:
     struct EditorEntry
     {
+        std::unique_ptr<juce::Component> holder; // carries the editor and its scale (editors take no transform)
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         juce::AudioProcessor* instance = nullptr;
         double scale = 1.0;
