@@ -110,7 +110,7 @@ protected:
     /** The window as it is on screen, written into $KORVALA_SNAPSHOT_DIR when that is set. */
     juce::Image grab (const juce::String& name)
     {
-        pumpMessagesFor (150);
+        pumpMessagesFor (300);
         const auto image = grabScreenArea (window().getScreenBounds());
         writeSnapshot (image, name);
         return image;
@@ -288,4 +288,6 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     assign().SavePresetAs();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return assign().GetPresetNames().contains ("Vocal Chain"); }));
     grab ("rack-page-channel-presets");
+    EXPECT_TRUE (assign().GetPresetList().isShowing());
+    EXPECT_EQ (assign().GetPresetNames().joinIntoString (","), "Vocal Chain");
 }
