@@ -44,6 +44,8 @@ Rack_Navigation::Rack_Navigation (Rack_Document& document)
     // The group and channel navigators arrive with the overview's navigator strips; these hold their places.
     groupNavigator = new Rack_PlaceholderSection (document, "Channel Group Navigator");
     channelNavigator = new Rack_PlaceholderSection (document, "Channel Select Navigator");
+    groupNavigator->setWantsKeyboardFocus (true);
+    channelNavigator->setWantsKeyboardFocus (true);
     viewChooser = new Rack_HoverPopup (this);
     addAndMakeVisible (groupNavigator);
     addAndMakeVisible (channelNavigator);
