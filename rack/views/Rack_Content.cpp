@@ -5,6 +5,8 @@
 #include "rack/views/Rack_Channel.h"
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_LookAndFeel.h"
+#include "rack/views/Rack_Overview.h"
+#include "rack/views/Rack_Overview_Operations.h"
 #include "rack/views/Rack_PlaceholderSection.h"
 
 Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
@@ -30,8 +32,12 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     channel = std::make_unique<Rack_Channel> (document);
     channel->setComponentID ("Channel");
     main->addAndMakeVisible (*channel);
-    overview = make ("Overview");
-    overviewOperations = make ("Overview Operations");
+    overview = std::make_unique<Rack_Overview> (document);
+    overview->setComponentID ("Overview");
+    main->addAndMakeVisible (*overview);
+    overviewOperations = std::make_unique<Rack_Overview_Operations> (document);
+    overviewOperations->setComponentID ("Overview Operations");
+    main->addAndMakeVisible (*overviewOperations);
     plugIns = make ("Channel PlugIns");
     plugInAssign = make ("Channel PlugIn Assign");
     snapshots = make ("Snapshots");
