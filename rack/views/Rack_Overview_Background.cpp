@@ -112,7 +112,7 @@ void Rack_Overview_Background::paint (juce::Graphics& g)
     for (int column = 0; column < n; ++column)
     {
         // Columns outside the region being repainted cost nothing.
-        if ((float) clip.getRight() >= x - 1.0f && (float) clip.getX() <= x + w + 1.0f)
+        if ((float) clip.getRight() > x && (float) clip.getX() < x + w)
         {
             g.setFont (Rack_LookAndFeel::GetFont (1, 0));
             DrawColumn (g, channel, x, w);

@@ -253,14 +253,13 @@ void Rack_Overview_Inserts::PaintOverlay (juce::Graphics& g, float columnWidth)
     if (GetDocument().overviewEditor.mode != Rack_OverviewEditor::kModeInsertDrag)
         return;
 
-    const auto* icon = Rack_PlugInImages::GetInstance().GetImage (dragged.name, 1.0f);
-
-    if (icon == nullptr || ! icon->isValid())
-        return;
-
+    // The name and the mark are drawn also for a plug-in without an icon, so the user sees what is dragged.
     const int iw = (int) columnWidth - 8;
     const int ix = gestureStart.x + 4 - iw / 2, iy = gestureStart.y - 30;
-    g.drawImageWithin (*icon, ix, iy, juce::jmax (0, iw), 65, juce::RectanglePlacement::centred);
+
+    if (const auto* icon = Rack_PlugInImages::GetInstance().GetImage (dragged.name, 1.0f); icon != nullptr && icon->isValid())
+        g.drawImageWithin (*icon, ix, iy, juce::jmax (0, iw), 65, juce::RectanglePlacement::centred);
+
     g.setColour (Rack_LookAndFeel::GetColour (47));
     g.setFont (Rack_LookAndFeel::GetFont (0, 0));
     Rack_LookAndFeel::DrawFittedText (g, dragged.name, ix, iy + 65, iw, 25, juce::Justification::centred, 1);
@@ -526,9 +525,10 @@ void Rack_Overview_Inserts::CellChanged (int channel, int slot)
     if (column < 0 || slots <= 0)
         return;
 
-    // The changed slot's row and every row below it, whose free slot may come or go; margins cover the lines.
+    // The changed slot's row and every row below it, whose free slot may come or go. A column draws only
+    // inside its own bounds; the lines between columns belong to the overview.
     const float w = GetColumnWidth();
-    const int left = (int) std::floor ((float) column * w) - 2, right = (int) std::ceil ((float) (column + 1) * w) + 2;
+    const int left = (int) std::floor ((float) column * w), right = (int) std::ceil ((float) (column + 1) * w);
     const int top = (int) ((float) slot * (float) getHeight() / (float) slots);
     RepaintSoon (juce::Rectangle<int> (left, top, right - left, getHeight() - top).getIntersection (getLocalBounds()));
 }
