@@ -12,6 +12,8 @@
 #include "rack/views/Rack_Overview_Groups.h"
 #include "rack/views/Rack_Overview_Inserts.h"
 #include "rack/views/Rack_Overview_Links.h"
+#include "rack/views/Rack_Overview_Navigator.h"
+#include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_Overview_Operations.h"
 #include "rack/views/Rack_Window.h"
 #include "remote/CMxNtwk_Server.h"
@@ -153,6 +155,27 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     pumpMessagesFor (300);
     saveSnapshot (grabScreenArea (window.getScreenBounds()), "overview-groups-" + name);
     EXPECT_TRUE (overview->GetGroups().isShowing());
+
+    // The navigators as the navigation bar holds them, with channel 2 selected and an isolated channel 4.
+    document.selection.SetChannel (1);
+    rack->GetSession().SetIsolate (3, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0) != nullptr && rack->GetSession().IsIsolated (3); }));
+    for (const bool group : { true, false })
+    {
+        Rack_Overview_Navigator navigator (document, group);
+        navigator.setLookAndFeel (&window.getLookAndFeel());
+        navigator.setBounds (0, 0, 1920, group ? 70 : 50);
+        const auto image = navigator.createComponentSnapshot (navigator.getLocalBounds(), false);
+        saveSnapshot (image, juce::String (group ? "navigator-group-" : "navigator-channel-") + name);
+        const float w = 1920.0f / (float) navigator.GetNumColumns();
+
+        if (group)
+            EXPECT_EQ (image.getPixelAt (5, 68), Rack_LookAndFeel::GetColour (34)) << "the bank is marked";
+        else
+            EXPECT_EQ (image.getPixelAt ((int) (1.5f * w), 5), Rack_LookAndFeel::GetColour (34)) << "the selected channel";
+
+        navigator.setLookAndFeel (nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Units, Rack_OverviewGuiTest, ::testing::Values (Rack_OverviewGuiTest::talvern, Rack_OverviewGuiTest::t16));
