@@ -18,3 +18,9 @@ void Rack_Overview_Labels::DrawColumn (juce::Graphics& g, int channel, float x, 
     Rack_LookAndFeel::DrawFittedText (g, session->GetChannelLabel (channel), (int) x, getHeight() - 20, (int) width,
                                       16, juce::Justification::centred, 1);
 }
+
+void Rack_Overview_Labels::channelNameChanged (int channel)
+{
+    if (isShowing() && GetColumnOfChannel (channel) >= 0)
+        repaint();
+}

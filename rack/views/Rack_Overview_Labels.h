@@ -9,4 +9,6 @@ public:
     explicit Rack_Overview_Labels (Rack_Document& document);
 
     void DrawColumn (juce::Graphics& g, int channel, float x, float width) override;
+    /** A renamed channel's label is drawn again. */
+    void channelNameChanged (int channel) override;
 };
