@@ -7,6 +7,8 @@
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_Navigation.h"
+#include "rack/views/Rack_Overview.h"
+#include "rack/views/Rack_Overview_Operations.h"
 #include "rack/views/Rack_PlaceholderSection.h"
 #include "rack/views/Rack_PlugInAssign.h"
 #include "rack/views/Rack_PlugIns.h"
@@ -41,8 +43,8 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     channel = std::make_unique<Rack_Channel> (document);
     channel->setComponentID ("Channel");
     main->addAndMakeVisible (*channel);
-    overview = make ("Overview");
-    overviewOperations = make ("Overview Operations");
+    overview = add (std::make_unique<Rack_Overview> (document), "Overview");
+    overviewOperations = add (std::make_unique<Rack_Overview_Operations> (document), "Overview Operations");
     plugIns = add (std::make_unique<Rack_PlugIns> (document), "Channel PlugIns");
     plugInAssign = add (std::make_unique<Rack_PlugInAssign> (document), "Channel PlugIn Assign");
     snapshots = make ("Snapshots");

@@ -9,6 +9,7 @@ Rack_Document::Rack_Document (int windowIndex, Rack_Session* sessionToUse, Rack_
     , preferences (preferencesToUse)
     , blinkManager (blinkManagerToUse)
     , selection (windowIndex, sessionToUse, preferencesToUse, &commandManager)
+    , overviewEditor (sessionToUse)
 {
 }
 

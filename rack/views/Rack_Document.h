@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/views/Rack_CommandManager.h"
+#include "rack/views/Rack_OverviewEditor.h"
 #include "rack/views/Rack_Selection.h"
 
 class Rack_BlinkManager;
@@ -31,6 +32,8 @@ public:
     Rack_BlinkManager* const blinkManager;
 
     Rack_Selection selection;
+    /** The overview's gesture in progress in this window. */
+    Rack_OverviewEditor overviewEditor;
     Rack_CommandManager commandManager;
 
     /** The rack's channel and insert edits (shared by every window), set by the window; may be null. */

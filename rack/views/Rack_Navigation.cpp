@@ -8,7 +8,7 @@
 #include "rack/views/Rack_Images.h"
 #include "rack/views/Rack_KeyboardFocus.h"
 #include "rack/views/Rack_LookAndFeel.h"
-#include "rack/views/Rack_PlaceholderSection.h"
+#include "rack/views/Rack_Overview_Navigator.h"
 #include "rack/views/Rack_Question.h"
 
 namespace
@@ -41,9 +41,8 @@ const ItemInfo* findItem (int id)
 Rack_Navigation::Rack_Navigation (Rack_Document& document)
     : Rack_Section (document, {})
 {
-    // The group and channel navigators arrive with the overview's navigator strips; these hold their places.
-    groupNavigator = new Rack_PlaceholderSection (document, "Channel Group Navigator");
-    channelNavigator = new Rack_PlaceholderSection (document, "Channel Select Navigator");
+    groupNavigator = new Rack_Overview_Navigator (document, true);
+    channelNavigator = new Rack_Overview_Navigator (document, false);
     groupNavigator->setWantsKeyboardFocus (true);
     channelNavigator->setWantsKeyboardFocus (true);
     viewChooser = new Rack_HoverPopup (this);

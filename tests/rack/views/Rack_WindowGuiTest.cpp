@@ -235,7 +235,7 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     auto& navigator = dynamic_cast<Rack_Navigation&> (*w.GetContent().FindSection ("Navigation")).GetGroupNavigator();
     EXPECT_TRUE (press (w, juce::KeyPress::downKey));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return navigator.hasKeyboardFocus (false); }));
-    EXPECT_FALSE (press (w, juce::KeyPress::upKey)) << "a key the window does not know travels on";
+    EXPECT_FALSE (press (w, 'q')) << "a key neither the navigator nor the window knows travels on";
 }
 
 TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
