@@ -384,6 +384,7 @@ TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
     EXPECT_EQ (window->getX(), 0);
     EXPECT_EQ (window->getY(), 90);
     EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isOnDesktop()) << "a window that is not on the desktop never shows on screen";
 }
 
 TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)

@@ -126,6 +126,7 @@ void KorvalaWindowManager::createMixerWindow()
     }
 
     window->setPreFitState (preFit, preFitScroll);
+    window->addToDesktop();
     window->setVisible (true);
     window->toFront (true);
     window->getMainComponent().updateContentLayout();
