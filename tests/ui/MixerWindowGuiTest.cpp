@@ -417,6 +417,10 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     CMxValueBuffer::PutString (name.data(), "/home/someone/Sessions/Late Night.vexamix");
     root().SetPropertyValue (kPropSessionGetName, name.data(), 0);
     EXPECT_EQ (window.getName(), "Korvala: Late Night");
+
+    // A window opened on the loaded session has its title from the start.
+    windows->closeMixerWindow();
+    EXPECT_EQ (openWindow().getName(), "Korvala: Late Night");
 }
 
 TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
