@@ -118,6 +118,23 @@ void Rack_SessionData::instanceUnregistered (juce::int64 handle)
         effectInstance.Set (*key, 0, false);
 }
 
+void Rack_SessionData::instanceUnregistered (juce::AudioPluginInstance* instance)
+{
+    instanceUnregistered ((juce::int64) (juce::pointer_sized_int) instance);
+}
+
+juce::AudioPluginInstance* Rack_SessionData::GetEffectPlugIn (int channel, int slot) const
+{
+    const auto handle = GetEffectInstance (channel, slot);
+
+    if (handle == 0 || ! GetClient().IsServerInProcess())
+        return nullptr;
+
+    // The handle is only compared with the registry's instances, never followed before it matched one.
+    auto* instance = reinterpret_cast<juce::AudioPluginInstance*> ((juce::pointer_sized_int) handle);
+    return AudioPluginInstanceRegistry::isRegistered (instance) ? instance : nullptr;
+}
+
 //==============================================================================
 void Rack_SessionData::GetMeter (int channel, bool setA, float& level, float& peak, bool& clip) const
 {

@@ -5,6 +5,8 @@
 #include "rack/client/Rack_SessionValue.h"
 #include "rack/client/Rack_SessionValues.h"
 
+#include "mixer/AudioPluginInstanceRegistry.h"
+
 #include <utility>
 
 /** The rack's mirror of the mixer values its views show.
@@ -17,7 +19,10 @@
     Plug-in instance handles are opaque numbers here; only code that can look them up in the process's own
     registry of live instances may turn one into an instance.
 */
-class Rack_SessionData : public Rack_Path_Listener, public Rack_Broadcaster, public Rack_SessionValue_Owner
+class Rack_SessionData : public Rack_Path_Listener,
+                         public Rack_Broadcaster,
+                         public Rack_SessionValue_Owner,
+                         private AudioPluginInstanceRegistry::Listener
 {
 public:
     using Pair = std::pair<int, int>; ///< (channel, slot)
@@ -71,6 +76,10 @@ public:
 
     /** A plug-in instance of this process went away: the insert that showed its handle shows none. */
     void instanceUnregistered (juce::int64 handle);
+
+    /** The plug-in instance of an insert: only while the server runs in this process, and only when the slot's
+        handle names an instance alive in this process's registry; null otherwise. */
+    juce::AudioPluginInstance* GetEffectPlugIn (int channel, int slot) const;
 
     //==============================================================================
     float GetFaderLevel (int channel) const { return faderLevel.Get (channel); }
@@ -184,6 +193,9 @@ protected:
     MeterSet meterA { *this }, meterB { *this };
 
 private:
+    void instanceRegistered (juce::AudioPluginInstance*) override {}
+    void instanceUnregistered (juce::AudioPluginInstance* instance) override;
+
     void BindMeters (MeterSet& set, int key, int channel, int meter);
 
     JUCE_DECLARE_NON_COPYABLE (Rack_SessionData)

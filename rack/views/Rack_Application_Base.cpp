@@ -2,6 +2,7 @@
 
 #include "rack/views/Rack_Images.h"
 #include "rack/views/Rack_Message_RecreateWindows.h"
+#include "rack/views/PlugInsViewport.h"
 
 #include "platform/paths/Paths.h"
 
@@ -119,6 +120,7 @@ void Rack_Application_Base::SavePreferences()
     auto file = OpenPropertiesFile();
     preferences.Save (*file);
     session.SaveToProperties (*file);
+    PlugInsViewport::saveSessionData (*file);
     file->saveIfNeeded();
 }
 
@@ -131,6 +133,7 @@ void Rack_Application_Base::LoadPreferences()
 
     preferences.Load (*file);
     session.LoadFromProperties (*file);
+    PlugInsViewport::loadSessionData (*file);
 }
 
 void Rack_Application_Base::Shutdown()

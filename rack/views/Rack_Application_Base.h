@@ -5,6 +5,7 @@
 #include "rack/client/Rack_Editor.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Preferences_Listener.h"
+#include "rack/client/Rack_Presets.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/Rack_BlinkManager.h"
 #include "rack/views/Rack_DisplayWatcher.h"
@@ -74,6 +75,7 @@ public:
     Rack_Client& GetClient() noexcept { return client; }
     Rack_Session& GetSession() noexcept { return session; }
     Rack_Editor& GetEditor() noexcept { return editor; }
+    Rack_Presets& GetPresets() noexcept { return presets; }
     Rack_Preferences& GetPreferences() noexcept { return preferences; }
     Rack_BlinkManager& GetBlinkManager() noexcept { return blinkManager; }
     JSrvr_Server& GetAutomationServer() noexcept { return automationServer; }
@@ -88,6 +90,7 @@ private:
     Rack_Client client { &session, &preferences };
     Rack_Session session { client, &preferences };
     Rack_Editor editor { client, session };
+    Rack_Presets presets { client, session };
     Rack_Preferences preferences;
     Rack_BlinkManager blinkManager;
     JSrvr_Server automationServer;

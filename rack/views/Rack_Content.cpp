@@ -3,9 +3,13 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/Rack_Channel.h"
+#include "rack/views/Rack_ChannelHeader.h"
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_LookAndFeel.h"
+#include "rack/views/Rack_Navigation.h"
 #include "rack/views/Rack_PlaceholderSection.h"
+#include "rack/views/Rack_PlugInAssign.h"
+#include "rack/views/Rack_PlugIns.h"
 
 Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
     : document (documentToUse)
@@ -25,15 +29,22 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
         return section;
     };
 
-    navigation = make ("Navigation");
-    channelHeader = make ("Channel Header");
+    const auto add = [this] (std::unique_ptr<Rack_Section> section, const char* componentID)
+    {
+        section->setComponentID (componentID);
+        main->addAndMakeVisible (*section);
+        return section;
+    };
+
+    navigation = add (std::make_unique<Rack_Navigation> (document), "Navigation");
+    channelHeader = add (std::make_unique<Rack_ChannelHeader> (document), "Channel Header");
     channel = std::make_unique<Rack_Channel> (document);
     channel->setComponentID ("Channel");
     main->addAndMakeVisible (*channel);
     overview = make ("Overview");
     overviewOperations = make ("Overview Operations");
-    plugIns = make ("Channel PlugIns");
-    plugInAssign = make ("Channel PlugIn Assign");
+    plugIns = add (std::make_unique<Rack_PlugIns> (document), "Channel PlugIns");
+    plugInAssign = add (std::make_unique<Rack_PlugInAssign> (document), "Channel PlugIn Assign");
     snapshots = make ("Snapshots");
     settings = make ("Settings");
     info = make ("Info Section");
@@ -52,7 +63,10 @@ Rack_Content::~Rack_Content()
 
 void Rack_Content::CreateComponents()
 {
-    // The plug-in editors and the assignment browser make their parts here once they are built.
+    auto& plugInsSection = static_cast<Rack_PlugIns&> (*plugIns);
+    plugInsSection.CreateComponents();
+    plugInsSection.SetScaleSlider (&static_cast<Rack_ChannelHeader&> (*channelHeader).GetZoomSlider());
+    static_cast<Rack_PlugInAssign&> (*plugInAssign).CreateComponents();
 }
 
 Rack_Section* Rack_Content::FindSection (const juce::String& componentID) const

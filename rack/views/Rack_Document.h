@@ -9,6 +9,7 @@ class Rack_Content;
 class Rack_Editor;
 class Rack_MixerPaths;
 class Rack_Preferences;
+class Rack_Presets;
 class Rack_Session;
 
 /** What one rack window hands to each of its sections: the shared rack objects (owned by the application base)
@@ -34,6 +35,9 @@ public:
 
     /** The rack's channel and insert edits (shared by every window), set by the window; may be null. */
     Rack_Editor* editor = nullptr;
+
+    /** The rack's presets model (shared by every window), set by the window; may be null. */
+    Rack_Presets* presets = nullptr;
 
     /** The window's content, set once the window has made it. */
     Rack_Content* content = nullptr;

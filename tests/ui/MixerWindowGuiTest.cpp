@@ -391,8 +391,8 @@ TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
     window = &openWindow();
     EXPECT_EQ (window->getX(), 0);
     EXPECT_EQ (window->getY(), 90);
-    EXPECT_TRUE (window->isVisible());
-    EXPECT_TRUE (window->isOnDesktop()) << "a window that is not on the desktop never shows on screen";
+    EXPECT_TRUE (window->isShowing()) << "a window of its own on the desktop";
+    EXPECT_NE (window->getPeer(), nullptr);
 }
 
 TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)

@@ -3,6 +3,9 @@
 #include "rack/views/Rack_CommandID.h"
 #include "rack/views/Rack_DisplayWatcher.h"
 #include "rack/views/Rack_KeyboardFocus.h"
+#include "rack/views/Rack_ListBox.h"
+#include "rack/views/Rack_Navigation.h"
+#include "rack/views/Rack_PlugInAssign.h"
 
 namespace
 {
@@ -187,13 +190,14 @@ TEST_F (Rack_WindowGuiTest, CommandsSwitchPagesAndMoveFocus)
     EXPECT_EQ (selection.GetPage(), (int) Rack_Selection::kPageOverview) << "posted, not yet run";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selection.GetPage() == Rack_Selection::kPageSnapshots; }));
 
-    FocusTarget target;
-    w.GetContent().GetMain().addAndMakeVisible (target);
-    target.setBounds (10, 200, 100, 60);
-    Rack_KeyboardFocus::Register (5, &target);
-    Rack_CommandManager::InvokeCommand (manager, kRackCommandPresetsFocus, false);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return target.hasKeyboardFocus (false); }));
-    EXPECT_EQ (Rack_KeyboardFocus::GetFocusId(), 5);
+    // The assignment page's category list is the target of its focus command.
+    Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignPlugIn, false);
+    auto& categories = dynamic_cast<Rack_PlugInAssign&> (*w.GetContent().FindSection ("Channel PlugIn Assign"))
+                           .GetCategoryList();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return categories.isShowing(); }));
+    Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignCategoryFocus, false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return categories.hasKeyboardFocus (false); }));
+    EXPECT_EQ (Rack_KeyboardFocus::GetFocusId(), 3);
 }
 
 TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
@@ -227,10 +231,8 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value") != nullptr; }));
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value")->value.toString(), "");
 
-    FocusTarget navigator;
-    w.GetContent().GetMain().addAndMakeVisible (navigator);
-    navigator.setBounds (0, 0, 400, 120);
-    Rack_KeyboardFocus::Register (0, &navigator);
+    // Down gives the keyboard focus to the group navigator, registered by the navigation bar.
+    auto& navigator = dynamic_cast<Rack_Navigation&> (*w.GetContent().FindSection ("Navigation")).GetGroupNavigator();
     EXPECT_TRUE (press (w, juce::KeyPress::downKey));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return navigator.hasKeyboardFocus (false); }));
     EXPECT_FALSE (press (w, juce::KeyPress::upKey)) << "a key the window does not know travels on";
@@ -239,18 +241,18 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
 TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
 {
     startRack();
-    auto& main = window (0).GetContent().GetMain();
-    FocusTarget navigator, list, other;
+    auto& content = window (0).GetContent();
+    auto& main = content.GetMain();
+    Rack_CommandManager::InvokeCommand (window (0).GetDocument().commandManager, kRackCommandAssignPlugIn, false);
 
-    for (auto* c : { &navigator, &list, &other })
-        main.addAndMakeVisible (c);
-
-    navigator.setBounds (100, 200, 300, 100);
-    list.setBounds (500, 200, 200, 300);
+    // The sections register their targets first: the navigators (0 and 1) and the assignment lists (3 to 5).
+    auto& navigator = dynamic_cast<Rack_Navigation&> (*content.FindSection ("Navigation")).GetGroupNavigator();
+    auto& list = dynamic_cast<Rack_PlugInAssign&> (*content.FindSection ("Channel PlugIn Assign")).GetCategoryList();
+    FocusTarget other;
+    main.addAndMakeVisible (other);
     other.setBounds (800, 200, 100, 100);
-    Rack_KeyboardFocus::Register (0, &navigator);
-    Rack_KeyboardFocus::Register (3, &list);
     Rack_KeyboardFocus::Register (3, &other);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return list.isShowing(); }));
 
     Rack_KeyboardFocus::SetFocus (3);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return list.hasKeyboardFocus (false); })) << "the first registration stays";
@@ -269,23 +271,24 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
     };
 
     auto image = outline();
-    const auto at = [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0; };
-    EXPECT_TRUE (at (500, 350)) << "the whole list is outlined";
-    EXPECT_TRUE (at (600, 200));
+    const auto at = [&] (juce::Point<int> p) { return image.getPixelAt (p.x, p.y).getAlpha() > 0; };
+    const auto listArea = overlay.getLocalArea (&list, list.getLocalBounds());
+    EXPECT_TRUE (at ({ listArea.getX(), listArea.getCentreY() })) << "the whole list is outlined";
+    EXPECT_TRUE (at ({ listArea.getCentreX(), listArea.getY() }));
 
     Rack_KeyboardFocus::SetFocus (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return navigator.hasKeyboardFocus (false); }));
     image = outline();
-    EXPECT_FALSE (at (200, 200)) << "only the navigator's bottom 20 pixels";
-    EXPECT_TRUE (at (200, 280));
-    EXPECT_TRUE (at (100, 290));
+    const auto navigatorArea = overlay.getLocalArea (&navigator, navigator.getLocalBounds());
+    EXPECT_FALSE (at ({ navigatorArea.getCentreX(), navigatorArea.getY() })) << "only the navigator's bottom 20 pixels";
+    EXPECT_TRUE (at ({ navigatorArea.getCentreX(), navigatorArea.getBottom() - 20 }));
+    EXPECT_TRUE (at ({ navigatorArea.getX(), navigatorArea.getBottom() - 10 }));
 
     // The overlay lies above every section but takes no clicks.
-    const auto point = main.getPosition() + juce::Point<int> (150, 250);
-    EXPECT_EQ (window (0).GetContent().getComponentAt (point), &navigator);
+    const auto point = content.getLocalPoint (&navigator, juce::Point<int> (50, 40));
+    EXPECT_EQ (content.getComponentAt (point), &navigator);
 
-    for (auto* c : { &navigator, &list, &other })
-        main.removeChildComponent (c);
+    main.removeChildComponent (&other);
 }
 
 TEST_F (Rack_WindowGuiTest, EveryMixerTreeRefreshesEveryWindow)

@@ -1,0 +1,58 @@
+#include "Rack_PlugInView.h"
+
+#include "mixer/AudioPluginInstanceRegistry.h"
+#include "mixer/MixerPluginManager.h"
+
+Rack_PlugInView::Rack_PlugInView (int channelIndex, int slotIndex, const juce::String& name,
+                                  juce::AudioPluginInstance* instanceToShow, const juce::Image* iconToShow)
+    : channel (channelIndex)
+    , slot (slotIndex)
+    , plugInName (name)
+    , instance (AudioPluginInstanceRegistry::isRegistered (instanceToShow) ? instanceToShow : nullptr)
+    , icon (iconToShow)
+{
+    if (icon != nullptr && icon->isValid())
+        setSize (icon->getWidth(), icon->getHeight());
+
+    // An editor open elsewhere belongs to its window; this view then shows the icon.
+    if (instance != nullptr && instance->getActiveEditor() == nullptr)
+    {
+        const MixerPluginManager::ScopedPluginBarSetting pluginBar;
+        editor.reset (instance->createEditorIfNeeded());
+    }
+
+    if (editor != nullptr)
+    {
+        addAndMakeVisible (*editor);
+        editor->setTopLeftPosition (4000, 4000); // out of sight until it reports its size
+        childBoundsChanged (editor.get());
+    }
+}
+
+Rack_PlugInView::~Rack_PlugInView()
+{
+    if (editor != nullptr)
+    {
+        instance->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+}
+
+void Rack_PlugInView::childBoundsChanged (juce::Component* child)
+{
+    if (child != nullptr && child == editor.get())
+    {
+        setSize (editor->getWidth(), editor->getHeight());
+        editor->setTopLeftPosition (0, 0);
+    }
+}
+
+void Rack_PlugInView::paint (juce::Graphics& g)
+{
+    if (editor != nullptr || icon == nullptr)
+        return;
+
+    g.drawImageAt (*icon, 0, 0);
+    g.setColour (juce::Colours::black.withAlpha (0.65f));
+    g.fillAll();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** One plug-in of an insert slot: its editor when the instance is at hand and has no editor open elsewhere,
+    otherwise its icon, dimmed. The view takes the editor's (or the icon's) size. */
+class Rack_PlugInView : public juce::Component
+{
+public:
+    /** A view of the slot's plug-in; the instance (registered, may be null) and the icon (may be null) are not
+        owned. */
+    Rack_PlugInView (int channel, int slot, const juce::String& plugInName, juce::AudioPluginInstance* instance,
+                     const juce::Image* icon);
+    ~Rack_PlugInView() override;
+
+    int GetChannel() const noexcept { return channel; }
+    int GetSlot() const noexcept { return slot; }
+    const juce::String& GetPlugInName() const noexcept { return plugInName; }
+    juce::AudioPluginInstance* GetInstance() const noexcept { return instance; }
+    const juce::Image* GetIcon() const noexcept { return icon; }
+    juce::AudioProcessorEditor* GetEditor() const noexcept { return editor.get(); }
+
+    void childBoundsChanged (juce::Component* child) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    const int channel, slot;
+    const juce::String plugInName;
+    juce::AudioPluginInstance* const instance;
+    const juce::Image* const icon;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_PlugInView)
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "MessagePump.h"
+
+#include <juce_core/juce_core.h>
+
+/** The mixer engine in a second process (the built test tool), listening on 127.0.0.1. */
+class MixerProcess
+{
+public:
+    explicit MixerProcess (const juce::File& folder) : portFile (folder.getChildFile ("mixer port")) {}
+    ~MixerProcess() { stop(); }
+
+    /** Starts it on a port (0: a free one) and waits until it listens; the port it took, or 0. */
+    int start (int port)
+    {
+        portFile.deleteFile();
+
+        if (! process.start (juce::StringArray { KORVALA_TEST_MIXER_PROCESS, juce::String (port),
+                                                 portFile.getFullPathName() },
+                             0))
+            return 0;
+
+        if (! pumpMessagesUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); }, 15000))
+            return 0;
+
+        return portFile.loadFileAsString().getIntValue();
+    }
+
+    void stop()
+    {
+        if (process.isRunning())
+            process.kill();
+
+        process.waitForProcessToFinish (5000);
+    }
+
+private:
+    juce::File portFile;
+    juce::ChildProcess process;
+};
