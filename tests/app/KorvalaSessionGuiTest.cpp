@@ -357,8 +357,8 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         EXPECT_EQ (callsFor (32769, before).size(), 0);
     }
 
-    // Placeholder for the rack steps (recall a snapshot, edit the plug-in's parameter in the rack): they come with
-    // the rack's snapshot and plug-in pages and are not part of this test yet.
+    // Not here yet: recalling a snapshot and editing the plug-in in the rack. The rack's overview and snapshot
+    // pages, through which a user reaches them, are still placeholders.
 
     {
         SCOPED_TRACE ("save the session through the master section and the file dialog");
