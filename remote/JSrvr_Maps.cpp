@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const propertyNames[kJSrvrNumProperties] = { "id", "visible", "x", "y", "width", "height", "state" };
+const char* const propertyNames[kJSrvrNumProperties] = { "id", "visible", "x", "y", "width", "height", "state", "name" };
 
 /** The segments of a path after its leading "/" (the text before it is ignored). */
 juce::StringArray segmentsOf (juce::String path)
@@ -122,7 +122,7 @@ void JSrvr_Maps::parseIDList (void* object, juce::Array<int>& ids)
 
 juce::String JSrvr_Maps::typeName (int propertyId)
 {
-    if (propertyId == kJSrvrPropID)
+    if (propertyId == kJSrvrPropID || propertyId == kJSrvrPropName)
         return "string";
 
     if (propertyId == kJSrvrPropVisible)

@@ -12,6 +12,19 @@ std::map<const juce::Component*, JSrvr_Object*>& registry()
     static std::map<const juce::Component*, JSrvr_Object*> mixins;
     return mixins;
 }
+
+/** The name a test tool finds a component by: its own name, else the title it gives accessibility clients, which
+    is how the items of a pop-up menu (nameless components) tell their text. */
+juce::String nameOf (juce::Component& component)
+{
+    if (component.getName().isNotEmpty())
+        return component.getName();
+
+    if (auto* handler = component.getAccessibilityHandler())
+        return handler->getTitle();
+
+    return {};
+}
 } // namespace
 
 JSrvr_Object::JSrvr_Object (juce::Component* componentToServe)
@@ -51,6 +64,9 @@ void JSrvr_Object::getPropertyIDs (juce::Component* target, juce::Array<int>& id
 
     for (int id = kJSrvrPropVisible; id <= kJSrvrPropHeight; ++id)
         ids.add (id);
+
+    if (nameOf (*target).isNotEmpty())
+        ids.add (kJSrvrPropName);
 }
 
 int JSrvr_Object::setProperty (juce::Component* target, int propertyId, const Ntwk_Command& set)
@@ -118,10 +134,10 @@ bool JSrvr_Object::getBoolProperty (juce::Component* target, int propertyId, boo
 
 bool JSrvr_Object::getStringProperty (juce::Component* target, int propertyId, juce::String& value)
 {
-    if (target == nullptr || propertyId != kJSrvrPropID)
+    if (target == nullptr || (propertyId != kJSrvrPropID && propertyId != kJSrvrPropName))
         return false;
 
-    value = target->getComponentID();
+    value = propertyId == kJSrvrPropID ? target->getComponentID() : nameOf (*target);
     return true;
 }
 

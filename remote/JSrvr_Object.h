@@ -23,7 +23,7 @@ public:
     /** The component's own mixin, else the shared default mixin; never null. */
     static JSrvr_Object& forComponent (const juce::Component* component);
 
-    /** The ids served: 0 when the ID text is not empty, then 1 to 5. */
+    /** The ids served: 0 when the ID text is not empty, then 1 to 5, and 7 when the component has a name. */
     virtual void getPropertyIDs (juce::Component* component, juce::Array<int>& ids);
     /** Sets a property from a set command: ints for x, y, width and height, a bool for visible, a text for id;
         0, or 2000 for a value of the wrong kind. */

@@ -10,7 +10,8 @@ enum JSrvr_PropertyID
     kJSrvrPropWidth = 4,   ///< "width"
     kJSrvrPropHeight = 5,  ///< "height"
     kJSrvrPropState = 6,   ///< "state": served only by widgets that add it
-    kJSrvrNumProperties = 7
+    kJSrvrPropName = 7,    ///< "name": the component's name, else its accessible title (menu items); read only
+    kJSrvrNumProperties = 8
 };
 
 /** Result codes of the automation operations. */

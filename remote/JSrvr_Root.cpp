@@ -1,6 +1,8 @@
 #include "JSrvr_Root.h"
 
 #include "remote/JSrvr_Command_Click.h"
+#include "remote/JSrvr_Command_Drag.h"
+#include "remote/JSrvr_Command_Press.h"
 #include "remote/JSrvr_PropertyID.h"
 
 #include <cstdio>
@@ -11,6 +13,8 @@ JSrvr_Root::JSrvr_Root()
     : JSrvr_Object (&rootComponent)
 {
     addCommand (std::make_unique<JSrvr_Command_Click>());
+    addCommand (std::make_unique<JSrvr_Command_Drag>());
+    addCommand (std::make_unique<JSrvr_Command_Press>());
 }
 
 JSrvr_Root::~JSrvr_Root()

@@ -13,7 +13,7 @@ class JSrvr_Root : public JSrvr_Object, public juce::DeletedAtShutdown
 public:
     ~JSrvr_Root() override;
 
-    /** The root, made (with its "click" command) on first use. */
+    /** The root, made (with its "click", "drag" and "press" commands) on first use. */
     static JSrvr_Root& getInstance();
     /** Whether the component is the root's own (never shown) component. */
     static bool isRootComponent (const juce::Component* component);

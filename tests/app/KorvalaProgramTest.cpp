@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "ProgramRun.h"
 #include "TempHome.h"
 
 #include "engine/SessionFileManager.h"
@@ -6,95 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
-/** One run of the built program without a display, its output going to a log file. */
-class ProgramRun
-{
-public:
-    ProgramRun (const juce::StringArray& arguments, const juce::File& logFile, const juce::File& folder = {})
-        : log (logFile)
-    {
-        std::vector<std::string> words { KORVALA_PROGRAM };
-
-        for (const auto& argument : arguments)
-            words.push_back (argument.toStdString());
-
-        std::vector<char*> argv;
-
-        for (auto& word : words)
-            argv.push_back (word.data());
-
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
-                                          0600);
-        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
-
-        if (folder != juce::File())
-            posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
-
-        if (posix_spawn (&pid, KORVALA_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-
-        posix_spawn_file_actions_destroy (&actions);
-    }
-
-    ~ProgramRun()
-    {
-        if (pid > 0 && ! hasEnded())
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, nullptr, 0);
-        }
-    }
-
-    bool hasEnded()
-    {
-        if (exitStatus < 0 && pid > 0)
-        {
-            int status = 0;
-
-            if (::waitpid (pid, &status, WNOHANG) == pid)
-                exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-        }
-
-        return exitStatus >= 0;
-    }
-
-    /** The exit code once the program has ended within the time; -1 when it still runs. */
-    int waitForExit (int timeoutMs = 20000)
-    {
-        pumpMessagesUntil ([this] { return hasEnded(); }, timeoutMs);
-        return exitStatus;
-    }
-
-    juce::String output() const { return log.loadFileAsString(); }
-
-    bool waitForOutput (const juce::String& text, int timeoutMs = 20000) const
-    {
-        return pumpMessagesUntil ([&] { return output().contains (text); }, timeoutMs);
-    }
-
-    bool started() const { return pid > 0; }
-
-private:
-    juce::File log;
-    pid_t pid = -1;
-    int exitStatus = -1;
-};
-
 /** A fresh home (the program's runtime folder, settings and sessions are in it), no display, no system bus, and
     one simulated unit whose driver calls go to a log file. */
 class KorvalaProgramTest : public ::testing::Test

@@ -3,6 +3,7 @@
 #include "TempHome.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "remote/JSrvr_Command_Drag.h"
 #include "remote/JSrvr_Maps.h"
 #include "remote/JSrvr_Server.h"
 #include "remote/Ntwk_NetworkID.h"
@@ -14,6 +15,7 @@ class Probe : public juce::Component
 {
 public:
     void mouseDown (const juce::MouseEvent& e) override { events.push_back ("down " + e.getPosition().toString()); }
+    void mouseDrag (const juce::MouseEvent& e) override { events.push_back ("drag " + e.getPosition().toString()); }
     void mouseUp (const juce::MouseEvent& e) override { events.push_back ("up " + e.getPosition().toString()); }
 
     std::vector<juce::String> events;
@@ -196,6 +198,66 @@ TEST_F (JSrvr_ServerGuiTest, ClickReachesButtonsAsAUserClickAndOtherComponentsAs
     EXPECT_EQ (clicks, 1);
 }
 
+TEST_F (JSrvr_ServerGuiTest, DragDeliversAPressTheMovesAndAReleaseThroughTheMessageQueue)
+{
+    connect();
+    const auto probePath = windowPath + "/0";
+    EXPECT_EQ ((int) post ("{\"command\": \"drag\", \"path\": \"" + probePath
+                           + "\", \"x\": 2, \"y\": 4, \"toX\": 50, \"toY\": 36}")["result"],
+               0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return probe.events.size() == 2 + JSrvr_Command_Drag::steps; }));
+    EXPECT_EQ (probe.events.front(), "down 2, 4");
+    EXPECT_EQ (probe.events[1], "drag 8, 8");
+    EXPECT_EQ (probe.events[JSrvr_Command_Drag::steps], "drag 50, 36");
+    EXPECT_EQ (probe.events.back(), "up 50, 36");
+
+    // Without a destination it is a press and a release where it starts, the centre by default.
+    probe.events.clear();
+    post ("{\"command\": \"drag\", \"path\": \"" + probePath + "\"}");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return probe.events.size() == 2; }));
+    EXPECT_EQ (probe.events, std::vector<juce::String> ({ "down 50, 20", "up 50, 20" }));
+
+    EXPECT_EQ ((int) post ("{\"command\": \"drag\", \"path\": \"/999/0\"}")["result"], 2002);
+    EXPECT_EQ ((int) post ("{\"command\": \"drag\"}")["result"], 2002);
+    pumpMessagesFor (100);
+    EXPECT_EQ (probe.events.size(), 2u);
+}
+
+TEST_F (JSrvr_ServerGuiTest, MenuItemsAreFoundByTheirTextAndChosenByPress)
+{
+    connect();
+    EXPECT_EQ (client->get (windowPath + "/1/name/value").toString(), "Press");
+    const auto probe = client->get (windowPath + "/0");
+    EXPECT_FALSE (probe["properties"].getDynamicObject()->hasProperty ("name")) << "a nameless component has none";
+
+    const int before = juce::Desktop::getInstance().getNumComponents();
+    int chosen = -1;
+    juce::PopupMenu menu;
+    menu.addItem (1, "Alpha");
+    menu.addItem (2, "Beta");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&box), [&] (int result) { chosen = result; });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; }));
+
+    juce::String betaPath;
+    const auto menuPath = "/" + juce::String (before);
+
+    const auto items = client->get (menuPath + "?levels=2")["children"];
+
+    for (const auto& item : items.getDynamicObject()->getProperties())
+        if (item.value["properties"]["name"]["value"].toString() == "Beta")
+            betaPath = menuPath + "/" + item.name.toString();
+
+    ASSERT_TRUE (betaPath.isNotEmpty()) << "the item tells its text as its name";
+    EXPECT_EQ ((int) post ("{\"command\": \"press\", \"path\": \"" + betaPath + "\"}")["result"], 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chosen == 2; }));
+
+    // A button is pressed as a user's click would; a plain component has nothing to press.
+    EXPECT_EQ ((int) post ("{\"command\": \"press\", \"path\": \"" + windowPath + "/1\"}")["result"], 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return clicks == 1; }));
+    EXPECT_EQ ((int) post ("{\"command\": \"press\", \"path\": \"" + windowPath + "/0\"}")["result"], 2002);
+    EXPECT_EQ ((int) post ("{\"command\": \"press\", \"path\": \"/999\"}")["result"], 2002);
+}
+
 TEST (JSrvr_MapsTest, PathsNameComponentsByIndexOnly)
 {
     juce::Component top, child, grandChild;
@@ -219,7 +281,10 @@ TEST (JSrvr_MapsTest, PathsNameComponentsByIndexOnly)
     EXPECT_EQ (maps.pathToProperty (path + "/height", id), &grandChild);
     EXPECT_EQ (id, 5);
     EXPECT_EQ (maps.pathToProperty (path + "/depth", id), nullptr);
-    EXPECT_EQ (maps.idToName (7), "Unknown");
+    EXPECT_EQ (maps.pathToProperty (path + "/name", id), &grandChild);
+    EXPECT_EQ (id, 7);
+    EXPECT_EQ (maps.idToName (8), "Unknown");
     EXPECT_EQ (maps.typeName (6), "int32");
+    EXPECT_EQ (maps.typeName (7), "string");
     EXPECT_EQ (maps.typeName (9), "");
 }

@@ -1,5 +1,7 @@
 #include "MixerWindowFixture.h"
 
+#include "ui/blocks/KorvalaInputInserts.h"
+
 namespace
 {
 struct WindowCase
@@ -130,6 +132,12 @@ TEST_F (MixerWindowTest, EditsInTheStripsReachTheUnitAndOutsideChangesShowInThem
 
     // Both edits undo in the window's undo manager.
     EXPECT_TRUE (undo.canUndo());
+
+    // The insert slots of a strip that was built bound to its input are bound to the input's effects, so a
+    // plug-in chosen in one reaches the model.
+    auto* slot = strip->getInsertsBlock()->getSlot (0);
+    ASSERT_NE (slot, nullptr);
+    EXPECT_EQ (slot->getMixerObject(), input.FindChild (kEffect, 0));
 
     // A change from outside the window shows in the strip.
     input.SetBoolValue (kPropMute, false, 0);
@@ -409,6 +417,10 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     CMxValueBuffer::PutString (name.data(), "/home/someone/Sessions/Late Night.vexamix");
     root().SetPropertyValue (kPropSessionGetName, name.data(), 0);
     EXPECT_EQ (window.getName(), "Korvala: Late Night");
+
+    // A window opened on the loaded session has its title from the start.
+    windows->closeMixerWindow();
+    EXPECT_EQ (openWindow().getName(), "Korvala: Late Night");
 }
 
 TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)

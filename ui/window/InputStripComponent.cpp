@@ -108,6 +108,11 @@ InputStripComponent::InputStripComponent (DMixer::CMxObject* input)
         setSize (75, 809);
 
     setOpaque (background.isValid());
+
+    // The strip starts bound to its input, so the section does not attach it again: the blocks that wait for the
+    // strip to bind them (the insert slots) are bound here.
+    for (auto* block : getBlocks())
+        attachBlock (block, input);
 }
 
 InputStripComponent::~InputStripComponent()

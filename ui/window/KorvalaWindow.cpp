@@ -63,7 +63,13 @@ KorvalaWindow::KorvalaWindow (juce::ApplicationCommandManager* manager, DMixer::
     setName ("Korvala: Default");
 
     if (auto* root = getRoot())
+    {
+        // A window opened on a session that is already loaded is titled after it at once; later loads retitle it.
+        if (const auto sessionName = root->GetStringValue (kPropSessionGetName); sessionName.isNotEmpty())
+            setName (titleFor (sessionName));
+
         applyControlsMode (root->GetIntValue (kPropControlsMode));
+    }
 
     content = new MainKorvalaComponent (mixer);
     setContentOwned (content, true);

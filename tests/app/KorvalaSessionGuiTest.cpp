@@ -1,0 +1,466 @@
+#include "MessagePump.h"
+#include "ProgramRun.h"
+#include "TempHome.h"
+
+#include "platform/paths/Paths.h"
+#include "tests/rack/views/AutomationClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A user's session with the built program, driven only from outside as a user's tools would: the windows through
+// the UI-automation server, the mixer through its network server on port 4710, what reached the units through the
+// simulation log, and the files on disk.
+
+namespace
+{
+constexpr int mixerPort = 4710;
+constexpr int automationPort = 4721;
+constexpr int startTimeoutMs = 120000; // the sanitized program takes a while to start on a small machine
+constexpr int stepTimeoutMs = 30000;
+
+const char* const unitA = R"({ "hardwareId": 32768, "deviceKind": 3, "liveMeters": false,
+                               "dice": { "guid": "0x0001F2FFFE000001", "nickname": "Studio A" } })";
+const char* const unitB = R"({ "hardwareId": 32769, "deviceKind": 3, "liveMeters": false,
+                               "dice": { "guid": "0x0001F2FFFE000002", "nickname": "Studio B" } })";
+
+juce::String scenarioOf (const juce::StringArray& units)
+{
+    return "{ \"units\": [ " + units.joinIntoString (", ") + " ] }\n";
+}
+
+/** Moves this thread, and so the sockets it opens and the programs it starts, into a network namespace of its own
+    with its loopback up: the program's fixed ports are then its own, whatever else runs on the machine. False
+    where that is not permitted. */
+bool enterOwnNetwork()
+{
+    if (::unshare (CLONE_NEWNET) != 0)
+        return false;
+
+    const int handle = ::socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request {};
+    std::strncpy (request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = handle >= 0 && ::ioctl (handle, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ::ioctl (handle, SIOCSIFFLAGS, &request) == 0;
+
+    if (handle >= 0)
+        ::close (handle);
+
+    return up;
+}
+
+bool isListening (int port)
+{
+    juce::StreamingSocket probe;
+    return probe.connect ("127.0.0.1", port, 500);
+}
+
+/** A raw-text client of one of the program's object-tree servers, connected once the program listens. */
+class TreeClient
+{
+public:
+    explicit TreeClient (int serverPort) : port (serverPort) {}
+
+    bool connect (int timeoutMs = startTimeoutMs)
+    {
+        return pumpMessagesUntil (
+            [this]
+            {
+                client = std::make_unique<AutomationClient> (port);
+                return client->isConnected();
+            },
+            timeoutMs);
+    }
+
+    /** The data of the reply to a get (messages for other paths are passed over); void when none comes. */
+    juce::var get (const juce::String& path)
+    {
+        client->send ("get " + path);
+        return replyFor (path.upToFirstOccurrenceOf ("?", false, false))["data"];
+    }
+
+    /** The result code of a command posted to the root; -1 when no reply comes. */
+    int post (const juce::String& json)
+    {
+        client->send ("post / " + json);
+        const auto reply = replyFor ("/");
+        return reply.isVoid() ? -1 : (int) reply["data"]["result"];
+    }
+
+    /** Sends a command whose reply, if any, is left to later reads to pass over. */
+    void send (const juce::String& text) { client->send (text); }
+
+    /** Waits until the value at a path satisfies the condition (each try asks again). */
+    bool waitFor (const juce::String& path, const std::function<bool (const juce::var&)>& condition,
+                  int timeoutMs = stepTimeoutMs)
+    {
+        return pumpMessagesUntil ([&] { return condition (get (path)); }, timeoutMs);
+    }
+
+private:
+    juce::var replyFor (const juce::String& path)
+    {
+        for (auto message = client->next (stepTimeoutMs); ! message.isVoid(); message = client->next (stepTimeoutMs))
+            if (message["path"].toString() == path)
+                return message;
+
+        return {};
+    }
+
+    int port;
+    std::unique_ptr<AutomationClient> client;
+};
+
+/** The paths of the visible components of a described tree that go by the name, in the tree's order. */
+void collectNamed (const juce::var& node, const juce::String& path, const juce::String& name, juce::StringArray& found)
+{
+    const auto properties = node["properties"];
+
+    if (properties.hasProperty ("visible") && ! (bool) properties["visible"]["value"])
+        return;
+
+    if (properties["name"]["value"].toString() == name)
+        found.add (path);
+
+    if (auto* children = node["children"].getDynamicObject())
+        for (const auto& child : children->getProperties())
+            collectNamed (child.value, path + "/" + child.name.toString(), name, found);
+}
+
+/** A fresh home with the automation server switched on, no system bus, and a scenario file of two units whose
+    driver calls go to a log file. The program runs on the display the test has. */
+class KorvalaSessionGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : { "KORVALA_SIMULATION", "KORVALA_SIMULATION_LOG", "DBUS_SYSTEM_BUS_ADDRESS" })
+            if (const char* value = std::getenv (name))
+                previous.emplace_back (name, value);
+            else
+                previous.emplace_back (name, std::nullopt);
+
+        ::setenv ("KORVALA_SIMULATION", scenario.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("KORVALA_SIMULATION_LOG", simulationLog.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("DBUS_SYSTEM_BUS_ADDRESS",
+                  ("unix:path=" + home.getHome().getChildFile ("no-bus").getFullPathName()).toRawUTF8(), 1);
+
+        ASSERT_TRUE (scenario.replaceWithText (scenarioOf ({ unitA, unitB })));
+        ASSERT_TRUE (Paths::getSettingsFile ("Juce Server")
+                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                           "<VALUE name=\"ENABLE\" val=\"1\"/></PROPERTIES>\n"));
+        ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
+                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                           "<VALUE name=\"MsecToWaitOnHWConnect\" val=\"20\"/></PROPERTIES>\n"));
+
+        // The program's ports are fixed: another Korvala on this machine would answer in its place. Where this test
+        // cannot have a network of its own, it waits for the ports to be free.
+        if (! enterOwnNetwork())
+            std::cout << "The session runs in the machine's network: another program may take its ports" << std::endl;
+
+        ASSERT_TRUE (pumpMessagesUntil ([] { return ! isListening (mixerPort) && ! isListening (automationPort); },
+                                        stepTimeoutMs))
+            << "another program listens on port " << mixerPort << " or " << automationPort;
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [name, value] : previous)
+            if (value.has_value())
+                ::setenv (name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv (name.c_str());
+    }
+
+    /** Starts the first instance and waits until both servers answer and the mixer has taken over both units. */
+    std::unique_ptr<ProgramRun> start (const juce::String& name)
+    {
+        auto run = std::make_unique<ProgramRun> (juce::StringArray(), logFile (name));
+        EXPECT_TRUE (run->waitForOutput ("Korvala started", startTimeoutMs)) << run->output();
+        mixer = std::make_unique<TreeClient> (mixerPort);
+        ui = std::make_unique<TreeClient> (automationPort);
+        EXPECT_TRUE (mixer->connect()) << run->output();
+        EXPECT_TRUE (ui->connect()) << run->output();
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return callsFor (32768).size() > 0 && callsFor (32769).size() > 0; },
+                                        startTimeoutMs))
+            << "both units are set up";
+        return run;
+    }
+
+    /** A later launch: it hands its arguments to the running instance and ends. */
+    void launchAgain (const juce::StringArray& arguments)
+    {
+        ProgramRun later (arguments, logFile ("later"));
+        ASSERT_EQ (later.waitForExit (stepTimeoutMs), 0) << later.output();
+        EXPECT_TRUE (later.output().contains ("already running")) << later.output();
+    }
+
+    juce::File logFile (const juce::String& name) const { return home.getHome().getChildFile (name + ".log"); }
+
+    juce::StringArray calls() const
+    {
+        juce::StringArray lines;
+        lines.addLines (simulationLog.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    juce::StringArray callsFor (int hardwareId, int from = 0) const
+    {
+        juce::StringArray found;
+        const auto all = calls();
+
+        for (int i = from; i < all.size(); ++i)
+            if (all[i].contains ("(" + juce::String (hardwareId) + ","))
+                found.add (all[i]);
+
+        return found;
+    }
+
+    /** The path of the top-level window whose name starts with the text; empty when there is none. */
+    juce::String windowNamed (const juce::String& start)
+    {
+        const auto desktop = ui->get ("/?levels=2");
+
+        if (auto* windows = desktop["children"].getDynamicObject())
+            for (const auto& window : windows->getProperties())
+                if (window.value["properties"]["name"]["value"].toString().startsWith (start))
+                    return "/" + window.name.toString();
+
+        return {};
+    }
+
+    juce::String waitForWindow (const juce::String& start)
+    {
+        juce::String path;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return (path = windowNamed (start)).isNotEmpty(); }, stepTimeoutMs))
+            << "no window named \"" << start << "...\" in " << juce::JSON::toString (ui->get ("/?levels=2"));
+        return path;
+    }
+
+    /** The visible components of the name below a component, in the tree's order. */
+    juce::StringArray named (const juce::String& below, const juce::String& name)
+    {
+        juce::StringArray found;
+        collectNamed (ui->get (below + "?levels=60"), below, name, found);
+        return found;
+    }
+
+    int click (const juce::String& path) { return ui->post ("{\"command\": \"click\", \"path\": \"" + path + "\"}"); }
+
+    int drag (const juce::String& path, const juce::String& coordinates = {})
+    {
+        return ui->post ("{\"command\": \"drag\", \"path\": \"" + path + "\"" + coordinates + "}");
+    }
+
+    juce::var value (const juce::String& path) { return mixer->get (path + "/value"); }
+
+    TempHome home;
+    juce::File scenario = home.getHome().getChildFile ("units.json");
+    juce::File simulationLog = home.getHome().getChildFile ("simulation.log");
+    juce::File sessionFile = Paths::getDefaultSessionsFolder().getChildFile ("Session.vexamix");
+    std::unique_ptr<TreeClient> mixer, ui;
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
+};
+} // namespace
+
+TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplugAndComesBackAfterARestart)
+{
+    auto program = start ("first");
+    ASSERT_FALSE (program->hasEnded()) << program->output();
+
+    {
+        SCOPED_TRACE ("start with two units");
+        EXPECT_EQ (value ("/mixer_0/DeviceName").toString(), "Studio A");
+        EXPECT_EQ (value ("/mixer_1/DeviceName").toString(), "Studio B");
+        EXPECT_TRUE ((bool) value ("/mixer_1/DeviceOnline"));
+        EXPECT_FALSE (sessionFile.exists());
+    }
+
+    // A later launch without arguments shows the mixer window.
+    launchAgain ({});
+    const auto window = waitForWindow ("Korvala:");
+    ASSERT_TRUE (window.isNotEmpty());
+    const auto sections = named (window, "Input Section Viewport");
+    ASSERT_EQ (sections.size(), 1);
+    const auto strips = sections[0];
+
+    juce::StringArray muteCalls; // unit A's mute as the unit received it
+    {
+        SCOPED_TRACE ("mute the first input of unit A");
+        const auto mutes = named (strips, "Mute");
+        ASSERT_GE (mutes.size(), 2);
+        ASSERT_FALSE ((bool) value ("/mixer_0/input_0/Mute"));
+        const int before = calls().size();
+        EXPECT_EQ (click (mutes[0]), 0);
+        EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_0/Mute/value", [] (const juce::var& v) { return (bool) v; }));
+        EXPECT_FALSE ((bool) value ("/mixer_0/input_1/Mute"));
+        EXPECT_FALSE ((bool) value ("/mixer_1/input_0/Mute")) << "the window shows unit A";
+        EXPECT_TRUE ((bool) value ("/Dirty"));
+        // The model sends an edit to the unit before it tells its clients.
+        muteCalls = callsFor (32768, before);
+        EXPECT_FALSE (muteCalls.isEmpty());
+        EXPECT_EQ (callsFor (32769, before).size(), 0) << callsFor (32769, before).joinIntoString ("\n");
+    }
+
+    float faderLevel = 0.0f;
+    {
+        SCOPED_TRACE ("drag the second input's fader down");
+        const auto faders = named (strips, "Fader");
+        ASSERT_GE (faders.size(), 2);
+        const auto levelBefore = (float) value ("/mixer_0/input_1/FaderLevel");
+        const int before = calls().size();
+        EXPECT_EQ (drag (faders[1], ", \"x\": 14, \"y\": 20, \"toX\": 14, \"toY\": 120"), 0);
+        EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_1/FaderLevel/value",
+                                     [&] (const juce::var& v) { return (float) v < levelBefore - 3.0f; }));
+        faderLevel = (float) value ("/mixer_0/input_1/FaderLevel");
+        EXPECT_GT (faderLevel, -70.0f) << "the fader stopped where the drag ended, not at the bottom";
+        EXPECT_FLOAT_EQ ((float) value ("/mixer_0/input_0/FaderLevel"), levelBefore);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return callsFor (32768, before).size() > 0; }, stepTimeoutMs));
+        EXPECT_EQ (callsFor (32769, before).size(), 0);
+    }
+
+    {
+        SCOPED_TRACE ("assign a plug-in to the first input's first insert");
+        const auto inserts = named (strips, "Insert");
+        ASSERT_FALSE (inserts.isEmpty());
+        ASSERT_EQ (value ("/mixer_0/input_0/effect_0/EffectName").toString(), "");
+        const int before = calls().size();
+        EXPECT_EQ (drag (inserts[0]), 0) << "a press on the slot opens its plug-in menu";
+        juce::String item;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto menu = windowNamed ("menu");
+                const auto items = menu.isNotEmpty() ? named (menu, "Compressor") : juce::StringArray();
+                item = items[0];
+                return item.isNotEmpty();
+            },
+            stepTimeoutMs));
+        EXPECT_EQ (ui->post ("{\"command\": \"press\", \"path\": \"" + item + "\"}"), 0);
+        EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_0/effect_0/EffectName/value",
+                                     [] (const juce::var& v) { return v.toString().endsWith ("Compressor"); }));
+        EXPECT_TRUE ((bool) value ("/mixer_0/input_0/effect_0/Power"));
+        EXPECT_TRUE (waitForWindow ("ANALOG 1, Insert 1: ").isNotEmpty()) << "the plug-in's editor opens";
+        EXPECT_EQ (callsFor (32769, before).size(), 0);
+    }
+
+    // Not here yet: recalling a snapshot and editing the plug-in in the rack. The rack's overview and snapshot
+    // pages, through which a user reaches them, are still placeholders.
+
+    {
+        SCOPED_TRACE ("save the session through the master section and the file dialog");
+        const auto saveButtons = named (window, "Save session");
+        ASSERT_EQ (saveButtons.size(), 1);
+        EXPECT_EQ (click (saveButtons[0]), 0);
+        const auto dialog = waitForWindow ("Save session file as:");
+        ASSERT_TRUE (dialog.isNotEmpty());
+        const auto confirm = named (dialog, "Save");
+        ASSERT_EQ (confirm.size(), 1);
+        EXPECT_EQ (click (confirm[0]), 0);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return sessionFile.existsAsFile(); }, stepTimeoutMs));
+        EXPECT_TRUE (mixer->waitFor ("/Dirty/value", [] (const juce::var& v) { return ! (bool) v; }));
+        EXPECT_EQ (value ("/SessionName").toString(), sessionFile.getFullPathName());
+        EXPECT_TRUE (waitForWindow ("Korvala: Session").isNotEmpty()) << "the window is titled after the session";
+
+        const auto saved = juce::parseXML (sessionFile);
+        ASSERT_NE (saved, nullptr) << "a complete document";
+        EXPECT_TRUE (sessionFile.loadFileAsString().contains ("Compressor"));
+    }
+
+
+    {
+        SCOPED_TRACE ("unplug unit B in the scenario, change it from outside, then plug it back");
+        const auto savedText = sessionFile.loadFileAsString();
+        ASSERT_TRUE (scenario.replaceWithText (scenarioOf ({ unitA })));
+        EXPECT_TRUE (mixer->waitFor ("/mixer_1/DeviceOnline/value", [] (const juce::var& v) { return ! (bool) v; }));
+        EXPECT_TRUE ((bool) value ("/mixer_0/input_0/Mute")) << "unit A keeps its settings";
+        EXPECT_TRUE ((bool) value ("/mixer_0/DeviceOnline"));
+
+        // A change to the unplugged unit's mixer is kept but cannot reach the unit.
+        const int unplugged = calls().size();
+        ASSERT_FALSE ((bool) value ("/mixer_1/input_0/Mute"));
+        mixer->send ("set /mixer_1/input_0/Mute/value true");
+        EXPECT_TRUE (mixer->waitFor ("/mixer_1/input_0/Mute/value", [] (const juce::var& v) { return (bool) v; }));
+        EXPECT_EQ (callsFor (32769, unplugged).size(), 0) << callsFor (32769, unplugged).joinIntoString ("\n");
+
+        ASSERT_TRUE (scenario.replaceWithText (scenarioOf ({ unitA, unitB })));
+        EXPECT_TRUE (mixer->waitFor ("/mixer_1/DeviceOnline/value", [] (const juce::var& v) { return (bool) v; }));
+        EXPECT_EQ (value ("/mixer_1/DeviceName").toString(), "Studio B");
+        EXPECT_TRUE ((bool) value ("/mixer_0/input_0/Mute"));
+
+        // The unit plugged back is sent its settings, the change made while it was away included.
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto sent = callsFor (32769, unplugged);
+
+                for (const auto& call : muteCalls)
+                    if (! sent.contains (call.replace ("(32768,", "(32769,")))
+                        return false;
+
+                return true;
+            },
+            stepTimeoutMs))
+            << muteCalls.joinIntoString ("\n") << "\n---\n" << callsFor (32769, unplugged).joinIntoString ("\n");
+        EXPECT_EQ (sessionFile.loadFileAsString(), savedText) << "the saved session stays as it was";
+    }
+
+    {
+        SCOPED_TRACE ("quit from a later launch");
+        launchAgain ({ "-quit" });
+        EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
+        EXPECT_TRUE (program->output().contains ("Korvala stopped"));
+        EXPECT_FALSE (isListening (mixerPort));
+        const auto lastUsed = Paths::getLastUsedSessionFile();
+        ASSERT_TRUE (lastUsed.existsAsFile());
+        EXPECT_NE (juce::parseXML (lastUsed), nullptr);
+        EXPECT_TRUE (lastUsed.loadFileAsString().contains ("Compressor"));
+        EXPECT_TRUE (sessionFile.existsAsFile());
+    }
+
+    {
+        SCOPED_TRACE ("start again: the same session and settings");
+        ASSERT_TRUE (simulationLog.deleteFile());
+        program = start ("second");
+        EXPECT_EQ (value ("/SessionName").toString(), sessionFile.getFullPathName());
+        EXPECT_TRUE ((bool) value ("/mixer_0/input_0/Mute"));
+        EXPECT_FALSE ((bool) value ("/mixer_0/input_1/Mute"));
+        EXPECT_TRUE ((bool) value ("/mixer_1/input_0/Mute")) << "the change made while unit B was away";
+        EXPECT_NEAR ((float) value ("/mixer_0/input_1/FaderLevel"), faderLevel, 0.01f);
+        EXPECT_TRUE (value ("/mixer_0/input_0/effect_0/EffectName").toString().endsWith ("Compressor"));
+
+        // What the units are sent at the start holds the session's settings: the mute goes out again.
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto sent = callsFor (32768);
+
+                for (const auto& call : muteCalls)
+                    if (! sent.contains (call))
+                        return false;
+
+                return true;
+            },
+            stepTimeoutMs))
+            << muteCalls.joinIntoString ("\n");
+
+        launchAgain ({});
+        EXPECT_TRUE (waitForWindow ("Korvala: Session").isNotEmpty());
+
+        launchAgain ({ "-quit" });
+        EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
+    }
+}
