@@ -36,7 +36,8 @@ public:
     void SetDecayInterval (int32_t milliseconds) noexcept;
 
     /** One ballistic step of all three values at a time of the tick clock, then the three announcements, which
-        never reach the hardware. */
+        never reach the hardware. While nothing follows the meter (no callback on its values nor on its owner's)
+        only the ballistics run, and a later read answers as if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
 
     /** Repeats the meter's own notices on its owner. */
@@ -52,6 +53,8 @@ protected:
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
 
 private:
+    bool IsFollowed() const noexcept;
+
     // One displayed value with its hold and decay timers.
     struct Ballistics
     {

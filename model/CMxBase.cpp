@@ -775,6 +775,7 @@ int CMxBase::AddChild (CMxBase* child)
     child->relativeIndex = (int) list.size();
     list.emplace_back (child);
     child->parent = this;
+    AddPeriodicWork (child->periodicWorkInBranch);
     child->objectId = NextObjectId();
     child->parentId = objectId;
 
@@ -801,6 +802,8 @@ int CMxBase::RemoveAllChildren()
             // The list is shortened before its child is deleted, so code run by the deletion never sees it.
             auto child = std::move (list.back());
             list.pop_back();
+            AddPeriodicWork (-child->periodicWorkInBranch);
+            child->parent = nullptr;
             child.reset();
         }
     }
@@ -819,6 +822,7 @@ void CMxBase::DeleteChildren()
         {
             auto child = std::move (list.back());
             list.pop_back();
+            child->parent = nullptr;
             child.reset();
         }
     }
@@ -846,7 +850,9 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
     // An update may delete the object itself (its parent empties its list): the walk then ends here.
     ActiveWalk walk;
     object->BeginWalk (walk);
-    object->Update (timerId);
+
+    if (object->periodicWork)
+        object->Update (timerId);
 
     for (int type = kMixer; type <= kMeter && ! walk.objectDestroyed; ++type)
     {
@@ -856,7 +862,7 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
         {
             --i;
 
-            if (auto* child = list[i].get())
+            if (auto* child = list[i].get(); child != nullptr && child->periodicWorkInBranch > 0)
                 UpdateTree (child, timerId);
 
             if (walk.objectDestroyed)
@@ -869,6 +875,27 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
 
     if (! walk.objectDestroyed)
         object->EndWalk (walk);
+}
+
+void CMxBase::SetHasPeriodicWork (bool hasWork) noexcept
+{
+    if (hasWork != periodicWork)
+    {
+        periodicWork = hasWork;
+        AddPeriodicWork (hasWork ? 1 : -1);
+    }
+}
+
+void CMxBase::AddPeriodicWork (int count) noexcept
+{
+    for (auto* object = this; object != nullptr; object = object->parent)
+        object->periodicWorkInBranch += count;
+}
+
+bool CMxBase::HasPropertyChangeCallbacks (int propertyId) const noexcept
+{
+    return propertyCallbacks != nullptr && juce::isPositiveAndBelow (propertyId, kNumProperties)
+           && ! (*propertyCallbacks)[(size_t) propertyId].empty();
 }
 
 //==============================================================================
@@ -1396,7 +1423,10 @@ CMxBase* FindAncestorOfType (CMxBase* object, int objectType)
 
     while (object->GetPropertyValue (kPropParentID, value) == kMxSuccess)
     {
-        object = MixerServer::FindObjectById ((uint32_t) CMxValueBuffer::GetInt (value));
+        // An object in the tree knows its parent; the registry answers for one already taken out of it.
+        const auto id = (uint32_t) CMxValueBuffer::GetInt (value);
+        auto* parent = object->GetParent();
+        object = parent != nullptr && parent->GetObjectId() == id ? parent : MixerServer::FindObjectById (id);
 
         if (object == nullptr)
             return nullptr;

@@ -61,7 +61,7 @@ Ntwk_QX_Server::Ntwk_QX_Server()
 
 Ntwk_QX_Server::~Ntwk_QX_Server()
 {
-    stopTimer (flushTimerID);
+    flushTicker.stop();
     pendingUpdates.clear();
     maps.reset();
     rootPaths.clear();
@@ -81,12 +81,16 @@ void Ntwk_QX_Server::stop()
 void Ntwk_QX_Server::publish()
 {
     unpublishPending = false;
-    startTimer (flushTimerID, flushIntervalMs);
+    published = true;
+
+    if (! pendingUpdates.empty() && ! flushTicker.isRunning())
+        flushTicker.start (flushIntervalMs);
 }
 
 void Ntwk_QX_Server::unpublish()
 {
-    stopTimer (flushTimerID);
+    published = false;
+    flushTicker.stop();
 
     // Closing now would delete the socket whose command is running; it waits until that command is handled.
     if (dispatchDepth > 0)
@@ -186,14 +190,16 @@ void Ntwk_QX_Server::connectionLost (Ntwk_Socket& socket)
         Ntwk_Server::connectionLost (socket);
 }
 
+void Ntwk_QX_Server::flushTick()
+{
+    if (pendingUpdates.empty())
+        flushTicker.stop();
+    else
+        flushUpdates();
+}
+
 void Ntwk_QX_Server::timerCallback (int timerID)
 {
-    if (timerID == flushTimerID)
-    {
-        flushUpdates();
-        return;
-    }
-
     // A publisher restart deletes every socket, so it waits while a command is being handled.
     if (timerID == publisherTimerID && dispatchDepth > 0)
         return;
@@ -553,6 +559,9 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
     entry.update = std::move (update);
     entry.causingConnection = isEcho ? context.connection : nullptr;
     entry.causingURL = isEcho ? context.url : Ntwk_Path();
+
+    if (published && ! flushTicker.isRunning())
+        flushTicker.start (flushIntervalMs);
 }
 
 void Ntwk_QX_Server::flushUpdates()

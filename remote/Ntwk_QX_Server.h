@@ -5,6 +5,8 @@
 #include "remote/Ntwk_QX_Maps.h"
 #include "remote/Ntwk_Server.h"
 
+#include "platform/timer/MessageThreadTicker.h"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -35,7 +37,6 @@ struct Ntwk_QX_PendingUpdate
 class Ntwk_QX_Server : public Ntwk_Server
 {
 public:
-    static constexpr int flushTimerID = 1000;  ///< the timer that sends the queued updates
     static constexpr int flushIntervalMs = 66; ///< how often queued updates are sent
 
     /** A raw-text server with an empty owner name; nothing listens until a concrete server publishes. */
@@ -49,7 +50,8 @@ public:
     /** Forgets every subscription; the root paths and the queued updates stay. */
     virtual void stop();
 
-    /** Starts the 66 ms flush. A concrete server's override first starts listening (Ntwk_Server::start). */
+    /** Starts the 66 ms flush of queued updates (it runs while updates come). A concrete server's override first
+        starts listening (Ntwk_Server::start). */
     virtual void publish();
 
     /** Stops the flush, then stops listening and closes every connection (after the command being handled,
@@ -126,6 +128,7 @@ public:
 protected:
     /** The flush timer sends the queued updates; the others belong to Ntwk_Server. */
     void timerCallback (int timerID) override;
+    void flushTick();
 
     //==============================================================================
     // What a concrete server provides.
@@ -179,6 +182,11 @@ private:
 
     bool inSet = false;
     std::map<juce::String, Ntwk_QX_PendingUpdate> pendingUpdates;
+
+    // Sends the queued updates every flushIntervalMs while published; it runs only while updates come, so an idle
+    // server wakes nobody, and stops after an interval that brought none.
+    MessageThreadTicker flushTicker { [this] { flushTick(); } };
+    bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
     std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
     std::set<juce::String> rootPaths;
