@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace
 {
@@ -130,7 +128,6 @@ size_t findHeaderEnd (const char* data, size_t size, size_t& terminatorLength)
 //==============================================================================
 Ntwk_Connection::Ntwk_Connection()
     : alive (std::make_shared<Alive>())
-    , wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     alive->connection = this;
 }
@@ -139,9 +136,6 @@ Ntwk_Connection::~Ntwk_Connection()
 {
     alive->connection = nullptr;
     stopReading();
-
-    if (wakeHandle >= 0)
-        ::close (wakeHandle);
 }
 
 bool Ntwk_Connection::connectToSocket (const juce::String& hostName, int port, int timeoutMs)
@@ -186,23 +180,30 @@ void Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     httpKeepAlive = false;
     outgoing = isOutgoingConnection;
     rawMode = isRawMode();
-    stopRequested = false;
     connected = true;
 
     const auto readerGeneration = ++generation;
-    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionMade(); });
-    reader = std::thread ([this, readerGeneration] { readerLoop (readerGeneration); });
+
+    // Reading starts once the owner knows of the connection, so nothing it says comes before that.
+    post (readerGeneration,
+          [readerGeneration] (Ntwk_Connection& c)
+          {
+              const DeletionGuard guard (c);
+              c.connectionMade();
+
+              if (! guard.connectionWasDeleted() && c.generation.load() == readerGeneration && c.connected)
+              {
+                  c.reading = true;
+                  c.watchSocket();
+              }
+          });
 }
 
 void Ntwk_Connection::stopReading()
 {
-    if (reader.joinable())
-    {
-        stopRequested = true;
-        wakeReader();
-        reader.join();
-    }
-
+    unwatchSocket();
+    reading = false;
+    reports.clear();
     ++generation;
     stopTimer (httpIdleTimerID);
 
@@ -226,18 +227,122 @@ bool Ntwk_Connection::isPeerLoopback() const
     return socket != nullptr && socket->isPeerLoopback();
 }
 
-void Ntwk_Connection::wakeReader()
+//==============================================================================
+// The socket is registered with the message loop for reading, and for writing only while output waits, so an
+// idle connection costs nothing. Called with or without the write lock; it takes none.
+void Ntwk_Connection::watchSocket()
 {
-    const juce::uint64 one = 1;
+    const int handle = socket != nullptr ? socket->getHandle() : -1;
+    const bool writes = outgoingOffset < outgoingQueue.size();
 
-    if (wakeHandle >= 0)
-        juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
+    if (! reading || handle < 0 || (handle == watchedHandle && writes == watchingWrites))
+        return;
+
+    unwatchSocket();
+    watchedHandle = handle;
+    watchingWrites = writes;
+
+    // The loop may still call a callback it took before the socket was unregistered: the token finds out
+    // whether the connection still exists and still reads that socket.
+    juce::LinuxEventLoop::registerFdCallback (
+        handle,
+        [token = alive, handle] (int)
+        {
+            if (auto* connection = token->connection.load(); connection != nullptr && connection->watchedHandle == handle)
+                connection->socketReady();
+        },
+        (short) (POLLIN | (writes ? POLLOUT : 0)));
 }
 
-//==============================================================================
+void Ntwk_Connection::unwatchSocket()
+{
+    if (watchedHandle >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback (watchedHandle);
+
+    watchedHandle = -1;
+    watchingWrites = false;
+}
+
+void Ntwk_Connection::socketReady()
+{
+    const auto readerGeneration = generation.load();
+    bool ok;
+
+    {
+        const std::lock_guard<std::mutex> lock (writeLock);
+        ok = ! writeFailed;
+    }
+
+    if (ok)
+        ok = flushQueue();
+
+    if (ok)
+    {
+        collectingReports = true;
+        ok = readAndHandle (readerGeneration);
+        collectingReports = false;
+    }
+
+    if (ok)
+        watchSocket();
+    else
+        closeAfterFailure();
+
+    runReports();
+}
+
+// The peer closed, broke a limit or could not be written to: the connection closes and is reported lost after
+// what it said before.
+void Ntwk_Connection::closeAfterFailure()
+{
+    if (! connected)
+        return;
+
+    unwatchSocket();
+
+    {
+        const std::lock_guard<std::mutex> lock (writeLock);
+        socket->close();
+        connected = false;
+        outgoingQueue.clear();
+        outgoingOffset = 0;
+    }
+
+    const auto wasCollecting = std::exchange (collectingReports, true);
+    post (generation.load(), [] (Ntwk_Connection& c) { c.connectionLost(); });
+    collectingReports = wasCollecting;
+}
+
+void Ntwk_Connection::runReports()
+{
+    // A report may delete the connection, or open a modal loop in which another read runs the next ones.
+    const DeletionGuard guard (*this);
+
+    while (! reports.empty())
+    {
+        auto report = std::move (reports.front());
+        reports.pop_front();
+        report (*this);
+
+        if (guard.connectionWasDeleted())
+            return;
+    }
+}
+
 template <typename Function>
 void Ntwk_Connection::post (juce::uint32 readerGeneration, Function&& function)
 {
+    if (collectingReports)
+    {
+        reports.emplace_back (
+            [readerGeneration, function = std::forward<Function> (function)] (Ntwk_Connection& c) mutable
+            {
+                if (c.generation.load() == readerGeneration)
+                    function (c);
+            });
+        return;
+    }
+
     juce::MessageManager::callAsync (
         [token = alive, readerGeneration, function = std::forward<Function> (function)]() mutable
         {
@@ -256,57 +361,6 @@ void Ntwk_Connection::deliver (juce::uint32 readerGeneration, const char* payloa
         message.append ("", 1);
 
     post (readerGeneration, [message] (Ntwk_Connection& c) { c.messageReceived (message); });
-}
-
-void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
-{
-    const int socketHandle = socket->getHandle();
-
-    while (! stopRequested)
-    {
-        bool queued;
-        {
-            const std::lock_guard<std::mutex> lock (writeLock);
-            queued = outgoingOffset < outgoingQueue.size();
-
-            if (writeFailed)
-                break;
-        }
-
-        pollfd handles[2] = { { socketHandle, (short) (POLLIN | (queued ? POLLOUT : 0)), 0 },
-                              { wakeHandle, POLLIN, 0 } };
-
-        if (::poll (handles, 2, 1000) < 0 && errno != EINTR)
-            break;
-
-        if (stopRequested)
-            return;
-
-        if ((handles[1].revents & POLLIN) != 0)
-        {
-            juce::uint64 count;
-            juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
-        }
-
-        if ((handles[0].revents & POLLOUT) != 0 && ! flushQueue())
-            break;
-
-        if ((handles[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readAndHandle (readerGeneration))
-            break;
-    }
-
-    if (stopRequested)
-        return;
-
-    {
-        const std::lock_guard<std::mutex> lock (writeLock);
-        socket->close();
-        connected = false;
-        outgoingQueue.clear();
-        outgoingOffset = 0;
-    }
-
-    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionLost(); });
 }
 
 bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
@@ -722,8 +776,7 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
 
         if (written < 0)
         {
-            writeFailed = true;
-            wakeReader();
+            failWrites();
             return false;
         }
 
@@ -736,14 +789,25 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
 
     if (pending + size > maxQueuedBytes)
     {
-        writeFailed = true;
-        wakeReader();
+        failWrites();
         return false;
     }
 
     outgoingQueue.append (bytes, size);
-    wakeReader();
+    watchSocket();
     return true;
+}
+
+// Called with the write lock held: the connection is closed and reported lost once the current work is done.
+void Ntwk_Connection::failWrites()
+{
+    writeFailed = true;
+    post (generation.load(),
+          [] (Ntwk_Connection& c)
+          {
+              c.closeAfterFailure();
+              c.runReports();
+          });
 }
 
 bool Ntwk_Connection::flushQueue()

@@ -3,10 +3,11 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class Ntwk_StreamSocket;
 
@@ -25,10 +26,12 @@ enum Ntwk_ConnectionMode
     switches to WebSocket framing (revision 76 or RFC 6455) on an upgrade request. Messages handed up in raw
     and WebSocket modes end with one NUL, so the command reader sees the same text whatever the framing.
 
-    Each connection has a reading thread; everything it reports (made, lost, messages, HTTP requests) runs on
-    the message thread, and a report for a connection that is gone, or that was connected again since, is
-    dropped. Sends never block: what the peer does not take at once waits in a queue that the reading thread
-    writes out. A peer that goes over a size limit is disconnected and reported lost.
+    A connection is read on the message thread, which the message loop wakes when the socket has bytes, so a
+    request and its answer cost one wake-up of the program. Everything it reports (made, lost, messages, HTTP
+    requests) runs on the message thread in the order it arrived, and a report for a connection that is gone, or
+    that was connected again since, is dropped. Sends never block: what the peer does not take at once waits in a
+    queue that is written out when the socket can take more. A peer that goes over a size limit is disconnected
+    and reported lost. Message thread only.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {
@@ -41,12 +44,12 @@ public:
 
     /** A connection that is not connected yet. */
     Ntwk_Connection();
-    /** Stops the reading thread and closes the connection without reporting it lost. */
+    /** Stops reading and closes the connection without reporting it lost. */
     ~Ntwk_Connection() override;
 
     //==============================================================================
     /** Connects to a host name or address and port, first disconnecting silently. On success the connection is
-        reported made on the message thread and its reading thread starts. Call on the message thread. */
+        reported made, and reading starts once that report has run. Call on the message thread. */
     bool connectToSocket (const juce::String& hostName, int port, int timeoutMs);
 
     /** Closes the connection without reporting it lost; reports already posted are dropped. */
@@ -146,11 +149,15 @@ protected:
 private:
     void start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
     void stopReading();
-    void readerLoop (juce::uint32 readerGeneration);
+    void watchSocket();
+    void unwatchSocket();
+    void socketReady();
+    void closeAfterFailure();
+    void runReports();
     bool readAndHandle (juce::uint32 readerGeneration);
     bool flushQueue();
     bool writeBytes (const void* data, size_t size);
-    void wakeReader();
+    void failWrites();
 
     bool handleFramedInput (juce::uint32 readerGeneration);
     bool handleRawInput (juce::uint32 readerGeneration);
@@ -166,10 +173,15 @@ private:
 
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_StreamSocket> socket;
-    std::thread reader;
-    int wakeHandle = -1;
+    int watchedHandle = -1;      // the socket as registered with the message loop, or -1
+    bool watchingWrites = false; // registered for writability too, while output waits
+    bool reading = false;        // the made report has run, so reading may start
 
-    std::atomic<bool> connected { false }, stopRequested { false }, bigEndian { false }, httpKeepAlive { false };
+    // Reports of one read, run in arrival order right after it; a read during a report (in a modal loop) appends.
+    std::deque<std::function<void (Ntwk_Connection&)>> reports;
+    bool collectingReports = false;
+
+    std::atomic<bool> connected { false }, bigEndian { false }, httpKeepAlive { false };
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
     bool outgoing = false;
@@ -180,7 +192,7 @@ private:
     size_t outgoingOffset = 0;
     bool writeFailed = false;
 
-    std::string input; // bytes received but not yet handed up; reading thread only
+    std::string input; // bytes received but not yet handed up
     size_t inputOffset = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
