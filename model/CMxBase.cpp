@@ -1171,7 +1171,9 @@ int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
             return kMxErrSession;
     }
 
-    return ReadXmlTree (element, create);
+    // One copy of the whole element for the load: each level upgrades its own part of it in place.
+    juce::XmlElement copy (element);
+    return ReadXmlTree (copy, create);
 }
 
 bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
@@ -1206,20 +1208,18 @@ bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
     return false;
 }
 
-int CMxBase::ReadXmlTree (const juce::XmlElement& element, bool create)
+int CMxBase::ReadXmlTree (juce::XmlElement& element, bool create)
 {
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
 
-    juce::XmlElement copy (element);
-
-    if (const auto upgraded = UpgradeXml (copy); upgraded != kMxSuccess)
+    if (const auto upgraded = UpgradeXml (element); upgraded != kMxSuccess)
         return upgraded;
 
-    if (ReadXmlProperties (copy) == kMxAbortLoad)
+    if (ReadXmlProperties (element) == kMxAbortLoad)
         return kMxAbortLoad;
 
-    for (const auto* child : copy.getChildWithTagNameIterator ("mixer_object"))
+    for (auto* child : element.getChildWithTagNameIterator ("mixer_object"))
     {
         const auto type = objectTypeOf (*child);
 

@@ -337,7 +337,7 @@ private:
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);
     void DeleteChildren();
-    int ReadXmlTree (const juce::XmlElement& element, bool create);
+    int ReadXmlTree (juce::XmlElement& element, bool create);
     bool HasNewerXmlVersion (const juce::XmlElement& element, bool create);
     CMxBase* FindXmlLoadTarget (const juce::XmlElement& element, int type, int relativeIndex);
     CMxBase* AddChildFromFactory (int type);
