@@ -95,6 +95,12 @@ void CMxMeter::SetDecayInterval (int32_t milliseconds) noexcept
     peak.decayInterval = milliseconds;
 }
 
+bool CMxMeter::IsAtRest() const noexcept
+{
+    return level.held == kFloor && peak.held == kFloor && clipRecord.held == kFloor && lastLevelRead == kFloor
+           && lastPeakRead == kFloor && lastClipRead == 0;
+}
+
 bool CMxMeter::IsFollowed() const noexcept
 {
     const auto followed = [] (const CMxBase* object, int propertyId)

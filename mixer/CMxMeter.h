@@ -40,6 +40,10 @@ public:
         only the ballistics run, and a later read answers as if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
 
+    /** True when all three values and what reads last answered sit at the floor: feeding such a meter a level at
+        or below the floor without a clip changes nothing anyone can see, so its owner may skip it. */
+    bool IsAtRest() const noexcept;
+
     /** Repeats the meter's own notices on its owner. */
     void NotifyPropertyChange (int propertyId, const void* value) override;
 

@@ -414,10 +414,13 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
             CMxMeter* meters[4] = { input->GetMeter (0), input->GetMeter (1), input->GetMeter (2),
                                     input->GetMeter (3) };
 
+            input->ForgetRestingMeters();
+
             if (! input->GetBoolValue (kPropStereo))
             {
                 if (auto* next = GetInput (i + 1))
                 {
+                    next->ForgetRestingMeters();
                     meters[1] = next->GetMeter (0);
                     meters[3] = next->GetMeter (2);
                 }
