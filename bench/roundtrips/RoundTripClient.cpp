@@ -112,8 +112,8 @@ public:
         }
     }
 
-    /** The next message whose text holds the piece, skipping others; empty when none comes in time. */
-    std::string nextHolding (const std::string& piece, int timeoutMs = 5000)
+    /** The next message whose text holds the fragment, skipping others; empty when none comes in time. */
+    std::string nextHolding (const std::string& fragment, int timeoutMs = 5000)
     {
         const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
 
@@ -122,7 +122,7 @@ public:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - Clock::now()).count();
             auto message = next ((int) std::max<long long> (left, 1));
 
-            if (message.find (piece) != std::string::npos)
+            if (message.find (fragment) != std::string::npos)
                 return message;
         }
 
