@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PipeServerHandle.h"
+#include "engine/PipeServerHandle.h"
 #include "remote/PipeServer.h"
 
 /** The pipe server as the mixer server owns it: constructing it makes the pipe server and starts it (its control

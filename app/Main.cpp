@@ -1,3 +1,3 @@
-#include "PlaceholderApplication.h"
+#include "VexaKorvalaApp.h"
 
-START_JUCE_APPLICATION (PlaceholderApplication)
+START_JUCE_APPLICATION (VexaKorvalaApp)

@@ -1,7 +1,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 #include "model/MixerTypeM64.h"
 #include "model/MixerTypePellorin.h"

@@ -58,7 +58,7 @@ function(korvala_add_test_binary folder)
         endif()
         add_executable(${target} ${kind_sources})
         korvala_project_settings(${target})
-        target_link_libraries(${target} PRIVATE korvala_test_support ${ARG_LINK})
+        target_link_libraries(${target} PRIVATE korvala_test_support korvala_sanitizer_defaults ${ARG_LINK})
         gtest_discover_tests(${target}
             DISCOVERY_TIMEOUT 60
             PROPERTIES LABELS "${kind}" TIMEOUT 300)

@@ -1,8 +1,8 @@
 #include "mixer/CMxAddMixer.h"
 
+#include "mixer/MixerSessionControl.h"
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "model/MixerServerTree.h"
 
 CMxAddMixer::CMxAddMixer()
     : CMxPostCommand ("addMixer")
@@ -28,10 +28,10 @@ int CMxAddMixer::execute (const juce::var& command)
 
     if (type < 5 && root != nullptr)
     {
-        const int limit = type == 3 ? 4 : 2;
+        const int limit = type == kMixerTypeM64 ? 4 : 2;
 
         if (root->NumChildrenOfType (kMixer) < limit)
-            MixerServer::AddMixer ((int) type);
+            MixerSessionControl::get().AddMixer ((int) type);
     }
 
     return kMxSuccess;

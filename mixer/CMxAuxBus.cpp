@@ -4,10 +4,11 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerPluginManager.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <cmath>
 #include <cstring>
@@ -138,7 +139,7 @@ int CMxAuxBus::GetProperty (int propertyId, void* value)
         case kPropFWSynchIn: CMxValueBuffer::PutInt (value, syncIn); return kMxSuccess;
 
         case kPropOutputDestination:
-            if (GetMixerTypeId() != 0)
+            if (GetMixerTypeId() != kMixerTypeTalvern)
                 return kMxErrProperty;
 
             CMxValueBuffer::PutInt (value, outputDestination);
@@ -188,12 +189,7 @@ int CMxAuxBus::DescribeProperty (int propertyId, char** description)
 
 int CMxAuxBus::DescribeOutputDestination (char** description)
 {
-    auto* mixer = GetMixer();
-
-    if (mixer == nullptr || description == nullptr)
-        return kMxErrNotFound;
-
-    return mixer->DescribeOutputDestinations (description, outputDestination, stereo != 0, false);
+    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
 }
 
 //==============================================================================
@@ -293,7 +289,7 @@ int CMxAuxBus::SetOutputDestination (int32_t destination, uint32_t flags)
 {
     auto* mixer = GetMixer();
 
-    if (GetMixerTypeId() != 0)
+    if (GetMixerTypeId() != kMixerTypeTalvern)
         return kMxErrProperty;
 
     if (destination >= 0)
@@ -385,7 +381,7 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
             SendDeviceParam (kHP1SendParameter, kHP1SendParameter2, value);
         else if (send == &sends[1])
             SendDeviceParam (kHP2SendParameter, kHP2SendParameter2, value);
-        else if (GetMixerTypeId() == 1)
+        else if (GetMixerTypeId() == kMixerTypeT16)
             SendDeviceParam (send == &sends[2] ? kHP3SendParameter : kHP4SendParameter,
                              send == &sends[2] ? kHP3SendParameter2 : kHP4SendParameter2, value);
 
@@ -487,7 +483,7 @@ int CMxAuxBus::WriteXmlProperties (juce::XmlElement& element)
                                    kPropHP4Bypass, kPropFaderLevel, kPropEffectInputFaderLevel })
         AddXmlPropertyValue (element, propertyId);
 
-    if (GetMixerTypeId() == 0)
+    if (GetMixerTypeId() == kMixerTypeTalvern)
         AddXmlPropertyValue (element, kPropOutputDestination);
 
     AddXmlPropertyValue (element, kPropMixToMono);

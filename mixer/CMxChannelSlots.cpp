@@ -5,7 +5,7 @@
 #include "mixer/CMxInput.h"
 #include "mixer/CMxPath.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 bool CMxChannelSlots::IsChannel (CMxBase* object)
 {

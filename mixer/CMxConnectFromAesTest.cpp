@@ -51,7 +51,7 @@ int CMxConnectFromAesTest::execute (const juce::var& command)
                                     firstOutput->SetIntValue (kPropOutputDestination, choice, 0);
 
                                     for (auto* each : Support::GetChildren (*mixer, kOutput))
-                                        if (each->GetIntValue (kPropIOType) == Support::kHeadphoneIOType
+                                        if (each->GetIntValue (kPropIOType) == kHeadphoneIOType
                                             && each->GetIntValue (kPropSynchOut) == 2)
                                             each->SetIntValue (kPropOutputDestination, choice, 0);
                                 });

@@ -46,11 +46,11 @@ int CMxConnectFromSpdifTest::execute (const juce::var& command)
                                     const auto outputs = Support::GetChildren (*mixer, kOutput);
 
                                     for (auto* each : outputs)
-                                        if (each->GetIntValue (kPropIOType) == Support::kHeadphoneIOType)
+                                        if (each->GetIntValue (kPropIOType) == kHeadphoneIOType)
                                             each->SetIntValue (kPropMixInSource, 2, 0);
 
                                     for (auto* each : outputs)
-                                        if (each->GetIntValue (kPropIOType) == Support::kLineIOType)
+                                        if (each->GetIntValue (kPropIOType) == kLineIOType)
                                             each->SetBoolValue (kPropPad, false, 0);
                                 });
     return kMxSuccess;

@@ -1,9 +1,10 @@
 #include "mixer/CMxDeleteSnapshot.h"
 
 #include "mixer/CMxRoot.h"
-#include "mixer/Rack_Utils.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 #include <cstdio>
@@ -61,8 +62,8 @@ int CMxDeleteSnapshot::DeleteSnapshotFile (const juce::String& snapshotName)
 {
     juce::String folder, file;
 
-    if (! Rack_Utils::SplitFolderAndName (snapshotName, folder, file) || ! Rack_Utils::IsPlainName (folder)
-        || ! Rack_Utils::IsPlainName (file))
+    if (! Rack_Utils::SplitFolderAndName (snapshotName, folder, file) || ! Paths::isPlainName (folder)
+        || ! Paths::isPlainName (file))
         return kMxErrCommand;
 
     const auto item =
@@ -72,7 +73,7 @@ int CMxDeleteSnapshot::DeleteSnapshotFile (const juce::String& snapshotName)
 
 int CMxDeleteSnapshot::DeleteSnapshotFolder (const juce::String& folderName)
 {
-    if (! Rack_Utils::IsPlainName (folderName))
+    if (! Paths::isPlainName (folderName))
         return kMxErrCommand;
 
     const auto item = Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName);

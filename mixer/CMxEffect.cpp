@@ -5,10 +5,11 @@
 #include "mixer/CMxEffectRootRequests.h"
 #include "mixer/CMxParameter.h"
 #include "mixer/CMxPluginHelper.h"
+#include "mixer/CMxPresetFile.h"
 #include "mixer/MixerPluginManager.h"
 #include "mixer/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaProgramFile.h"
@@ -18,18 +19,6 @@
 namespace
 {
 // A preset name may name subfolders, but stays inside its plug-in's presets folder: plain components only.
-bool isPlainRelativeName (const juce::String& name)
-{
-    if (name.isEmpty() || name.startsWithChar ('/') || name.containsChar ('\\') || name.containsChar (0))
-        return false;
-
-    for (const auto& part : juce::StringArray::fromTokens (name, "/", ""))
-        if (part.isEmpty() || part == "." || part == "..")
-            return false;
-
-    return true;
-}
-
 juce::String hexUniqueIdOf (juce::AudioPluginInstance& plugin)
 {
     juce::PluginDescription description;
@@ -324,7 +313,7 @@ int CMxEffect::SetPower (int value)
 int CMxEffect::LoadPreset (const juce::String& presetName)
 {
     // A missing, unreadable or foreign preset changes nothing; the write still succeeds.
-    if (plugin == nullptr || ! isPlainRelativeName (presetName))
+    if (plugin == nullptr || ! Paths::isPlainRelativePath (presetName))
         return kMxSuccess;
 
     const auto folder = GetPresetsFolder (plugin->getName());
@@ -385,23 +374,13 @@ int CMxEffect::DescribePresets (char** description)
     const auto folder = GetPresetsFolder (plugin->getName());
     const auto prefix = folder.getFullPathName() + "/";
 
-    juce::Array<juce::File> entries;
-
-    if (folder.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-            entries.add (entry.getFile());
-
-    // Directory order is arbitrary here; sorting by path lists each folder before what it holds.
-    std::sort (entries.begin(), entries.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-
     juce::Array<juce::var> values;
 
-    for (const auto& entry : entries)
+    for (const auto& entry : CMxPresetFile::ListEntries (folder, ".fxp"))
     {
         const bool isFolder = entry.isDirectory();
 
-        if (! entry.exists() || (! isFolder && entry.getFileExtension() != ".fxp"))
+        if (! entry.exists())
             continue;
 
         const auto value = entry.getFullPathName().replace (prefix, "", true).replace (".fxp", "", true);

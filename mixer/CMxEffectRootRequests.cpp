@@ -1,7 +1,7 @@
 #include "mixer/CMxEffectRootRequests.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "mixer/CMxExportSnapshots.h"
 
-#include "mixer/Rack_Utils.h"
 #include "model/CMxTypes.h"
+#include "platform/paths/Rack_Utils.h"
 
 CMxExportSnapshots::CMxExportSnapshots()
     : CMxPortSnapshots ("exportSnapshots")

@@ -2,7 +2,7 @@
 
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPath.h"
-#include "model/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
 
 CMxIdentify::CMxIdentify()
     : CMxPostCommand ("identify")

@@ -7,7 +7,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/text/NumberText.h"
 
 using namespace CMxInputTables;
@@ -22,11 +22,6 @@ constexpr int madiFaderTaperPoints = 10;
 // The names the first four meters take on a 64-channel MADI unit, which feeds only those.
 const char* const madiMeterNames[4] = { "Processed Input Meter", "Processed Input Meter2", "Raw Input Meter",
                                         "Raw Input Meter2" };
-
-bool hasGainControl (int ioType) noexcept
-{
-    return ioType == 0 || ioType == 1 || ioType == 8;
-}
 
 juce::String boolText (int32_t value)
 {
@@ -107,16 +102,16 @@ bool CMxInput::HasPreamp()
     if (type == -1)
         return false;
 
-    if (ioType == 0)
+    if (ioType == kMicIOType)
         return true;
 
-    return (type == 2 && hardwareInput < 2) || (type == 0 && hardwareInput < 4);
+    return (type == kMixerTypePellorin && hardwareInput < 2) || (type == kMixerTypeTalvern && hardwareInput < 4);
 }
 
 bool CMxInput::HasHiZ()
 {
     const auto type = GetMixerTypeId();
-    return (type == 2 && hardwareInput == 0) || (type == 0 && hardwareInput < 2);
+    return (type == kMixerTypePellorin && hardwareInput == 0) || (type == kMixerTypeTalvern && hardwareInput < 2);
 }
 
 bool CMxInput::IsCustomPreampActive()
@@ -128,9 +123,9 @@ int CMxInput::GetPadKind()
 {
     switch (GetMixerTypeId())
     {
-        case 0:
-        case 2: return HasPreamp() ? 2 : (ioType == 1 ? 1 : 0);
-        case 1: return ioType == 1 ? 1 : 0;
+        case kMixerTypeTalvern:
+        case kMixerTypePellorin: return HasPreamp() ? 2 : (ioType == kLineIOType ? 1 : 0);
+        case kMixerTypeT16: return ioType == kLineIOType ? 1 : 0;
         default: return 0;
     }
 }
@@ -163,7 +158,7 @@ int CMxInput::GetGainSteps()
     if (type == -1)
         return 0;
 
-    gainSteps = type == 2 ? 54 : 48;
+    gainSteps = type == kMixerTypePellorin ? 54 : 48;
     return gainSteps;
 }
 
@@ -179,13 +174,13 @@ std::pair<int, float> CMxInput::PositionToGain (float position)
 
 float CMxInput::FaderLevelToPosition (float level)
 {
-    return GetMixerTypeId() == 3 ? LevelToTaper (madiFaderTaper, madiFaderTaperPoints, level)
+    return GetMixerTypeId() == kMixerTypeM64 ? LevelToTaper (madiFaderTaper, madiFaderTaperPoints, level)
                                  : LevelToTaper (nullptr, 0, level);
 }
 
 float CMxInput::PositionToFaderLevel (float position)
 {
-    return GetMixerTypeId() == 3 ? TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position)
+    return GetMixerTypeId() == kMixerTypeM64 ? TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position)
                                  : TaperToLevel (nullptr, 0, position);
 }
 
@@ -204,7 +199,7 @@ CMxMeter* CMxInput::GetMeter (int index) const
 void CMxInput::OnAdded()
 {
     // Only now is the mixer type known: a 64-channel MADI unit meters each input in four places.
-    const bool madi = GetMixerTypeId() == 3;
+    const bool madi = GetMixerTypeId() == kMixerTypeM64;
     const int count = madi ? 4 : kNumMeters;
 
     for (int k = 0; k < count; ++k)
@@ -356,7 +351,7 @@ bool CMxInput::ServesProperty (int propertyId)
     switch (propertyId)
     {
         case kPropGain:
-        case kPropGainTapered: return hasGainControl (ioType);
+        case kPropGainTapered: return HasGainControl (ioType);
 
         case kProp48VEnable:
         case kPropImpedance:
@@ -366,10 +361,10 @@ bool CMxInput::ServesProperty (int propertyId)
         case kPropPreampInputKnobSteps:
         case kPropCustomIntegratedPreampPower: return HasPreamp();
 
-        case kPropPad: return ioType == 0 || ioType == 1;
+        case kPropPad: return ioType == kMicIOType || ioType == kLineIOType;
         case kPropHiZImpedance: return HasHiZ();
-        case kPropSRCActive: return ioType == 2;
-        case kPropOutputDestination: return GetMixerTypeId() != 3;
+        case kPropSRCActive: return ioType == kDigitalIOType;
+        case kPropOutputDestination: return GetMixerTypeId() != kMixerTypeM64;
 
         default:
             if (propertyId >= firstPreampValueId && propertyId <= lastPreampValueId)
@@ -455,7 +450,7 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
         case kPropIOType: return preamp ? putInt (0) : kMxErrProperty;
 
         case kPropGain:
-            if (! hasGainControl (ioType))
+            if (! HasGainControl (ioType))
                 return kMxErrProperty;
 
             return putFloat (preamp ? 10.0f : 0.0f);
@@ -471,14 +466,14 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
         case kPropPad:
             switch (GetMixerTypeId())
             {
-                case 0:
-                case 2:
+                case kMixerTypeTalvern:
+                case kMixerTypePellorin:
                     if (preamp)
                         return putInt (0);
 
-                    return ioType == 1 ? putInt (1) : kMxErrProperty;
+                    return ioType == kLineIOType ? putInt (1) : kMxErrProperty;
 
-                case 1: return ioType == 1 ? putInt (1) : kMxErrProperty;
+                case kMixerTypeT16: return ioType == kLineIOType ? putInt (1) : kMxErrProperty;
 
                 // Other mixers have no pad: the default leaves the value as it is.
                 default: return kMxSuccess;
@@ -528,7 +523,7 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
             if (preamp)
                 return putFloat (GainToPosition (10.0f).second);
 
-            if (ioType == 1 || ioType == 8)
+            if (ioType == kLineIOType || ioType == kMadiIOType)
                 return putFloat (FaderLevelToPosition (0.0f));
 
             return kMxErrProperty;
@@ -667,9 +662,9 @@ int CMxInput::WriteXmlProperties (juce::XmlElement& element)
     CMxBase::WriteXmlProperties (element);
 
     const bool preamp = HasPreamp();
-    const bool mixControls = GetMixerTypeId() != 3;
+    const bool mixControls = GetMixerTypeId() != kMixerTypeM64;
 
-    if (ioType == 0 || ioType == 1)
+    if (ioType == kMicIOType || ioType == kLineIOType)
     {
         if (customPreamp != nullptr)
             SavePluginState (customPreamp, element.createNewChildElement ("preamp_effect"));
@@ -716,7 +711,7 @@ int CMxInput::WriteXmlProperties (juce::XmlElement& element)
 
     AddXmlProperty (element, kPropPreset, presetName);
 
-    if (hasGainControl (ioType))
+    if (HasGainControl (ioType))
         addFloat (kPropGain, gain);
 
     if (preamp)
@@ -730,7 +725,7 @@ int CMxInput::WriteXmlProperties (juce::XmlElement& element)
     if (HasHiZ())
         addInt (kPropHiZImpedance, hiZImpedance);
 
-    if (ioType == 2)
+    if (ioType == kDigitalIOType)
         addInt (kPropSRCActive, srcActive);
 
     addInt (kPropDelayCompGroup, GetDelayCompGroup());
@@ -752,7 +747,7 @@ int CMxInput::ReadXmlProperties (const juce::XmlElement& element)
     const auto result = CMxBase::ReadXmlProperties (element);
 
     // Positions and plug-in state follow the levels just read.
-    if (hasGainControl (ioType))
+    if (HasGainControl (ioType))
     {
         SetFloatValue (kPropFaderLevel, faderLevel, EditModeFlags::kForce);
         SetFloatValue (kPropGain, gain, EditModeFlags::kForce);

@@ -251,12 +251,35 @@ private:
     bool IsMeterProperty (int propertyId) const;
     bool ServesProperty (int propertyId);
 
+    // SetProperty and ApplyToHardware hand a property to each of their steps in turn; a step answers kNotHandled
+    // for the properties that are not its own.
+    static constexpr int kNotHandled = 1;
+
     // Edits
+    struct Edit
+    {
+        int propertyId;
+        const void* value;
+        uint32_t flags;
+        float change; // a float edit's change of this input's value, which relative repeats carry
+    };
+
+    int SetInputStageProperty (const Edit& edit);
+    int SetMixProperty (const Edit& edit);
+    int SetChannelProperty (const Edit& edit);
+    void StoreField (const Edit& edit);
+    void RepeatEdit (const Edit& edit, const std::function<bool (CMxInput&)>& filter);
     int StoreLevel (int propertyId, float level);
     int StorePosition (int propertyId, float position);
     int StoreGain (float gain);
     int StoreGainPosition (float position);
     int SetStereo (bool linked);
+    void ClearPartnerPlugins (CMxInput& partner);
+    void ResetSendPans();
+    void LinkPartner (CMxInput& partner);
+    void UnlinkPartner (CMxInput& partner);
+    void CopyCustomPreampTo (CMxInput& partner);
+    void CopyInsertsTo (CMxInput& partner);
     int SetOutputDestination (int32_t destination, uint32_t flags);
     void RecomputeSendGains();
     float GetSendLevelWithFader (int auxIndex);
@@ -272,6 +295,10 @@ private:
     int ApplyPhantomPower();
     int ApplyDirectOutput();
     void ApplyPreampGain (int propertyId);
+    void ApplyWhileOffline (CMxMixer& mixer, int propertyId);
+    int ApplyInputStage (CMxMixer& mixer, int propertyId);
+    bool ApplyMixToUnit (CMxMixer& mixer, int propertyId);
+    void ApplyPreampControls (int propertyId);
     bool AskToEnablePhantomPower();
     int64_t GetUnitHardwareId();
 
@@ -290,7 +317,7 @@ private:
     static int PreampWatchCallback (int propertyId, const void* value, void* userData, DMixer::CMxObject* object);
 
     // Settings (levels in dB, positions 0..1)
-    int32_t ioType = 9;
+    int32_t ioType = kNoIOType;
     int32_t stereo = 0;
     int32_t phaseInvert = 0;
     int32_t mute = 0;

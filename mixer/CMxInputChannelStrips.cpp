@@ -4,6 +4,7 @@
 #include "mixer/CMxEffect.h"
 #include "mixer/CMxPresetFile.h"
 #include "mixer/CMxSaveAsPreset.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 
@@ -26,23 +27,13 @@ int CMxInput::DescribeChannelStrips (char** description)
     const auto folder = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
     const auto prefix = folder.getFullPathName() + "/";
 
-    juce::Array<juce::File> entries;
-
-    if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-            entries.add (entry.getFile());
-
-    // Directory order is arbitrary here; sorting by path lists each folder before what it holds.
-    std::sort (entries.begin(), entries.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-
     juce::Array<juce::var> values;
 
-    for (const auto& entry : entries)
+    for (const auto& entry : CMxPresetFile::ListEntries (folder, channelStripExtension))
     {
         const bool isFolder = entry.isDirectory();
 
-        if (! entry.exists() || (! isFolder && entry.getFileExtension() != channelStripExtension))
+        if (! entry.exists())
             continue;
 
         auto* item = new juce::DynamicObject();
@@ -68,7 +59,7 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
     if (file == juce::File() || ! file.existsAsFile())
         return kMxSuccess;
 
-    const auto document = juce::parseXML (file);
+    const auto document = BoundedDocument::parseXml (file);
 
     if (document == nullptr || document->getTagName() != "channel_strip")
         return kMxSuccess;

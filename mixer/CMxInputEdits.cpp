@@ -18,11 +18,6 @@ using namespace CMxInputTables;
 
 namespace
 {
-bool hasGainControl (int ioType) noexcept
-{
-    return ioType == 0 || ioType == 1 || ioType == 8;
-}
-
 // Runs a set while the object's partner-pair guard is up, so the partner's own set does not write back.
 class PairGuard
 {
@@ -45,67 +40,92 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
     if (propertyId < kPropIOType || propertyId > kPropIsolate)
         return CMxBase::SetProperty (propertyId, value, flags);
 
-    const bool repeat = (flags & EditModeFlags::kApplyToAll) != 0;
-    const auto valueType = CMxPropertyTable::GetValueType (propertyId);
+    if (IsMeterProperty (propertyId))
+        return kMxSuccess;
 
     // Relative repeats carry the change of this input's value.
     float change = 0.0f;
 
-    if (valueType == kPTFloat)
+    if (CMxPropertyTable::GetValueType (propertyId) == kPTFloat)
         if (const auto* field = FindFloatField (propertyId))
             change = CMxValueBuffer::GetFloat (value) - *field;
 
-    auto store = [&]
+    const Edit edit { propertyId, value, flags, change };
+
+    for (const auto step :
+         { &CMxInput::SetInputStageProperty, &CMxInput::SetMixProperty, &CMxInput::SetChannelProperty })
+        if (const auto result = (this->*step) (edit); result != kNotHandled)
+            return result;
+
+    if (propertyId >= firstPreampValueId && propertyId <= lastPreampValueId)
     {
-        if (auto* field = FindFloatField (propertyId))
-            *field = CMxValueBuffer::GetFloat (value);
-        else if (auto* intField = FindIntField (propertyId))
-            *intField =
-                valueType == kPTBoolean ? (CMxValueBuffer::GetBool (value) ? 1 : 0) : CMxValueBuffer::GetInt (value);
-    };
+        if (! HasPreamp())
+            return kMxErrProperty;
 
-    auto repeatOn = [&] (std::function<bool (CMxInput&)> filter)
-    {
-        if (repeat)
-            ApplyToAllInputs (propertyId, value, flags, filter, change);
-    };
-
-    const auto always = [] (CMxInput&) { return true; };
-    const auto withPreamp = [] (CMxInput& input) { return input.HasPreamp(); };
-
-    if (IsMeterProperty (propertyId))
+        StoreField (edit);
         return kMxSuccess;
+    }
 
+    return CMxBase::SetProperty (propertyId, value, flags);
+}
+
+void CMxInput::StoreField (const Edit& edit)
+{
+    if (auto* field = FindFloatField (edit.propertyId))
+        *field = CMxValueBuffer::GetFloat (edit.value);
+    else if (auto* intField = FindIntField (edit.propertyId))
+        *intField = CMxPropertyTable::GetValueType (edit.propertyId) == kPTBoolean
+                        ? (CMxValueBuffer::GetBool (edit.value) ? 1 : 0)
+                        : CMxValueBuffer::GetInt (edit.value);
+}
+
+void CMxInput::RepeatEdit (const Edit& edit, const std::function<bool (CMxInput&)>& filter)
+{
+    if ((edit.flags & EditModeFlags::kApplyToAll) != 0)
+        ApplyToAllInputs (edit.propertyId, edit.value, edit.flags, filter, edit.change);
+}
+
+int CMxInput::SetInputStageProperty (const Edit& edit)
+{
+    const auto withPreamp = [] (CMxInput& input) { return input.HasPreamp(); };
     bool isRight = false;
 
-    switch (propertyId)
+    switch (edit.propertyId)
     {
         case kPropIOType:
-            store();
+            StoreField (edit);
 
-            if (GetMixerTypeId() == 0)
-                repeatOn (withPreamp);
+            if (GetMixerTypeId() == kMixerTypeTalvern)
+                RepeatEdit (edit, withPreamp);
 
             return kMxSuccess;
 
         case kPropGain:
-            if (! hasGainControl (ioType))
+            if (! HasGainControl (ioType))
                 return kMxErrProperty;
 
-            return StoreGain (CMxValueBuffer::GetFloat (value));
+            return StoreGain (CMxValueBuffer::GetFloat (edit.value));
+
+        case kPropGainTapered:
+            if (! HasGainControl (ioType))
+                return kMxErrProperty;
+
+            StoreGainPosition (CMxValueBuffer::GetFloat (edit.value));
+            RepeatEdit (edit, withPreamp);
+            return kMxSuccess;
 
         case kProp48VEnable:
         case kPropLowCut:
             if (! HasPreamp())
                 return kMxErrProperty;
 
-            store();
-            repeatOn (withPreamp);
+            StoreField (edit);
+            RepeatEdit (edit, withPreamp);
             return kMxSuccess;
 
         case kPropPhaseInvert:
-            store();
-            repeatOn (withPreamp);
+            StoreField (edit);
+            RepeatEdit (edit, withPreamp);
             return kMxSuccess;
 
         case kPropPad:
@@ -115,14 +135,14 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (padKind == 0)
                 return kMxErrProperty;
 
-            SetIOPadSetting (false, CMxValueBuffer::GetBool (value));
+            SetIOPadSetting (false, CMxValueBuffer::GetBool (edit.value));
 
             // A line input's pad switches both channels of its pair, linked or not.
-            if (GetMixerTypeId() == 0 && ! HasPreamp())
+            if (GetMixerTypeId() == kMixerTypeTalvern && ! HasPreamp())
                 if (auto* partner = FindStereoPartner (isRight))
                     partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
 
-            repeatOn ([padKind] (CMxInput& input) { return input.GetPadKind() == padKind; });
+            RepeatEdit (edit, [padKind] (CMxInput& input) { return input.GetPadKind() == padKind; });
             return kMxSuccess;
         }
 
@@ -130,7 +150,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (! HasPreamp())
                 return kMxErrProperty;
 
-            store();
+            StoreField (edit);
 
             if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
                 partner->SetIntValue (kPropImpedance, impedance, 0);
@@ -142,7 +162,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (! HasHiZ())
                 return kMxErrProperty;
 
-            store();
+            StoreField (edit);
             return kMxSuccess;
 
         case kPropSelectedOnFrontPanel:
@@ -151,12 +171,36 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (! HasPreamp())
                 return kMxErrProperty;
 
-            store();
+            StoreField (edit);
             return kMxSuccess;
 
-        case kPropLimiter:
-        case kPropLatency: store(); return kMxSuccess;
+        case kPropSRCActive:
+            if (ioType != kDigitalIOType)
+                return kMxErrProperty;
 
+            StoreField (edit);
+
+            if (auto* partner = FindStereoPartner (isRight))
+                partner->SetBoolValue (kPropSRCActive, srcActive != 0, 0);
+
+            RepeatEdit (edit, [] (CMxInput&) { return true; });
+            return kMxSuccess;
+
+        case kPropCustomIntegratedPreamp:
+            return SetCustomPreamp (static_cast<juce::AudioPluginInstance*> (CMxValueBuffer::GetPointer (edit.value)));
+
+        case kPropCustomIntegratedPreampPower: return SetCustomPreampPower (CMxValueBuffer::GetBool (edit.value));
+
+        default: return kNotHandled;
+    }
+}
+
+int CMxInput::SetMixProperty (const Edit& edit)
+{
+    const auto always = [] (CMxInput&) { return true; };
+
+    switch (edit.propertyId)
+    {
         case kPropMute:
         case kPropSolo:
         case kPropHP1Bypass:
@@ -165,8 +209,14 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropHP4Bypass:
         case kPropAux1Bypass:
         case kPropAux2Bypass:
-            store();
-            repeatOn (always);
+        case kPropHP1PanPosition:
+        case kPropHP2PanPosition:
+        case kPropHP3PanPosition:
+        case kPropHP4PanPosition:
+        case kPropAux1PanPosition:
+        case kPropAux2PanPosition:
+            StoreField (edit);
+            RepeatEdit (edit, always);
             return kMxSuccess;
 
         case kPropFaderLevel:
@@ -175,7 +225,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropHP1SendLevel:
         case kPropHP2SendLevel:
         case kPropHP3SendLevel:
-        case kPropHP4SendLevel: return StoreLevel (propertyId, CMxValueBuffer::GetFloat (value));
+        case kPropHP4SendLevel: return StoreLevel (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
 
         case kPropFaderLevelTapered:
         case kPropAux1SendLevelTapered:
@@ -184,27 +234,19 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropHP2SendLevelTapered:
         case kPropHP3SendLevelTapered:
         case kPropHP4SendLevelTapered:
-            StorePosition (propertyId, CMxValueBuffer::GetFloat (value));
-            repeatOn (always);
-            return kMxSuccess;
-
-        case kPropGainTapered:
-            if (! hasGainControl (ioType))
-                return kMxErrProperty;
-
-            StoreGainPosition (CMxValueBuffer::GetFloat (value));
-            repeatOn (withPreamp);
+            StorePosition (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
+            RepeatEdit (edit, always);
             return kMxSuccess;
 
         case kPropCRPanPosition:
         case kPropCRPanPosition2:
         {
-            store();
+            StoreField (edit);
 
             // Resetting one main pan of a stereo input resets the other as well.
-            if ((flags & EditModeFlags::kSetToDefault) != 0 && stereo != 0)
+            if ((edit.flags & EditModeFlags::kSetToDefault) != 0 && stereo != 0)
             {
-                const auto other = propertyId == kPropCRPanPosition ? kPropCRPanPosition2 : kPropCRPanPosition;
+                const auto other = edit.propertyId == kPropCRPanPosition ? kPropCRPanPosition2 : kPropCRPanPosition;
                 CMxValueBuffer otherDefault;
 
                 if (GetPropertyDefault (other, otherDefault.data()) == kMxSuccess)
@@ -212,58 +254,55 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             }
 
             const auto linked = stereo;
-            repeatOn ([linked] (CMxInput& input) { return input.stereo == linked; });
+            RepeatEdit (edit, [linked] (CMxInput& input) { return input.stereo == linked; });
             return kMxSuccess;
         }
 
-        case kPropHP1PanPosition:
-        case kPropHP2PanPosition:
-        case kPropHP3PanPosition:
-        case kPropHP4PanPosition:
-        case kPropAux1PanPosition:
-        case kPropAux2PanPosition:
-            store();
-            repeatOn (always);
-            return kMxSuccess;
+        case kPropClearPeak:
+        case kPropClearPeak2: ClearMeters (kPropClearPeak); return kMxSuccess;
 
-        case kPropSRCActive:
-            if (ioType != 2)
-                return kMxErrProperty;
+        case kPropClearClip:
+        case kPropClearClip2: ClearMeters (kPropClearClip); return kMxSuccess;
 
-            store();
+        default: return kNotHandled;
+    }
+}
 
-            if (auto* partner = FindStereoPartner (isRight))
-                partner->SetBoolValue (kPropSRCActive, srcActive != 0, 0);
+int CMxInput::SetChannelProperty (const Edit& edit)
+{
+    bool isRight = false;
 
-            repeatOn (always);
-            return kMxSuccess;
+    switch (edit.propertyId)
+    {
+        case kPropLimiter:
+        case kPropLatency: StoreField (edit); return kMxSuccess;
 
-        case kPropOutputDestination: return SetOutputDestination (CMxValueBuffer::GetInt (value), flags);
+        case kPropOutputDestination: return SetOutputDestination (CMxValueBuffer::GetInt (edit.value), edit.flags);
 
         case kPropFWSynchIn:
-            store();
+            StoreField (edit);
             SetSyncChannelIndex (hardwareInput);
             return kMxSuccess;
 
         case kPropStereo:
         {
-            const auto result = SetStereo (CMxValueBuffer::GetBool (value));
-            repeatOn ([] (CMxInput& input) { return (input.hardwareInput & 1) == 0; });
+            const auto result = SetStereo (CMxValueBuffer::GetBool (edit.value));
+            RepeatEdit (edit, [] (CMxInput& input) { return (input.hardwareInput & 1) == 0; });
             return result;
         }
 
         case kPropDirectOutputMonitorMixEnable:
-            store();
+            StoreField (edit);
 
             if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
                 partner->SetBoolValue (kPropDirectOutputMonitorMixEnable, directOutputMonitorMix != 0, 0);
 
-            repeatOn (always);
+            RepeatEdit (edit, [] (CMxInput&) { return true; });
             return kMxSuccess;
 
         case kPropDelayCompGroup:
         {
-            const auto group = CMxValueBuffer::GetInt (value);
+            const auto group = CMxValueBuffer::GetInt (edit.value);
 
             if (group > 31)
                 return kMxErrRefused;
@@ -275,7 +314,7 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
 
         case kPropIsolate:
         {
-            const auto result = CMxBase::SetProperty (propertyId, value, flags);
+            const auto result = CMxBase::SetProperty (edit.propertyId, edit.value, edit.flags);
 
             if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
                 partner->SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
@@ -283,32 +322,10 @@ int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
             return result;
         }
 
-        case kPropPreset: return LoadChannelStrip (CMxValueBuffer::GetString (value));
+        case kPropPreset: return LoadChannelStrip (CMxValueBuffer::GetString (edit.value));
 
-        case kPropCustomIntegratedPreamp:
-            return SetCustomPreamp (static_cast<juce::AudioPluginInstance*> (CMxValueBuffer::GetPointer (value)));
-
-        case kPropCustomIntegratedPreampPower: return SetCustomPreampPower (CMxValueBuffer::GetBool (value));
-
-        case kPropClearPeak:
-        case kPropClearPeak2: ClearMeters (kPropClearPeak); return kMxSuccess;
-
-        case kPropClearClip:
-        case kPropClearClip2: ClearMeters (kPropClearClip); return kMxSuccess;
-
-        default: break;
+        default: return kNotHandled;
     }
-
-    if (propertyId >= firstPreampValueId && propertyId <= lastPreampValueId)
-    {
-        if (! HasPreamp())
-            return kMxErrProperty;
-
-        store();
-        return kMxSuccess;
-    }
-
-    return CMxBase::SetProperty (propertyId, value, flags);
 }
 
 //==============================================================================
@@ -403,10 +420,10 @@ int CMxInput::StoreGain (float newGain)
         const auto position = GainToPosition (gain).second;
         SetFloatValue (kPropGainTapered, position, 0);
 
-        if (ioType != 8)
+        if (ioType != kMadiIOType)
             SetFloatValue (kPropPreampGainDisplay, position, 0);
     }
-    else if (ioType == 1 || ioType == 8)
+    else if (ioType == kLineIOType || ioType == kMadiIOType)
     {
         SetFloatValue (kPropGainTapered, FaderLevelToPosition (gain), 0);
     }
@@ -429,7 +446,7 @@ int CMxInput::StoreGainPosition (float position)
         SetFloatValue (kPropPreampGainDisplay, position, 0);
         SetFloatValue (kPropGain, PositionToGain (position).second, 0);
     }
-    else if (! preamp && (ioType == 1 || ioType == 8))
+    else if (! preamp && (ioType == kLineIOType || ioType == kMadiIOType))
     {
         const PairGuard guard (pairGuard);
         SetFloatValue (kPropGain, PositionToFaderLevel (position), 0);
@@ -534,33 +551,13 @@ int CMxInput::SetStereo (bool linked)
 
     // The left member's chain processes the pair: the partner's own plug-ins go.
     if (linked && leftWithPartner)
-    {
-        auto& graph = partner->GetGraph();
-        const auto suppressed = graph.suppressChainNotices;
-        graph.suppressChainNotices = true;
-        partner->ClearPlugins (true);
-        graph.suppressChainNotices = suppressed;
-        graph.sendChainChanged();
-    }
+        ClearPartnerPlugins (*partner);
 
     if (partner != nullptr)
         partner->SetBoolValue (kPropStereo, linked, 0);
 
-    // Every pan of the sends is set again, also where it is already centred.
-    const auto filter = GetFilterUnchanged();
-    SetFilterUnchanged (0);
-
-    for (const auto id : hpPanIds)
-        SetFloatValue (id, 0.0f, 0);
-
-    for (const auto id : auxPanIds)
-        SetFloatValue (id, 0.0f, 0);
-
-    SetFilterUnchanged (filter);
+    ResetSendPans();
     SetChannelCount (linked ? 2 : 1);
-
-    auto copyFloat = [&] (int id) { partner->SetFloatValue (id, GetFloatValue (id), 0); };
-    auto copyBool = [&] (int id) { partner->SetBoolValue (id, GetBoolValue (id), 0); };
 
     if (linked)
     {
@@ -568,33 +565,7 @@ int CMxInput::SetStereo (bool linked)
         SetFloatValue (kPropCRPanPosition, -1.0f, 0);
 
         if (leftWithPartner)
-        {
-            copyFloat (kPropFaderLevel);
-
-            for (const auto id : hpSendIds)
-                copyFloat (id);
-
-            for (const auto id : auxSendIds)
-                copyFloat (id);
-
-            if (HasPreamp())
-                partner->SetIntValue (kPropImpedance, impedance, 0);
-
-            partner->SetBoolValue (kPropSolo, false, 0);
-            copyBool (kPropIsolate);
-
-            if (ioType == 1)
-                partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
-
-            if (GetMixerTypeId() != 3)
-            {
-                SetIntValue (kPropOutputDestination, -1, 0);
-                SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
-                partner->SetIntValue (kPropOutputDestination, -1, 0);
-                partner->SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
-                partner->SetIntValue (kPropDelayCompGroup, GetDelayCompGroup(), 0);
-            }
-        }
+            LinkPartner (*partner);
     }
     else
     {
@@ -603,64 +574,7 @@ int CMxInput::SetStereo (bool linked)
         SetIntValue (kPropOutputDestination, outputDestination, EditModeFlags::kForce);
 
         if (leftWithPartner)
-        {
-            copyFloat (kPropFaderLevel);
-            copyBool (kPropSolo);
-            copyBool (kPropMute);
-
-            for (const auto id : hpSendIds)
-                copyFloat (id);
-
-            for (const auto id : hpBypassIds)
-                copyBool (id);
-
-            for (const auto id : auxBypassIds)
-                copyBool (id);
-
-            for (const auto id : auxSendIds)
-                copyFloat (id);
-
-            if (HasPreamp())
-            {
-                copyFloat (kPropGain);
-                partner->SetIntValue (kPropImpedance, impedance, 0);
-
-                if (customPreamp != nullptr)
-                {
-                    if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (customPreamp))
-                    {
-                        CMxValueBuffer pointer;
-                        CMxValueBuffer::PutPointer (pointer.data(), copy.release());
-                        partner->SetPropertyValue (kPropCustomIntegratedPreamp, pointer.data(), 0);
-                    }
-
-                    partner->SetBoolValue (kPropCustomIntegratedPreampPower, customPreampPower != 0, 0);
-                }
-            }
-            else if (ioType == 1)
-            {
-                partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
-            }
-
-            // The partner gets its own copies of the pair's inserts.
-            for (int k = 0, n = NumChildrenOfType (kEffect); k < n; ++k)
-            {
-                auto* effect = dynamic_cast<CMxEffect*> (FindChild (kEffect, k));
-                auto* partnerEffect = partner->FindChild (kEffect, k);
-
-                if (effect == nullptr || partnerEffect == nullptr || GetSlotPlugin (firstInsertSlot + k) == nullptr)
-                    continue;
-
-                if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (effect->GetInstance()))
-                {
-                    CMxValueBuffer pointer;
-                    CMxValueBuffer::PutPointer (pointer.data(), copy.release());
-                    partnerEffect->SetPropertyValue (kPropEffectInstance, pointer.data(), 0);
-                }
-
-                partnerEffect->SetBoolValue (kPropPower, effect->GetBoolValue (kPropPower), 0);
-            }
-        }
+            UnlinkPartner (*partner);
     }
 
     if (! (linked && isRight))
@@ -673,4 +587,132 @@ int CMxInput::SetStereo (bool linked)
 
     CMxEffectRootRequests::RequestLatencyPassOfRoot();
     return kMxSuccess;
+}
+
+void CMxInput::ClearPartnerPlugins (CMxInput& partner)
+{
+    auto& graph = partner.GetGraph();
+    const auto suppressed = graph.suppressChainNotices;
+    graph.suppressChainNotices = true;
+    partner.ClearPlugins (true);
+    graph.suppressChainNotices = suppressed;
+    graph.sendChainChanged();
+}
+
+void CMxInput::ResetSendPans()
+{
+    // Every pan of the sends is set again, also where it is already centred.
+    const auto filter = GetFilterUnchanged();
+    SetFilterUnchanged (0);
+
+    for (const auto id : hpPanIds)
+        SetFloatValue (id, 0.0f, 0);
+
+    for (const auto id : auxPanIds)
+        SetFloatValue (id, 0.0f, 0);
+
+    SetFilterUnchanged (filter);
+}
+
+void CMxInput::LinkPartner (CMxInput& partner)
+{
+    auto copyFloat = [&] (int id) { partner.SetFloatValue (id, GetFloatValue (id), 0); };
+
+    copyFloat (kPropFaderLevel);
+
+    for (const auto id : hpSendIds)
+        copyFloat (id);
+
+    for (const auto id : auxSendIds)
+        copyFloat (id);
+
+    if (HasPreamp())
+        partner.SetIntValue (kPropImpedance, impedance, 0);
+
+    partner.SetBoolValue (kPropSolo, false, 0);
+    partner.SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
+
+    if (ioType == kLineIOType)
+        partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+
+    if (GetMixerTypeId() != kMixerTypeM64)
+    {
+        SetIntValue (kPropOutputDestination, -1, 0);
+        SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
+        partner.SetIntValue (kPropOutputDestination, -1, 0);
+        partner.SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
+        partner.SetIntValue (kPropDelayCompGroup, GetDelayCompGroup(), 0);
+    }
+}
+
+void CMxInput::UnlinkPartner (CMxInput& partner)
+{
+    auto copyFloat = [&] (int id) { partner.SetFloatValue (id, GetFloatValue (id), 0); };
+    auto copyBool = [&] (int id) { partner.SetBoolValue (id, GetBoolValue (id), 0); };
+
+    copyFloat (kPropFaderLevel);
+    copyBool (kPropSolo);
+    copyBool (kPropMute);
+
+    for (const auto id : hpSendIds)
+        copyFloat (id);
+
+    for (const auto id : hpBypassIds)
+        copyBool (id);
+
+    for (const auto id : auxBypassIds)
+        copyBool (id);
+
+    for (const auto id : auxSendIds)
+        copyFloat (id);
+
+    if (HasPreamp())
+    {
+        copyFloat (kPropGain);
+        partner.SetIntValue (kPropImpedance, impedance, 0);
+        CopyCustomPreampTo (partner);
+    }
+    else if (ioType == kLineIOType)
+    {
+        partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+    }
+
+    CopyInsertsTo (partner);
+}
+
+void CMxInput::CopyCustomPreampTo (CMxInput& partner)
+{
+    if (customPreamp == nullptr)
+        return;
+
+    if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (customPreamp))
+    {
+        CMxValueBuffer pointer;
+        CMxValueBuffer::PutPointer (pointer.data(), copy.release());
+        partner.SetPropertyValue (kPropCustomIntegratedPreamp, pointer.data(), 0);
+    }
+
+    partner.SetBoolValue (kPropCustomIntegratedPreampPower, customPreampPower != 0, 0);
+}
+
+void CMxInput::CopyInsertsTo (CMxInput& partner)
+{
+    // The partner gets its own copies of the pair's inserts.
+    for (int k = 0, n = NumChildrenOfType (kEffect); k < n; ++k)
+    {
+        auto* effect = dynamic_cast<CMxEffect*> (FindChild (kEffect, k));
+        auto* partnerEffect = partner.FindChild (kEffect, k);
+
+        if (effect == nullptr || partnerEffect == nullptr || GetSlotPlugin (firstInsertSlot + k) == nullptr)
+            continue;
+
+        if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (effect->GetInstance()))
+        {
+            CMxValueBuffer pointer;
+            CMxValueBuffer::PutPointer (pointer.data(), copy.release());
+            partnerEffect->SetPropertyValue (kPropEffectInstance, pointer.data(), 0);
+        }
+
+        partnerEffect->SetBoolValue (kPropPower, effect->GetBoolValue (kPropPower), 0);
+    }
 }

@@ -1,5 +1,7 @@
 #include "mixer/CMxInputEncoding.h"
 
+#include "model/CMxTypes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,7 +74,7 @@ uint32_t PreampGainCode (float gain, bool customPreampActive) noexcept
 
 int32_t MicImpedanceCode (int mixerTypeId, int32_t value) noexcept
 {
-    if (mixerTypeId != 0 && mixerTypeId != 2)
+    if (mixerTypeId != kMixerTypeTalvern && mixerTypeId != kMixerTypePellorin)
         return -1;
 
     // 0 to 4 are the selector positions themselves; larger values are ohms.
@@ -98,7 +100,7 @@ int32_t MicImpedanceCode (int mixerTypeId, int32_t value) noexcept
 
 int32_t HiZImpedanceCode (int mixerTypeId, int32_t value) noexcept
 {
-    if (mixerTypeId != 2)
+    if (mixerTypeId != kMixerTypePellorin)
         return -1;
 
     if (value == 0)

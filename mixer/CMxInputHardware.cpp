@@ -6,8 +6,8 @@
 #include "mixer/CMxInputTables.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
 #include "platform/prompt/PromptService.h"
 
 #include <cstring>
@@ -277,7 +277,7 @@ void CMxInput::ApplyPreampGain (int propertyId)
     }
 
     // A line or MADI input without a preamp has a digital gain, which also carries the phase.
-    if (ioType == 1 || ioType == 8)
+    if (ioType == kLineIOType || ioType == kMadiIOType)
         SendToChannels (kPhaseOrGainParameter, floatBits (LinearGain (gain) * (phaseInvert != 0 ? -1.0f : 1.0f)));
 }
 
@@ -291,32 +291,46 @@ int CMxInput::ApplyToHardware (int propertyId)
 
     if (! mixer->GetBoolValue (kPropDeviceOnline))
     {
-        // Offline the main pans still follow their values, and solo still reaches the other channels.
-        if (propertyId == kPropCRPanPosition)
-            mainPanGains = PanGains (mainPan);
-        else if (propertyId == kPropCRPanPosition2)
-            mainPan2Gains = PanGains (mainPan2);
-        else if (propertyId == kPropSolo)
-            mixer->UpdateSoloState (this);
-
+        ApplyWhileOffline (*mixer, propertyId);
         return kMxSuccess;
     }
 
+    if (const auto result = ApplyInputStage (*mixer, propertyId); result != kNotHandled)
+        return result;
+
+    if (ApplyMixToUnit (*mixer, propertyId) || ! HasPreamp())
+        return kMxSuccess;
+
+    ApplyPreampControls (propertyId);
+    return kMxSuccess;
+}
+
+void CMxInput::ApplyWhileOffline (CMxMixer& mixer, int propertyId)
+{
+    // Offline the main pans still follow their values, and solo still reaches the other channels.
+    if (propertyId == kPropCRPanPosition)
+        mainPanGains = PanGains (mainPan);
+    else if (propertyId == kPropCRPanPosition2)
+        mainPan2Gains = PanGains (mainPan2);
+    else if (propertyId == kPropSolo)
+        mixer.UpdateSoloState (this);
+}
+
+int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
+{
     const bool preamp = HasPreamp();
     const auto own = (uint32_t) hardwareInput;
-    const auto steps = GetGainSteps();
-    auto preampValue = [this] (int id) { return preampValues[(size_t) (id - firstPreampValueId)]; };
 
     switch (propertyId)
     {
         case kPropIOType:
             if (preamp)
-                SendToChannels (kLineParameter, ioType == 1 ? 1u : 0u);
+                SendToChannels (kLineParameter, ioType == kLineIOType ? 1u : 0u);
 
             return kMxSuccess;
 
         case kPropPad:
-            if (ioType == 0 || ioType == 1)
+            if (ioType == kMicIOType || ioType == kLineIOType)
             {
                 const auto pad = GetIOPadSetting (false) ? 1u : 0u;
 
@@ -348,7 +362,7 @@ int CMxInput::ApplyToHardware (int propertyId)
 
         case kPropImpedance:
             if (preamp)
-                if (const auto code = MicImpedanceCode (mixer->GetIntValue (kPropMixerTypeId), impedance); code != -1)
+                if (const auto code = MicImpedanceCode (mixer.GetIntValue (kPropMixerTypeId), impedance); code != -1)
                     SendToChannels (kImpedanceParameter, (uint32_t) code);
 
             return kMxSuccess;
@@ -365,8 +379,7 @@ int CMxInput::ApplyToHardware (int propertyId)
 
         case kPropHiZImpedance:
             if (HasHiZ())
-                if (const auto code = HiZImpedanceCode (mixer->GetIntValue (kPropMixerTypeId), hiZImpedance);
-                    code != -1)
+                if (const auto code = HiZImpedanceCode (mixer.GetIntValue (kPropMixerTypeId), hiZImpedance); code != -1)
                     SendChannelParam (own, kHiZImpedanceParameter, (uint32_t) code);
 
             return kMxSuccess;
@@ -375,19 +388,27 @@ int CMxInput::ApplyToHardware (int propertyId)
         case kPropDirectOutputMonitorMixEnable: return ApplyDirectOutput();
 
         case kPropSRCActive:
-            if (ioType == 2)
+            if (ioType == kDigitalIOType)
                 if (auto* proxy = MixerServer::GetDriverRef())
                     proxy->SetDeviceParam (GetUnitHardwareId(), srcDeviceParameter, srcActive != 0 ? 0u : 1u);
 
             return kMxSuccess;
 
+        default: return kNotHandled;
+    }
+}
+
+bool CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
+{
+    switch (propertyId)
+    {
         case kPropMute:
         case kPropFaderLevel:
             SendMainMix();
             SendPostFaderAuxSends();
-            return kMxSuccess;
+            return true;
 
-        case kPropSolo: mixer->UpdateSoloState (this); return kMxSuccess;
+        case kPropSolo: mixer.UpdateSoloState (this); return true;
 
         case kPropCRPanPosition:
             mainPanGains = PanGains (mainPan);
@@ -395,7 +416,7 @@ int CMxInput::ApplyToHardware (int propertyId)
             if (! (stereo != 0 && (hardwareInput & 1) != 0))
                 SendBusGains (0, mainPanGains, false, faderGain);
 
-            return kMxSuccess;
+            return true;
 
         case kPropCRPanPosition2:
             mainPan2Gains = PanGains (mainPan2);
@@ -403,7 +424,7 @@ int CMxInput::ApplyToHardware (int propertyId)
             if (stereo != 0 && (hardwareInput & 1) == 0)
                 SendBusGains (0, mainPan2Gains, true, faderGain);
 
-            return kMxSuccess;
+            return true;
 
         default: break;
     }
@@ -413,7 +434,7 @@ int CMxInput::ApplyToHardware (int propertyId)
     {
         hpPanGains[(size_t) k] = stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (hpPans[(size_t) k]);
         SendBus (hpBuses[k]);
-        return kMxSuccess;
+        return true;
     }
 
     if (const auto aux = IndexOf (auxPanIds, propertyId); aux >= 0)
@@ -421,25 +442,31 @@ int CMxInput::ApplyToHardware (int propertyId)
         (aux == 0 ? aux1PanGains : aux2PanGains) =
             stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (aux == 0 ? aux1Pan : aux2Pan);
         SendBus (auxBuses[aux]);
-        return kMxSuccess;
+        return true;
     }
 
     if (const auto k = juce::jmax (IndexOf (hpSendIds, propertyId), IndexOf (hpBypassIds, propertyId)); k >= 0)
     {
         SendBus (hpBuses[k]);
-        return kMxSuccess;
+        return true;
     }
 
     if (const auto aux = juce::jmax (IndexOf (auxSendIds, propertyId), IndexOf (auxBypassIds, propertyId)); aux >= 0)
     {
         SendBus (auxBuses[aux]);
-        return kMxSuccess;
+        return true;
     }
 
-    if (! preamp)
-        return kMxSuccess;
+    return false;
+}
 
+void CMxInput::ApplyPreampControls (int propertyId)
+{
     // The preamp's knobs and displays, in steps of the gain knob.
+    const auto own = (uint32_t) hardwareInput;
+    const auto steps = GetGainSteps();
+    auto preampValue = [this] (int id) { return preampValues[(size_t) (id - firstPreampValueId)]; };
+
     switch (propertyId)
     {
         case kPropPreampGainDisplay:
@@ -486,8 +513,6 @@ int CMxInput::ApplyToHardware (int propertyId)
 
         default: break;
     }
-
-    return kMxSuccess;
 }
 
 void CMxInput::ApplyAllToHardware()
@@ -517,7 +542,7 @@ void CMxInput::ApplyAllToHardware()
     ApplyToHardware (kPropImpedance);
     ApplyToHardware (kPropHiZImpedance);
 
-    if (ioType == 0 || ioType == 1)
+    if (ioType == kMicIOType || ioType == kLineIOType)
         ApplyToHardware (kPropPad);
 
     // Declined phantom power is off now: the listeners learn it.

@@ -114,7 +114,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
         const auto& parameters = installed->getParameters();
 
         if (! parameters.isEmpty())
-            parameters[0]->setValue (ioType == 1 ? 1.0f : 0.0f);
+            parameters[0]->setValue (ioType == kLineIOType ? 1.0f : 0.0f);
     }
 
     channelPluginKind = kind;

@@ -25,6 +25,12 @@ constexpr int auxBypassIds[2] = { kPropAux1Bypass, kPropAux2Bypass };
 constexpr int auxPostFaderIds[2] = { kPropAux1SendPostFader, kPropAux2SendPostFader };
 constexpr int auxBuses[2] = { 3, 4 };
 
+/** True for the I/O types whose inputs have a gain control: microphone, line and MADI. */
+constexpr bool HasGainControl (int ioType) noexcept
+{
+    return ioType == kMicIOType || ioType == kLineIOType || ioType == kMadiIOType;
+}
+
 /** The index of an id in one of the tables above; -1 when it is not there. */
 template <size_t size>
 constexpr int IndexOf (const int (&ids)[size], int propertyId) noexcept

@@ -3,7 +3,7 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPath.h"
 #include "mixer/IdentifyLEDSequencer.h"
-#include "model/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
 
 CMxLEDTest::CMxLEDTest()
     : CMxPostCommand ("ledtest")

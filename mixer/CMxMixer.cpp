@@ -5,17 +5,16 @@
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerDeviceList.h"
+#include "mixer/MixerServerDevices.h"
+#include "mixer/MixerSessionControl.h"
 #include "mixer/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {
-constexpr int kMonitorIOType = 6;
-constexpr int kLineIOType = 5;
 constexpr int kDestinationLimit = 8;
 constexpr int destinationTable[] = { -1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 6, 7 };
 
@@ -30,12 +29,12 @@ CMxMixer::DestinationNamer& destinationNamer()
 // A unit that was online before the session reload is not newly connected: it gets no connecting window.
 bool wasMixerOnlineBeforeReload (uint64_t hardwareId)
 {
-    return MixerServer::WasHardwareOnlineBeforeReload (hardwareId);
+    return MixerSessionControl::get().WasHardwareOnlineBeforeReload (hardwareId);
 }
 
 void showConnectingToHardware()
 {
-    MixerServer::ShowConnectingToHardware (true);
+    MixerSessionControl::get().ShowConnectingToHardware (true);
 }
 
 void setInputSoloMuted (CMxBase* input, bool soloActive)
@@ -150,11 +149,11 @@ void CMxMixer::OnUnitOnline()
 int CMxMixer::SetHardwareId (uint64_t id)
 {
     // A session records session-only ids as 0: such an id (or an invalid one) takes the smallest free one.
-    if (MixerServer::ClassifyHwId (id) == 0)
+    if (MixerServer::ClassifyHwId (id) == kHwIdNone)
         if (auto* root = GetRoot())
             id = root->FindUnusedHwID();
 
-    if (MixerServer::ClassifyHwId (id) == 0)
+    if (MixerServer::ClassifyHwId (id) == kHwIdNone)
         return kMxErrValueRejected;
 
     if (id == hardwareId)
@@ -162,7 +161,7 @@ int CMxMixer::SetHardwareId (uint64_t id)
 
     hardwareId = id;
 
-    if (MixerServer::ClassifyHwId (id) == 2)
+    if (MixerServer::ClassifyHwId (id) == kHwIdUnit)
         OnUnitOnline();
 
     return kMxSuccess;
@@ -171,7 +170,7 @@ int CMxMixer::SetHardwareId (uint64_t id)
 //==============================================================================
 int32_t CMxMixer::GetCascadeCode (int mixerCount, int position)
 {
-    if (mixerTypeId != 0 && mixerTypeId != 1 && mixerTypeId != 3)
+    if (mixerTypeId != kMixerTypeTalvern && mixerTypeId != kMixerTypeT16 && mixerTypeId != kMixerTypeM64)
         return 0;
 
     if (mixerCount < 2 || mixerCount > 4 || position < 0 || position >= mixerCount)
@@ -193,8 +192,8 @@ void CMxMixer::ApplyUnitConfig()
     const auto order = GetMultiUnitOrder();
 
     uint32_t word = converter != 0 || merge ? (uint32_t) GetCascadeCode (root->GetMixerCount(), order)
-                                            : (mixerTypeId == 3 ? 4u : 0u);
-    const auto position = mixerTypeId == 3 ? GetMADIBlockPosition() : order;
+                                            : (mixerTypeId == kMixerTypeM64 ? 4u : 0u);
+    const auto position = mixerTypeId == kMixerTypeM64 ? GetMADIBlockPosition() : order;
     word |= (uint32_t) position << 6;
 
     switch (converter)
@@ -204,13 +203,13 @@ void CMxMixer::ApplyUnitConfig()
         case 3: word |= 0x30; break;
 
         default:
-            if (mixerTypeId != 2 && order == 0 && root->GetBoolValue (kPropPTMode))
+            if (mixerTypeId != kMixerTypePellorin && order == 0 && root->GetBoolValue (kPropPTMode))
                 word |= 8;
 
-            if (mixerTypeId == 1 && root->GetBoolValue (kPropV2Cue4Mode))
+            if (mixerTypeId == kMixerTypeT16 && root->GetBoolValue (kPropV2Cue4Mode))
                 word |= 0x10;
 
-            if (mixerTypeId == 2 && toslinkType == 3)
+            if (mixerTypeId == kMixerTypePellorin && toslinkType == 3)
                 word |= 0x10;
 
             break;
@@ -226,7 +225,7 @@ void CMxMixer::ApplyMultiUnitConfig()
     if (root == nullptr || root->GetMixerCount() == 0)
         return;
 
-    if (! ((root->GetMixerCount() >= 2 && root->GetBoolValue (kPropMixMerge)) || mixerTypeId == 3))
+    if (! ((root->GetMixerCount() >= 2 && root->GetBoolValue (kPropMixMerge)) || mixerTypeId == kMixerTypeM64))
         return;
 
     CMxMixer* master = nullptr;
@@ -259,7 +258,7 @@ GlobalSettings::UnitSet CMxMixer::GetUnitIds()
 {
     GlobalSettings::UnitSet ids;
 
-    if (mixerTypeId == 3)
+    if (mixerTypeId == kMixerTypeM64)
     {
         auto& list = MixerServer::GetDeviceList();
 
@@ -296,7 +295,7 @@ void CMxMixer::SetMultiUnitOrder (int32_t position)
 
     root->SetIntValue (kPropMixerState, kMixerStateClearing, 0);
 
-    if (mixerTypeId == 3)
+    if (mixerTypeId == kMixerTypeM64)
         for (int i = 0, n = root->GetMixerCount(); i < n; ++i)
             if (auto* mixer = root->GetMixer (i))
                 mixer->SuspendPlugins();
@@ -304,7 +303,7 @@ void CMxMixer::SetMultiUnitOrder (int32_t position)
     prefs->MoveUnitToPosition (GetUnitIds(), hardwareId, position);
     ApplyMultiUnitConfig();
 
-    if (mixerTypeId == 3)
+    if (mixerTypeId == kMixerTypeM64)
         for (int i = 0, n = root->GetMixerCount(); i < n; ++i)
             if (auto* mixer = root->GetMixer (i))
                 mixer->ResumePlugins();
@@ -493,7 +492,7 @@ void CMxMixer::ClearOrRestoreSolos (bool anySoloed)
 //==============================================================================
 bool CMxMixer::IsDestinationAvailable (int code, bool stereo)
 {
-    if (mixerTypeId == 0)
+    if (mixerTypeId == kMixerTypeTalvern)
     {
         auto* root = GetRoot();
 
@@ -531,7 +530,7 @@ bool CMxMixer::IsDestinationFree (int code, int currentCode, bool stereo, bool l
             ++routedInputs;
     }
 
-    if (mixerTypeId == 0)
+    if (mixerTypeId == kMixerTypeTalvern)
     {
         for (int i = 0, n = NumChildrenOfType (kAuxBus); i < n; ++i)
         {
@@ -550,7 +549,7 @@ bool CMxMixer::IsDestinationFree (int code, int currentCode, bool stereo, bool l
         if (ioType == kMonitorIOType && output->GetBoolValue (kPropCRToSPDIF) && (code == 6 || code == 7))
             return false;
 
-        if (ioType == kLineIOType)
+        if (ioType == kHeadphoneIOType)
         {
             const auto destination = output->GetIntValue (kPropOutputDestination);
 
@@ -563,6 +562,15 @@ bool CMxMixer::IsDestinationFree (int code, int currentCode, bool stereo, bool l
         return routedInputs + (stereo ? 1 : 0) < kDestinationLimit;
 
     return true;
+}
+
+int CMxMixer::DescribeOutputDestinationsOf (CMxMixer* mixer, char** description, int currentCode, bool stereo,
+                                            bool limit)
+{
+    if (mixer == nullptr || description == nullptr)
+        return kMxErrNotFound;
+
+    return mixer->DescribeOutputDestinations (description, currentCode, stereo, limit);
 }
 
 int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, bool stereo, bool limit)
@@ -658,7 +666,7 @@ int CMxMixer::GetProperty (int propertyId, void* value)
         case kPropASIOSendPreInsert: CMxValueBuffer::PutInt (value, asioSendPreInsert); return kMxSuccess;
 
         case kPropDeviceHwID:
-            if (mixerTypeId == 3)
+            if (mixerTypeId == kMixerTypeM64)
                 if (auto* prefs = GlobalSettings::GetInstanceWithoutCreating())
                     hardwareId = prefs->GetUnitAtPosition (GetUnitIds(), GetRelativeIndex());
 
@@ -723,7 +731,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
         }
 
         case kPropDeviceHwID:
-            return mixerTypeId == 3 ? kMxSuccess : SetHardwareId ((uint64_t) CMxValueBuffer::GetInt64 (value));
+            return mixerTypeId == kMixerTypeM64 ? kMxSuccess : SetHardwareId ((uint64_t) CMxValueBuffer::GetInt64 (value));
 
         case kPropPostFaderMetering: postFaderMetering = CMxValueBuffer::GetInt (value); return kMxSuccess;
         case kPropDeviceOnline: SetOnline (CMxValueBuffer::GetBool (value)); return kMxSuccess;
@@ -747,12 +755,12 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
         {
             const auto id = MixerServer::GetDeviceList().GetDeviceHwID (CMxValueBuffer::GetInt (value));
 
-            if (MixerServer::ClassifyHwId (id) == 0)
+            if (MixerServer::ClassifyHwId (id) == kHwIdNone)
                 return kMxErrValueRejected;
 
             hardwareId = id;
 
-            if (MixerServer::ClassifyHwId (id) == 2)
+            if (MixerServer::ClassifyHwId (id) == kHwIdUnit)
                 OnUnitOnline();
 
             return kMxSuccess;
@@ -761,7 +769,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropTemperature: temperature = CMxValueBuffer::GetFloat (value); return kMxSuccess;
 
         case kPropDeviceName:
-            if (MixerServer::ClassifyHwId (hardwareId) != 2)
+            if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
                 return kMxErrValueRejected;
 
             MixerServer::GetDeviceList().SetDeviceName (hardwareId, CMxValueBuffer::GetString (value));
@@ -821,7 +829,7 @@ int CMxMixer::ApplyToHardware (int propertyId)
         case kPropAux2SendPostFader: ResendAuxSends (kPropAux2SendLevel); break;
 
         case kPropOutputsAttenuate:
-            if (IsOnline() && mixerTypeId != 3)
+            if (IsOnline() && mixerTypeId != kMixerTypeM64)
                 SendDeviceParam (kOutputsAttenuateParameter, (uint32_t) outputsAttenuate);
 
             break;
@@ -902,9 +910,9 @@ int CMxMixer::WriteXmlProperties (juce::XmlElement& element)
 {
     CMxBase::WriteXmlProperties (element);
 
-    if (mixerTypeId != 3)
+    if (mixerTypeId != kMixerTypeM64)
     {
-        const auto recorded = MixerServer::ClassifyHwId (hardwareId) == 1 ? 0 : hardwareId;
+        const auto recorded = MixerServer::ClassifyHwId (hardwareId) == kHwIdSessionOnly ? 0 : hardwareId;
         AddXmlProperty (element, kPropDeviceHwID, juce::String ((juce::uint64) recorded));
     }
 

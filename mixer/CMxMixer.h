@@ -116,6 +116,10 @@ public:
         "Name", "Enabled"}...]}, allocated with malloc. Answers 0. */
     int DescribeOutputDestinations (char** description, int currentCode, bool stereo, bool limit);
 
+    /** DescribeOutputDestinations of a channel's mixer; kMxErrNotFound without a mixer or a description. */
+    static int DescribeOutputDestinationsOf (CMxMixer* mixer, char** description, int currentCode, bool stereo,
+                                             bool limit);
+
     /** Installs the names of the destination codes (the application's); without one no destination has a name
         and the list is empty. */
     static void SetDestinationNamer (DestinationNamer namer);
@@ -134,6 +138,9 @@ public:
     /** The two levels in dB of a meter word of a 64-channel MADI unit: the upper and the lower 16 bits at full
         scale 65535, each -144 dB at 0.0001 or less. */
     static std::pair<float, float> MeterWordToDb (uint32_t word);
+
+    /** The hardware id (kPropDeviceHwID) of a mixer object. */
+    static uint64_t HardwareIdOf (CMxBase* mixer) { return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID); }
 
 protected:
     int GetProperty (int propertyId, void* value) override;

@@ -10,7 +10,7 @@
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/MixerClock.h"
-#include "model/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
 
 #include <array>
 #include <cmath>
@@ -158,7 +158,7 @@ std::pair<float, float> CMxMixer::MeterWordToDb (uint32_t word)
 std::vector<CMxInput*> CMxMixer::GetFrontPanelChannels()
 {
     // The front panel serves the first preamp channels: four on a Talvern, two on a Pellorin, none elsewhere.
-    const size_t limit = mixerTypeId == 2 ? 2 : (mixerTypeId == 0 ? 4 : 0);
+    const size_t limit = mixerTypeId == kMixerTypePellorin ? 2 : (mixerTypeId == kMixerTypeTalvern ? 4 : 0);
     std::vector<CMxInput*> channels;
 
     for (int i = 0, n = NumChildrenOfType (kInput); i < n && channels.size() < limit; ++i)
@@ -201,7 +201,7 @@ void CMxMixer::PollOnlineUnit (CMxRoot& root)
         for (const auto word : { kSwitchesWord, kMonitorWord, kGainsWord })
             status[(size_t) word] = block[word];
 
-        if (mixerTypeId != 0 && mixerTypeId != 2)
+        if (mixerTypeId != kMixerTypeTalvern && mixerTypeId != kMixerTypePellorin)
             return;
 
         for (auto* input : channels)
@@ -400,7 +400,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
     const auto peakHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropPeakHold) : 0);
     const auto clipHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropClipHold) : 0);
 
-    if (mixerTypeId == 3)
+    if (mixerTypeId == kMixerTypeM64)
     {
         // A MADI input pair shares a word of processed levels and a word of raw levels; a stereo input takes both
         // halves, a mono pair one half each.

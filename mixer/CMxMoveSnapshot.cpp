@@ -2,9 +2,10 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/CommandFileMoves.h"
-#include "mixer/Rack_Utils.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 #include <cstdio>
@@ -34,8 +35,8 @@ juce::String withNamePart (const juce::String& key, const juce::String& name)
 
 bool splitPlainSnapshotName (const juce::String& name, juce::String& folder, juce::String& file)
 {
-    return Rack_Utils::SplitFolderAndName (name, folder, file) && Rack_Utils::IsPlainName (folder)
-           && Rack_Utils::IsPlainName (file);
+    return Rack_Utils::SplitFolderAndName (name, folder, file) && Paths::isPlainName (folder)
+           && Paths::isPlainName (file);
 }
 } // namespace
 
@@ -147,7 +148,7 @@ int CMxMoveSnapshot::renameFolder (const juce::String& origName, const juce::Str
 {
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
 
-    if (! snapshots.isDirectory() || ! Rack_Utils::IsPlainName (origName) || ! Rack_Utils::IsPlainName (newName))
+    if (! snapshots.isDirectory() || ! Paths::isPlainName (origName) || ! Paths::isPlainName (newName))
         return kMxErrCommand;
 
     const auto source = snapshots.getChildFile (origName);

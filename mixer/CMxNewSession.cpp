@@ -1,9 +1,9 @@
 #include "mixer/CMxNewSession.h"
 
+#include "mixer/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
+#include "model/CMxFileMgr.h"
 #include "model/CMxTypes.h"
-#include "model/MixerSessionLoading.h"
-#include "model/SessionFileManager.h"
 
 CMxNewSession::CMxNewSession()
     : CMxPostCommand ("newSession")
@@ -12,7 +12,7 @@ CMxNewSession::CMxNewSession()
 
 int CMxNewSession::execute (const juce::var&)
 {
-    MixerServer::NewSession (-1, ~uint64_t { 0 });
+    MixerSessionControl::get().NewSession (-1, ~uint64_t { 0 });
 
     if (auto* manager = ApplicationServices::get().getSessionFileManager())
         manager->ClearSessionFile();

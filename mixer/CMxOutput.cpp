@@ -3,10 +3,11 @@
 #include "mixer/CMxMeter.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <map>
 
@@ -107,16 +108,16 @@ bool CMxOutput::HasReferenceLevel()
 {
     const auto mixerType = GetMixerTypeId();
 
-    if (mixerType == 3)
+    if (mixerType == kMixerTypeM64)
         return false;
 
     if (ioType == kLineIOType)
         return true;
 
-    if (ioType == kMonitorIOType && (mixerType == 1 || mixerType == 2))
+    if (ioType == kMonitorIOType && (mixerType == kMixerTypeT16 || mixerType == kMixerTypePellorin))
         return true;
 
-    return mixerType == 2 && (synchOut == 4 || synchOut == 5);
+    return mixerType == kMixerTypePellorin && (synchOut == 4 || synchOut == 5);
 }
 
 CMxOutput* CMxOutput::FindStereoPartner (bool& isRight)
@@ -159,7 +160,7 @@ void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const v
 
         for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)
             if (auto* output = mixer->FindChild (kOutput, i);
-                output != source && output->GetIntValue (kPropIOType) == kCueIOType)
+                output != source && output->GetIntValue (kPropIOType) == kHeadphoneIOType)
                 output->SetPropertyValue (propertyId, value, 0);
     }
 }
@@ -240,7 +241,7 @@ int CMxOutput::GetProperty (int propertyId, void* value)
             return kMxSuccess;
 
         case kPropOutputDestination:
-            if (ioType != kCueIOType)
+            if (ioType != kHeadphoneIOType)
                 return kMxErrProperty;
 
             CMxValueBuffer::PutInt (value, outputDestination);
@@ -293,7 +294,7 @@ int CMxOutput::GetPropertyDefault (int propertyId, void* value)
             if (! IsCueOrMonitor())
                 break;
 
-            CMxValueBuffer::PutInt (value, ioType == kCueIOType ? 2 : 0);
+            CMxValueBuffer::PutInt (value, ioType == kHeadphoneIOType ? 2 : 0);
             return kMxSuccess;
 
         case kPropCRMonitorLevel:
@@ -321,12 +322,7 @@ int CMxOutput::DescribeProperty (int propertyId, char** description)
 
 int CMxOutput::DescribeOutputDestination (char** description)
 {
-    auto* mixer = GetMixer();
-
-    if (mixer == nullptr || description == nullptr)
-        return kMxErrNotFound;
-
-    return mixer->DescribeOutputDestinations (description, outputDestination, stereo != 0, false);
+    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
 }
 
 //==============================================================================
@@ -359,7 +355,7 @@ int CMxOutput::SetProperty (int propertyId, const void* value, uint32_t flags)
 
             mixToMono = CMxValueBuffer::GetBool (value) ? 1 : 0;
 
-            if (ioType == kCueIOType && (flags & EditModeFlags::kApplyToAll) != 0)
+            if (ioType == kHeadphoneIOType && (flags & EditModeFlags::kApplyToAll) != 0)
                 ApplyToAllCueOutputs (this, propertyId, value);
 
             return kMxSuccess;
@@ -390,7 +386,7 @@ int CMxOutput::SetPad (bool padOn)
 {
     if (! HasReferenceLevel())
     {
-        if (GetMixerTypeId() != 1)
+        if (GetMixerTypeId() != kMixerTypeT16)
             return kMxErrProperty;
 
         SetIOPadSetting (true, padOn);
@@ -416,7 +412,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
     auto* mixer = GetMixer();
     const auto outputs = mixer != nullptr ? mixer->NumChildrenOfType (kOutput) : 0;
 
-    if (ioType == kCueIOType)
+    if (ioType == kHeadphoneIOType)
     {
         // A cue output taking the main mix (0) gives its own code to the monitor output, which may not use it.
         if (source == 0)
@@ -448,7 +444,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
 
         for (int i = 0; i < outputs; ++i)
             if (auto* output = mixer->FindChild (kOutput, i);
-                output->GetIntValue (kPropIOType) == kCueIOType
+                output->GetIntValue (kPropIOType) == kHeadphoneIOType
                 && output->GetIntValue (kPropSynchOut) == cueIndex[source - 1]
                 && output->GetIntValue (kPropMixInSource) == 0)
                 return kMxErrNotFound;
@@ -460,7 +456,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
 
 int CMxOutput::SetOutputDestination (int32_t destination, uint32_t flags)
 {
-    if (ioType != kCueIOType)
+    if (ioType != kHeadphoneIOType)
         return kMxSuccess;
 
     if (destination != -1 && destination != 6 && (destination < 8 || destination > 23))
@@ -469,7 +465,7 @@ int CMxOutput::SetOutputDestination (int32_t destination, uint32_t flags)
     if (auto* mixer = GetMixer(); mixer != nullptr && destination >= 0)
         for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)
             if (auto* output = mixer->FindChild (kOutput, i);
-                output != this && output->GetIntValue (kPropIOType) == kCueIOType
+                output != this && output->GetIntValue (kPropIOType) == kHeadphoneIOType
                 && output->GetIntValue (kPropOutputDestination) == destination)
                 return kMxErrNotFound;
 
@@ -561,7 +557,7 @@ int CMxOutput::ApplyToHardware (int propertyId)
             break;
 
         case kPropOutputDestination:
-            if (ioType == kCueIOType)
+            if (ioType == kHeadphoneIOType)
             {
                 const auto found = destinationParameters.find (synchOut);
                 SendDeviceParam (found != destinationParameters.end() ? found->second : kOtherDestinationParameter,
@@ -611,7 +607,7 @@ int CMxOutput::WriteXmlProperties (juce::XmlElement& element)
         AddXmlPropertyValue (element, kPropMixToMono);
     }
 
-    if (ioType == kCueIOType)
+    if (ioType == kHeadphoneIOType)
         AddXmlPropertyValue (element, kPropOutputDestination);
 
     return kMxSuccess;

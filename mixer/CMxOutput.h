@@ -18,14 +18,6 @@ class CMxMixer;
 class CMxOutput : public CMxBase
 {
 public:
-    /** The I/O types with their own behaviour. */
-    enum IOType
-    {
-        kLineIOType = 1,
-        kCueIOType = 5,
-        kMonitorIOType = 6
-    };
-
     /** Device parameters of the monitor output. */
     enum Parameter : uint32_t
     {
@@ -88,7 +80,7 @@ protected:
 private:
     CMxMixer* GetMixer();
     int GetMixerTypeId();
-    bool IsCueOrMonitor() const noexcept { return ioType == kCueIOType || ioType == kMonitorIOType; }
+    bool IsCueOrMonitor() const noexcept { return ioType == kHeadphoneIOType || ioType == kMonitorIOType; }
     CMxMeter* GetMeter (int index);
     void SendDeviceParam (uint32_t parameter, uint32_t value);
     int SetPad (bool padOn);

@@ -1,7 +1,7 @@
 #include "mixer/CMxPath.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ juce::String CMxPath::GetPath (CMxBase* object)
     if (parent != nullptr && parent->GetObjectType() != kRoot)
         prefix = GetPath (parent);
 
-    const auto index = type == kMixer && object->GetIntValue (kPropMixerTypeId) != 3
+    const auto index = type == kMixer && object->GetIntValue (kPropMixerTypeId) != kMixerTypeM64
                            ? object->GetIntValue (kPropMultiUnitOrder)
                            : object->GetIntValue (kPropParentRelativeIndex);
 

@@ -4,7 +4,7 @@
 #include "mixer/MixerPluginManager.h"
 #include "mixer/StPluginHelperBatch.h"
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/plugins/VexaPluginInstance.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "mixer/CMxPortSnapshots.h"
 
 #include "mixer/CommandFileMoves.h"
-#include "mixer/Rack_Utils.h"
 #include "model/CMxTypes.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 #include <filesystem>

@@ -14,4 +14,8 @@ public:
         invalid File when the names would leave the plug-in's presets folder: the plug-in name must be one plain
         name, the preset name one or more. */
     static juce::File Resolve (const juce::String& pluginName, const juce::String& presetName);
+
+    /** Everything below a presets folder that a preset list shows: the subfolders and the files with the
+        extension (such as ".fxp"), sorted by path so each folder comes before what it holds. */
+    static juce::Array<juce::File> ListEntries (const juce::File& folder, const juce::String& extension);
 };

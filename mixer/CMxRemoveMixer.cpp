@@ -2,7 +2,7 @@
 
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPath.h"
-#include "model/MixerSessionLoading.h"
+#include "mixer/MixerSessionControl.h"
 
 CMxRemoveMixer::CMxRemoveMixer()
     : CMxPostCommand ("removeMixer")
@@ -29,6 +29,6 @@ int CMxRemoveMixer::execute (const juce::var& command)
     if (mixer == nullptr || mixer->GetBoolValue (kPropDeviceOnline))
         return kMxErrCommand;
 
-    MixerServer::RemoveMixer (mixer);
+    MixerSessionControl::get().RemoveMixer (mixer);
     return kMxSuccess;
 }

@@ -33,10 +33,11 @@
 #include "mixer/CMxShuffleInserts.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/IdentifyLEDSequencer.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerKnobMode.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
@@ -72,18 +73,6 @@ GlobalSettings& settings()
 
 // A snapshot name names a file inside the snapshots folder only as plain relative components: none empty, "."
 // or "..", no backslash or NUL. Names from remote clients never reach another folder.
-bool isPlainRelativeName (const juce::String& name)
-{
-    if (name.isEmpty() || name.startsWithChar ('/') || name.containsChar ('\\') || name.containsChar (0))
-        return false;
-
-    for (const auto& part : juce::StringArray::fromTokens (name, "/", {}))
-        if (part.isEmpty() || part == "." || part == "..")
-            return false;
-
-    return true;
-}
-
 juce::File getSnapshotFile (const juce::String& name)
 {
     return Paths::getSnapshotsFolder().getChildFile (name + MixerServer::kSessionFileExtension);
@@ -215,7 +204,7 @@ CMxBase* CMxRoot::FindChild (int objectType, int index)
     {
         auto* mixer = CMxBase::FindChild (kMixer, i);
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == 3)
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
             return CMxBase::FindChild (kMixer, index);
 
         if (mixer->GetIntValue (kPropMultiUnitOrder) == index)
@@ -393,7 +382,7 @@ void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
 
 void CMxRoot::RecallSnapshot (const juce::String& name)
 {
-    if (! isPlainRelativeName (name) || ! Paths::getSnapshotsFolder().isDirectory())
+    if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
         return;
 
     const auto file = getSnapshotFile (name);
@@ -411,7 +400,7 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
 {
     const auto& name = propertyId == kPropSnapshot ? snapshot : primedSnapshot;
-    const bool present = Paths::getSnapshotsFolder().isDirectory() && isPlainRelativeName (name)
+    const bool present = Paths::getSnapshotsFolder().isDirectory() && Paths::isPlainRelativePath (name)
                          && getSnapshotFile (name).existsAsFile();
 
     if (present)
@@ -493,7 +482,7 @@ bool CMxRoot::ReadMixMerge()
         {
             const auto type = first->GetIntValue (kPropMixerTypeId);
 
-            if (type == second->GetIntValue (kPropMixerTypeId) && (type == 0 || type == 1))
+            if (type == second->GetIntValue (kPropMixerTypeId) && (type == kMixerTypeTalvern || type == kMixerTypeT16))
                 return true;
         }
     }
@@ -502,7 +491,7 @@ bool CMxRoot::ReadMixMerge()
     {
         auto* mixer = FindChild (kMixer, i);
 
-        if (mixer == nullptr || mixer->GetIntValue (kPropMixerTypeId) != 3)
+        if (mixer == nullptr || mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
             return false;
     }
 
@@ -676,7 +665,7 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
         {
             const auto hardwareId = (uint64_t) CMxValueBuffer::GetInt64 (value);
 
-            if (MixerServer::ClassifyHwId (hardwareId) != 2)
+            if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
                 return kMxErrNotFound;
 
             clockMasterHwId = hardwareId;

@@ -6,9 +6,9 @@
 #include "device/CVexa2Info.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
 
 namespace
 {
@@ -28,15 +28,10 @@ bool isOnline (CMxBase* mixer)
     return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline);
 }
 
-uint64_t hardwareIdOf (CMxBase* mixer)
-{
-    return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
-}
-
 void sendUnitClock (CMxBase* mixer, uint32_t value)
 {
     if (auto* proxy = MixerServer::GetDriverRef())
-        proxy->SetDeviceSampleRate ((int64_t) hardwareIdOf (mixer), value);
+        proxy->SetDeviceSampleRate ((int64_t) CMxMixer::HardwareIdOf (mixer), value);
 }
 } // namespace
 
@@ -85,7 +80,7 @@ void CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerT
             continue;
 
         if (proxy != nullptr)
-            proxy->SetDeviceParam ((int64_t) hardwareIdOf (mixer), parameter, value);
+            proxy->SetDeviceParam ((int64_t) CMxMixer::HardwareIdOf (mixer), parameter, value);
     }
 }
 
@@ -156,7 +151,7 @@ void CMxRoot::StoreSampleRate (int32_t rate)
     // A high rate halves the MADI channels: the first channel block moves back to the start.
     auto* first = FindChild (kMixer, 0);
 
-    if (rate > 48000 && first != nullptr && first->GetIntValue (kPropMixerTypeId) == 3
+    if (rate > 48000 && first != nullptr && first->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
         && GetIntValue (kPropFirstMADIChannelBlockIndex) >= 2)
         SetIntValue (kPropFirstMADIChannelBlockIndex, 0, 0);
 }

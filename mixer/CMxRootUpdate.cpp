@@ -11,12 +11,13 @@
 #include "mixer/CheckForDeviceChangeMessage.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "mixer/MixerDeviceList.h"
+#include "mixer/MixerServerDevices.h"
+#include "mixer/MixerSessionControl.h"
 #include "mixer/ModalAlertRequest.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "model/MixerServerTree.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
@@ -29,8 +30,6 @@ namespace
 constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
 constexpr const char* kEditModeValue = "EditMode";
 constexpr int kLinearControlsMode = 2;
-constexpr int kMadiMixerType = 3;
-constexpr int kRealUnit = 2;
 
 bool busAlertShowing = false;
 
@@ -48,11 +47,6 @@ int insertLatencyOf (CMxBase* input)
     return total;
 }
 
-uint64_t hardwareIdOf (CMxBase* mixer)
-{
-    return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
-}
-
 // The mixer type a connected unit needs; -1 when it is not listed or no mixer type serves it.
 int mixerTypeOfUnit (uint64_t hardwareId)
 {
@@ -68,7 +62,8 @@ int mixerTypeOfUnit (uint64_t hardwareId)
 // unit sits at its place in the unit order, and must not take over a unit of another kind.
 bool mixerDrivesUnit (CMxBase* mixer, uint64_t hardwareId)
 {
-    return hardwareIdOf (mixer) == hardwareId && mixerTypeOfUnit (hardwareId) == mixer->GetIntValue (kPropMixerTypeId);
+    return CMxMixer::HardwareIdOf (mixer) == hardwareId
+           && mixerTypeOfUnit (hardwareId) == mixer->GetIntValue (kPropMixerTypeId);
 }
 
 void notifyDeviceName (CMxBase* mixer, const juce::String& name)
@@ -255,7 +250,7 @@ void CMxRoot::FixMultiUnitOrder()
     {
         auto* mixer = CMxBase::FindChild (kMixer, i);
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType)
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
             return;
 
         const auto order = mixer->GetIntValue (kPropMultiUnitOrder);
@@ -284,7 +279,7 @@ void CMxRoot::HandleDeviceChange()
     const auto suspendedMadiMixer = [] (uint32_t id)
     {
         auto* mixer = dynamic_cast<CMxMixer*> (MixerServer::FindObjectById (id));
-        return mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType
+        return mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
                        && mixer->GetBoolValue (kPropDeviceOnline)
                    ? mixer
                    : nullptr;
@@ -334,17 +329,17 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
         if (mixer == nullptr)
             continue;
 
-        const auto id = hardwareIdOf (mixer);
+        const auto id = CMxMixer::HardwareIdOf (mixer);
         const auto name = mixer->GetStringValue (kPropDeviceName);
 
-        if (MixerServer::ClassifyHwId (id) != kRealUnit)
+        if (MixerServer::ClassifyHwId (id) != kHwIdUnit)
         {
             mixer->SetBoolValue (kPropDeviceOnline, false, 0);
             notifyDeviceName (mixer, name);
             continue;
         }
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == kMadiMixerType)
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
             notifyDeviceName (mixer, name);
 
         const bool present = devices.IndexOfDevice (id) >= 0 && mixerDrivesUnit (mixer, id);
@@ -398,12 +393,12 @@ void CMxRoot::AssignNewDevices()
 
             if (AllMixersOnline())
             {
-                mixer = MixerServer::LoadDefaultSessionForType (mixerType, id, true);
-                MixerServer::SyncMergedMixerInputs (mixer);
+                mixer = MixerSessionControl::get().LoadDefaultSessionForType (mixerType, id, true);
+                MixerSessionControl::get().SyncMergedMixerInputs (mixer);
             }
             else
             {
-                MixerServer::NewSession (mixerType, id);
+                MixerSessionControl::get().NewSession (mixerType, id);
                 mixer = FindMixerByHwID (id);
 
                 CMxValueBuffer buffer;

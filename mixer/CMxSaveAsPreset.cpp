@@ -4,7 +4,8 @@
 #include "mixer/CMxInput.h"
 #include "mixer/CMxPath.h"
 #include "mixer/CMxPresetFile.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
+#include "platform/files/FileSaves.h"
 #include "platform/plugins/VexaProgramFile.h"
 
 CMxSaveAsPreset::CMxSaveAsPreset()
@@ -125,25 +126,10 @@ bool CMxSaveAsPreset::WriteChannelStripFile (const juce::XmlElement& channelStri
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    // writeTo goes through a temporary file beside the target and renames it over the old preset.
-    return channelStrip.writeTo (file, format);
+    return FileSaves::replaceWithXml (file, channelStrip, format);
 }
 
 bool CMxSaveAsPreset::WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file)
 {
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (program.getData(), program.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return FileSaves::replaceWithData (file, program.getData(), program.getSize());
 }

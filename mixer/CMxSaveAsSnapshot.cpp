@@ -2,12 +2,13 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/CommandFileMoves.h"
-#include "mixer/Rack_Utils.h"
+#include "mixer/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "model/CMxFileMgr.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
-#include "model/SessionFileManager.h"
+#include "platform/paths/Paths.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
 namespace
@@ -49,8 +50,8 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     const bool isNew = command["isNew"];
     juce::String folderName, fileName;
 
-    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Rack_Utils::IsPlainName (folderName)
-        || ! Rack_Utils::IsPlainName (fileName))
+    if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Paths::isPlainName (folderName)
+        || ! Paths::isPlainName (fileName))
         return kMxErrCommand;
 
     auto* manager = ApplicationServices::get().getSessionFileManager();
@@ -68,14 +69,15 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     if (isNew)
     {
-        MixerServer::NewSession (-1, ~uint64_t { 0 });
+        MixerSessionControl::get().NewSession (-1, ~uint64_t { 0 });
         manager->ClearSessionFile();
     }
 
     const auto previousFile = manager->GetSessionFile();
     const bool previousDirty = root->GetBoolValue (kPropDirty);
 
-    // The session is written beside the old snapshot; only once it is complete does the old one go to the Trash.
+    // The session is written beside the old snapshot; only once it is complete does the old content go to the
+    // Trash and the new file take the snapshot's name, in one rename: the name never holds a partial or no file.
     const auto written = CommandFileMoves::NewAsideItem (folder, snapshotExtension);
 
     if (! manager->SaveSessionToFile (written))
@@ -84,7 +86,7 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
         return kMxErrCommand;
     }
 
-    if (Trash::moveToTrash (target).failed() || ! CommandFileMoves::Rename (written, target))
+    if (! CommandFileMoves::TrashContentOf (target) || ! CommandFileMoves::Replace (written, target))
     {
         written.deleteFile();
         manager->SetSessionFile (previousFile);

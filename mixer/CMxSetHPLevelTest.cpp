@@ -20,7 +20,7 @@ int CMxSetHPLevelTest::execute (const juce::var& command)
 
     auto* monitor = Support::FindMonitorOutput (*mixer);
 
-    if (Support::FindOutputOfType (*mixer, Support::kHeadphoneIOType) == nullptr || monitor == nullptr)
+    if (Support::FindOutputOfType (*mixer, kHeadphoneIOType) == nullptr || monitor == nullptr)
         return kFailed;
 
     constexpr float lowest = -96.0f;

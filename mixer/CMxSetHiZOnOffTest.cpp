@@ -24,7 +24,7 @@ int CMxSetHiZOnOffTest::execute (const juce::var& command)
     const bool on = FactoryTestSupport::WordMatches (value, "true");
 
     for (auto* input : inputs)
-        if (const auto ioType = input->GetIntValue (kPropIOType); ioType == 0 || ioType == 1)
+        if (const auto ioType = input->GetIntValue (kPropIOType); ioType == kMicIOType || ioType == kLineIOType)
             input->SetBoolValue (kPropHiZ, on, 0);
 
     return kMxSuccess;

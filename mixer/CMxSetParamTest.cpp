@@ -69,8 +69,8 @@ int CMxSetParamTest::SetOutputReference (CMxBase& mixer, const juce::String& par
             const auto ioType = output->GetIntValue (kPropIOType);
             const auto hardwareOutput = output->GetIntValue (kPropSynchOut);
 
-            if ((ioType == Support::kLineIOType && hardwareOutput == code)
-                || (ioType == Support::kHeadphoneIOType && hardwareOutput == code / 2))
+            if ((ioType == kLineIOType && hardwareOutput == code)
+                || (ioType == kHeadphoneIOType && hardwareOutput == code / 2))
             {
                 target = output;
                 break;

@@ -2,7 +2,8 @@
 
 #include "mixer/CMxRoot.h"
 #include "mixer/MixerDeviceList.h"
-#include "model/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
+#include "model/MixerServerTree.h"
 #include "platform/prompt/PromptService.h"
 
 CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)

@@ -18,10 +18,10 @@ MixerTemplateLayout defaultLayoutOf (int32_t mixerTypeId)
 {
     switch (mixerTypeId)
     {
-        case 0: return MixerTypeTalvern::CreateLayout();
-        case 1: return MixerTypeT16::CreateLayout();
-        case 2: return MixerTypePellorin::CreateLayout();
-        case 3: return MixerTypeM64::CreateLayout();
+        case kMixerTypeTalvern: return MixerTypeTalvern::CreateLayout();
+        case kMixerTypeT16: return MixerTypeT16::CreateLayout();
+        case kMixerTypePellorin: return MixerTypePellorin::CreateLayout();
+        case kMixerTypeM64: return MixerTypeM64::CreateLayout();
 
         default:
         {
@@ -77,9 +77,9 @@ CMxBase* CodeBuiltMixer::CreateMixer (const MixerTypeBase& type, CMxBase* parent
     built->SetIntValue (kPropClipHold, 2, 0);
     built->SetIntValue (kPropPeakHold, 2, 0);
 
-    if (type.GetMixerTypeId() == 0)
+    if (type.GetMixerTypeId() == kMixerTypeTalvern)
         BuildChannels (*built, GetTalvernLayout());
-    else if (type.GetMixerTypeId() == 2)
+    else if (type.GetMixerTypeId() == kMixerTypePellorin)
         BuildChannels (*built, GetPellorinLayout());
 
     built->SetBoolValue (kPropASIOSendPreInsert, true, 0);

@@ -13,6 +13,16 @@ public:
     /** A new hidden name in a folder that names no existing item, for an item put aside during a command. */
     static juce::File NewAsideItem (const juce::File& folder, const juce::String& extension);
 
+    /** Sends the content of a file to the Trash under the file's own name while the file itself stays in place:
+        the Trash takes a second link to it, made in a hidden folder beside it. A later Replace then puts new
+        content at the name in one step, so the name never goes missing. True when the file is missing or its
+        content is in the Trash. */
+    static bool TrashContentOf (const juce::File& file);
+
+    /** Renames a file over another in one step (the target's old content goes away with the rename). Fails,
+        changing nothing, when the source is missing or the rename fails. */
+    static bool Replace (const juce::File& from, const juce::File& to);
+
     /** True when anything is at the path, a link whose target is gone included. */
     static bool ItemExists (const juce::File& item);
 };

@@ -7,7 +7,7 @@
 #include "mixer/CMxOutput.h"
 #include "mixer/CMxRoot.h"
 #include "mixer/CodeBuiltMixer.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
 {

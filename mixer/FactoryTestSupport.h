@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CMxTypes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -24,14 +26,6 @@ public:
 
     /** Unity gain. */
     static constexpr float kUnity = 0.0f;
-
-    /** Output kinds by kPropIOType. */
-    enum IOType
-    {
-        kLineIOType = 1,
-        kHeadphoneIOType = 5,
-        kMonitorIOType = 6
-    };
 
     /** A word and the number it selects. */
     struct Choice

@@ -2,7 +2,7 @@
 
 #include "device/CVexa2Info.h"
 #include "mixer/MixerClock.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ constexpr SequenceStep identifySequence[] = { { 3, 250 }, { 1, 125 }, { 2, 250 }
 
 void IdentifyLEDSequencer::Start (uint64_t hardwareId)
 {
-    if (MixerServer::ClassifyHwId (hardwareId) != 2)
+    if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
         return;
 
     stepIndex = 0;

@@ -1,20 +1,7 @@
 #include "mixer/MixerAvailability.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
-
-namespace
-{
-enum IOType
-{
-    kMic = 0,
-    kAnalog = 1,
-    kDigital = 2,
-    kADAT = 3,
-    kVirtual = 7,
-    kMADI = 8
-};
-} // namespace
+#include "model/MixerServerTree.h"
 
 int MixerAvailability::GetMixerChannelCount (CMxBase* mixer, int direction, int ioType)
 {
@@ -31,45 +18,45 @@ int MixerAvailability::GetMixerChannelCount (CMxBase* mixer, int direction, int 
 
     switch (type)
     {
-        case 0:
+        case kMixerTypeTalvern:
             switch (ioType)
             {
-                case kMic: return inputs ? 8 : 0;
-                case kAnalog: return 8;
-                case kDigital: return 2;
+                case kMicIOType: return inputs ? 8 : 0;
+                case kLineIOType: return 8;
+                case kDigitalIOType: return 2;
 
-                case kADAT:
+                case kAdatIOType:
                     // Merged units take ADAT in at the last unit and out at the first.
                     if (merge && order != (inputs ? mixers - 1 : 0))
                         return 0;
 
                     return highRate ? 4 : 8;
 
-                case kVirtual: return inputs && ! highRate ? 4 : 0;
+                case kVirtualIOType: return inputs && ! highRate ? 4 : 0;
                 default: return 0;
             }
 
-        case 1:
+        case kMixerTypeT16:
             switch (ioType)
             {
-                case kAnalog: return inputs && highRate ? 12 : 16;
-                case kDigital: return 2;
-                case kVirtual: return inputs && ! highRate ? 8 : 0;
+                case kLineIOType: return inputs && highRate ? 12 : 16;
+                case kDigitalIOType: return 2;
+                case kVirtualIOType: return inputs && ! highRate ? 8 : 0;
                 default: return 0;
             }
 
-        case 2:
+        case kMixerTypePellorin:
             switch (ioType)
             {
-                case kMic: return inputs ? 2 : 0;
-                case kAnalog:
-                case kDigital: return 2;
-                case kADAT: return highRate ? 4 : 8;
-                case kVirtual: return inputs ? 4 : 0;
+                case kMicIOType: return inputs ? 2 : 0;
+                case kLineIOType:
+                case kDigitalIOType: return 2;
+                case kAdatIOType: return highRate ? 4 : 8;
+                case kVirtualIOType: return inputs ? 4 : 0;
                 default: return 0;
             }
 
-        case 3: return ioType == kMADI ? 16 : 0;
+        case kMixerTypeM64: return ioType == kMadiIOType ? 16 : 0;
         default: return 0;
     }
 }

@@ -4,8 +4,9 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/MixerServerDevices.h"
 #include "model/MixerFactory.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
 
@@ -201,7 +202,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 
     juce::String prefix ("("), suffix (")");
 
-    if (name.isEmpty() && MixerServer::ClassifyHwId (hardwareId) == 2)
+    if (name.isEmpty() && MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
     {
         prefix = suffix = {};
 
@@ -222,7 +223,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
             const auto typeId = mixer->GetIntValue (kPropMixerTypeId);
             const auto typeName = MixerFactory::GetInstance().GetMixerTypeName (typeId);
 
-            if (typeId == 3)
+            if (typeId == kMixerTypeM64)
                 name = "[" + typeName + "]";
             else
                 name = prefix + typeName + "-" + juce::String (mixer->GetIntValue (kPropMultiUnitOrder) + 1) + suffix;
@@ -241,7 +242,7 @@ void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& na
     else
         AddDeviceName (hardwareId, name);
 
-    if (MixerServer::ClassifyHwId (hardwareId) == 2)
+    if (MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
         if (auto* bus = getRootBus())
             bus->SetDeviceNickname (GetDeviceGuid (hardwareId), name);
 
@@ -273,7 +274,7 @@ void MixerDeviceList::SaveDeviceNames()
     cache->clear();
 
     for (const auto& entry : names)
-        if (MixerServer::ClassifyHwId (entry.hardwareId) == 2)
+        if (MixerServer::ClassifyHwId (entry.hardwareId) == kHwIdUnit)
             cache->setValue (juce::String ((juce::uint64) entry.hardwareId), entry.name);
 
     cache->save();

@@ -1,16 +1,36 @@
 #include "mixer/PluginWindowControl.h"
 
-#include "mixer/PluginWindow.h"
+#include "mixer/PlugInsViewportBase.h"
 #include "platform/plugins/VexaHost.h"
+
+namespace
+{
+PluginWindowControl::WindowClosers& installedClosers()
+{
+    static PluginWindowControl::WindowClosers closers;
+    return closers;
+}
+} // namespace
+
+void PluginWindowControl::SetWindowClosers (WindowClosers closers)
+{
+    installedClosers() = std::move (closers);
+}
 
 void PluginWindowControl::CloseWindowsFor (juce::AudioProcessor* plugin)
 {
-    PluginWindow::CloseWindowsFor (plugin);
+    if (auto& close = installedClosers().closeWindowsFor)
+        close (plugin);
+    else
+        PlugInsViewportBase::closeEditorsFor (plugin);
 }
 
 void PluginWindowControl::CloseAll()
 {
-    PluginWindow::CloseAll();
+    if (auto& close = installedClosers().closeAll)
+        close();
+    else
+        PlugInsViewportBase::closeAllEditors();
 }
 
 void setVSTEditKnobMode (int mode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace juce
 {
 class AudioProcessor;
@@ -7,9 +9,26 @@ class AudioProcessor;
 
 /** The plug-in editor windows as the rest of the engine reaches them, without user-interface headers: closing
     the windows of a plug-in before it is deleted, and the edit-knob mode plug-ins receive before their editors
-    are made. The windows themselves are PluginWindow. Message thread only. */
+    are made.
+
+    The user interface's plug-in windows install their closers when the first window opens. Until then no window
+    exists, and closing only makes every rack viewport drop its editors. Message thread only. */
 namespace PluginWindowControl
 {
+/** How the user interface closes its plug-in windows; each closer also makes the rack viewports drop their
+    editors. */
+struct WindowClosers
+{
+    /** Deletes every window showing the plug-in. */
+    std::function<void (juce::AudioProcessor*)> closeWindowsFor;
+
+    /** Deletes every window. */
+    std::function<void()> closeAll;
+};
+
+/** Installs the user interface's closers (empty ones: none). */
+void SetWindowClosers (WindowClosers closers);
+
 /** Deletes every plug-in window that shows the plug-in, then every rack viewport drops its editor of it. */
 void CloseWindowsFor (juce::AudioProcessor* plugin);
 

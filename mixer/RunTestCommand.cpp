@@ -3,7 +3,8 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/FactoryTestSupport.h"
 #include "mixer/IdentifyLEDSequencer.h"
-#include "model/MixerServer.h"
+#include "mixer/MixerServerDevices.h"
+#include "model/MixerServerTree.h"
 
 #include <cstdio>
 #include <utility>
@@ -76,7 +77,7 @@ bool connectFromSpdif (CMxBase& mixer, const juce::StringArray& words)
                                     auxBus->SetIntValue (kPropOutputDestination, choice, 0);
 
                                     for (auto* output : Support::GetChildren (mixer, kOutput))
-                                        if (output->GetIntValue (kPropIOType) == Support::kLineIOType)
+                                        if (output->GetIntValue (kPropIOType) == kLineIOType)
                                             output->SetBoolValue (kPropPad, false, 0);
                                 });
     return true;
@@ -114,7 +115,7 @@ bool setOutputReference (CMxBase& mixer, const juce::String& control, const juce
                                           14);
 
     for (auto* output : Support::GetChildren (mixer, kOutput))
-        if (output->GetIntValue (kPropIOType) == Support::kLineIOType && output->GetIntValue (kPropSynchOut) == code)
+        if (output->GetIntValue (kPropIOType) == kLineIOType && output->GetIntValue (kPropSynchOut) == code)
             return output->SetBoolValue (kPropPad, ! setting.equalsIgnoreCase ("+4"), 0) == kMxSuccess;
 
     return false;
@@ -271,7 +272,7 @@ juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
             line ("impedance" + n, juce::String (ohms));
             line ("lowcut" + n, onOff (input->GetBoolValue (kPropLowCut)));
             line ("phantom" + n, onOff (input->GetBoolValue (kProp48VEnable)));
-            line ("micline" + n, input->GetIntValue (kPropIOType) == 1 ? "line" : "mic");
+            line ("micline" + n, input->GetIntValue (kPropIOType) == kLineIOType ? "line" : "mic");
         }
 
         if (hardwareInput >= 0 && hardwareInput <= 7)
@@ -286,7 +287,7 @@ juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
 
     for (auto* output : Support::GetChildren (mixer, kOutput))
     {
-        if (output->GetIntValue (kPropIOType) != Support::kLineIOType)
+        if (output->GetIntValue (kPropIOType) != kLineIOType)
             continue;
 
         // Line outputs 1, 3, 5 and 7 each stand for their pair.

@@ -1,6 +1,6 @@
 #include "model/ApplicationServices.h"
 
-#include "model/SessionFileManager.h"
+#include "model/CMxFileMgr.h"
 #include "platform/prompt/PromptService.h"
 
 #include <iostream>
@@ -28,9 +28,9 @@ std::unique_ptr<ApplicationServices> ApplicationServices::install (std::unique_p
     return previous;
 }
 
-SessionFileManager* ApplicationServices::getSessionFileManager()
+DMixer::CMxFileMgr* ApplicationServices::getSessionFileManager()
 {
-    return dynamic_cast<SessionFileManager*> (DMixer::CMxFileMgr::GetInstance());
+    return DMixer::CMxFileMgr::GetInstance();
 }
 
 bool ApplicationServices::invokeCommandAsync (int commandId)

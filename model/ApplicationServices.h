@@ -4,7 +4,10 @@
 
 #include <memory>
 
-class SessionFileManager;
+namespace DMixer
+{
+class CMxFileMgr;
+}
 
 /** What the mixer engine uses of the application: its session file manager, its settings file, its command
     table and the question whether to save a modified session.
@@ -39,7 +42,7 @@ public:
     //==============================================================================
     /** The application's one session file manager; the default answers the manager registered as the engine's
         file manager (DMixer::CMxFileMgr), or null. */
-    virtual SessionFileManager* getSessionFileManager();
+    virtual DMixer::CMxFileMgr* getSessionFileManager();
 
     /** The application's settings file, or null; the default has none. */
     virtual juce::PropertiesFile* getSettings() { return nullptr; }
@@ -49,7 +52,7 @@ public:
     virtual bool invokeCommandAsync (int commandId);
 
     /** Asks whether to save the modified session before it is replaced: kSaved when the user chose Save and the
-        save (SessionFileManager::SaveSession) succeeded, kCancelled for Cancel or a failed save, kDontSave to
+        save (DMixer::CMxFileMgr::SaveSession) succeeded, kCancelled for Cancel or a failed save, kDontSave to
         discard. The default asks through the prompt service with the dialog's texts until the application's own
         dialog is installed. */
     virtual int askToSaveModifiedSession();

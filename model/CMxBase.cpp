@@ -5,9 +5,10 @@
 #include "model/CMxXmlValue.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,38 +158,9 @@ bool canHoldChildType (int parentType, int childType) noexcept
     }
 }
 
-int objectTypeOf (const juce::XmlElement& element)
-{
-    return MixerServer::GetObjectTypeNames().GetNumber (element.getStringAttribute ("type"), -1);
-}
-
 int propertyIdOf (const juce::XmlElement& property)
 {
     return MixerServer::GetPropertyNames().GetNumber (property.getStringAttribute ("id"), -1);
-}
-
-// The versions of a subtree that would be built new, against the classes the factory makes.
-bool newObjectsHaveNewerVersion (const juce::XmlElement& element, int type, CMxObjectFactory& factory)
-{
-    // A type no class builds (version 0) is skipped by the load: nothing newer is read from it.
-    const auto classVersion = factory.GetClassVersion (type);
-
-    if (classVersion == 0)
-        return false;
-
-    if (element.getIntAttribute ("version", 0) > classVersion)
-        return true;
-
-    for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
-    {
-        const auto childType = objectTypeOf (*child);
-
-        if (child->hasAttribute ("type") && canHoldChildType (type, childType)
-            && newObjectsHaveNewerVersion (*child, childType, factory))
-            return true;
-    }
-
-    return false;
 }
 
 // Integral numbers go into descriptions as JSON integers ("-144" rather than "-144.0").
@@ -370,106 +342,127 @@ int CMxBase::GetPropertyDescription (int propertyId, char** description)
 }
 
 //==============================================================================
-int32_t CMxBase::GetIntValue (int propertyId)
+namespace
+{
+// The value type and buffer form of each typed accessor.
+template <typename T>
+struct TypedValue;
+
+template <>
+struct TypedValue<int32_t>
+{
+    static constexpr int type = kPTInt;
+    static int32_t get (const void* buffer) noexcept { return CMxValueBuffer::GetInt (buffer); }
+    static void put (void* buffer, int32_t value) noexcept { CMxValueBuffer::PutInt (buffer, value); }
+};
+
+template <>
+struct TypedValue<bool>
+{
+    static constexpr int type = kPTBoolean;
+    static bool get (const void* buffer) noexcept { return CMxValueBuffer::GetBool (buffer); }
+    static void put (void* buffer, bool value) noexcept { CMxValueBuffer::PutBool (buffer, value); }
+};
+
+template <>
+struct TypedValue<float>
+{
+    static constexpr int type = kPTFloat;
+    static float get (const void* buffer) noexcept { return CMxValueBuffer::GetFloat (buffer); }
+    static void put (void* buffer, float value) noexcept { CMxValueBuffer::PutFloat (buffer, value); }
+};
+
+template <>
+struct TypedValue<int64_t>
+{
+    static constexpr int type = kPTInt64;
+    static int64_t get (const void* buffer) noexcept { return CMxValueBuffer::GetInt64 (buffer); }
+    static void put (void* buffer, int64_t value) noexcept { CMxValueBuffer::PutInt64 (buffer, value); }
+};
+
+// Reads a value or a default (through the given read) as T; zero when the property is of another value type or
+// the read fails.
+template <typename T>
+T readTyped (CMxBase& object, int (CMxBase::*read) (int, void*), int propertyId)
 {
     alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTInt && GetPropertyValue (propertyId, value) == kMxSuccess
-               ? CMxValueBuffer::GetInt (value)
-               : 0;
+    return CMxPropertyTable::GetValueType (propertyId) == TypedValue<T>::type
+                   && (object.*read) (propertyId, value) == kMxSuccess
+               ? TypedValue<T>::get (value)
+               : T {};
+}
+
+// Sets a value of type T; kMxErrValueType when the property is of another value type.
+template <typename T>
+int writeTyped (CMxBase& object, int propertyId, T value, uint32_t flags)
+{
+    if (CMxPropertyTable::GetValueType (propertyId) != TypedValue<T>::type)
+        return kMxErrValueType;
+
+    alignas (8) char buffer[8];
+    TypedValue<T>::put (buffer, value);
+    return object.SetPropertyValue (propertyId, buffer, flags);
+}
+} // namespace
+
+int32_t CMxBase::GetIntValue (int propertyId)
+{
+    return readTyped<int32_t> (*this, &CMxBase::GetPropertyValue, propertyId);
 }
 
 bool CMxBase::GetBoolValue (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTBoolean
-           && GetPropertyValue (propertyId, value) == kMxSuccess && CMxValueBuffer::GetBool (value);
+    return readTyped<bool> (*this, &CMxBase::GetPropertyValue, propertyId);
 }
 
 float CMxBase::GetFloatValue (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTFloat && GetPropertyValue (propertyId, value) == kMxSuccess
-               ? CMxValueBuffer::GetFloat (value)
-               : 0.0f;
+    return readTyped<float> (*this, &CMxBase::GetPropertyValue, propertyId);
 }
 
 int64_t CMxBase::GetInt64Value (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTInt64 && GetPropertyValue (propertyId, value) == kMxSuccess
-               ? CMxValueBuffer::GetInt64 (value)
-               : 0;
+    return readTyped<int64_t> (*this, &CMxBase::GetPropertyValue, propertyId);
 }
 
 int32_t CMxBase::GetIntDefault (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTInt && GetDefaultValue (propertyId, value) == kMxSuccess
-               ? CMxValueBuffer::GetInt (value)
-               : 0;
+    return readTyped<int32_t> (*this, &CMxBase::GetDefaultValue, propertyId);
 }
 
 bool CMxBase::GetBoolDefault (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTBoolean
-           && GetDefaultValue (propertyId, value) == kMxSuccess && CMxValueBuffer::GetBool (value);
+    return readTyped<bool> (*this, &CMxBase::GetDefaultValue, propertyId);
 }
 
 float CMxBase::GetFloatDefault (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTFloat && GetDefaultValue (propertyId, value) == kMxSuccess
-               ? CMxValueBuffer::GetFloat (value)
-               : 0.0f;
+    return readTyped<float> (*this, &CMxBase::GetDefaultValue, propertyId);
 }
 
 int64_t CMxBase::GetInt64Default (int propertyId)
 {
-    alignas (8) char value[kMxValueBufferSize];
-    return CMxPropertyTable::GetValueType (propertyId) == kPTInt64 && GetDefaultValue (propertyId, value) == kMxSuccess
-               ? CMxValueBuffer::GetInt64 (value)
-               : 0;
+    return readTyped<int64_t> (*this, &CMxBase::GetDefaultValue, propertyId);
 }
 
 int CMxBase::SetIntValue (int propertyId, int32_t value, uint32_t flags)
 {
-    if (CMxPropertyTable::GetValueType (propertyId) != kPTInt)
-        return kMxErrValueType;
-
-    alignas (8) char buffer[8];
-    CMxValueBuffer::PutInt (buffer, value);
-    return SetPropertyValue (propertyId, buffer, flags);
+    return writeTyped (*this, propertyId, value, flags);
 }
 
 int CMxBase::SetBoolValue (int propertyId, bool value, uint32_t flags)
 {
-    if (CMxPropertyTable::GetValueType (propertyId) != kPTBoolean)
-        return kMxErrValueType;
-
-    alignas (8) char buffer[8];
-    CMxValueBuffer::PutBool (buffer, value);
-    return SetPropertyValue (propertyId, buffer, flags);
+    return writeTyped (*this, propertyId, value, flags);
 }
 
 int CMxBase::SetFloatValue (int propertyId, float value, uint32_t flags)
 {
-    if (CMxPropertyTable::GetValueType (propertyId) != kPTFloat)
-        return kMxErrValueType;
-
-    alignas (8) char buffer[8];
-    CMxValueBuffer::PutFloat (buffer, value);
-    return SetPropertyValue (propertyId, buffer, flags);
+    return writeTyped (*this, propertyId, value, flags);
 }
 
 int CMxBase::SetInt64Value (int propertyId, int64_t value, uint32_t flags)
 {
-    if (CMxPropertyTable::GetValueType (propertyId) != kPTInt64)
-        return kMxErrValueType;
-
-    alignas (8) char buffer[8];
-    CMxValueBuffer::PutInt64 (buffer, value);
-    return SetPropertyValue (propertyId, buffer, flags);
+    return writeTyped (*this, propertyId, value, flags);
 }
 
 juce::String CMxBase::GetStringValue (int propertyId)
@@ -842,6 +835,18 @@ int CMxBase::NumChildrenOfType (int type)
     return CMxPropertyTable::IsValidObjectType (type) ? (int) children[(size_t) type].size() : 0;
 }
 
+std::vector<CMxBase*> CMxBase::ChildrenOf (CMxBase* object, int objectType)
+{
+    std::vector<CMxBase*> children;
+
+    if (object != nullptr)
+        for (int i = 0, n = object->NumChildrenOfType (objectType); i < n; ++i)
+            if (auto* child = object->FindChild (objectType, i))
+                children.push_back (child);
+
+    return children;
+}
+
 void CMxBase::UpdateTree (CMxBase* object, int timerId)
 {
     if (object == nullptr)
@@ -904,7 +909,7 @@ int CMxBase::GetNumInsertSlots()
     for (auto* object = this; object != nullptr;)
     {
         if (object->objectType == kMixer)
-            return object->GetIntValue (kPropMixerTypeId) == 3 ? 8 : 4;
+            return object->GetIntValue (kPropMixerTypeId) == kMixerTypeM64 ? 8 : 4;
 
         alignas (8) char parentValue[kMxValueBufferSize];
 
@@ -1095,7 +1100,7 @@ int CMxBase::PostCommand (const juce::String& jsonText)
 
 int CMxBase::RunPostedCommand (const void* value)
 {
-    return value != nullptr ? ExecuteCommand (juce::JSON::parse (CMxValueBuffer::GetCommandText (value)))
+    return value != nullptr ? ExecuteCommand (BoundedDocument::parseJson (CMxValueBuffer::GetCommandText (value)))
                             : kMxErrNotFound;
 }
 
@@ -1139,6 +1144,34 @@ juce::XmlElement* CMxBase::AddXmlProperty (juce::XmlElement& element, int proper
         property->addTextElement (text);
 
     return property;
+}
+
+int CMxBase::XmlObjectTypeOf (const juce::XmlElement& element)
+{
+    return MixerServer::GetObjectTypeNames().GetNumber (element.getStringAttribute ("type"), -1);
+}
+
+bool CMxBase::XmlHasNewerVersion (const juce::XmlElement& element, int type, CMxObjectFactory& factory)
+{
+    // A type no class builds (version 0) is skipped by the load: nothing newer is read from it.
+    const auto classVersion = factory.GetClassVersion (type);
+
+    if (classVersion == 0)
+        return false;
+
+    if (element.getIntAttribute ("version", 0) > classVersion)
+        return true;
+
+    for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
+    {
+        const auto childType = XmlObjectTypeOf (*child);
+
+        if (child->hasAttribute ("type") && canHoldChildType (type, childType)
+            && XmlHasNewerVersion (*child, childType, factory))
+            return true;
+    }
+
+    return false;
 }
 
 juce::XmlElement* CMxBase::AddXmlPropertyValue (juce::XmlElement& element, int propertyId)
@@ -1188,7 +1221,7 @@ bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
 
     for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
     {
-        const auto type = objectTypeOf (*child);
+        const auto type = XmlObjectTypeOf (*child);
 
         if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))
             continue;
@@ -1199,7 +1232,7 @@ bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
             if (target->HasNewerXmlVersion (*child, create))
                 return true;
         }
-        else if (factory != nullptr && newObjectsHaveNewerVersion (*child, type, *factory))
+        else if (factory != nullptr && XmlHasNewerVersion (*child, type, *factory))
         {
             return true;
         }
@@ -1221,7 +1254,7 @@ int CMxBase::ReadXmlTree (juce::XmlElement& element, bool create)
 
     for (auto* child : element.getChildWithTagNameIterator ("mixer_object"))
     {
-        const auto type = objectTypeOf (*child);
+        const auto type = XmlObjectTypeOf (*child);
 
         if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))
             continue;

@@ -22,6 +22,8 @@
     Classes store their own properties by overriding GetProperty, SetProperty and GetPropertyDefault, and send
     them to their unit in ApplyToHardware. Everything runs on the message thread.
 */
+class CMxObjectFactory;
+
 class CMxBase : public DMixer::CMxObject
 {
 public:
@@ -85,6 +87,9 @@ public:
 
     /** The number of children of a type; 0 for a type out of range. */
     int NumChildrenOfType (int objectType) override;
+
+    /** An object's children of a type in relative-index order; none for a null object. */
+    static std::vector<CMxBase*> ChildrenOf (CMxBase* object, int objectType);
 
     //==============================================================================
     /** The text of a kPTString property; empty on a type mismatch or a failed read. */
@@ -205,6 +210,14 @@ public:
     /** Appends a "property" element (its id's name, the name of the id's value type, the text) to a session
         element and answers it; null, with nothing appended, for an id out of range. */
     static juce::XmlElement* AddXmlProperty (juce::XmlElement& element, int propertyId, const juce::String& text);
+
+    /** The object type a session element's "type" attribute names; -1 for none. */
+    static int XmlObjectTypeOf (const juce::XmlElement& element);
+
+    /** True when a session element of an object type, or an element below it that a load would build new, was
+        saved by a newer class than the factory's. Types no class builds (class version 0), and children of types
+        their parent cannot hold, are skipped by the load, so they count as nothing newer. */
+    static bool XmlHasNewerVersion (const juce::XmlElement& element, int objectType, CMxObjectFactory& factory);
 
     /** Appends this object's current value of a property in the session text of its value type; null when it
         cannot be read or has no text form. */

@@ -4,8 +4,9 @@
 
 namespace DMixer
 {
-/** The mixer model's view of the application's session file manager: the one operation the model needs of it
-    (loading a session file as the current session), and the process-wide instance it reaches it through.
+/** The mixer model's view of the application's session file manager: the operations the model and the mixer
+    commands need of it (loading, saving and naming the current session file), and the process-wide instance they
+    reach it through.
 
     Constructing a manager makes it the instance; destroying it clears the instance. Message thread only.
 */
@@ -21,6 +22,21 @@ public:
     /** Loads a session file as the current session, first asking to save a modified session when askToSave is
         set; answers 0 on success. */
     virtual int LoadSession (const juce::File& file, bool askToSave) = 0;
+
+    /** Saves to the current file, or through Save As when there is none; true when the session was written. */
+    virtual bool SaveSession() = 0;
+
+    /** Writes the session document to a file; on success the file becomes current and the session clean. */
+    virtual bool SaveSessionToFile (const juce::File& file) = 0;
+
+    /** The current session file; juce::File() when there is none. */
+    virtual juce::File GetSessionFile() const = 0;
+
+    /** Makes a file current and shows its full path as the root's session name. */
+    virtual void SetSessionFile (const juce::File& file) = 0;
+
+    /** Forgets the current file; the session name becomes empty. */
+    void ClearSessionFile() { SetSessionFile ({}); }
 
     /** The instance, or null while none exists. */
     static CMxFileMgr* GetInstance() noexcept;

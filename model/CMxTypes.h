@@ -97,6 +97,42 @@ enum CMxMixerState : int32_t
     kMixerStateClearing = 3
 };
 
+//==============================================================================
+/** The mixer templates: a mixer's kPropMixerTypeId. */
+enum CMxMixerTypeId : int32_t
+{
+    kMixerTypeTalvern = 0,
+    kMixerTypeT16 = 1,
+    kMixerTypePellorin = 2,
+    kMixerTypeM64 = 3 ///< the 64-channel MADI unit
+};
+
+/** Number of mixer templates; valid mixer type ids are 0 to kNumMixerTypes - 1. */
+constexpr int kNumMixerTypes = 4;
+
+/** What an input or output carries: its kPropIOType. */
+enum CMxIOType : int32_t
+{
+    kMicIOType = 0,     ///< microphone input
+    kLineIOType = 1,    ///< line-level input, or line output with a reference-level switch
+    kDigitalIOType = 2, ///< S/PDIF or AES
+    kAdatIOType = 3,
+    kHeadphoneIOType = 5, ///< headphone and cue outputs, with a mix source and (some units) a destination
+    kMonitorIOType = 6,   ///< the monitor (control-room) output
+    kVirtualIOType = 7,
+    kMadiIOType = 8,
+    kNoIOType = 9 ///< an input's type until its template or session sets one
+};
+
+/** What a unit hardware id names (MixerServer::ClassifyHwId). */
+enum CMxHwIdClass : int32_t
+{
+    kHwIdNone = 0,        ///< 0, 32767 and the all-bits-set "no unit yet": nothing
+    kHwIdSessionOnly = 1, ///< 1 to 32766: a unit of the session only, without hardware
+    kHwIdUnit = 2         ///< 32768 and above: a real unit
+};
+
+//==============================================================================
 /** The reason passed to object-change callbacks. */
 enum CMxObjectChangeReason : int32_t
 {

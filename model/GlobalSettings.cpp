@@ -1,7 +1,9 @@
 #include "model/GlobalSettings.h"
 
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,7 +69,7 @@ public:
     explicit Store (const juce::File& settingsFile)
         : file (settingsFile)
     {
-        if (auto xml = juce::XmlDocument::parse (file); xml != nullptr && xml->hasTagName ("PROPERTIES"))
+        if (auto xml = BoundedDocument::parseXml (file); xml != nullptr && xml->hasTagName ("PROPERTIES"))
             for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
                 if (const auto key = value->getStringAttribute ("name"); key.isNotEmpty())
                     values.set (key, value->getStringAttribute ("val"));
@@ -119,7 +121,7 @@ public:
             value->setAttribute ("val", values.getAllValues()[i]);
         }
 
-        if (xml.writeTo (file))
+        if (FileSaves::replaceWithXml (file, xml))
             changed = false;
     }
 
@@ -287,7 +289,7 @@ juce::String GlobalSettings::CreateInterfaceSettingsXml() const
 
 void GlobalSettings::ReadInterfaceSettingsXml (const juce::String& text)
 {
-    const auto xml = juce::XmlDocument::parse (escapeDigitTags (text));
+    const auto xml = BoundedDocument::parseXml (escapeDigitTags (text));
 
     if (xml == nullptr)
         return;

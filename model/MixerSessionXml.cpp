@@ -1,9 +1,11 @@
 #include "model/MixerSessionXml.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
+#include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <algorithm>
 #include <vector>
@@ -207,8 +209,7 @@ int MixerServer::WriteSessionFile (CMxBase* object, const juce::File& file)
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    // The writer goes through a temporary file in the same folder, flushed, then renamed over the target.
-    const bool written = document->writeTo (file, format);
+    const bool written = FileSaves::replaceWithXml (file, *document, format);
     return written && hasTree ? kMxSuccess : kMxErrSession;
 }
 
@@ -228,9 +229,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::Fil
 
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
 {
-    // A document made from text alone has no source for external entities, so a file can never pull in the
-    // content of another file.
-    return juce::XmlDocument (text).getDocumentElement();
+    return BoundedDocument::parseXml (text);
 }
 
 int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add)

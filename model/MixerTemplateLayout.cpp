@@ -1,7 +1,7 @@
 #include "model/MixerTemplateLayout.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 namespace
 {

@@ -1,9 +1,11 @@
 #include "model/MixerTypeM64.h"
 
+#include "model/CMxTypes.h"
+
 using Kind = MixerTemplateLayout::ChannelKind;
 
 MixerTypeM64::MixerTypeM64()
-    : MixerTypeBase ("Tolvane", 3)
+    : MixerTypeBase ("Tolvane", kMixerTypeM64)
 {
     AddDeviceType (16);
 }
@@ -17,7 +19,7 @@ juce::String MixerTypeM64::GetDefaultSession()
 MixerTemplateLayout MixerTypeM64::CreateLayout()
 {
     MixerTemplateLayout layout;
-    layout.mixerTypeId = 3;
+    layout.mixerTypeId = kMixerTypeM64;
     layout.rootConverterMode = true;
     layout.inputMixControls = false;
     layout.insertSlots = MixerTemplateLayout::InsertSlots::emptyInsertState;

@@ -1,9 +1,11 @@
 #include "model/MixerTypePellorin.h"
 
+#include "model/CMxTypes.h"
+
 using Kind = MixerTemplateLayout::ChannelKind;
 
 MixerTypePellorin::MixerTypePellorin()
-    : MixerTypeBase ("Pellorin", 2)
+    : MixerTypeBase ("Pellorin", kMixerTypePellorin)
 {
     AddDeviceType (14);
     AddDeviceType (15);
@@ -18,7 +20,7 @@ juce::String MixerTypePellorin::GetDefaultSession()
 MixerTemplateLayout MixerTypePellorin::CreateLayout()
 {
     MixerTemplateLayout layout;
-    layout.mixerTypeId = 2;
+    layout.mixerTypeId = kMixerTypePellorin;
     layout.mixerTosLinkType = true;
     layout.effectPowers = true;
 

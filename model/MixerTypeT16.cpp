@@ -1,9 +1,11 @@
 #include "model/MixerTypeT16.h"
 
+#include "model/CMxTypes.h"
+
 using Kind = MixerTemplateLayout::ChannelKind;
 
 MixerTypeT16::MixerTypeT16()
-    : MixerTypeBase ("Talvern 16", 1)
+    : MixerTypeBase ("Talvern 16", kMixerTypeT16)
 {
     AddDeviceType (13);
 }
@@ -17,7 +19,7 @@ juce::String MixerTypeT16::GetDefaultSession()
 MixerTemplateLayout MixerTypeT16::CreateLayout()
 {
     MixerTemplateLayout layout;
-    layout.mixerTypeId = 1;
+    layout.mixerTypeId = kMixerTypeT16;
     layout.rootConverterMode = true;
     layout.effectPowers = true;
     layout.auxOutputDestination = false;

@@ -1,9 +1,11 @@
 #include "model/MixerTypeTalvern.h"
 
+#include "model/CMxTypes.h"
+
 using Kind = MixerTemplateLayout::ChannelKind;
 
 MixerTypeTalvern::MixerTypeTalvern()
-    : MixerTypeBase ("Talvern", 0)
+    : MixerTypeBase ("Talvern", kMixerTypeTalvern)
 {
     AddDeviceType (6);
     AddDeviceType (7);
@@ -18,7 +20,7 @@ juce::String MixerTypeTalvern::GetDefaultSession()
 MixerTemplateLayout MixerTypeTalvern::CreateLayout()
 {
     MixerTemplateLayout layout;
-    layout.mixerTypeId = 0;
+    layout.mixerTypeId = kMixerTypeTalvern;
     layout.insertSlots = MixerTemplateLayout::InsertSlots::powerOnly;
     layout.runs = {
         { Kind::preampInput, "ANALOG", true, 1, 0, 1, { 0, 1, 2, 3 }, {} },

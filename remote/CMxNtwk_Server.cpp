@@ -5,8 +5,8 @@
 
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 
 #include <cstdlib>
 

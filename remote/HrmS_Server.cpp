@@ -4,7 +4,7 @@
 #include "remote/Ntwk_StringFromUTF8.h"
 
 #include "mixer/CMxRoot.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "remote/HrmS_Server.h"
 #include "remote/Ntwk_CRC32.h"
 #include "remote/Ntwk_Log.h"
-#include "remote/Ntwk_LogText.h"
+#include "remote/Ntwk_LogView.h"
 #include "remote/Ntwk_StringFromUTF8.h"
 #include "remote/Ntwk_Timing.h"
 
@@ -182,7 +182,7 @@ juce::String HrmS_Server_Connection::describeMessage (const juce::MemoryBlock& m
 //==============================================================================
 void HrmS_Server_Connection::sendDeskMessage (juce::MemoryBlock message)
 {
-    const bool tracing = Ntwk_LogText::anyViewExists();
+    const bool tracing = Ntwk_LogView::anyViewExists();
 
     if (tracing)
         Ntwk_Log ("TX - %s", describeMessage (message).toRawUTF8());
@@ -232,7 +232,7 @@ void HrmS_Server_Connection::messageReceived (const juce::MemoryBlock& received)
     juce::MemoryBlock message (received);
     swapMessage (message, true);
 
-    if (Ntwk_LogText::anyViewExists())
+    if (Ntwk_LogView::anyViewExists())
         Ntwk_Log ("RX - %s", describeMessage (message).toRawUTF8());
 
     const auto id = message.getSize() >= 4 ? readField (message, 0) : ~0u;
@@ -341,7 +341,7 @@ void HrmS_Server_Connection::receive_DownloadRequest (const juce::MemoryBlock& m
     {
         Ntwk_Log ("HrmS_Server_Connection::receive_DownloadRequest() ERROR: Size %u is over the limit of %u\n", size,
                   maxDownloadSize);
-        endDownload (DownloadOutcome::failed);
+        endDownload();
         sendServerAbort();
         return;
     }
@@ -349,7 +349,6 @@ void HrmS_Server_Connection::receive_DownloadRequest (const juce::MemoryBlock& m
     expectedSize = size;
     expectedChecksum = readField (message, 12);
     requestState = kDownloadRequested;
-    outcome = DownloadOutcome::none;
     sendFields ({ kHrmSDownloadResponse });
 }
 
@@ -364,7 +363,7 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     if (message.getSize() < 4)
     {
         Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: Size too small\n");
-        endDownload (requestState == kIdle ? outcome : DownloadOutcome::failed);
+        endDownload();
         return;
     }
 
@@ -383,7 +382,7 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     {
         Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: More data than the %u bytes announced\n",
                   expectedSize);
-        endDownload (DownloadOutcome::failed);
+        endDownload();
         disconnect();
         connectionLost();
         return;
@@ -405,7 +404,7 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     if (actual != expectedChecksum)
     {
         Ntwk_Log ("  ERROR: CheckSum Exp = 0x%08X Act = 0x%08X did not match\n", expectedChecksum, actual);
-        endDownload (DownloadOutcome::failed);
+        endDownload();
         sendServerAbort();
         return;
     }
@@ -421,15 +420,13 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     if (guard.connectionWasDeleted())
         return;
 
-    if (applied)
-    {
-        endDownload (DownloadOutcome::applied);
-        return;
-    }
+    endDownload();
 
-    Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: Unable to set the session data\n");
-    endDownload (DownloadOutcome::failed);
-    sendServerAbort();
+    if (! applied)
+    {
+        Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: Unable to set the session data\n");
+        sendServerAbort();
+    }
 }
 
 void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& message)
@@ -437,21 +434,17 @@ void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& messa
     if (! hasSize (message, 8, "receive_DownloadEnd", "SDownloadEnd"))
         return;
 
-    const bool applied = outcome == DownloadOutcome::applied && requestState == kIdle;
-    endDownload (DownloadOutcome::none);
-
-    if (applied)
-        sendFields ({ kHrmSDownloadEndResponse, 0, 0 });
-    else
-        sendServerAbort();
+    // A failed download was already answered with ServerAbort (its last block, or its request); the desk waits
+    // for this answer whatever became of the data.
+    endDownload();
+    sendFields ({ kHrmSDownloadEndResponse, 0, 0 });
 }
 
-void HrmS_Server_Connection::endDownload (DownloadOutcome result)
+void HrmS_Server_Connection::endDownload()
 {
     requestState = kIdle;
     ticks = 0;
     downloadBuffer.reset();
-    outcome = result;
 }
 
 //==============================================================================
@@ -469,6 +462,6 @@ void HrmS_Server_Connection::timerCallback (int timerID)
     if (++ticks >= requestTimeoutTicks)
     {
         Ntwk_Log ("HrmS_Server_Connection::timerCallback() ERROR: Request timed out\n");
-        endDownload (DownloadOutcome::failed);
+        endDownload();
     }
 }

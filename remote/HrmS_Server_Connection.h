@@ -84,13 +84,6 @@ protected:
     void timerCallback (int timerID) override;
 
 private:
-    enum class DownloadOutcome
-    {
-        none,
-        applied,
-        failed
-    };
-
     void receive_HelloRequest (const juce::MemoryBlock& message);
     void receive_StatusRequest (const juce::MemoryBlock& message);
     void receive_UploadRequest (const juce::MemoryBlock& message);
@@ -103,14 +96,13 @@ private:
     void receive_DownloadEnd (const juce::MemoryBlock& message);
     void sendServerAbort();
     void sendFields (std::initializer_list<juce::uint32> fields);
-    void endDownload (DownloadOutcome result);
+    void endDownload();
 
     RequestState requestState = kIdle;
     int ticks = 0;
     juce::MemoryBlock uploadBuffer;
     juce::uint32 expectedSize = 0, expectedChecksum = 0;
     juce::MemoryBlock downloadBuffer;
-    DownloadOutcome outcome = DownloadOutcome::none;
 
     JUCE_DECLARE_NON_COPYABLE (HrmS_Server_Connection)
 };

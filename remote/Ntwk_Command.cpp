@@ -2,9 +2,11 @@
 
 #include "remote/Ntwk_StringFromUTF8.h"
 
+#include "platform/text/BoundedDocument.h"
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -94,7 +96,7 @@ juce::var Ntwk_ParseValue (const juce::String& text)
     if (trimmed.startsWithChar ('{'))
     {
         juce::var parsed;
-        return juce::JSON::parse (trimmed, parsed).wasOk() ? parsed : juce::var();
+        return BoundedDocument::parseJson (trimmed, parsed).wasOk() ? parsed : juce::var();
     }
 
     if (trimmed == "false" || trimmed == "true")
@@ -266,7 +268,7 @@ Ntwk_CommandType Ntwk_Command::parseJSON (const char* text, size_t size)
 
     juce::var message;
 
-    if (juce::JSON::parse (Ntwk_StringFromUTF8 (text, (size_t) length), message).failed()
+    if (BoundedDocument::parseJson (Ntwk_StringFromUTF8 (text, (size_t) length), message).failed()
         || message.getDynamicObject() == nullptr)
         return kNtwkCommandOther;
 
@@ -310,21 +312,51 @@ bool Ntwk_Command::GetDataString (juce::String& result) const
     return data.isString();
 }
 
+namespace
+{
+// A number from outside as an integer type: a double beyond the type's range gives its nearest end, NaN gives 0
+// (converting either directly is undefined).
+template <typename Integer>
+Integer toIntegerInRange (const juce::var& value)
+{
+    if (! value.isDouble())
+        return (Integer) value;
+
+    const double number = value;
+    const double lowest = (double) std::numeric_limits<Integer>::min(); // a power of two, held exactly
+
+    if (std::isnan (number))
+        return 0;
+
+    if (number >= -lowest)
+        return std::numeric_limits<Integer>::max();
+
+    return number <= lowest ? std::numeric_limits<Integer>::min() : (Integer) number;
+}
+} // namespace
+
 bool Ntwk_Command::GetDataFloat (float& result) const
 {
-    result = (float) (double) data;
+    // A finite double beyond the range of float gives the largest float of its sign.
+    double number = data;
+
+    if (std::isfinite (number))
+        number = juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(),
+                               number);
+
+    result = (float) number;
     return data.isDouble() || data.isInt();
 }
 
 bool Ntwk_Command::GetDataInt64 (juce::int64& result) const
 {
-    result = (juce::int64) data;
+    result = toIntegerInRange<juce::int64> (data);
     return data.isInt() || data.isInt64();
 }
 
 bool Ntwk_Command::GetDataInt (int& result) const
 {
-    result = (int) data;
+    result = toIntegerInRange<int> (data);
     return data.isInt();
 }
 

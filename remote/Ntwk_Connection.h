@@ -1,55 +1,50 @@
 #pragma once
 
+#include "remote/Ntwk_ConnectionMode.h"
+#include "remote/Ntwk_FramedCodec.h"
+#include "remote/Ntwk_RawTextCodec.h"
+#include "remote/Ntwk_StreamDecoder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 class Ntwk_StreamSocket;
 
-/** How the messages of a raw connection are framed; only a successful upgrade handshake changes it. */
-enum Ntwk_ConnectionMode
-{
-    kNtwkModeRaw = 0,         ///< NUL-ended text; HTTP requests are recognised only here
-    kNtwkModeWebSocket76 = 1, ///< WebSocket revision 76: 0x00, text, 0xFF
-    kNtwkModeWebSocket = 2    ///< WebSocket RFC 6455 text frames
-};
-
-/** One TCP connection of the network layer: it cuts messages out of the byte stream and frames the ones sent.
+/** One TCP connection of the network layer: it reads and writes the byte stream and leaves the wire forms to
+    their codecs (Ntwk_StreamDecoder cuts what arrives, the codecs frame what is sent).
 
     A connection is either framed (an 8-byte header of magic number and size before each message, little- or
     big-endian) or raw. A raw connection carries NUL-ended text, answers HTTP GET requests through httpGet, and
     switches to WebSocket framing (revision 76 or RFC 6455) on an upgrade request. Messages handed up in raw
     and WebSocket modes end with one NUL, so the command reader sees the same text whatever the framing.
 
-    A connection is read on the message thread, which the message loop wakes when the socket has bytes, so a
-    request and its answer cost one wake-up of the program. Everything it reports (made, lost, messages, HTTP
-    requests) runs on the message thread in the order it arrived, and a report for a connection that is gone, or
-    that was connected again since, is dropped. Sends never block: what the peer does not take at once waits in a
-    queue that is written out when the socket can take more. A peer that goes over a size limit is disconnected
-    and reported lost. Message thread only.
+    Each connection has a reading thread; everything it reports (made, lost, messages, HTTP requests) runs on
+    the message thread, and a report for a connection that is gone, or that was connected again since, is
+    dropped. Sends never block: what the peer does not take at once waits in a queue that the reading thread
+    writes out. A peer that goes over a size limit is disconnected and reported lost.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {
 public:
-    static constexpr juce::uint32 magicNumber = 0xF2B49E2C;  ///< first field of every framed header
-    static constexpr size_t maxRawMessageSize = 1 << 20;     ///< largest raw, HTTP or WebSocket message
-    static constexpr size_t maxFramedMessageSize = 64 << 20; ///< largest framed payload
+    static constexpr juce::uint32 magicNumber = Ntwk_FramedCodec::magicNumber;       ///< first framed field
+    static constexpr size_t maxRawMessageSize = Ntwk_RawTextCodec::maxMessageSize;    ///< largest raw message
+    static constexpr size_t maxFramedMessageSize = Ntwk_FramedCodec::maxMessageSize; ///< largest framed payload
     static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20); ///< unsent bytes before giving up
     static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
 
     /** A connection that is not connected yet. */
     Ntwk_Connection();
-    /** Stops reading and closes the connection without reporting it lost. */
+    /** Stops the reading thread and closes the connection without reporting it lost. */
     ~Ntwk_Connection() override;
 
     //==============================================================================
     /** Connects to a host name or address and port, first disconnecting silently. On success the connection is
-        reported made, and reading starts once that report has run. Call on the message thread. */
+        reported made on the message thread and its reading thread starts. Call on the message thread. */
     bool connectToSocket (const juce::String& hostName, int port, int timeoutMs);
 
     /** Closes the connection without reporting it lost; reports already posted are dropped. */
@@ -89,13 +84,6 @@ public:
     bool sendHTTPReply (const juce::MemoryBlock& body);
 
     //==============================================================================
-    /** The RFC 6455 accept value of a client key: base64 of SHA-1 of the key and the protocol's GUID. */
-    static juce::String computeWebSocketAccept (const juce::String& key);
-
-    /** The 16-byte revision 76 answer to two key values and the 8 bytes after the request. */
-    static juce::MemoryBlock computeWebSocket76Answer (const juce::String& key1, const juce::String& key2,
-                                                       const void* key3);
-
     /** True when a WebSocket page of this origin may connect: no origin, "null", "file://" pages, http(s)
         pages on localhost or 127.0.0.1, and the origins listed in the settings file "QX Network" under
         "allowedWebSocketOrigins" (separated by spaces or commas). */
@@ -149,39 +137,23 @@ protected:
 private:
     void start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
     void stopReading();
-    void watchSocket();
-    void unwatchSocket();
-    void socketReady();
-    void closeAfterFailure();
-    void runReports();
+    void readerLoop (juce::uint32 readerGeneration);
     bool readAndHandle (juce::uint32 readerGeneration);
     bool flushQueue();
     bool writeBytes (const void* data, size_t size);
-    void failWrites();
-
-    bool handleFramedInput (juce::uint32 readerGeneration);
-    bool handleRawInput (juce::uint32 readerGeneration);
-    bool handleWebSocketInput (juce::uint32 readerGeneration);
-    bool handleWebSocket76Input (juce::uint32 readerGeneration);
-    bool handleHTTPRequest (juce::uint32 readerGeneration, bool& needMore);
-    bool answerWebSocketHandshake (const juce::StringArray& lines, const char* afterRequest, size_t available,
-                                   size_t& consumed, bool& needMore);
+    void wakeReader();
+    void handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder::Event& event);
+    void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
 
     template <typename Function>
     void post (juce::uint32 readerGeneration, Function&& function);
-    void deliver (juce::uint32 readerGeneration, const char* payload, size_t size, bool appendNul);
 
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_StreamSocket> socket;
-    int watchedHandle = -1;      // the socket as registered with the message loop, or -1
-    bool watchingWrites = false; // registered for writability too, while output waits
-    bool reading = false;        // the made report has run, so reading may start
+    std::thread reader;
+    int wakeHandle = -1;
 
-    // Reports of one read, run in arrival order right after it; a read during a report (in a modal loop) appends.
-    std::deque<std::function<void (Ntwk_Connection&)>> reports;
-    bool collectingReports = false;
-
-    std::atomic<bool> connected { false }, bigEndian { false }, httpKeepAlive { false };
+    std::atomic<bool> connected { false }, stopRequested { false }, bigEndian { false }, httpKeepAlive { false };
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
     bool outgoing = false;
@@ -192,8 +164,7 @@ private:
     size_t outgoingOffset = 0;
     bool writeFailed = false;
 
-    std::string input; // bytes received but not yet handed up
-    size_t inputOffset = 0;
+    Ntwk_StreamDecoder decoder; // reading thread only
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
 };

@@ -1,6 +1,6 @@
 #include "Ntwk_Log.h"
 
-#include "remote/Ntwk_LogText.h"
+#include "remote/Ntwk_LogView.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 void Ntwk_Log (const char* format, ...)
 {
-    if (! Ntwk_LogText::anyViewExists())
+    if (! Ntwk_LogView::anyViewExists())
         return;
 
     // One shared formatting area, as every caller writes lines of the same log.

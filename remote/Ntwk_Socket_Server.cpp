@@ -1,5 +1,6 @@
 #include "Ntwk_Socket_Server.h"
 
+#include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_Socket_Owner.h"
 #include "remote/Ntwk_StreamSocket.h"
@@ -7,8 +8,11 @@
 #include <juce_events/juce_events.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,23 +20,33 @@
 
 namespace
 {
-// An accepted handle on its way to the message thread; closed when nobody takes it.
+// An accepted handle on its way to the message thread, with the descriptor kept in reserve for the connection's
+// wake handle; both are closed when nobody takes them.
 struct AcceptedHandle
 {
-    explicit AcceptedHandle (int h)
+    AcceptedHandle (int h, int r)
         : handle (h)
+        , reserve (r)
     {
     }
 
     ~AcceptedHandle()
     {
+        freeReserve();
+
         if (handle >= 0)
             ::close (handle);
     }
 
     int release() { return std::exchange (handle, -1); }
 
-    int handle;
+    void freeReserve()
+    {
+        if (reserve >= 0)
+            ::close (std::exchange (reserve, -1));
+    }
+
+    int handle, reserve;
 };
 } // namespace
 
@@ -92,6 +106,7 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
     boundPort = ntohs (bound.sin_port);
     stopRequested = false;
     acceptor = std::thread ([this, handle, listenGeneration = ++generation] { acceptLoop (handle, listenGeneration); });
+    pthread_setname_np (acceptor.native_handle(), "Ntwk accept");
     return true;
 }
 
@@ -119,39 +134,75 @@ void Ntwk_Socket_Server::stopListening()
 
 void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
 {
+    // While the process is out of descriptors the waiting connection stays queued and the listening socket keeps
+    // reporting it: the loop then leaves that socket alone for a while, longer after each failure, rather than
+    // retrying at once. The wake handle is watched throughout, so stopping is never delayed.
+    constexpr int firstPauseMs = 10, longestPauseMs = 250;
+    int pauseMs = 0;
+
     while (! stopRequested)
     {
-        pollfd handles[2] = { { handle, POLLIN, 0 }, { wakeHandle, POLLIN, 0 } };
+        pollfd handles[2] = { { wakeHandle, POLLIN, 0 }, { handle, POLLIN, 0 } };
+        const bool pausing = pauseMs > 0;
 
-        if (::poll (handles, 2, 1000) < 0 && errno != EINTR)
+        if (::poll (handles, pausing ? 1 : 2, pausing ? pauseMs : 1000) < 0 && errno != EINTR)
             return;
 
         if (stopRequested)
             return;
 
-        if ((handles[0].revents & POLLIN) == 0)
+        if (! pausing && (handles[1].revents & POLLIN) == 0)
             continue;
 
+        // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
+        // before the accept until the message thread makes the connection, so a connection is only taken when it
+        // can be served in full (without its wake handle it could not be stopped at once).
         sockaddr_storage peer {};
         socklen_t length = sizeof (peer);
-        const int accepted = ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC);
+        const int reserve = ::eventfd (0, EFD_CLOEXEC);
+        const int accepted =
+            reserve >= 0 ? ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC) : -1;
+        const int error = errno;
 
         if (accepted < 0)
-            continue;
+        {
+            if (reserve >= 0)
+                ::close (reserve);
 
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+            {
+                if (! pausing)
+                    Ntwk_Log ("Ntwk_Socket_Server::acceptLoop() ERROR: No descriptor for a new connection (%s); "
+                              "waiting for one\n",
+                              std::strerror (error));
+
+                pauseMs = pausing ? std::min (pauseMs * 2, longestPauseMs) : firstPauseMs;
+            }
+            else
+            {
+                pauseMs = 0;
+            }
+
+            continue;
+        }
+
+        pauseMs = 0;
         char text[INET6_ADDRSTRLEN] = {};
 
         if (peer.ss_family == AF_INET)
             ::inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in&> (peer).sin_addr, text, sizeof (text));
 
-        auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted);
+        auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted, reserve);
         juce::MessageManager::callAsync (
             [token = alive, listenGeneration, acceptedHandle, peerAddress = juce::String (text)]
             {
                 auto* listener = token->listener.load();
 
-                if (listener != nullptr && listener->generation.load() == listenGeneration)
-                    listener->takeAccepted (acceptedHandle->release(), peerAddress);
+                if (listener == nullptr || listener->generation.load() != listenGeneration)
+                    return;
+
+                acceptedHandle->freeReserve();
+                listener->takeAccepted (acceptedHandle->release(), peerAddress);
             });
     }
 }

@@ -3,7 +3,7 @@
 #include "remote/PipeServerConnection.h"
 
 #include "model/CMxBase.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "PipeConnection.h"
 
-#include "model/MixerSessionLoading.h"
+#include "engine/MixerSessionLoading.h"
 #include "platform/paths/Paths.h"
 
 #include <cerrno>

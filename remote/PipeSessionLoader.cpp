@@ -2,7 +2,7 @@
 
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 

@@ -196,6 +196,34 @@ juce::File Paths::getPlugInsFolder()
     return interfaceFolder.isDirectory() ? interfaceFolder : getLegacyPlugInsFolder();
 }
 
+juce::File Paths::getToolsFolder()
+{
+    return getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Fluxon Tools");
+}
+
+//==============================================================================
+juce::Array<juce::File> Paths::getApplicationEntryFolders()
+{
+    juce::Array<juce::File> folders { getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("applications") };
+
+    auto dataDirs = juce::StringArray::fromTokens (environment ("XDG_DATA_DIRS"), ":", "");
+    dataDirs.removeEmptyStrings();
+
+    if (dataDirs.isEmpty())
+        dataDirs = { "/usr/local/share", "/usr/share" };
+
+    for (const auto& dir : dataDirs)
+        if (juce::File::isAbsolutePath (dir))
+            folders.addIfNotAlreadyThere (juce::File (dir).getChildFile ("applications"));
+
+    return folders;
+}
+
+juce::File Paths::getAutostartFolder()
+{
+    return getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("autostart");
+}
+
 //==============================================================================
 juce::File Paths::getRuntimeFolder()
 {
@@ -286,4 +314,23 @@ bool Paths::isOnRemovableDrive (const juce::File& path)
 juce::File Paths::getExportedSnapshotsFolder (const juce::File& volumeFolder)
 {
     return volumeFolder.getChildFile (makerFolderName).getChildFile ("Exported Snapshots");
+}
+
+//==============================================================================
+bool Paths::isPlainName (const juce::String& name)
+{
+    // A juce::String ends at its first NUL, so no NUL ever reaches a path.
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+
+bool Paths::isPlainRelativePath (const juce::String& path)
+{
+    if (path.isEmpty())
+        return false;
+
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+        if (! isPlainName (part))
+            return false;
+
+    return true;
 }

@@ -71,6 +71,18 @@ public:
         The folder need not exist. */
     static juce::File getPlugInsFolder();
 
+    /** The folder of the maker's tools, among them the meter application ("Fluxon Tools" in the user's data
+        folder, $XDG_DATA_HOME). Not created here. */
+    static juce::File getToolsFolder();
+
+    //==============================================================================
+    /** The folders of the desktop entries of installed applications, most important first: "applications" in
+        $XDG_DATA_HOME, then in each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share). */
+    static juce::Array<juce::File> getApplicationEntryFolders();
+
+    /** The folder of the desktop entries started at login ($XDG_CONFIG_HOME/autostart). Not created here. */
+    static juce::File getAutostartFolder();
+
     //==============================================================================
     /** The private folder for named pipes and the second-launch socket: $XDG_RUNTIME_DIR/brenmoor, else
         /tmp/brenmoor-<uid>. Created with mode 0700; an existing folder must belong to this user and be reachable
@@ -94,6 +106,14 @@ public:
     /** The exported snapshot sets of a volume ("Brenmoor/Exported Snapshots" in the volume's folder; for the user
         volume, pass the documents folder). Not created here. */
     static juce::File getExportedSnapshotsFolder (const juce::File& volumeFolder);
+
+    //==============================================================================
+    /** True for a name that is one plain path component: not empty, "." or "..", without "/" or backslash. Names
+        that become file paths pass this (or isPlainRelativePath) so they stay inside their root folder. */
+    static bool isPlainName (const juce::String& name);
+
+    /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
+    static bool isPlainRelativePath (const juce::String& path);
 
 private:
     static juce::File getHomeFolder();

@@ -1,4 +1,5 @@
 #include "VexaPluginManifest.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <cmath>
 #include <limits>
@@ -391,7 +392,7 @@ float VexaPluginManifest::Parameter::parseText (const juce::String& text) const
 juce::Result VexaPluginManifest::parse (const juce::String& jsonText, VexaPluginManifest& result)
 {
     juce::var root;
-    const auto parsed = juce::JSON::parse (jsonText, root);
+    const auto parsed = BoundedDocument::parseJson (jsonText, root);
 
     if (parsed.failed())
         return juce::Result::fail ("the manifest is not valid JSON: " + parsed.getErrorMessage());

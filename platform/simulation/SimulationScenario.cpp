@@ -1,6 +1,7 @@
 #include "SimulationScenario.h"
 
 #include "KorvalaResources.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -284,8 +285,10 @@ void readUnit (const juce::var& value, const juce::String& where, juce::String& 
         }
     }
 
+    // Assigned rather than emplaced: clang cannot default-construct a nested struct with member initialisers
+    // inside std::optional.
     if (reader.has ("dice"))
-        readDice (reader.get ("dice"), reader.child ("dice"), error, unit.dice.emplace());
+        readDice (reader.get ("dice"), reader.child ("dice"), error, *(unit.dice = SimulationScenario::Dice {}));
 }
 
 void readClient (const juce::var& value, const juce::String& where, juce::String& error,
@@ -352,7 +355,7 @@ bool SimulationScenario::Client::operator== (const Client& other) const
 juce::Result SimulationScenario::parse (const juce::String& jsonText, SimulationScenario& scenario)
 {
     juce::var root;
-    const auto parsed = juce::JSON::parse (jsonText, root);
+    const auto parsed = BoundedDocument::parseJson (jsonText, root);
 
     if (parsed.failed())
         return juce::Result::fail ("not valid JSON: " + parsed.getErrorMessage());
@@ -384,7 +387,7 @@ juce::Result SimulationScenario::parse (const juce::String& jsonText, Simulation
             readBandwidth (reader.get ("bandwidth"), "bandwidth", error, result);
 
         if (reader.has ("bus"))
-            readBus (reader.get ("bus"), "bus", error, result.bus.emplace());
+            readBus (reader.get ("bus"), "bus", error, *(result.bus = SimulationScenario::Bus {}));
 
         reader.readArray ("units", -1,
                           [&] (const juce::var& element, const juce::String& where)

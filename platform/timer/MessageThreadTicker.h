@@ -3,11 +3,17 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 /** Calls a function on the message thread at a fixed interval, woken by the message loop itself (a timer file
     descriptor the loop polls) instead of the framework's timer thread, so a fast periodic tick costs one wake-up
     of the message thread and nothing else. Ticks missed while the message thread was busy are not caught up.
-    Message thread only. */
+    Message thread only.
+
+    The descriptor stays registered with the loop from the first start until a later ticker starts after this
+    one was destroyed; a stop only disarms it. A pass of the loop that runs a nested loop (a modal prompt) may
+    still call a callback it collected before the nested loop, so the callback must outlive stops, restarts and
+    the ticker itself within that pass. */
 class MessageThreadTicker
 {
 public:
@@ -26,11 +32,11 @@ public:
     /** True while ticking. */
     bool isRunning() const noexcept { return running; }
 
-private:
-    void onReadable();
+    /** What the loop's callback of a ticker reaches; it outlives the ticker. */
+    struct State;
 
-    std::function<void()> tick;
-    int fd = -1;
+private:
+    std::shared_ptr<State> state;
     bool running = false;
 
     JUCE_DECLARE_NON_COPYABLE (MessageThreadTicker)

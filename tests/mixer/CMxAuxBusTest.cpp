@@ -1,3 +1,4 @@
+#include "RecordedCalls.h"
 #include "TemplateMixerFixture.h"
 
 #include "mixer/CMxAuxBus.h"
@@ -14,20 +15,6 @@ CMxAuxBus& aux (CMxBase& mixer, int index)
     return *bus;
 }
 
-juce::StringArray lines (std::initializer_list<juce::String> items)
-{
-    juce::StringArray array;
-
-    for (const auto& item : items)
-        array.add (item);
-
-    return array;
-}
-
-juce::String deviceParam (int parameter, uint32_t value)
-{
-    return "SetDeviceParam(32768, " + juce::String (parameter) + ", " + juce::String (value) + ")";
-}
 } // namespace
 
 class CMxAuxBusTest : public TemplateMixerTest

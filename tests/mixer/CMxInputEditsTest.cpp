@@ -122,7 +122,7 @@ TEST_F (InputTest, RepeatsReachTheChannelsTheirFilterAllows)
                (std::vector<int> { 0, 1, 2, 3 }));
 
     ASSERT_EQ (mic.SetIntValue (kPropIOType, 1, all), kMxSuccess);
-    EXPECT_EQ (hardwareInputsWhere (talvern, [] (CMxBase& in) { return in.GetIntValue (kPropIOType) == 1; }),
+    EXPECT_EQ (hardwareInputsWhere (talvern, [] (CMxBase& in) { return in.GetIntValue (kPropIOType) == kLineIOType; }),
                (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
 
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropMute, true, all), kMxSuccess);
@@ -131,7 +131,7 @@ TEST_F (InputTest, RepeatsReachTheChannelsTheirFilterAllows)
     // Without a preamp on a T16 the I/O type is not repeated.
     auto& t16 = loadTemplate (1, 32769);
     ASSERT_EQ (input (t16, 0).SetIntValue (kPropIOType, 0, all), kMxSuccess);
-    EXPECT_EQ (hardwareInputsWhere (t16, [] (CMxBase& in) { return in.GetIntValue (kPropIOType) == 0; }),
+    EXPECT_EQ (hardwareInputsWhere (t16, [] (CMxBase& in) { return in.GetIntValue (kPropIOType) == kMicIOType; }),
                (std::vector<int> { 0 }));
     EXPECT_FALSE (input (t16, 1).GetBoolValue (kPropMute)) << "repeats stay within their unit";
 }

@@ -84,7 +84,7 @@ TEST_F (InputTest, TemplatesBuildTheirInputs)
 
         auto& first = input (mixer, 0);
 
-        if (c.mixerType == 3)
+        if (c.mixerType == kMixerTypeM64)
         {
             const char* names[] = { "Processed Input Meter", "Processed Input Meter2", "Raw Input Meter",
                                     "Raw Input Meter2" };

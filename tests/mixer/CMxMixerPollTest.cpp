@@ -26,7 +26,7 @@ protected:
     static CMxBase& monitorOf (CMxMixer& mixer)
     {
         for (int i = 0; i < mixer.NumChildrenOfType (kOutput); ++i)
-            if (auto* output = mixer.FindChild (kOutput, i); output->GetIntValue (kPropIOType) == 6)
+            if (auto* output = mixer.FindChild (kOutput, i); output->GetIntValue (kPropIOType) == kMonitorIOType)
                 return *output;
 
         ADD_FAILURE() << "no monitor output";

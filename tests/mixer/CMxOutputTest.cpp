@@ -1,3 +1,4 @@
+#include "RecordedCalls.h"
 #include "TemplateMixerFixture.h"
 
 #include "mixer/CMxMeter.h"
@@ -15,22 +16,6 @@ CMxOutput& output (CMxBase& mixer, int index)
     auto* found = dynamic_cast<CMxOutput*> (mixer.FindChild (kOutput, index));
     EXPECT_NE (found, nullptr) << "output " << index;
     return *found;
-}
-
-juce::StringArray lines (std::initializer_list<juce::String> items)
-{
-    juce::StringArray array;
-
-    for (const auto& item : items)
-        array.add (item);
-
-    return array;
-}
-
-juce::String deviceParam (int parameter, uint32_t value, uint64_t hardwareId = 32768)
-{
-    return "SetDeviceParam(" + juce::String (hardwareId) + ", " + juce::String (parameter) + ", " + juce::String (value)
-           + ")";
 }
 
 GlobalSettings& settings()

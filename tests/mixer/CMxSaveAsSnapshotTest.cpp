@@ -3,7 +3,7 @@
 #include "tests/platform/TrashTestSupport.h"
 
 #include "mixer/CMxSaveAsSnapshot.h"
-#include "mixer/Rack_Utils.h"
+#include "platform/paths/Rack_Utils.h"
 
 namespace
 {

@@ -114,7 +114,7 @@ TEST_F (CodeBuiltMixerTest, TalvernMatchesItsDefaultSessionWithEightVirtualInput
             auto& expected = child (loaded, type, i);
             auto properties = sessionProperties (expected);
 
-            if (type == kOutput && expected.GetIntValue (kPropIOType) == 5)
+            if (type == kOutput && expected.GetIntValue (kPropIOType) == kHeadphoneIOType)
                 properties["kPropMixInSource"] = "2";
 
             EXPECT_EQ (builtChannels[std::make_pair (type, i)], properties)

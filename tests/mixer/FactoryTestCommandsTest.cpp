@@ -1,4 +1,5 @@
 #include "InputTestFixture.h"
+#include "RecordedCalls.h"
 
 #include "mixer/CMxConnectFromAesTest.h"
 #include "mixer/CMxConnectFromAndToSpdifTest.h"
@@ -17,11 +18,6 @@ namespace
 using Parameters = std::vector<std::pair<juce::String, juce::var>>;
 
 constexpr float off = -144.0f;
-
-juce::String deviceParam (int parameter, uint32_t value)
-{
-    return "SetDeviceParam(32768, " + juce::String (parameter) + ", " + juce::String (value) + ")";
-}
 
 /** The first output of a mixer on a hardware output with an I/O type. */
 CMxBase& outputOn (CMxBase& mixer, int ioType, int hardwareOutput)

@@ -6,7 +6,7 @@
 #include "mixer/CMxEffectRootRequests.h"
 #include "mixer/CMxPluginHelper.h"
 #include "mixer/MixerPluginManager.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionDirtyHook.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaPluginManifest.h"

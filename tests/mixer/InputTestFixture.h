@@ -35,7 +35,7 @@ protected:
     }
 
     /** The device kind of a simulated unit of a mixer type. */
-    static uint32_t deviceKindOf (int mixerTypeId) { return mixerTypeId == 3 ? 10u : 3u; }
+    static uint32_t deviceKindOf (int mixerTypeId) { return mixerTypeId == kMixerTypeM64 ? 10u : 3u; }
 
     /** Plugs in a unit for a mixer type whose meter words read as stored. */
     static void plugUnit (uint64_t hardwareId, int mixerTypeId)

@@ -12,7 +12,7 @@
 #include "mixer/MixerDeviceList.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenarioSource.h"

@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "RecordedCalls.h"
 
 #include "mixer/RunTestCommand.h"
 
@@ -12,11 +13,6 @@ juce::StringArray words (std::initializer_list<const char*> list)
         array.add (word);
 
     return array;
-}
-
-juce::String deviceParam (int parameter, uint32_t value)
-{
-    return "SetDeviceParam(32768, " + juce::String (parameter) + ", " + juce::String (value) + ")";
 }
 
 juce::StringArray takeCalls()

@@ -4,7 +4,7 @@
 #include "TestPrinters.h"
 #include "tests/platform/TrashTestSupport.h"
 
-#include "mixer/Rack_Utils.h"
+#include "platform/paths/Rack_Utils.h"
 
 /** A running root over a temporary home whose Trash is $XDG_DATA_HOME/Trash, with helpers that make and read
     snapshot folders and post commands. */

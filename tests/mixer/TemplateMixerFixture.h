@@ -20,7 +20,10 @@ protected:
     }
 
     /** The device type code of a simulated unit for a mixer type. */
-    static uint32_t deviceKindFor (int mixerTypeId) { return mixerTypeId == 1 ? 13u : mixerTypeId == 3 ? 16u : 6u; }
+    static uint32_t deviceKindFor (int mixerTypeId)
+    {
+        return mixerTypeId == kMixerTypeT16 ? 13u : mixerTypeId == kMixerTypeM64 ? 16u : 6u;
+    }
 
     /** Loads the default session of a mixer type as a new mixer and gives it a simulated unit of that model,
         online or not; the driver calls made so far are dropped. Every unit loaded so far stays plugged in. */

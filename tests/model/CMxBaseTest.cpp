@@ -2,7 +2,7 @@
 
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxValueBuffer.h"
-#include "model/MixerServer.h"
+#include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 
 #include <array>

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
 {
     int ticks = 0;
@@ -26,4 +30,49 @@ TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
     const auto stoppedAt = ticks;
     pumpMessagesFor (30);
     EXPECT_EQ (ticks, stoppedAt);
+}
+
+TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassIsSafe)
+{
+    // A modal prompt runs a nested message loop inside a callback of the loop's pass, and the engine pauses its
+    // ticks meanwhile, or stops for good. The pass that ran the callback may also hold the tickers' wake-ups,
+    // which it still calls after the nested loop: their callbacks must outlive a stop and the ticker itself.
+    int ticks = 0;
+    MessageThreadTicker ticker ([&] { ++ticks; });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        auto doomed = std::make_unique<MessageThreadTicker> ([&] { ++ticks; });
+        doomed->start (1);
+        ticker.start (1);
+        bool done = false;
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                ticker.stop();
+                pumpMessagesFor (2);
+                doomed.reset();
+
+                // Memory freed by a stop is used again at once, as it would be in a busy program.
+                std::vector<std::unique_ptr<char[]>> reused;
+
+                for (int i = 0; i < 8; ++i)
+                {
+                    reused.emplace_back (new char[48]);
+                    std::memset (reused.back().get(), 0xA5, 48);
+                }
+
+                done = true;
+            });
+
+        // Not a wait for a result: the tick falls due before the pass begins, so the pass holds both wake-ups.
+        juce::Thread::sleep (2);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return done; }));
+    }
+
+    const auto stoppedAt = ticks;
+    pumpMessagesFor (10);
+    EXPECT_EQ (ticks, stoppedAt);
+    ticker.start (1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks > stoppedAt; }, 2000));
 }

@@ -4,6 +4,8 @@
 #include "TestPrinters.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 
 namespace
@@ -105,6 +107,34 @@ TEST_F (PathsTest, PlugInsFolderPrefersTheInterfaceFolder)
 
     ASSERT_TRUE (Paths::getInterfacePlugInsFolder().createDirectory());
     EXPECT_EQ (Paths::getPlugInsFolder(), home.getChildFile (".local/share/Brenmoor/Talvern/Plugins"));
+}
+
+TEST_F (PathsTest, DesktopFoldersFollowTheXdgVariables)
+{
+    EXPECT_EQ (Paths::getToolsFolder(), home.getChildFile (".local/share/Fluxon Tools"));
+    EXPECT_EQ (Paths::getAutostartFolder(), home.getChildFile (".config/autostart"));
+    EXPECT_FALSE (Paths::getToolsFolder().exists());
+
+    const char* saved = std::getenv ("XDG_DATA_DIRS");
+    const std::string previous = saved != nullptr ? saved : "";
+
+    ::unsetenv ("XDG_DATA_DIRS");
+    EXPECT_EQ (Paths::getApplicationEntryFolders(),
+               juce::Array<juce::File> ({ home.getChildFile (".local/share/applications"),
+                                          juce::File ("/usr/local/share/applications"),
+                                          juce::File ("/usr/share/applications") }));
+
+    // Relative and repeated folders are skipped.
+    ::setenv ("XDG_DATA_DIRS", "/opt/share:relative::/opt/share:/usr/share", 1);
+    EXPECT_EQ (Paths::getApplicationEntryFolders(),
+               juce::Array<juce::File> ({ home.getChildFile (".local/share/applications"),
+                                          juce::File ("/opt/share/applications"),
+                                          juce::File ("/usr/share/applications") }));
+
+    if (saved != nullptr)
+        ::setenv ("XDG_DATA_DIRS", previous.c_str(), 1);
+    else
+        ::unsetenv ("XDG_DATA_DIRS");
 }
 
 TEST_F (PathsTest, RuntimeFolderIsPrivate)

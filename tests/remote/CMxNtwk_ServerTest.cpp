@@ -5,6 +5,7 @@
 
 #include "platform/prompt/PromptService.h"
 
+#include "engine/MixerSessionLoading.h"
 #include "mixer/CMxMeter.h"
 #include "mixer/IdentifyLEDSequencer.h"
 #include "tests/mixer/MixerTestFixture.h"
@@ -266,9 +267,9 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
           [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
         { "set /mixer_0/input_0/IOType/value 5.0", "/mixer_0/input_0/IOType/value", 3,
-          [&] { return channel->GetIntValue (kPropIOType) == 3; } },
+          [&] { return channel->GetIntValue (kPropIOType) == kAdatIOType; } },
         { "set /mixer_0/input_0/IOType/value 7", "/mixer_0/input_0/IOType/value", 7,
-          [&] { return channel->GetIntValue (kPropIOType) == 7; } },
+          [&] { return channel->GetIntValue (kPropIOType) == kVirtualIOType; } },
         { "set /mixer_0/input_0/Mute/value false", "/mixer_0/input_0/Mute/value", false,
           [&] { return ! channel->GetBoolValue (kPropMute); } },
         { "set /mixer_0/input_0/Mute/value 1", "/mixer_0/input_0/Mute/value", false,
@@ -598,9 +599,9 @@ TEST_F (CMxNtwk_ServerTest, SetsAndPostsWaitWhileAPromptIsOpen)
     auto client = connect();
     ASSERT_EQ ((double) client.get ("/mixer_0/input_0/Gain/value"), 0.5);
 
-    // The prompt stays open until both commands have had time to arrive; neither may reach the model meanwhile.
+    // The prompt stays open until both commands have arrived and wait in the queue; neither may reach the model
+    // meanwhile.
     bool sent = false;
-    juce::uint32 sentAt = 0;
     float gainWhileOpen = 0.0f;
     int marksWhileOpen = -1;
 
@@ -612,13 +613,12 @@ TEST_F (CMxNtwk_ServerTest, SetsAndPostsWaitWhileAPromptIsOpen)
                                                     client.send ("set /mixer_0/input_0/Gain/value 0.25");
                                                     client.send (R"(post / {"command": "mark", "text": "queued"})");
                                                     sent = true;
-                                                    sentAt = juce::Time::getMillisecondCounter();
                                                     return false;
                                                 }
 
                                                 gainWhileOpen = channel->GetFloatValue (kPropGain);
                                                 marksWhileOpen = marks.size();
-                                                return juce::Time::getMillisecondCounter() - sentAt > 300;
+                                                return MixerServer::GetNumQueuedWork() == 2;
                                             });
 
     EXPECT_EQ (gainWhileOpen, 0.5f);
@@ -628,4 +628,22 @@ TEST_F (CMxNtwk_ServerTest, SetsAndPostsWaitWhileAPromptIsOpen)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return marks.size() == 1; }));
     EXPECT_EQ (channel->GetFloatValue (kPropGain), 0.25f);
     EXPECT_EQ (marks, juce::StringArray ({ "queued" }));
+}
+
+TEST_F (CMxNtwk_ServerTest, ADeeplyNestedPostIsRefusedAndTheServerGoesOn)
+{
+    auto client = connect();
+
+    std::string nested = "post / ";
+
+    for (int i = 0; i < 100000; ++i)
+        nested += "{\"a\":";
+
+    client.send (nested);
+    EXPECT_TRUE (client.nextLog().startsWith ("ERROR: Unable to parse data for post command /"));
+    EXPECT_TRUE (marks.isEmpty());
+
+    client.send (R"(post / {"command": "mark", "text": "after"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], 0);
+    EXPECT_EQ (marks, juce::StringArray ("after"));
 }

@@ -256,33 +256,42 @@ TEST_F (HrmS_ServerTest, DownloadInBlocksIsAppliedAsTheDesksCue)
     EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
 }
 
-TEST_F (HrmS_ServerTest, FailedDownloadsAreAnsweredWithTheAbortMessage)
+TEST_F (HrmS_ServerTest, AFailedDownloadIsReportedOnceAndItsEndIsStillAnswered)
 {
     auto desk = connect();
     const auto abort = bigEndian ({ kHrmSServerAbort, 0 });
+    const auto endResponse = bigEndian ({ kHrmSDownloadEndResponse, 0, 0 });
     const auto session = sessionWithTempo ("77");
     root().SetSnapshot ("Verse", false);
     root().SetBoolValue (kPropDirty, true, 0);
 
-    // A wrong checksum, a text that is no session, a download that ends before its data is complete, and an
-    // announced size over the limit.
-    download (desk, session, { 100, session.size() - 100 }, crcOf (session) ^ 1);
-    EXPECT_EQ (desk.next(), abort);
-    desk.send ({ kHrmSDownloadEnd, 0 });
-    EXPECT_EQ (desk.next(), abort);
-
+    // A wrong checksum and a text that is no session: the last block is answered with the abort message, and
+    // DownloadEnd with its usual answer, which the desk waits for.
     const std::string garbage = "this is no session";
-    download (desk, garbage, { garbage.size() }, crcOf (garbage));
-    EXPECT_EQ (desk.next(), abort);
-    desk.send ({ kHrmSDownloadEnd, 0 });
-    EXPECT_EQ (desk.next(), abort);
+    const struct
+    {
+        std::string bytes;
+        std::vector<size_t> blocks;
+        juce::uint32 checksum;
+    } failing[] = { { session, { 100, session.size() - 100 }, crcOf (session) ^ 1 },
+                    { garbage, { garbage.size() }, crcOf (garbage) } };
 
+    for (const auto& failed : failing)
+    {
+        download (desk, failed.bytes, failed.blocks, failed.checksum);
+        EXPECT_EQ (desk.next(), abort);
+        desk.send ({ kHrmSDownloadEnd, 0 });
+        EXPECT_EQ (desk.next(), endResponse);
+        EXPECT_TRUE (desk.answeredNothing());
+    }
+
+    // A download that ends before its data is complete is dropped without an abort.
     download (desk, session, { 10 }, crcOf (session));
     pumpMessagesUntil ([this]
                        { return connection()->getRequestState() == HrmS_Server_Connection::kReceivingDownload; });
     EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kReceivingDownload);
     desk.send ({ kHrmSDownloadEnd, 0 });
-    EXPECT_EQ (desk.next(), abort);
+    EXPECT_EQ (desk.next(), endResponse);
     EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
 
     desk.send ({ kHrmSDownloadRequest, 0, (64u << 20) + 1, 0 });
@@ -327,6 +336,25 @@ TEST_F (HrmS_ServerTest, AWaitingDownloadTimesOut)
     desk.send (bigEndian ({ kHrmSDownloadDataBlock }) + session);
     EXPECT_TRUE (desk.answeredNothing());
     desk.send ({ kHrmSDownloadEnd, 0 });
-    EXPECT_EQ (desk.next(), bigEndian ({ kHrmSServerAbort, 0 }));
+    EXPECT_EQ (desk.next(), bigEndian ({ kHrmSDownloadEndResponse, 0, 0 }));
     EXPECT_EQ (root().GetFloatValue (kPropTempo), 120.0f);
+}
+
+TEST_F (HrmS_ServerTest, ADeeplyNestedDownloadIsRefusedAndNothingChanges)
+{
+    auto desk = connect();
+    root().SetSnapshot ("Verse", false);
+
+    std::string nested = "<mixer_tree version=\"2\">";
+
+    for (int i = 0; i < 200000; ++i)
+        nested += "<object>";
+
+    nested += '\0';
+    download (desk, nested, { nested.size() }, crcOf (nested));
+    EXPECT_EQ (desk.next(), bigEndian ({ kHrmSServerAbort, 0 }));
+
+    EXPECT_EQ (root().GetFloatValue (kPropTempo), 120.0f);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "Verse");
+    EXPECT_TRUE (desk.answeredNothing());
 }

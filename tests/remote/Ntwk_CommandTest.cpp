@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 std::string wireOf (Ntwk_Command& command, const Ntwk_Path* pathOverride = nullptr)
@@ -280,6 +283,36 @@ TEST (Ntwk_CommandTest, TypedGettersReportTheKind)
     command.setData ("on");
     EXPECT_TRUE (command.GetDataString (text));
     EXPECT_FALSE (command.GetDataBool (flag));
+
+    // Numbers beyond the range of the type asked for give its nearest end; NaN gives zero.
+    const struct
+    {
+        double value;
+        int asInt;
+        juce::int64 asInt64;
+        float asFloat;
+    } outOfRange[] = {
+        { 4.4e75, std::numeric_limits<int>::max(), std::numeric_limits<juce::int64>::max(), std::numeric_limits<float>::max() },
+        { -1e300, std::numeric_limits<int>::min(), std::numeric_limits<juce::int64>::min(), -std::numeric_limits<float>::max() },
+        { 2147483648.0, std::numeric_limits<int>::max(), 2147483648LL, 2147483648.0f },
+        { -2147483649.0, std::numeric_limits<int>::min(), -2147483649LL, -2147483649.0f },
+        { std::nan (""), 0, 0, std::nanf ("") },
+    };
+
+    for (const auto& c : outOfRange)
+    {
+        command.setData (c.value);
+        command.GetDataInt (integer);
+        command.GetDataInt64 (wide);
+        command.GetDataFloat (number);
+        EXPECT_EQ (integer, c.asInt) << c.value;
+        EXPECT_EQ (wide, c.asInt64) << c.value;
+
+        if (std::isnan (c.value))
+            EXPECT_TRUE (std::isnan (number));
+        else
+            EXPECT_EQ (number, c.asFloat) << c.value;
+    }
 }
 
 TEST (Ntwk_CommandTest, EditsObjectData)

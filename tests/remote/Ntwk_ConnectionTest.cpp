@@ -6,7 +6,6 @@
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
-#include <juce_cryptography/juce_cryptography.h>
 
 namespace
 {
@@ -402,22 +401,6 @@ TEST_F (Ntwk_ConnectionTest, WebSocketOriginsOffTheAllowListAreRefused)
 
     for (const auto& [origin, allowed] : origins)
         EXPECT_EQ (Ntwk_Connection::isAllowedWebSocketOrigin (origin), allowed) << origin;
-}
-
-TEST_F (Ntwk_ConnectionTest, WebSocketAnswersFromThePublishedSampleKeys)
-{
-    EXPECT_EQ (Ntwk_Connection::computeWebSocketAccept ("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
-
-    const auto answer =
-        Ntwk_Connection::computeWebSocket76Answer ("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", "^n:ds[4U");
-    EXPECT_EQ (answer.toString(), "8jKS'y:G*Co,Wxa-");
-
-    // Unusable keys count as zero; the answer is still made.
-    testing::internal::CaptureStderr();
-    const auto fromZeros = Ntwk_Connection::computeWebSocket76Answer ("no digits", "1 2 3", "12345678");
-    EXPECT_EQ (testing::internal::GetCapturedStderr(), "nonzero handshake remainder\n");
-    const char zeros[16] = { 0, 0, 0, 0, 0, 0, 0, 0, '1', '2', '3', '4', '5', '6', '7', '8' };
-    EXPECT_EQ (fromZeros, juce::MD5 (zeros, sizeof (zeros)).getRawChecksumData());
 }
 
 TEST_F (Ntwk_ConnectionTest, AnUpgradeWithoutKeyGetsNoReply)

@@ -1,6 +1,6 @@
 #include "remote/Ntwk_CRC32.h"
 #include "remote/Ntwk_Log.h"
-#include "remote/Ntwk_LogText.h"
+#include "remote/Ntwk_LogView.h"
 #include "remote/Ntwk_NetworkID.h"
 
 #include "platform/paths/Paths.h"
@@ -73,10 +73,7 @@ TEST (Ntwk_IdentityTest, LogWritesOnlyWhileAViewExists)
     EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
 
     {
-        const Ntwk_LogText view;
-        EXPECT_TRUE (view.isMultiLine());
-        EXPECT_TRUE (view.getReturnKeyStartsNewLine());
-
+        const Ntwk_LogView view;
         testing::internal::CaptureStderr();
         Ntwk_Log ("line %d of %s\n", 2, "three");
         Ntwk_Log ("%s", "");

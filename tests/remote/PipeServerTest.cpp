@@ -3,7 +3,7 @@
 #include "remote/PipeServerConnection.h"
 #include "remote/PipeSessionLoader.h"
 
-#include "model/MixerServer.h"
+#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 #include "tests/model/TestMixerObjects.h"

@@ -8,6 +8,9 @@ namespace
 {
 juce::MemoryBlock pngOfSize (int width, int height)
 {
+    // The image cache is keyed by data address, and a new block may reuse a freed one's address: drop the
+    // pictures no strip holds any more, so a test never gets an earlier test's image.
+    juce::ImageCache::releaseUnusedImages();
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
     // Each row carries its own red value, so tests can tell which source row a frame came from.
@@ -31,11 +34,8 @@ TEST (FilmstripTest, LaysFramesOutFromImageAndNominalSize)
         int frames;
     };
     const Case cases[] = {
-        { 24, 3072, 24, 24, true, 128 },
-        { 138, 34, 69, 34, false, 2 },
-        { 40, 40, 0, 0, true, 1 },
-        { 40, 40, 40, 40, false, 1 },
-        { 100, 35, 30, 35, false, 3 },
+        { 24, 3072, 24, 24, true, 128 }, { 138, 34, 69, 34, false, 2 }, { 40, 40, 0, 0, true, 1 },
+        { 40, 40, 40, 40, false, 1 },    { 100, 35, 30, 35, false, 3 },
     };
     for (const auto& c : cases)
     {

@@ -1,8 +1,0 @@
-#include "PlaceholderApplicationServices.h"
-
-PlaceholderApplicationServices::PlaceholderApplicationServices (SessionFileManager& manager,
-                                                                juce::PropertiesFile& settings)
-    : sessionFileManager (manager)
-    , settingsFile (settings)
-{
-}

@@ -1,0 +1,537 @@
+#include "VexaKorvalaApp.h"
+
+#include "AppCommandIDs.h"
+#include "LocalPipeServer.h"
+#include "MessageLoopWaker.h"
+#include "VexaKorvalaAppServices.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/MixerPluginManager.h"
+#include "mixer/PlugInsViewportBase.h"
+#include "ui/PluginWindow.h"
+#include "mixer/RunTestCommand.h"
+#include "model/CMxBase.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
+#include "model/MixerSessionXml.h"
+#include "platform/desktop/DesktopIntegration.h"
+#include "platform/desktop/QuitSignals.h"
+#include "platform/paths/Paths.h"
+#include "platform/prompt/PromptService.h"
+#include "ui/binding/MixerBlockComponent.h"
+#include "ui/look/VexaLookAndFeel.h"
+#include "ui/names/ChannelNames.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr float kMonitorLevelStep = 0.05f;
+} // namespace
+
+VexaKorvalaApp::VexaKorvalaApp()
+    : VexaKorvalaApp (CMxNtwk_Server::defaultPort, HrmS_Server::defaultPort)
+{
+}
+
+VexaKorvalaApp::VexaKorvalaApp (int mixerServerPort, int deskServerPort)
+    : mixerNetworkServer (mixerServerPort)
+    , deskServer (deskServerPort)
+    , sessionFileManager (std::make_unique<SessionFileManager>())
+{
+    sessionFileManager->SetDefaultMixerTypeId (kMixerTypeM64);
+}
+
+VexaKorvalaApp::~VexaKorvalaApp()
+{
+    // The engine never outlives the application, however the run ended.
+    if (engineStarted && ! shuttingDown)
+        shutdownApplication();
+
+    sessionFileManager.reset();
+    keptWindowState.reset();
+    commandManager.reset();
+    instanceChannel.reset();
+}
+
+//==============================================================================
+VexaKorvalaApp* VexaKorvalaApp::getApp()
+{
+    return dynamic_cast<VexaKorvalaApp*> (juce::JUCEApplicationBase::getInstance());
+}
+
+juce::ApplicationCommandManager* VexaKorvalaApp::getCommandManager()
+{
+    auto* app = getApp();
+    return app != nullptr ? app->commandManager.get() : nullptr;
+}
+
+VexaLookAndFeel* VexaKorvalaApp::getLookAndFeel()
+{
+    auto* app = getApp();
+    return app != nullptr ? app->lookAndFeel.get() : nullptr;
+}
+
+juce::UndoManager* VexaKorvalaApp::getUndoManager()
+{
+    auto* app = getApp();
+    return app != nullptr ? app->undoManager.get() : nullptr;
+}
+
+SessionFileManager* VexaKorvalaApp::getSessionFileManager()
+{
+    auto* app = getApp();
+    return app != nullptr ? app->sessionFileManager.get() : nullptr;
+}
+
+juce::PropertiesFile* VexaKorvalaApp::getSettings()
+{
+    auto* app = getApp();
+    return app != nullptr ? app->settings.get() : nullptr;
+}
+
+juce::PropertiesFile::Options VexaKorvalaApp::getSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tolvane";
+    options.filenameSuffix = "ini";
+    options.folderName = "Brenmoor";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 0;
+    options.ignoreCaseOfKeyNames = false;
+    return options;
+}
+
+//==============================================================================
+void VexaKorvalaApp::initialise (const juce::String& commandLine)
+{
+    if (! startSingleInstance())
+        return;
+
+    std::cout << "***** Korvala started" << std::endl;
+    loopWaker = std::make_unique<MessageLoopWaker>();
+    QuitSignals::install ([this] { systemRequestedQuit(); });
+
+    PlugInsViewportBase::setPluginBarDisabled (true);
+    installSleepNotifications();
+
+    lookAndFeel = std::make_unique<VexaLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    settings = std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
+    installProgramServices();
+    PluginWindow::LoadOptions();
+
+    if (commandLine.isNotEmpty() && handleCommandLine (commandLine))
+    {
+        requestQuit();
+        return;
+    }
+
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+
+    undoManager = std::make_unique<juce::UndoManager> (30000, 30);
+    MixerBlockComponent::setUndoManager (undoManager.get());
+    MixerServer::SetUndoManager (undoManager.get());
+
+    MixerServer::AddClientDataCallback (this, &clientDataHandle);
+    MixerServer::Start();
+    engineStarted = true;
+
+    if (auto* root = MixerServer::GetRoot())
+    {
+        addPropertyListener (kPropDeviceListChanged, root);
+        addPropertyListener (kPropAppCommand, root);
+    }
+
+    if (settings->getBoolValue ("EnableGlobalHotkeys", true))
+        installHotKeys();
+
+    mixerNetworkServer.start();
+    deskServer.start();
+
+    Initialise (false);
+    CreateWindows();
+
+    runPendingStartWork();
+}
+
+bool VexaKorvalaApp::startSingleInstance()
+{
+    instanceChannel = std::make_unique<SingleInstanceChannel> (getApplicationName());
+
+    // The running instance has a working folder of its own: files named here go over as full paths.
+    auto arguments = getCommandLineParameterArray();
+
+    for (auto& argument : arguments)
+        if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+            ! argument.startsWithChar ('-') && file.existsAsFile())
+            argument = file.getFullPathName();
+
+    const auto role = instanceChannel->start (arguments, [this] (const juce::StringArray& received)
+                                              { anotherInstanceStarted (joinArguments (received)); });
+
+    if (role == SingleInstanceChannel::Role::primary)
+        return primaryInstance = true;
+
+    if (role == SingleInstanceChannel::Role::handedOver)
+        std::cout << "***** Korvala is already running: the command line went to it" << std::endl;
+    else
+    {
+        std::cout << "ERROR: Korvala is already running but did not answer" << std::endl;
+        setApplicationReturnValue (1);
+    }
+
+    instanceChannel.reset();
+    requestQuit();
+    return false;
+}
+
+void VexaKorvalaApp::installProgramServices()
+{
+    ApplicationServices::install (std::make_unique<VexaKorvalaAppServices>());
+    PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
+                                 [] (const juce::KeyPress& key)
+                                 { return DesktopIntegration::passKeystrokeToDAW (key); } });
+    CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
+                                   { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
+    MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
+}
+
+void VexaKorvalaApp::removeProgramServices()
+{
+    MixerServer::SetPipeServerFactory (nullptr);
+    CMxMixer::SetDestinationNamer (nullptr);
+    PluginWindow::SetServices ({});
+    ApplicationServices::install (nullptr);
+}
+
+void VexaKorvalaApp::runPendingStartWork()
+{
+    if (sessionToLoadAtStart == juce::File() && testLineAtStart.isEmpty())
+        return;
+
+    // Work the first command line asked for waits until the mixer has taken over the connected units: the start
+    // posted that device check, which may open a prompt or a load first.
+    juce::MessageManager::callAsync (
+        [file = sessionToLoadAtStart, line = testLineAtStart]
+        {
+            MixerServer::RunWhenModelIsFree (
+                [file, line]
+                {
+                    auto* app = getApp();
+
+                    if (app == nullptr || app->isShuttingDown())
+                        return;
+
+                    if (file != juce::File())
+                        app->sessionFileManager->LoadSession (file, true);
+
+                    if (line.isEmpty())
+                        return;
+
+                    if (RunTestCommand (splitCommandLine (line)))
+                        app->systemRequestedQuit();
+                    else
+                        std::cout << "ERROR: the hardware test \"" << line << "\" failed" << std::endl;
+                });
+        });
+
+    sessionToLoadAtStart = juce::File();
+    testLineAtStart = {};
+}
+
+void VexaKorvalaApp::shutdown()
+{
+    // A launch that handed its command line over never started.
+    if (! primaryInstance)
+        return;
+
+    if (engineStarted && ! shuttingDown)
+        shutdownApplication();
+
+    removeProgramServices();
+    instanceChannel.reset();
+    QuitSignals::uninstall();
+    loopWaker.reset();
+    std::cout << "***** Korvala stopped" << std::endl;
+}
+
+void VexaKorvalaApp::systemRequestedQuit()
+{
+    // Inside a prompt or a session load the model is in use further up the stack: the loops end first, and the
+    // ordered shutdown follows once the message loop has ended (shutdown).
+    if (! shuttingDown && ! PromptService::isShowingPrompt() && ! MixerServer::IsReloading())
+        shutdownApplication();
+
+    requestQuit();
+}
+
+void VexaKorvalaApp::requestQuit()
+{
+    quit();
+
+    if (loopWaker != nullptr)
+        loopWaker->wake();
+}
+
+void VexaKorvalaApp::shutdownApplication()
+{
+    Shutdown();
+
+    mixerNetworkServer.stop();
+    deskServer.stop();
+
+    if (engineStarted)
+        sessionFileManager->SaveLastUsedSession();
+
+    shuttingDown = true;
+    closeAllWindows();
+
+    uninstallHotKeys();
+    PluginWindow::Shutdown();
+    uninstallSleepNotifications();
+
+    removeAllPropertyListeners();
+
+    settings.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+    MixerBlockComponent::setUndoManager (nullptr);
+    MixerServer::SetUndoManager (nullptr);
+    undoManager.reset();
+
+    MixerServer::Stop();
+    engineStarted = false;
+
+    MixerServer::RemoveClientDataCallback (clientDataHandle);
+    clientDataHandle = nullptr;
+}
+
+//==============================================================================
+juce::StringArray VexaKorvalaApp::splitCommandLine (const juce::String& commandLine)
+{
+    juce::StringArray words;
+    words.addTokens (commandLine, " \t\r\n", "\"'");
+    words.removeEmptyStrings();
+    return words;
+}
+
+juce::String VexaKorvalaApp::joinArguments (const juce::StringArray& arguments)
+{
+    juce::String line;
+
+    for (const auto& argument : arguments)
+        line << (argument.containsChar (' ') && ! argument.isQuotedString() ? argument.quoted ('"') : argument) << ' ';
+
+    return line.trim();
+}
+
+bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine)
+{
+    const auto words = splitCommandLine (commandLine);
+
+    if (words.size() > 1 && words[0].equalsIgnoreCase ("-test"))
+    {
+        if (MixerServer::IsRunning())
+            return RunTestCommand (words);
+
+        testLineAtStart = commandLine;
+        return false;
+    }
+
+    bool handled = false;
+
+    for (const auto& word : words)
+    {
+        if (word.equalsIgnoreCase ("-silent"))
+        {
+            silent = true;
+        }
+        else if (word.equalsIgnoreCase ("-quit"))
+        {
+            requestQuit();
+            handled = true;
+        }
+        else if (word.equalsIgnoreCase ("-config") || word.equalsIgnoreCase ("-newsesion"))
+        {
+            // At the first launch there is no command manager yet: the option only ends the run.
+            if (commandManager != nullptr)
+                commandManager->invokeDirectly (word.equalsIgnoreCase ("-config") ? (int) AppCommandIDs::settings
+                                                                                  : (int) AppCommandIDs::newSession,
+                                                false);
+            handled = true;
+        }
+        else if (word.equalsIgnoreCase ("-addlogin"))
+        {
+            addLoginItem();
+
+            // Making the plug-in manager refreshes the list of known plug-ins for the next start. A running mixer
+            // server holds the manager (made fresh at its start), which must stay.
+            if (! MixerServer::IsRunning())
+                delete MixerPluginManager::GetInstance();
+
+            handled = true;
+        }
+        else if (word.equalsIgnoreCase ("-removelogin"))
+        {
+            removeLoginItem();
+            handled = true;
+        }
+        else
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (word.unquoted());
+
+            if (file.existsAsFile() && file.getFileExtension().equalsIgnoreCase (".vexamix"))
+            {
+                if (MixerServer::IsRunning())
+                    sessionFileManager->LoadSession (file, true);
+                else
+                    sessionToLoadAtStart = file;
+            }
+        }
+    }
+
+    return handled;
+}
+
+void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    // Work from another process waits while a prompt is open or a session loads, like every outside request.
+    MixerServer::RunWhenModelIsFree (
+        [commandLine]
+        {
+            auto* app = getApp();
+
+            if (app == nullptr || app->isShuttingDown())
+                return;
+
+            app->silent = false;
+
+            if (commandLine.isNotEmpty() && app->handleCommandLine (commandLine))
+                return;
+
+            if (! app->silent)
+                app->showMixerWindow();
+        });
+}
+
+//==============================================================================
+void VexaKorvalaApp::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    if (propertyId == kPropAppCommand)
+    {
+        int64_t command = 0;
+        std::memcpy (&command, value, sizeof (command));
+        const auto target = (uint64_t) command >> 48 & 0xFF;
+        const auto subTarget = (uint64_t) command >> 40 & 0xFF;
+
+        if (target == 2 && subTarget == 0)
+            perform (InvocationInfo ((juce::CommandID) (uint32_t) (command & 0xFFFFFFFF)));
+    }
+
+    // kPropDeviceListChanged re-selects the unit of the settings dialog's interface page; there is no settings
+    // dialog yet.
+}
+
+CMxBase* VexaKorvalaApp::findMonitorOutput() const
+{
+    auto* root = MixerServer::GetRoot();
+    auto* mixer = root != nullptr ? root->FindChild (kMixer, 0) : nullptr;
+
+    if (mixer == nullptr)
+        return nullptr;
+
+    for (int i = 0; i < mixer->NumChildrenOfType (kOutput); ++i)
+        if (auto* output = static_cast<CMxBase*> (mixer->FindChild (kOutput, i));
+            output != nullptr && output->GetIntValue (kPropIOType) == kMonitorIOType)
+            return output;
+
+    return nullptr;
+}
+
+void VexaKorvalaApp::hotKeyPressed (int hotKeyId)
+{
+    auto* monitor = findMonitorOutput();
+
+    if (monitor == nullptr)
+        return;
+
+    switch (hotKeyId)
+    {
+        case 0: monitor->SetBoolValue (kPropMute, ! monitor->GetBoolValue (kPropMute), 0); break;
+
+        case 1:
+        case 2:
+        {
+            const auto step = hotKeyId == 1 ? kMonitorLevelStep : -kMonitorLevelStep;
+            const auto level = juce::jlimit (0.0f, 1.0f, monitor->GetFloatValue (kPropCRMonitorLevelTapered) + step);
+            monitor->SetFloatValue (kPropCRMonitorLevelTapered, level, 0);
+            break;
+        }
+
+        default: break;
+    }
+}
+
+void VexaKorvalaApp::systemWillSleep()
+{
+    MixerServer::Sleep();
+}
+
+void VexaKorvalaApp::systemDidWake()
+{
+    MixerServer::Wake();
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> VexaKorvalaApp::SaveClientData (CMxBase*)
+{
+    // With no mixer window the state kept from the last session (or the last window) goes back into the file.
+    if (keptWindowState != nullptr)
+        return std::make_unique<juce::XmlElement> (*keptWindowState);
+
+    return nullptr;
+}
+
+void VexaKorvalaApp::LoadClientData (CMxBase*, const juce::XmlElement& element)
+{
+    if (&element != keptWindowState.get())
+        keptWindowState = std::make_unique<juce::XmlElement> (element);
+}
+
+//==============================================================================
+void VexaKorvalaApp::showMixerWindow()
+{
+    DesktopIntegration::activateApplication();
+    std::cout << "[VexaKorvalaApp::showMixerWindow] there is no mixer window yet" << std::endl;
+}
+
+void VexaKorvalaApp::invokeShowMixerWindow()
+{
+    if (commandManager != nullptr)
+        commandManager->invokeDirectly (AppCommandIDs::showMixerWindow, false);
+}
+
+// Until the mixer window and the settings dialog exist, there is nothing to build, close or fit.
+void VexaKorvalaApp::createMixerWindow() {}
+
+void VexaKorvalaApp::closeMixerWindow() {}
+
+void VexaKorvalaApp::fitMixerWindowToScreen() {}
+
+void VexaKorvalaApp::showSettingsWindow()
+{
+    DesktopIntegration::activateApplication();
+    std::cout << "[VexaKorvalaApp::showSettingsWindow] there is no settings dialog yet" << std::endl;
+}
+
+void VexaKorvalaApp::closeSettingsWindow() {}
+
+void VexaKorvalaApp::closeAllWindows()
+{
+    PluginWindow::CloseAll();
+    closeSettingsWindow();
+    closeMixerWindow();
+    DeleteWindows();
+}

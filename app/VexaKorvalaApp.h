@@ -1,0 +1,202 @@
+#pragma once
+
+#include "model/ClientDataCallback.h"
+#include "model/CMxTypes.h"
+#include "engine/SessionFileManager.h"
+#include "platform/desktop/SingleInstanceChannel.h"
+#include "platform/desktop/VexaAppLoginItem.h"
+#include "platform/desktop/VexaHotKeysApp.h"
+#include "platform/desktop/VexaSleepApp.h"
+#include "rack/views/Rack_Application_Base.h"
+#include "remote/CMxNtwk_Server.h"
+#include "remote/HrmS_Server.h"
+#include "ui/binding/PropertyChangeListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class MessageLoopWaker;
+class VexaLookAndFeel;
+
+/** The application object: it owns the process-wide objects of the user interface (command manager, undo manager,
+    default look-and-feel, settings file "Tolvane", session file manager), starts the mixer server and its network
+    and desk servers, obeys the command line of the first launch and of every later one, follows the root's
+    device-list and application-command properties, the global hot keys and system sleep and wake, keeps the
+    mixer window's state in session files, and shuts the process down in a fixed order.
+
+    One instance runs per user: a later launch hands its arguments to the running one over a private socket and
+    ends. SIGTERM and SIGINT are the system's quit request. Everything runs on the message thread.
+*/
+class VexaKorvalaApp : public juce::JUCEApplication,
+                       public PropertyChangeListener,
+                       public DMixer::ClientDataCallback,
+                       public VexaHotKeysApp,
+                       public VexaSleepApp,
+                       public VexaAppLoginItem,
+                       public Rack_Application_Base
+{
+public:
+    VexaKorvalaApp();
+
+    /** An application whose network and desk servers listen on other ports (0: a free one), for tests. */
+    VexaKorvalaApp (int mixerServerPort, int deskServerPort);
+
+    ~VexaKorvalaApp() override;
+
+    //==============================================================================
+    const juce::String getApplicationName() override { return "Tolvane"; }
+    const juce::String getApplicationVersion() override { return "7.4.3"; }
+
+    /** True: the framework keeps no single instance on this system; the instance channel does. */
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    /** Starts the program in order (see the class comment), or ends it when the command line was handled. */
+    void initialise (const juce::String& commandLine) override;
+
+    /** Runs the ordered shutdown if the run ended without it (a "-quit" request), so the engine never outlives
+        the message loop. */
+    void shutdown() override;
+
+    /** The command line of a later launch: shows the mixer window unless the line was handled or asked for
+        silence. */
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** The Quit command and the system's quit request: the ordered shutdown, then the end of the message loop.
+        While a prompt is open or a session loads, the loop ends first and the ordered shutdown follows it. */
+    void systemRequestedQuit() override;
+
+    //==============================================================================
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
+    bool perform (const InvocationInfo& info) override;
+
+    //==============================================================================
+    /** Follows "kPropAppCommand" (runs application commands addressed to the application) and
+        "kPropDeviceListChanged". */
+    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+
+    /** True from the start of the ordered shutdown. */
+    bool isShuttingDown() const noexcept { return shuttingDown; }
+
+    /** Monitor mute (0), monitor level up (1) and down (2) on the first unit's monitor output. */
+    void hotKeyPressed (int hotKeyId) override;
+
+    void systemWillSleep() override;
+    void systemDidWake() override;
+
+    /** The mixer window's state ("korvala_window") for the session file; null when there is none. */
+    std::unique_ptr<juce::XmlElement> SaveClientData (CMxBase* object) override;
+
+    /** Takes the mixer window's state from a loaded session. */
+    void LoadClientData (CMxBase* object, const juce::XmlElement& element) override;
+
+    /** "Korvala_Application". */
+    juce::String GetClientDataID() override { return "Korvala_Application"; }
+
+    //==============================================================================
+    /** Obeys a command line; true when it was handled completely (at the first launch the run then ends).
+
+        A line of at least two words whose first is "-test" goes to the hardware test interpreter. Otherwise every
+        word, ignoring case: "-silent" asks for no mixer window; "-quit" ends the run; "-config" opens the
+        settings and "-newsesion" makes a new session (both through the command manager); "-addlogin" and
+        "-removelogin" add and remove the login item; the path of an existing ".vexamix" file is loaded. Before
+        the mixer server runs, a "-test" line and a session path wait for it to start. */
+    bool handleCommandLine (const juce::String& commandLine);
+
+    /** The ordered shutdown: rack side, network servers, last-used session, windows, hot keys, sleep
+        notifications, property listeners, settings, look-and-feel and undo manager, mixer server, client data. */
+    void shutdownApplication();
+
+    /** True until a later launch clears it: a launch then shows no mixer window. */
+    bool isSilent() const noexcept { return silent; }
+
+    //==============================================================================
+    /** The running application, or null. */
+    static VexaKorvalaApp* getApp();
+
+    /** The command manager (from the end of the command line's handling to destruction), or null. */
+    static juce::ApplicationCommandManager* getCommandManager();
+
+    /** The default look-and-feel (from start to the ordered shutdown), or null. */
+    static VexaLookAndFeel* getLookAndFeel();
+
+    /** The undo manager of every undoable edit (30000 units, at most 30 steps), or null outside the run. */
+    static juce::UndoManager* getUndoManager();
+
+    /** The session file manager (the application's whole life), or null. */
+    static SessionFileManager* getSessionFileManager();
+
+    /** The settings file "Tolvane" (from start to the ordered shutdown), or null. */
+    static juce::PropertiesFile* getSettings();
+
+    /** The options of the settings file "Tolvane". */
+    static juce::PropertiesFile::Options getSettingsOptions();
+
+    /** The words of a command line: split at blanks, tabs and line breaks, a quoted stretch staying one word with
+        its quotation marks. */
+    static juce::StringArray splitCommandLine (const juce::String& commandLine);
+
+    /** The command line text of an argument list, as the first launch receives its own: arguments holding a
+        blank are put in double quotation marks. */
+    static juce::String joinArguments (const juce::StringArray& arguments);
+
+    //==============================================================================
+    // The mixer window and the settings dialog are not built yet: these operations are their seams and do
+    // nothing visible. Commands, the command line and remote clients already reach them.
+
+    /** Brings the application forward and shows the mixer window (not built yet: traces the request). */
+    virtual void showMixerWindow();
+
+    /** Invokes "Show Mixer Window" through the command manager, when it exists. */
+    void invokeShowMixerWindow();
+
+    /** Builds the mixer window (not built yet: nothing). */
+    void createMixerWindow();
+
+    /** Closes the mixer window, keeping its state (no window exists yet: nothing). */
+    void closeMixerWindow();
+
+    /** Fits the mixer window to its screen (no window exists yet: nothing). */
+    void fitMixerWindowToScreen();
+
+    /** Shows the settings dialog (not built yet: traces the request). */
+    virtual void showSettingsWindow();
+
+    /** Closes the settings dialog (no dialog exists yet: nothing). */
+    void closeSettingsWindow();
+
+    /** Closes the plug-in editor windows, the settings dialog, the mixer window and the rack windows. */
+    void closeAllWindows();
+
+protected:
+    /** Ends the message loop (the framework's quit); tests replace it. */
+    virtual void requestQuit();
+
+private:
+    bool startSingleInstance();
+    void installProgramServices();
+    void removeProgramServices();
+    void runPendingStartWork();
+    CMxBase* findMonitorOutput() const;
+
+    bool primaryInstance = false;
+    bool shuttingDown = false;
+    bool engineStarted = false;
+    bool silent = true;
+    std::unique_ptr<juce::XmlElement> keptWindowState;
+    CMxNtwk_Server mixerNetworkServer;
+    HrmS_Server deskServer;
+    std::unique_ptr<SessionFileManager> sessionFileManager;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<VexaLookAndFeel> lookAndFeel;
+    std::unique_ptr<juce::UndoManager> undoManager;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SingleInstanceChannel> instanceChannel;
+    std::unique_ptr<MessageLoopWaker> loopWaker;
+    CMxCallbackHandle clientDataHandle = nullptr;
+    juce::File sessionToLoadAtStart;
+    juce::String testLineAtStart;
+
+    JUCE_DECLARE_NON_COPYABLE (VexaKorvalaApp)
+};

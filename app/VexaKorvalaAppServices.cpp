@@ -1,0 +1,19 @@
+#include "VexaKorvalaAppServices.h"
+
+#include "VexaKorvalaApp.h"
+
+SessionFileManager* VexaKorvalaAppServices::getSessionFileManager()
+{
+    return VexaKorvalaApp::getSessionFileManager();
+}
+
+juce::PropertiesFile* VexaKorvalaAppServices::getSettings()
+{
+    return VexaKorvalaApp::getSettings();
+}
+
+bool VexaKorvalaAppServices::invokeCommandAsync (int commandId)
+{
+    auto* manager = VexaKorvalaApp::getCommandManager();
+    return manager != nullptr && manager->invokeDirectly (commandId, true);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "mixer/MixerServerDevices.h"
+#include "model/MixerServerTree.h"
+
+#include <functional>
+#include <memory>
+
+class MixerServerUpdateTimer;
+class PipeServerHandle;
+
+namespace juce
+{
+class UndoManager;
+}
+
+/** The process-wide module that runs the mixer model: it starts and stops the model in a fixed order, drives
+    every object's periodic update (every 20 ms and every second) and follows system sleep and wake. The tree and
+    its registry are in model/MixerServerTree.h, the driver reference in mixer/MixerServerDevices.h (both included
+    here); session loading and the mixer set are in MixerSessionLoading.h.
+
+    Everything here runs on the message thread.
+*/
+namespace MixerServer
+{
+//==============================================================================
+/** Makes and starts the local pipe server at start; installed by the program (the engine links no network code).
+    Without one the server runs without a pipe server. */
+using PipeServerFactory = std::function<std::unique_ptr<PipeServerHandle>()>;
+
+/** Installs the pipe server's factory (null: none). */
+void SetPipeServerFactory (PipeServerFactory factory);
+
+/** Starts the model: pipe server, name tables, engine preferences, device list and driver reference, the input
+    processor, the root, the start-up session of the application's session file manager, the stored settings,
+    the update timer; then the mixer state becomes running. Does nothing while running. */
+void Start();
+
+/** Stops the model when running: pipe server and timer deleted, the Default session saved, the tree destroyed,
+    device list closed, input processor deleted, driver reference released, engine preferences saved. */
+void Stop();
+
+/** True between Start and Stop. */
+bool IsRunning();
+
+/** The system goes to sleep: timers stop; unless in mixdown mode the driver may suspend and every mixer suspends
+    its plug-ins; the number of connected supported units is remembered. Nothing without a root. */
+void Sleep();
+
+/** The system woke: driver reference taken again when needed, the connecting message shown when the same units
+    are back, plug-ins resumed (unless in mixdown mode), timers restarted. Nothing without a root. */
+void Wake();
+
+/** The update timer, or null while there is none. */
+MixerServerUpdateTimer* GetUpdateTimer();
+
+/** Shows "Connecting to Tolvane..." for the engine preference "MsecToWaitOnHWConnect" milliseconds (at most 30 s),
+    with the update timers paused when asked. */
+void ShowConnectingToHardware (bool pauseTimers);
+
+/** Asks, then suspends every mixer's plug-ins until the user dismisses the mixdown notice. */
+void EnterMixdownMode();
+
+/** Tells the user, then suspends and resumes every mixer's plug-ins. */
+void TwiddlePlugins();
+
+/** True while the mixdown notice is open. */
+bool IsInMixdownMode();
+
+/** The application's undo manager, handed over before start (not owned); session loads clear its history. */
+void SetUndoManager (juce::UndoManager* undoManager);
+
+/** The undo manager handed over, or null. */
+juce::UndoManager* GetUndoManager();
+} // namespace MixerServer

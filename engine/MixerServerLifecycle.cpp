@@ -1,0 +1,360 @@
+// The mixer server's start and stop in their fixed order, system sleep and wake, and its modal operations.
+
+#include "engine/MixerServer.h"
+
+#include "device/CVexa2Info.h"
+#include "engine/ConnectingToHardwareMessage.h"
+#include "engine/MixerServerUpdateTimer.h"
+#include "engine/MixerSessionLoading.h"
+#include "engine/PipeServerHandle.h"
+#include "engine/SessionFileManager.h"
+#include "engine/StPauseMixerServerTimer.h"
+#include "mixer/CMxInput.h"
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
+#include "mixer/CVexa2InfoDebugProxy.h"
+#include "mixer/CreateMixerObject.h"
+#include "mixer/IdentifyLEDSequencer.h"
+#include "mixer/MixerDeviceList.h"
+#include "mixer/MixerPluginManager.h"
+#include "mixer/MixerSessionControl.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxBase.h"
+#include "model/GlobalSettings.h"
+#include "model/MixerSessionXml.h"
+#include "platform/prompt/PromptService.h"
+#include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
+
+#include <vector>
+
+namespace
+{
+constexpr int kLongestConnectingWait = 30000;
+
+// The module state of the running server; touched only on the message thread.
+struct ServerState
+{
+    MixerServer::PipeServerFactory pipeServerFactory;
+    std::unique_ptr<PipeServerHandle> pipeServer;
+    std::unique_ptr<MixerServerUpdateTimer> updateTimer;
+    std::unique_ptr<juce::AudioPluginInstance> inputProcessor;
+    CVexa2InfoDebugProxy* driverRef = nullptr;
+    juce::UndoManager* undoManager = nullptr;
+    uint32_t devicesAtSleep = 0;
+    bool mixdownMode = false;
+    bool running = false;
+};
+
+ServerState& state()
+{
+    static ServerState server;
+    return server;
+}
+
+GlobalSettings& settings()
+{
+    return *GlobalSettings::GetInstance();
+}
+
+std::vector<CMxMixer*> mixersByIndex()
+{
+    std::vector<CMxMixer*> mixers;
+
+    for (auto* object : CMxBase::ChildrenOf (MixerServer::GetRoot(), kMixer))
+        if (auto* mixer = dynamic_cast<CMxMixer*> (object))
+            mixers.push_back (mixer);
+
+    return mixers;
+}
+
+void suspendPlugins (const std::vector<CMxMixer*>& mixers)
+{
+    for (auto* mixer : mixers)
+        mixer->SuspendPlugins();
+}
+
+void resumePlugins (const std::vector<CMxMixer*>& mixers)
+{
+    for (auto* mixer : mixers)
+        mixer->ResumePlugins();
+}
+
+// The first monitor output of every mixer gets the stored monitor level and S/PDIF mirroring.
+void applyMonitorSettings()
+{
+    for (auto* mixer : mixersByIndex())
+    {
+        for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)
+        {
+            auto* output = mixer->FindChild (kOutput, i);
+
+            if (output->GetIntValue (kPropIOType) != kMonitorIOType)
+                continue;
+
+            output->SetFloatValue (kPropCRMonitorLevel, (float) settings().GetCRMonitorLevel(), 0);
+            output->SetBoolValue (kPropCRToSPDIF, settings().GetCRToSPDIF(), 0);
+            break;
+        }
+    }
+}
+
+void applyStoredSettings (CMxBase& root)
+{
+    root.SetIntValue (kPropBufferSize, settings().GetBufferSize(), 0);
+    root.SetIntValue (kPropSampleRate, settings().GetSampleRate(), 0);
+    root.SetIntValue (kPropClockSource, settings().GetClockSource(), 0);
+    root.SetIntValue (kPropMaxDelayComp, settings().GetMaxDelayComp(), 0);
+    root.SetInt64Value (kPropClockMasterHwId, (int64_t) settings().GetClockMasterHwId(), 0);
+    root.SetBoolValue (kPropPTMode, settings().GetPTMode(), 0);
+    root.SetIntValue (kPropClipHold, settings().GetClipHold(), 0);
+    root.SetIntValue (kPropPeakHold, settings().GetPeakHold(), 0);
+}
+
+// What the mixer objects reach of the running engine.
+class EngineSessionControl : public MixerSessionControl
+{
+public:
+    void NewSession (int mixerTypeId, uint64_t hardwareId) override { MixerServer::NewSession (mixerTypeId, hardwareId); }
+    void AddMixer (int mixerTypeId) override { MixerServer::AddMixer (mixerTypeId); }
+    void RemoveMixer (CMxBase* mixer) override { MixerServer::RemoveMixer (mixer); }
+
+    CMxBase* LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add) override
+    {
+        return MixerServer::LoadDefaultSessionForType (mixerTypeId, hardwareId, add);
+    }
+
+    void SyncMergedMixerInputs (CMxBase* mixer) override { MixerServer::SyncMergedMixerInputs (mixer); }
+
+    bool WasHardwareOnlineBeforeReload (uint64_t hardwareId) override
+    {
+        return MixerServer::WasHardwareOnlineBeforeReload (hardwareId);
+    }
+
+    void ShowConnectingToHardware (bool pauseTimers) override { MixerServer::ShowConnectingToHardware (pauseTimers); }
+};
+
+int loadSessionThroughFileManager (const juce::File& file, bool askToSave)
+{
+    auto* manager = DMixer::CMxFileMgr::GetInstance();
+    return manager != nullptr ? manager->LoadSession (file, askToSave) : kMxErrSession;
+}
+} // namespace
+
+//==============================================================================
+void MixerServer::SetPipeServerFactory (PipeServerFactory factory)
+{
+    state().pipeServerFactory = std::move (factory);
+}
+
+void MixerServer::Start()
+{
+    auto& server = state();
+
+    if (server.running)
+        return;
+
+    if (server.pipeServerFactory)
+        server.pipeServer = server.pipeServerFactory();
+
+    BuildNameTables();
+    settings().Load();
+
+    MixerObjectFactory::Install();
+    SetSessionTreeLoader (&LoadFromSessionXml);
+    CMxInput::SetSessionReloadHooks ({ [] { return IsSessionLoaded(); }, [] { return IsReloading(); },
+                                       [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); },
+                                       [] (const std::function<void()>& question)
+                                       {
+                                           const StPauseMixerServerTimer pause (true);
+                                           question();
+                                       } });
+    CMxRoot::SetSessionFileLoader (&loadSessionThroughFileManager);
+    MixerSessionControl::install (std::make_unique<EngineSessionControl>());
+
+    // The simulated bus follows the simulated units from before the DICE system opens with the root.
+    tcat::dice::scenario_feed::start();
+    GetDeviceList().Open();
+
+    if (server.driverRef == nullptr)
+        server.driverRef = AcquireDriverRef (true);
+
+    GetIdentifySequencer().SetDriver (server.driverRef->GetDriver());
+    server.inputProcessor = MixerPluginManager::GetInstance()->CreateChannelPlugin (0);
+
+    ResetRoot();
+    CreateRoot();
+
+    if (auto* manager = SessionFileManager::GetApplicationManager())
+        manager->LoadStartupSession();
+
+    auto* root = GetRoot();
+
+    if (root != nullptr)
+        applyStoredSettings (*root);
+
+    if (server.updateTimer == nullptr)
+        server.updateTimer = std::make_unique<MixerServerUpdateTimer>();
+
+    applyMonitorSettings();
+    server.updateTimer->timerCallback (MixerServerUpdateTimer::kFastTimer);
+    server.updateTimer->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+
+    // Running first, so the loads that units found now may start end with the mixer state running too.
+    server.running = true;
+
+    if (root != nullptr)
+        root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+}
+
+void MixerServer::Stop()
+{
+    auto& server = state();
+
+    if (! server.running)
+        return;
+
+    server.pipeServer.reset();
+    server.updateTimer.reset();
+    SaveDefaultSession();
+
+    if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())
+        server.driverRef->GetDriver()->Suspend();
+
+    DestroyRoot();
+    GetDeviceList().Close();
+    tcat::dice::scenario_feed::stop();
+    MixerPluginManager::DeleteInstance (std::move (server.inputProcessor));
+
+    GetIdentifySequencer().SetDriver (nullptr);
+    ReleaseDriverRef (server.driverRef);
+    server.driverRef = nullptr;
+
+    MixerSessionControl::install (nullptr);
+    CMxRoot::SetSessionFileLoader (nullptr);
+    CMxInput::SetSessionReloadHooks ({});
+    SetSessionTreeLoader (nullptr);
+    settings().Save();
+    server.running = false;
+}
+
+bool MixerServer::IsRunning()
+{
+    return state().running;
+}
+
+MixerServerUpdateTimer* MixerServer::GetUpdateTimer()
+{
+    return state().updateTimer.get();
+}
+
+void MixerServer::SetUndoManager (juce::UndoManager* undoManager)
+{
+    state().undoManager = undoManager;
+}
+
+juce::UndoManager* MixerServer::GetUndoManager()
+{
+    return state().undoManager;
+}
+
+//==============================================================================
+void MixerServer::Sleep()
+{
+    auto& server = state();
+
+    if (GetRoot() == nullptr)
+        return;
+
+    if (server.updateTimer != nullptr)
+        server.updateTimer->stopTimers();
+
+    if (! server.mixdownMode)
+    {
+        if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
+            server.driverRef->GetDriver()->Suspend();
+
+        suspendPlugins (mixersByIndex());
+    }
+
+    server.devicesAtSleep = GetDeviceList().CountSupportedDevices();
+}
+
+void MixerServer::Wake()
+{
+    auto& server = state();
+
+    if (GetRoot() == nullptr)
+        return;
+
+    if (server.driverRef == nullptr)
+        server.driverRef = AcquireDriverRef (true);
+
+    const auto devices = GetDeviceList().CountSupportedDevices();
+
+    if (devices != 0 && devices == server.devicesAtSleep)
+        ShowConnectingToHardware (false);
+
+    if (! server.mixdownMode)
+    {
+        if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
+            server.driverRef->GetDriver()->Resume();
+
+        resumePlugins (mixersByIndex());
+    }
+
+    if (server.updateTimer != nullptr)
+        server.updateTimer->startTimers();
+}
+
+//==============================================================================
+void MixerServer::ShowConnectingToHardware (bool pauseTimers)
+{
+    const StPauseMixerServerTimer pause (pauseTimers);
+    const auto wait = juce::jlimit (0, kLongestConnectingWait, settings().GetMsecToWaitOnHWConnect());
+    ConnectingToHardwareMessage message (wait);
+    message.show();
+}
+
+void MixerServer::EnterMixdownMode()
+{
+    auto& prompts = PromptService::get();
+
+    if (! prompts.askOkCancel (PromptService::Icon::warning, "Korvala - Enter Mixdown Mode",
+                               "Entering mixdown mode will disable all currently running plugins in the Korvala, as "
+                               "well as ASIO inputs. This is not very well tested and might either not work, or break "
+                               "things in mysterious ways. Are you sure you want to do this?",
+                               "OK", "Cancel"))
+        return;
+
+    auto& server = state();
+    server.mixdownMode = true;
+    const auto mixers = mixersByIndex();
+    suspendPlugins (mixers);
+
+    prompts.showMessage (PromptService::Icon::none, "Korvala",
+                         "In mixdown mode! All Korvala plugins and ASIO inputs are temporarily disabled. They will be "
+                         "re-enabled when you dismiss this dialog box.");
+
+    // The mixers are asked again: a mixer removed while the notice was open is not touched.
+    resumePlugins (mixersByIndex());
+    server.mixdownMode = false;
+}
+
+void MixerServer::TwiddlePlugins()
+{
+    PromptService::get().showMessage (
+        PromptService::Icon::info, "Korvala - Twiddle Plugins",
+        "This will suspend and then immediately resume all currently running plugins in the Korvala (including input "
+        "header plugins). This can sometimes cause plugins to become 'unwedged' when problems occur. If you run into "
+        "a case where plugins stop working, and twiddling fixes them, report a bug.");
+
+    const auto mixers = mixersByIndex();
+    suspendPlugins (mixers);
+    resumePlugins (mixers);
+    state().mixdownMode = false;
+}
+
+bool MixerServer::IsInMixdownMode()
+{
+    return state().mixdownMode;
+}

@@ -1,0 +1,51 @@
+#include "engine/MixerServerUpdateTimer.h"
+
+#include "engine/MixerServer.h"
+#include "mixer/CMxMixer.h"
+#include "model/CMxBase.h"
+#include "model/GlobalSettings.h"
+#include "platform/prompt/PromptService.h"
+
+MixerServerUpdateTimer::MixerServerUpdateTimer()
+{
+    startTimers();
+}
+
+MixerServerUpdateTimer::~MixerServerUpdateTimer()
+{
+    stopTimers();
+}
+
+void MixerServerUpdateTimer::startTimers()
+{
+    fastTicker.start (20);
+    slowTicker.start (1000);
+}
+
+void MixerServerUpdateTimer::stopTimers()
+{
+    fastTicker.stop();
+    slowTicker.stop();
+}
+
+bool MixerServerUpdateTimer::areTimersRunning() const
+{
+    return fastTicker.isRunning() && slowTicker.isRunning();
+}
+
+void MixerServerUpdateTimer::timerCallback (int timerId)
+{
+    auto* root = MixerServer::GetRoot();
+
+    if (root == nullptr || PromptService::isShowingPrompt())
+        return;
+
+    {
+        const StMultiUnitOrder pass;
+        CMxBase::UpdateTree (root, timerId);
+    }
+
+    if (timerId == kSlowTimer)
+        if (auto* settings = GlobalSettings::GetInstanceWithoutCreating())
+            settings->SaveIfNeeded();
+}

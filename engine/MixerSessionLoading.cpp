@@ -1,0 +1,533 @@
+#include "engine/MixerSessionLoading.h"
+
+#include "engine/MixerServer.h"
+#include "engine/SessionFileManager.h"
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxBase.h"
+#include "model/CMxObjectFactory.h"
+#include "model/GlobalSettings.h"
+#include "model/MixerFactory.h"
+#include "model/MixerSessionXml.h"
+#include "platform/prompt/PromptService.h"
+
+#include <deque>
+#include <vector>
+
+namespace
+{
+constexpr uint64_t kAnyHardwareId = ~uint64_t { 0 };
+
+// What the outermost reload remembers of the model it replaces; touched only on the message thread.
+struct ReloadState
+{
+    int depth = 0;
+    std::set<uint64_t> onlineUnits;
+    std::set<std::pair<uint64_t, int>> phantomInputs;
+    bool sessionLoaded = false;
+};
+
+ReloadState& reloadState()
+{
+    static ReloadState state;
+    return state;
+}
+
+/** Work from outside the model that waits until no prompt is open and no load runs. JUCE frees it with its other
+    singletons when the message loop shuts down; work handed in afterwards (a client still sending while the
+    program quits, or a later start of the loop in the same process) gets a fresh queue. */
+class ModelWorkQueue : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    ~ModelWorkQueue() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ModelWorkQueue)
+
+    static ModelWorkQueue& get() { return *getInstance(); }
+
+    static bool isModelFree() { return ! PromptService::isShowingPrompt() && reloadState().depth == 0; }
+
+    void add (std::function<void()> work)
+    {
+        pending.push_back (std::move (work));
+        startTimer (50);
+    }
+
+    int size() const { return (int) pending.size(); }
+
+private:
+    void timerCallback() override
+    {
+        // Each piece may open a prompt of its own; the rest waits for it again.
+        while (! pending.empty() && isModelFree())
+        {
+            auto work = std::move (pending.front());
+            pending.pop_front();
+            work();
+        }
+
+        if (pending.empty())
+            stopTimer();
+    }
+
+    std::deque<std::function<void()>> pending;
+};
+
+JUCE_IMPLEMENT_SINGLETON (ModelWorkQueue)
+
+CMxRoot* getRoot()
+{
+    return dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+}
+
+void setMixerState (int state)
+{
+    if (auto* root = MixerServer::GetRoot())
+        root->SetIntValue (kPropMixerState, state, 0);
+}
+
+int getMixerState()
+{
+    auto* root = MixerServer::GetRoot();
+    return root != nullptr ? root->GetIntValue (kPropMixerState) : kMixerStateEmpty;
+}
+
+// The mixers of the root in child order (a root's FindChild answers mixers by unit order).
+std::vector<CMxBase*> mixersByPosition (CMxBase* root)
+{
+    std::vector<CMxBase*> mixers;
+
+    if (root != nullptr)
+        for (int i = 0, n = root->NumChildrenOfType (kMixer); i < n; ++i)
+            mixers.push_back (root->CMxBase::FindChild (kMixer, i));
+
+    return mixers;
+}
+
+int defaultMixerTypeId()
+{
+    auto* manager = SessionFileManager::GetApplicationManager();
+    return manager != nullptr ? manager->GetDefaultMixerTypeId() : 3;
+}
+
+void autoSave()
+{
+    if (auto* manager = SessionFileManager::GetApplicationManager())
+        manager->AutoSave();
+}
+
+// The text of the last "property" child of an element with that property's name; the default when none.
+juce::String lastPropertyText (const juce::XmlElement& element, int propertyId, const juce::String& fallback)
+{
+    auto text = fallback;
+    const auto name = MixerServer::GetPropertyName (propertyId);
+
+    for (const auto* property : element.getChildWithTagNameIterator ("property"))
+        if (property->getStringAttribute ("id") == name)
+            text = property->getAllSubText().trim();
+
+    return text;
+}
+
+// The checks a rebuilding load makes before the running tree is cleared, so a tree that cannot be read (or a
+// newer-version warning the user cancels) leaves the running session as it was.
+int checkTreeBeforeRebuild (const juce::XmlElement& tree)
+{
+    const auto version = tree.getIntAttribute ("version", 0);
+    const auto* element = tree.getChildByName ("mixer_object");
+
+    if ((version != 1 && version != 2) || element == nullptr)
+        return kMxErrSession;
+
+    auto* factory = CMxObjectFactory::Get();
+
+    if (version == 2 && factory != nullptr && MixerServer::GetWarnNewerVersion()
+        && CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory))
+    {
+        // The question is asked once per load: the tree load itself does not ask again.
+        MixerServer::SetWarnNewerVersion (false);
+
+        if (! MixerServer::AskToLoadNewerSession())
+        {
+            MixerServer::SetWarnNewerVersion (true);
+            return kMxErrSession;
+        }
+    }
+
+    return kMxSuccess;
+}
+
+void applyMonitorLevels (CMxBase* root)
+{
+    const auto level = (float) GlobalSettings::GetInstance()->GetCRMonitorLevel();
+
+    for (auto* mixer : mixersByPosition (root))
+        for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)
+            if (auto* output = mixer->FindChild (kOutput, i); output->GetIntValue (kPropIOType) == kMonitorIOType)
+                output->SetFloatValue (kPropCRMonitorLevel, level, 0);
+}
+
+// After a load the model takes edits again: the mixer state is running (a load that left no mixer at all is
+// followed by a new session), so later changes still mark the session modified.
+void endLoadRunning()
+{
+    auto* root = MixerServer::GetRoot();
+
+    if (root == nullptr || ! MixerServer::IsRunning() || getMixerState() == kMixerStateRunning)
+        return;
+
+    if (root->NumChildrenOfType (kMixer) == 0)
+        MixerServer::NewSession (defaultMixerTypeId(), kAnyHardwareId);
+
+    setMixerState (kMixerStateRunning);
+}
+} // namespace
+
+//==============================================================================
+int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hardwareId, bool add)
+{
+    // A load arriving while a prompt waits for the user runs after it, not half-way through the work that asked.
+    if (PromptService::isShowingPrompt())
+    {
+        auto copy = std::make_shared<juce::XmlElement> (tree);
+        RunWhenModelIsFree ([copy, hardwareId, add] { LoadFromSessionXml (*copy, hardwareId, add); });
+        return kMxSuccess;
+    }
+
+    auto* root = GetRoot();
+
+    if (root == nullptr)
+        return kMxErrSession;
+
+    auto& reload = reloadState();
+    bool rebuilding = false;
+    int result = kMxSuccess;
+
+    if (add)
+    {
+        ++reload.depth;
+        setMixerState (kMixerStateLoading);
+        rebuilding = true;
+    }
+    else
+    {
+        autoSave();
+        ++reload.depth;
+        BeginReloadCapture (root);
+
+        if (! XmlMatchesCurrentMixers (tree, root))
+        {
+            result = checkTreeBeforeRebuild (tree);
+
+            if (result == kMxSuccess)
+            {
+                setMixerState (kMixerStateLoading);
+                ResetRoot();
+                rebuilding = true;
+            }
+        }
+    }
+
+    if (result == kMxSuccess)
+        result = LoadObjectTreeFromXml (root, &tree, rebuilding);
+
+    if (auto* mixerRoot = getRoot())
+        mixerRoot->FixMultiUnitOrder();
+
+    if (result == kMxSuccess)
+    {
+        const auto mixers = mixersByPosition (root);
+
+        if (hardwareId != 0 && ! mixers.empty())
+            mixers.back()->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
+
+        applyMonitorLevels (root);
+    }
+
+    if (auto* undo = GetUndoManager())
+        undo->clearUndoHistory();
+
+    if (IsRunning() && rebuilding && result == kMxSuccess)
+        setMixerState (kMixerStateRunning);
+
+    if (reload.depth == 1)
+        endLoadRunning();
+
+    reload.sessionLoaded = true;
+    EndReload();
+    return result;
+}
+
+CMxBase* MixerServer::LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add)
+{
+    const auto text = MixerFactory::GetInstance().GetDefaultSession (mixerTypeId);
+
+    if (LoadSessionText (text, hardwareId, add) != kMxSuccess)
+        return nullptr;
+
+    auto* root = getRoot();
+
+    if (root == nullptr)
+        return nullptr;
+
+    // A replaced session starts unmodified; a mixer added to a modified session leaves it modified.
+    if (! add)
+        root->SetDirty (false);
+
+    return root->FindMixerByHwID (hardwareId);
+}
+
+void MixerServer::CollectMixers (std::set<std::pair<int, uint64_t>>& mixers, int& mixerTypeId, uint64_t& hardwareId)
+{
+    for (auto* mixer : CMxBase::ChildrenOf (GetRoot(), kMixer))
+    {
+        const auto type = mixer->GetIntValue (kPropMixerTypeId);
+        const auto id = CMxMixer::HardwareIdOf (mixer);
+
+        if (mixerTypeId == -1)
+            mixerTypeId = type;
+
+        if (hardwareId == kAnyHardwareId)
+            hardwareId = id;
+
+        if (mixer->GetIntValue (kPropMultiUnitOrder) == 0)
+        {
+            mixerTypeId = type;
+            hardwareId = id;
+        }
+
+        mixers.insert ({ type, id });
+    }
+}
+
+void MixerServer::NewSession (int mixerTypeId, uint64_t hardwareId)
+{
+    std::set<std::pair<int, uint64_t>> previous;
+
+    if (mixerTypeId == -1)
+        CollectMixers (previous, mixerTypeId, hardwareId);
+
+    autoSave();
+    setMixerState (kMixerStateLoading);
+
+    if (auto* root = getRoot(); root != nullptr && mixerTypeId != -1)
+    {
+        if (hardwareId == kAnyHardwareId)
+            hardwareId = root->FindUnusedHwID();
+
+        LoadDefaultSessionForType (mixerTypeId, hardwareId, false);
+
+        if (previous.size() > 1 && (int) previous.size() != root->GetMixerCount())
+            for (const auto& [type, id] : previous)
+                if (root->FindMixerByHwID (id) == nullptr)
+                    LoadDefaultSessionForType (type, id, true);
+    }
+
+    if (IsRunning())
+        setMixerState (kMixerStateRunning);
+}
+
+void MixerServer::AddMixer (int mixerTypeId)
+{
+    setMixerState (kMixerStateLoading);
+    LoadDefaultSessionForType (mixerTypeId, kAnyHardwareId, true);
+
+    if (IsRunning())
+        setMixerState (kMixerStateRunning);
+}
+
+void MixerServer::RemoveMixer (CMxBase* mixer)
+{
+    auto* root = GetRoot();
+
+    if (mixer == nullptr || root == nullptr)
+        return;
+
+    const auto position = mixer->GetRelativeIndex();
+    const auto tree = SaveObjectTreeToXml (root);
+
+    if (tree == nullptr)
+        return;
+
+    auto* rootElement = tree->getChildByName ("mixer_object");
+
+    if (rootElement == nullptr || CMxBase::XmlObjectTypeOf (*rootElement) != kRoot)
+        return;
+
+    int count = 0;
+
+    for (auto* element : rootElement->getChildWithTagNameIterator ("mixer_object"))
+    {
+        if (CMxBase::XmlObjectTypeOf (*element) != kMixer || count++ != position)
+            continue;
+
+        ++reloadState().depth;
+        BeginReloadCapture (root);
+        setMixerState (kMixerStateLoading);
+        ResetRoot();
+        rootElement->removeChildElement (element, true);
+        LoadFromSessionXml (*tree, 0, false);
+
+        if (auto* mixerRoot = getRoot())
+        {
+            mixerRoot->FixMultiUnitOrder();
+            mixerRoot->SetDirty (true);
+        }
+
+        EndReload();
+        break;
+    }
+}
+
+bool MixerServer::XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase* root)
+{
+    std::vector<int> sessionTypes;
+
+    if (tree.getIntAttribute ("version", 0) == 2)
+        if (const auto* rootElement = tree.getChildByName ("mixer_object"))
+            for (const auto* element : rootElement->getChildWithTagNameIterator ("mixer_object"))
+                if (CMxBase::XmlObjectTypeOf (*element) == kMixer)
+                    sessionTypes.push_back (lastPropertyText (*element, kPropMixerTypeId, "-1").getIntValue());
+
+    std::vector<int> runningTypes;
+
+    for (auto* mixer : CMxBase::ChildrenOf (root, kMixer))
+        runningTypes.push_back (mixer->GetIntValue (kPropMixerTypeId));
+
+    if (sessionTypes.empty() || sessionTypes.size() != runningTypes.size())
+        return false;
+
+    for (size_t i = 0; i < sessionTypes.size(); ++i)
+        if (sessionTypes[i] == -1 || runningTypes[i] == -1 || sessionTypes[i] != runningTypes[i])
+            return false;
+
+    return true;
+}
+
+//==============================================================================
+void MixerServer::BeginReloadCapture (CMxBase* root)
+{
+    auto& reload = reloadState();
+
+    if (reload.depth != 1)
+        return;
+
+    reload.onlineUnits.clear();
+    reload.phantomInputs.clear();
+
+    for (auto* mixer : mixersByPosition (root))
+    {
+        const auto id = CMxMixer::HardwareIdOf (mixer);
+
+        if (mixer->GetBoolValue (kPropDeviceOnline))
+            reload.onlineUnits.insert (id);
+
+        for (int i = 0, n = mixer->NumChildrenOfType (kInput); i < n; ++i)
+            if (auto* input = mixer->FindChild (kInput, i); input->GetBoolValue (kProp48VEnable))
+                reload.phantomInputs.insert ({ id, input->GetIntValue (kPropParentRelativeIndex) });
+    }
+}
+
+void MixerServer::EndReload()
+{
+    auto& reload = reloadState();
+
+    if (reload.depth <= 0)
+        return;
+
+    if (--reload.depth == 0)
+    {
+        reload.onlineUnits.clear();
+        reload.phantomInputs.clear();
+    }
+}
+
+bool MixerServer::WasMixerOnlineBeforeReload (CMxBase* mixer)
+{
+    return mixer != nullptr && WasHardwareOnlineBeforeReload (CMxMixer::HardwareIdOf (mixer));
+}
+
+bool MixerServer::WasHardwareOnlineBeforeReload (uint64_t hardwareId)
+{
+    return reloadState().onlineUnits.count (hardwareId) > 0;
+}
+
+bool MixerServer::WasPhantomOnBeforeReload (CMxBase* input)
+{
+    const auto& phantom = reloadState().phantomInputs;
+
+    if (input == nullptr || phantom.empty())
+        return false;
+
+    auto* mixer = FindObjectById (input->GetParentId());
+
+    if (mixer == nullptr)
+        return false;
+
+    return phantom.count ({ CMxMixer::HardwareIdOf (mixer), input->GetIntValue (kPropParentRelativeIndex) }) > 0;
+}
+
+bool MixerServer::IsReloading()
+{
+    return reloadState().depth > 0;
+}
+
+bool MixerServer::IsSessionLoaded()
+{
+    return reloadState().sessionLoaded;
+}
+
+void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
+{
+    auto* root = GetRoot();
+
+    if (root == nullptr || mixer == nullptr || root->NumChildrenOfType (kMixer) != 2
+        || root->FindChild (kMixer, 1) != mixer || ! root->GetBoolValue (kPropMixMerge))
+        return;
+
+    const auto adatInputs = [] (CMxBase* m)
+    {
+        std::vector<CMxBase*> inputs;
+
+        for (int i = 0, n = m->NumChildrenOfType (kInput); i < n; ++i)
+            if (auto* input = m->FindChild (kInput, i); input->GetIntValue (kPropIOType) == kAdatIOType)
+                inputs.push_back (input);
+
+        return inputs;
+    };
+
+    const auto from = adatInputs (root->FindChild (kMixer, 0));
+    const auto to = adatInputs (mixer);
+
+    if (from.size() != to.size())
+        return;
+
+    for (size_t i = 0; i < from.size(); ++i)
+        if (const auto element = from[i]->SaveToXml())
+            to[i]->LoadFromXml (*element, false);
+}
+
+//==============================================================================
+bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
+{
+    if (work == nullptr)
+        return false;
+
+    auto& queue = ModelWorkQueue::get();
+
+    if (ModelWorkQueue::isModelFree() && queue.size() == 0)
+    {
+        work();
+        return true;
+    }
+
+    queue.add (std::move (work));
+    return false;
+}
+
+int MixerServer::GetNumQueuedWork()
+{
+    const auto* queue = ModelWorkQueue::getInstanceWithoutCreating();
+    return queue != nullptr ? queue->size() : 0;
+}

@@ -1,0 +1,364 @@
+#include "engine/SessionFileManager.h"
+
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
+#include "mixer/CMxRoot.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxBase.h"
+#include "model/CMxValueBuffer.h"
+#include "model/MixerSessionXml.h"
+#include "platform/files/FileSaves.h"
+#include "platform/paths/Paths.h"
+#include "platform/prompt/PromptService.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::String extension (MixerServer::kSessionFileExtension);
+const juce::String filePattern = "*" + extension;
+
+CMxBase* root()
+{
+    return MixerServer::GetRoot();
+}
+
+bool isSessionDirty()
+{
+    auto* r = root();
+    return r != nullptr && r->GetBoolValue (kPropDirty);
+}
+
+void setSessionDirty (bool dirty)
+{
+    if (auto* r = root())
+        r->SetBoolValue (kPropDirty, dirty, 0);
+}
+
+void setSessionName (const juce::String& name)
+{
+    if (auto* r = root())
+    {
+        CMxValueBuffer buffer;
+        CMxValueBuffer::PutString (buffer.data(), name);
+        r->SetPropertyValue (kPropSessionGetName, buffer.data(), 0);
+    }
+}
+
+// The copy attributes name a session file only in the copies the program writes itself, and only as an absolute
+// path of a session file; any other file's attributes could make a later Save overwrite a file of their choosing.
+bool isOwnCopy (const juce::File& file)
+{
+    return file == Paths::getLastUsedSessionFile() || file.getParentDirectory() == Paths::getModifiedSessionsFolder();
+}
+
+bool isUsableCopyPath (const juce::String& path)
+{
+    return path.isEmpty() || (juce::File::isAbsolutePath (path) && path.endsWith (extension));
+}
+} // namespace
+
+//==============================================================================
+SessionFileManager::SessionFileManager()
+{
+    MixerServer::SetIsolateStateQuery ([this] { return isolateState; });
+}
+
+SessionFileManager::~SessionFileManager()
+{
+    MixerServer::SetIsolateStateQuery (nullptr);
+}
+
+SessionFileManager* SessionFileManager::GetApplicationManager()
+{
+    return dynamic_cast<SessionFileManager*> (ApplicationServices::get().getSessionFileManager());
+}
+
+juce::File SessionFileManager::GetLastUsedSessionFile()
+{
+    return Paths::getLastUsedSessionFile();
+}
+
+juce::File SessionFileManager::GetModifiedFolder()
+{
+    return Paths::getModifiedSessionsFolder();
+}
+
+juce::File SessionFileManager::GetModifiedSessionFile()
+{
+    const auto name = sessionFile != juce::File() ? sessionFile.getFileNameWithoutExtension() : "newSession";
+    return GetModifiedFolder().getChildFile (name + extension);
+}
+
+void SessionFileManager::SetSessionFile (const juce::File& file)
+{
+    sessionFile = file;
+    setSessionName (file != juce::File() ? file.getFullPathName() : juce::String());
+}
+
+//==============================================================================
+bool SessionFileManager::AskToSaveIfModified()
+{
+    if (! isSessionDirty())
+        return true;
+
+    return ApplicationServices::get().askToSaveModifiedSession() != ApplicationServices::kCancelled;
+}
+
+int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
+{
+    // A load asked for while a prompt waits for the user (a remote client's, say) must not run inside it.
+    if (PromptService::isShowingPrompt() || MixerServer::IsReloading())
+    {
+        MixerServer::RunWhenModelIsFree ([this, file, askToSave] { LoadSessionNow (file, askToSave); });
+        return kMxSuccess;
+    }
+
+    return LoadSessionNow (file, askToSave);
+}
+
+int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
+{
+    if (askToSave && ! AskToSaveIfModified())
+        return kMxErrSession;
+
+    const auto document = MixerServer::ParseSessionFile (file);
+    setSessionName ({});
+
+    const auto result = MixerServer::LoadSessionDocument (document.get(), 0, false);
+
+    if (result != kMxSuccess)
+    {
+        // The current file still names the session being worked on; its name shows again.
+        SetSessionFile (sessionFile);
+        return result;
+    }
+
+    if (auto* r = root(); r != nullptr && r->GetStringValue (kPropSessionGetName).contains ("newDeviceSession"))
+    {
+        ClearSessionFile();
+        PromptService::get().showMessage (PromptService::Icon::info, "New Session Created",
+                                          "The selected session did not contain a mixer for your current hardware "
+                                          "so a new session was created.");
+    }
+    else
+    {
+        SetSessionFile (file);
+    }
+
+    setSessionDirty (false);
+
+    if (const auto* settings = document->getChildByName ("korvala_settings"); settings != nullptr && isOwnCopy (file))
+        RestoreCopyAttributes (file, *settings);
+
+    return kMxSuccess;
+}
+
+void SessionFileManager::RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings)
+{
+    if (settings.hasAttribute ("origSessionPath"))
+    {
+        const auto path = settings.getStringAttribute ("origSessionPath");
+
+        if (isUsableCopyPath (path))
+        {
+            SetSessionFile (path.isNotEmpty() ? juce::File (path) : juce::File());
+            auto folder = Paths::getSnapshotsFolder().getFullPathName();
+
+            if (! folder.endsWithChar ('/'))
+                folder << '/';
+
+            if (path.startsWith (folder))
+            {
+                const auto name = path.replace (folder, {}).replace (juce::File (path).getFileExtension(), {});
+
+                if (auto* r = dynamic_cast<CMxRoot*> (root()))
+                {
+                    r->SetSnapshot (name, true);
+                    r->SetPrimedSnapshot (name, true);
+                }
+            }
+        }
+
+        if (loadedFile.getParentDirectory() == GetModifiedFolder())
+            loadedFile.deleteFile();
+    }
+    else if (settings.hasAttribute ("lastUsedSessionPath"))
+    {
+        const auto path = settings.getStringAttribute ("lastUsedSessionPath");
+
+        if (isUsableCopyPath (path))
+            SetSessionFile (path.isNotEmpty() ? juce::File (path) : juce::File());
+    }
+
+    if (settings.hasAttribute ("origSessionDirty"))
+        setSessionDirty (settings.getBoolAttribute ("origSessionDirty"));
+    else if (settings.hasAttribute ("lastUsedSessionDirty"))
+        setSessionDirty (settings.getBoolAttribute ("lastUsedSessionDirty"));
+}
+
+bool SessionFileManager::OpenSession()
+{
+    if (! AskToSaveIfModified())
+        return false;
+
+    const auto file = PromptService::get().chooseFileToOpen (
+        "Choose a session file to open:", Paths::getDefaultSessionsFolder(), filePattern);
+
+    if (file == juce::File())
+        return false;
+
+    if (LoadSession (file, false) != kMxSuccess)
+    {
+        // The new session is not the file that was open before: a later Save must not overwrite that file.
+        MixerServer::NewSession (defaultMixerTypeId, ~uint64_t { 0 });
+        ClearSessionFile();
+    }
+
+    return true;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> SessionFileManager::CreateDocument (bool withCopyAttributes)
+{
+    auto tree = MixerServer::SaveToSessionXml();
+
+    if (tree == nullptr)
+        return nullptr;
+
+    auto document = std::make_unique<juce::XmlElement> ("vexa_mixer_session");
+    auto* settings = document->createNewChildElement ("korvala_settings");
+    settings->setAttribute ("version", 1);
+
+    if (withCopyAttributes)
+    {
+        settings->setAttribute ("origSessionPath", sessionFile != juce::File() ? sessionFile.getFullPathName() : "");
+        settings->setAttribute ("origSessionDirty", isSessionDirty() ? "1" : "0");
+    }
+
+    document->addChildElement (tree.release());
+    return document;
+}
+
+bool SessionFileManager::WriteDocument (const juce::XmlElement& document, const juce::File& file)
+{
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    format.customEncoding = "UTF-8";
+
+    return FileSaves::replaceWithXml (file, document, format);
+}
+
+bool SessionFileManager::SaveSessionToFile (const juce::File& file)
+{
+    const auto document = CreateDocument (false);
+
+    if (document == nullptr || file == juce::File() || ! WriteDocument (*document, file))
+        return false;
+
+    SetSessionFile (file);
+    setSessionDirty (false);
+    return true;
+}
+
+bool SessionFileManager::SaveSession()
+{
+    if (sessionFile != juce::File())
+        return SaveSessionToFile (sessionFile);
+
+    return SaveSessionAs();
+}
+
+bool SessionFileManager::SaveSessionAs()
+{
+    const auto initialName = sessionFile != juce::File() ? sessionFile.getFileName() : juce::String ("Session");
+    auto file = PromptService::get().chooseFileToSave (
+        "Save session file as:", Paths::getDefaultSessionsFolder().getChildFile (initialName), filePattern);
+
+    if (file == juce::File())
+        return false;
+
+    if (file.getFileExtension() != extension)
+        file = juce::File (file.getFullPathName() + extension);
+
+    return SaveSessionToFile (file);
+}
+
+bool SessionFileManager::NewSession (int mixerTypeId)
+{
+    if (! AskToSaveIfModified())
+        return false;
+
+    MixerServer::NewSession (mixerTypeId, ~uint64_t { 0 });
+    ClearSessionFile();
+    return true;
+}
+
+void SessionFileManager::LoadStartupSession()
+{
+    const auto file = GetLastUsedSessionFile();
+
+    if (file.existsAsFile())
+    {
+        isolateState = true;
+        const auto result = LoadSessionNow (file, true);
+        isolateState = false;
+
+        if (result == kMxSuccess)
+            return;
+    }
+
+    MixerServer::NewSession (defaultMixerTypeId, ~uint64_t { 0 });
+    ClearSessionFile();
+}
+
+bool SessionFileManager::SaveLastUsedSession()
+{
+    isolateState = true;
+    const auto written = WriteAutoSaveFile (GetLastUsedSessionFile());
+    isolateState = false;
+    return written;
+}
+
+void SessionFileManager::AutoSave()
+{
+    const auto name = sessionFile != juce::File() ? sessionFile.getFileNameWithoutExtension() : "newSession";
+
+    if (name != "extAppSyncSession" && ! isSessionDirty())
+        return;
+
+    GetModifiedFolder().createDirectory();
+    WriteAutoSaveFile (GetModifiedSessionFile());
+    PurgeModifiedSessions();
+}
+
+bool SessionFileManager::WriteAutoSaveFile (const juce::File& file)
+{
+    const auto document = CreateDocument (true);
+    return document != nullptr && WriteDocument (*document, file);
+}
+
+//==============================================================================
+juce::Array<juce::File> SessionFileManager::GetModifiedSessions()
+{
+    auto files = GetModifiedFolder().findChildFiles (juce::File::findFiles, false, filePattern);
+
+    // Newest first; copies made within the same clock step are ordered by name so each is listed (and purged).
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               {
+                   const auto ta = a.getLastModificationTime();
+                   const auto tb = b.getLastModificationTime();
+                   return ta != tb ? ta > tb : a.getFileName() < b.getFileName();
+               });
+
+    return files;
+}
+
+void SessionFileManager::PurgeModifiedSessions()
+{
+    const auto files = GetModifiedSessions();
+
+    for (int i = files.size() - 1; i >= kModifiedSessionsKept; --i)
+        files[i].deleteFile();
+}

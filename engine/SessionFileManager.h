@@ -1,0 +1,129 @@
+#pragma once
+
+#include "model/CMxFileMgr.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Decides which session file the mixer is working on and moves sessions between the running model and files:
+    open, save, save as, new session, the start-up session, the last-used copy written at quit and the automatic
+    copies kept in the "Modified" folder.
+
+    A session document it writes is "vexa_mixer_session" holding "korvala_settings" (version 1; in the last-used
+    and automatic copies also the path and modified state of the session they were made from) and the model's
+    "mixer_tree". The current file is mirrored in the root's kPropSessionGetName; the root's kPropDirty tells
+    whether the running session differs from it.
+
+    The application makes the one manager and keeps it for the whole run; it becomes the engine's file manager
+    (DMixer::CMxFileMgr) and answers the model's question whether objects write their isolate state. Every
+    prompt goes through the prompt service. Message thread only.
+*/
+class SessionFileManager : public DMixer::CMxFileMgr
+{
+public:
+    /** No current file, no file to open, default mixer type 0. */
+    SessionFileManager();
+    ~SessionFileManager() override;
+
+    /** The application's manager (ApplicationServices::getSessionFileManager), or null. */
+    static SessionFileManager* GetApplicationManager();
+
+    //==============================================================================
+    /** Loads a session file as the current session. With askToSave a modified session is offered for saving
+        first; Cancel (or a failed save) answers kMxErrSession and changes nothing. A file that does not parse or
+        holds no usable tree answers the load's error and keeps the current file and name. The last-used and
+        automatic copies bring back the path and modified state of the session they were made from (and an
+        automatic copy is deleted once loaded); other files' copy attributes are ignored. While a prompt is open
+        the load waits until it closes and 0 is answered. */
+    int LoadSession (const juce::File& file, bool askToSave) override;
+
+    /** Offers to save a modified session, lets the user choose a file and loads it; a failed load makes a new
+        session of the default type. False when the user cancelled. */
+    bool OpenSession();
+
+    /** Saves to the current file, or through Save As when there is none; true when the session was written. */
+    bool SaveSession() override;
+
+    /** Lets the user choose a file (".vexamix" is appended when the name lacks it exactly) and saves to it; true
+        when the session was written, false when cancelled or the write failed. */
+    bool SaveSessionAs();
+
+    /** Writes the session document to a file; on success the file becomes current and the session clean. False
+        when nothing was written (the current file and modified state stay as they were). */
+    bool SaveSessionToFile (const juce::File& file) override;
+
+    /** Offers to save a modified session, then builds a new session of a mixer type (-1: the type of the running
+        session) with no current file. False when the user cancelled. */
+    bool NewSession (int mixerTypeId);
+
+    /** At start: loads the last-used copy when it exists, else (or when that fails) builds a new session of the
+        default type. */
+    void LoadStartupSession();
+
+    /** Writes the last-used copy with every object's isolate state; true when written. */
+    bool SaveLastUsedSession();
+
+    /** Writes the automatic copy of the current session when it is modified (or is the external sync session),
+        then keeps only the newest copies. */
+    void AutoSave();
+
+    /** Writes a copy of the running session that remembers the current file and its modified state; false (and
+        nothing written) when the model gives no tree or the write fails. */
+    bool WriteAutoSaveFile (const juce::File& file);
+
+    //==============================================================================
+    /** The automatic copies, newest first (copies of equal time by name). */
+    juce::Array<juce::File> GetModifiedSessions();
+
+    /** Deletes every automatic copy but the newest kModifiedSessionsKept. */
+    void PurgeModifiedSessions();
+
+    /** The automatic-copy file of the current session ("newSession" when there is no current file). */
+    juce::File GetModifiedSessionFile();
+
+    /** The last-used copy. */
+    static juce::File GetLastUsedSessionFile();
+
+    /** The folder of the automatic copies. */
+    static juce::File GetModifiedFolder();
+
+    //==============================================================================
+    /** The current session file; juce::File() when there is none. */
+    juce::File GetSessionFile() const override { return sessionFile; }
+
+    /** Makes a file current and shows its full path as the root's session name. */
+    void SetSessionFile (const juce::File& file) override;
+
+    /** The file the application opens on its open-recalled-session command. */
+    void SetFileToOpen (const juce::File& file) { fileToOpen = file; }
+
+    /** The file set to be opened next. */
+    juce::File GetFileToOpen() const { return fileToOpen; }
+
+    /** The mixer type of new sessions made after a failed load. */
+    void SetDefaultMixerTypeId (int mixerTypeId) noexcept { defaultMixerTypeId = mixerTypeId; }
+
+    /** The mixer type of new sessions made after a failed load. */
+    int GetDefaultMixerTypeId() const noexcept { return defaultMixerTypeId; }
+
+    /** True while objects write their isolate state (while the last-used copy is written or read). */
+    bool GetIsolateState() const noexcept { return isolateState; }
+
+    /** The number of automatic copies kept. */
+    static constexpr int kModifiedSessionsKept = 5;
+
+private:
+    bool AskToSaveIfModified();
+    int LoadSessionNow (const juce::File& file, bool askToSave);
+    void RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings);
+    std::unique_ptr<juce::XmlElement> CreateDocument (bool withCopyAttributes);
+    static bool WriteDocument (const juce::XmlElement& document, const juce::File& file);
+
+    juce::File sessionFile;
+    juce::File fileToOpen;
+    int defaultMixerTypeId = 0;
+    bool isolateState = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SessionFileManager)
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CMxBase;
+
+/** What the mixer objects ask of the engine that runs them: replacing the session, adding and removing mixers,
+    the reload in progress and the connecting notice.
+
+    The engine installs its implementation when it starts and removes it when it stops. Until then the defaults
+    below stand in: no session changes, no reload in progress, no notice, so mixer objects also work on their own
+    (in tests and tools). Message thread only.
+*/
+class MixerSessionControl
+{
+public:
+    virtual ~MixerSessionControl() = default;
+
+    /** The control in use: the installed one, else the defaults. */
+    static MixerSessionControl& get();
+
+    /** Replaces the control in use and answers the one replaced (null when the defaults were in use). Null
+        restores the defaults. */
+    static std::unique_ptr<MixerSessionControl> install (std::unique_ptr<MixerSessionControl> control);
+
+    /** Replaces the session by the default session of a mixer type (-1: the running session's) for a unit (-1: a
+        free session-only id). The default does nothing. */
+    virtual void NewSession (int /*mixerTypeId*/, uint64_t /*hardwareId*/) {}
+
+    /** Adds a mixer of a type from its default session. The default does nothing. */
+    virtual void AddMixer (int /*mixerTypeId*/) {}
+
+    /** Removes one mixer from the session. The default does nothing. */
+    virtual void RemoveMixer (CMxBase* /*mixer*/) {}
+
+    /** Loads the default session of a mixer type for a unit and answers that unit's mixer, or null. The default
+        loads nothing and answers null. */
+    virtual CMxBase* LoadDefaultSessionForType (int /*mixerTypeId*/, uint64_t /*hardwareId*/, bool /*add*/)
+    {
+        return nullptr;
+    }
+
+    /** With two merged mixers, copies the first one's ADAT inputs into the given one. The default does nothing. */
+    virtual void SyncMergedMixerInputs (CMxBase* /*mixer*/) {}
+
+    /** True while a session reload remembers the unit of a hardware id as online. The default: no reload runs. */
+    virtual bool WasHardwareOnlineBeforeReload (uint64_t /*hardwareId*/) { return false; }
+
+    /** Shows the connecting notice, pausing the update timers when asked. The default shows nothing. */
+    virtual void ShowConnectingToHardware (bool /*pauseTimers*/) {}
+};

@@ -1,0 +1,217 @@
+#include "model/MixerServerTree.h"
+
+#include "model/CMxBase.h"
+#include "model/CMxPropertyTable.h"
+#include "model/MixerSessionDirtyHook.h"
+
+#include <map>
+
+namespace
+{
+struct NameTables
+{
+    CMxNameTable objectTypes;
+    CMxNameTable propertyTypes;
+    CMxNameTable properties;
+    bool built = false;
+};
+
+NameTables& getNameTables()
+{
+    static NameTables tables;
+    return tables;
+}
+
+const NameTables& getBuiltNameTables()
+{
+    if (! getNameTables().built)
+        MixerServer::BuildNameTables();
+
+    return getNameTables();
+}
+
+// The module state of the tree; touched only on the message thread.
+struct TreeState
+{
+    std::map<uint32_t, CMxBase*> registry;
+    std::unique_ptr<CMxBase> root;
+    MixerSessionDirtyHook* dirtyHook = nullptr;
+    MixerServer::RootFactory rootFactory;
+};
+
+TreeState& getTreeState()
+{
+    static TreeState state;
+    return state;
+}
+
+} // namespace
+
+//==============================================================================
+void MixerServer::BuildNameTables()
+{
+    auto& tables = getNameTables();
+    tables.objectTypes.Clear();
+    tables.propertyTypes.Clear();
+    tables.properties.Clear();
+
+    for (int type = 0; type < kNumObjectTypes; ++type)
+        tables.objectTypes.Add (CMxPropertyTable::GetObjectTypeName (type));
+
+    for (int type = 0; type < kNumNamedPropertyTypes; ++type)
+        tables.propertyTypes.Add (CMxPropertyTable::GetValueTypeName (type));
+
+    for (int id = 0; id < kNumProperties; ++id)
+        tables.properties.Add (CMxPropertyTable::GetPropertyName (id));
+
+    tables.built = true;
+}
+
+const CMxNameTable& MixerServer::GetObjectTypeNames()
+{
+    return getBuiltNameTables().objectTypes;
+}
+
+const CMxNameTable& MixerServer::GetPropertyNames()
+{
+    return getBuiltNameTables().properties;
+}
+
+const CMxNameTable& MixerServer::GetPropertyTypeNames()
+{
+    return getBuiltNameTables().propertyTypes;
+}
+
+juce::String MixerServer::GetObjectTypeName (int objectType)
+{
+    return GetObjectTypeNames().GetName (objectType);
+}
+
+juce::String MixerServer::GetPropertyName (int propertyId)
+{
+    return GetPropertyNames().GetName (propertyId);
+}
+
+juce::String MixerServer::GetPropertyTypeName (int valueType)
+{
+    return GetPropertyTypeNames().GetName (valueType);
+}
+
+//==============================================================================
+void MixerServer::RegisterObject (CMxBase* object)
+{
+    if (object == nullptr || object->GetObjectId() == kMxUnassignedObjectId)
+        return;
+
+    getTreeState().registry.emplace (object->GetObjectId(), object);
+}
+
+void MixerServer::UnregisterObject (CMxBase* object)
+{
+    if (object == nullptr)
+        return;
+
+    auto& registry = getTreeState().registry;
+    const auto found = registry.find (object->GetObjectId());
+
+    // Another object registered first under the same id keeps its entry.
+    if (found != registry.end() && found->second == object)
+        registry.erase (found);
+}
+
+CMxBase* MixerServer::FindObjectById (uint32_t objectId)
+{
+    const auto& registry = getTreeState().registry;
+    const auto found = registry.find (objectId);
+    return found != registry.end() ? found->second : nullptr;
+}
+
+void MixerServer::ClearRegistry()
+{
+    getTreeState().registry.clear();
+}
+
+//==============================================================================
+void MixerServer::SetRootFactory (RootFactory factory)
+{
+    getTreeState().rootFactory = std::move (factory);
+}
+
+CMxBase* MixerServer::GetRoot()
+{
+    return getTreeState().root.get();
+}
+
+bool MixerServer::CreateRoot()
+{
+    DestroyRoot();
+
+    auto& state = getTreeState();
+
+    if (! state.rootFactory)
+        return false;
+
+    auto root = state.rootFactory();
+
+    if (root == nullptr)
+        return false;
+
+    state.dirtyHook = dynamic_cast<MixerSessionDirtyHook*> (root.get());
+    state.root = std::move (root);
+    RegisterObject (state.root.get());
+    return true;
+}
+
+void MixerServer::ResetRoot()
+{
+    auto* root = GetRoot();
+
+    if (root == nullptr)
+    {
+        ClearRegistry();
+        return;
+    }
+
+    root->SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    ClearRegistry();
+    root->RemoveAllChildren();
+    RegisterObject (root);
+    root->SetIntValue (kPropMixerState, kMixerStateEmpty, 0);
+}
+
+void MixerServer::DestroyRoot()
+{
+    auto& state = getTreeState();
+    ClearRegistry();
+
+    if (state.root == nullptr)
+        return;
+
+    state.root->RemoveAllChildren();
+
+    // The root is forgotten before it is deleted, so code run by its destruction notices sees no root.
+    const auto root = std::move (state.root);
+    state.dirtyHook = nullptr;
+}
+
+//==============================================================================
+void MixerServer::SetSessionDirty (bool dirty)
+{
+    if (auto* hook = getTreeState().dirtyHook)
+        hook->SetDirty (dirty);
+}
+
+bool MixerServer::IsSessionDirty()
+{
+    auto* hook = getTreeState().dirtyHook;
+    return hook != nullptr && hook->GetDirty();
+}
+
+//==============================================================================
+CMxHwIdClass MixerServer::ClassifyHwId (uint64_t hardwareId)
+{
+    if (hardwareId == 0 || hardwareId == 32767 || hardwareId == ~uint64_t { 0 })
+        return kHwIdNone;
+
+    return hardwareId < 32767 ? kHwIdSessionOnly : kHwIdUnit;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "KeystrokeTarget.h"
+
+#include <memory>
+
+/** Hands key presses that the program does not use on to a running DAW, to its own window only. */
+class DawKeystrokes
+{
+public:
+    /** The flags of a posted key event. Command is Ctrl here, so a Ctrl key carries Control and Command. */
+    static constexpr uint32_t shiftFlag = 0x20000;
+    static constexpr uint32_t controlFlag = 0x40000;
+    static constexpr uint32_t optionFlag = 0x80000;
+    static constexpr uint32_t commandFlag = 0x100000;
+
+    /** The window classes of the DAWs the keys go to, in the order they are compared. */
+    static const juce::StringArray& getHostWindowClasses();
+
+    /** Finds the first running DAW and posts the key to it; false when no DAW runs or no key types the
+        character. */
+    static bool passKeystrokeToDAW (const juce::KeyPress& key);
+
+    /** Posts the key to the window: an upper-case letter as its lower-case key with Shift, as a key-down event
+        while the key is held and a key-up event otherwise. False when no key types the character. */
+    static bool postKeystrokeToWindow (uint64_t window, const juce::KeyPress& key);
+
+    /** Replaces the target (null restores the X display's). */
+    static void setTarget (std::unique_ptr<KeystrokeTarget> target);
+
+private:
+    static KeystrokeTarget& getTarget();
+};

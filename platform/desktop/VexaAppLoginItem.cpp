@@ -1,0 +1,71 @@
+#include "VexaAppLoginItem.h"
+
+#include "DesktopEntry.h"
+
+#include "platform/paths/Paths.h"
+
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+juce::File executableForTesting;
+
+/** The file a path leads to once every link is followed; the path itself when it does not exist. */
+juce::File resolved (const juce::File& file)
+{
+    char buffer[PATH_MAX];
+    return ::realpath (file.getFullPathName().toRawUTF8(), buffer) != nullptr ? juce::File (buffer) : file;
+}
+} // namespace
+
+juce::File VexaAppLoginItem::getExecutable()
+{
+    return executableForTesting != juce::File()
+               ? executableForTesting
+               : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
+void VexaAppLoginItem::setExecutableForTesting (const juce::File& executable)
+{
+    executableForTesting = executable;
+}
+
+juce::File VexaAppLoginItem::getEntryFile()
+{
+    return Paths::getAutostartFolder().getChildFile (getExecutable().getFileName() + ".desktop");
+}
+
+void VexaAppLoginItem::addLoginItem()
+{
+    const auto executable = getExecutable();
+    const auto entry = getEntryFile();
+
+    const juce::String text = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name="
+                              + executable.getFileName()
+                              + "\n"
+                                "Exec="
+                              + DesktopEntry::quoteExecArgument (executable.getFullPathName())
+                              + "\n"
+                                "X-GNOME-Autostart-enabled=true\n";
+
+    if (! entry.getParentDirectory().createDirectory() || ! entry.replaceWithText (text, false, false, "\n"))
+        std::cout << "ERROR: cannot write the login item " << entry.getFullPathName() << std::endl;
+}
+
+void VexaAppLoginItem::removeLoginItem()
+{
+    const auto ours = resolved (getExecutable());
+
+    for (const auto& file : Paths::getAutostartFolder().findChildFiles (juce::File::findFiles, false, "*.desktop"))
+    {
+        const auto arguments = DesktopEntry::read (file).getExecArguments();
+
+        if (! arguments.isEmpty() && juce::File::isAbsolutePath (arguments[0])
+            && resolved (juce::File (arguments[0])) == ours)
+            file.deleteFile();
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Starts the running program when the user logs in, through an XDG autostart entry.
+
+    A base of the application object. The entry lives in the autostart folder ($XDG_CONFIG_HOME/autostart) and
+    starts the program's executable with no arguments.
+*/
+class VexaAppLoginItem
+{
+public:
+    virtual ~VexaAppLoginItem() = default;
+
+    /** Writes the autostart entry for the running program (replacing an earlier one of the same name). */
+    static void addLoginItem();
+
+    /** Deletes every autostart entry whose program is the running program's executable (links resolved).
+        Entries of other programs are never touched. */
+    static void removeLoginItem();
+
+    /** The executable that the entries start; tests may point it at another file (an invalid File restores the
+        running executable). */
+    static void setExecutableForTesting (const juce::File& executable);
+
+    /** The name of the entry that addLoginItem writes. */
+    static juce::File getEntryFile();
+
+private:
+    static juce::File getExecutable();
+};

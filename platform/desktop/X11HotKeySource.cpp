@@ -1,0 +1,127 @@
+#include "X11HotKeySource.h"
+
+#include "VexaHotKeysApp.h"
+#include "X11ErrorTrap.h"
+
+#include <juce_events/juce_events.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <iostream>
+#include <set>
+#include <string>
+
+namespace
+{
+// The grabs ignore Caps Lock and Num Lock (Mod2 on every common layout).
+const unsigned int lockVariants[] = { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
+
+void sayOnce (const std::string& text)
+{
+    static std::set<std::string> said;
+
+    if (said.insert (text).second)
+        std::cout << "***** " << text << std::endl;
+}
+} // namespace
+
+X11HotKeySource::~X11HotKeySource()
+{
+    stop();
+}
+
+void X11HotKeySource::start (std::function<void (int)> callback)
+{
+    stop();
+    onPress = std::move (callback);
+    display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+    {
+        sayOnce ("Global hot keys are off: there is no X display");
+        return;
+    }
+
+    // With detectable repeat, a held key sends presses without releases between them.
+    XkbSetDetectableAutoRepeat (display, True, nullptr);
+    const auto root = DefaultRootWindow (display);
+
+    {
+        X11ErrorTrap trap (display);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            keyCodes[i] = XKeysymToKeycode (display, VexaHotKeysApp::hotKeys[i].keySymbol);
+
+            if (keyCodes[i] == 0)
+                continue;
+
+            for (auto variant : lockVariants)
+                XGrabKey (display, keyCodes[i], ControlMask | variant, root, False, GrabModeAsync, GrabModeAsync);
+
+            grabbed[i] = trap.succeeded();
+
+            if (! grabbed[i])
+                for (auto variant : lockVariants)
+                    XUngrabKey (display, keyCodes[i], ControlMask | variant, root);
+        }
+    }
+
+    for (int i = 0; i < 3; ++i)
+        if (! grabbed[i])
+            sayOnce (std::string ("The global hot key ") + VexaHotKeysApp::hotKeys[i].name + " is off: "
+                     + (keyCodes[i] == 0 ? "the keyboard has no such key" : "another program holds it"));
+
+    juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
+    XFlush (display);
+}
+
+void X11HotKeySource::stop()
+{
+    if (display == nullptr)
+        return;
+
+    juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+    const auto root = DefaultRootWindow (display);
+
+    for (int i = 0; i < 3; ++i)
+        if (grabbed[i])
+            for (auto variant : lockVariants)
+                XUngrabKey (display, keyCodes[i], ControlMask | variant, root);
+
+    XCloseDisplay (display);
+    display = nullptr;
+
+    for (int i = 0; i < 3; ++i)
+        grabbed[i] = held[i] = false;
+}
+
+bool X11HotKeySource::isGrabbed (int hotKeyId) const
+{
+    return hotKeyId >= 0 && hotKeyId < 3 && grabbed[hotKeyId];
+}
+
+void X11HotKeySource::readEvents()
+{
+    while (display != nullptr && XPending (display) > 0)
+    {
+        XEvent event;
+        XNextEvent (display, &event);
+
+        if (event.type != KeyPress && event.type != KeyRelease)
+            continue;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            if (! grabbed[i] || (int) event.xkey.keycode != keyCodes[i])
+                continue;
+
+            const bool wasHeld = held[i];
+            held[i] = event.type == KeyPress;
+
+            if (event.type == KeyPress && ! wasHeld && onPress)
+                onPress (VexaHotKeysApp::hotKeys[i].id);
+        }
+    }
+}

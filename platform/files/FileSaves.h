@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Saves that replace a file in one step. The content goes to a hidden temporary file in the target's folder,
+    is flushed, and is renamed over the target: a reader, or the next start after the program was killed at any
+    moment, finds the old or the new complete file, and an interrupted save leaves no visible stray file (JUCE's
+    own XmlElement::writeTo leaves "<name>_temp<hex>" beside the target). */
+namespace FileSaves
+{
+/** Writes the bytes as the file's whole content. False, leaving the file as it was, when any step fails. */
+bool replaceWithData (const juce::File& file, const void* data, size_t size);
+
+/** Writes the element as an XML document. */
+bool replaceWithXml (const juce::File& file, const juce::XmlElement& element,
+                     const juce::XmlElement::TextFormat& format = {});
+} // namespace FileSaves

@@ -1,0 +1,499 @@
+#include "BoundedDocument.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace
+{
+void traceRefusal (const char* kind)
+{
+    std::cout << "ERROR: " << kind << " document refused: nested deeper than " << BoundedDocument::maxNesting
+              << " levels" << std::endl;
+}
+
+} // namespace
+
+int BoundedDocument::jsonNesting (const juce::String& text)
+{
+    int depth = 0, deepest = 0;
+    char quote = 0; // the quote of the string being read; the parser takes both kinds
+
+    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        const char c = *p;
+
+        if (quote != 0)
+        {
+            if (c == '\\' && p[1] != 0)
+                ++p;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '[' || c == '{')
+        {
+            deepest = std::max (deepest, ++depth);
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+
+    return deepest;
+}
+
+namespace
+{
+/** Follows the framework's XML parser step by step without recursing, counting how deeply it would nest.
+    The parser recovers from many errors and goes on reading, so the scan takes the same path it does, errors
+    included; where following it exactly does not matter for nesting the scan stays on the safe side. */
+class XmlNestingScan
+{
+public:
+    explicit XmlNestingScan (juce::String::CharPointerType text)
+        : input (text)
+    {
+    }
+
+    int scanDocument()
+    {
+        skipWhitespace();
+
+        if (outOfData)
+            return deepest;
+
+        if (input.compareUpTo (juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0 && ! skipDoctype())
+            return deepest;
+
+        scanElements (0, false);
+        return deepest;
+    }
+
+private:
+    enum Start
+    {
+        none,   // no element: the parser hands back nothing
+        closed, // an element without children, or one the parser gave up on
+        opened  // an element whose children follow
+    };
+
+    static bool isIdentifierChar (juce::juce_wchar c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    void skipIdentifier()
+    {
+        while (*input < 128 ? isIdentifierChar (*input)
+                            : (*input >= 160 && juce::CharacterFunctions::isLetterOrDigit (*input)))
+            ++input;
+    }
+
+    juce::juce_wchar readNextChar()
+    {
+        const auto c = input.getAndAdvance();
+
+        if (c == 0)
+        {
+            outOfData = true;
+            --input;
+        }
+
+        return c;
+    }
+
+    // Whitespace, comments and processing instructions, as the parser skips them between tokens.
+    void skipWhitespace()
+    {
+        for (;;)
+        {
+            input.incrementToEndOfWhitespace();
+
+            if (input.isEmpty())
+            {
+                outOfData = true;
+                return;
+            }
+
+            if (*input != '<')
+                return;
+
+            const bool comment = input[1] == '!' && input[2] == '-' && input[3] == '-';
+
+            if (! comment && input[1] != '?')
+                return;
+
+            input += comment ? 4 : 2;
+            const auto close = input.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "?>"));
+
+            if (close < 0)
+            {
+                outOfData = true;
+                return;
+            }
+
+            input += close + (comment ? 3 : 2);
+        }
+    }
+
+    // The DOCTYPE runs to its matching '>'; one that declares entities is refused, since the parser expands
+    // them recursively.
+    bool skipDoctype()
+    {
+        input += 9;
+        const auto start = input;
+
+        for (int open = 1; open > 0;)
+        {
+            const auto c = readNextChar();
+
+            if (outOfData)
+                return false;
+
+            open += c == '<' ? 1 : c == '>' ? -1 : 0;
+        }
+
+        if (juce::String (start, input).containsIgnoreCase ("entity"))
+        {
+            deepest = BoundedDocument::maxNesting + 1;
+            return false;
+        }
+
+        return true;
+    }
+
+    void skipQuotedString()
+    {
+        const auto quote = readNextChar();
+
+        while (! outOfData)
+        {
+            const auto c = *input;
+
+            if (c == quote)
+            {
+                ++input;
+                return;
+            }
+
+            if (c == '&')
+                readEntity();
+            else if (c == 0)
+                outOfData = true;
+            else
+                ++input;
+        }
+    }
+
+    // Moves past an entity; the framework hands back the name of an unknown entity as its text, so that text
+    // is returned when the parser would go on to read it as elements.
+    juce::String readEntity()
+    {
+        ++input;
+
+        for (const char* known : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (known), (int) std::strlen (known)) == 0)
+                return {};
+
+        if (*input == '#')
+        {
+            skipCharacterReference();
+            return {};
+        }
+
+        const auto semicolon = input.indexOf ((juce::juce_wchar) ';');
+
+        if (semicolon < 0)
+        {
+            outOfData = true;
+            return {};
+        }
+
+        const juce::String name (input, (size_t) semicolon);
+        input += semicolon + 1;
+        return name.startsWithChar ('<') && name.length() > 1 ? name : juce::String();
+    }
+
+    // A character reference gives one character. The parser consumes the character that ends a bad one,
+    // whatever it is, and past the end of the text when a hexadecimal one is cut short: that text is refused.
+    void skipCharacterReference()
+    {
+        ++input;
+
+        if (*input == 'x' || *input == 'X')
+        {
+            ++input;
+
+            for (int digits = 0; *input != ';'; ++input)
+            {
+                if (juce::CharacterFunctions::getHexDigitValue (*input) < 0 || ++digits > 8)
+                {
+                    if (*input == 0)
+                    {
+                        deepest = BoundedDocument::maxNesting + 1;
+                        outOfData = true;
+                        return;
+                    }
+
+                    break;
+                }
+            }
+
+            ++input;
+        }
+        else if (*input >= '0' && *input <= '9')
+        {
+            for (int digits = 0; *input != ';'; ++input)
+            {
+                if (*input == 0)
+                    return;
+
+                if (++digits > 12)
+                    break;
+            }
+
+            ++input;
+        }
+    }
+
+    Start readElementStart()
+    {
+        skipWhitespace();
+
+        if (outOfData || *input != '<')
+            return none;
+
+        ++input;
+        auto nameStart = input;
+        skipIdentifier();
+
+        if (input == nameStart)
+        {
+            skipWhitespace();
+            nameStart = input;
+            skipIdentifier();
+
+            if (input == nameStart)
+                return none;
+        }
+
+        for (;;)
+        {
+            skipWhitespace();
+            const auto c = *input;
+
+            if (c == '/' && input[1] == '>')
+            {
+                input += 2;
+                return closed;
+            }
+
+            if (c == '>')
+            {
+                ++input;
+                return opened;
+            }
+
+            if (c >= 128 ? ! (c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c)) : ! isIdentifierChar (c))
+                return closed;
+
+            skipIdentifier();
+            skipWhitespace();
+
+            if (readNextChar() != '=')
+                return closed;
+
+            skipWhitespace();
+
+            if (*input != '"' && *input != '\'')
+                return closed;
+
+            skipQuotedString();
+        }
+    }
+
+    // Reads elements as the parser does, one for the document or, for an entity's text, as many as follow.
+    void scanElements (int baseDepth, bool severalElements)
+    {
+        do
+        {
+            const auto start = readElementStart();
+
+            if (start == none)
+                return;
+
+            if (start == opened)
+                enter (baseDepth);
+        } while (severalElements && ! outOfData);
+    }
+
+    void open()
+    {
+        deepest = std::max (deepest, ++depth);
+    }
+
+    // The children of the element just opened, and of every element opened among them, until the parser is
+    // back at baseDepth.
+    void enter (int baseDepth)
+    {
+        open();
+
+        while (depth > baseDepth)
+        {
+            if (outOfData || deepest > BoundedDocument::maxNesting)
+                return;
+
+            const auto beforeWhitespace = input;
+            skipWhitespace();
+
+            if (outOfData)
+                return;
+
+            if (*input == '<' && input[1] == '/')
+            {
+                const auto close = input.indexOf ((juce::juce_wchar) '>');
+
+                if (close >= 0)
+                    input += close + 1;
+
+                --depth;
+            }
+            else if (*input == '<' && input.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
+            {
+                input += 9;
+                const auto end = input.indexOf (juce::CharPointer_ASCII ("]]>"));
+
+                if (end < 0)
+                {
+                    outOfData = true;
+                    return;
+                }
+
+                input += end + 3;
+            }
+            else if (*input == '<')
+            {
+                const auto start = readElementStart();
+
+                if (start == opened)
+                    open();
+                else if (start == none)
+                    --depth;
+            }
+            else
+            {
+                // Text that starts with a processing instruction: the parser skips it, finds text, goes back to
+                // read the text from the instruction's '<', stops there, and so goes round for ever.
+                input = beforeWhitespace;
+                readText();
+
+                if (input == beforeWhitespace && ! outOfData)
+                {
+                    deepest = BoundedDocument::maxNesting + 1;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Text up to the next element, skipping comments; an unknown entity whose name starts with '<' is read as
+    // elements at the current depth.
+    void readText()
+    {
+        for (;;)
+        {
+            const auto c = *input;
+
+            if (c == 0)
+            {
+                outOfData = true;
+                return;
+            }
+
+            if (c == '<')
+            {
+                if (input[1] != '!' || input[2] != '-' || input[3] != '-')
+                    return;
+
+                input += 4;
+                const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
+
+                if (close < 0)
+                {
+                    outOfData = true;
+                    return;
+                }
+
+                input += close + 3;
+            }
+            else if (c == '&')
+            {
+                const auto elements = readEntity();
+
+                if (elements.isNotEmpty())
+                {
+                    XmlNestingScan inner (elements.getCharPointer());
+                    inner.depth = inner.deepest = depth;
+                    inner.scanElements (depth, true);
+                    deepest = std::max (deepest, inner.deepest);
+                }
+            }
+            else
+            {
+                ++input;
+            }
+        }
+    }
+
+    juce::String::CharPointerType input;
+    bool outOfData = false;
+    int depth = 0, deepest = 0;
+};
+} // namespace
+
+int BoundedDocument::xmlNesting (const juce::String& text)
+{
+    return XmlNestingScan (text.getCharPointer()).scanDocument();
+}
+
+juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& result)
+{
+    if (jsonNesting (text) > maxNesting)
+    {
+        traceRefusal ("JSON");
+        result = juce::var();
+        return juce::Result::fail ("nested deeper than " + juce::String (maxNesting) + " levels");
+    }
+
+    return juce::JSON::parse (text, result);
+}
+
+juce::var BoundedDocument::parseJson (const juce::String& text)
+{
+    juce::var result;
+    return parseJson (text, result).wasOk() ? result : juce::var();
+}
+
+std::unique_ptr<juce::XmlElement> BoundedDocument::parseXml (const juce::String& text)
+{
+    if (xmlNesting (text) > maxNesting)
+    {
+        traceRefusal ("XML");
+        return nullptr;
+    }
+
+    // A document made from text alone has no source for external entities, so it never pulls in a file.
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> BoundedDocument::parseXml (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+
+    return parseXml (file.loadFileAsString());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** The one way to parse JSON and XML that came from outside the process (network, pipe, desk, files).
+
+    The framework's parsers recurse once per level of nesting, so a document nested deep enough exhausts the
+    stack. Before any parse runs, a scan that uses no recursion measures how deeply the document nests; a
+    document deeper than maxNesting is refused exactly as one that does not parse, with one "ERROR:" trace.
+    XML documents whose DOCTYPE declares entities are refused too (the framework expands entities recursively),
+    as are the few shapes of text the framework's XML parser never finishes reading.
+*/
+class BoundedDocument
+{
+public:
+    /** Deepest nesting accepted; real documents stay far below it (a session tree is under ten levels). */
+    static constexpr int maxNesting = 256;
+
+    /** Parses JSON text; fails without parsing when it nests deeper than maxNesting. */
+    static juce::Result parseJson (const juce::String& text, juce::var& result);
+
+    /** The value of JSON text, or a void var when it does not parse or nests too deeply. */
+    static juce::var parseJson (const juce::String& text);
+
+    /** The document element of XML text, or nullptr when it does not parse or is refused. */
+    static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
+
+    /** The document element of an XML file, or nullptr when it cannot be read, does not parse or is refused. */
+    static std::unique_ptr<juce::XmlElement> parseXml (const juce::File& file);
+
+    /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
+    static int jsonNesting (const juce::String& text);
+
+    /** How deeply XML text nests elements; comments, CDATA, processing instructions and the DOCTYPE do not
+        count, nor do characters inside quoted attribute values. Returns a number above maxNesting when the
+        DOCTYPE declares entities or the parser would never finish. */
+    static int xmlNesting (const juce::String& text);
+};

@@ -1,0 +1,533 @@
+#include "Rack_Client.h"
+
+#include "rack/client/Rack_Path_Listener.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Values.h"
+
+#include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_NetworkID.h"
+#include "remote/Ntwk_Socket.h"
+#include "remote/Ntwk_Timing.h"
+
+#include <algorithm>
+
+namespace
+{
+enum RequestID
+{
+    kRequestTree = 1,
+    kRequestPlugIns,
+    kRequestSnapshots,
+    kRequestSampleRates,
+    kRequestClockSources,
+    kRequestDelayComps,
+    kRequestControlsModes
+};
+
+enum MixerState
+{
+    kMixerStateRunning = 1,
+    kMixerStateClearing = 3
+};
+
+const juce::String mixerStatePath = "/MixerState/value";
+
+juce::String valueListRequest (const juce::String& property, int commandID)
+{
+    return "/" + property + "/values/?cmdID=" + juce::String (commandID);
+}
+} // namespace
+
+Rack_Client::Rack_Client (Rack_Session* owningSession, Rack_Preferences* rackPreferences)
+    : Ntwk_Client (true, true, false, true)
+    , session (owningSession)
+    , preferences (rackPreferences)
+{
+}
+
+Rack_Client::~Rack_Client()
+{
+    listenersByPath.clear();
+    subscriptionCounts.clear();
+    midi.reset();
+}
+
+//==============================================================================
+void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
+{
+    application = applicationBase;
+
+    if (started)
+        return;
+
+    started = true;
+    stopped = false;
+    requests.clear();
+    requests.add ("/?propfilter=Type,MixerTypeId,Stereo,EffectName&propinfo=0&recursive=1&cmdID=1");
+    requests.add ("/mixer_0/input_0/effect_0/EffectName/values/?cmdID=2");
+    requests.add (valueListRequest ("Snapshot", kRequestSnapshots));
+    requests.add (valueListRequest ("SampleRate", kRequestSampleRates));
+    requests.add (valueListRequest ("ClockSource", kRequestClockSources));
+    requests.add (valueListRequest ("MaxDelayComp", kRequestDelayComps));
+    requests.add (valueListRequest ("ControlsMode", kRequestControlsModes));
+
+    startBrowsing (serviceType);
+
+    if (midi != nullptr)
+        midi->Start();
+
+    addServerInfo ({}, serviceType, "LOCAL", "LOCAL", "127.0.0.1", localServerPort);
+}
+
+void Rack_Client::Stop()
+{
+    if (stopped)
+        return;
+
+    stopped = true;
+
+    if (midi != nullptr)
+        midi->Stop();
+
+    UnsubscribeAllListeners();
+    Ntwk_Client::stop();
+    currentSocket = nullptr;
+}
+
+void Rack_Client::SetLocalServerPort (int port)
+{
+    localServerPort = port;
+}
+
+void Rack_Client::SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshotList)
+{
+    snapshots = snapshotList;
+}
+
+void Rack_Client::SetMIDIInput (std::unique_ptr<Rack_ClientPeers::MIDIInput> input)
+{
+    midi = std::move (input);
+}
+
+//==============================================================================
+void Rack_Client::AddPathListener (Rack_Path_Listener* listener)
+{
+    pathListeners.insert (listener);
+}
+
+void Rack_Client::RemovePathListener (Rack_Path_Listener* listener)
+{
+    pathListeners.erase (listener);
+
+    // A listener leaving without unsubscribing must not stay reachable.
+    for (auto it = listenersByPath.begin(); it != listenersByPath.end();)
+        it = it->second == listener ? listenersByPath.erase (it) : std::next (it);
+}
+
+bool Rack_Client::IsSubscribed (const juce::String& path, Rack_Path_Listener* listener) const
+{
+    const auto [first, last] = listenersByPath.equal_range (path);
+    return std::any_of (first, last, [listener] (const auto& entry) { return entry.second == listener; });
+}
+
+void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* listener)
+{
+    if (path.isEmpty())
+        return;
+
+    if (IsSubscribed (path, listener))
+    {
+        SendGet (path);
+        return;
+    }
+
+    listenersByPath.emplace (path, listener);
+
+    if (currentSocket == nullptr)
+        return;
+
+    if (const auto found = subscriptionCounts.find (path); found != subscriptionCounts.end())
+    {
+        ++found->second;
+        return;
+    }
+
+    // While connected, a path's count is the number of its listeners, those registered offline included.
+    subscriptionCounts[path] = (int) listenersByPath.count (path);
+    Ntwk_Command_Subscribe subscribe (path);
+    currentSocket->send (subscribe);
+}
+
+void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* listener)
+{
+    const auto [first, last] = listenersByPath.equal_range (path);
+
+    for (auto it = first; it != last; ++it)
+    {
+        if (it->second != listener)
+            continue;
+
+        if (const auto found = subscriptionCounts.find (path); found != subscriptionCounts.end())
+        {
+            if (--found->second <= 0)
+            {
+                subscriptionCounts.erase (found);
+
+                if (currentSocket != nullptr)
+                {
+                    Ntwk_Command_Unsubscribe unsubscribe (path);
+                    currentSocket->send (unsubscribe);
+                }
+            }
+        }
+
+        listenersByPath.erase (it);
+        return;
+    }
+}
+
+void Rack_Client::UnsubscribeAllListeners()
+{
+    const auto all = pathListeners;
+
+    for (auto* listener : all)
+        if (pathListeners.count (listener) != 0)
+            listener->UnsubscribeAll();
+}
+
+int Rack_Client::GetSubscriptionCount (const juce::String& path) const
+{
+    const auto found = subscriptionCounts.find (path);
+    return found != subscriptionCounts.end() ? found->second : 0;
+}
+
+//==============================================================================
+void Rack_Client::SendGet (const juce::String& path)
+{
+    if (currentSocket == nullptr || path.isEmpty())
+        return;
+
+    Ntwk_Command_Get get (path);
+    currentSocket->send (get);
+}
+
+void Rack_Client::Get (const juce::String& path)
+{
+    SendGet (path);
+}
+
+void Rack_Client::Post (const juce::String& path, const juce::var& value)
+{
+    if (currentSocket == nullptr || path.isEmpty())
+        return;
+
+    Ntwk_Command_Post post (path, value);
+    currentSocket->send (post);
+}
+
+void Rack_Client::Set (const juce::String& path, const juce::var& value, bool applyLocally)
+{
+    if (path.isEmpty())
+        return;
+
+    auto sent = path;
+
+    if (currentSocket != nullptr)
+        setManager.Send (currentSocket, value, sent);
+
+    if (! applyLocally || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    auto local = sent.upToFirstOccurrenceOf ("?", false, false);
+    Ntwk_RemoveTrailingSlash (local);
+    Ntwk_Command_Update update (Ntwk_Path (local), value);
+    HandleData (update, currentSocket);
+}
+
+void Rack_Client::RequestAll()
+{
+    for (const int id : { kRequestTree, kRequestPlugIns, kRequestSampleRates, kRequestClockSources,
+                          kRequestDelayComps, kRequestControlsModes, kRequestSnapshots })
+        SendGet (requests[id - 1]);
+}
+
+void Rack_Client::RequestPlugInList()
+{
+    SendGet (requests[kRequestPlugIns - 1]);
+}
+
+void Rack_Client::RequestSnapshotList()
+{
+    SendGet (requests[kRequestSnapshots - 1]);
+}
+
+bool Rack_Client::IsServerInProcess() const
+{
+    // A process ID is only what the peer says; only a peer on this machine's loopback can share our memory.
+    return currentSocket != nullptr && currentSocket->isConnected() && currentSocket->isPeerLoopback()
+           && currentSocket->getPeerProcessID() == Ntwk_GetProcessID();
+}
+
+//==============================================================================
+bool Rack_Client::IsAcceptableServer (Ntwk_Socket& socket, const juce::String& wanted) const
+{
+    // Any peer can claim this machine's ID; only one reached on the loopback is taken for it.
+    return wanted != Ntwk_GetNetworkID() || socket.isPeerLoopback();
+}
+
+bool Rack_Client::ConnectSocket (Ntwk_Socket& socket)
+{
+    // The address first: a host name lookup is not bounded by the connection time-out.
+    const auto& record = socket.getServerInfo();
+    const int timeout = Ntwk_Timing::get().connectTimeoutMs;
+
+    if (record.ipAddress.isNotEmpty() && socket.connectToSocket (record.ipAddress, record.port, timeout))
+        return true;
+
+    return connectSocket (socket);
+}
+
+void Rack_Client::SelectServer()
+{
+    auto wanted = preferences != nullptr ? preferences->GetNetworkID() : juce::String();
+
+    if (wanted.isEmpty())
+        wanted = Ntwk_GetNetworkID();
+
+    const auto sockets = getSockets();
+    const bool currentStillMatches = currentSocket != nullptr
+                                     && std::find (sockets.begin(), sockets.end(), currentSocket) != sockets.end()
+                                     && currentSocket->isConnected()
+                                     && currentSocket->getPeerNetworkID() == wanted;
+    Ntwk_Socket* chosen = currentStillMatches ? currentSocket : nullptr;
+
+    for (auto* socket : sockets)
+    {
+        const auto& id = socket->getPeerNetworkID();
+
+        if (id == wanted)
+        {
+            if (! socket->isConnected())
+                ConnectSocket (*socket);
+            else if (chosen == nullptr && IsAcceptableServer (*socket, wanted))
+                chosen = socket;
+        }
+        else if (id.isNotEmpty() && socket->isConnected())
+        {
+            socket->disconnect();
+        }
+    }
+
+    SetCurrentSocket (chosen);
+}
+
+void Rack_Client::Reconnect()
+{
+    for (auto* socket : getSockets())
+    {
+        if (socket->getPeerNetworkID().isNotEmpty())
+            continue;
+
+        if (socket->isConnected())
+            identify (*socket);
+        else
+            ConnectSocket (*socket);
+    }
+
+    SelectServer();
+}
+
+void Rack_Client::Reset()
+{
+    SetCurrentSocket (nullptr);
+    SelectServer();
+}
+
+void Rack_Client::SetCurrentSocket (Ntwk_Socket* socket)
+{
+    if (socket == currentSocket)
+        return;
+
+    currentSocket = socket;
+    subscriptionCounts.clear(); // counts belong to one connection
+
+    if (session != nullptr)
+        session->SetConnected (socket != nullptr);
+
+    if (socket == nullptr)
+        return;
+
+    Ntwk_Command_Subscribe subscribe (mixerStatePath);
+    socket->send (subscribe);
+    RequestAll();
+}
+
+//==============================================================================
+void Rack_Client::connectionMade (Ntwk_Socket& socket)
+{
+    Ntwk_Client::connectionMade (socket);
+}
+
+void Rack_Client::connectionLost (Ntwk_Socket& socket)
+{
+    Ntwk_Client::connectionLost (socket);
+
+    if (&socket == currentSocket)
+        SetCurrentSocket (nullptr);
+}
+
+void Rack_Client::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
+{
+    if (command.getType() != kNtwkCommandData)
+        return;
+
+    const Ntwk_Command_Update update (command);
+    HandleReply (update, &socket);
+}
+
+int Rack_Client::GetCommandID (const Ntwk_Command& command)
+{
+    return Rack_Values::ReadIntParameter (command, "cmdID");
+}
+
+void Rack_Client::HandleReply (const Ntwk_Command& command, Ntwk_Socket* socket)
+{
+    const int id = GetCommandID (command);
+
+    if (id == 0)
+    {
+        HandleData (command, socket);
+        return;
+    }
+
+    // Only the current server may rebuild the index or replace the lists.
+    if (socket != currentSocket || socket == nullptr)
+        return;
+
+    const auto& value = command.getData();
+
+    switch (id)
+    {
+        case kRequestTree:
+            mixerPaths.SetFromTree (value);
+            MixerTreeRead();
+            break;
+
+        case kRequestPlugIns:
+            if (session != nullptr)
+                session->SetPlugInCatalogue (value);
+            break;
+
+        case kRequestSnapshots:
+            if (snapshots != nullptr)
+                snapshots->SetFromReply (value);
+            break;
+
+        case kRequestSampleRates:
+            if (session != nullptr)
+                session->SetSampleRateChoices (value);
+            break;
+
+        case kRequestClockSources:
+            if (session != nullptr)
+                session->SetClockSourceChoices (value);
+            break;
+
+        case kRequestDelayComps:
+            if (session != nullptr)
+                session->SetMaxDelayCompChoices (value);
+            break;
+
+        case kRequestControlsModes:
+            if (session != nullptr)
+                session->SetControlsModeChoices (value);
+            break;
+
+        default: break;
+    }
+}
+
+void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
+{
+    auto path = command.getAddress();
+    Ntwk_RemoveTrailingSlash (path);
+
+    if (path == "networkID")
+    {
+        SelectServer();
+        return;
+    }
+
+    if (path == "processID" || socket != currentSocket)
+        return;
+
+    if (path == mixerStatePath)
+    {
+        int state = 0;
+
+        if (session != nullptr && Rack_Values::Read (command.getData(), state))
+        {
+            if (state == kMixerStateClearing)
+            {
+                session->SetConnected (false);
+            }
+            else if (state == kMixerStateRunning)
+            {
+                session->SetConnected (true);
+                RequestAll();
+            }
+        }
+
+        return;
+    }
+
+    if (setManager.Accept (socket, command))
+        DispatchValue (path, command.getData());
+}
+
+void Rack_Client::DispatchValue (const juce::String& path, const juce::var& value)
+{
+    std::vector<Rack_Path_Listener*> priority, others;
+    const auto [first, last] = listenersByPath.equal_range (path);
+
+    for (auto it = first; it != last; ++it)
+        (it->second->IsPriorityListener() ? priority : others).push_back (it->second);
+
+    // A listener may leave while an earlier one hears of the value; it is skipped then.
+    for (auto* list : { &priority, &others })
+        for (auto* listener : *list)
+            if (pathListeners.count (listener) != 0)
+                listener->DeliverValue (path, value);
+}
+
+void Rack_Client::MixerTreeRead()
+{
+    if (session != nullptr)
+    {
+        session->SetNumChannels (mixerPaths.GetNumChannels());
+        session->SetNumInsertSlots (mixerPaths.GetInsertCount (0));
+        session->SetConnected (true);
+    }
+
+    ResetSubscriptions();
+
+    if (application != nullptr)
+        application->MixerTreeRead();
+}
+
+void Rack_Client::ResetSubscriptions()
+{
+    listenersByPath.clear();
+    subscriptionCounts.clear();
+    const auto all = pathListeners;
+
+    for (auto* listener : all)
+    {
+        if (pathListeners.count (listener) == 0)
+            continue;
+
+        listener->UnsubscribeAll();
+        listener->MixerTreeChanged();
+    }
+}

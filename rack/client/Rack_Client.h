@@ -1,0 +1,130 @@
+#pragma once
+
+#include "rack/client/Ntwk_Socket_SetMgr.h"
+#include "rack/client/Rack_ClientPeers.h"
+#include "rack/client/Rack_MixerPaths.h"
+
+#include "remote/Ntwk_Client.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+class Rack_Path_Listener;
+class Rack_Preferences;
+class Rack_Session;
+
+/** The rack's one connection to a mixer object server.
+
+    It knows the fixed local server and the servers found by discovery, keeps the one whose network ID the
+    preferences name current, and sends everything the rack asks of it: subscriptions counted per path, gets,
+    numbered sets and posts. Replies to its own numbered requests go to the model that asked; every other value
+    goes to the path listeners of its path, the session values first. Values from the network are checked before
+    they reach a mirror, and replies from a server that is not current are ignored. Message thread only.
+*/
+class Rack_Client : public Ntwk_Client
+{
+public:
+    /** The service type servers publish. */
+    static constexpr const char* serviceType = "_qxmixer._tcp.";
+    /** The port of the fixed local server. */
+    static constexpr int localPort = 4710;
+
+    /** A client for the session and preferences (not owned; they may still be under construction). */
+    Rack_Client (Rack_Session* session, Rack_Preferences* preferences);
+    ~Rack_Client() override;
+
+    //==============================================================================
+    /** Records the application base; the first call also starts discovery and the MIDI input and adds the
+        fixed local server, which connects at once. */
+    void Start (Rack_ClientPeers::Application* application);
+    /** Stops the MIDI input, unsubscribes every listener and closes every connection. Safe to call twice. */
+    void Stop();
+
+    /** Replaces the fixed local server's port (tests use a free port); call before Start. */
+    void SetLocalServerPort (int port);
+    /** Sets where the snapshot list reply goes (may be null). */
+    void SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshots);
+    /** Hands the client the MIDI input it starts and stops. */
+    void SetMIDIInput (std::unique_ptr<Rack_ClientPeers::MIDIInput> input);
+
+    //==============================================================================
+    void AddPathListener (Rack_Path_Listener* listener);
+    void RemovePathListener (Rack_Path_Listener* listener);
+    bool IsSubscribed (const juce::String& path, Rack_Path_Listener* listener) const;
+    /** Registers (path, listener); the first listener of a path subscribes it on the server, a repeated pair
+        fetches the value again. */
+    void Subscribe (const juce::String& path, Rack_Path_Listener* listener);
+    /** Forgets (path, listener); the last listener of a path unsubscribes it on the server. */
+    void Unsubscribe (const juce::String& path, Rack_Path_Listener* listener);
+    void UnsubscribeAllListeners();
+
+    //==============================================================================
+    /** Sends a get of the path (nothing without a current server or for an empty path). */
+    void Get (const juce::String& path);
+    /** Posts a value to the path. */
+    void Post (const juce::String& path, const juce::var& value);
+    /** Sends a numbered set; with applyLocally (on the message thread) the path's listeners hear of the value at
+        once, also while no server is current. */
+    void Set (const juce::String& path, const juce::var& value, bool applyLocally);
+    /** Sends the seven requests: tree, plug-in list, the four value lists, snapshots. */
+    void RequestAll();
+    void RequestPlugInList();
+    void RequestSnapshotList();
+    /** True when the current server runs in this process (on this machine's loopback, with this process's ID). */
+    bool IsServerInProcess() const;
+
+    //==============================================================================
+    /** Makes the connected server with the wanted network ID current, connecting it when needed. */
+    void SelectServer();
+    /** Identifies or connects the servers that have not told their ID yet, then selects. */
+    void Reconnect();
+    /** Drops the current server and selects it again: everything is fetched anew. */
+    void Reset();
+    /** Makes a socket current (null: none). */
+    void SetCurrentSocket (Ntwk_Socket* socket);
+    /** The current socket, or null. */
+    Ntwk_Socket* GetCurrentSocket() const noexcept { return currentSocket; }
+
+    //==============================================================================
+    void connectionMade (Ntwk_Socket& socket) override;
+    void connectionLost (Ntwk_Socket& socket) override;
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+
+    /** The "cmdID" of a reply; 0 when it has none. */
+    static int GetCommandID (const Ntwk_Command& command);
+    void HandleReply (const Ntwk_Command& command, Ntwk_Socket* socket);
+    void HandleData (const Ntwk_Command& command, Ntwk_Socket* socket);
+    /** Delivers a value to every listener of the path, priority listeners first. */
+    void DispatchValue (const juce::String& path, const juce::var& value);
+    void MixerTreeRead();
+
+    /** How many listeners count on the server subscription of a path (0: not subscribed). */
+    int GetSubscriptionCount (const juce::String& path) const;
+
+    /** The set tracker. */
+    Ntwk_Socket_SetMgr setManager { *this };
+    /** The index of mixer paths. */
+    Rack_MixerPaths mixerPaths;
+
+private:
+    void SendGet (const juce::String& path);
+    bool ConnectSocket (Ntwk_Socket& socket);
+    void ResetSubscriptions();
+    bool IsAcceptableServer (Ntwk_Socket& socket, const juce::String& wanted) const;
+
+    Rack_Session* session;
+    Rack_Preferences* preferences;
+    Rack_ClientPeers::SnapshotList* snapshots = nullptr;
+    Rack_ClientPeers::Application* application = nullptr;
+    std::unique_ptr<Rack_ClientPeers::MIDIInput> midi;
+    Ntwk_Socket* currentSocket = nullptr;
+    std::multimap<juce::String, Rack_Path_Listener*> listenersByPath;
+    std::map<juce::String, int> subscriptionCounts;
+    std::set<Rack_Path_Listener*> pathListeners;
+    juce::StringArray requests;
+    int localServerPort = localPort;
+    bool started = false, stopped = false;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_Client)
+};

@@ -1,0 +1,270 @@
+#include "Rack_MixerPaths.h"
+
+#include "rack/client/Rack_SessionData.h"
+#include "rack/client/Rack_Values.h"
+
+namespace
+{
+enum TreeObjectType
+{
+    kTreeMixer = 1,
+    kTreeInput = 2,
+    kTreeAuxBus = 3,
+    kTreeEffect = 5,
+    kTreeMeter = 7
+};
+
+constexpr int defaultInsertCount = 8;
+
+// The "value" of a property in a node's "properties", or void.
+juce::var propertyValue (const juce::var& properties, const char* name)
+{
+    const auto& property = properties[name];
+    return property.getDynamicObject() != nullptr ? property["value"] : juce::var();
+}
+
+// A child name becomes one path component; anything that could change the path's meaning is refused.
+bool isPlainChildName (const juce::String& name)
+{
+    return name.isNotEmpty() && name.length() <= 64 && name != "." && name != ".."
+           && ! name.containsAnyOf ("/?&=%\\ \t\r\n");
+}
+} // namespace
+
+void Rack_MixerPaths::SetFromTree (const juce::var& tree)
+{
+    Clear();
+    treeRead = true;
+    ReadTree (tree, "/", 0);
+    insideInput = false;
+}
+
+void Rack_MixerPaths::Clear()
+{
+    treeRead = false;
+    insideInput = false;
+    mixerPaths.clear();
+    mixerTypeIds.clear();
+    channelPaths.clear();
+    channelMixer.clear();
+    effectPaths.clear();
+    meterPaths.clear();
+}
+
+void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path, int depth)
+{
+    if (depth > maxTreeDepth || node.getDynamicObject() == nullptr)
+        return;
+
+    const auto& properties = node["properties"];
+    int type = -1;
+
+    if (properties.getDynamicObject() != nullptr && Rack_Values::Read (propertyValue (properties, "Type"), type))
+    {
+        switch (type)
+        {
+            case kTreeMixer:
+            {
+                insideInput = false;
+
+                if ((int) mixerPaths.size() >= maxMixers)
+                    break;
+
+                mixerPaths.push_back (path);
+                int typeId = -1;
+
+                if (Rack_Values::Read (propertyValue (properties, "MixerTypeId"), typeId))
+                    mixerTypeIds[path] = typeId;
+
+                break;
+            }
+
+            case kTreeInput:
+            {
+                insideInput = false;
+
+                if (mixerPaths.empty() || (int) channelPaths.size() >= maxChannels)
+                    break;
+
+                const int channel = (int) channelPaths.size();
+                channelMixer[channel] = (int) mixerPaths.size() - 1;
+                channelPaths.push_back (path);
+                bool stereo = false;
+
+                if (session != nullptr && Rack_Values::Read (propertyValue (properties, "Stereo"), stereo))
+                    session->SetStereo (channel, stereo, false);
+
+                insideInput = true;
+                break;
+            }
+
+            case kTreeAuxBus: insideInput = false; break;
+
+            case kTreeEffect:
+            {
+                if (! insideInput)
+                    break;
+
+                const int channel = (int) channelPaths.size() - 1;
+                auto& effects = effectPaths[channel];
+
+                if ((int) effects.size() >= maxChildrenPerChannel)
+                    break;
+
+                effects.push_back (path);
+                juce::String name;
+
+                if (session != nullptr && Rack_Values::Read (propertyValue (properties, "EffectName"), name))
+                    session->SetEffectName (channel, (int) effects.size() - 1, name, false);
+
+                break;
+            }
+
+            case kTreeMeter:
+            {
+                if (! insideInput)
+                    break;
+
+                auto& meters = meterPaths[(int) channelPaths.size() - 1];
+
+                if ((int) meters.size() < maxChildrenPerChannel)
+                    meters.push_back (path);
+
+                break;
+            }
+
+            default: break;
+        }
+    }
+
+    if (auto* children = node["children"].getDynamicObject())
+        for (const auto& child : children->getProperties())
+            if (const auto name = child.name.toString(); isPlainChildName (name))
+                ReadTree (child.value, path + name + "/", depth + 1);
+}
+
+//==============================================================================
+juce::String Rack_MixerPaths::Join (const juce::String& base, const juce::String& tail)
+{
+    return base.isEmpty() ? juce::String() : base + tail;
+}
+
+juce::String Rack_MixerPaths::GetMixerPath (int mixer) const
+{
+    if (mixer >= 0 && mixer < (int) mixerPaths.size())
+        return mixerPaths[(size_t) mixer];
+
+    if (! treeRead && mixer >= 0)
+        return "/mixer_" + juce::String (mixer) + "/";
+
+    return {};
+}
+
+int Rack_MixerPaths::GetMixerTypeId (int mixer) const
+{
+    if (mixer < 0 || mixer >= (int) mixerPaths.size())
+        return -1;
+
+    const auto found = mixerTypeIds.find (mixerPaths[(size_t) mixer]);
+    return found != mixerTypeIds.end() ? found->second : -1;
+}
+
+juce::String Rack_MixerPaths::GetMixerPropertyPath (int mixer, const juce::String& property) const
+{
+    return Join (GetMixerPath (mixer), property);
+}
+
+juce::String Rack_MixerPaths::GetMixerValuePath (int mixer, const juce::String& property) const
+{
+    return Join (GetMixerPath (mixer), property + "/value");
+}
+
+juce::String Rack_MixerPaths::GetChannelPath (int channel) const
+{
+    if (channel >= 0 && channel < (int) channelPaths.size())
+        return channelPaths[(size_t) channel];
+
+    if (! treeRead && channel >= 0)
+        return "/mixer_0/input_" + juce::String (channel) + "/";
+
+    return {};
+}
+
+juce::String Rack_MixerPaths::GetChannelPropertyPath (int channel, const juce::String& property) const
+{
+    return Join (GetChannelPath (channel), property);
+}
+
+juce::String Rack_MixerPaths::GetChannelChildPath (int channel, const juce::String& property,
+                                                   const juce::String& child) const
+{
+    return Join (GetChannelPath (channel), property + "/" + child);
+}
+
+juce::String Rack_MixerPaths::GetChannelValuePath (int channel, const juce::String& property) const
+{
+    return Join (GetChannelPath (channel), property + "/value");
+}
+
+juce::String Rack_MixerPaths::GetMeterPath (int channel, int meter) const
+{
+    const auto found = meterPaths.find (channel);
+
+    if (found == meterPaths.end() || meter < 0 || meter >= (int) found->second.size())
+        return {};
+
+    return found->second[(size_t) meter];
+}
+
+juce::String Rack_MixerPaths::GetMeterPropertyPath (int channel, int meter, const juce::String& property) const
+{
+    return Join (GetMeterPath (channel, meter), property);
+}
+
+juce::String Rack_MixerPaths::GetMeterValuePath (int channel, int meter, const juce::String& property) const
+{
+    return Join (GetMeterPath (channel, meter), property + "/value");
+}
+
+juce::String Rack_MixerPaths::GetEffectPath (int channel, int slot) const
+{
+    if (slot < 0)
+        return {};
+
+    const auto found = effectPaths.find (channel);
+
+    if (found != effectPaths.end())
+        return slot < (int) found->second.size() ? found->second[(size_t) slot] : juce::String();
+
+    if (! treeRead && channel >= 0)
+        return GetChannelPath (channel) + "effect_" + juce::String (slot) + "/";
+
+    return {};
+}
+
+juce::String Rack_MixerPaths::GetEffectPropertyPath (int channel, int slot, const juce::String& property) const
+{
+    return Join (GetEffectPath (channel, slot), property);
+}
+
+juce::String Rack_MixerPaths::GetEffectValuesPath (int channel, int slot, const juce::String& property) const
+{
+    return Join (GetEffectPath (channel, slot), property + "/values");
+}
+
+juce::String Rack_MixerPaths::GetEffectValuePath (int channel, int slot, const juce::String& property) const
+{
+    return Join (GetEffectPath (channel, slot), property + "/value");
+}
+
+int Rack_MixerPaths::GetChannelMixer (int channel) const
+{
+    const auto found = channelMixer.find (channel);
+    return found != channelMixer.end() ? found->second : 0;
+}
+
+int Rack_MixerPaths::GetInsertCount (int channel) const
+{
+    const auto found = effectPaths.find (channel);
+    return found != effectPaths.end() ? (int) found->second.size() : defaultInsertCount;
+}

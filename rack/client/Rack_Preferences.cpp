@@ -1,0 +1,139 @@
+#include "Rack_Preferences.h"
+
+#include "rack/client/Rack_Preferences_Listener.h"
+#include "rack/client/Rack_Values.h"
+
+namespace
+{
+const char* const channelsPerGroupKey = "Channels Per Group";
+const char* const monitorEmulationKey = "Monitor Emulation";
+const char* const columnLocationKey = "Column Location";
+const char* const infoLocationKey = "Info Location";
+const char* const networkIDKey = "Network ID";
+const char* const showOnAllMonitorsKey = "Show On All Monitors";
+const char* const midiInputNameKey = "MIDI Input Name";
+const char* const midiInputChannelKey = "MIDI Input Channel";
+const char* const midiTapTempoSourceKey = "MIDI Tap Tempo Source";
+const char* const midiTapTempoValueKey = "MIDI Tap Tempo Value";
+const char* const safeModeKey = "Safe Mode";
+const char* const timeoutSecondsKey = "Timeout Seconds";
+} // namespace
+
+void Rack_Preferences::SetChannelsPerGroup (int value)
+{
+    if (value <= 0)
+        return;
+
+    channelsPerGroup = value;
+    NotifyChanged (kChannelsPerGroup);
+}
+
+void Rack_Preferences::SetMonitorEmulation (int value)
+{
+    monitorEmulation = value;
+    NotifyChanged (kMonitorEmulation);
+}
+
+void Rack_Preferences::SetColumnLocation (int value)
+{
+    columnLocation = value == 1 || value == 2 ? value : 1;
+    NotifyChanged (kColumnLocation);
+}
+
+void Rack_Preferences::SetInfoLocation (int value)
+{
+    infoLocation = value == 1 || value == 2 ? value : 2;
+    NotifyChanged (kInfoLocation);
+}
+
+void Rack_Preferences::SetNetworkID (const juce::String& value)
+{
+    networkID = value;
+    NotifyChanged (kNetworkID);
+}
+
+void Rack_Preferences::SetShowOnAllMonitors (bool value)
+{
+    showOnAllMonitors = value;
+    NotifyChanged (kShowOnAllMonitors);
+}
+
+void Rack_Preferences::SetMIDIInputName (const juce::String& value)
+{
+    midiInputName = value;
+    NotifyChanged (kMIDIInputName);
+}
+
+void Rack_Preferences::SetMIDIInputChannel (int value)
+{
+    midiInputChannel = juce::jlimit (1, 16, value);
+    NotifyChanged (kMIDIInputChannel);
+}
+
+void Rack_Preferences::SetMIDITapTempoSource (int value)
+{
+    midiTapTempoSource = value;
+    NotifyChanged (kMIDITapTempoSource);
+}
+
+void Rack_Preferences::SetMIDITapTempoValue (int value)
+{
+    midiTapTempoValue = juce::jlimit (0, 127, value);
+    NotifyChanged (kMIDITapTempoValue);
+}
+
+void Rack_Preferences::SetSafeMode (bool value)
+{
+    safeMode = value;
+    NotifyChanged (kSafeMode);
+}
+
+void Rack_Preferences::SetTimeoutSeconds (int value)
+{
+    timeoutSeconds = juce::jmax (1, value);
+    NotifyChanged (kTimeoutSeconds);
+}
+
+void Rack_Preferences::NotifyChanged (int key)
+{
+    CallListeners<Rack_Preferences_Listener> ([key] (Rack_Preferences_Listener& listener)
+                                              { listener.preferenceChanged (key); });
+}
+
+//==============================================================================
+void Rack_Preferences::Save (juce::PropertiesFile& file) const
+{
+    file.setValue (channelsPerGroupKey, channelsPerGroup);
+    file.setValue (monitorEmulationKey, monitorEmulation);
+    file.setValue (columnLocationKey, columnLocation);
+    file.setValue (infoLocationKey, infoLocation);
+    file.setValue (networkIDKey, networkID);
+    file.setValue (showOnAllMonitorsKey, showOnAllMonitors);
+    file.setValue (midiInputNameKey, midiInputName);
+    file.setValue (midiInputChannelKey, midiInputChannel.load());
+    file.setValue (midiTapTempoSourceKey, midiTapTempoSource.load());
+    file.setValue (midiTapTempoValueKey, midiTapTempoValue.load());
+    file.setValue (safeModeKey, safeMode);
+    file.setValue (timeoutSecondsKey, timeoutSeconds);
+    file.saveIfNeeded();
+}
+
+void Rack_Preferences::Load (juce::PropertiesFile& file)
+{
+    const auto text = [&file] (const char* key) { return Rack_Values::CutText (file.getValue (key)); };
+
+    if (const int stored = file.getIntValue (channelsPerGroupKey, 16); stored > 0)
+        SetChannelsPerGroup (stored);
+
+    SetMonitorEmulation (file.getIntValue (monitorEmulationKey, 1));
+    SetColumnLocation (file.getIntValue (columnLocationKey, 1));
+    SetInfoLocation (file.getIntValue (infoLocationKey, 2));
+    SetNetworkID (text (networkIDKey));
+    SetShowOnAllMonitors (file.getBoolValue (showOnAllMonitorsKey, true));
+    SetMIDIInputName (text (midiInputNameKey));
+    SetMIDIInputChannel (file.getIntValue (midiInputChannelKey, 1));
+    SetMIDITapTempoSource (file.getIntValue (midiTapTempoSourceKey, 1));
+    SetMIDITapTempoValue (file.getIntValue (midiTapTempoValueKey, 64));
+    SetSafeMode (file.getIntValue (safeModeKey, 0) != 0);
+    SetTimeoutSeconds (file.getIntValue (timeoutSecondsKey, 6));
+}

@@ -1,0 +1,256 @@
+#include "Rack_SessionData.h"
+
+#include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_Session_Listener.h"
+
+Rack_SessionData::Rack_SessionData (Rack_Client& client)
+    : Rack_Path_Listener (client)
+{
+    client.mixerPaths.SetSession (this);
+}
+
+Rack_SessionData::~Rack_SessionData()
+{
+    GetClient().mixerPaths.SetSession (nullptr);
+}
+
+//==============================================================================
+void Rack_SessionData::PathChanged (const juce::String& path, const juce::var& value)
+{
+    meterA.level.Accept (path, value) || meterA.peak.Accept (path, value) || meterA.clip.Accept (path, value)
+        || meterB.level.Accept (path, value) || meterB.peak.Accept (path, value) || meterB.clip.Accept (path, value)
+        || stereo.Accept (path, value) || effectName.Accept (path, value) || effectPower.Accept (path, value)
+        || effectInstance.Accept (path, value) || effectStatus.Accept (path, value)
+        || faderLevelTapered.Accept (path, value) || faderLevel.Accept (path, value)
+        || gainTapered.Accept (path, value) || gain.Accept (path, value) || deviceOnline.Accept (path, value)
+        || deviceName.Accept (path, value) || isolate.Accept (path, value) || delayCompGroup.Accept (path, value)
+        || latency.Accept (path, value) || dirty.Accept (path, value) || sampleRate.Accept (path, value)
+        || controlsMode.Accept (path, value) || clockSource.Accept (path, value) || clockLocked.Accept (path, value)
+        || tempo.Accept (path, value) || maxDelayComp.Accept (path, value)
+        || firstMADIChannelBlockIndex.Accept (path, value) || gainTaperedDefault.Accept (path, value)
+        || faderLevelTaperedDefault.Accept (path, value);
+}
+
+void Rack_SessionData::WriteValue (const juce::String& path, const juce::var& value)
+{
+    Rack_Path_Listener::Set (path, value, true);
+}
+
+void Rack_SessionData::Subscribe (const juce::String& path)
+{
+    Rack_Path_Listener::Subscribe (path);
+}
+
+void Rack_SessionData::Unsubscribe (const juce::String& path)
+{
+    Rack_Path_Listener::Unsubscribe (path);
+}
+
+//==============================================================================
+void Rack_SessionData::GlobalChanged (int id)
+{
+    CallListeners<Rack_Session_Listener> (
+        [id] (Rack_Session_Listener& listener)
+        {
+            switch (id)
+            {
+                case kDirty: listener.dirtyChanged(); break;
+                case kSampleRate: listener.sampleRateChanged(); break;
+                case kClockSource: listener.clockSourceChanged(); break;
+                case kClockLocked: listener.clockLockedChanged(); break;
+                case kTempo: listener.tempoChanged(); break;
+                case kMaxDelayComp: listener.maxDelayCompChanged(); break;
+                case kFirstMADIChannelBlockIndex: listener.firstMADIChannelBlockIndexChanged(); break;
+                case kControlsMode: listener.controlsModeChanged(); break;
+                default: break;
+            }
+        });
+}
+
+void Rack_SessionData::IndexChanged (int id, int key)
+{
+    if (id == kStereo)
+        ResubscribeMeters (key);
+
+    CallListeners<Rack_Session_Listener> (
+        [id, key] (Rack_Session_Listener& listener)
+        {
+            switch (id)
+            {
+                case kDeviceOnline: listener.deviceOnlineChanged (key); break;
+                case kDeviceName: listener.deviceNameChanged (key); break;
+                case kChannelName: listener.channelNameChanged (key); break;
+                case kStereo: listener.stereoChanged (key); break;
+                case kDelayCompGroup: listener.delayCompGroupChanged (key); break;
+                case kLatency: listener.latencyChanged (key); break;
+                case kIsolate: listener.isolateChanged (key); break;
+                case kGainTapered: listener.taperedLevelChanged (key, true); break;
+                case kGain: listener.levelChanged (key, true); break;
+                case kFaderLevelTapered: listener.taperedLevelChanged (key, false); break;
+                case kFaderLevel: listener.levelChanged (key, false); break;
+                default: break;
+            }
+        });
+}
+
+void Rack_SessionData::PairChanged (int id, int channel, int slot)
+{
+    CallListeners<Rack_Session_Listener> (
+        [id, channel, slot] (Rack_Session_Listener& listener)
+        {
+            switch (id)
+            {
+                case kEffectName: listener.effectNameChanged (channel, slot); break;
+                case kEffectPower: listener.effectPowerChanged (channel, slot); break;
+                case kEffectInstance: listener.effectInstanceChanged (channel, slot); break;
+                case kEffectStatus: listener.effectStatusChanged (channel, slot); break;
+                default: break;
+            }
+        });
+}
+
+void Rack_SessionData::instanceUnregistered (juce::int64 handle)
+{
+    if (handle == 0)
+        return;
+
+    if (const auto key = effectInstance.FindKey (handle))
+        effectInstance.Set (*key, 0, false);
+}
+
+//==============================================================================
+void Rack_SessionData::GetMeter (int channel, bool setA, float& level, float& peak, bool& clip) const
+{
+    const auto& set = setA ? meterA : meterB;
+    level = set.level.Get (channel);
+    peak = set.peak.Get (channel);
+    clip = set.clip.Get (channel);
+}
+
+//==============================================================================
+void Rack_SessionData::SubscribeRoot()
+{
+    const auto& paths = GetMixerPaths();
+    dirty.Subscribe (paths.GetRootValuePath ("Dirty"));
+    sampleRate.Subscribe (paths.GetRootValuePath ("SampleRate"));
+    clockSource.Subscribe (paths.GetRootValuePath ("ClockSource"));
+    clockLocked.Subscribe (paths.GetRootValuePath ("ClockLocked"));
+    tempo.Subscribe (paths.GetRootValuePath ("Tempo"));
+    maxDelayComp.Subscribe (paths.GetRootValuePath ("MaxDelayComp"));
+    firstMADIChannelBlockIndex.Subscribe (paths.GetRootValuePath ("FirstMADIChannelBlockIndex"));
+    controlsMode.Subscribe (paths.GetRootValuePath ("ControlsMode"));
+
+    const auto gainDefault = paths.GetChannelChildPath (0, "GainTapered", "default");
+    const auto faderDefault = paths.GetChannelChildPath (0, "FaderLevelTapered", "default");
+    gainTaperedDefault.Subscribe (gainDefault);
+    faderLevelTaperedDefault.Subscribe (faderDefault);
+    Get (gainDefault);
+    Get (faderDefault);
+}
+
+void Rack_SessionData::SubscribeChannel (int channel)
+{
+    const auto& paths = GetMixerPaths();
+    stereo.Subscribe (paths.GetChannelValuePath (channel, "Stereo"), channel);
+    isolate.Subscribe (paths.GetChannelValuePath (channel, "Isolate"), channel);
+    delayCompGroup.Subscribe (paths.GetChannelValuePath (channel, "DelayCompGroup"), channel);
+    latency.Subscribe (paths.GetChannelValuePath (channel, "Latency"), channel);
+    gainTapered.Subscribe (paths.GetChannelValuePath (channel, "GainTapered"), channel);
+    gain.Subscribe (paths.GetChannelValuePath (channel, "Gain"), channel);
+    faderLevelTapered.Subscribe (paths.GetChannelValuePath (channel, "FaderLevelTapered"), channel);
+    faderLevel.Subscribe (paths.GetChannelValuePath (channel, "FaderLevel"), channel);
+}
+
+void Rack_SessionData::SubscribeInsert (int channel, int slot)
+{
+    const auto& paths = GetMixerPaths();
+    const Pair key { channel, slot };
+    effectName.Subscribe (paths.GetEffectValuePath (channel, slot, "EffectName"), key);
+    effectPower.Subscribe (paths.GetEffectValuePath (channel, slot, "Power"), key);
+
+    if (GetClient().IsServerInProcess())
+        effectInstance.Subscribe (paths.GetEffectValuePath (channel, slot, "EffectInstance"), key);
+
+    effectStatus.Subscribe (paths.GetEffectValuePath (channel, slot, "Status"), key);
+}
+
+void Rack_SessionData::SubscribeDevice (int mixer)
+{
+    const auto& paths = GetMixerPaths();
+    deviceOnline.Subscribe (paths.GetMixerValuePath (mixer, "DeviceOnline"), mixer);
+    deviceName.Subscribe (paths.GetMixerValuePath (mixer, "DeviceName"), mixer);
+}
+
+void Rack_SessionData::BindMeters (MeterSet& set, int key, int channel, int meter)
+{
+    const auto& paths = GetMixerPaths();
+    set.level.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterLevel"), key);
+    set.peak.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterPeakLevel"), key);
+    set.clip.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterClip"), key);
+}
+
+bool Rack_SessionData::SubscribeMeters (int channel)
+{
+    if (! IsConnected())
+        return false;
+
+    BindMeters (meterA, channel, channel, 2);
+    BindMeters (meterB, channel, channel, 0);
+
+    if (! IsStereo (channel))
+        return false;
+
+    BindMeters (meterA, channel + 1, channel, 3);
+    BindMeters (meterB, channel + 1, channel, 1);
+    return true;
+}
+
+void Rack_SessionData::UnsubscribeMeters (int channel)
+{
+    for (auto* set : { &meterA, &meterB })
+    {
+        set->level.Unsubscribe (channel);
+        set->peak.Unsubscribe (channel);
+        set->clip.Unsubscribe (channel);
+    }
+}
+
+void Rack_SessionData::ResubscribeMeters (int channel)
+{
+    if (IsStereoRight (channel))
+        return;
+
+    UnsubscribeMeters (channel);
+
+    // The channel after this one is either the pair's right half now, or stands alone again with its own meters.
+    UnsubscribeMeters (channel + 1);
+    SubscribeMeters (channel);
+
+    if (! IsStereo (channel))
+        SubscribeMeters (channel + 1);
+}
+
+void Rack_SessionData::ClearSubscriptions()
+{
+    deviceOnline.Clear (false);
+    deviceName.Clear (true);
+    effectName.Clear (false);
+    effectPower.Clear (false);
+    effectInstance.Clear (false);
+    effectStatus.Clear (false);
+    stereo.Clear (false);
+    delayCompGroup.Clear (false);
+    latency.Clear (false);
+    isolate.Clear (false);
+    gainTapered.Clear (false);
+    gain.Clear (false);
+    faderLevelTapered.Clear (false);
+    faderLevel.Clear (false);
+
+    for (auto* set : { &meterA, &meterB })
+    {
+        set->level.Clear (false);
+        set->peak.Clear (false);
+        set->clip.Clear (false);
+    }
+}

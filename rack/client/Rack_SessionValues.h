@@ -1,0 +1,181 @@
+#pragma once
+
+#include "rack/client/Rack_SessionValue_Owner.h"
+#include "rack/client/Rack_Values.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+/** Mirrored values of one server property, one per object: keyed by mixer or channel (int), or by (channel,
+    slot).
+
+    A key without a value reads as the default. Each store has its own recursive lock, because rendering threads
+    read the values while the message thread writes them; the lock is held while a write goes to the server and
+    while the owner is told of the change.
+*/
+template <typename K, typename V>
+class Rack_SessionValues
+{
+public:
+    Rack_SessionValues (Rack_SessionValue_Owner& o, int valueId, V defaultValue)
+        : owner (o), id (valueId), defaultValue (defaultValue)
+    {
+    }
+
+    virtual ~Rack_SessionValues() = default;
+
+    /** The key's value, or the default. */
+    V Get (const K& key) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        const auto found = values.find (key);
+        return found != values.end() ? found->second : defaultValue;
+    }
+
+    /** Stores a key's value; with send also writes it to the key's path when it has one. True when it changed
+        (announced then). An absent key is entered only for a value other than the default. */
+    bool Set (const K& key, const V& newValue, bool send)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        bool changed = false;
+        const auto found = values.find (key);
+
+        if (found == values.end())
+        {
+            if (Differs (newValue, defaultValue))
+            {
+                values.emplace (key, newValue);
+                changed = true;
+            }
+        }
+        else if (Differs (newValue, found->second))
+        {
+            found->second = newValue;
+            changed = true;
+        }
+
+        if (send)
+            if (const auto path = pathByKey.find (key); path != pathByKey.end())
+                owner.WriteValue (path->second, ToVar (newValue));
+
+        if (changed)
+            Announce (key);
+
+        return changed;
+    }
+
+    /** Takes a value of one of the store's paths; false for any other path. A value that does not fit the type
+        is taken by the path but not stored. */
+    bool Accept (const juce::String& path, const juce::var& incoming)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        const auto found = keyByPath.find (path);
+
+        if (found == keyByPath.end())
+            return false;
+
+        V converted {};
+
+        if (Rack_Values::Read (incoming, converted))
+            Set (found->second, converted, false);
+
+        return true;
+    }
+
+    /** Subscribes a path for a key (replacing the key's and the path's earlier entries). */
+    void Subscribe (const juce::String& path, const K& key)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+        if (path.isEmpty())
+            return;
+
+        owner.Subscribe (path);
+        keyByPath[path] = key;
+        pathByKey[key] = path;
+    }
+
+    /** Unsubscribes the key's path, when it has one. */
+    void Unsubscribe (const K& key)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        const auto found = pathByKey.find (key);
+
+        if (found == pathByKey.end())
+            return;
+
+        const auto path = found->second;
+        pathByKey.erase (found);
+
+        if (const auto byPath = keyByPath.find (path); byPath != keyByPath.end() && byPath->second == key)
+            keyByPath.erase (byPath);
+
+        owner.Unsubscribe (path);
+    }
+
+    /** Forgets every path; with clearValues the values too. */
+    void Clear (bool clearValues)
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        keyByPath.clear();
+        pathByKey.clear();
+
+        if (clearValues)
+            values.clear();
+    }
+
+    /** The first key, in key order, whose value equals the given one. */
+    std::optional<K> FindKey (const V& wanted) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+        for (const auto& [key, value] : values)
+            if (! Differs (value, wanted))
+                return key;
+
+        return std::nullopt;
+    }
+
+    /** The key's path; empty when it has none. */
+    juce::String GetPath (const K& key) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        const auto found = pathByKey.find (key);
+        return found != pathByKey.end() ? found->second : juce::String();
+    }
+
+    V GetDefault() const { return defaultValue; }
+    int GetId() const { return id; }
+
+private:
+    static bool Differs (const V& a, const V& b)
+    {
+        if constexpr (std::is_floating_point_v<V>)
+            return std::isnan (a) || std::isnan (b) || a != b;
+        else
+            return a != b;
+    }
+
+    static juce::var ToVar (const V& value) { return juce::var (value); }
+
+    void Announce (const K& key)
+    {
+        if constexpr (std::is_same_v<K, int>)
+            owner.IndexChanged (id, key);
+        else
+            owner.PairChanged (id, key.first, key.second);
+    }
+
+    Rack_SessionValue_Owner& owner;
+    const int id;
+    const V defaultValue;
+    std::map<K, V> values;
+    std::map<juce::String, K> keyByPath;
+    std::map<K, juce::String> pathByKey;
+    mutable std::recursive_mutex mutex;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_SessionValues)
+};

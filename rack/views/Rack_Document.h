@@ -1,0 +1,39 @@
+#pragma once
+
+#include "rack/views/Rack_CommandManager.h"
+#include "rack/views/Rack_Selection.h"
+
+class Rack_BlinkManager;
+class Rack_Client;
+class Rack_Content;
+class Rack_MixerPaths;
+class Rack_Preferences;
+class Rack_Session;
+
+/** What one rack window hands to each of its sections: the shared rack objects (owned by the application base)
+    and the window's own selection and command manager. The window holds it by value. */
+class Rack_Document
+{
+public:
+    /** Stores the shared objects (not owned) and makes the window's selection and command manager. */
+    Rack_Document (int windowIndex, Rack_Session* session, Rack_Client* client, Rack_Preferences* preferences,
+                   Rack_BlinkManager* blinkManager);
+    virtual ~Rack_Document() = default;
+
+    /** The client's index of mixer paths. */
+    Rack_MixerPaths& GetMixerPaths() const;
+
+    Rack_Session* const session;
+    Rack_Client* const client;
+    Rack_Preferences* const preferences;
+    Rack_BlinkManager* const blinkManager;
+
+    Rack_Selection selection;
+    Rack_CommandManager commandManager;
+
+    /** The window's content, set once the window has made it. */
+    Rack_Content* content = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Rack_Document)
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+/** The registry of the rack's keyboard-focus targets (focus id -> component) and a transparent overlay that
+    outlines the component holding keyboard focus in yellow.
+
+    The first overlay made while no registry exists becomes the process-wide registry (the first window's);
+    the static operations work on it and do nothing while there is none. Focus ids: 0 channel-group navigator,
+    1 channel-select navigator, 2 channel strip, 3-5 the assignment lists, 6-7 the snapshot lists. The overlay
+    takes no mouse events. Message thread only.
+*/
+class Rack_KeyboardFocus : public juce::Component, private juce::FocusChangeListener
+{
+public:
+    /** A transparent overlay; the registry when none exists. */
+    Rack_KeyboardFocus();
+    ~Rack_KeyboardFocus() override;
+
+    /** Registers a component under a focus id; the first registration of an id stays while its component
+        lives. */
+    static void Register (int focusId, juce::Component* component);
+    /** Gives keyboard focus to the component of the id, which becomes the last focus id; an id without a
+        component changes nothing. */
+    static void SetFocus (int focusId);
+    /** The last focus id given focus, -1 before the first. */
+    static int GetFocusId();
+    /** Whether the component of the id, or one of its children, has keyboard focus. */
+    static bool HasFocus (int focusId);
+
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
+
+    std::map<int, juce::Component::SafePointer<juce::Component>> targets;
+
+    static Rack_KeyboardFocus* registry;
+    static int lastFocusId;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_KeyboardFocus)
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** A picture ready to be uploaded as an OpenGL texture: its own copy of the image and its pixels as 8-bit red,
+    green, blue and alpha bytes, rows from the top, alpha not premultiplied. Immutable once made, so render
+    threads may read it without a lock. */
+class Rack_TextureImage
+{
+public:
+    /** Copies the image and converts its pixels. */
+    explicit Rack_TextureImage (const juce::Image& source);
+
+    const juce::Image& GetImage() const noexcept { return image; }
+    int GetWidth() const noexcept { return image.getWidth(); }
+    int GetHeight() const noexcept { return image.getHeight(); }
+    /** Width x height x 4 bytes. */
+    const std::vector<juce::uint8>& GetPixels() const noexcept { return pixels; }
+
+private:
+    juce::Image image;
+    std::vector<juce::uint8> pixels;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_TextureImage)
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Keeps a rack window on its display: every proposed window rectangle is replaced by the stored one. */
+class Rack_WindowConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    explicit Rack_WindowConstrainer (juce::Rectangle<int> displayArea) : area (displayArea) {}
+
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                      bool isStretchingBottom, bool isStretchingRight) override;
+
+    juce::Rectangle<int> GetArea() const noexcept { return area; }
+
+private:
+    const juce::Rectangle<int> area;
+};

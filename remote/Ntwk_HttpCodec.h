@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+/** The HTTP wire form of a raw connection: requests are read up to the end of their header, replies are one
+    "200 OK" page. Pure functions of bytes. */
+class Ntwk_HttpCodec
+{
+public:
+    static constexpr size_t maxRequestSize = 1 << 20; ///< largest request header
+
+    /** What one request asks. */
+    struct Request
+    {
+        juce::StringArray lines; ///< the header's non-empty lines
+        bool keepAlive = false;  ///< some line is "Connection: keep-alive"
+        bool upgrade = false;    ///< some line is "Upgrade: WebSocket"
+        bool isGet = false;      ///< the first line is "GET" and a path
+        juce::String path;       ///< the path of a GET
+    };
+
+    /** How decoding ended. */
+    enum Status
+    {
+        complete, ///< a request was read; consumed tells how many bytes its header took
+        needMore, ///< the header is not complete yet
+        tooLarge  ///< the header goes over maxRequestSize: the peer is to be disconnected
+    };
+
+    /** Reads the request at the front of the bytes. Its header ends at a blank line or at a NUL, as raw-text
+        peers end their messages. */
+    static Status decode (const char* data, size_t size, Request& request, size_t& consumed);
+
+    /** One "200 OK" reply of type text/html carrying the body. */
+    static std::string encodeReply (const void* body, size_t size, bool keepAlive);
+
+    /** The value of the last header line that starts with the name (compared with case); a line counts only
+        with ": " after its first character, and the value follows the first ": ". */
+    static juce::String headerValue (const juce::StringArray& lines, const char* name, bool& found);
+};

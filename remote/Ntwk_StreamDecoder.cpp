@@ -1,0 +1,185 @@
+#include "Ntwk_StreamDecoder.h"
+
+#include "remote/Ntwk_FramedCodec.h"
+#include "remote/Ntwk_HttpCodec.h"
+#include "remote/Ntwk_RawTextCodec.h"
+#include "remote/Ntwk_WebSocket76Codec.h"
+#include "remote/Ntwk_WebSocketCodec.h"
+
+void Ntwk_StreamDecoder::reset (bool shouldBeRaw)
+{
+    rawMode = shouldBeRaw;
+    mode = kNtwkModeRaw;
+    input.clear();
+    inputOffset = 0;
+}
+
+bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
+                               std::vector<Event>& events)
+{
+    input.append (data, size);
+    bool ok;
+
+    if (! rawMode)
+    {
+        std::vector<juce::MemoryBlock> messages;
+        size_t consumed = 0;
+        ok = Ntwk_FramedCodec::decode (input.data() + inputOffset, input.size() - inputOffset, bigEndian, messages,
+                                       consumed);
+        inputOffset += consumed;
+        addMessages (messages, events);
+    }
+    else
+    {
+        // A handshake changes the mode part-way; the bytes after it are read in the new mode.
+        Ntwk_ConnectionMode modeBefore;
+
+        do
+        {
+            modeBefore = mode;
+            std::vector<juce::MemoryBlock> messages;
+            size_t consumed = 0;
+            const char* start = input.data() + inputOffset;
+            const size_t available = input.size() - inputOffset;
+
+            if (mode == kNtwkModeWebSocket)
+                ok = Ntwk_WebSocketCodec::decode (start, available, messages, consumed);
+            else if (mode == kNtwkModeWebSocket76)
+                ok = Ntwk_WebSocket76Codec::decode (start, available, messages, consumed);
+            else
+                ok = decodeRaw (originAllowed, events);
+
+            inputOffset += consumed;
+            addMessages (messages, events);
+        } while (ok && mode != modeBefore);
+    }
+
+    if (inputOffset == input.size())
+    {
+        input.clear();
+        inputOffset = 0;
+    }
+    else if (inputOffset > 65536 && inputOffset > input.size() / 2)
+    {
+        input.erase (0, inputOffset);
+        inputOffset = 0;
+    }
+
+    return ok;
+}
+
+void Ntwk_StreamDecoder::addMessages (std::vector<juce::MemoryBlock>& messages, std::vector<Event>& events)
+{
+    for (auto& message : messages)
+    {
+        Event event;
+        event.bytes = std::move (message);
+        events.push_back (std::move (event));
+    }
+}
+
+bool Ntwk_StreamDecoder::decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events)
+{
+    while (inputOffset < input.size() && mode == kNtwkModeRaw)
+    {
+        std::vector<juce::MemoryBlock> messages;
+        size_t consumed = 0;
+        const auto status = Ntwk_RawTextCodec::decode (input.data() + inputOffset, input.size() - inputOffset,
+                                                       messages, consumed);
+        inputOffset += consumed;
+        addMessages (messages, events);
+
+        if (status == Ntwk_RawTextCodec::tooLarge)
+            return false;
+
+        if (status == Ntwk_RawTextCodec::needMore)
+            return true;
+
+        bool needMore = false;
+
+        if (! decodeHttpRequest (originAllowed, events, needMore))
+            return false;
+
+        if (needMore)
+            return true;
+    }
+
+    return true;
+}
+
+bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, std::vector<Event>& events,
+                                            bool& needMore)
+{
+    const char* data = input.data() + inputOffset;
+    const size_t available = input.size() - inputOffset;
+    Ntwk_HttpCodec::Request request;
+    size_t consumed = 0;
+    const auto status = Ntwk_HttpCodec::decode (data, available, request, consumed);
+
+    if (status != Ntwk_HttpCodec::complete)
+    {
+        needMore = true;
+        return status == Ntwk_HttpCodec::needMore;
+    }
+
+    bool hasKey, hasKey1, hasKey2, hasOrigin, hasHost;
+    const auto key = Ntwk_HttpCodec::headerValue (request.lines, "Sec-WebSocket-Key:", hasKey);
+    const auto key1 = Ntwk_HttpCodec::headerValue (request.lines, "Sec-WebSocket-Key1:", hasKey1);
+    const auto key2 = Ntwk_HttpCodec::headerValue (request.lines, "Sec-WebSocket-Key2:", hasKey2);
+    const bool revision76 = request.upgrade && hasKey1 && hasKey2;
+
+    // A revision 76 upgrade carries 8 more bytes after its header.
+    if (revision76 && available - consumed < 8)
+    {
+        needMore = true;
+        return true;
+    }
+
+    Event event;
+    event.kind = Event::httpRequest;
+    event.keepAlive = request.keepAlive;
+    event.isGet = request.isGet && ! request.upgrade;
+    event.path = request.path;
+    events.push_back (std::move (event));
+    inputOffset += consumed;
+
+    if (! request.upgrade)
+        return true;
+
+    const auto origin = Ntwk_HttpCodec::headerValue (request.lines, "Origin:", hasOrigin);
+    const auto host = Ntwk_HttpCodec::headerValue (request.lines, "Host:", hasHost);
+    Event reply;
+    reply.kind = Event::reply;
+
+    if (hasOrigin && ! originAllowed (origin))
+    {
+        static const char refusal[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+        reply.bytes.append (refusal, sizeof (refusal) - 1);
+        reply.mode = mode;
+        events.push_back (std::move (reply));
+        return false;
+    }
+
+    std::string answer;
+
+    if (revision76)
+    {
+        answer = Ntwk_WebSocket76Codec::handshakeReply (origin, host, key1, key2, input.data() + inputOffset);
+        inputOffset += 8;
+        mode = kNtwkModeWebSocket76;
+    }
+    else if (key.isNotEmpty())
+    {
+        answer = Ntwk_WebSocketCodec::handshakeReply (key);
+        mode = kNtwkModeWebSocket;
+    }
+    else
+    {
+        return true;
+    }
+
+    reply.bytes.append (answer.data(), answer.size());
+    reply.mode = mode;
+    events.push_back (std::move (reply));
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "remote/Ntwk_ConnectionMode.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/** Cuts the byte stream a connection receives into what it carries, in order, through the codec of its
+    current wire form: framed messages, or on a raw connection NUL-ended text, HTTP requests and, after an
+    upgrade, WebSocket frames of either revision. Bytes of an unfinished message wait for the next feed.
+    No input or output of its own: the connection writes the replies and hands up the messages. */
+class Ntwk_StreamDecoder
+{
+public:
+    /** One thing the stream carried. */
+    struct Event
+    {
+        enum Kind
+        {
+            message,     ///< bytes: a message to hand up
+            httpRequest, ///< an HTTP request: keepAlive, and path when isGet
+            reply        ///< bytes: an upgrade's answer to write at once; mode: the framing from now on
+        };
+
+        Kind kind = message;
+        juce::MemoryBlock bytes;
+        juce::String path;
+        bool isGet = false;
+        bool keepAlive = false;
+        Ntwk_ConnectionMode mode = kNtwkModeRaw;
+    };
+
+    /** Tells whether a WebSocket page of an origin may connect. */
+    using OriginCheck = std::function<bool (const juce::String& origin)>;
+
+    /** Starts over for a new connection: raw text when rawMode is true, else framed. */
+    void reset (bool rawMode);
+
+    /** Decodes the bytes after those fed before, adding what they complete to events. Framed headers are read
+        in the given byte order. False when the peer must be disconnected (a size limit, or an upgrade from an
+        origin the check refuses, whose refusal is then the last event); the events before it still count. */
+    bool feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
+               std::vector<Event>& events);
+
+    /** The current framing of a raw connection. */
+    Ntwk_ConnectionMode getMode() const noexcept { return mode; }
+
+private:
+    bool decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events);
+    bool decodeHttpRequest (const OriginCheck& originAllowed, std::vector<Event>& events, bool& needMore);
+    void addMessages (std::vector<juce::MemoryBlock>& messages, std::vector<Event>& events);
+
+    bool rawMode = false;
+    Ntwk_ConnectionMode mode = kNtwkModeRaw;
+    std::string input; // bytes received but not yet decoded, from inputOffset on
+    size_t inputOffset = 0;
+};

@@ -1,0 +1,450 @@
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "app/VexaKorvalaApp.h"
+
+#include "mixer/MixerPluginManager.h"
+#include "model/CMxBase.h"
+#include "model/GlobalSettings.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerServerUpdateTimer.h"
+#include "engine/MixerSessionLoading.h"
+#include "platform/desktop/HotKeySource.h"
+#include "platform/paths/Paths.h"
+#include "platform/simulation/SimulationScenarioSource.h"
+#include "platform/vexa2/Vexa2Simulation.h"
+#include "sdk/tcat/host/tools/pal_notify/simulation.h"
+#include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/MixerSetBoolPropertyAction.h"
+#include "ui/look/VexaLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Hot keys pressed by the test. */
+class TestHotKeySource : public HotKeySource
+{
+public:
+    void start (std::function<void (int)> callback) override { onPress = std::move (callback); }
+    void stop() override { onPress = nullptr; }
+
+    /** False when nothing listens. */
+    bool press (int id)
+    {
+        if (! onPress)
+            return false;
+
+        onPress (id);
+        return true;
+    }
+
+private:
+    std::function<void (int)> onPress;
+};
+
+/** The application with its quit and its windows observed instead of carried out. */
+class TestApp : public VexaKorvalaApp
+{
+public:
+    TestApp()
+        : VexaKorvalaApp (0, 0)
+    {
+    }
+
+    int quitRequests = 0, mixerWindowRequests = 0, settingsWindowRequests = 0;
+
+    void showMixerWindow() override { ++mixerWindowRequests; }
+    void showSettingsWindow() override { ++settingsWindowRequests; }
+
+protected:
+    void requestQuit() override { ++quitRequests; }
+};
+
+juce::JUCEApplicationBase* noApplication()
+{
+    return nullptr;
+}
+} // namespace
+
+/** A fresh home with one simulated unit, the application object and a hot-key source the test presses. */
+class VexaKorvalaAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The framework expects application objects only in a program; this binary plays one.
+        previousCreator = juce::JUCEApplicationBase::createInstance;
+        juce::JUCEApplicationBase::createInstance = &noApplication;
+
+        ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
+                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                           "<VALUE name=\"MsecToWaitOnHWConnect\" val=\"20\"/></PROPERTIES>\n"));
+        SimulationScenarioSource::reload();
+        Vexa2Simulation::reset();
+        tcat::dice::simulation::get().reset();
+        delete GlobalSettings::GetInstanceWithoutCreating();
+
+        // Sleep and wake never reach the machine's own system bus from a test.
+        VexaSleepApp::setBusAddress ("unix:path=" + home.getHome().getChildFile ("no-bus").getFullPathName());
+
+        auto source = std::make_unique<TestHotKeySource>();
+        hotKeys = source.get();
+        VexaHotKeysApp::setSource (std::move (source));
+
+        app = std::make_unique<TestApp>();
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+            app->shutdown();
+
+        app.reset();
+        pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
+        VexaHotKeysApp::setSource (nullptr);
+        VexaSleepApp::setBusAddress ({});
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        tcat::dice::simulation::get().reset();
+        SimulationScenarioSource::reload();
+        juce::JUCEApplicationBase::createInstance = previousCreator;
+    }
+
+    /** Starts the application and waits until the mixer has taken over the simulated unit. */
+    void launch (const juce::String& commandLine = {})
+    {
+        app->initialise (commandLine);
+        ASSERT_TRUE (MixerServer::IsRunning());
+        ASSERT_TRUE (pumpMessagesUntil (
+            []
+            {
+                auto* mixer = MixerServer::GetRoot()->FindChild (kMixer, 0);
+                return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline);
+            }));
+        pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
+    }
+
+    /** A later launch's command line, delivered as the instance channel delivers it. */
+    void launchAgain (const juce::StringArray& arguments)
+    {
+        app->anotherInstanceStarted (VexaKorvalaApp::joinArguments (arguments));
+        pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
+    }
+
+    static CMxBase* monitorOutput()
+    {
+        auto* mixer = MixerServer::GetRoot()->FindChild (kMixer, 0);
+
+        for (int i = 0; i < mixer->NumChildrenOfType (kOutput); ++i)
+            if (auto* output = static_cast<CMxBase*> (mixer->FindChild (kOutput, i));
+                output->GetIntValue (kPropIOType) == 6)
+                return output;
+
+        return nullptr;
+    }
+
+    /** A session file of the running mixer with a mixer window state in it. */
+    juce::File writeSession (const juce::String& name, const juce::String& tab)
+    {
+        const auto state = juce::parseXML ("<korvala_window tab=\"" + tab + "\"/>");
+        app->LoadClientData (nullptr, *state);
+        const auto file = home.getHome().getChildFile (name + ".vexamix");
+        EXPECT_TRUE (VexaKorvalaApp::getSessionFileManager()->SaveSessionToFile (file));
+        return file;
+    }
+
+    juce::String keptTab()
+    {
+        const auto state = app->SaveClientData (nullptr);
+        return state != nullptr ? state->getStringAttribute ("tab") : "(none)";
+    }
+
+    TempHome home;
+    TestHotKeySource* hotKeys = nullptr;
+    std::unique_ptr<TestApp> app;
+    juce::JUCEApplicationBase::CreateInstanceFunction previousCreator = nullptr;
+};
+
+TEST (VexaKorvalaAppCommandLine, WordsSplitAndArgumentListsJoinAsTheFirstLaunchReceivesThem)
+{
+    EXPECT_EQ (VexaKorvalaApp::splitCommandLine ("-test  GetParams\t\"/tmp/my report.txt\"\n"),
+               juce::StringArray ("-test", "GetParams", "\"/tmp/my report.txt\""));
+    EXPECT_EQ (VexaKorvalaApp::splitCommandLine ("-test GetParams '/a b'"),
+               juce::StringArray ("-test", "GetParams", "'/a b'"));
+
+    // An argument with a blank stays one word when a later launch's list is turned back into a line.
+    const juce::StringArray arguments { "-silent", "/home/me/My Sessions/Live Set.vexamix", "\"kept\"" };
+    const auto words = VexaKorvalaApp::splitCommandLine (VexaKorvalaApp::joinArguments (arguments));
+    ASSERT_EQ (words.size(), 3);
+    EXPECT_EQ (words[1].unquoted(), arguments[1]);
+    EXPECT_EQ (words[2], arguments[2]);
+}
+
+TEST_F (VexaKorvalaAppTest, HandledFirstLaunchOptionsEndTheRunWithoutTheMixerServer)
+{
+    const auto entry = VexaAppLoginItem::getEntryFile();
+
+    for (const auto* line : { "-addlogin", "-quit", "-CONFIG", "-newsesion", "-silent -removelogin" })
+    {
+        SCOPED_TRACE (line);
+        app.reset();
+        app = std::make_unique<TestApp>();
+        app->initialise (line);
+
+        EXPECT_GE (app->quitRequests, 1);
+        EXPECT_FALSE (MixerServer::IsRunning());
+        EXPECT_EQ (VexaKorvalaApp::getCommandManager(), nullptr);
+        EXPECT_EQ (entry.existsAsFile(), juce::String (line) != "-silent -removelogin");
+        app->shutdown();
+    }
+
+    // The plug-in manager made for "-addlogin" refreshed the known plug-ins and is gone again.
+    EXPECT_TRUE (MixerPluginManager::GetCacheFile().existsAsFile());
+}
+
+TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObjectsAndShowsNoWindow)
+{
+    launch();
+
+    EXPECT_EQ (app->quitRequests, 0);
+    EXPECT_EQ (app->mixerWindowRequests, 0);
+    EXPECT_TRUE (app->isSilent());
+    ASSERT_NE (VexaKorvalaApp::getUndoManager(), nullptr);
+    EXPECT_EQ (MixerServer::GetUndoManager(), VexaKorvalaApp::getUndoManager());
+    EXPECT_EQ (MixerBlockComponent::getUndoManager(), VexaKorvalaApp::getUndoManager());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), VexaKorvalaApp::getLookAndFeel());
+    EXPECT_NE (VexaKorvalaApp::getCommandManager(), nullptr);
+    EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetDefaultMixerTypeId(), 3);
+
+    // The settings file "Tolvane" saves every change at once.
+    VexaKorvalaApp::getSettings()->setValue ("KorvalaWindowXPosition", 120);
+    EXPECT_TRUE (Paths::getSettingsFile ("Tolvane").loadFileAsString().contains ("KorvalaWindowXPosition"));
+
+    app->systemRequestedQuit();
+
+    EXPECT_EQ (app->quitRequests, 1);
+    EXPECT_TRUE (app->isShuttingDown());
+    EXPECT_FALSE (MixerServer::IsRunning());
+    EXPECT_EQ (VexaKorvalaApp::getUndoManager(), nullptr);
+    EXPECT_EQ (VexaKorvalaApp::getLookAndFeel(), nullptr);
+    EXPECT_EQ (VexaKorvalaApp::getSettings(), nullptr);
+    EXPECT_EQ (MixerServer::GetUndoManager(), nullptr);
+    EXPECT_NE (dynamic_cast<juce::LookAndFeel_V4*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().existsAsFile());
+    EXPECT_TRUE (Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix").existsAsFile());
+
+    // A second quit request (another signal) does not run the shutdown again.
+    app->systemRequestedQuit();
+    EXPECT_EQ (app->quitRequests, 2);
+}
+
+TEST_F (VexaKorvalaAppTest, FirstLaunchCommandsThatNeedTheMixerRunOnceItHasTakenOverTheUnit)
+{
+    const auto report = home.getHome().getChildFile ("my report.txt");
+    app->initialise ("-test GetParams \"" + report.getFullPathName() + "\"");
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return app->quitRequests > 0; }));
+    EXPECT_TRUE (report.loadFileAsString().startsWith ("gain1 "));
+    EXPECT_TRUE (app->isShuttingDown()) << "a carried-out test ends the first launch in order";
+    app->shutdown();
+
+    // A session named on the first command line replaces the start-up session.
+    app.reset();
+    app = std::make_unique<TestApp>();
+    launch();
+    const auto session = writeSession ("Named Session", "2");
+    app->systemRequestedQuit();
+    app->shutdown();
+
+    app.reset();
+    app = std::make_unique<TestApp>();
+    launch (VexaKorvalaApp::joinArguments ({ session.getFullPathName() }));
+    EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), session);
+    EXPECT_EQ (keptTab(), "2");
+    EXPECT_EQ (app->quitRequests, 0);
+}
+
+TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOrHandled)
+{
+    launch();
+    const auto session = writeSession ("Later", "1");
+    Vexa2Simulation::clearCallLog();
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        int windows, settings;
+    };
+
+    const Case cases[] = {
+        { {}, 1, 0 },
+        { { "-silent" }, 0, 0 },
+        { { "-unknown", "/no/such/file.vexamix" }, 1, 0 },
+        { { "-config" }, 0, 1 },
+        { { "-test", "SetLEDMode", "3" }, 0, 0 },
+        { { "-test", "NoSuchCommand" }, 1, 0 },
+        { { session.getFullPathName() }, 1, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        app->mixerWindowRequests = app->settingsWindowRequests = 0;
+        launchAgain (c.arguments);
+
+        EXPECT_EQ (app->mixerWindowRequests, c.windows);
+        EXPECT_EQ (app->settingsWindowRequests, c.settings);
+        EXPECT_EQ (app->quitRequests, 0);
+    }
+
+    EXPECT_TRUE (Vexa2Simulation::getCallLog().contains ("SetDeviceParam(32768, 29, 3)"));
+    EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), session);
+    EXPECT_FALSE (app->isSilent()) << "a later launch clears the silent flag";
+
+    launchAgain ({ "-newsesion" });
+    EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), juce::File());
+
+    // "-quit" from a later launch ends the loop; the shutdown that follows still stops the engine in order.
+    launchAgain ({ "-quit" });
+    EXPECT_EQ (app->quitRequests, 1);
+    app->shutdown();
+    EXPECT_FALSE (MixerServer::IsRunning());
+    EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().existsAsFile());
+}
+
+TEST_F (VexaKorvalaAppTest, ApplicationCommandsFromClientsRunOnlyWhenAddressedToTheApplication)
+{
+    launch();
+    auto* root = MixerServer::GetRoot();
+
+    struct Case
+    {
+        uint64_t value;
+        int windows, settings;
+    };
+
+    const Case cases[] = {
+        { 0x0002000000005000, 1, 0 }, { 0x0002010000005000, 0, 0 }, { 0x0001000000005000, 0, 0 },
+        { 0x0002000000004000, 0, 1 }, { 0x0002000000007000, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((juce::int64) c.value));
+        app->mixerWindowRequests = app->settingsWindowRequests = 0;
+        ASSERT_EQ (root->SetInt64Value (kPropAppCommand, (int64_t) c.value, 0), kMxSuccess);
+
+        EXPECT_EQ (app->mixerWindowRequests, c.windows);
+        EXPECT_EQ (app->settingsWindowRequests, c.settings);
+    }
+
+    EXPECT_TRUE (VexaAppLoginItem::getEntryFile().existsAsFile()) << "0x7000 adds the login item";
+
+    // The same command through the command manager, as menus and key presses invoke it.
+    app->mixerWindowRequests = 0;
+    app->invokeShowMixerWindow();
+    EXPECT_EQ (app->mixerWindowRequests, 1);
+}
+
+TEST_F (VexaKorvalaAppTest, HotKeysMuteAndStepTheFirstUnitsMonitorLevelWithinItsRange)
+{
+    launch();
+    auto* monitor = monitorOutput();
+    ASSERT_NE (monitor, nullptr);
+
+    const bool muted = monitor->GetBoolValue (kPropMute);
+    ASSERT_TRUE (hotKeys->press (0));
+    EXPECT_EQ (monitor->GetBoolValue (kPropMute), ! muted);
+
+    const struct
+    {
+        float before;
+        int key;
+        float after;
+    } steps[] = { { 0.98f, 1, 1.0f }, { 0.5f, 1, 0.55f }, { 0.02f, 2, 0.0f }, { 0.5f, 2, 0.45f }, { 0.5f, 7, 0.5f } };
+
+    for (const auto& step : steps)
+    {
+        monitor->SetFloatValue (kPropCRMonitorLevelTapered, step.before, 0);
+        hotKeys->press (step.key);
+        EXPECT_NEAR (monitor->GetFloatValue (kPropCRMonitorLevelTapered), step.after, 1e-5f)
+            << step.before << " key " << step.key;
+    }
+
+    app->systemRequestedQuit();
+    EXPECT_FALSE (hotKeys->press (0)) << "the shutdown removes the hot keys";
+}
+
+TEST_F (VexaKorvalaAppTest, HotKeysStayOffWhenTheSettingsSaySo)
+{
+    ASSERT_TRUE (Paths::getSettingsFile ("Tolvane").replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"EnableGlobalHotkeys\" val=\"0\"/>"
+        "</PROPERTIES>\n"));
+    launch();
+
+    EXPECT_FALSE (hotKeys->press (0));
+}
+
+TEST_F (VexaKorvalaAppTest, MixerWindowStateTravelsWithSessionsWhileThereIsNoWindow)
+{
+    launch();
+    EXPECT_EQ (app->SaveClientData (nullptr), nullptr) << "nothing kept yet";
+
+    const auto first = writeSession ("First", "1");
+    writeSession ("Second", "2");
+    EXPECT_TRUE (first.loadFileAsString().contains ("Korvala_Application"));
+
+    ASSERT_EQ (VexaKorvalaApp::getSessionFileManager()->LoadSession (first, false), 0);
+    EXPECT_EQ (keptTab(), "1");
+
+    // The kept state handed back unchanged stays kept, and goes into the last-used session.
+    const auto kept = app->SaveClientData (nullptr);
+    app->LoadClientData (nullptr, *kept);
+    EXPECT_EQ (keptTab(), "1");
+    ASSERT_TRUE (VexaKorvalaApp::getSessionFileManager()->SaveLastUsedSession());
+    EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().loadFileAsString().contains ("tab=\"1\""));
+}
+
+TEST_F (VexaKorvalaAppTest, SleepStopsTheEngineTimersAndWakeRestartsThem)
+{
+    launch();
+    ASSERT_TRUE (MixerServer::GetUpdateTimer()->areTimersRunning());
+
+    app->systemWillSleep();
+    EXPECT_FALSE (MixerServer::GetUpdateTimer()->areTimersRunning());
+
+    app->systemDidWake();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetUpdateTimer()->areTimersRunning(); }));
+}
+
+TEST_F (VexaKorvalaAppTest, UndoAndRedoAreOfferedOnlyWhenThereIsSomethingToUndoOrRedo)
+{
+    launch();
+    auto* manager = VexaKorvalaApp::getCommandManager();
+    auto* monitor = monitorOutput();
+    ASSERT_NE (monitor, nullptr);
+    auto isActive = [&] (juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        app->getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+
+    VexaKorvalaApp::getUndoManager()->clearUndoHistory();
+    EXPECT_FALSE (isActive (0x3000));
+    EXPECT_FALSE (isActive (0x3001));
+    EXPECT_FALSE (manager->invokeDirectly (0x3000, false));
+
+    // An edit through the undo manager the blocks use.
+    const bool muted = monitor->GetBoolValue (kPropMute);
+    VexaKorvalaApp::getUndoManager()->beginNewTransaction();
+    VexaKorvalaApp::getUndoManager()->perform (
+        new MixerSetBoolPropertyAction (monitor->GetObjectId(), kPropMute, ! muted, muted));
+    EXPECT_TRUE (isActive (0x3000));
+
+    EXPECT_TRUE (manager->invokeDirectly (0x3000, false));
+    EXPECT_EQ (monitor->GetBoolValue (kPropMute), muted);
+    EXPECT_TRUE (isActive (0x3001));
+    EXPECT_TRUE (manager->invokeDirectly (0x3001, false));
+    EXPECT_EQ (monitor->GetBoolValue (kPropMute), ! muted);
+}

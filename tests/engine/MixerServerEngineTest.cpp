@@ -1,0 +1,273 @@
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "engine/StPauseMixerServerTimer.h"
+
+using Kind = ScriptedPromptService::Kind;
+using MixerRow = std::tuple<uint64_t, int, bool>;
+using Rows = std::vector<MixerRow>;
+
+namespace
+{
+const juce::String connecting = "Connecting to Tolvane...";
+
+juce::File defaultSessionFile()
+{
+    return Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
+}
+} // namespace
+
+TEST_F (EngineTest, StartBuildsTheSessionForTheConnectedUnitsAndStopSavesTheDefaultSession)
+{
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kTalvern) });
+    start();
+
+    // No last-used session: a new session of the default type had no mixer for these units, so it was replaced
+    // by one built for them, and the second unit was added to it.
+    auto rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, (Rows { { 32768, 0, true }, { 32769, 0, true } }));
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
+    EXPECT_TRUE (root().GetBoolValue (kPropMixMerge)) << "two units of one type are merged";
+    EXPECT_TRUE (sessionName().endsWith ("newDeviceSession"));
+    EXPECT_EQ (countPrompts (Kind::progress, connecting), 2) << "each arriving unit shows the connecting window";
+    EXPECT_EQ (MixerServer::FindObjectById (0), &root());
+    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 1);
+
+    editSession();
+    EXPECT_TRUE (dirty()) << "edits after start mark the session modified";
+
+    MixerServer::Stop();
+    EXPECT_FALSE (MixerServer::IsRunning());
+    EXPECT_EQ (MixerServer::GetRoot(), nullptr);
+    EXPECT_EQ (MixerServer::GetUpdateTimer(), nullptr);
+    EXPECT_EQ (MixerServer::GetDriverRef(), nullptr);
+    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (journal, (std::vector<juce::String> { "pipe server started", "pipe server deleted" }))
+        << "the pipe server goes first, before the Default session is written";
+
+    const auto document = MixerServer::ParseSessionFile (defaultSessionFile());
+    ASSERT_NE (document, nullptr);
+    EXPECT_NE (document->getChildByName ("mixer_server_settings"), nullptr);
+    EXPECT_TRUE (document->toString().contains (">32769<"));
+}
+
+TEST_F (EngineTest, StoppedOrStartedTwiceChangesNothing)
+{
+    MixerServer::Stop();
+    EXPECT_FALSE (defaultSessionFile().exists()) << "a server that never ran saves nothing";
+
+    start();
+    auto* firstRoot = &root();
+    MixerServer::Start();
+    EXPECT_EQ (&root(), firstRoot);
+    EXPECT_EQ (journal.size(), 1u);
+}
+
+TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)
+{
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+    ASSERT_EQ (mixers(), (Rows { { 32768, 0, true } }));
+    const auto session = sessionName();
+
+    // Unplugged: the mixer stays in the session, offline.
+    setUnits ({});
+    tickSecond();
+    EXPECT_EQ (mixers(), (Rows { { 32768, 0, false } }));
+    EXPECT_FALSE (root().GetBoolValue (kPropClockLocked));
+
+    // Another unit of the same type takes over the offline mixer; the session stays.
+    setUnits ({ makeUnit (32780, kTalvern) });
+    tickSecond();
+    EXPECT_EQ (mixers(), (Rows { { 32780, 0, true } }));
+    EXPECT_EQ (sessionName(), session);
+
+    // A unit of another type while every mixer is online is added, not merged.
+    setUnits ({ makeUnit (32780, kTalvern), makeUnit (40000, kT16) });
+    tickSecond();
+    EXPECT_EQ (mixers(), (Rows { { 32780, 0, true }, { 40000, 1, true } }));
+    EXPECT_FALSE (root().GetBoolValue (kPropMixMerge));
+
+    // The same unit back after it left is re-attached to its own mixer.
+    setUnits ({ makeUnit (40000, kT16) });
+    tickSecond();
+    EXPECT_EQ (mixers(), (Rows { { 32780, 0, false }, { 40000, 1, true } }));
+    setUnits ({ makeUnit (32780, kTalvern), makeUnit (40000, kT16) });
+    tickSecond();
+    EXPECT_EQ (mixers(), (Rows { { 32780, 0, true }, { 40000, 1, true } }));
+
+    // A unit no offline mixer fits, while a mixer is offline, replaces the session (the modified one is kept
+    // as an automatic copy first); the next check adds the other connected unit to the new session.
+    editSession();
+    setUnits ({ makeUnit (40000, kT16), makeUnit (50000, kM64) });
+    tickSecond();
+    auto rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, (Rows { { 40000, 1, true }, { 50000, 3, true } }));
+    EXPECT_TRUE (sessionName().endsWith ("newDeviceSession"));
+    EXPECT_FALSE (dirty());
+    EXPECT_EQ (manager->GetModifiedSessions().size(), 1);
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
+}
+
+TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplication)
+{
+    setUnits ({ makeUnit (32768, kTalvern, 0x04000000) });
+    start();
+
+    EXPECT_EQ (mixers(), (Rows { { 32768, 0, false } }));
+    EXPECT_EQ (countPrompts (Kind::progress, connecting), 0);
+    const auto asked = app->commands.size();
+    EXPECT_GE (asked, 1u);
+    EXPECT_EQ (app->commands.front(), ApplicationServices::kOpenMeterApplicationCommand);
+
+    // Every device change checks again: the unit with usable firmware works, the refused one stays offline.
+    setUnits ({ makeUnit (32768, kTalvern, 0x04000000), makeUnit (32769, kTalvern) });
+    tickSecond();
+    EXPECT_GT (app->commands.size(), asked);
+    auto rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, (Rows { { 32768, 0, false }, { 32769, 0, true } }));
+}
+
+TEST_F (EngineTest, SettingsChangedWhileRunningAreKeptForTheNextStart)
+{
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+
+    root().SetIntValue (kPropSampleRate, 48000, 0);
+    root().SetIntValue (kPropClipHold, 3, 0);
+    root().SetIntValue (kPropMaxDelayComp, 2, 0);
+    root().SetBoolValue (kPropPTMode, true, 0);
+    MixerServer::Stop();
+
+    delete GlobalSettings::GetInstanceWithoutCreating();
+    start();
+    EXPECT_EQ (root().GetIntValue (kPropSampleRate), 48000);
+    EXPECT_EQ (root().GetIntValue (kPropClipHold), 3);
+    EXPECT_EQ (root().GetIntValue (kPropMaxDelayComp), 2);
+    EXPECT_TRUE (root().GetBoolValue (kPropPTMode));
+}
+
+TEST_F (EngineTest, OnlyTheOneSecondTickSavesChangedEnginePreferences)
+{
+    start();
+    const auto file = Paths::getSettingsFile ("QX Mixer Engine");
+    GlobalSettings::GetInstance()->SetClipHold (4);
+
+    MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
+    EXPECT_FALSE (file.loadFileAsString().contains ("name=\"kPropClipHold\" val=\"4\""));
+
+    MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+    EXPECT_TRUE (file.loadFileAsString().contains ("name=\"kPropClipHold\" val=\"4\""));
+}
+
+TEST_F (EngineTest, SleepAndWakeSuspendTheDriverAndShowTheConnectingWindowForTheSameUnits)
+{
+    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "20" }, { "DontDeallocatePluginsOnSleep", "1" } });
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+    auto* timer = MixerServer::GetUpdateTimer();
+    timer->startTimers();
+    const auto shown = countPrompts (Kind::progress, connecting);
+
+    MixerServer::Sleep();
+    EXPECT_FALSE (timer->areTimersRunning());
+    EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
+
+    MixerServer::Wake();
+    EXPECT_TRUE (timer->areTimersRunning());
+    EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u);
+    EXPECT_EQ (countPrompts (Kind::progress, connecting), shown + 1);
+
+    // Other units after the sleep: no connecting window.
+    MixerServer::Sleep();
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    MixerServer::Wake();
+    EXPECT_EQ (countPrompts (Kind::progress, connecting), shown + 1);
+}
+
+/** A prompt service whose notice box runs something while it is open, as the system would by sleeping. */
+class PromptWithWork : public ScriptedPromptService
+{
+public:
+    std::function<void()> whileOpen;
+
+protected:
+    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons) override
+    {
+        if (buttons.size() == 1 && whileOpen)
+            whileOpen();
+
+        return ScriptedPromptService::runQuestion (icon, title, message, buttons);
+    }
+};
+
+TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAloneMeanwhile)
+{
+    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "20" }, { "DontDeallocatePluginsOnSleep", "1" } });
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+
+    auto service = std::make_unique<PromptWithWork>();
+    auto* mixdownPrompts = service.get();
+    auto previous = PromptService::install (std::move (service));
+    bool inMixdown = false;
+    mixdownPrompts->whileOpen = [&]
+    {
+        inMixdown = MixerServer::IsInMixdownMode();
+        MixerServer::Sleep();
+        MixerServer::Wake();
+    };
+
+    MixerServer::EnterMixdownMode();
+    EXPECT_TRUE (inMixdown);
+    EXPECT_FALSE (MixerServer::IsInMixdownMode());
+    EXPECT_EQ (Vexa2Simulation::getPowerState(), 0u) << "no suspend or resume during mixdown mode";
+    EXPECT_TRUE (MixerServer::GetUpdateTimer()->areTimersRunning()) << "the timers still stop and start again";
+
+    // Cancel asks and does nothing more.
+    inMixdown = false;
+    mixdownPrompts->answerQuestion (1);
+    MixerServer::EnterMixdownMode();
+    EXPECT_FALSE (inMixdown);
+
+    MixerServer::TwiddlePlugins();
+    juce::StringArray titles;
+
+    for (const auto& record : mixdownPrompts->getRecords())
+        if (record.kind == Kind::question)
+            titles.add (record.title);
+
+    EXPECT_EQ (titles, juce::StringArray ({ "Korvala - Enter Mixdown Mode", "Korvala", "Korvala - Enter Mixdown Mode",
+                                            "Korvala - Twiddle Plugins" }));
+    PromptService::install (std::move (previous));
+}
+
+TEST_F (EngineTest, PauseScopeRestartsOnlyTimersItStopped)
+{
+    start();
+    auto* timer = MixerServer::GetUpdateTimer();
+
+    {
+        const StPauseMixerServerTimer pause (true);
+        EXPECT_FALSE (timer->areTimersRunning());
+    }
+
+    EXPECT_FALSE (timer->areTimersRunning()) << "the timers were stopped before the scope";
+
+    timer->startTimers();
+
+    {
+        const StPauseMixerServerTimer pause (true);
+        EXPECT_FALSE (timer->areTimersRunning());
+    }
+
+    EXPECT_TRUE (timer->areTimersRunning());
+
+    {
+        const StPauseMixerServerTimer keep (false);
+        EXPECT_TRUE (timer->areTimersRunning());
+    }
+}

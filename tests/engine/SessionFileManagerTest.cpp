@@ -1,0 +1,265 @@
+#include "tests/mixer/EngineTestFixture.h"
+
+using Kind = ScriptedPromptService::Kind;
+
+namespace
+{
+// The ask-to-save question's buttons.
+constexpr int kSave = 0, kDontSave = 1, kCancel = 2;
+
+class SessionFileTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        setUnits ({ makeUnit (32768, kTalvern) });
+        start();
+    }
+
+    static juce::File sessionsFolder() { return Paths::getDefaultSessionsFolder(); }
+
+    /** Saves the running session to a file in the sessions folder. */
+    juce::File saveAs (const juce::String& name)
+    {
+        const auto file = sessionsFolder().getChildFile (name + ".vexamix");
+        EXPECT_TRUE (manager->SaveSessionToFile (file));
+        return file;
+    }
+
+    static float tempo() { return root().GetFloatValue (kPropTempo); }
+};
+} // namespace
+
+TEST_F (SessionFileTest, SaveAsWritesTheSessionAndMakesItCurrent)
+{
+    editSession();
+    prompts->answerChooser (sessionsFolder().getChildFile ("Mix.VEXAMIX"));
+    ASSERT_TRUE (manager->SaveSessionAs());
+
+    const auto file = sessionsFolder().getChildFile ("Mix.VEXAMIX.vexamix");
+    EXPECT_TRUE (file.existsAsFile()) << "the extension is compared exactly";
+    EXPECT_EQ (manager->GetSessionFile(), file);
+    EXPECT_EQ (sessionName(), file.getFullPathName());
+    EXPECT_FALSE (dirty());
+
+    const auto document = MixerServer::ParseSessionFile (file);
+    ASSERT_NE (document, nullptr);
+    const auto* settings = document->getChildByName ("korvala_settings");
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getStringAttribute ("version"), "1");
+    EXPECT_FALSE (settings->hasAttribute ("origSessionPath"));
+    EXPECT_NE (document->getChildByName ("mixer_tree"), nullptr);
+
+    // Save writes to the current file without asking.
+    editSession();
+    EXPECT_TRUE (manager->SaveSession());
+    EXPECT_FALSE (dirty());
+    EXPECT_EQ (countPrompts (Kind::fileToSave, "Save session file as:"), 1);
+}
+
+TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionModified)
+{
+    editSession();
+
+    // Cancelled chooser.
+    EXPECT_FALSE (manager->SaveSessionAs());
+    EXPECT_FALSE (manager->SaveSession()) << "an untitled session saves through Save As";
+
+    // A place that cannot be written: below a plain file.
+    const auto blocked = home.getHome().getChildFile ("blocked");
+    ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
+    prompts->answerChooser (blocked.getChildFile ("Mix.vexamix"));
+    EXPECT_FALSE (manager->SaveSessionAs());
+    EXPECT_EQ (manager->GetSessionFile(), juce::File());
+    EXPECT_TRUE (dirty());
+
+    // Asked to save before a load, Save that fails stops the load: the modified session is not discarded.
+    const auto other = saveAs ("Other");
+    manager->ClearSessionFile();
+    editSession();
+    const auto edited = tempo();
+    prompts->answerQuestion (kSave);
+    EXPECT_EQ (manager->LoadSession (other, true), kMxErrSession);
+    EXPECT_EQ (tempo(), edited);
+    EXPECT_TRUE (dirty());
+}
+
+TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANewSession)
+{
+    const auto saved = saveAs ("Saved");
+    const auto savedTempo = tempo();
+    editSession();
+
+    // Cancel: nothing happens.
+    prompts->answerQuestion (kCancel);
+    EXPECT_FALSE (manager->OpenSession());
+    EXPECT_EQ (countPrompts (Kind::fileToOpen, "Choose a session file to open:"), 0);
+    EXPECT_TRUE (dirty());
+
+    // Don't Save: the chosen file is loaded as it was saved.
+    prompts->answerQuestion (kDontSave);
+    prompts->answerChooser (saved);
+    EXPECT_TRUE (manager->OpenSession());
+    EXPECT_EQ (tempo(), savedTempo);
+    EXPECT_FALSE (dirty());
+    EXPECT_EQ (manager->GetSessionFile(), saved);
+
+    // A file that is no session: a new session of the default type, with no file to overwrite.
+    const auto broken = sessionsFolder().getChildFile ("Broken.vexamix");
+    ASSERT_TRUE (broken.replaceWithText ("not a session"));
+    prompts->answerChooser (broken);
+    EXPECT_TRUE (manager->OpenSession());
+    EXPECT_EQ (manager->GetSessionFile(), juce::File());
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
+    EXPECT_GE (root().GetMixerCount(), 1);
+
+    // A direct load of a broken file keeps the current file and its name.
+    manager->SetSessionFile (saved);
+    EXPECT_EQ (manager->LoadSession (broken, false), kMxErrSession);
+    EXPECT_EQ (sessionName(), saved.getFullPathName());
+}
+
+TEST_F (SessionFileTest, ModifiedSessionsLeaveAutomaticCopiesThatBringBackTheirFileAndState)
+{
+    const auto first = saveAs ("First");
+    const auto second = saveAs ("Second");
+    manager->SetSessionFile (first);
+    editSession();
+    const auto editedTempo = tempo();
+
+    // Loading another session keeps an automatic copy of the modified one.
+    ASSERT_EQ (manager->LoadSession (second, false), kMxSuccess);
+    const auto copy = Paths::getModifiedSessionsFolder().getChildFile ("First.vexamix");
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (manager->GetModifiedSessions(), juce::Array<juce::File> { copy });
+
+    // Loading the copy brings back the edited session under its own file, modified, and removes the copy.
+    ASSERT_EQ (manager->LoadSession (copy, false), kMxSuccess);
+    EXPECT_EQ (manager->GetSessionFile(), first);
+    EXPECT_TRUE (dirty());
+    EXPECT_EQ (tempo(), editedTempo);
+    EXPECT_FALSE (copy.exists());
+
+    // A session without changes leaves no copy, unless it is the external sync session; an untitled one is
+    // kept as "newSession".
+    manager->SaveSession();
+    manager->AutoSave();
+    EXPECT_TRUE (manager->GetModifiedSessions().isEmpty());
+    manager->SetSessionFile (sessionsFolder().getChildFile ("extAppSyncSession.vexamix"));
+    manager->AutoSave();
+    manager->ClearSessionFile();
+    editSession();
+    manager->AutoSave();
+    EXPECT_TRUE (Paths::getModifiedSessionsFolder().getChildFile ("extAppSyncSession.vexamix").existsAsFile());
+    EXPECT_TRUE (Paths::getModifiedSessionsFolder().getChildFile ("newSession.vexamix").existsAsFile());
+}
+
+TEST_F (SessionFileTest, OnlyTheNewestFiveAutomaticCopiesAreKept)
+{
+    const auto folder = Paths::getModifiedSessionsFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto now = juce::Time::getCurrentTime();
+
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto file = folder.getChildFile ("Copy " + juce::String (i) + ".vexamix");
+        ASSERT_TRUE (file.replaceWithText ("<vexa_mixer_session/>"));
+        ASSERT_TRUE (file.setLastModificationTime (now - juce::RelativeTime::hours (10 - i)));
+    }
+
+    ASSERT_TRUE (folder.getChildFile ("Same time.vexamix").replaceWithText ("<vexa_mixer_session/>"));
+    ASSERT_TRUE (
+        folder.getChildFile ("Same time.vexamix").setLastModificationTime (now - juce::RelativeTime::hours (4)));
+    ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("kept"));
+
+    EXPECT_EQ (manager->GetModifiedSessions().getFirst().getFileName(), "Copy 6.vexamix");
+    EXPECT_EQ (manager->GetModifiedSessions().size(), 8) << "copies of equal time are all listed";
+
+    editSession();
+    manager->AutoSave();
+
+    juce::StringArray kept;
+
+    for (const auto& file : manager->GetModifiedSessions())
+        kept.add (file.getFileName());
+
+    EXPECT_EQ (kept, juce::StringArray ({ "newSession.vexamix", "Copy 6.vexamix", "Same time.vexamix", "Copy 5.vexamix",
+                                          "Copy 4.vexamix" }));
+    EXPECT_TRUE (folder.getChildFile ("notes.txt").existsAsFile());
+}
+
+TEST_F (SessionFileTest, TheLastUsedSessionComesBackAtTheNextStartWithItsFileAndModifiedState)
+{
+    const auto file = saveAs ("Live Set");
+    editSession();
+    const auto editedTempo = tempo();
+    ASSERT_TRUE (manager->SaveLastUsedSession());
+
+    MixerServer::Stop();
+    EXPECT_TRUE (Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix").existsAsFile());
+    start();
+
+    EXPECT_EQ (manager->GetSessionFile(), file);
+    EXPECT_EQ (sessionName(), file.getFullPathName());
+    EXPECT_TRUE (dirty());
+    EXPECT_EQ (tempo(), editedTempo);
+    EXPECT_TRUE (Paths::getLastUsedSessionFile().existsAsFile()) << "the last-used copy is not consumed";
+}
+
+TEST_F (SessionFileTest, ACopyPathInsideTheSnapshotsFolderNamesTheSnapshot)
+{
+    const auto snapshot = Paths::getSnapshotsFolder().getChildFile ("Live/003 - Verse.vexamix");
+    ASSERT_TRUE (snapshot.getParentDirectory().createDirectory());
+    manager->SetSessionFile (snapshot);
+    ASSERT_TRUE (manager->SaveLastUsedSession());
+    manager->ClearSessionFile();
+
+    ASSERT_EQ (manager->LoadSession (Paths::getLastUsedSessionFile(), false), kMxSuccess);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "Live/003 - Verse");
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "Live/003 - Verse");
+}
+
+TEST_F (SessionFileTest, CopyAttributesInAnyOtherFileAreIgnored)
+{
+    const auto target = sessionsFolder().getChildFile ("Precious.vexamix");
+    ASSERT_TRUE (target.replaceWithText ("keep me"));
+    manager->SetSessionFile (target);
+    ASSERT_TRUE (manager->WriteAutoSaveFile (sessionsFolder().getChildFile ("Received.vexamix")));
+    manager->ClearSessionFile();
+
+    const auto received = sessionsFolder().getChildFile ("Received.vexamix");
+    ASSERT_EQ (manager->LoadSession (received, false), kMxSuccess);
+    EXPECT_EQ (manager->GetSessionFile(), received) << "the path stored in the file is not taken";
+    EXPECT_TRUE (received.existsAsFile());
+
+    manager->SaveSession();
+    EXPECT_EQ (target.loadFileAsString(), "keep me");
+}
+
+TEST_F (SessionFileTest, NewSessionAsksFirstAndLeavesNoCurrentFile)
+{
+    saveAs ("Before");
+    editSession();
+
+    prompts->answerQuestion (kCancel);
+    EXPECT_FALSE (manager->NewSession (-1));
+    EXPECT_TRUE (dirty());
+
+    prompts->answerQuestion (kDontSave);
+    EXPECT_TRUE (manager->NewSession (-1));
+    EXPECT_EQ (manager->GetSessionFile(), juce::File());
+    EXPECT_EQ (sessionName(), "");
+    EXPECT_FALSE (dirty());
+    EXPECT_EQ (root().GetMixerCount(), 1);
+    EXPECT_EQ (std::get<0> (mixers().front()), 32768u) << "the new session is for the running unit";
+    EXPECT_TRUE (std::get<2> (mixers().front()));
+
+    // The question names the session, and Save is offered as "Save" since it has a file.
+    const auto& asked = prompts->getRecords();
+    const auto question =
+        std::find_if (asked.begin(), asked.end(), [] (const auto& r) { return r.kind == Kind::question; });
+    ASSERT_NE (question, asked.end());
+    EXPECT_EQ (question->message, "Korvala session \"Before\" has been modified.");
+    EXPECT_EQ (question->buttons, juce::StringArray ({ "Save", "Don't Save", "Cancel" }));
+}

@@ -1,0 +1,266 @@
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "mixer/CMxInput.h"
+#include "mixer/ModalAlertRequest.h"
+#include "platform/osdata/OsDataStore.h"
+
+namespace
+{
+class SessionLoadingTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        setUnits ({ makeUnit (32768, kTalvern) });
+        start();
+    }
+
+    static juce::String sessionText()
+    {
+        const auto document = MixerServer::CreateSessionDocument (&root());
+        return document->toString();
+    }
+
+    static std::vector<uint32_t> mixerIds()
+    {
+        std::vector<uint32_t> ids;
+
+        for (int i = 0, n = root().GetMixerCount(); i < n; ++i)
+            ids.push_back (root().CMxBase::FindChild (kMixer, i)->GetObjectId());
+
+        return ids;
+    }
+
+    static int mixerState() { return root().GetIntValue (kPropMixerState); }
+};
+
+/** A prompt service whose questions run something while they are open. */
+class PromptRunningWork : public ScriptedPromptService
+{
+public:
+    std::function<void()> whileOpen;
+
+protected:
+    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons) override
+    {
+        if (auto work = std::exchange (whileOpen, nullptr))
+            work();
+
+        return ScriptedPromptService::runQuestion (icon, title, message, buttons);
+    }
+};
+} // namespace
+
+TEST_F (SessionLoadingTest, ASessionOfTheSameTypeLoadsIntoTheRunningMixersAndItsChangesMarkTheSession)
+{
+    const auto ids = mixerIds();
+    auto text = sessionText().replace (">32768<", ">32790<");
+    root().SetFloatValue (kPropTempo, 150.0f, 0);
+    ASSERT_TRUE (manager->SaveSessionToFile (Paths::getDefaultSessionsFolder().getChildFile ("Same.vexamix")));
+    ASSERT_FALSE (dirty());
+
+    ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    EXPECT_EQ (mixerIds(), ids) << "no rebuild for another unit of the same type";
+    EXPECT_EQ (mixerState(), kMixerStateRunning);
+    EXPECT_TRUE (dirty()) << "values read into the running mixers are changes of the session";
+    EXPECT_TRUE (MixerServer::IsSessionLoaded());
+}
+
+TEST_F (SessionLoadingTest, MixersAddedKeepTheModifiedMarkAndARemovalRebuildsTheRest)
+{
+    editSession();
+    MixerServer::AddMixer (1);
+    MixerServer::AddMixer (0);
+    ASSERT_EQ (root().GetMixerCount(), 3);
+    EXPECT_TRUE (dirty()) << "adding a mixer does not clear the modified mark";
+    EXPECT_EQ (mixerState(), kMixerStateRunning);
+
+    prompts->answerChooser (Paths::getDefaultSessionsFolder().getChildFile ("Three"));
+    ASSERT_TRUE (manager->SaveSession());
+    ASSERT_FALSE (dirty());
+
+    const auto before = mixerIds();
+    const auto types = []
+    {
+        std::vector<int> t;
+        for (auto& row : mixers())
+            t.push_back (std::get<1> (row));
+        return t;
+    };
+    ASSERT_EQ (types(), (std::vector<int> { 0, 1, 0 }));
+
+    MixerServer::RemoveMixer (root().CMxBase::FindChild (kMixer, 1));
+    EXPECT_EQ (types(), (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (std::get<0> (mixers().front()), 32768u);
+
+    for (const auto id : mixerIds())
+        EXPECT_EQ (std::find (before.begin(), before.end(), id), before.end()) << "rebuilt mixers get new ids";
+
+    EXPECT_TRUE (dirty());
+    EXPECT_EQ (mixerState(), kMixerStateRunning);
+
+    MixerServer::RemoveMixer (nullptr);
+    EXPECT_EQ (root().GetMixerCount(), 2);
+}
+
+TEST_F (SessionLoadingTest, ATypeWithoutDefaultSessionChangesNothing)
+{
+    const auto ids = mixerIds();
+    MixerServer::NewSession (2, ~uint64_t { 0 });
+    MixerServer::AddMixer (2);
+    EXPECT_EQ (mixerIds(), ids);
+    EXPECT_EQ (mixerState(), kMixerStateRunning);
+    EXPECT_EQ (MixerServer::LoadDefaultSessionForType (2, 5, true), nullptr);
+}
+
+TEST_F (SessionLoadingTest, CancellingTheNewerVersionQuestionOfARebuildKeepsTheRunningSession)
+{
+    MixerServer::AddMixer (1);
+    const auto twoMixers = sessionText().replace ("type=\"kMixer\" relative_index=\"1\" version=\"1\"",
+                                                  "type=\"kMixer\" relative_index=\"1\" version=\"9\"");
+    ASSERT_TRUE (twoMixers.contains ("version=\"9\""));
+    MixerServer::NewSession (0, 32768);
+    const auto ids = mixerIds();
+
+    prompts->answerQuestion (1);
+    EXPECT_EQ (MixerServer::LoadSessionText (twoMixers, 0, false), kMxErrSession);
+    EXPECT_EQ (mixerIds(), ids);
+    EXPECT_EQ (mixerState(), kMixerStateRunning);
+
+    // OK loads it, asking once.
+    const auto asked = prompts->getRecords().size();
+    EXPECT_EQ (MixerServer::LoadSessionText (twoMixers, 0, false), kMxSuccess);
+    EXPECT_EQ (root().GetMixerCount(), 2);
+    EXPECT_EQ (prompts->getRecords().size(), asked + 1);
+    EXPECT_EQ (mixerState(), kMixerStateRunning);
+}
+
+TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
+{
+    MixerServer::AddMixer (1);
+    const auto twoMixers = sessionText();
+    MixerServer::NewSession (0, 32768);
+
+    auto service = std::make_unique<PromptRunningWork>();
+    auto* running = service.get();
+    auto previous = PromptService::install (std::move (service));
+    int resultInside = -1, mixersInside = -1;
+    running->whileOpen = [&]
+    {
+        resultInside = MixerServer::LoadSessionText (twoMixers, 0, false);
+        mixersInside = root().GetMixerCount();
+    };
+
+    running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" });
+    EXPECT_EQ (resultInside, kMxSuccess);
+    EXPECT_EQ (mixersInside, 1) << "nothing changed while the prompt was open";
+    EXPECT_EQ (MixerServer::GetNumQueuedWork(), 1);
+
+    EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
+    EXPECT_EQ (root().GetMixerCount(), 2);
+    PromptService::install (std::move (previous));
+}
+
+TEST_F (SessionLoadingTest, OneSecondUpdateFollowsEditModeAndLoadFigures)
+{
+    SimulationScenario::Unit four = makeUnit (32768, kTalvern), two = makeUnit (32769, kTalvern);
+    four.dsps.assign (4, {});
+    two.dsps.assign (2, {});
+
+    for (auto& dsp : four.dsps)
+        dsp.load = 5000;
+
+    for (auto& dsp : two.dsps)
+        dsp.load = 2000;
+
+    setUnits ({ four, two });
+    tickSecond();
+    EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTotalDSPLoad), 40.0f);
+    EXPECT_EQ (root().GetIntValue (kPropControlsMode), 2) << "no stored edit mode reads as linear";
+
+    QX::OsDataSetVal ("Software\\Brenmoor\\Fluxon\\Vexa Quenlix", "EditMode", 0x1001, 0);
+    tickSecond();
+    EXPECT_EQ (root().GetIntValue (kPropControlsMode), 1);
+}
+
+TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
+{
+    struct Case
+    {
+        int buttons;
+        int chosen;
+        int value;
+    };
+
+    const Case cases[] = { { 1, 0, 0 }, { 2, 0, 1 }, { 2, 1, 0 }, { 3, 0, 1 }, { 3, 1, 2 }, { 3, 2, 0 } };
+    auto service = std::make_unique<ScriptedPromptService>();
+    auto* script = service.get();
+    auto previous = PromptService::install (std::move (service));
+
+    for (const auto& c : cases)
+    {
+        ModalAlertRequest alert { "Title", "Text", "Yes", "No", "Later", 2, c.buttons };
+        script->answerQuestion (c.chosen);
+        EXPECT_EQ (alert.Run(), c.value) << c.buttons << " buttons, chosen " << c.chosen;
+        EXPECT_EQ (script->getRecords().back().buttons.size(), c.buttons);
+        EXPECT_EQ (script->getRecords().back().icon, PromptService::Icon::warning);
+    }
+
+    PromptService::install (std::move (previous));
+}
+
+TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningItOn)
+{
+    CMxInput* preamp = nullptr;
+    auto* mixer = root().CMxBase::FindChild (kMixer, 0);
+
+    for (int i = 0; preamp == nullptr && i < mixer->NumChildrenOfType (kInput); ++i)
+        if (auto* input = dynamic_cast<CMxInput*> (mixer->FindChild (kInput, i));
+            input != nullptr && input->HasPreamp())
+            preamp = input;
+
+    ASSERT_NE (preamp, nullptr);
+    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
+    const auto withPhantom = sessionText();
+    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+    const auto asked = prompts->getRecords().size();
+
+    // A second load of the same text is a reload: the unit had no phantom power before it, so the user is asked.
+    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    prompts->answerQuestion (1);
+    ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+
+    ASSERT_GT (prompts->getRecords().size(), asked);
+    EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
+    EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable)) << "Cancel keeps phantom power off";
+}
+
+// JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
+// sending). Work handed in afterwards must land in a live queue and still run once the model is free. The
+// shutdown runs in a child process, so the singletons of this test binary stay alive.
+TEST (ModelWorkQueueDeathTest, WorkHandedInAfterJuceShutsItsSingletonsDownStillRuns)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            MixerServer::RunWhenModelIsFree ([] {});
+            juce::DeletedAtShutdown::deleteAll();
+
+            auto service = std::make_unique<PromptRunningWork>();
+            auto* running = service.get();
+            auto previous = PromptService::install (std::move (service));
+            bool ran = false;
+            running->whileOpen = [&] { MixerServer::RunWhenModelIsFree ([&] { ran = true; }); };
+            running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" });
+
+            const bool queuedWhileOpen = ! ran && MixerServer::GetNumQueuedWork() == 1;
+            const bool ranAfterwards = pumpMessagesUntil ([&] { return ran; });
+            PromptService::install (std::move (previous));
+            std::_Exit (queuedWhileOpen && ranAfterwards ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
+}

@@ -1,0 +1,133 @@
+#include "platform/text/BoundedDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += text;
+
+    return result;
+}
+
+// The depth of the tree the parser built, counted without recursion.
+int treeDepth (const juce::XmlElement& root)
+{
+    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
+    int deepest = 0;
+
+    while (! pending.empty())
+    {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max (deepest, depth);
+
+        for (auto* child : element->getChildIterator())
+            if (! child->isTextElement())
+                pending.push_back ({ child, depth + 1 });
+    }
+
+    return deepest;
+}
+} // namespace
+
+TEST (BoundedDocumentTest, JsonNestingCountsOnlyBracketsOutsideStrings)
+{
+    const std::pair<const char*, int> cases[] = {
+        { R"({"a": [1, {"b": 2}], "c": {}})", 3 },
+        { R"(["[[[[", "{{"])", 1 },
+        { R"(["a\"[[[[", 1])", 1 },
+        { R"(['"', [[1]]])", 3 },   // single-quoted strings are strings too
+        { R"(]]]]}} [[1]])", 2 },   // stray closers do not make room for more
+        { "", 0 },
+    };
+
+    for (const auto& [text, depth] : cases)
+        EXPECT_EQ (BoundedDocument::jsonNesting (text), depth) << text;
+}
+
+TEST (BoundedDocumentTest, XmlNestingFollowsWhatTheParserReadsAsElements)
+{
+    const int refused = BoundedDocument::maxNesting + 1;
+    const std::pair<const char*, int> cases[] = {
+        { R"(<a><b/><c x="1"><d>text</d></c></a>)", 3 },
+        { "<a><!-- <b><b><b> --></a>", 1 },
+        { "<a><![CDATA[<b><b>]]></a>", 1 },
+        { "<?xml version=\"1.0\"?><a><?pi <b><b> ?></a>", 1 },
+        // Quoted attribute values hide "/>" and closing tags; a comment between attributes is skipped.
+        { R"(<a x="/>"><b y='</a>'><c/></b></a>)", 2 },
+        { "<a <!-- /> -->><b></b></a>", 2 },
+        // The parser reads an unknown entity whose name starts with '<' as elements.
+        { "<a>&<b><c>;</a>", 3 },
+        // A bad hexadecimal reference swallows the '<' of the closing tag after it.
+        { "<a>&#x</a><b></b></a>", 2 },
+        // A quote where no attribute value may start hides nothing: the parser gives up on that element and
+        // reads on after it.
+        { "<r><a '<b><c></c></b>'></r>", 3 },
+        // Entities declared in a DOCTYPE, and a reference cut short at the end, are refused outright.
+        { "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", refused },
+        { "<!DOCTYPE a [<!entity e \"x\">]><a/>", refused },
+        { "<a>&#x", refused },
+        // The parser goes round for ever on text that follows a processing instruction.
+        { "<a><?pi?>text</a>", refused },
+        { "<a>text<?pi?><b/></a>", 1 },
+    };
+
+    for (const auto& [text, depth] : cases)
+        EXPECT_EQ (BoundedDocument::xmlNesting (text), depth) << text;
+
+    // Whatever the parser builds is never deeper than the scan said (an element without children adds a level
+    // to the tree but none to the parse).
+    for (const auto& [text, depth] : cases)
+    {
+        if (depth < refused)
+        {
+            if (auto parsed = juce::XmlDocument (text).getDocumentElement())
+            {
+                EXPECT_LE (treeDepth (*parsed), depth + 1) << text;
+            }
+        }
+    }
+}
+
+TEST (BoundedDocumentTest, DocumentsUpToTheLimitParseAndDeeperOnesAreRefusedWithATrace)
+{
+    const int limit = BoundedDocument::maxNesting;
+    const auto xmlOf = [] (int depth) { return repeated ("<o>", depth) + repeated ("</o>", depth); };
+    const auto jsonOf = [] (int depth) { return repeated ("[", depth) + repeated ("]", depth); };
+
+    auto atLimit = BoundedDocument::parseXml (juce::String (xmlOf (limit)));
+    ASSERT_NE (atLimit, nullptr);
+    EXPECT_EQ (treeDepth (*atLimit), limit);
+    EXPECT_TRUE (BoundedDocument::parseJson (juce::String (jsonOf (limit))).isArray());
+
+    for (const auto& deep : { xmlOf (limit + 1), "<mixer_tree version=\"2\">" + repeated ("<object>", 200000) })
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ (BoundedDocument::parseXml (juce::String (deep)), nullptr);
+        EXPECT_EQ (testing::internal::GetCapturedStdout(),
+                   "ERROR: XML document refused: nested deeper than 256 levels\n");
+    }
+
+    for (const auto& deep : { jsonOf (limit + 1), repeated ("{\"a\":", 100000) })
+    {
+        testing::internal::CaptureStdout();
+        juce::var result = 1;
+        EXPECT_TRUE (BoundedDocument::parseJson (juce::String (deep), result).failed());
+        EXPECT_TRUE (result.isVoid());
+        EXPECT_EQ (testing::internal::GetCapturedStdout(),
+                   "ERROR: JSON document refused: nested deeper than 256 levels\n");
+    }
+
+    // Files go through the same check.
+    const auto file = juce::File::createTempFile (".xml");
+    ASSERT_TRUE (file.replaceWithText (xmlOf (limit + 1)));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ (BoundedDocument::parseXml (file), nullptr);
+    EXPECT_NE (testing::internal::GetCapturedStdout().find ("ERROR: XML document refused"), std::string::npos);
+    file.deleteFile();
+}

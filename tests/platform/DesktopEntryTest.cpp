@@ -1,0 +1,114 @@
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/desktop/VexaAppLoginItem.h"
+#include "platform/paths/Paths.h"
+
+#include "TempHome.h"
+#include "TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST (DesktopEntryTest, ExecArgumentsSurviveQuoting)
+{
+    const juce::StringArray arguments = { "/opt/Fluxon Tools/Gaugewell & Control Panel",
+                                          "plain",
+                                          "quote\" back\\slash `tick` $HOME",
+                                          "100%",
+                                          "",
+                                          juce::String::fromUTF8 ("K\xc3\xa4nal\ttab\nline") };
+
+    juce::String exec;
+
+    for (const auto& argument : arguments)
+        exec << (exec.isEmpty() ? "" : " ") << DesktopEntry::quoteExecArgument (argument);
+
+    const auto entry = DesktopEntry::parse ("[Desktop Entry]\nExec=" + exec + "\n");
+    EXPECT_EQ (entry.getExecArguments(), arguments) << exec;
+
+    // A bare path with reserved characters would have split or run a shell operator: it is quoted.
+    EXPECT_EQ (DesktopEntry::quoteExecArgument ("/a b&c"), "\"/a b&c\"");
+    EXPECT_EQ (DesktopEntry::quoteExecArgument ("/usr/bin/korvala"), "/usr/bin/korvala");
+}
+
+TEST (DesktopEntryTest, ReadsTheMainGroupOnly)
+{
+    const auto entry = DesktopEntry::parse ("# comment\n"
+                                            "[Desktop Entry]\n"
+                                            "Name=Gauge\\swell\n"
+                                            "Name[de]=Anzeige\n"
+                                            "Exec=gaugewell --open %F %% \"%u\"\n"
+                                            "Exec=second\n"
+                                            "[Desktop Action New]\n"
+                                            "Icon=elsewhere\n");
+
+    EXPECT_EQ (entry.getValue ("Name"), "Gauge well");
+    EXPECT_EQ (entry.getValue ("Name[de]"), "Anzeige");
+    EXPECT_EQ (entry.getValue ("Icon"), "");
+    EXPECT_EQ (entry.getExecArguments(), juce::StringArray ({ "gaugewell", "--open", "%" }));
+
+    EXPECT_TRUE (DesktopEntry::parse ("[Desktop Entry]\nExec=\"open quote\n").getExecArguments().isEmpty());
+    EXPECT_TRUE (DesktopEntry::parse ("Exec=outside the group\n").getExecArguments().isEmpty());
+}
+
+class LoginItemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (program.getParentDirectory().createDirectory());
+        ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\n"));
+        VexaAppLoginItem::setExecutableForTesting (program);
+    }
+
+    void TearDown() override { VexaAppLoginItem::setExecutableForTesting ({}); }
+
+    juce::File autostart() const { return Paths::getAutostartFolder(); }
+
+    TempHome temp;
+    juce::File program = temp.getHome().getChildFile ("Fluxon Apps/Korvala & Co");
+};
+
+TEST_F (LoginItemTest, AddsAnEntryThatStartsTheProgram)
+{
+    VexaAppLoginItem::addLoginItem();
+
+    const auto file = VexaAppLoginItem::getEntryFile();
+    EXPECT_EQ (file.getParentDirectory(), temp.getHome().getChildFile (".config/autostart"));
+
+    const auto entry = DesktopEntry::read (file);
+    EXPECT_FALSE (file.loadFileAsString().containsChar ('\r'));
+    EXPECT_EQ (entry.getValue ("Type"), "Application");
+    EXPECT_EQ (entry.getExecArguments(), juce::StringArray (program.getFullPathName()));
+
+    // Adding again keeps one entry.
+    VexaAppLoginItem::addLoginItem();
+    EXPECT_EQ (autostart().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (LoginItemTest, RemovesOnlyEntriesOfThisProgram)
+{
+    VexaAppLoginItem::addLoginItem();
+
+    // A second entry reaching the program through a link, one for another program, and one merely named alike.
+    const auto link = temp.getHome().getChildFile ("korvala-link");
+    ASSERT_TRUE (program.createSymbolicLink (link, true));
+    const auto write = [this] (const juce::String& name, const juce::String& exec)
+    {
+        ASSERT_TRUE (autostart().getChildFile (name).replaceWithText ("[Desktop Entry]\nExec=" + exec + "\n"));
+    };
+    write ("linked.desktop", DesktopEntry::quoteExecArgument (link.getFullPathName()) + " -hidden");
+    write ("other.desktop", "/usr/bin/other-program");
+    write ("Korvala & Co.desktop.bak.desktop", "korvala");
+
+    VexaAppLoginItem::removeLoginItem();
+
+    EXPECT_FALSE (VexaAppLoginItem::getEntryFile().exists());
+    EXPECT_FALSE (autostart().getChildFile ("linked.desktop").exists());
+    EXPECT_TRUE (autostart().getChildFile ("other.desktop").exists());
+    EXPECT_TRUE (autostart().getChildFile ("Korvala & Co.desktop.bak.desktop").exists());
+    EXPECT_TRUE (program.existsAsFile());
+
+    // With no autostart folder at all, removing does nothing.
+    ASSERT_TRUE (autostart().deleteRecursively());
+    VexaAppLoginItem::removeLoginItem();
+    EXPECT_FALSE (autostart().exists());
+}

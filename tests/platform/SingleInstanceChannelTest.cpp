@@ -1,0 +1,171 @@
+#include "platform/desktop/SingleInstanceChannel.h"
+#include "platform/paths/Paths.h"
+
+#include "MessagePump.h"
+#include "TempHome.h"
+#include "TestPrinters.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class SingleInstanceChannelTest : public ::testing::Test
+{
+protected:
+    SingleInstanceChannel::CommandLineCallback collect()
+    {
+        return [this] (const juce::StringArray& arguments) { received.push_back (arguments); };
+    }
+
+    TempHome temp;
+    std::vector<juce::StringArray> received;
+};
+
+TEST_F (SingleInstanceChannelTest, LaterLaunchHandsItsArgumentsToTheRunningOne)
+{
+    SingleInstanceChannel first ("Tolvane");
+    ASSERT_EQ (first.start ({ "-first" }, collect()), SingleInstanceChannel::Role::primary);
+    EXPECT_TRUE (Paths::getRuntimeFolder().getChildFile ("Tolvane.socket").exists());
+
+    const juce::StringArray arguments = { "-mixer", "/home/me/My Sessions/Live Set.vexamix", "", "-quit",
+                                          juce::String::fromUTF8 ("K\xc3\xa4nal") };
+    SingleInstanceChannel second ("Tolvane");
+    EXPECT_EQ (second.start (arguments, collect()), SingleInstanceChannel::Role::handedOver);
+
+    SingleInstanceChannel third ("Tolvane");
+    EXPECT_EQ (third.start ({}, collect()), SingleInstanceChannel::Role::handedOver);
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return received.size() == 2; }));
+    EXPECT_EQ (received[0], arguments);
+    EXPECT_EQ (received[1], juce::StringArray());
+}
+
+TEST_F (SingleInstanceChannelTest, AnotherProcessHandsOver)
+{
+    SingleInstanceChannel first ("Tolvane");
+    ASSERT_EQ (first.start ({}, collect()), SingleInstanceChannel::Role::primary);
+
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        SingleInstanceChannel later ("Tolvane");
+        const auto role = later.start ({ "-mixer", "two words" }, {});
+        ::_exit (role == SingleInstanceChannel::Role::handedOver ? 0 : 1);
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! received.empty(); }));
+    EXPECT_EQ (received[0], juce::StringArray ({ "-mixer", "two words" }));
+
+    int status = -1;
+    ::waitpid (child, &status, 0);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+}
+
+TEST_F (SingleInstanceChannelTest, NextInstanceTakesOverAfterTheFirstEnds)
+{
+    auto first = std::make_unique<SingleInstanceChannel> ("Tolvane");
+    ASSERT_TRUE (first->becomePrimary (collect()));
+    first.reset();
+    EXPECT_FALSE (Paths::getRuntimeFolder().getChildFile ("Tolvane.socket").exists());
+
+    // A socket file left by a crashed instance does not hold anyone back.
+    ASSERT_TRUE (Paths::getRuntimeFolder().getChildFile ("Tolvane.socket").replaceWithText ("stale"));
+    SingleInstanceChannel second ("Tolvane");
+    ASSERT_EQ (second.start ({}, collect()), SingleInstanceChannel::Role::primary);
+
+    SingleInstanceChannel third ("Tolvane");
+    EXPECT_TRUE (third.sendToPrimary ({ "-settings" }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return received.size() == 1; }));
+    EXPECT_EQ (received[0], juce::StringArray ("-settings"));
+
+    // Another application name is another channel.
+    SingleInstanceChannel other ("Other");
+    EXPECT_EQ (other.start ({}, collect()), SingleInstanceChannel::Role::primary);
+}
+
+TEST_F (SingleInstanceChannelTest, LockHeldButNoOneListeningFails)
+{
+    SingleInstanceChannel first ("Tolvane");
+    ASSERT_TRUE (first.becomePrimary (collect()));
+    ASSERT_EQ (::unlink (Paths::getRuntimeFolder().getChildFile ("Tolvane.socket").getFullPathName().toRawUTF8()), 0);
+
+    SingleInstanceChannel second ("Tolvane");
+    EXPECT_FALSE (second.sendToPrimary ({ "-mixer" }, 200));
+    EXPECT_EQ (second.start ({ "-mixer" }, collect()), SingleInstanceChannel::Role::failed);
+}
+
+TEST_F (SingleInstanceChannelTest, MalformedAndOversizedMessagesAreRefused)
+{
+    SingleInstanceChannel first ("Tolvane");
+    ASSERT_TRUE (first.becomePrimary (collect()));
+
+    const auto exchange = [] (const std::vector<uint8_t>& bytes)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = Paths::getRuntimeFolder().getChildFile ("Tolvane.socket").getFullPathName();
+        std::strncpy (address.sun_path, path.toRawUTF8(), sizeof (address.sun_path) - 1);
+        const auto fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        EXPECT_EQ (::send (fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t) bytes.size());
+        ::shutdown (fd, SHUT_WR);
+        char answer = 0;
+        const auto got = ::recv (fd, &answer, 1, 0);
+        ::close (fd);
+        return got;
+    };
+
+    EXPECT_EQ (exchange ({ 0xff, 0xff, 0xff, 0xff }), 0);                           // too many arguments
+    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 0x01, 0x00, 0x20, 0x00 }), 0);               // one argument over 1 MiB
+    EXPECT_EQ (exchange ({ 2, 0, 0, 0, 1, 0, 0, 0, 'x' }), 0);                      // cut short
+    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, 'o', 'k' }), 1);                 // well formed
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return received.size() == 1; }));
+    EXPECT_EQ (received[0], juce::StringArray ("ok"));
+}
+
+TEST_F (SingleInstanceChannelTest, AnswersOnlyTheSameUser)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+
+    // A folder everyone may enter, so only the peer check stands between another user and the instance.
+    const auto shared = temp.getHome().getChildFile ("shared");
+    ASSERT_TRUE (shared.createDirectory());
+    ::chmod (temp.getHome().getFullPathName().toRawUTF8(), 0755);
+    ::chmod (shared.getFullPathName().toRawUTF8(), 0777);
+
+    SingleInstanceChannel first ("Tolvane", shared);
+    ASSERT_TRUE (first.becomePrimary (collect()));
+    ::chmod (shared.getChildFile ("Tolvane.socket").getFullPathName().toRawUTF8(), 0777);
+
+    const auto sendAs = [&shared] (uid_t uid)
+    {
+        const auto child = ::fork();
+
+        if (child == 0)
+        {
+            if (::setgid (65534) != 0 || ::setuid (uid) != 0)
+                ::_exit (2);
+
+            SingleInstanceChannel later ("Tolvane", shared);
+            ::_exit (later.sendToPrimary ({ "-quit" }, 1000) ? 0 : 1);
+        }
+
+        int status = 0;
+        ::waitpid (child, &status, 0);
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    };
+
+    EXPECT_EQ (sendAs (65534), 1);
+
+    // The same user is answered; lists arrive in order, so a refused one would have come first.
+    SingleInstanceChannel later ("Tolvane", shared);
+    EXPECT_TRUE (later.sendToPrimary ({ "-settings" }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! received.empty(); }));
+    EXPECT_EQ (received, std::vector<juce::StringArray> { juce::StringArray ("-settings") });
+}

@@ -1,0 +1,48 @@
+#include "RackHarness.h"
+
+#include "MessagePump.h"
+
+#include "platform/paths/Paths.h"
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+
+namespace
+{
+juce::PropertiesFile::Options rackFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "QX Rack";
+    options.filenameSuffix = "ini";
+    options.folderName = "Brenmoor";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 0;
+    options.ignoreCaseOfKeyNames = false;
+    return options;
+}
+} // namespace
+
+RackHarness::RackHarness()
+{
+    Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+    properties = std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("QX Rack"), rackFileOptions());
+
+    if (properties->isValidFile())
+        preferences.Load (*properties);
+
+    session.LoadFromProperties (*properties);
+}
+
+RackHarness::~RackHarness()
+{
+    client.Stop();
+}
+
+void RackHarness::start (int localServerPort)
+{
+    client.SetLocalServerPort (localServerPort);
+    client.Start (this);
+}
+
+bool RackHarness::waitUntilConnected (int timeoutMs)
+{
+    return pumpMessagesUntil ([&] { return session.IsConnected() && treesRead > 0; }, timeoutMs);
+}

@@ -1,0 +1,200 @@
+#include "RackHarness.h"
+
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "remote/CMxNtwk_Server.h"
+
+#include "mixer/CMxPath.h"
+
+namespace
+{
+/** The mixer engine over simulated units with its network server on a free loopback port, and the rack's
+    models connected to it as the application connects them. */
+class Rack_ClientMixerServerTest : public EngineTest
+{
+protected:
+    void startEngineAndRack (uint32_t deviceKind)
+    {
+        setUnits ({ makeUnit (32768, deviceKind) });
+        start();
+        startServer (0);
+        rack = std::make_unique<RackHarness>();
+        rack->start (server->getPort());
+        ASSERT_TRUE (rack->waitUntilConnected());
+    }
+
+    void startServer (int port)
+    {
+        server = std::make_unique<CMxNtwk_Server> (port);
+        server->setListenAddress ("127.0.0.1");
+        ASSERT_TRUE (server->start());
+        ASSERT_TRUE (server->isListening());
+    }
+
+    void TearDown() override
+    {
+        rack.reset();
+        server.reset();
+        EngineTest::TearDown();
+    }
+
+    static CMxBase* input (int mixer, int index)
+    {
+        auto* m = root().CMxBase::FindChild (kMixer, mixer);
+        return m != nullptr ? m->FindChild (kInput, index) : nullptr;
+    }
+
+    static int countChildren (CMxBase* object, int type)
+    {
+        int n = 0;
+
+        while (object->FindChild (type, n) != nullptr)
+            ++n;
+
+        return n;
+    }
+
+    /** Every mixer, channel, insert and meter of the mixer has its path in the rack's index, in the order of the
+        server's tree (by object path). */
+    void expectIndexMatchesTree()
+    {
+        const auto& paths = rack->client.mixerPaths;
+        ASSERT_EQ (paths.GetNumMixers(), root().GetMixerCount());
+        std::vector<CMxBase*> mixersInTreeOrder;
+
+        for (int m = 0; m < root().GetMixerCount(); ++m)
+            mixersInTreeOrder.push_back (root().CMxBase::FindChild (kMixer, m));
+
+        std::sort (mixersInTreeOrder.begin(), mixersInTreeOrder.end(), [] (CMxBase* a, CMxBase* b)
+                   { return CMxPath::GetPath (a).getTrailingIntValue() < CMxPath::GetPath (b).getTrailingIntValue(); });
+        int channel = 0;
+
+        for (int m = 0; m < (int) mixersInTreeOrder.size(); ++m)
+        {
+            auto* mixer = mixersInTreeOrder[(size_t) m];
+            EXPECT_EQ (paths.GetMixerPath (m), CMxPath::GetPath (mixer) + "/");
+            EXPECT_EQ (paths.GetMixerTypeId (m), mixer->GetIntValue (kPropMixerTypeId));
+
+            for (int i = 0; auto* in = mixer->FindChild (kInput, i); ++i, ++channel)
+            {
+                SCOPED_TRACE (CMxPath::GetPath (in));
+                EXPECT_EQ (paths.GetChannelPath (channel), CMxPath::GetPath (in) + "/");
+                EXPECT_EQ (paths.GetChannelMixer (channel), m);
+                EXPECT_EQ (paths.GetInsertCount (channel), countChildren (in, kEffect));
+
+                if (countChildren (in, kEffect) > 0)
+                {
+                    EXPECT_EQ (paths.GetEffectPath (channel, 0), CMxPath::GetPath (in->FindChild (kEffect, 0)) + "/");
+                }
+
+                if (countChildren (in, kMeter) > 0)
+                {
+                    EXPECT_EQ (paths.GetMeterPath (channel, 0), CMxPath::GetPath (in->FindChild (kMeter, 0)) + "/");
+                }
+
+                EXPECT_EQ (rack->session.IsStereo (channel), in->GetBoolValue (kPropStereo));
+            }
+        }
+
+        EXPECT_GT (channel, 0);
+        EXPECT_EQ (paths.GetNumChannels(), channel);
+        EXPECT_EQ (rack->session.GetNumChannels(), channel);
+    }
+
+    std::unique_ptr<CMxNtwk_Server> server;
+    std::unique_ptr<RackHarness> rack;
+};
+
+/** Parameters: the unit's device kind and the mixer type it gives. */
+class Rack_ClientMixerTypesTest : public Rack_ClientMixerServerTest,
+                                  public ::testing::WithParamInterface<std::pair<uint32_t, int>>
+{
+};
+} // namespace
+
+TEST_P (Rack_ClientMixerTypesTest, TheIndexMatchesTheMixerTree)
+{
+    startEngineAndRack (GetParam().first);
+    ASSERT_EQ (root().GetMixerCount(), 1);
+    ASSERT_EQ (root().CMxBase::FindChild (kMixer, 0)->GetIntValue (kPropMixerTypeId), GetParam().second);
+    expectIndexMatchesTree();
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.IsDeviceOnline (0); }))
+        << "the mixer's device values are followed";
+    EXPECT_FALSE (rack->session.sampleRate.GetChoices().empty()) << "the value lists were read";
+}
+
+// A Talvern unit, a Talvern 16 unit and a MADI unit.
+INSTANTIATE_TEST_SUITE_P (EveryMixerType, Rack_ClientMixerTypesTest,
+                          ::testing::Values (std::pair { 3u, 0 }, std::pair { 6u, 1 }, std::pair { 10u, 3 }));
+
+TEST_F (Rack_ClientMixerServerTest, AMixerAddedThroughThePostedCommandJoinsTheIndex)
+{
+    startEngineAndRack (kTalvern);
+    const int trees = rack->getTreesRead();
+
+    auto* command = new juce::DynamicObject();
+    command->setProperty ("command", "addMixer");
+    command->setProperty ("type", 1);
+    rack->client.Post ("/", juce::var (command));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetMixerCount() == 2; }));
+
+    // The mixer reports running again after the load, and the rack asks for everything anew.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->getTreesRead() > trees; }));
+    EXPECT_EQ (rack->client.mixerPaths.GetNumMixers(), 2);
+    expectIndexMatchesTree();
+}
+
+TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnotherClientReachesTheRack)
+{
+    startEngineAndRack (kTalvern);
+    EXPECT_TRUE (rack->client.IsServerInProcess());
+
+    Vexa2Simulation::clearCallLog();
+    rack->session.SetFaderLevelTapered (0, 0.25f);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return input (0, 0)->GetFloatValue (kPropFaderLevelTapered) == 0.25f; }));
+    EXPECT_TRUE (Vexa2Simulation::getCallLog().joinIntoString ("\n").contains ("SetMixerBusParams(32768, 0, "))
+        << "the mixer sent the channel's new level to the unit";
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&] { return rack->session.GetFaderLevel (0) == input (0, 0)->GetFloatValue (kPropFaderLevel); }))
+        << "the mirror follows the level the tapered value gave";
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        return rack->client.setManager.GetPending (rack->client.GetCurrentSocket(),
+                                                   "/mixer_0/input_0/FaderLevelTapered/value") == 0;
+    })) << "the echo cleared the pending set";
+
+    juce::StreamingSocket other;
+    ASSERT_TRUE (other.connect ("127.0.0.1", server->getPort(), 1000));
+    const std::string set = "set " + rack->client.mixerPaths.GetChannelValuePath (1, "FaderLevelTapered").toStdString()
+                            + " 0.75";
+    other.write (set.c_str(), (int) set.size() + 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (1) == 0.75f; }));
+}
+
+TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithItsMirrorsUpToDate)
+{
+    startEngineAndRack (kTalvern);
+    const int port = server->getPort();
+    const int trees = rack->getTreesRead();
+
+    server.reset();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->session.IsConnected(); }));
+
+    // The mixer changes while the rack is away.
+    input (0, 2)->SetFloatValue (kPropFaderLevelTapered, 0.6f, 0);
+    input (0, 3)->SetBoolValue (kPropIsolate, true, 0);
+
+    const auto restartedAt = juce::Time::getMillisecondCounterHiRes();
+    startServer (port);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->session.IsConnected() && rack->getTreesRead() > trees; }, 5000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - restartedAt, Rack_Session::reconnectIntervalMs + 1500.0);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] {
+        return rack->session.GetFaderLevelTapered (2) == 0.6f && rack->session.IsIsolated (3)
+               && rack->session.GetFaderLevel (2) == input (0, 2)->GetFloatValue (kPropFaderLevel);
+    }));
+
+    // The subscriptions are live again: a change on the mixer reaches the mirror.
+    input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (4) == 0.1f; }));
+}

@@ -1,0 +1,306 @@
+#include "FakeMixerServer.h"
+#include "MessagePump.h"
+#include "RackHarness.h"
+#include "TempHome.h"
+
+#include "remote/Ntwk_NetworkID.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The filter's commas travel escaped.
+const juce::String treeRequest = "/?propfilter=Type%2cMixerTypeId%2cStereo%2cEffectName&propinfo=0&recursive=1&cmdID=1";
+
+juce::var parameters (const juce::String& name, const juce::var& value)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty (name, value);
+    return juce::var (object);
+}
+
+/** One mixer of type 0: input_0 stereo with two effects and four meters, input_1 mono. */
+juce::var smallTree()
+{
+    return juce::JSON::parse (R"({"properties": {"Type": {"value": 0}}, "children": {
+        "mixer_0": {"properties": {"Type": {"value": 1}, "MixerTypeId": {"value": 0}}, "children": {
+          "input_0": {"properties": {"Type": {"value": 2}, "Stereo": {"value": true}}, "children": {
+            "effect_0": {"properties": {"Type": {"value": 5}, "EffectName": {"value": "Vexa EQ"}}},
+            "effect_1": {"properties": {"Type": {"value": 5}, "EffectName": {"value": ""}}},
+            "meter_0": {"properties": {"Type": {"value": 7}}}, "meter_1": {"properties": {"Type": {"value": 7}}},
+            "meter_2": {"properties": {"Type": {"value": 7}}}, "meter_3": {"properties": {"Type": {"value": 7}}}}},
+          "input_1": {"properties": {"Type": {"value": 2}}}}}}})");
+}
+
+class Rack_ClientProtocolTest : public ::testing::Test
+{
+protected:
+    /** Starts the rack against the fake and waits for its requests. */
+    void connect()
+    {
+        rack.start (fake.getPort());
+        ASSERT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3"));
+    }
+
+    /** Answers the tree request and waits until the rack has read it. */
+    void sendTree (const juce::var& tree = smallTree())
+    {
+        const int before = rack.getTreesRead();
+        fake.sendData ("/", tree, parameters ("cmdID", 1));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.getTreesRead() > before; }));
+    }
+
+    /** The transaction number of the last set of the address. */
+    int lastTransaction (const juce::String& address)
+    {
+        const auto* set = fake.lastSet (address);
+        return set != nullptr ? set->path.fromLastOccurrenceOf ("trnsID=", false, false).getIntValue() : 0;
+    }
+
+    /** Sends an update and waits until the rack has taken every message before it. */
+    void update (const juce::String& path, const juce::var& value, int transaction = 0)
+    {
+        fake.sendData (path, value, transaction != 0 ? parameters ("trnsID", transaction) : juce::var());
+        fake.sendData ("/probe", ++probes);
+        pumpMessagesUntil ([&] { return probeListener.heard.size() == (size_t) probes; }, 2000);
+    }
+
+    TempHome home;
+    RackHarness rack;
+    FakeMixerServer fake { Ntwk_GetNetworkID() };
+    RecordingPathListener probeListener { rack.client };
+    int probes = 0;
+
+    void SetUp() override { probeListener.keep.push_back ("/probe"); }
+};
+} // namespace
+
+TEST_F (Rack_ClientProtocolTest, ConnectsIdentifiesSubscribesTheStateAndSendsTheRequestsInOrder)
+{
+    connect();
+    EXPECT_TRUE (fake.wasIdentified());
+    EXPECT_TRUE (rack.session.IsConnected());
+    EXPECT_FALSE (rack.client.IsServerInProcess()) << "the fake reports another process";
+
+    std::vector<juce::String> sent;
+
+    for (const auto& message : fake.getMessages())
+        sent.push_back (message.word + " " + message.path);
+
+    EXPECT_EQ (sent, (std::vector<juce::String> { "subscribe /MixerState/value", "get " + treeRequest,
+                                                  "get /mixer_0/input_0/effect_0/EffectName/values/?cmdID=2",
+                                                  "get /SampleRate/values/?cmdID=4", "get /ClockSource/values/?cmdID=5",
+                                                  "get /MaxDelayComp/values/?cmdID=6",
+                                                  "get /ControlsMode/values/?cmdID=7",
+                                                  "get /Snapshot/values/?cmdID=3" }))
+        << "subscriptions made before the server was found wait for the tree";
+}
+
+TEST_F (Rack_ClientProtocolTest, TheTreeReplyRebuildsTheIndexAndEveryPathIsSubscribedOnce)
+{
+    connect();
+    fake.clearMessages();
+    sendTree();
+
+    EXPECT_EQ (rack.session.GetNumChannels(), 2);
+    EXPECT_EQ (rack.session.GetNumInsertSlots(), 2);
+    EXPECT_EQ (rack.session.GetEffectName (0, 0), "Vexa EQ");
+    EXPECT_EQ (probeListener.treeChanges, 1);
+
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/mixer_0/DeviceName/value"));
+    std::map<juce::String, int> subscribes;
+
+    for (const auto& message : fake.getMessages())
+        if (message.word == "subscribe")
+            ++subscribes[message.path];
+
+    for (const auto& path : { "/mixer_0/input_0/FaderLevel/value", "/mixer_0/input_1/Stereo/value",
+                              "/mixer_0/input_0/effect_1/Power/value", "/mixer_0/input_0/meter_3/MeterLevel/value",
+                              "/mixer_0/input_0/meter_0/MeterClip/value", "/Tempo/value",
+                              "/mixer_0/MultiUnitOrder/value", "/mixer_0/input_0/GainTapered/default" })
+        EXPECT_EQ (subscribes[path], 1) << path;
+
+    for (const auto& [path, count] : subscribes)
+        EXPECT_EQ (count, 1) << path;
+
+    EXPECT_EQ (subscribes.count ("/mixer_0/input_0/effect_0/EffectInstance/value"), 0u)
+        << "instance handles are followed only from a server in this process";
+    EXPECT_EQ (fake.count ("get", "/mixer_0/input_0/FaderLevelTapered/default"), 1);
+
+    update ("/mixer_0/input_1/FaderLevel/value", -3.0);
+    EXPECT_EQ (rack.session.GetFaderLevel (1), -3.0f);
+
+    // A second tree: the server hears every subscription again.
+    sendTree();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return fake.count ("subscribe", "/Tempo/value") == 2; }));
+    EXPECT_EQ (rack.client.GetSubscriptionCount ("/Tempo/value"), 1);
+}
+
+TEST_F (Rack_ClientProtocolTest, SubscriptionsAreCountedPerPath)
+{
+    connect();
+    RecordingPathListener first (rack.client), second (rack.client);
+
+    first.Subscribe ("/a/value");
+    second.Subscribe ("/a/value");
+    first.Subscribe ("/a/value");
+    EXPECT_EQ (rack.client.GetSubscriptionCount ("/a/value"), 2);
+
+    first.Unsubscribe ("/a/value");
+    first.Unsubscribe ("/a/value");
+    second.Unsubscribe ("/a/value");
+    second.Subscribe ("/b/value");
+
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/b/value"));
+    EXPECT_EQ (fake.count ("subscribe", "/a/value"), 1);
+    EXPECT_EQ (fake.count ("get", "/a/value"), 1) << "the same pair again only fetches the value";
+    EXPECT_EQ (fake.count ("unsubscribe", "/a/value"), 1) << "only the last listener unsubscribes";
+    EXPECT_EQ (rack.client.GetSubscriptionCount ("/a/value"), 0);
+}
+
+TEST_F (Rack_ClientProtocolTest, EchoesOfOlderSetsAreDroppedAndTheLatestIsDelivered)
+{
+    connect();
+    sendTree();
+    const juce::String path = "/mixer_0/input_1/FaderLevelTapered/value";
+
+    for (const float value : { 0.1f, 0.2f, 0.3f })
+        rack.session.SetFaderLevelTapered (1, value);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto* third = fake.lastSet (path);
+        return third != nullptr && (double) third->value > 0.25;
+    }));
+    const int last = lastTransaction (path);
+    EXPECT_FLOAT_EQ ((float) (double) fake.lastSet (path)->value, 0.3f);
+    EXPECT_EQ (rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), path), last);
+
+    update (path, 0.1, last - 2);
+    update (path, 0.2, last - 1);
+    EXPECT_EQ (rack.session.GetFaderLevelTapered (1), 0.3f) << "stale echoes do not pull the value back";
+
+    update (path, 0.35, last);
+    EXPECT_EQ (rack.session.GetFaderLevelTapered (1), 0.35f);
+    EXPECT_EQ (rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), path), 0);
+
+    update (path, 0.5);
+    EXPECT_EQ (rack.session.GetFaderLevelTapered (1), 0.5f) << "an update without a number is delivered";
+    update (path, 0.6, last + 40);
+    EXPECT_EQ (rack.session.GetFaderLevelTapered (1), 0.6f) << "a number with nothing pending is delivered";
+
+    // A path that has a query already gets the number appended to it.
+    rack.client.Set ("/x/value/?mode=1", 4, false);
+    EXPECT_TRUE (fake.waitFor ("set", "/x/value/?mode=1&trnsID=" + juce::String (last + 1)));
+}
+
+TEST_F (Rack_ClientProtocolTest, ASetWithoutAnEchoIsReadBackOnceAfterHalfASecond)
+{
+    connect();
+    sendTree();
+    const juce::String path = "/mixer_0/input_0/Isolate/value";
+    auto* socket = rack.client.GetCurrentSocket();
+
+    const auto sentAt = juce::Time::getMillisecondCounterHiRes();
+    rack.session.SetIsolate (0, true);
+    ASSERT_TRUE (fake.waitFor ("get", path, 3000));
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - sentAt;
+
+    EXPECT_GE (elapsed, 500.0);
+    EXPECT_LT (elapsed, 1500.0);
+    EXPECT_EQ (rack.client.setManager.GetPending (socket, path), 0);
+
+    // The read-back's answer sets the mirror to what the server holds.
+    update (path, false);
+    EXPECT_FALSE (rack.session.IsIsolated (0));
+    EXPECT_EQ (fake.count ("get", path), 1);
+}
+
+TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndLocalEditsGoOnWhileDisconnected)
+{
+    connect();
+    sendTree();
+
+    update ("/MixerState/value", 3);
+    EXPECT_FALSE (rack.session.IsConnected());
+    EXPECT_TRUE (rack.session.IsReconnecting());
+
+    update ("/MixerState/value", 1);
+    EXPECT_TRUE (rack.session.IsConnected());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return fake.count ("get", treeRequest) == 2; }));
+
+    // The server goes away: edits still reach the mirror and the rack's views, and nothing is sent.
+    fake.dropClient();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsConnected(); }));
+    RecordingPathListener view (rack.client);
+    view.Subscribe ("/mixer_0/input_1/Isolate/value");
+    fake.clearMessages();
+    rack.session.SetIsolate (1, true);
+    EXPECT_TRUE (rack.session.IsIsolated (1));
+    ASSERT_EQ (view.heard.size(), 1u);
+
+    // It comes back within the reconnect interval and everything is subscribed again.
+    const auto lostAt = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/MixerState/value", 3000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - lostAt, Rack_Session::reconnectIntervalMs + 1500.0);
+    EXPECT_EQ (fake.lastSet ("/mixer_0/input_1/Isolate/value"), nullptr);
+    sendTree();
+    EXPECT_TRUE (fake.waitFor ("subscribe", "/mixer_0/input_1/Isolate/value"));
+    EXPECT_TRUE (rack.session.IsConnected());
+}
+
+TEST_F (Rack_ClientProtocolTest, AChangedMultiUnitOrderReloadsEverythingOnce)
+{
+    connect();
+    sendTree();
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/mixer_0/MultiUnitOrder/value"));
+
+    update ("/mixer_0/MultiUnitOrder/value", 0);
+    update ("/mixer_0/MultiUnitOrder/value", 0);
+    EXPECT_EQ (fake.count ("subscribe", "/MixerState/value"), 1);
+
+    update ("/mixer_0/MultiUnitOrder/value", 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return fake.count ("get", treeRequest) == 2; }));
+    EXPECT_EQ (fake.count ("subscribe", "/MixerState/value"), 2);
+}
+
+TEST_F (Rack_ClientProtocolTest, AServerOfAnotherNetworkIDIsDroppedUntilThePreferencesNameIt)
+{
+    // The tree reply arrives before the server says who it is.
+    fake.setAnswersIdentity (false);
+    rack.start (fake.getPort());
+    ASSERT_TRUE (fake.waitFor ("get", "networkID"));
+    fake.sendData ("/", smallTree(), parameters ("cmdID", 1));
+    fake.sendData ("networkID", "another-machine");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! fake.hasClient(); }));
+    EXPECT_FALSE (rack.session.IsConnected());
+    EXPECT_EQ (rack.getTreesRead(), 0) << "a server that is not current cannot rebuild the index";
+    EXPECT_FALSE (rack.client.mixerPaths.HasTree());
+
+    fake.setNetworkID ("another-machine");
+    fake.setAnswersIdentity (true);
+    rack.preferences.SetNetworkID ("another-machine");
+    EXPECT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3", 4000));
+    EXPECT_TRUE (rack.session.IsConnected());
+}
+
+TEST_F (Rack_ClientProtocolTest, MalformedAndHostileMessagesChangeNothing)
+{
+    connect();
+    sendTree();
+
+    fake.sendText ("\xff\xfe garbage");
+    fake.sendText ("{\"path\": ");
+    fake.sendText ("[1, 2, 3]");
+    fake.sendData ("/", "not a tree", parameters ("cmdID", "1x"));
+    fake.sendData ("/", juce::var(), parameters ("cmdID", 1e10));
+    update ("/mixer_0/input_1/FaderLevel/value", juce::JSON::parse (R"({"deep": [[[[1]]]]})"));
+    update ("/mixer_0/input_1/Latency/value", (juce::int64) 1 << 40);
+    update ("/mixer_0/input_0/effect_0/EffectName/value", juce::String::repeatedString ("x", 5000));
+
+    EXPECT_EQ (rack.getTreesRead(), 1);
+    EXPECT_EQ (rack.session.GetNumChannels(), 2);
+    EXPECT_EQ (rack.session.GetFaderLevel (1), -120.0f);
+    EXPECT_EQ (rack.session.GetLatency (1), 0);
+    EXPECT_EQ (rack.session.GetEffectName (0, 0).length(), 1023);
+    EXPECT_TRUE (rack.session.IsConnected());
+}

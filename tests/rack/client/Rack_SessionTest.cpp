@@ -1,0 +1,201 @@
+#include "RackHarness.h"
+#include "TempHome.h"
+
+#include "rack/client/Rack_Preferences_Listener.h"
+
+#include "platform/paths/Paths.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KeyRecorder : Rack_Preferences_Listener
+{
+    void preferenceChanged (int key) override { keys.push_back (key); }
+    std::vector<int> keys;
+};
+
+void writeRackFile (const juce::String& values)
+{
+    ASSERT_TRUE (Paths::getSettingsFile ("QX Rack")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + values
+                                       + "</PROPERTIES>\n"));
+}
+
+juce::String value (const juce::String& name, const juce::String& text)
+{
+    return "<VALUE name=\"" + name + "\" val=\"" + text + "\"/>";
+}
+
+std::unique_ptr<juce::PropertiesFile> openRackFile()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 0;
+    return std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("QX Rack"), options);
+}
+} // namespace
+
+TEST (Rack_PreferencesTest, LoadingWithoutAFileGivesTheDefaultsAndAnnouncesEveryKey)
+{
+    TempHome home;
+    auto file = openRackFile();
+    Rack_Preferences preferences;
+    KeyRecorder recorder;
+    preferences.AddListener (&recorder);
+    preferences.Load (*file);
+
+    EXPECT_EQ (recorder.keys, (std::vector<int> { 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 11 }));
+    EXPECT_EQ (preferences.GetChannelsPerGroup(), 16);
+    EXPECT_EQ (preferences.GetInfoLocation(), 2);
+    EXPECT_TRUE (preferences.GetShowOnAllMonitors());
+    EXPECT_EQ (preferences.GetMIDITapTempoValue(), 64);
+    EXPECT_FALSE (preferences.GetSafeMode());
+    EXPECT_EQ (preferences.GetTimeoutSeconds(), 6);
+}
+
+TEST (Rack_PreferencesTest, StoredValuesAreBroughtIntoRangeAndSurviveASave)
+{
+    TempHome home;
+    writeRackFile (value ("Channels Per Group", "-4") + value ("Column Location", "3") + value ("Info Location", "0")
+                   + value ("MIDI Input Channel", "17") + value ("MIDI Tap Tempo Value", "-5")
+                   + value ("Timeout Seconds", "0") + value ("Safe Mode", "2") + value ("Network ID", "abc"));
+
+    auto file = openRackFile();
+    Rack_Preferences preferences;
+    preferences.SetChannelsPerGroup (8);
+    KeyRecorder recorder;
+    preferences.AddListener (&recorder);
+    preferences.Load (*file);
+
+    EXPECT_EQ (recorder.keys.front(), 1) << "a bank size of 0 or less is neither taken nor announced";
+    EXPECT_EQ (preferences.GetChannelsPerGroup(), 8);
+    EXPECT_EQ (preferences.GetColumnLocation(), 1);
+    EXPECT_EQ (preferences.GetInfoLocation(), 2);
+    EXPECT_EQ (preferences.GetMIDIInputChannel(), 16);
+    EXPECT_EQ (preferences.GetMIDITapTempoValue(), 0);
+    EXPECT_EQ (preferences.GetTimeoutSeconds(), 1);
+    EXPECT_TRUE (preferences.GetSafeMode());
+    EXPECT_EQ (preferences.GetNetworkID(), "abc");
+
+    recorder.keys.clear();
+    preferences.SetTimeoutSeconds (9);
+    preferences.SetMIDIInputChannel (0);
+    preferences.SetMIDITapTempoValue (200);
+    preferences.SetColumnLocation (2);
+    preferences.SetColumnLocation (2);
+    EXPECT_EQ (recorder.keys, (std::vector<int> { 11, 8, 10, 2, 2 })) << "an equal value is announced too";
+
+    preferences.Save (*file);
+    Rack_Preferences reloaded;
+    auto again = openRackFile();
+    reloaded.Load (*again);
+    EXPECT_EQ (reloaded.GetMIDIInputChannel(), 1);
+    EXPECT_EQ (reloaded.GetMIDITapTempoValue(), 127);
+    EXPECT_EQ (reloaded.GetColumnLocation(), 2);
+    EXPECT_EQ (reloaded.GetTimeoutSeconds(), 9);
+    EXPECT_TRUE (reloaded.GetSafeMode());
+}
+
+TEST (Rack_SessionTest, StripsBanksAndLabels)
+{
+    TempHome home;
+    RackHarness rack;
+    auto& session = rack.session;
+    session.SetNumChannels (5);
+
+    for (const int channel : { 0, 3 })
+        session.SetStereo (channel, true, false);
+
+    EXPECT_EQ (session.GetNumStereoPairs(), 2);
+    EXPECT_EQ (session.GetNumStrips(), 3);
+    rack.preferences.SetChannelsPerGroup (2);
+    EXPECT_EQ (session.GetNumStripsInBank(), 2);
+
+    EXPECT_EQ (session.GetChannelLabel (0), "1-2");
+    EXPECT_EQ (session.GetChannelLabel (2), "3");
+
+    // On a MADI mixer, channels count on from the MADI block.
+    rack.client.mixerPaths.SetFromTree (juce::JSON::parse (
+        R"({"children": {"mixer_0": {"properties": {"Type": {"value": 1}, "MixerTypeId": {"value": 3}}}}})"));
+    session.SetStereo (4, true, false);
+    rack.client.DispatchValue ("/FirstMADIChannelBlockIndex/value", 2);
+    RecordingSessionListener events;
+    session.AddListener (&events);
+    session.SetChannelName (4, "Vocals");
+    EXPECT_EQ (events.events, (std::vector<juce::String> { "name 4" }));
+    EXPECT_EQ (session.GetChannelLabel (4), "37-38. Vocals");
+}
+
+TEST (Rack_SessionTest, CatalogueListsEachPlugInUnderEachOfItsCategories)
+{
+    TempHome home;
+    RackHarness rack;
+    rack.session.SetPlugInCatalogue (juce::JSON::parse (R"([
+        {"value": "Vexa EQ", "category": "EQ,Dynamics"}, {"value": "Vexa Gate", "category": ""},
+        {"value": "Vexa Mic Channel", "category": "Channel"}, {"category": "EQ"}, 12,
+        {"value": {"nested": 1}, "category": "EQ"}, {"value": "Vexa Delay", "category": "Delay"}])"));
+
+    std::multimap<juce::String, juce::String> catalogue { { "stale", "entry" } };
+    rack.session.GetPlugInCatalogue (catalogue);
+    EXPECT_EQ (catalogue, (std::multimap<juce::String, juce::String> {
+                              { "Delay", "Vexa Delay" }, { "Dynamics", "Vexa EQ" }, { "EQ", "Vexa EQ" } }));
+
+    rack.session.SetPlugInCatalogue (juce::var ("not a list"));
+    rack.session.GetPlugInCatalogue (catalogue);
+    EXPECT_TRUE (catalogue.empty());
+
+    EXPECT_FALSE (rack.session.IsPlugInShown ("Mic Channel"));
+    rack.session.SetPlugInShown ("Mic Channel", true);
+    rack.session.SetPlugInShown ("Delay", false);
+    EXPECT_TRUE (rack.session.IsPlugInShown ("Mic Channel"));
+    EXPECT_FALSE (rack.session.IsPlugInShown ("Delay"));
+}
+
+TEST (Rack_SessionTest, SessionDataRoundTripsThroughTheRackFileAndDropsMalformedEntries)
+{
+    TempHome home;
+    writeRackFile (value ("Session Data", "&lt;Session&gt;&lt;HiddenPlugIn PLUGIN=&quot;EQ&quot;/&gt;"
+                                          "&lt;HiddenPlugIn plugIn=&quot;&quot;/&gt;"
+                                          "&lt;ChannelName channel=&quot;-1&quot; name=&quot;Lost&quot;/&gt;"
+                                          "&lt;ChannelName channel=&quot;2&quot; name=&quot;&quot;/&gt;"
+                                          "&lt;ChannelName channel=&quot;3&quot; name=&quot;Bass&quot;/&gt;"
+                                          "&lt;ChannelName channel=&quot;3&quot; name=&quot;Second&quot;/&gt;"
+                                          "&lt;Other/&gt;&lt;/Session&gt;"));
+    {
+        RackHarness rack;
+        EXPECT_EQ (rack.session.GetNumChannels(), 64) << "no stored count: 64";
+        EXPECT_FALSE (rack.session.IsPlugInShown ("EQ"));
+        EXPECT_TRUE (rack.session.IsPlugInShown ("Mic Channel")) << "the stored set replaces the default one";
+        EXPECT_EQ (rack.session.GetChannelName (3), "Bass");
+        EXPECT_EQ (rack.session.GetChannelName (2), "");
+        EXPECT_EQ (rack.session.GetChannelName (-1), "");
+
+        rack.session.SetChannelName (9, "Keys");
+        rack.session.SetNumChannels (12);
+        rack.session.SaveToProperties (*rack.properties);
+    }
+
+    RackHarness reloaded;
+    EXPECT_EQ (reloaded.session.GetNumChannels(), 12);
+    EXPECT_EQ (reloaded.session.GetChannelName (9), "Keys");
+    EXPECT_EQ (reloaded.session.GetChannelName (3), "Bass");
+    EXPECT_FALSE (reloaded.session.IsPlugInShown ("EQ"));
+    EXPECT_TRUE (reloaded.session.IsPlugInShown (""));
+}
+
+TEST (Rack_SessionTest, ReconnectTimerRunsOnlyWhileDisconnectedAndChangesAreAnnouncedOnce)
+{
+    TempHome home;
+    RackHarness rack;
+    RecordingSessionListener events;
+    rack.session.AddListener (&events);
+    EXPECT_TRUE (rack.session.IsReconnecting());
+
+    rack.session.SetConnected (true);
+    rack.session.SetConnected (true);
+    EXPECT_FALSE (rack.session.IsReconnecting());
+    rack.session.SetConnected (false);
+    EXPECT_TRUE (rack.session.IsReconnecting());
+    EXPECT_EQ (events.events, (std::vector<juce::String> { "connection", "connection" }));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/views/Rack_BlinkManager.h"
+#include "rack/views/Rack_Document.h"
+#include "rack/views/Rack_Images.h"
+#include "rack/views/Rack_Selection_Listener.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+/** The shared rack objects a window's document points at, without a window and without a server: a session of
+    a chosen channel count (its client never started), the preferences, the blink clock and the picture cache. */
+class RackViewsFixture : public ::testing::Test
+{
+protected:
+    RackViewsFixture() { Rack_Images::CreateInstance(); }
+
+    /** Sets the channel count and bank size; the channels listed become stereo pairs (left channels). */
+    void setChannels (int numChannels, int bankSize, std::initializer_list<int> pairs = {})
+    {
+        session.SetNumChannels (numChannels);
+        preferences.SetChannelsPerGroup (bankSize);
+
+        for (const int left : pairs)
+            session.SetStereo (left, true, false);
+    }
+
+    /** A document for window 0 on the shared objects. */
+    std::unique_ptr<Rack_Document> makeDocument (int windowIndex = 0)
+    {
+        return std::make_unique<Rack_Document> (windowIndex, &session, &client, &preferences, &blinkManager);
+    }
+
+    TempHome home;
+    Rack_Preferences preferences;
+    Rack_Client client { &session, &preferences };
+    Rack_Session session { client, &preferences };
+    Rack_BlinkManager blinkManager;
+};
+
+/** Counts what a selection tells its listeners. */
+class CountingSelectionListener : public Rack_Selection_Listener
+{
+public:
+    void selectionChanged() override { ++selections; }
+    void operationChanged() override { ++operations; }
+    void overviewViewChanged() override { ++views; }
+    void groupsChanged() override { ++groups; }
+    void gainsViewChanged() override { ++gains; }
+
+    int selections = 0, operations = 0, views = 0, groups = 0, gains = 0;
+};

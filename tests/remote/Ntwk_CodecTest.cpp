@@ -1,0 +1,296 @@
+#include "remote/Ntwk_FramedCodec.h"
+#include "remote/Ntwk_HttpCodec.h"
+#include "remote/Ntwk_RawTextCodec.h"
+#include "remote/Ntwk_StreamDecoder.h"
+#include "remote/Ntwk_WebSocket76Codec.h"
+#include "remote/Ntwk_WebSocketCodec.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <functional>
+
+using namespace std::string_literals;
+
+namespace
+{
+std::string text (const juce::MemoryBlock& block)
+{
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+// Messages as the command writer makes them: text ending in one NUL, across every length form of the codecs.
+std::vector<std::string> sampleMessages()
+{
+    std::vector<std::string> messages { "set /a 1\0"s, "x\0"s, "\xc3\xa9t\xc3\xa9 \x80\x01\0"s };
+
+    for (const size_t length : { 125, 126, 127, 65535, 65536, 70000 })
+        messages.push_back (std::string (length, 'm') + '\0');
+
+    return messages;
+}
+
+using Encoder = std::function<std::string (const std::string&)>;
+using Decoder = std::function<bool (const char*, size_t, std::vector<juce::MemoryBlock>&, size_t&)>;
+
+// Feeds the bytes to a decoder in chunks of the given size, keeping what it leaves for the next chunk.
+std::vector<std::string> decodeInChunks (const Decoder& decode, const std::string& bytes, size_t chunk)
+{
+    std::vector<std::string> result;
+    std::string pending;
+
+    for (size_t start = 0; start < bytes.size(); start += chunk)
+    {
+        pending += bytes.substr (start, chunk);
+        std::vector<juce::MemoryBlock> messages;
+        size_t consumed = 0;
+        EXPECT_TRUE (decode (pending.data(), pending.size(), messages, consumed));
+        pending.erase (0, consumed);
+
+        for (const auto& message : messages)
+            result.push_back (text (message));
+    }
+
+    EXPECT_TRUE (pending.empty()) << pending.size() << " bytes left undecoded";
+    return result;
+}
+
+struct CodecCase
+{
+    const char* name;
+    Encoder encode;
+    Decoder decode;
+};
+
+std::vector<CodecCase> codecCases()
+{
+    std::vector<CodecCase> cases;
+
+    for (const bool bigEndian : { false, true })
+        cases.push_back ({ bigEndian ? "framed, big-endian" : "framed, little-endian",
+                           [bigEndian] (const std::string& m) { return Ntwk_FramedCodec::encode (m.data(), m.size(), bigEndian); },
+                           [bigEndian] (const char* d, size_t s, std::vector<juce::MemoryBlock>& out, size_t& used)
+                           { return Ntwk_FramedCodec::decode (d, s, bigEndian, out, used); } });
+
+    cases.push_back ({ "raw text",
+                       [] (const std::string& m) { return Ntwk_RawTextCodec::encode (m.data(), m.size()); },
+                       [] (const char* d, size_t s, std::vector<juce::MemoryBlock>& out, size_t& used)
+                       { return Ntwk_RawTextCodec::decode (d, s, out, used) == Ntwk_RawTextCodec::needMore; } });
+    cases.push_back ({ "WebSocket",
+                       [] (const std::string& m) { return Ntwk_WebSocketCodec::encode (m.data(), m.size()); },
+                       Ntwk_WebSocketCodec::decode });
+    cases.push_back ({ "WebSocket revision 76",
+                       [] (const std::string& m) { return Ntwk_WebSocket76Codec::encode (m.data(), m.size()); },
+                       Ntwk_WebSocket76Codec::decode });
+    return cases;
+}
+} // namespace
+
+TEST (Ntwk_CodecTest, EveryWireFormGivesBackWhatItEncodedHoweverTheBytesArrive)
+{
+    const auto messages = sampleMessages();
+
+    for (const auto& codec : codecCases())
+    {
+        std::string stream;
+
+        for (const auto& message : messages)
+            stream += codec.encode (message);
+
+        for (const size_t chunk : { (size_t) 1, (size_t) 7, (size_t) 4000, stream.size() })
+            EXPECT_TRUE (decodeInChunks (codec.decode, stream, chunk) == messages) << codec.name << ", chunk " << chunk;
+    }
+}
+
+TEST (Ntwk_CodecTest, WireFormsAreWrittenAsTheProtocolsHaveThem)
+{
+    EXPECT_EQ (Ntwk_FramedCodec::encode ("ab\0", 3, false), "\x2c\x9e\xb4\xf2\x03\0\0\0ab\0"s);
+    EXPECT_EQ (Ntwk_FramedCodec::encode ("ab\0", 3, true), "\xf2\xb4\x9e\x2c\0\0\0\x03" "ab\0"s);
+    EXPECT_EQ (Ntwk_WebSocket76Codec::encode ("ab\0", 3), "\0ab\xff"s);
+    EXPECT_EQ (Ntwk_WebSocketCodec::encode ("ab\0", 3), "\x81\x02" "ab"s);
+    EXPECT_EQ (Ntwk_WebSocketCodec::encode ("\0", 1), "\x81\x00"s);
+    EXPECT_EQ (Ntwk_WebSocketCodec::encode (std::string (200, 'a').c_str(), 201).substr (0, 4), "\x81\x7e\x00\xc8"s);
+    EXPECT_EQ (Ntwk_WebSocketCodec::encode (std::string (65536, 'a').c_str(), 65537).substr (0, 10),
+               "\x81\x7f\0\0\0\0\0\x01\0\0"s);
+}
+
+TEST (Ntwk_CodecTest, DecodersSkipNoiseAndRefuseOversizedDeclarations)
+{
+    std::vector<juce::MemoryBlock> messages;
+    size_t used = 0;
+
+    // A header without the magic number and one of size zero are dropped, eight bytes each.
+    const auto framed = "\x78\x56\x34\x12\x04\0\0\0"s + Ntwk_FramedCodec::encode ("", 0, false)
+                        + Ntwk_FramedCodec::encode ("ok\0", 3, false);
+    EXPECT_TRUE (Ntwk_FramedCodec::decode (framed.data(), framed.size(), false, messages, used));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (text (messages[0]), "ok\0"s);
+    EXPECT_EQ (used, framed.size());
+
+    const auto huge = Ntwk_FramedCodec::encode ("", 0, true).substr (0, 4) + "\x04\0\0\x01"s;
+    EXPECT_FALSE (Ntwk_FramedCodec::decode (huge.data(), huge.size(), true, messages, used));
+
+    // A masked client frame is unmasked; a frame declaring more than the limit ends the connection.
+    const unsigned char mask[4] = { 0x37, 0xfa, 0x21, 0x3d };
+    std::string masked = "\x81\x83"s + std::string (reinterpret_cast<const char*> (mask), 4);
+
+    for (int i = 0; i < 3; ++i)
+        masked.push_back ((char) ("abc"[i] ^ mask[i]));
+
+    messages.clear();
+    EXPECT_TRUE (Ntwk_WebSocketCodec::decode (masked.data(), masked.size(), messages, used));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (text (messages[0]), "abc\0"s);
+
+    const auto tooLong = "\x81\x7f\0\0\0\0\0\x10\0\x01"s;
+    EXPECT_FALSE (Ntwk_WebSocketCodec::decode (tooLong.data(), tooLong.size(), messages, used));
+
+    // Revision 76: bytes before a frame are skipped and an empty frame hands up nothing.
+    messages.clear();
+    const auto frames = "junk\0\xff\0hi\xff\0par"s;
+    EXPECT_TRUE (Ntwk_WebSocket76Codec::decode (frames.data(), frames.size(), messages, used));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (text (messages[0]), "hi\0"s);
+    EXPECT_EQ (frames.substr (used), "\0par"s);
+
+    const auto endless = "\0"s + std::string (Ntwk_WebSocket76Codec::maxFrameSize, 'x');
+    EXPECT_FALSE (Ntwk_WebSocket76Codec::decode (endless.data(), endless.size(), messages, used));
+
+    // Raw text: an unfinished message over the limit ends the connection, and decoding stops at a request.
+    const std::string longText (Ntwk_RawTextCodec::maxMessageSize + 1, 'x');
+    EXPECT_EQ (Ntwk_RawTextCodec::decode (longText.data(), longText.size(), messages, used), Ntwk_RawTextCodec::tooLarge);
+
+    messages.clear();
+    const auto mixed = "a\0GET / HTTP/1.0\r\n\r\n"s;
+    EXPECT_EQ (Ntwk_RawTextCodec::decode (mixed.data(), mixed.size(), messages, used), Ntwk_RawTextCodec::httpRequest);
+    EXPECT_EQ (used, 2u);
+
+    const auto* partial = "GE";
+    EXPECT_EQ (Ntwk_RawTextCodec::decode (partial, 2, messages, used), Ntwk_RawTextCodec::needMore);
+    EXPECT_EQ (used, 0u);
+}
+
+TEST (Ntwk_CodecTest, HttpRequestsAreReadWhenTheirHeaderIsComplete)
+{
+    struct Case
+    {
+        std::string bytes;
+        Ntwk_HttpCodec::Status status;
+        size_t consumed;
+        bool isGet, keepAlive, upgrade;
+        const char* path;
+    };
+
+    const Case cases[] = {
+        { "GET /page HTTP/1.1\r\nConnection: Keep-Alive\r\n\r\nrest", Ntwk_HttpCodec::complete, 46, true, true, false, "/page" },
+        { "GET \"/a b\" HTTP/1.0\n\n", Ntwk_HttpCodec::complete, 21, true, false, false, "\"/a b\"" },
+        { "GET /x\0after"s, Ntwk_HttpCodec::complete, 7, true, false, false, "/x" },
+        { "GET /chat HTTP/1.1\r\nupgrade: websocket\r\n\r\n", Ntwk_HttpCodec::complete, 42, true, false, true, "/chat" },
+        { "GET\r\n\r\n", Ntwk_HttpCodec::complete, 7, false, false, false, "" },
+        { "GET /page HTTP/1.1\r\nHost: x\r\n", Ntwk_HttpCodec::needMore, 0, false, false, false, "" },
+        { "GET " + std::string (Ntwk_HttpCodec::maxRequestSize, 'a'), Ntwk_HttpCodec::tooLarge, 0, false, false, false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Ntwk_HttpCodec::Request request;
+        size_t consumed = 99;
+        const auto shown = c.bytes.substr (0, 40);
+        EXPECT_EQ (Ntwk_HttpCodec::decode (c.bytes.data(), c.bytes.size(), request, consumed), c.status) << shown;
+        EXPECT_EQ (consumed, c.consumed) << shown;
+
+        if (c.status == Ntwk_HttpCodec::complete)
+        {
+            EXPECT_EQ (request.isGet, c.isGet) << shown;
+            EXPECT_EQ (request.keepAlive, c.keepAlive) << shown;
+            EXPECT_EQ (request.upgrade, c.upgrade) << shown;
+            EXPECT_EQ (request.path, c.path) << shown;
+        }
+    }
+
+    EXPECT_EQ (Ntwk_HttpCodec::encodeReply ("hi", 2, true),
+               "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nhi");
+
+    const juce::StringArray lines { "Host: a", "Origin:x", "Host: b", ": c" };
+    bool found = false;
+    EXPECT_EQ (Ntwk_HttpCodec::headerValue (lines, "Host:", found), "b");
+    EXPECT_TRUE (found);
+    EXPECT_EQ (Ntwk_HttpCodec::headerValue (lines, "Origin:", found), "");
+    EXPECT_FALSE (found);
+}
+
+TEST (Ntwk_CodecTest, WebSocketAnswersFromThePublishedSampleKeys)
+{
+    EXPECT_EQ (Ntwk_WebSocketCodec::computeAccept ("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+
+    const auto answer =
+        Ntwk_WebSocket76Codec::computeAnswer ("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", "^n:ds[4U");
+    EXPECT_EQ (answer.toString(), "8jKS'y:G*Co,Wxa-");
+
+    // Unusable keys count as zero; the answer is still made.
+    testing::internal::CaptureStderr();
+    const auto fromZeros = Ntwk_WebSocket76Codec::computeAnswer ("no digits", "1 2 3", "12345678");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "nonzero handshake remainder\n");
+    const char zeros[16] = { 0, 0, 0, 0, 0, 0, 0, 0, '1', '2', '3', '4', '5', '6', '7', '8' };
+    EXPECT_EQ (fromZeros, juce::MD5 (zeros, sizeof (zeros)).getRawChecksumData());
+}
+
+namespace
+{
+// What a raw stream decodes to, fed in chunks of the given size, written one event per line.
+std::string decodeStream (const std::string& bytes, size_t chunk, bool& ok)
+{
+    Ntwk_StreamDecoder decoder;
+    decoder.reset (true);
+    std::vector<Ntwk_StreamDecoder::Event> events;
+    const auto originAllowed = [] (const juce::String& origin) { return origin != "http://evil"; };
+    ok = true;
+
+    for (size_t start = 0; start < bytes.size() && ok; start += chunk)
+        ok = decoder.feed (bytes.data() + start, std::min (chunk, bytes.size() - start), false, originAllowed, events);
+
+    std::string result;
+
+    for (const auto& event : events)
+    {
+        if (event.kind == Ntwk_StreamDecoder::Event::message)
+            result += "message " + text (event.bytes) + "\n";
+        else if (event.kind == Ntwk_StreamDecoder::Event::httpRequest)
+            result += "request " + (event.isGet ? event.path : juce::String ("-")).toStdString()
+                      + (event.keepAlive ? " keep-alive" : "") + "\n";
+        else
+            result += "reply " + std::to_string (event.mode) + " " + text (event.bytes).substr (0, 12) + "\n";
+    }
+
+    return result;
+}
+} // namespace
+
+TEST (Ntwk_CodecTest, AStreamChangesWireFormAtTheUpgradeWhereverTheBytesAreCut)
+{
+    const auto frame = Ntwk_WebSocketCodec::encode ("get /b \0", 8);
+    const auto stream = "set /a 1\0"s + "GET /p HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+                        + "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"
+                        + frame + frame;
+    const auto expected = "message set /a 1\0\nrequest /p keep-alive\nrequest -\nreply 2 HTTP/1.1 101\n"
+                          "message get /b \0\nmessage get /b \0\n"s;
+
+    const auto revision76 = "GET /ws HTTP/1.1\r\nUpgrade: WebSocket\r\nSec-WebSocket-Key1: 1 2\r\n"
+                            "Sec-WebSocket-Key2: 3 4\r\n\r\n12345678"s
+                            + Ntwk_WebSocket76Codec::encode ("hi\0", 3);
+    const auto refused = "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nOrigin: http://evil\r\nSec-WebSocket-Key: k\r\n\r\n"
+                         "set /never\0"s;
+
+    for (const size_t chunk : { (size_t) 1, (size_t) 2, (size_t) 5, (size_t) 4000 })
+    {
+        bool ok = false;
+        EXPECT_EQ (decodeStream (stream, chunk, ok), expected) << "chunk " << chunk;
+        EXPECT_TRUE (ok);
+
+        EXPECT_EQ (decodeStream (revision76, chunk, ok), "request -\nreply 1 HTTP/1.1 101\nmessage hi\0\n"s) << chunk;
+        EXPECT_TRUE (ok);
+
+        EXPECT_EQ (decodeStream (refused, chunk, ok), "request -\nreply 0 HTTP/1.1 403\n") << chunk;
+        EXPECT_FALSE (ok);
+    }
+}

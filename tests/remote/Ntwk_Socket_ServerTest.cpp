@@ -1,0 +1,151 @@
+#include "NetworkTestSupport.h"
+
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+/** Runs this process short of file descriptors: lowers the soft limit to a little above the highest open
+    descriptor and holds every descriptor left. Gives them back and restores the limit when it goes. */
+class DescriptorSqueeze
+{
+public:
+    DescriptorSqueeze()
+    {
+        ::getrlimit (RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = (rlim_t) highestOpenDescriptor() + 32;
+        ::setrlimit (RLIMIT_NOFILE, &lowered);
+
+        for (int handle; (handle = ::open ("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back (handle);
+    }
+
+    ~DescriptorSqueeze()
+    {
+        release (held.size());
+        ::setrlimit (RLIMIT_NOFILE, &saved);
+    }
+
+    void release (size_t count)
+    {
+        for (; count > 0 && ! held.empty(); --count)
+        {
+            ::close (held.back());
+            held.pop_back();
+        }
+    }
+
+    bool holdsAny() const { return ! held.empty(); }
+
+private:
+    static int highestOpenDescriptor()
+    {
+        int highest = 2;
+
+        if (auto* folder = ::opendir ("/proc/self/fd"))
+        {
+            while (const auto* entry = ::readdir (folder))
+                highest = std::max (highest, std::atoi (entry->d_name));
+
+            ::closedir (folder);
+        }
+
+        return highest;
+    }
+
+    rlimit saved {};
+    std::vector<int> held;
+};
+
+// The processor time, in seconds, a thread of this process with the given name has used.
+double threadCpuSeconds (const std::string& name)
+{
+    double seconds = -1.0;
+    auto* folder = ::opendir ("/proc/self/task");
+
+    if (folder == nullptr)
+        return seconds;
+
+    while (const auto* entry = ::readdir (folder))
+    {
+        const std::string task = std::string ("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        std::getline (std::ifstream (task + "/comm"), comm);
+
+        if (comm != name)
+            continue;
+
+        // utime and stime are the 12th and 13th fields after the closing parenthesis of the name.
+        std::string stat;
+        std::getline (std::ifstream (task + "/stat"), stat);
+        std::istringstream fields (stat.substr (stat.rfind (')') + 2));
+        std::string field;
+        long ticks = 0;
+
+        for (int i = 1; i <= 13 && fields >> field; ++i)
+            if (i >= 12)
+                ticks += std::stol (field);
+
+        seconds = (double) ticks / (double) ::sysconf (_SC_CLK_TCK);
+    }
+
+    ::closedir (folder);
+    return seconds;
+}
+} // namespace
+
+// A process out of descriptors keeps serving the connections it has, leaves the waiting one queued without
+// spinning on it, and takes it once descriptors are free again.
+TEST (Ntwk_Socket_ServerTest, OutOfDescriptorsTheServerWaitsWithoutSpinningAndAcceptsLater)
+{
+    const TempHome home;
+    RecordingServer server;
+    ASSERT_TRUE (server.startOnFreePort ("Squeezed"));
+    auto kept = TestPeer::connectTo (server.getPort());
+    ASSERT_NE (server.waitForSocket (1), nullptr);
+
+    TestPeer waiting;
+    int answered = 0, asked = 0;
+    const auto cpuBefore = threadCpuSeconds ("Ntwk accept");
+    ASSERT_GE (cpuBefore, 0.0);
+
+    {
+        DescriptorSqueeze squeeze;
+        ASSERT_TRUE (squeeze.holdsAny());
+        squeeze.release (1);
+        waiting = TestPeer::connectTo (server.getPort());
+        ASSERT_TRUE (waiting.isOpen());
+
+        // Half a second of pings on the kept connection while the new one cannot be accepted.
+        const auto end = juce::Time::getMillisecondCounter() + 500;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            ++asked;
+            kept.send ("QX Ping\0"s);
+            answered += kept.receive (8) == "QX Pong\0"s ? 1 : 0;
+        }
+
+        EXPECT_EQ (server.getSockets().size(), 1u);
+
+        // An accepted connection needs two descriptors: its socket and its reader's wake handle.
+        squeeze.release (2);
+        EXPECT_NE (server.waitForSocket (2), nullptr);
+    }
+
+    const auto acceptorCpu = threadCpuSeconds ("Ntwk accept") - cpuBefore;
+    EXPECT_EQ (answered, asked);
+    EXPECT_LT (acceptorCpu, 0.1) << "the accepting thread spins while no descriptor is free";
+    waiting.send ("QX Ping\0"s);
+    EXPECT_EQ (waiting.receive (8), "QX Pong\0"s);
+}

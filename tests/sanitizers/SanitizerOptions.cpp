@@ -1,0 +1,21 @@
+// Runtime options of the sanitizers, compiled into every executable of the sanitized build. The environment
+// (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS) still overrides them.
+
+extern "C"
+{
+const char* __asan_default_options()
+{
+    return "halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=0"
+           ":check_initialization_order=1";
+}
+
+const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1:suppressions=" KORVALA_SANITIZER_FOLDER "/ubsan.supp";
+}
+
+const char* __lsan_default_options()
+{
+    return "suppressions=" KORVALA_SANITIZER_FOLDER "/lsan.supp";
+}
+}

@@ -1,0 +1,307 @@
+#include "SessionMixerFixture.h"
+
+#include "model/CMxValueBuffer.h"
+#include "model/EditModeFlags.h"
+#include "platform/osdata/OsDataStore.h"
+#include "ui/binding/MixerBlockComponent.h"
+
+#include <map>
+
+namespace
+{
+/** A block that records its notifications and its detaches. */
+class RecordingBlock : public MixerBlockComponent
+{
+public:
+    using MixerBlockComponent::MixerBlockComponent;
+
+    void propertyChanged (int propertyId, const void* value, CMxBase*) override
+    {
+        changes.push_back ({ propertyId, CMxValueBuffer::GetInt (value) });
+    }
+
+    void detachFromMixerObject() override
+    {
+        ++detaches;
+        removeAllPropertyListeners();
+        MixerBlockComponent::detachFromMixerObject();
+    }
+
+    std::vector<std::pair<int, int32_t>> changes;
+    int detaches = 0;
+};
+
+/** Holds the modifier keys of the latest input event for one scope. */
+struct HeldModifiers
+{
+    explicit HeldModifiers (int flags) { juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags); }
+    ~HeldModifiers() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
+};
+
+/** An object that answers registrations with handles of its own and records the removals. */
+class RegistrationLog : public DMixer::CMxObject
+{
+public:
+    int AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallback, void*, CMxCallbackHandle* handle) override
+    {
+        if (propertyId == refusedId)
+            return kMxErrNotFound;
+
+        *handle = reinterpret_cast<CMxCallbackHandle> ((intptr_t) 0x1000 + propertyId);
+        return kMxSuccess;
+    }
+
+    int RemovePropertyChangeCallback (int propertyId, CMxCallbackHandle handle) override
+    {
+        removed.push_back (propertyId);
+        EXPECT_EQ (handle, reinterpret_cast<CMxCallbackHandle> ((intptr_t) 0x1000 + propertyId));
+        return kMxSuccess;
+    }
+
+    int refusedId = -1;
+    std::vector<int> removed;
+};
+} // namespace
+
+class MixerBlockComponentTest : public SessionMixerTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionMixerTest::SetUp();
+        MixerBlockComponent::setUndoManager (&undoManager);
+        input = &child (loadMixer (0), kInput, 0);
+        input->SetFloatValue (kPropFaderLevel, 0.0f, 0);
+    }
+
+    void TearDown() override
+    {
+        undoManager.clearUndoHistory();
+        MixerBlockComponent::setUndoManager (nullptr);
+        SessionMixerTest::TearDown();
+    }
+
+    float level() { return input->GetFloatValue (kPropFaderLevel); }
+
+    juce::UndoManager undoManager { 30000, 30 };
+    CMxBase* input = nullptr;
+};
+
+TEST_F (MixerBlockComponentTest, DragOfOnePropertyIsOneUndoStep)
+{
+    RecordingBlock block (input);
+
+    for (const auto value : { -10.0f, -20.0f, -30.0f })
+        EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, value, true), kMxSuccess);
+
+    EXPECT_FLOAT_EQ (level(), -30.0f);
+    EXPECT_EQ (undoManager.getUndoDescription(), "Set float property");
+
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (level(), 0.0f);
+    EXPECT_FALSE (undoManager.canUndo()) << "the drag was one step";
+
+    ASSERT_TRUE (undoManager.redo());
+    EXPECT_FLOAT_EQ (level(), -30.0f);
+
+    // A second drag after an undo starts a step of its own.
+    ASSERT_TRUE (undoManager.undo());
+    block.setFloatProperty (kPropFaderLevel, -5.0f, true);
+    block.setFloatProperty (kPropFaderLevel, -6.0f, true);
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (level(), 0.0f);
+    EXPECT_FALSE (undoManager.canUndo());
+}
+
+TEST_F (MixerBlockComponentTest, BoolEditOrAnotherComponentEndsTheDrag)
+{
+    RecordingBlock block (input), other (input);
+
+    block.setFloatProperty (kPropFaderLevel, -10.0f, true);
+    block.setFloatProperty (kPropFaderLevel, -20.0f, true);
+    EXPECT_EQ (block.setBoolProperty (kPropMute, true, true), kMxSuccess);
+    EXPECT_EQ (undoManager.getUndoDescription(), "Set bool property");
+    block.setFloatProperty (kPropFaderLevel, -30.0f, true);
+    other.setFloatProperty (kPropFaderLevel, -40.0f, true);
+
+    const std::pair<float, bool> expected[] = {
+        { -30.0f, true }, { -20.0f, true }, { -20.0f, false }, { 0.0f, false }
+    };
+
+    for (const auto& [levelAfterUndo, muteAfterUndo] : expected)
+    {
+        ASSERT_TRUE (undoManager.undo());
+        EXPECT_FLOAT_EQ (level(), levelAfterUndo);
+        EXPECT_EQ (input->GetBoolValue (kPropMute), muteAfterUndo);
+    }
+
+    EXPECT_FALSE (undoManager.canUndo());
+}
+
+TEST_F (MixerBlockComponentTest, DirectAndRefusedWritesLeaveNoUndoStep)
+{
+    RecordingBlock block (input);
+
+    EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -3.0f, false), kMxSuccess);
+    EXPECT_EQ (block.setIntPropertyWithoutUndo (kPropOutputDestination, 8), kMxSuccess);
+    EXPECT_FALSE (undoManager.canUndo());
+
+    // A property the input does not keep is refused with the object's own code.
+    EXPECT_EQ (block.setFloatProperty (kPropCRMonitorLevel, -3.0f, true),
+               input->SetFloatValue (kPropCRMonitorLevel, -3.0f, 0));
+    EXPECT_NE (block.setFloatProperty (kPropCRMonitorLevel, -3.0f, true), kMxSuccess);
+    EXPECT_FALSE (undoManager.canUndo());
+
+    // Raw values that only live for the call are never kept for an undo.
+    char pointerValue[kMxValueBufferSize] = {};
+    CMxValueBuffer::PutPointer (pointerValue, nullptr);
+    block.setProperty (kPropEffectInstance, pointerValue, true);
+    block.setProperty (kPropCommands, pointerValue, true);
+    EXPECT_FALSE (undoManager.canUndo());
+
+    // A raw write of a plain value is undoable.
+    char name[kMxValueBufferSize] = {};
+    CMxValueBuffer::PutString (name, "Vocal");
+    const auto before = input->GetStringValue (kPropName);
+    EXPECT_EQ (block.setProperty (kPropName, name, true), kMxSuccess);
+    EXPECT_EQ (undoManager.getUndoDescription(), "Set property");
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_EQ (input->GetStringValue (kPropName), before);
+}
+
+TEST_F (MixerBlockComponentTest, EditModeFlagsFollowModifiersStoredModeAndUndo)
+{
+    struct Case
+    {
+        int modifiers;
+        uint32_t storedMode;
+        uint32_t flags;
+    };
+
+    const Case cases[] = {
+        { juce::ModifierKeys::ctrlModifier, 0, EditModeFlags::kSetToDefault },
+        { juce::ModifierKeys::altModifier, 0, EditModeFlags::kApplyToAll | EditModeFlags::kRelative },
+        { juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier, 0, EditModeFlags::kApplyToAll },
+        { juce::ModifierKeys::shiftModifier, 0, 0 },
+        { juce::ModifierKeys::altModifier, 0x2000, EditModeFlags::kSetToDefault },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (QX::OsDataSetVal ("Software\\Brenmoor\\Fluxon\\Vexa Quenlix", "EditMode", c.storedMode, 0),
+                   QX::osDataNoError);
+        const HeldModifiers held (c.modifiers);
+        EXPECT_EQ (MixerBlockComponent::getEditModeFlags(), c.flags) << c.modifiers << " " << c.storedMode;
+    }
+
+    ASSERT_EQ (QX::OsDataSetVal ("Software\\Brenmoor\\Fluxon\\Vexa Quenlix", "EditMode", 0, 0), QX::osDataNoError);
+
+    // Ctrl makes a write take the class default; the undo of it runs with no flags and restores the value.
+    RecordingBlock block (input);
+    block.setFloatProperty (kPropFaderLevel, -30.0f, false);
+    {
+        const HeldModifiers held (juce::ModifierKeys::ctrlModifier);
+        block.setFloatProperty (kPropFaderLevel, -12.0f, true);
+        EXPECT_FLOAT_EQ (level(), input->GetFloatDefault (kPropFaderLevel));
+        ASSERT_TRUE (undoManager.undo());
+    }
+    EXPECT_FLOAT_EQ (level(), -30.0f);
+}
+
+TEST_F (MixerBlockComponentTest, WritesDuringAnUndoAreRefused)
+{
+    struct EditingAction : juce::UndoableAction
+    {
+        std::function<void()> onUndo;
+        bool perform() override { return true; }
+        bool undo() override
+        {
+            onUndo();
+            return true;
+        }
+    };
+
+    RecordingBlock block (input);
+    uint32_t flagsDuringUndo = 99;
+    int resultDuringUndo = 0;
+    auto* action = new EditingAction;
+    action->onUndo = [&]
+    {
+        const HeldModifiers held (juce::ModifierKeys::ctrlModifier);
+        flagsDuringUndo = MixerBlockComponent::getEditModeFlags();
+        resultDuringUndo = block.setFloatProperty (kPropFaderLevel, -7.0f, true);
+    };
+    undoManager.perform (action);
+    ASSERT_TRUE (undoManager.undo());
+
+    EXPECT_EQ (flagsDuringUndo, 0u);
+    EXPECT_NE (resultDuringUndo, kMxSuccess);
+    EXPECT_FLOAT_EQ (level(), 0.0f);
+}
+
+TEST_F (MixerBlockComponentTest, RegistrationsFollowTheBoundObjectAndAreRemovedNewestFirst)
+{
+    {
+        RecordingBlock block (input);
+        block.addPropertyListener (kPropMute);
+        block.addPropertyListener (kPropFaderLevel, input);
+        input->SetBoolValue (kPropMute, true, 0);
+        ASSERT_EQ (block.changes.size(), 1u);
+        EXPECT_EQ (block.changes[0], std::make_pair ((int) kPropMute, 1));
+        // Destroyed without a detach: no callback may be left behind (the set below would reach a dead block).
+    }
+    input->SetBoolValue (kPropMute, false, 0);
+
+    RegistrationLog log;
+    log.refusedId = kPropSolo;
+    {
+        PropertyChangeListener listener (&log);
+        for (const auto id : { kPropMute, kPropSolo, kPropFaderLevel, kPropName })
+            listener.addPropertyListener (id);
+        EXPECT_EQ (listener.getNumPropertyListeners(), 3) << "a refused registration is not kept";
+        listener.removeAllPropertyListeners();
+        EXPECT_EQ (log.removed, (std::vector<int> { kPropName, kPropFaderLevel, kPropMute }));
+        listener.addPropertyListener (kPropPad);
+    }
+    EXPECT_EQ (log.removed.back(), (int) kPropPad) << "the destructor removes what is left";
+}
+
+TEST_F (MixerBlockComponentTest, BlockSurvivesItsObjectBeingReplacedBySessionLoad)
+{
+    RecordingBlock block (input), watcher (MixerServer::GetRoot());
+    block.addPropertyListener (kPropMute);
+    block.addPropertyListener (kPropSampleRate, MixerServer::GetRoot());
+    block.setFloatProperty (kPropFaderLevel, -10.0f, true);
+
+    // What a session load of other units does first: the root stays, every object under it goes.
+    MixerServer::ResetRoot();
+    loadMixer (0);
+
+    EXPECT_EQ (block.getMixerObject(), nullptr);
+    EXPECT_EQ (block.detaches, 1);
+    EXPECT_EQ (block.getNumPropertyListeners(), 0);
+    EXPECT_EQ (watcher.getMixerObject(), MixerServer::GetRoot()) << "the root stays";
+    EXPECT_EQ (block.getFloatProperty (kPropFaderLevel), 0.0f);
+    EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -3.0f, true), kMxErrNotFound);
+
+    // The edit's object is gone: its undo and redo do nothing and keep the history.
+    ASSERT_TRUE (undoManager.canUndo());
+    EXPECT_TRUE (undoManager.undo());
+    EXPECT_TRUE (undoManager.canRedo());
+    EXPECT_TRUE (undoManager.redo());
+}
+
+TEST_F (MixerBlockComponentTest, UndoOutlivesTheComponentThatMadeTheEdit)
+{
+    auto first = std::make_unique<RecordingBlock> (input);
+    first->setFloatProperty (kPropFaderLevel, -10.0f, true);
+    first.reset();
+
+    RecordingBlock second (input);
+    second.setFloatProperty (kPropFaderLevel, -20.0f, true);
+
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (level(), -10.0f) << "another component's edit is a step of its own";
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (level(), 0.0f);
+}

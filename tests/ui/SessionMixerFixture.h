@@ -1,0 +1,67 @@
+#pragma once
+
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "mixer/CMxMixer.h"
+#include "mixer/CMxRoot.h"
+#include "mixer/CreateMixerObject.h"
+#include "mixer/MixerPluginManager.h"
+#include "model/GlobalSettings.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
+#include "model/MixerSessionXml.h"
+#include "platform/prompt/ScriptedPromptService.h"
+#include "platform/vexa2/Vexa2Simulation.h"
+
+#include <gtest/gtest.h>
+
+/** A running mixer model in a fresh home holding one session-only mixer of a type, loaded from that type's
+    default session (no unit behind it), for tests of components bound to mixer objects. */
+class SessionMixerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<TempHome>();
+        Vexa2Simulation::reset();
+        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::GetInstance()->Load();
+        MixerObjectFactory::Install();
+        ASSERT_TRUE (MixerServer::CreateRoot());
+        MixerServer::GetRoot()->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    }
+
+    void TearDown() override
+    {
+        MixerServer::DestroyRoot();
+        delete MixerPluginManager::GetInstance();
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        pumpMessagesFor (10);
+        PromptService::install (std::move (previousPrompts));
+        home.reset();
+    }
+
+    /** Loads the default session of a mixer type for a session-only unit id as the whole session; answers its
+        mixer. */
+    CMxBase& loadMixer (int mixerTypeId = 0, uint64_t hardwareId = 1)
+    {
+        // Classes not built yet would make the templates read as newer sessions.
+        MixerServer::SetWarnNewerVersion (false);
+        auto* mixer = MixerServer::LoadDefaultSessionForType (mixerTypeId, hardwareId, false);
+        EXPECT_NE (mixer, nullptr);
+        return *mixer;
+    }
+
+    /** The child of a type at an index of an object; fails the test when there is none. */
+    static CMxBase& child (CMxBase& parent, int type, int index = 0)
+    {
+        auto* found = parent.FindChild (type, index);
+        EXPECT_NE (found, nullptr) << "type " << type << " index " << index;
+        return *found;
+    }
+
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<PromptService> previousPrompts;
+};

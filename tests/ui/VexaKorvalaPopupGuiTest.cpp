@@ -1,0 +1,78 @@
+#include "ControlTestSupport.h"
+#include "MenuTestSupport.h"
+#include "MessagePump.h"
+
+#include "ui/strip/VexaKorvalaPopup.h"
+#include "ui/strip/VexaKorvalaPopupListener.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** An owner with three destinations that records the choice. */
+struct DestinationOwner : VexaKorvalaPopupListener
+{
+    void fillPopupMenu (VexaKorvalaPopup*, juce::PopupMenu& menu) override
+    {
+        menu.addItem (8, "Line 1");
+        menu.addItem (9, "Line 2");
+        menu.addItem (10, "Line 3");
+    }
+
+    void popupMenuItemChosen (VexaKorvalaPopup*, int itemId) override { chosen.push_back (itemId); }
+
+    std::vector<int> chosen;
+};
+} // namespace
+
+class VexaKorvalaPopupGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setSize (200, 100);
+        window.addAndMakeVisible (popup);
+        popup.setBounds (10, 10, 69, 18);
+        popup.listener = &owner;
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        window.removeFromDesktop();
+        pumpMessagesFor (10);
+    }
+
+    juce::Component window;
+    VexaKorvalaPopup popup { "Output assign" };
+    DestinationOwner owner;
+};
+
+TEST_F (VexaKorvalaPopupGuiTest, ChosenItemGoesToTheOwner)
+{
+    int menuWidth = 0;
+    juce::Colour background;
+    whenMenuOpens (
+        [&] (juce::Component& menu)
+        {
+            menuWidth = menu.getWidth();
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            background = snapshotOf (menu, "chooser_menu").getPixelAt (menu.getWidth() - 3, 1);
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        });
+    popup.showChooser();
+
+    EXPECT_EQ (owner.chosen, std::vector<int> { 9 });
+    EXPECT_GE (menuWidth, 69) << "the menu is at least as wide as the box";
+    EXPECT_EQ (background, juce::Colours::black) << "the chooser's own menu look";
+}
+
+TEST_F (VexaKorvalaPopupGuiTest, DismissedMenuChoosesNothing)
+{
+    whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
+    popup.showChooser();
+
+    EXPECT_TRUE (owner.chosen.empty());
+}

@@ -1,0 +1,326 @@
+#include "ui/PluginWindow.h"
+
+#include "mixer/MixerPluginManager.h"
+#include "mixer/PlugInsViewportBase.h"
+#include "mixer/PluginWindowControl.h"
+
+namespace
+{
+constexpr int noPosition = -1024;
+
+struct WindowModuleState
+{
+    juce::Array<PluginWindow*> openWindows;
+    bool tracking = true;
+    bool alwaysOnTop = false;
+    bool transparent = true;
+    float opacity = 0.4f;
+    PluginWindowServices services;
+};
+
+WindowModuleState& getState()
+{
+    static WindowModuleState state;
+    return state;
+}
+
+juce::PropertiesFile* getSettings()
+{
+    const auto& services = getState().services;
+    return services.getSettings ? services.getSettings() : nullptr;
+}
+
+bool readBool (const char* key, bool defaultValue)
+{
+    auto* settings = getSettings();
+    return settings != nullptr ? settings->getBoolValue (key, defaultValue) : defaultValue;
+}
+
+int readInt (const char* key, int defaultValue)
+{
+    auto* settings = getSettings();
+    return settings != nullptr ? settings->getIntValue (key, defaultValue) : defaultValue;
+}
+
+double readDouble (const char* key, double defaultValue)
+{
+    auto* settings = getSettings();
+    return settings != nullptr ? settings->getDoubleValue (key, defaultValue) : defaultValue;
+}
+
+// Showing, hiding or deleting windows changes which one is active; the list keeps its order during such a walk.
+class ScopedTrackingOff
+{
+public:
+    ScopedTrackingOff()
+        : previous (getState().tracking)
+    {
+        getState().tracking = false;
+    }
+
+    ~ScopedTrackingOff() { getState().tracking = previous; }
+
+private:
+    const bool previous;
+};
+} // namespace
+
+//==============================================================================
+/** Holds the editors of a window as its children and deletes them with itself. */
+class PluginWindow::PluginEditorContainer : public juce::Component
+{
+public:
+    ~PluginEditorContainer() override { deleteAllChildren(); }
+};
+
+//==============================================================================
+PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProcessor* plugin, int x, int y)
+    : DocumentWindow (editor->getName(), juce::Colours::black, minimiseButton | closeButton, true)
+{
+    auto& state = getState();
+    plugins.add (plugin);
+    state.openWindows.add (this);
+
+    // From the first window on, plug-ins that go away close their windows.
+    PluginWindowControl::SetWindowClosers ({ &PluginWindow::CloseWindowsFor, &PluginWindow::CloseAll });
+
+    setTitleBarHeight (24);
+    setTitleBarButtonsRequired (minimiseButton | closeButton, true);
+
+    // The framework keeps the window opaque where the desktop cannot show see-through windows.
+    setBackgroundColour (state.transparent ? juce::Colours::black.withAlpha (state.opacity) : juce::Colours::black);
+
+    setAlwaysOnTop (state.alwaysOnTop);
+
+    container = new PluginEditorContainer();
+    container->setTopLeftPosition (0, 0);
+    container->setVisible (true);
+    setContentOwned (container, false);
+    container->addAndMakeVisible (editor);
+    container->setSize (editor->getWidth(), editor->getHeight());
+    setContentComponentSize (container->getWidth(), container->getHeight());
+
+    if (readBool ("UsePluginWindowPositionSavedInPrefs", true))
+    {
+        rememberPosition = true;
+        const auto savedX = readInt ("PluginWindowXPosition", noPosition);
+        const auto savedY = readInt ("PluginWindowYPosition", noPosition);
+
+        if (savedX == noPosition || savedY == noPosition)
+            setTopLeftPosition (x, y);
+        else
+            setBounds (savedX, savedY, getWidth(), getHeight());
+    }
+    else
+    {
+        setTopLeftPosition (x, y);
+    }
+
+    constructed = true;
+
+    if (auto* commandManager = state.services.getCommandManager ? state.services.getCommandManager() : nullptr)
+        addKeyListener (commandManager->getKeyMappings());
+}
+
+PluginWindow::~PluginWindow()
+{
+    if (constructed && rememberPosition)
+    {
+        if (auto* settings = getSettings())
+        {
+            settings->setValue ("PluginWindowXPosition", getX());
+            settings->setValue ("PluginWindowYPosition", getY());
+            settings->saveIfNeeded();
+        }
+    }
+
+    getState().openWindows.removeFirstMatchingValue (this);
+    clearContentComponent();
+}
+
+//==============================================================================
+void PluginWindow::SetServices (PluginWindowServices services)
+{
+    getState().services = std::move (services);
+}
+
+void PluginWindow::LoadOptions()
+{
+    auto& state = getState();
+    state.alwaysOnTop = readBool ("PluginWindowsAlwaysOnTop", false);
+    state.transparent = readBool ("PluginWindowsAreTransparent", true);
+    state.opacity = (float) readDouble ("PluginWindowOpacity", 0.4);
+}
+
+PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, int y, bool& existed)
+{
+    existed = false;
+
+    if (plugin == nullptr)
+        return nullptr;
+
+    if (auto* window = FindWindowFor (plugin))
+    {
+        existed = true;
+        return window;
+    }
+
+    juce::AudioProcessorEditor* editor = nullptr;
+
+    {
+        const MixerPluginManager::ScopedPluginBarSetting pluginBar;
+        editor = plugin->createEditorIfNeeded();
+    }
+
+    if (editor == nullptr)
+        return nullptr;
+
+    if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (plugin))
+        editor->setName (instance->getName());
+
+    return new PluginWindow (editor, plugin, x, y);
+}
+
+PluginWindow* PluginWindow::FindWindowFor (juce::AudioProcessor* plugin)
+{
+    const auto& windows = getState().openWindows;
+
+    for (int i = windows.size(); --i >= 0;)
+        if (windows[i]->plugins.contains (plugin))
+            return windows[i];
+
+    return nullptr;
+}
+
+void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window)
+{
+    // A plug-in has one editor, so a window shows each plug-in once.
+    if (plugin == nullptr || window == nullptr || window->plugins.contains (plugin))
+        return;
+
+    const MixerPluginManager::ScopedPluginBarSetting pluginBar;
+    auto* editor = plugin->createEditorIfNeeded();
+
+    if (editor == nullptr)
+        return;
+
+    auto& content = *window->container;
+    editor->setTopLeftPosition (0, content.getHeight());
+    content.addAndMakeVisible (editor);
+
+    const auto width = juce::jmax (content.getWidth(), editor->getWidth());
+    const auto height = content.getHeight() + editor->getHeight();
+    content.setSize (width, height);
+    window->setContentComponentSize (width, height);
+
+    for (auto* child : content.getChildren())
+        child->setTopLeftPosition ((width - child->getWidth()) / 2, child->getY());
+
+    window->plugins.add (plugin);
+}
+
+void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
+{
+    {
+        const ScopedTrackingOff trackingOff;
+        auto& windows = getState().openWindows;
+
+        for (int i = windows.size(); --i >= 0;)
+            if (i < windows.size() && windows[i]->plugins.contains (plugin))
+                delete windows[i];
+    }
+
+    PlugInsViewportBase::closeEditorsFor (plugin);
+}
+
+void PluginWindow::CloseAll()
+{
+    {
+        const ScopedTrackingOff trackingOff;
+        auto& windows = getState().openWindows;
+
+        for (int i = windows.size(); --i >= 0;)
+            if (i < windows.size())
+                delete windows[i];
+    }
+
+    PlugInsViewportBase::closeAllEditors();
+}
+
+void PluginWindow::ShowAll()
+{
+    const ScopedTrackingOff trackingOff;
+
+    for (auto* window : GetOpenWindows())
+    {
+        window->setVisible (true);
+        window->toFront (true);
+    }
+}
+
+void PluginWindow::HideAll()
+{
+    const ScopedTrackingOff trackingOff;
+
+    for (auto* window : GetOpenWindows())
+        window->setVisible (false);
+}
+
+void PluginWindow::UnhideAll()
+{
+    const ScopedTrackingOff trackingOff;
+
+    for (auto* window : GetOpenWindows())
+        window->setVisible (true);
+}
+
+void PluginWindow::SetAllAlwaysOnTop (bool onTop, bool doNotStore)
+{
+    if (! doNotStore)
+        getState().alwaysOnTop = onTop;
+
+    const ScopedTrackingOff trackingOff;
+
+    for (auto* window : GetOpenWindows())
+        window->setAlwaysOnTop (onTop);
+}
+
+void PluginWindow::Shutdown() {}
+
+juce::Array<PluginWindow*> PluginWindow::GetOpenWindows()
+{
+    return getState().openWindows;
+}
+
+//==============================================================================
+bool PluginWindow::keyPressed (const juce::KeyPress& key)
+{
+    const auto& pass = getState().services.passKeystrokeToDAW;
+
+    if (readBool ("EnableKeystrokePassingToDAW", true) && pass)
+        return pass (key);
+
+    return false;
+}
+
+void PluginWindow::moved()
+{
+    // Moving the window leaves the framework's remembered position alone; the window keeps its own.
+}
+
+void PluginWindow::activeWindowStatusChanged()
+{
+    DocumentWindow::activeWindowStatusChanged();
+    auto& state = getState();
+
+    if (state.tracking && isActiveWindow())
+    {
+        state.openWindows.removeFirstMatchingValue (this);
+        state.openWindows.add (this);
+    }
+}
+
+void PluginWindow::closeButtonPressed()
+{
+    delete this;
+}

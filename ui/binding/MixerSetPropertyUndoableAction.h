@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/CMxObject.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** The base of the undo records of the undoable property writes (MixerBlockComponent::setFloatProperty and
+    its siblings): one property of one mixer object, with the value to set and the value it had before.
+
+    The record names its object by object id and looks it up each time it runs, so it never touches an object
+    that has been deleted since: performing or undoing a record whose object is gone does nothing (and keeps the
+    undo history). Each kind stores and writes its own value type.
+*/
+class MixerSetPropertyUndoableAction : public juce::UndoableAction
+{
+public:
+    MixerSetPropertyUndoableAction (uint32_t objectId, int propertyId);
+
+    /** Stops being the pending action of the undoable writes when it is. */
+    ~MixerSetPropertyUndoableAction() override;
+
+    /** Writes the new value with the current EditModeFlags; true when the object took it (or is gone). */
+    bool perform() override;
+
+    /** Writes the old value the same way and ends the coalescing of the undoable writes. */
+    bool undo() override;
+
+    /** The CMxResult of the newest perform or undo; 0 until the record has run. */
+    int getResult() const noexcept { return result; }
+
+    uint32_t getObjectId() const noexcept { return objectId; }
+    int getPropertyId() const noexcept { return propertyId; }
+
+    /** The result of the newest perform or undo of any record, readable after the undo manager has deleted a
+        record that failed. */
+    static int getLastResult() noexcept;
+
+    /** Sets the value getLastResult answers until a record runs. */
+    static void setLastResult (int newResult) noexcept;
+
+protected:
+    /** Writes the new value (or the old one) to the object with the flags; answers the CMxResult. */
+    virtual int write (DMixer::CMxObject& object, bool newValue, uint32_t flags) = 0;
+
+private:
+    bool run (bool newValue);
+
+    uint32_t objectId;
+    int propertyId;
+    int result = 0;
+};

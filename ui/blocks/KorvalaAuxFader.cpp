@@ -1,0 +1,341 @@
+#include "ui/blocks/KorvalaAuxFader.h"
+
+#include "model/CMxBase.h"
+#include "model/CMxValueBuffer.h"
+#include "engine/MixerServer.h"
+#include "ui/blocks/MasterSectionSupport.h"
+#include "ui/look/ArtworkResources.h"
+#include "ui/names/ChannelNames.h"
+
+#include <cmath>
+
+using namespace MasterSectionSupport;
+
+namespace
+{
+constexpr float kUnboundLevel = -77.0f;
+constexpr juce::int64 kScaleImageCacheKey = 0x4b417578530001; // the aux fader's dB scale
+
+bool hasButtonArtwork (int mixerType)
+{
+    return mixerType == 0 || mixerType == 1 || mixerType == 2;
+}
+} // namespace
+
+KorvalaAuxFader::KorvalaAuxFader (DMixer::CMxObject* auxBus)
+    : mixerType (mixerTypeAbove (auxBus))
+{
+    if (mixerType == 0)
+    {
+        outputCaption = std::make_unique<juce::Label> ("OUTPUT", "OUTPUT");
+        styleCaption (*outputCaption);
+        addAndMakeVisible (*outputCaption);
+
+        outputChooser = std::make_unique<VexaKorvalaPopup> ("Output assign");
+        outputChooser->setTextXOffset (1);
+        outputChooser->setTextTopInset (0);
+        outputChooser->setJustificationType (juce::Justification::centred);
+        outputChooser->setFilmstrip (juce::Filmstrip::fromArtwork ("aux_output_plate.png", 69, 18), 8);
+        outputChooser->listener = this;
+        addAndMakeVisible (*outputChooser);
+        chooserTextColour = outputChooser->findColour (juce::ComboBox::textColourId);
+    }
+
+    for (auto* button : { &muteButton, &monoButton, &preButton, &postButton })
+    {
+        button->setClickingTogglesState (true);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+
+    if (hasButtonArtwork (mixerType))
+    {
+        muteButton.setFilmstrip (juce::Filmstrip::fromArtwork ("mute_button.png", 37, 35));
+        monoButton.setFilmstrip (juce::Filmstrip::fromArtwork ("aux_mono_button.png", 37, 31));
+    }
+
+    preButton.setFilmstrip (juce::Filmstrip::fromArtwork ("aux_pre_button.png", 37, 31));
+    postButton.setFilmstrip (juce::Filmstrip::fromArtwork ("aux_post_button.png", 37, 31));
+
+    addAndMakeVisible (fader);
+    addAndMakeVisible (leftMeter);
+    addAndMakeVisible (rightMeter);
+
+    for (auto* label : { &peakReadout, static_cast<juce::Label*> (&levelEntry) })
+    {
+        styleReadout (*label);
+        addAndMakeVisible (*label);
+    }
+
+    peakReadout.setEditable (false, false, false);
+    levelEntry.setEditable (false, true, false);
+    levelEntry.addListener (this);
+
+    styleCaption (nameLabel);
+    addAndMakeVisible (nameLabel);
+
+    scaleImage = getScaleImage();
+    setSize (74, 340);
+
+    fader.setVelocityModeParameters (1.0, 1, 0.0, false);
+    fader.addListener (this);
+
+    if (! getSettingsFlag ("EnableFaderMeterLabels"))
+    {
+        levelEntry.setVisible (false);
+        peakReadout.setVisible (false);
+    }
+
+    attachToMixerObject (auxBus);
+}
+
+KorvalaAuxFader::~KorvalaAuxFader()
+{
+    detachFromMixerObject();
+}
+
+//==============================================================================
+int KorvalaAuxFader::postFaderPropertyId()
+{
+    return getIntProperty (kPropParentRelativeIndex) != 0 ? kPropAux2SendPostFader : kPropAux1SendPostFader;
+}
+
+void KorvalaAuxFader::attachToMixerObject (DMixer::CMxObject* object)
+{
+    MixerBlockComponent::attachToMixerObject (object);
+
+    for (const auto id : { kPropMixToMono, kPropMute, kPropMeterLevel, kPropMeterLevel2, kPropFaderLevelTapered,
+                           kPropFaderLevel, kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel,
+                           kPropMeterPeakLevel2, kPropOutputDestination })
+        addPropertyListener (id);
+
+    if (auto* mixer = findMixerAbove (object))
+        addPropertyListener (postFaderPropertyId(), mixer);
+
+    if (auto* root = MixerServer::GetRoot())
+        addPropertyListener (kPropSampleRate, root);
+
+    leftMeter.mixerObject = object;
+    rightMeter.mixerObject = object;
+    attachToCROutput (this);
+    refresh();
+}
+
+void KorvalaAuxFader::detachFromMixerObject()
+{
+    leftMeter.mixerObject = nullptr;
+    rightMeter.mixerObject = nullptr;
+    removeAllPropertyListeners();
+    MixerBlockComponent::detachFromMixerObject();
+    detachFromCROutput();
+    refresh();
+}
+
+void KorvalaAuxFader::mixerObjectDestroyed (DMixer::CMxObject* object)
+{
+    if (object == getCROutput())
+        detachFromCROutput();
+
+    MixerBlockComponent::mixerObjectDestroyed (object);
+}
+
+void KorvalaAuxFader::setMetersUnbound()
+{
+    for (auto* meter : { &leftMeter, &rightMeter })
+    {
+        meter->setLevel (kUnboundLevel);
+        meter->setPeak (kUnboundLevel);
+        meter->setClip (false);
+    }
+}
+
+void KorvalaAuxFader::refresh()
+{
+    auto* aux = getMixerObject();
+
+    if (aux == nullptr)
+    {
+        setMetersUnbound();
+        return;
+    }
+
+    CMxValueBuffer name;
+    nameLabel.setText (getProperty (kPropName, name.data()) == 0 ? CMxValueBuffer::GetString (name.data()) : juce::String(),
+                       juce::dontSendNotification);
+    monoButton.setToggleState (getBoolProperty (kPropMixToMono), juce::dontSendNotification);
+    muteButton.setToggleState (getBoolProperty (kPropMute), juce::dontSendNotification);
+
+    if (auto* mixer = findMixerAbove (aux))
+    {
+        const auto post = mixer->GetBoolValue (postFaderPropertyId());
+        preButton.setToggleState (! post, juce::dontSendNotification);
+        postButton.setToggleState (post, juce::dontSendNotification);
+    }
+
+    fader.setValue (getFloatProperty (kPropFaderLevelTapered), juce::dontSendNotification);
+    levelEntry.setText (oneDecimal (getFloatProperty (kPropFaderLevel)), juce::dontSendNotification);
+
+    leftMeter.setLevel (getFloatProperty (kPropMeterLevel));
+    rightMeter.setLevel (getFloatProperty (kPropMeterLevel2));
+    leftMeter.setClip (getBoolProperty (kPropMeterClip));
+    rightMeter.setClip (getBoolProperty (kPropMeterClip2));
+    leftMeter.setPeak (getFloatProperty (kPropMeterPeakLevel));
+    rightMeter.setPeak (getFloatProperty (kPropMeterPeakLevel2));
+    peakReadout.setText (oneDecimal (getFloatProperty (kPropMeterLevel)), juce::dontSendNotification);
+
+    if (outputChooser != nullptr)
+    {
+        const auto destination = getIntProperty (kPropOutputDestination);
+        outputChooser->setEnabled (true);
+        outputChooser->setText (
+            getOutputDestinationName (mixerType, getBoolProperty (kPropStereo), destination, false),
+            juce::dontSendNotification);
+        outputChooser->setColour (juce::ComboBox::textColourId, isMirroredDestination (destination)
+                                                                    ? getMirroredItemColour()
+                                                                    : chooserTextColour);
+    }
+}
+
+void KorvalaAuxFader::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    switch (propertyId)
+    {
+        case kPropMute: muteButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification); break;
+        case kPropMixToMono:
+            monoButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification);
+            break;
+        case kPropFaderLevel:
+            levelEntry.setText (oneDecimal (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
+            break;
+        case kPropFaderLevelTapered: fader.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification); break;
+        case kPropMeterLevel: leftMeter.setLevel (CMxValueBuffer::GetFloat (value)); break;
+        case kPropMeterLevel2: rightMeter.setLevel (CMxValueBuffer::GetFloat (value)); break;
+        case kPropMeterPeakLevel:
+            leftMeter.setPeak (CMxValueBuffer::GetFloat (value));
+            peakReadout.setText (oneDecimal (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
+            break;
+        case kPropMeterPeakLevel2: rightMeter.setPeak (CMxValueBuffer::GetFloat (value)); break;
+        case kPropMeterClip: leftMeter.setClip (CMxValueBuffer::GetInt (value) == 1); break;
+        case kPropMeterClip2: rightMeter.setClip (CMxValueBuffer::GetInt (value) == 1); break;
+        case kPropOutputDestination:
+        case kPropCRToSPDIF:
+        case kPropAux1SendPostFader:
+        case kPropAux2SendPostFader: refresh(); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+void KorvalaAuxFader::buttonClicked (juce::Button* button)
+{
+    if (button == &muteButton)
+    {
+        setBoolProperty (kPropMute, muteButton.getToggleState(), true);
+    }
+    else if (button == &monoButton)
+    {
+        setBoolProperty (kPropMixToMono, monoButton.getToggleState(), true);
+    }
+    else if (button == &preButton || button == &postButton)
+    {
+        // Either button flips the mixer-wide pre/post state of this aux's sends.
+        if (auto* mixer = findMixerAbove (getMixerObject()))
+        {
+            const auto id = postFaderPropertyId();
+            mixer->SetBoolValue (id, ! mixer->GetBoolValue (id), getEditModeFlags());
+        }
+    }
+}
+
+void KorvalaAuxFader::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &fader)
+        setFloatProperty (kPropFaderLevelTapered, (float) fader.getValue(), true);
+}
+
+void KorvalaAuxFader::labelTextChanged (juce::Label* label)
+{
+    // Levels are typed as attenuations: "6" and "-6" both mean -6 dB.
+    if (label == &levelEntry)
+        setFloatProperty (kPropFaderLevel, -std::abs (levelEntry.getText().getFloatValue()), true);
+}
+
+void KorvalaAuxFader::fillPopupMenu (VexaKorvalaPopup*, juce::PopupMenu& menu)
+{
+    if (auto* aux = getMixerObject())
+        addDestinationItems (*aux, menu, false);
+}
+
+void KorvalaAuxFader::popupMenuItemChosen (VexaKorvalaPopup*, int itemId)
+{
+    setIntPropertyWithoutUndo (kPropOutputDestination, itemId);
+}
+
+//==============================================================================
+juce::Image KorvalaAuxFader::getScaleImage()
+{
+    auto image = juce::ImageCache::getFromHashCode (kScaleImageCacheKey);
+
+    if (image.isValid())
+        return image;
+
+    image = juce::Image (juce::Image::ARGB, 14, 162, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colour (0xffbbbbbb));
+        const juce::Font labelFont (9.0f, juce::Font::plain);
+        g.setFont (labelFont);
+        const auto h = (int) labelFont.getHeight();
+        const std::pair<const char*, int> labels[] = { { "0", 0 },   { "6", 28 },  { "12", 53 },
+                                                       { "18", 79 }, { "35", 106 }, { "70", 133 } };
+
+        for (const auto& [text, y] : labels)
+            g.drawText (text, 0, y, 14, h, juce::Justification::left, false);
+
+        const auto tickData = ArtworkResources::find ("scale_tick.png");
+        const auto tick = juce::ImageCache::getFromMemory (tickData.bytes, tickData.size);
+
+        for (const auto y : { 14, 21, 41, 48, 67, 74, 93, 100, 120, 127, 147 })
+            g.drawImageAt (tick, 0, y);
+
+        const juce::Font infinityFont (11.0f, juce::Font::plain);
+        g.setFont (infinityFont);
+        const auto infinityHeight = (int) infinityFont.getHeight();
+        g.drawText (juce::String::fromUTF8 ("\xe2\x88\x9e"), 0, 162 - infinityHeight, 14, infinityHeight,
+                    juce::Justification::left, false);
+    }
+
+    juce::ImageCache::addImageToCache (image, kScaleImageCacheKey);
+    return image;
+}
+
+void KorvalaAuxFader::paint (juce::Graphics& g)
+{
+    g.drawImageAt (scaleImage, 29, 134);
+}
+
+void KorvalaAuxFader::resized()
+{
+    const auto w = getWidth();
+
+    if (outputCaption != nullptr)
+        outputCaption->setBounds (2, -2, w - 2, 20);
+
+    if (outputChooser != nullptr)
+        outputChooser->setBounds (3, 16, 69, 18);
+
+    if (hasButtonArtwork (mixerType))
+    {
+        monoButton.setBounds (1, 84, 37, 31);
+        muteButton.setBounds (37, 83, 37, 35);
+    }
+
+    preButton.setBounds (1, 44, 37, 35);
+    postButton.setBounds (37, 44, 37, 35);
+    fader.setBounds (4, 117, 28, 204);
+    leftMeter.setBounds (37, 119, 25, 200);
+    rightMeter.setBounds (47, 119, 25, 200);
+    peakReadout.setBounds (8, 104, 31, 15);
+    levelEntry.setBounds (40, 103, 31, 15);
+    nameLabel.setBounds (2, 319, w, 16);
+}

@@ -1,0 +1,466 @@
+#include "ui/blocks/KorvalaInputFader.h"
+
+#include "model/ApplicationServices.h"
+#include "model/CMxValueBuffer.h"
+#include "ui/blocks/BlockSupport.h"
+#include "ui/look/VexaPopupLookAndFeel.h"
+
+namespace
+{
+constexpr juce::int64 scaleImageHash = 0x5050505050506061LL;
+
+void styleValueLabel (juce::Label& label, bool editable)
+{
+    label.setFont (juce::Font (12.0f, juce::Font::plain));
+    label.setJustificationType (juce::Justification::centred);
+    label.setEditable (false, editable, false);
+    label.setColour (juce::Label::backgroundColourId, juce::Colour (0xc0ffffff));
+    label.setColour (juce::Label::outlineColourId, juce::Colour (0x66000000));
+    label.setColour (juce::Label::textColourId, juce::Colours::black);
+}
+
+juce::String oneDecimal (float value)
+{
+    return juce::String (value, 1);
+}
+} // namespace
+
+KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
+{
+    const bool hasPans = BlockSupport::parentMixerType (input) != 3;
+
+    BlockSupport::styleCaption (nameLabel, "INPUT", true);
+    addAndMakeVisible (nameLabel);
+
+    if (hasPans)
+    {
+        panKnob = makePanKnob ("Pan", juce::Filmstrip::fromArtwork ("pan_knob_mono.png", 46, 40));
+        addAndMakeVisible (*panKnob);
+    }
+
+    for (auto [button, artwork] :
+         { std::pair { &muteButton, "mute_button.png" }, std::pair { &soloButton, "solo_button.png" } })
+    {
+        button->setClickingTogglesState (true);
+        button->setFilmstrip (juce::Filmstrip::fromArtwork (artwork, 37, 35));
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    fader.addListener (this);
+    fader.showCopyMixMenu = [this] { showCopyMixMenu(); };
+    addAndMakeVisible (fader);
+
+    addAndMakeVisible (monoMeter);
+    addChildComponent (leftMeter);
+    addChildComponent (rightMeter);
+
+    if (hasPans)
+    {
+        // The two small knobs share one strip.
+        const auto stereoStrip = juce::Filmstrip::fromArtwork ("pan_knob_stereo.png", 35, 32);
+        leftPanKnob = makePanKnob ("Pan 2", stereoStrip);
+        rightPanKnob = makePanKnob ("Pan 2", stereoStrip);
+        addChildComponent (*leftPanKnob);
+        addChildComponent (*rightPanKnob);
+    }
+
+    styleValueLabel (faderLabel, true);
+    faderLabel.addListener (this);
+    addAndMakeVisible (faderLabel);
+    styleValueLabel (meterLabel, false);
+    addAndMakeVisible (meterLabel);
+
+    scaleImage = getScaleImage();
+    setSize (74, 296);
+    fader.setVelocityModeParameters (1.0, 1, 0.0, false);
+
+    auto* settings = ApplicationServices::get().getSettings();
+    const bool showValueLabels = settings != nullptr && settings->getBoolValue ("EnableFaderMeterLabels", false);
+    faderLabel.setVisible (showValueLabels);
+    meterLabel.setVisible (showValueLabels);
+
+    attachToMixerObject (input);
+}
+
+KorvalaInputFader::~KorvalaInputFader()
+{
+    detachFromMixerObject();
+    fader.removeListener (this);
+    fader.showCopyMixMenu = nullptr;
+
+    for (auto* knob : { panKnob.get(), leftPanKnob.get(), rightPanKnob.get() })
+        if (knob != nullptr)
+        {
+            knob->removeListener (this);
+            knob->showCopyMixMenu = nullptr;
+        }
+
+    faderLabel.removeListener (this);
+}
+
+std::unique_ptr<InputPanKnob> KorvalaInputFader::makePanKnob (const juce::String& name, juce::Filmstrip::Ptr strip)
+{
+    auto knob = std::make_unique<InputPanKnob> (name);
+    knob->filmstrip = strip;
+    knob->setRange (-1.0, 1.0);
+    knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 55, 15);
+    knob->setColour (juce::Slider::thumbColourId, juce::Colours::black);
+    knob->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0x7f000000));
+    knob->notifyOnMouseDown = true;
+    knob->addListener (this);
+    knob->showCopyMixMenu = [this] { showCopyMixMenu(); };
+    return knob;
+}
+
+//==============================================================================
+juce::Image KorvalaInputFader::getScaleImage()
+{
+    auto image = juce::ImageCache::getFromHashCode (scaleImageHash);
+
+    if (image.isValid())
+        return image;
+
+    image = juce::Image (juce::Image::ARGB, 14, 162, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colour (0xffbbbbbb));
+        g.setFont (9.0f);
+        const int textHeight = (int) g.getCurrentFont().getHeight();
+        const std::pair<const char*, int> marks[] = { { "0", 0 },   { "6", 28 },   { "12", 53 },
+                                                      { "18", 79 }, { "35", 106 }, { "70", 133 } };
+
+        for (const auto& [text, y] : marks)
+            g.drawText (text, 0, y, 14, textHeight, juce::Justification::left, false);
+
+        const auto tick = juce::Filmstrip::fromArtwork ("scale_tick.png", 5, 1)->getFrame (0);
+
+        for (int y : { 14, 21, 41, 48, 67, 74, 93, 100, 120, 127, 147 })
+            g.drawImageAt (tick, 0, y);
+
+        g.setFont (11.0f);
+        const int infinityHeight = (int) g.getCurrentFont().getHeight();
+        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")), 0, 162 - infinityHeight, 14, infinityHeight,
+                    juce::Justification::left, false);
+    }
+
+    juce::ImageCache::addImageToCache (image, scaleImageHash);
+    return image;
+}
+
+void KorvalaInputFader::paint (juce::Graphics& g)
+{
+    g.drawImageAt (scaleImage, 29, 97);
+}
+
+void KorvalaInputFader::resized()
+{
+    const int width = getWidth();
+    nameLabel.setBounds (proportionOfWidth (0.5f) - proportionOfWidth (1.0f) / 2, 282, proportionOfWidth (1.0f), 16);
+
+    if (panKnob != nullptr)
+        panKnob->setBounds (width / 2 - 23, 5, 46, 40);
+
+    soloButton.setBounds (1, 46, 37, 35);
+    muteButton.setBounds (width - 38, 46, 37, 35);
+    fader.setBounds (4, 80, 28, 204);
+    monoMeter.setTopLeftPosition (43, 82);
+    leftMeter.setTopLeftPosition (37, 82);
+    rightMeter.setTopLeftPosition (47, 82);
+
+    if (leftPanKnob != nullptr)
+    {
+        leftPanKnob->setBounds (width / 4 - 17, 5, 35, 32);
+        rightPanKnob->setBounds ((width / 4) * 3 - 17, 5, 35, 32);
+    }
+
+    meterLabel.setBounds (5, 283, 31, 15);
+    faderLabel.setBounds (38, 283, 31, 15);
+
+    showStereoControls (getBoolProperty (kPropStereo));
+}
+
+//==============================================================================
+void KorvalaInputFader::setMeterObjects (DMixer::CMxObject* object)
+{
+    monoMeter.mixerObject = object;
+    leftMeter.mixerObject = object;
+    rightMeter.mixerObject = object;
+}
+
+void KorvalaInputFader::attachToMixerObject (DMixer::CMxObject* object)
+{
+    MixerBlockComponent::attachToMixerObject (object);
+
+    if (object != nullptr)
+        for (auto id : { kPropCRPanPosition, kPropCRPanPosition2, kPropMute, kPropSolo, kPropMeterLevel,
+                         kPropMeterLevel2, kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel, kPropMeterPeakLevel2,
+                         kPropFaderLevelTapered, kPropFaderLevel, kPropStereo })
+            addPropertyListener (id);
+
+    setMeterObjects (object);
+    fader.owner = this;
+
+    for (auto* knob : { panKnob.get(), leftPanKnob.get(), rightPanKnob.get() })
+        if (knob != nullptr)
+            knob->owner = this;
+
+    refresh();
+}
+
+void KorvalaInputFader::detachFromMixerObject()
+{
+    setMeterObjects (nullptr);
+    removeAllPropertyListeners();
+    MixerBlockComponent::detachFromMixerObject();
+    refresh();
+}
+
+void KorvalaInputFader::showFaderLevel (float level)
+{
+    faderLabel.setText (oneDecimal (level), juce::dontSendNotification);
+    fader.setTooltip (oneDecimal (level));
+}
+
+void KorvalaInputFader::refresh()
+{
+    if (getMixerObject() == nullptr)
+        return;
+
+    nameLabel.setText (BlockSupport::asBase (getMixerObject())->GetStringValue (kPropName), juce::dontSendNotification);
+
+    const auto pan = getFloatProperty (kPropCRPanPosition);
+
+    if (panKnob != nullptr)
+    {
+        panKnob->setValue (pan, juce::dontSendNotification);
+        leftPanKnob->setValue (pan, juce::dontSendNotification);
+        rightPanKnob->setValue (getFloatProperty (kPropCRPanPosition2), juce::dontSendNotification);
+    }
+
+    muteButton.setToggleState (getBoolProperty (kPropMute), juce::dontSendNotification);
+    soloButton.setToggleState (getBoolProperty (kPropSolo), juce::dontSendNotification);
+
+    const auto level = getFloatProperty (kPropMeterLevel);
+    monoMeter.setLevel (level);
+    leftMeter.setLevel (level);
+    rightMeter.setLevel (getFloatProperty (kPropMeterLevel2));
+
+    fader.setValue (getFloatProperty (kPropFaderLevelTapered), juce::dontSendNotification);
+    showFaderLevel (getFloatProperty (kPropFaderLevel));
+
+    const bool clip = getBoolProperty (kPropMeterClip);
+    monoMeter.setClip (clip);
+    leftMeter.setClip (clip);
+    rightMeter.setClip (getBoolProperty (kPropMeterClip2));
+
+    const auto peak = getFloatProperty (kPropMeterPeakLevel);
+    monoMeter.setPeak (peak);
+    leftMeter.setPeak (peak);
+    rightMeter.setPeak (getFloatProperty (kPropMeterPeakLevel2));
+
+    meterLabel.setText (oneDecimal (level), juce::dontSendNotification);
+}
+
+void KorvalaInputFader::showStereoControls (bool stereo)
+{
+    monoMeter.setVisible (! stereo);
+    leftMeter.setVisible (stereo);
+    rightMeter.setVisible (stereo);
+
+    if (panKnob != nullptr)
+    {
+        panKnob->setVisible (! stereo);
+        leftPanKnob->setVisible (stereo);
+        rightPanKnob->setVisible (stereo);
+    }
+}
+
+void KorvalaInputFader::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    const auto number = CMxValueBuffer::GetFloat (value);
+    const auto integer = CMxValueBuffer::GetInt (value);
+
+    switch (propertyId)
+    {
+        case kPropMute: muteButton.setToggleState (integer != 0, juce::dontSendNotification); break;
+        case kPropSolo: soloButton.setToggleState (integer != 0, juce::dontSendNotification); break;
+        case kPropFaderLevel: showFaderLevel (number); break;
+        case kPropFaderLevelTapered: fader.setValue (number, juce::dontSendNotification); break;
+
+        case kPropCRPanPosition:
+            if (panKnob != nullptr)
+            {
+                panKnob->setValue (number, juce::dontSendNotification);
+                leftPanKnob->setValue (number, juce::dontSendNotification);
+            }
+            break;
+
+        case kPropCRPanPosition2:
+            if (rightPanKnob != nullptr)
+                rightPanKnob->setValue (number, juce::dontSendNotification);
+            break;
+
+        case kPropMeterLevel:
+            monoMeter.setLevel (number);
+            leftMeter.setLevel (number);
+            break;
+
+        case kPropMeterLevel2: rightMeter.setLevel (number); break;
+
+        case kPropMeterPeakLevel:
+            meterLabel.setText (oneDecimal (number), juce::dontSendNotification);
+            monoMeter.setPeak (number);
+            leftMeter.setPeak (number);
+            break;
+
+        case kPropMeterPeakLevel2: rightMeter.setPeak (number); break;
+
+        case kPropMeterClip:
+            monoMeter.setClip (integer == 1);
+            leftMeter.setClip (integer == 1);
+            break;
+
+        case kPropMeterClip2: rightMeter.setClip (integer == 1); break;
+
+        case kPropStereo:
+            showStereoControls (integer == 1);
+
+            if (panKnob != nullptr)
+            {
+                const auto pan = getFloatProperty (kPropCRPanPosition);
+                panKnob->setValue (pan, juce::dontSendNotification);
+                leftPanKnob->setValue (pan, juce::dontSendNotification);
+                rightPanKnob->setValue (getFloatProperty (kPropCRPanPosition2), juce::dontSendNotification);
+            }
+            break;
+
+        default: break;
+    }
+}
+
+void KorvalaInputFader::sliderValueChanged (juce::Slider* slider)
+{
+    const auto value = (float) slider->getValue();
+
+    if (slider == &fader)
+        setFloatProperty (kPropFaderLevelTapered, value, true);
+    else if (slider == panKnob.get() || slider == leftPanKnob.get())
+        setFloatProperty (kPropCRPanPosition, value, true);
+    else if (slider == rightPanKnob.get())
+        setFloatProperty (kPropCRPanPosition2, value, true);
+}
+
+void KorvalaInputFader::buttonClicked (juce::Button* button)
+{
+    if (button == &muteButton)
+        setBoolProperty (kPropMute, muteButton.getToggleState(), true);
+    else if (button == &soloButton)
+        setBoolProperty (kPropSolo, soloButton.getToggleState(), true);
+}
+
+void KorvalaInputFader::labelTextChanged (juce::Label* label)
+{
+    // Typing 6 or -6 both mean a cut of 6 dB; no number means 0 dB (not "-0").
+    if (label == &faderLabel)
+    {
+        const auto typed = std::abs (faderLabel.getText().getFloatValue());
+        setFloatProperty (kPropFaderLevel, typed > 0.0f ? -typed : 0.0f, true);
+    }
+}
+
+//==============================================================================
+juce::PopupMenu KorvalaInputFader::createCopyMixMenu()
+{
+    auto* root = MixerServer::GetRoot();
+    const int sampleRate = root != nullptr ? root->GetIntValue (kPropSampleRate) : 44100;
+    const int mixerType = BlockSupport::mixerTypeAbove (getMixerObject());
+    const juce::String word = (mixerType == 0 || mixerType == 2) ? "HP" : "CUE";
+
+    juce::PopupMenu menu;
+    menu.addItem (copyToSend1, "Copy mix to " + word + " 1");
+    menu.addItem (copyToSend2, "Copy mix to " + word + " 2");
+
+    if (mixerType == 1)
+    {
+        menu.addItem (copyToSend3, "Copy mix to " + word + " 3");
+        menu.addItem (copyToSend4, "Copy mix to " + word + " 4");
+    }
+
+    menu.addItem (copyToAux1, "Copy mix to AUX 1");
+
+    const bool mergedUnits = mixerType == 0 && root != nullptr && root->NumChildrenOfType (kMixer) >= 2
+                             && root->GetBoolValue (kPropMixMerge);
+    menu.addItem (copyToAux2, "Copy mix to AUX 2", sampleRate < 176400 && ! mergedUnits);
+    return menu;
+}
+
+void KorvalaInputFader::showCopyMixMenu()
+{
+    VexaPopupLookAndFeel lookAndFeel (0.0f);
+    auto menu = createCopyMixMenu();
+    menu.setLookAndFeel (&lookAndFeel);
+
+    const juce::Component::SafePointer<KorvalaInputFader> self (this);
+    const int chosen = menu.show();
+
+    if (self != nullptr && chosen != 0)
+        copyMix (chosen);
+}
+
+void KorvalaInputFader::copyMix (int itemId)
+{
+    int levelProperty = kPropHP1SendLevelTapered, panProperty = kPropHP1PanPosition;
+
+    switch (itemId)
+    {
+        case copyToSend2:
+            levelProperty = kPropHP2SendLevelTapered;
+            panProperty = kPropHP2PanPosition;
+            break;
+        case copyToAux1:
+            levelProperty = kPropAux1SendLevelTapered;
+            panProperty = kPropAux1PanPosition;
+            break;
+        case copyToAux2:
+            levelProperty = kPropAux2SendLevelTapered;
+            panProperty = kPropAux2PanPosition;
+            break;
+        case copyToSend3:
+            levelProperty = kPropHP3SendLevelTapered;
+            panProperty = kPropHP3PanPosition;
+            break;
+        case copyToSend4:
+            levelProperty = kPropHP4SendLevelTapered;
+            panProperty = kPropHP4PanPosition;
+            break;
+        default: break;
+    }
+
+    auto* ownMixer = BlockSupport::parentOf (getMixerObject());
+    auto* root = BlockSupport::parentOf (ownMixer);
+
+    if (ownMixer == nullptr || root == nullptr)
+        return;
+
+    const bool merge = root->GetBoolValue (kPropMixMerge);
+
+    for (int m = 0; m < root->NumChildrenOfType (kMixer); ++m)
+    {
+        auto* mixer = root->FindChild (kMixer, m);
+
+        if (mixer == nullptr || (mixer != ownMixer && ! merge))
+            continue;
+
+        for (int i = 0; i < mixer->NumChildrenOfType (kInput); ++i)
+        {
+            if (auto* input = mixer->FindChild (kInput, i))
+            {
+                const auto level = input->GetFloatValue (kPropFaderLevelTapered);
+                const auto pan = input->GetFloatValue (kPropCRPanPosition);
+                input->SetFloatValue (levelProperty, level, 0);
+                input->SetFloatValue (panProperty, pan, 0);
+            }
+        }
+    }
+}

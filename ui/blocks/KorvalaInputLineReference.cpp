@@ -1,0 +1,79 @@
+#include "ui/blocks/KorvalaInputLineReference.h"
+
+#include "model/CMxValueBuffer.h"
+#include "ui/blocks/BlockSupport.h"
+
+KorvalaInputLineReference::KorvalaInputLineReference (DMixer::CMxObject* input)
+{
+    if (BlockSupport::parentMixerType (input) == 3)
+        return;
+
+    label = std::make_unique<juce::Label> ("label");
+    BlockSupport::styleCaption (*label, "REFERENCE");
+    addAndMakeVisible (*label);
+
+    comboBox = std::make_unique<VexaKorvalaComboBox> ("Line reference");
+    comboBox->setJustificationType (juce::Justification::centred);
+    comboBox->setTextTopInset (0);
+    comboBox->setFilmstrip (juce::Filmstrip::fromArtwork ("line_reference_plate.png", 69, 20), 5);
+    comboBox->addItem ("-10 dBV", 1);
+    comboBox->addItem ("+4 dBu", 2);
+    comboBox->addListener (this);
+    addAndMakeVisible (*comboBox);
+
+    setSize (74, 39);
+    attachToMixerObject (input);
+}
+
+KorvalaInputLineReference::~KorvalaInputLineReference()
+{
+    detachFromMixerObject();
+
+    if (comboBox != nullptr)
+        comboBox->removeListener (this);
+}
+
+void KorvalaInputLineReference::resized()
+{
+    if (comboBox == nullptr)
+        return;
+
+    const int width = getWidth();
+    label->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
+    comboBox->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 15, proportionOfWidth (0.96f),
+                         18);
+}
+
+void KorvalaInputLineReference::attachToMixerObject (DMixer::CMxObject* object)
+{
+    MixerBlockComponent::attachToMixerObject (object);
+
+    if (object != nullptr)
+        addPropertyListener (kPropPad);
+
+    refresh();
+}
+
+void KorvalaInputLineReference::detachFromMixerObject()
+{
+    removeAllPropertyListeners();
+    MixerBlockComponent::detachFromMixerObject();
+}
+
+void KorvalaInputLineReference::refresh()
+{
+    if (comboBox != nullptr && getMixerObject() != nullptr)
+        comboBox->setSelectedItemIndex (getBoolProperty (kPropPad) ? 0 : 1, juce::dontSendNotification);
+}
+
+void KorvalaInputLineReference::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    if (propertyId == kPropPad && comboBox != nullptr)
+        comboBox->setSelectedItemIndex (CMxValueBuffer::GetInt (value) == 1 ? 0 : 1, juce::dontSendNotification);
+}
+
+void KorvalaInputLineReference::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == comboBox.get())
+        setBoolProperty (kPropPad, box->getSelectedItemIndex() == 0, true);
+}

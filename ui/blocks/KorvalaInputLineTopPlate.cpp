@@ -1,0 +1,7 @@
+#include "ui/blocks/KorvalaInputLineTopPlate.h"
+
+KorvalaInputLineTopPlate::KorvalaInputLineTopPlate (DMixer::CMxObject* input)
+    : MixerBlockComponent (input)
+{
+    setSize (75, 154);
+}

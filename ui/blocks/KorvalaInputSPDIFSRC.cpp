@@ -1,0 +1,91 @@
+#include "ui/blocks/KorvalaInputSPDIFSRC.h"
+
+#include "model/CMxValueBuffer.h"
+#include "ui/blocks/BlockSupport.h"
+
+KorvalaInputSPDIFSRC::KorvalaInputSPDIFSRC (DMixer::CMxObject* input)
+{
+    BlockSupport::styleCaption (label, "SR CONVERT");
+    addAndMakeVisible (label);
+
+    enableButton.setClickingTogglesState (true);
+    enableButton.setFilmstrip (juce::Filmstrip::fromArtwork ("enable_button.png", 21, 19));
+    enableButton.addListener (this);
+    addAndMakeVisible (enableButton);
+
+    setSize (75, 39);
+    attachToMixerObject (input);
+}
+
+KorvalaInputSPDIFSRC::~KorvalaInputSPDIFSRC()
+{
+    detachFromMixerObject();
+    enableButton.removeListener (this);
+}
+
+void KorvalaInputSPDIFSRC::resized()
+{
+    const int width = getWidth();
+    label.setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
+    enableButton.setBounds (proportionOfWidth (0.5f) - 10, 16, 21, 19);
+}
+
+void KorvalaInputSPDIFSRC::attachToMixerObject (DMixer::CMxObject* object)
+{
+    MixerBlockComponent::attachToMixerObject (object);
+
+    if (object != nullptr)
+    {
+        addPropertyListener (kPropSRCActive);
+
+        if (auto* root = MixerServer::GetRoot())
+            addPropertyListener (kPropClockSource, root);
+    }
+
+    refresh();
+}
+
+void KorvalaInputSPDIFSRC::detachFromMixerObject()
+{
+    removeAllPropertyListeners();
+    MixerBlockComponent::detachFromMixerObject();
+    refresh();
+}
+
+void KorvalaInputSPDIFSRC::refresh()
+{
+    auto* root = MixerServer::GetRoot();
+
+    if (getMixerObject() != nullptr && root != nullptr)
+    {
+        enableButton.setToggleState (getBoolProperty (kPropSRCActive), juce::dontSendNotification);
+        enableButton.setEnabled (root->GetIntValue (kPropClockSource) != spdifClockSource);
+    }
+    else
+    {
+        enableButton.setToggleState (false, juce::dontSendNotification);
+        enableButton.setEnabled (false);
+    }
+}
+
+void KorvalaInputSPDIFSRC::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    const auto number = CMxValueBuffer::GetInt (value);
+
+    if (propertyId == kPropClockSource)
+    {
+        const bool spdifClock = number == spdifClockSource;
+        enableButton.setToggleState (getBoolProperty (kPropSRCActive) && ! spdifClock, juce::dontSendNotification);
+        enableButton.setEnabled (! spdifClock);
+    }
+    else if (propertyId == kPropSRCActive)
+    {
+        enableButton.setToggleState (number == 1, juce::dontSendNotification);
+    }
+}
+
+void KorvalaInputSPDIFSRC::buttonClicked (juce::Button* button)
+{
+    if (button == &enableButton)
+        setBoolProperty (kPropSRCActive, enableButton.getToggleState(), true);
+}

@@ -1,0 +1,7 @@
+#include "ui/blocks/KorvalaInputSPDIFTopPlate.h"
+
+KorvalaInputSPDIFTopPlate::KorvalaInputSPDIFTopPlate (DMixer::CMxObject* input)
+    : MixerBlockComponent (input)
+{
+    setSize (75, 154);
+}

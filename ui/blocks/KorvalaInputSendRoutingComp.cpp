@@ -1,0 +1,364 @@
+#include "ui/blocks/KorvalaInputSendRoutingComp.h"
+
+#include "mixer/MixerAvailability.h"
+#include "model/CMxValueBuffer.h"
+#include "ui/blocks/BlockSupport.h"
+#include "ui/blocks/ComboBoxGroup.h"
+#include "ui/look/ArtworkResources.h"
+
+namespace
+{
+constexpr float silentDb = -97.0f;
+
+juce::Image cachedArtwork (const char* fileName)
+{
+    const auto data = ArtworkResources::find (fileName);
+    return juce::ImageCache::getFromMemory (data.bytes, data.size);
+}
+} // namespace
+
+std::vector<SendDestinationRow> KorvalaInputSendRoutingComp::makeRows (int mixerTypeId)
+{
+    if (mixerTypeId != 0 && mixerTypeId != 1 && mixerTypeId != 2)
+        return {};
+
+    const auto pick = [mixerTypeId] (const char* type0, const char* type1, const char* type2) {
+        return juce::String (mixerTypeId == 0 ? type0 : mixerTypeId == 1 ? type1 : type2);
+    };
+
+    std::vector<SendDestinationRow> made {
+        { "AUX 1", kPropAux1Bypass, kPropAux1SendLevel, kPropAux1SendLevelTapered, kPropAux1PanPosition,
+          kPropMeterLevelAux1L, kPropMeterLevelAux1R, kPropMeterClipAux1L, kPropMeterClipAux1R,
+          kPropMeterPeakLevelAux1L, kPropMeterPeakLevelAux1R },
+        { "AUX 2", kPropAux2Bypass, kPropAux2SendLevel, kPropAux2SendLevelTapered, kPropAux2PanPosition,
+          kPropMeterLevelAux2L, kPropMeterLevelAux2R, kPropMeterClipAux2L, kPropMeterClipAux2R,
+          kPropMeterPeakLevelAux2L, kPropMeterPeakLevelAux2R },
+        { pick ("HP 1", "CUE 1", "HP"), kPropHP1Bypass, kPropHP1SendLevel, kPropHP1SendLevelTapered,
+          kPropHP1PanPosition, kPropMeterLevelHP1L, kPropMeterLevelHP1R, kPropMeterClipHP1L, kPropMeterClipHP1R,
+          kPropMeterPeakLevelHP1L, kPropMeterPeakLevelHP1R },
+        { pick ("HP 2", "CUE 2", "3/4"), kPropHP2Bypass, kPropHP2SendLevel, kPropHP2SendLevelTapered,
+          kPropHP2PanPosition, kPropMeterLevelHP2L, kPropMeterLevelHP2R, kPropMeterClipHP2L, kPropMeterClipHP2R,
+          kPropMeterPeakLevelHP2L, kPropMeterPeakLevelHP2R },
+    };
+
+    if (mixerTypeId == 1)
+    {
+        made.push_back ({ "CUE 3", kPropHP3Bypass, kPropHP3SendLevel, kPropHP3SendLevelTapered, kPropHP3PanPosition,
+                          kPropMeterLevelHP3L, kPropMeterLevelHP3R, kPropMeterClipHP3L, kPropMeterClipHP3R,
+                          kPropMeterPeakLevelHP3L, kPropMeterPeakLevelHP3R });
+        made.push_back ({ "CUE 4", kPropHP4Bypass, kPropHP4SendLevel, kPropHP4SendLevelTapered, kPropHP4PanPosition,
+                          kPropMeterLevelHP4L, kPropMeterLevelHP4R, kPropMeterClipHP4L, kPropMeterClipHP4R,
+                          kPropMeterPeakLevelHP4L, kPropMeterPeakLevelHP4R });
+    }
+
+    return made;
+}
+
+KorvalaInputSendRoutingComp::KorvalaInputSendRoutingComp (DMixer::CMxObject* input, int initialRowIndex, int groupId)
+{
+    const int mixerType = BlockSupport::parentMixerType (input);
+
+    if (mixerType == 3)
+        return;
+
+    rows = makeRows (mixerType);
+
+    selector = std::make_unique<VexaKorvalaComboBox> ("Send Destination Selector");
+    selector->setTextXOffset (1);
+    selector->setTextTopInset (0);
+    selector->setJustificationType (juce::Justification::centred);
+    selector->setFilmstrip (juce::Filmstrip::fromArtwork ("send_selector_plate.png", 52, 20), 8);
+
+    for (size_t i = 0; i < rows.size(); ++i)
+        selector->addItem (rows[i].name, (int) i + 1);
+
+    selector->addListener (this);
+    ComboBoxGroup::getInstance().addComboBox (groupId, selector.get());
+    addAndMakeVisible (*selector);
+
+    panKnob = std::make_unique<juce::ImageKnob> ("Pan");
+    panKnob->filmstrip = juce::Filmstrip::fromArtwork ("send_pan_knob.png", 35, 32);
+    panKnob->setRange (-1.0, 1.0, 0.0);
+    panKnob->setTextBoxStyle (juce::Slider::NoTextBox, true, 55, 15);
+    panKnob->setColour (juce::Slider::thumbColourId, juce::Colours::black);
+    panKnob->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0x7f000000));
+    panKnob->addListener (this);
+    panKnob->notifyOnMouseDown = true;
+    addAndMakeVisible (*panKnob);
+
+    leftMeter = std::make_unique<VexaDigitalMeterSmall> ("Send Meter Left (or Mono)", false, -60.0f, 0.0f);
+    rightMeter = std::make_unique<VexaDigitalMeterSmall> ("Send Meter Right", false, -60.0f, 0.0f);
+    addAndMakeVisible (*leftMeter);
+    addChildComponent (*rightMeter);
+
+    enableButton = std::make_unique<juce::ImageStripButton> ("Enable");
+    enableButton->setClickingTogglesState (true);
+    enableButton->setFilmstrip (juce::Filmstrip::fromArtwork ("enable_button.png", 21, 19));
+    enableButton->addListener (this);
+    addAndMakeVisible (*enableButton);
+
+    const auto thumb = cachedArtwork ("send_fader_cap.png");
+    const auto track = cachedArtwork ("send_fader_track.png");
+    levelFader = std::make_unique<KorvalaFader> ("Level", &thumb, &track, 12, 15);
+    levelFader->setVelocityModeParameters (1.0, 1, 0.0, false);
+    levelFader->addListener (this);
+    addAndMakeVisible (*levelFader);
+
+    setSize (74, 89);
+
+    selector->setSelectedItemIndex (initialRowIndex, juce::dontSendNotification);
+    selectRow (initialRowIndex);
+    attachToMixerObject (input);
+}
+
+KorvalaInputSendRoutingComp::~KorvalaInputSendRoutingComp()
+{
+    if (selector != nullptr)
+    {
+        ComboBoxGroup::getInstance().removeComboBox (selector.get());
+        selector->removeListener (this);
+        panKnob->removeListener (this);
+        levelFader->removeListener (this);
+        enableButton->removeListener (this);
+    }
+
+    detachFromMixerObject();
+}
+
+//==============================================================================
+int KorvalaInputSendRoutingComp::getSelectedDestinationIndex() const
+{
+    return selector != nullptr ? selector->getSelectedItemIndex() : 0;
+}
+
+void KorvalaInputSendRoutingComp::setSelectedDestinationIndex (int index)
+{
+    if (selector == nullptr)
+        return;
+
+    selector->setSelectedItemIndex (index, juce::dontSendNotification);
+    selectRow (index);
+    refresh();
+}
+
+void KorvalaInputSendRoutingComp::listenTo (int propertyId, DMixer::CMxObject* object)
+{
+    // Id 0 is a row's "no such property", not the object type.
+    if (propertyId != 0)
+        addPropertyListener (propertyId, object);
+}
+
+void KorvalaInputSendRoutingComp::selectRow (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) rows.size()))
+        return;
+
+    currentRow = rows[(size_t) index];
+    removeAllPropertyListeners();
+
+    if (getMixerObject() == nullptr)
+        return;
+
+    listenTo (kPropStereo);
+
+    if (auto* root = MixerServer::GetRoot())
+    {
+        listenTo (kPropSampleRate, root);
+        listenTo (kPropMixMerge, root);
+    }
+
+    for (auto id : { currentRow.panProperty, currentRow.taperedLevelProperty, currentRow.bypassProperty,
+                     currentRow.leftMeterProperty, currentRow.rightMeterProperty, currentRow.leftPeakProperty,
+                     currentRow.rightPeakProperty, currentRow.leftClipProperty, currentRow.rightClipProperty })
+        listenTo (id);
+
+    leftMeter->mixerObject = getMixerObject();
+    rightMeter->mixerObject = getMixerObject();
+    leftMeter->repaint();
+    rightMeter->repaint();
+}
+
+void KorvalaInputSendRoutingComp::updateAuxAvailability (int sampleRate, int mixMerge)
+{
+    if (selector == nullptr || getMixerObject() == nullptr)
+        return;
+
+    bool aux1 = false, aux2 = false;
+    MixerAvailability::GetAuxAvailability (BlockSupport::mixerAbove (getMixerObject()), sampleRate, mixMerge, aux1,
+                                           aux2);
+
+    for (int i = 0; i < selector->getNumItems(); ++i)
+    {
+        const auto text = selector->getItemText (i);
+        const auto id = selector->getItemId (i);
+
+        if (text == "AUX 1")
+            selector->setItemEnabled (id, aux1);
+        else if (text == "AUX 2")
+            selector->setItemEnabled (id, aux2);
+    }
+
+    const auto bypass = currentRow.bypassProperty;
+
+    if (! aux1 && (bypass == kPropAux1Bypass || bypass == kPropAux2Bypass))
+        selector->setSelectedId (3, juce::sendNotificationAsync);
+    else if (! aux2 && bypass == kPropAux2Bypass)
+        selector->setSelectedId (1, juce::sendNotificationAsync);
+}
+
+void KorvalaInputSendRoutingComp::applyMonoLayout (bool mono)
+{
+    if (selector == nullptr)
+        return;
+
+    panKnob->setVisible (mono);
+    leftMeter->setVisible (true);
+    rightMeter->setVisible (! mono);
+
+    if (mono)
+    {
+        leftMeter->setBounds (42, 27, 7, 54);
+    }
+    else
+    {
+        leftMeter->setBounds (33, 27, 7, 54);
+        rightMeter->setBounds (44, 27, 7, 54);
+    }
+}
+
+void KorvalaInputSendRoutingComp::refresh()
+{
+    if (getMixerObject() == nullptr || selector == nullptr)
+        return;
+
+    updateAuxAvailability (-1, -1);
+
+    const bool mono = ! getBoolProperty (kPropStereo);
+    applyMonoLayout (mono);
+
+    const auto read = [this] (int id) { return id != 0 ? getFloatProperty (id) : silentDb; };
+
+    if (mono && currentRow.panProperty != 0)
+        panKnob->setValue (getFloatProperty (currentRow.panProperty), juce::dontSendNotification);
+
+    if (currentRow.taperedLevelProperty != 0)
+        levelFader->setValue (getFloatProperty (currentRow.taperedLevelProperty), juce::dontSendNotification);
+
+    enableButton->setToggleState (currentRow.bypassProperty != 0 && ! getBoolProperty (currentRow.bypassProperty),
+                                  juce::dontSendNotification);
+
+    leftMeter->setLevel (read (currentRow.leftMeterProperty));
+    leftMeter->setPeak (read (currentRow.leftPeakProperty));
+    leftMeter->setClip (currentRow.leftClipProperty != 0 && getBoolProperty (currentRow.leftClipProperty));
+    rightMeter->setLevel (read (currentRow.rightMeterProperty));
+    rightMeter->setPeak (read (currentRow.rightPeakProperty));
+    rightMeter->setClip (currentRow.rightClipProperty != 0 && getBoolProperty (currentRow.rightClipProperty));
+}
+
+//==============================================================================
+void KorvalaInputSendRoutingComp::resized()
+{
+    if (selector == nullptr)
+        return;
+
+    selector->setBounds (2, 1, 52, 20);
+    enableButton->setBounds (10, 28, 21, 19);
+    // The knob strip is 35 wide: the knob sits centred in its 37-pixel place, one frame in size.
+    panKnob->setBounds (2, 53, 35, 32);
+    levelFader->setBounds (50, -3, 27, 98);
+
+    if (getMixerObject() != nullptr)
+    {
+        applyMonoLayout (! getBoolProperty (kPropStereo));
+    }
+    else
+    {
+        leftMeter->setVisible (true);
+        rightMeter->setVisible (false);
+        leftMeter->setBounds (42, 27, 7, 54);
+    }
+}
+
+void KorvalaInputSendRoutingComp::attachToMixerObject (DMixer::CMxObject* object)
+{
+    MixerBlockComponent::attachToMixerObject (object);
+
+    if (selector != nullptr && object != nullptr)
+    {
+        selectRow (selector->getSelectedId() - 1);
+        listenTo (kPropStereo);
+    }
+
+    refresh();
+}
+
+void KorvalaInputSendRoutingComp::detachFromMixerObject()
+{
+    removeAllPropertyListeners();
+    MixerBlockComponent::detachFromMixerObject();
+
+    if (leftMeter != nullptr)
+    {
+        leftMeter->mixerObject = nullptr;
+        rightMeter->mixerObject = nullptr;
+    }
+}
+
+void KorvalaInputSendRoutingComp::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    if (selector == nullptr || propertyId == 0)
+        return;
+
+    const auto number = CMxValueBuffer::GetFloat (value);
+    const auto integer = CMxValueBuffer::GetInt (value);
+    const auto& row = currentRow;
+
+    if (propertyId == kPropStereo)
+        applyMonoLayout (integer == 0);
+    else if (propertyId == row.panProperty)
+        panKnob->setValue (number, juce::dontSendNotification);
+    else if (propertyId == row.bypassProperty)
+        enableButton->setToggleState (integer != 1, juce::dontSendNotification);
+    else if (propertyId == row.taperedLevelProperty)
+        levelFader->setValue (number, juce::dontSendNotification);
+    else if (propertyId == row.leftMeterProperty)
+        leftMeter->setLevel (number);
+    else if (propertyId == row.rightMeterProperty)
+        rightMeter->setLevel (number);
+    else if (propertyId == row.leftPeakProperty)
+        leftMeter->setPeak (number);
+    else if (propertyId == row.leftClipProperty)
+        leftMeter->setClip (integer == 1);
+    else if (propertyId == row.rightPeakProperty)
+        rightMeter->setPeak (number);
+    else if (propertyId == row.rightClipProperty)
+        rightMeter->setClip (integer == 1);
+    else if (propertyId == kPropMixMerge)
+        updateAuxAvailability (-1, integer);
+    else if (propertyId == kPropSampleRate)
+        updateAuxAvailability (integer, -1);
+}
+
+void KorvalaInputSendRoutingComp::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == panKnob.get() && currentRow.panProperty != 0)
+        setFloatProperty (currentRow.panProperty, (float) slider->getValue(), true);
+    else if (slider == levelFader.get() && currentRow.taperedLevelProperty != 0)
+        setFloatProperty (currentRow.taperedLevelProperty, (float) slider->getValue(), true);
+}
+
+void KorvalaInputSendRoutingComp::buttonClicked (juce::Button* button)
+{
+    if (button == enableButton.get() && currentRow.bypassProperty != 0)
+        setBoolProperty (currentRow.bypassProperty, ! button->getToggleState(), true);
+}
+
+void KorvalaInputSendRoutingComp::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != selector.get())
+        return;
+
+    selectRow (box->getSelectedId() - 1);
+    refresh();
+    MixerServer::SetSessionDirty (true);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/binding/MixerBlockComponent.h"
+#include "ui/blocks/KorvalaCROutputListener.h"
+#include "ui/strip/VexaKorvalaPopup.h"
+#include "ui/strip/VexaKorvalaPopupListener.h"
+#include "ui/widgets/ImageStripButton.h"
+
+/** The block of one headphone or cue output in the master section: which mix feeds it (the monitor mix or its
+    own cue mix), its Mono switch, and the destination it is mirrored to ("MIRROR TO"). 172 x 92 on mixer types
+    0 and 2, 172 x 46 on type 1; nothing is laid out on type 3. Bound to the output, which must have a mixer
+    above it. */
+class KorvalaMasterCueRoutingComp : public MixerBlockComponent,
+                                    public juce::Button::Listener,
+                                    public KorvalaCROutputListener,
+                                    public VexaKorvalaPopupListener
+{
+public:
+    /** An output carrying headphone or cue mix routingKind (0 to 3); the caption reads prefix + suffix, with
+        " SOURCE" on mixer type 0. */
+    KorvalaMasterCueRoutingComp (DMixer::CMxObject* output, int routingKind, const juce::String& prefix,
+                                 const juce::String& suffix);
+    ~KorvalaMasterCueRoutingComp() override;
+
+    void attachToMixerObject (DMixer::CMxObject* object) override;
+    void detachFromMixerObject() override;
+    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void buttonClicked (juce::Button* button) override;
+    void fillPopupMenu (VexaKorvalaPopup* popup, juce::PopupMenu& menu) override;
+    void popupMenuItemChosen (VexaKorvalaPopup* popup, int itemId) override;
+    void resized() override;
+
+    juce::Label caption;
+    juce::Label mirrorCaption { "MIRROR TO", "MIRROR TO" };
+    VexaKorvalaPopup chooser { "Cue Destination Selector" };
+    juce::ImageStripButton cueSourceButton { "CUE source" };
+    juce::ImageStripButton monitorSourceButton { "Monitor source" };
+    juce::ImageStripButton monoButton { "Mono" };
+
+protected:
+    void mixerObjectDestroyed (DMixer::CMxObject* object) override;
+
+private:
+    void refresh();
+    void chooseSource (int source);
+    void showSource (int source);
+
+    int routingKind;
+    int mixerType;
+    juce::Colour chooserTextColour;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterCueRoutingComp)
+};

@@ -1,0 +1,79 @@
+#include "ui/widgets/VexaAudioMeterCompBase.h"
+
+#include "model/CMxTypes.h"
+#include "ui/widgets/VexaAudioMeterLevelWarperNone.h"
+
+VexaAudioMeterCompBase::VexaAudioMeterCompBase (const juce::String& name, float minimum, float maximum)
+    : juce::Component (name)
+    , minimumDb (minimum)
+    , maximumDb (maximum)
+    , rangeDb (maximum - minimum)
+    , level (minimum)
+    , warpedLevel (minimum)
+    , peak (minimum)
+    , warpedPeak (minimum)
+{
+    setInterceptsMouseClicks (true, true);
+    setLevelWarper (nullptr);
+    setLevel (maximumDb);
+    setPeak (maximumDb);
+}
+
+VexaAudioMeterCompBase::~VexaAudioMeterCompBase() = default;
+
+bool VexaAudioMeterCompBase::setValue (float db, float& stored, float& warped, float& position)
+{
+    if (db == stored)
+        return false;
+
+    stored = db;
+    const auto newWarped = levelWarper->warp (db);
+
+    if (newWarped == warped)
+        return false;
+
+    warped = newWarped;
+    position = (warped - minimumDb) / rangeDb;
+    return true;
+}
+
+void VexaAudioMeterCompBase::setLevel (float db)
+{
+    if (setValue (db, level, warpedLevel, levelPosition))
+        redraw();
+}
+
+void VexaAudioMeterCompBase::setPeak (float db)
+{
+    if (setValue (db, peak, warpedPeak, peakPosition))
+        redraw();
+}
+
+void VexaAudioMeterCompBase::setLevelWarper (std::unique_ptr<VexaAudioMeterLevelWarperBase> warper)
+{
+    levelWarper = warper != nullptr ? std::move (warper)
+                                    : std::make_unique<VexaAudioMeterLevelWarperNone> (minimumDb, maximumDb, rangeDb);
+}
+
+void VexaAudioMeterCompBase::setClip (bool newClip)
+{
+    if (newClip == clip)
+        return;
+
+    clip = newClip;
+    redraw();
+}
+
+void VexaAudioMeterCompBase::mouseDown (const juce::MouseEvent&)
+{
+    if (mixerObject == nullptr)
+        return;
+
+    mixerObject->SetBoolValue (kPropClearClip, true, 0);
+    mixerObject->SetBoolValue (kPropClearClip2, true, 0);
+}
+
+void VexaAudioMeterCompBase::redraw()
+{
+    repaint();
+}

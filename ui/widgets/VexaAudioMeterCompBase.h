@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/CMxObject.h"
+#include "ui/widgets/VexaAudioMeterLevelWarperBase.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The base of the level meters: a level and a peak in dB, each mapped through a level warper to a position
+    between 0 and 1, and a clip indicator. It redraws only when a position or the clip indicator changes, and a
+    meter that is not showing draws nothing. A click clears the clips of the meter's mixer object. The owner
+    feeds the values; the meter keeps no time behaviour of its own. */
+class VexaAudioMeterCompBase : public juce::Component
+{
+public:
+    /** A meter from minimumDb to maximumDb with a linear warper, showing its maximum until the first level. */
+    VexaAudioMeterCompBase (const juce::String& name, float minimumDb, float maximumDb);
+    ~VexaAudioMeterCompBase() override;
+
+    /** Sets the level or the peak in dB. */
+    void setLevel (float db);
+    void setPeak (float db);
+
+    /** Takes a warper (null: a linear one). Positions follow at the next level or peak. */
+    void setLevelWarper (std::unique_ptr<VexaAudioMeterLevelWarperBase> warper);
+
+    /** Lights or darkens the clip indicator. */
+    void setClip (bool clip);
+
+    float getLevel() const noexcept { return level; }
+    float getPeak() const noexcept { return peak; }
+    float getWarpedLevel() const noexcept { return warpedLevel; }
+    float getWarpedPeak() const noexcept { return warpedPeak; }
+    float getLevelPosition() const noexcept { return levelPosition; }
+    float getPeakPosition() const noexcept { return peakPosition; }
+    bool getClip() const noexcept { return clip; }
+
+    /** The object whose clips a click clears (kPropClearClip and kPropClearClip2); null for none. */
+    DMixer::CMxObject* mixerObject = nullptr;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+
+protected:
+    /** Asks for a redraw after a change; the framework's repaint. */
+    virtual void redraw();
+
+    float minimumDb, maximumDb, rangeDb;
+
+private:
+    bool setValue (float db, float& stored, float& warped, float& position);
+
+    float level, warpedLevel, levelPosition = 0.0f;
+    float peak, warpedPeak, peakPosition = 0.0f;
+    bool clip = false;
+    std::unique_ptr<VexaAudioMeterLevelWarperBase> levelWarper;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaAudioMeterCompBase)
+};

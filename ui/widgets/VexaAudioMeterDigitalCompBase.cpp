@@ -1,0 +1,144 @@
+#include "ui/widgets/VexaAudioMeterDigitalCompBase.h"
+
+int VexaAudioMeterDigitalCompBase::columnHeight() const noexcept
+{
+    return segmentCount * segmentHeight - (segmentCount - 1) * overlap;
+}
+
+int VexaAudioMeterDigitalCompBase::segmentY (int segment) const noexcept
+{
+    return columnHeight() - overlap - (segment + 1) * (segmentHeight - overlap);
+}
+
+void VexaAudioMeterDigitalCompBase::buildImages (const Composition& c)
+{
+    clipOnImage = c.clipOn;
+    clipX = c.clipX;
+    clipY = c.clipY;
+    meterX = c.meterX;
+    meterY = c.meterY;
+    overlap = c.overlap;
+    zoneCount = (int) c.zones.size();
+    segmentCount = 0;
+
+    for (const auto& kind : c.kinds)
+        segmentCount += kind.count;
+
+    segmentWidth = c.kinds.empty() ? 0 : c.kinds.front().lit.getWidth();
+    segmentHeight = c.kinds.empty() ? 0 : c.kinds.front().lit.getHeight();
+    setSize (c.width, c.height);
+
+    if (segmentCount == 0 || zoneCount == 0)
+        return;
+
+    const auto height = columnHeight();
+    auto levelImage = juce::ImageCache::getFromHashCode (c.cacheKey);
+    auto peakImage = juce::ImageCache::getFromHashCode (c.cacheKey + 1);
+    background = juce::ImageCache::getFromHashCode (c.cacheKey + 2);
+
+    if (! levelImage.isValid() || ! peakImage.isValid() || ! background.isValid())
+    {
+        std::vector<juce::Image> litOf;
+
+        for (const auto& kind : c.kinds)
+            for (int i = 0; i < kind.count; ++i)
+                litOf.push_back (kind.lit);
+
+        background = juce::Image (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (background);
+            g.drawImageAt (c.clipOff, c.clipX, c.clipY);
+
+            for (int k = 0; k < segmentCount; ++k)
+                g.drawImageAt (c.unlit, c.meterX, c.meterY + segmentY (k));
+
+            // Images are drawn at the context's opacity, so the scale colour (transparent on a meter without a
+            // scale) is set only once the segments are in place.
+            g.setColour (c.scaleColour);
+            g.setFont (c.scaleFontHeight);
+
+            for (const auto& mark : c.scale)
+                g.drawText (juce::String (mark.label), c.labelX,
+                            c.labelYOffset + segmentY (mark.segment) - (int) (c.scaleFontHeight / 2.0f), c.labelWidth,
+                            (int) c.scaleFontHeight, juce::Justification::centredLeft, false);
+        }
+
+        peakImage = juce::Image (juce::Image::ARGB, segmentWidth, segmentCount * segmentHeight, true);
+        {
+            juce::Graphics g (peakImage);
+
+            for (int k = 0; k < segmentCount; ++k)
+                g.drawImageAt (litOf[(size_t) k], 0, k * segmentHeight);
+        }
+
+        levelImage = juce::Image (juce::Image::ARGB, segmentWidth, zoneCount * segmentCount * height, true);
+        {
+            juce::Graphics g (levelImage);
+
+            for (int k = 0; k < segmentCount; ++k)
+            {
+                for (int j = 0; j < zoneCount; ++j)
+                {
+                    const auto top = (k * zoneCount + j) * height;
+
+                    for (int below = 0; below < k; ++below)
+                        g.drawImageAt (litOf[(size_t) below], 0, top + segmentY (below));
+
+                    g.setOpacity (c.zones[(size_t) j]);
+                    g.drawImageAt (litOf[(size_t) k], 0, top + segmentY (k));
+                    g.setOpacity (1.0f);
+                }
+            }
+        }
+
+        juce::ImageCache::addImageToCache (levelImage, c.cacheKey);
+        juce::ImageCache::addImageToCache (peakImage, c.cacheKey + 1);
+        juce::ImageCache::addImageToCache (background, c.cacheKey + 2);
+    }
+
+    levelStrip = new juce::Filmstrip();
+    levelStrip->setImage (levelImage, true, zoneCount * segmentCount);
+    levelStrip->setFrameSize (segmentWidth, height);
+    peakStrip = new juce::Filmstrip();
+    peakStrip->setImage (peakImage, true, segmentCount);
+    peakStrip->setFrameSize (segmentWidth, segmentHeight);
+}
+
+int VexaAudioMeterDigitalCompBase::getLevelFrame() const noexcept
+{
+    if (levelStrip == nullptr || ! (getWarpedLevel() > minimumDb))
+        return -1;
+
+    return (int) ((float) (levelStrip->getFrameCount() - 1) * getLevelPosition());
+}
+
+int VexaAudioMeterDigitalCompBase::getPeakSegmentDrawn() const noexcept
+{
+    if (peakStrip == nullptr || zoneCount == 0 || ! (getWarpedPeak() > minimumDb))
+        return -1;
+
+    const auto segment = (int) ((float) (segmentCount - 1) * getPeakPosition());
+
+    // The peak shows apart only above the level's top segment; a level of -1 counts as segment 0.
+    return getLevelFrame() / zoneCount == segment ? -1 : segment;
+}
+
+void VexaAudioMeterDigitalCompBase::paint (juce::Graphics& g)
+{
+    g.setOpacity (1.0f);
+    g.drawImageAt (background, 0, 0);
+
+    if (const auto frame = getLevelFrame(); frame >= 0)
+        levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());
+
+    g.setOpacity (1.0f);
+
+    if (const auto segment = getPeakSegmentDrawn(); segment >= 0)
+        peakStrip->draw (g, segment, meterX, meterY + segmentY (segment), getWidth(), getHeight());
+
+    if (getClip())
+    {
+        g.setOpacity (1.0f);
+        g.drawImageAt (clipOnImage, clipX, clipY);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/widgets/Filmstrip.h"
+#include "ui/widgets/VexaAudioMeterCompBase.h"
+
+#include <vector>
+
+/** A segment meter: a column of segments lit from the bottom, the top lit segment fading in by zones, the peak
+    segment drawn apart when it lies above the level, and a clip indicator. Its pictures are composed once per
+    kind from small segment images and shared through the framework's image cache. */
+class VexaAudioMeterDigitalCompBase : public VexaAudioMeterCompBase
+{
+public:
+    /** What a concrete meter composes its pictures from. */
+    struct Composition
+    {
+        struct SegmentKind
+        {
+            int count;
+            juce::Image lit;
+        };
+
+        struct ScaleMark
+        {
+            int label;
+            int segment;
+        };
+
+        juce::int64 cacheKey = 0; ///< level strip under the key, peak strip under key + 1, background under key + 2
+        int width = 0, height = 0;
+        juce::Image clipOff, clipOn, unlit;
+        std::vector<SegmentKind> kinds; ///< from the bottom up
+        int overlap = 0;
+        std::vector<ScaleMark> scale;
+        juce::Colour scaleColour;
+        float scaleFontHeight = 0.0f;
+        std::vector<float> zones; ///< opacities of the top lit segment, step by step
+        int clipX = 0, clipY = 0, meterX = 0, meterY = 0, labelX = 0, labelYOffset = 0, labelWidth = 0;
+    };
+
+    using VexaAudioMeterCompBase::VexaAudioMeterCompBase;
+
+    /** Composes the pictures (or takes them from the image cache) and sizes the meter. */
+    void buildImages (const Composition& composition);
+
+    void paint (juce::Graphics& g) override;
+
+    int getSegmentCount() const noexcept { return segmentCount; }
+    int getLevelFrameCount() const noexcept { return levelStrip != nullptr ? levelStrip->getFrameCount() : 0; }
+
+    /** The level frame painted now (-1: none) and the peak segment painted apart (-1: none). */
+    int getLevelFrame() const noexcept;
+    int getPeakSegmentDrawn() const noexcept;
+
+private:
+    int segmentY (int segment) const noexcept;
+    int columnHeight() const noexcept;
+
+    juce::Image background, clipOnImage;
+    juce::Filmstrip::Ptr levelStrip, peakStrip;
+    int segmentWidth = 0, segmentHeight = 0, zoneCount = 0, overlap = 0, segmentCount = 0;
+    int meterX = 0, meterY = 0, clipX = 0, clipY = 0;
+};

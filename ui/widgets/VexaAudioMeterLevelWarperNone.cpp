@@ -1,0 +1,6 @@
+#include "ui/widgets/VexaAudioMeterLevelWarperNone.h"
+
+float VexaAudioMeterLevelWarperNone::warp (float db) const
+{
+    return db;
+}
