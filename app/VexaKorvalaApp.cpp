@@ -129,6 +129,8 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     }
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    settingsWindows = std::make_unique<SettingsWindowController> (commandManager.get(), [] { return getSettings(); });
+    SessionHasBeenModifiedDialog::installInPromptService();
 
     undoManager = std::make_unique<juce::UndoManager> (30000, 30);
     MixerBlockComponent::setUndoManager (undoManager.get());
@@ -294,6 +296,7 @@ void VexaKorvalaApp::shutdownApplication()
 
     removeAllPropertyListeners();
 
+    settingsWindows.reset();
     settings.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
@@ -430,8 +433,8 @@ void VexaKorvalaApp::propertyChanged (int propertyId, const void* value, CMxBase
             perform (InvocationInfo ((juce::CommandID) (uint32_t) (command & 0xFFFFFFFF)));
     }
 
-    // kPropDeviceListChanged re-selects the unit of the settings dialog's interface page; there is no settings
-    // dialog yet.
+    if (propertyId == kPropDeviceListChanged && settingsWindows != nullptr)
+        settingsWindows->deviceListChanged();
 }
 
 CMxBase* VexaKorvalaApp::findMonitorOutput() const
@@ -513,7 +516,7 @@ void VexaKorvalaApp::invokeShowMixerWindow()
         commandManager->invokeDirectly (AppCommandIDs::showMixerWindow, false);
 }
 
-// Until the mixer window and the settings dialog exist, there is nothing to build, close or fit.
+// Until the mixer window exists, there is nothing to build, close or fit.
 void VexaKorvalaApp::createMixerWindow() {}
 
 void VexaKorvalaApp::closeMixerWindow() {}
@@ -523,10 +526,16 @@ void VexaKorvalaApp::fitMixerWindowToScreen() {}
 void VexaKorvalaApp::showSettingsWindow()
 {
     DesktopIntegration::activateApplication();
-    std::cout << "[VexaKorvalaApp::showSettingsWindow] there is no settings dialog yet" << std::endl;
+
+    if (settingsWindows != nullptr)
+        settingsWindows->showSettingsWindow();
 }
 
-void VexaKorvalaApp::closeSettingsWindow() {}
+void VexaKorvalaApp::closeSettingsWindow()
+{
+    if (settingsWindows != nullptr)
+        settingsWindows->closeSettingsWindow();
+}
 
 void VexaKorvalaApp::closeAllWindows()
 {

@@ -8,6 +8,8 @@
 #include "platform/desktop/VexaHotKeysApp.h"
 #include "platform/desktop/VexaSleepApp.h"
 #include "rack/views/Rack_Application_Base.h"
+#include "ui/settings/SessionHasBeenModifiedDialog.h"
+#include "ui/settings/SettingsWindowController.h"
 #include "remote/CMxNtwk_Server.h"
 #include "remote/HrmS_Server.h"
 #include "ui/binding/PropertyChangeListener.h"
@@ -142,8 +144,8 @@ public:
     static juce::String joinArguments (const juce::StringArray& arguments);
 
     //==============================================================================
-    // The mixer window and the settings dialog are not built yet: these operations are their seams and do
-    // nothing visible. Commands, the command line and remote clients already reach them.
+    // The mixer window is not built yet: its operations are seams and do nothing visible. Commands, the command
+    // line and remote clients already reach them.
 
     /** Brings the application forward and shows the mixer window (not built yet: traces the request). */
     virtual void showMixerWindow();
@@ -160,10 +162,10 @@ public:
     /** Fits the mixer window to its screen (no window exists yet: nothing). */
     void fitMixerWindowToScreen();
 
-    /** Shows the settings dialog (not built yet: traces the request). */
+    /** Brings the application forward and shows the settings dialog, creating it where it was last closed. */
     virtual void showSettingsWindow();
 
-    /** Closes the settings dialog (no dialog exists yet: nothing). */
+    /** Closes the settings dialog, keeping its position; nothing without one. */
     void closeSettingsWindow();
 
     /** Closes the plug-in editor windows, the settings dialog, the mixer window and the rack windows. */
@@ -192,6 +194,7 @@ private:
     std::unique_ptr<VexaLookAndFeel> lookAndFeel;
     std::unique_ptr<juce::UndoManager> undoManager;
     std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsWindowController> settingsWindows;
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<MessageLoopWaker> loopWaker;
     CMxCallbackHandle clientDataHandle = nullptr;

@@ -56,8 +56,7 @@ int ApplicationServices::askToSaveModifiedSession()
 
     // Without a file the save goes through Save As, which the button says.
     const juce::StringArray buttons { name.isEmpty() ? "Save..." : "Save", "Don't Save", "Cancel" };
-    const auto answer =
-        PromptService::get().askQuestion (PromptService::Icon::question, {}, getModifiedSessionMessage (name), buttons);
+    const auto answer = PromptService::get().askToSaveModifiedSession (name, getModifiedSessionMessage (name), buttons);
 
     switch (answer)
     {

@@ -53,8 +53,8 @@ public:
 
     /** Asks whether to save the modified session before it is replaced: kSaved when the user chose Save and the
         save (DMixer::CMxFileMgr::SaveSession) succeeded, kCancelled for Cancel or a failed save, kDontSave to
-        discard. The default asks through the prompt service with the dialog's texts until the application's own
-        dialog is installed. */
+        discard. The default asks through the prompt service, which shows the user interface's own dialog once that
+        is installed there. */
     virtual int askToSaveModifiedSession();
 
     /** The text of the ask-to-save question for a session name (the current file's name without extension; empty

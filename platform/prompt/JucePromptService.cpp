@@ -55,7 +55,26 @@ private:
     juce::Component& window;
     std::function<bool()> isFinished;
 };
+std::function<int (const juce::String&)>& saveModifiedSessionDialog()
+{
+    static std::function<int (const juce::String&)> dialog;
+    return dialog;
+}
 } // namespace
+
+void JucePromptService::setSaveModifiedSessionDialog (std::function<int (const juce::String&)> dialog)
+{
+    saveModifiedSessionDialog() = std::move (dialog);
+}
+
+int JucePromptService::runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                               const juce::StringArray& buttons)
+{
+    if (hasDisplay() && saveModifiedSessionDialog())
+        return saveModifiedSessionDialog() (sessionName);
+
+    return PromptService::runSaveModifiedSession (sessionName, message, buttons);
+}
 
 int JucePromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                     const juce::StringArray& buttons)

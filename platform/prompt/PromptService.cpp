@@ -63,6 +63,21 @@ int PromptService::askQuestion (Icon icon, const juce::String& title, const juce
     return juce::isPositiveAndBelow (answer, buttons.size()) ? answer : -1;
 }
 
+int PromptService::askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                             const juce::StringArray& buttons)
+{
+    jassert (buttons.size() == 3);
+    const OpenPrompt open;
+    const auto answer = runSaveModifiedSession (sessionName, message, buttons);
+    return juce::isPositiveAndBelow (answer, buttons.size()) ? answer : 2;
+}
+
+int PromptService::runSaveModifiedSession (const juce::String&, const juce::String& message,
+                                           const juce::StringArray& buttons)
+{
+    return runQuestion (Icon::question, {}, message, buttons);
+}
+
 juce::File PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,
                                             const juce::String& patterns)
 {

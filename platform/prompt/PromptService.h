@@ -48,6 +48,13 @@ public:
     int askQuestion (Icon icon, const juce::String& title, const juce::String& message,
                      const juce::StringArray& buttons);
 
+    /** Asks whether to save a modified session before it is replaced, with a message and the buttons Save, Don't
+        Save and Cancel in this order; answers the index of the chosen button (Cancel also when the prompt was
+        closed without one). The session's name (empty for a session never saved) lets a service show a dialog of
+        its own. */
+    int askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                  const juce::StringArray& buttons);
+
     /** Asks for an existing file to open; an invalid File when cancelled. Patterns are like "*.vexamix". */
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns);
 
@@ -64,6 +71,9 @@ protected:
     //==============================================================================
     virtual int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                              const juce::StringArray& buttons) = 0;
+    /** Asks the modified-session question; by default as an ordinary question. */
+    virtual int runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                        const juce::StringArray& buttons);
     virtual juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
                                       const juce::String& patterns) = 0;
     virtual juce::File runFileToSave (const juce::String& title, const juce::File& initial,

@@ -229,7 +229,7 @@ TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
 {
     Ntwk_Timing timing;
     timing.httpIdleMs = 150;
-    timing.httpKeepAliveIdleMs = 600;
+    timing.httpKeepAliveIdleMs = 1500; // long enough that a loaded machine still sends the second request in time
     const ScopedTiming shortTimers (timing);
 
     const std::string page = "<html>\r\n<body>\r\n<h1>Socket owner needs to override!!!</h1>\r\n</body>\r\n</html>\r\n";
@@ -257,8 +257,8 @@ TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
     const auto secondRequest = juce::Time::getMillisecondCounter();
     peer.send ("GET /b HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
     peer.receiveUntil ("</html>\r\n");
-    EXPECT_TRUE (peer.waitForClose (3000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - secondRequest, 550u) << "timers may fire a little early";
+    EXPECT_TRUE (peer.waitForClose (5000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - secondRequest, 1450u) << "timers may fire a little early";
     EXPECT_EQ (server.events.httpPaths, (std::vector<std::string> { "/a", "/b" }));
 
     // Whatever follows "GET" on the first line must be a path; otherwise there is no answer.

@@ -1,0 +1,135 @@
+#include "SettingsPageFixture.h"
+
+class KorvalaSettingsPageTest : public SettingsPageTest
+{
+protected:
+    /** Types a tempo into the field as a user does. */
+    void typeTempo (const juce::String& text)
+    {
+        auto& field = *korvalaPage->tempoField;
+        field.showEditor();
+        auto* editor = field.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text, false);
+        field.hideEditor (false);
+    }
+
+    float tempo() { return root().GetFloatValue (kPropTempo); }
+};
+
+TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndShownWithOneDecimal)
+{
+    mixerOfType (0);
+    addPages();
+    auto& field = *korvalaPage->tempoField;
+    root().SetFloatValue (kPropTempo, 120.0f, 0);
+    EXPECT_EQ (field.getText(), "120.0");
+
+    struct Case
+    {
+        const char* typed;
+        float stored;
+        const char* shown;
+    };
+
+    const Case cases[] = {
+        { "120.5", 120.5f, "120.5" },
+        { "12.3.4", 120.5f, "120.5" }, // not a number: nothing changes
+        { "98.7654", 98.765f, "98.8" },
+        { "", 1.0f, "1.0" },           // reads as 0, which the model raises to its least tempo
+        { "1500", 999.0f, "999.0" },
+    };
+
+    for (const auto& entry : cases)
+    {
+        typeTempo (entry.typed);
+        EXPECT_FLOAT_EQ (tempo(), entry.stored) << entry.typed;
+        EXPECT_EQ (field.getText(), entry.shown) << entry.typed;
+    }
+
+    // An edit starts from the whole value and takes only digits and points.
+    root().SetFloatValue (kPropTempo, 98.765f, 0);
+    field.showEditor();
+    ASSERT_NE (field.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (field.getCurrentTextEditor()->getText(), "98.765");
+    field.getCurrentTextEditor()->moveCaretToEnd();
+    field.getCurrentTextEditor()->insertTextAtCaret ("x1");
+    EXPECT_EQ (field.getCurrentTextEditor()->getText(), "98.7651");
+    field.hideEditor (true);
+}
+
+TEST_F (KorvalaSettingsPageTest, HoldTimesAndNetworkingReachTheRootAndFollowIt)
+{
+    mixerOfType (0);
+    addPages();
+    auto& page = *korvalaPage;
+    EXPECT_EQ (page.clipHoldBox->getNumItems(), 6);
+    EXPECT_EQ (page.peakHoldBox->getNumItems(), 5);
+    takeCalls();
+
+    choose (*page.clipHoldBox, 4);
+    EXPECT_EQ (root().GetIntValue (kPropClipHold), 3);
+    EXPECT_TRUE (takeCalls().contains ("SetDeviceParam(32768, 19, 3)"));
+
+    choose (*page.peakHoldBox, 2);
+    EXPECT_EQ (root().GetIntValue (kPropPeakHold), 1);
+    EXPECT_TRUE (takeCalls().contains ("SetDeviceParam(32768, 20, 1)"));
+
+    click (*page.networkingToggle);
+    EXPECT_EQ (root().GetBoolValue (kPropNetworking), page.networkingToggle->getToggleState());
+
+    root().SetIntValue (kPropClipHold, 5, 0);
+    root().SetBoolValue (kPropNetworking, false, 0);
+    EXPECT_EQ (page.clipHoldBox->getText(), "INFINITE");
+    EXPECT_FALSE (page.networkingToggle->getToggleState());
+
+    // Without infinite peak hold the box has no item for it, shows none and leaves the model alone.
+    root().SetIntValue (kPropPeakHold, 5, 0);
+    deliverPostedMessages();
+    EXPECT_EQ (page.peakHoldBox->getSelectedId(), 0);
+    EXPECT_EQ (root().GetIntValue (kPropPeakHold), 5);
+    EXPECT_TRUE (prompts().empty());
+}
+
+TEST_F (KorvalaSettingsPageTest, InfinitePeakHoldAndAlwaysOnTopComeFromTheApplicationSettings)
+{
+    settings().setValue ("EnableInfinitePeakHold", true);
+    settings().setValue ("PluginWindowsAlwaysOnTop", true);
+    mixerOfType (0);
+    addPages();
+    auto& page = *korvalaPage;
+
+    EXPECT_EQ (page.peakHoldBox->getItemText (5), "INFINITE");
+    EXPECT_TRUE (page.alwaysOnTopToggle->getToggleState());
+
+    click (*page.alwaysOnTopToggle);
+    EXPECT_FALSE (settings().getBoolValue ("PluginWindowsAlwaysOnTop", true));
+
+    // The setting is saved to the file at once.
+    juce::PropertiesFile reread (settings().getFile(), juce::PropertiesFile::Options());
+    EXPECT_FALSE (reread.getBoolValue ("PluginWindowsAlwaysOnTop", true));
+}
+
+TEST_F (KorvalaSettingsPageTest, LayoutAndASessionLoadKeepThePageOnTheRoot)
+{
+    mixerOfType (0);
+    addPages();
+    auto& page = *korvalaPage;
+
+    EXPECT_EQ (page.holdGroup->getBounds(), juce::Rectangle<int> (0, 154, 522, 65));
+    EXPECT_EQ (page.clipHoldBox->getX(), page.clipHoldBox->getLabelWidth() + 15);
+    EXPECT_EQ (page.peakHoldBox->getX(),
+               page.clipHoldBox->getLabelWidth() + 115 + page.peakHoldBox->getLabelWidth());
+    EXPECT_EQ (page.tempoField->getBounds(), juce::Rectangle<int> (107, 19, 75, 33));
+    EXPECT_EQ (page.tempoCaption->getRight(), 107);
+    EXPECT_EQ (page.info->getBounds(), juce::Rectangle<int> (0, 300, 522, 200));
+
+    // The mixers are rebuilt by a load; the networking switch still reaches the root afterwards.
+    MixerServer::ResetRoot();
+    auto& reloaded = mixerOfType (0);
+    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (page.getMixerObject(), &reloaded);
+    const bool before = root().GetBoolValue (kPropNetworking);
+    click (*page.networkingToggle);
+    EXPECT_NE (root().GetBoolValue (kPropNetworking), before);
+}

@@ -1,0 +1,613 @@
+#include "MixerWindowFixture.h"
+
+namespace
+{
+struct WindowCase
+{
+    uint32_t deviceKind;
+    int units;
+    int mixerTypeId;
+    const char* name;
+};
+} // namespace
+
+class MixerWindowRenderTest : public MixerWindowTest, public ::testing::WithParamInterface<WindowCase>
+{
+};
+
+// The window of each mixer type, at its real size, for people to look at.
+TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
+{
+    const auto param = GetParam();
+    startUnits (param.deviceKind, param.units);
+    ASSERT_EQ (mixerAt (0).GetIntValue (kPropMixerTypeId), param.mixerTypeId);
+
+    auto& window = openWindow();
+    pumpMessagesFor (50);
+
+    ASSERT_NE (window.getTabBar(), nullptr);
+    EXPECT_EQ (window.getTabBar()->getNumTabs(), param.units);
+    EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
+
+    const auto border = window.getContentComponentBorder();
+    const auto strips = window.getWidth() - border.getLeftAndRight() - window.getFixedWidth() + 1;
+    EXPECT_EQ (strips % KorvalaWindow::stripWidth, 0) << window.getWidth();
+    EXPECT_FALSE (visibleStrips (window).empty());
+
+    // Units after the first of a multi-unit MADI set number their strips on from where the previous one ended.
+    for (int i = 0; i < param.units && param.mixerTypeId == 3; ++i)
+        EXPECT_EQ (mixerAt (i).GetIntValue (kPropMultiUnitOrder), i);
+
+    // Units of one type are merged into one row; MADI strips of the second unit go on from 17.
+    if (param.units > 1)
+    {
+        EXPECT_TRUE (root().GetBoolValue (kPropMixMerge));
+        const auto shown = visibleStrips (window);
+        const auto second = std::find_if (shown.begin(), shown.end(), [] (InputStripComponent* strip)
+                                          { return BlockSupport::mixerAbove (strip->getMixerObject()) == &mixerAt (1); });
+        ASSERT_NE (second, shown.end());
+
+        if (param.mixerTypeId == 3)
+        {
+            EXPECT_EQ ((*second)->getFaderBlock()->getNameLabel().getText(), "MADI 17");
+        }
+    }
+
+    pictureOf (window, juce::String ("mixer_window_") + param.name);
+    pictureOf (*window.getTabBar(), juce::String ("mixer_tabs_") + param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P (MixerTypes, MixerWindowRenderTest,
+                          ::testing::Values (WindowCase { 3, 1, 0, "type0_one_unit" },
+                                             WindowCase { 6, 2, 1, "type1_two_units" },
+                                             WindowCase { 10, 3, 3, "type3_three_units" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+namespace
+{
+/** Clicks a button as a mouse click does and waits until it has been handled. */
+void click (juce::Button& button)
+{
+    struct Heard : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { heard = true; }
+        bool heard = false;
+    } heard;
+
+    button.addListener (&heard);
+    button.triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return heard.heard; })) << button.getName();
+    button.removeListener (&heard);
+}
+
+/** The driver calls recorded since the log was cleared that name a unit. */
+juce::StringArray callsFor (uint64_t hardwareId)
+{
+    juce::StringArray calls;
+
+    for (const auto& call : Vexa2Simulation::getCallLog())
+        if (call.contains ("(" + juce::String ((juce::int64) hardwareId)))
+            calls.add (call);
+
+    return calls;
+}
+
+int countStripsOfIOType (KorvalaWindow& window, int ioType)
+{
+    int count = 0;
+
+    for (auto* strip : std::vector<InputStripComponent*> (MixerWindowTest::visibleStrips (window)))
+        if (auto* input = dynamic_cast<CMxBase*> (strip->getMixerObject()); input->GetIntValue (kPropIOType) == ioType)
+            ++count;
+
+    return count;
+}
+} // namespace
+
+TEST_F (MixerWindowTest, EditsInTheStripsReachTheUnitAndOutsideChangesShowInThem)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
+    ASSERT_NE (strip, nullptr);
+    auto& input = *dynamic_cast<CMxBase*> (strip->getMixerObject());
+    ASSERT_EQ (&input, mixerAt (0).FindChild (kInput, 0));
+    auto* fader = strip->getFaderBlock();
+    ASSERT_NE (fader, nullptr);
+
+    // A fader move and a mute click change the model and are sent to the unit.
+    Vexa2Simulation::clearCallLog();
+    fader->getFader().setValue (0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (input.GetFloatValue (kPropFaderLevelTapered), 0.5f);
+    const auto afterFader = callsFor (32768).size();
+    EXPECT_GT (afterFader, 0) << Vexa2Simulation::getCallLog().joinIntoString ("\n");
+
+    ASSERT_FALSE (input.GetBoolValue (kPropMute));
+    click (fader->getMuteButton());
+    EXPECT_TRUE (input.GetBoolValue (kPropMute));
+    EXPECT_GT (callsFor (32768).size(), afterFader);
+
+    // Both edits undo in the window's undo manager.
+    EXPECT_TRUE (undo.canUndo());
+
+    // A change from outside the window shows in the strip.
+    input.SetBoolValue (kPropMute, false, 0);
+    input.SetFloatValue (kPropFaderLevelTapered, 0.25f, 0);
+    EXPECT_FALSE (fader->getMuteButton().getToggleState());
+    EXPECT_NEAR (fader->getFader().getValue(), 0.25, 1.0e-6);
+}
+
+TEST_F (MixerWindowTest, ViewFiltersHideTheirStripsAndTravelInTheWindowState)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+
+    ASSERT_EQ (window.getNumViewFilters(), 4);
+    EXPECT_EQ (window.getViewFilterName (1), "ADAT");
+    EXPECT_EQ (window.getViewFilterDescription (1), "Toggles the viewing of the ADAT input strips");
+    EXPECT_EQ (window.getMenuForIndex (2, "View").getNumItems(), 4);
+    ASSERT_GT (countStripsOfIOType (window, 3), 0);
+    const auto widthWithAdat = window.getMainComponent().getInputWidth();
+
+    MixerServer::SetSessionDirty (false);
+    window.menuItemSelected (KorvalaWindow::firstViewFilterCommand + 1, 2);
+    EXPECT_EQ (countStripsOfIOType (window, 3), 0);
+    EXPECT_GT (countStripsOfIOType (window, 1), 0);
+    EXPECT_LT (window.getMainComponent().getInputWidth(), widthWithAdat);
+    EXPECT_TRUE (MixerServer::IsSessionDirty());
+
+    // The menu ticks follow, and so does the application's command information.
+    juce::Array<bool> ticks;
+
+    const auto viewMenu = window.getMenuForIndex (2, "View");
+
+    for (juce::PopupMenu::MenuItemIterator item (viewMenu); item.next();)
+        ticks.add (item.getItem().isTicked);
+
+    EXPECT_EQ (ticks, juce::Array<bool> ({ true, false, true, true }));
+
+    juce::ApplicationCommandInfo info (KorvalaWindowManager::firstViewFilterCommand + 1);
+    ASSERT_TRUE (windows->getCommandInfo (KorvalaWindowManager::firstViewFilterCommand + 1, info));
+    EXPECT_EQ (info.shortName, "ADAT");
+    EXPECT_EQ (info.categoryName, "View");
+    EXPECT_EQ (info.flags & juce::ApplicationCommandInfo::isTicked, 0);
+
+    // The last filter left on stays on.
+    for (auto index : { 0, 2, 3 })
+        window.toggleViewFilter (index);
+
+    EXPECT_TRUE (window.isViewFilterEnabled (3));
+    EXPECT_EQ ((int) visibleStrips (window).size(), countStripsOfIOType (window, 7));
+
+    // Closed and opened again, the window shows the same filters from the state kept meanwhile.
+    windows->closeMixerWindow();
+    ASSERT_NE (windows->getKeptWindowState(), nullptr);
+    auto& again = openWindow();
+    EXPECT_FALSE (again.isViewFilterEnabled (1));
+    EXPECT_TRUE (again.isViewFilterEnabled (3));
+    EXPECT_EQ (windows->getKeptWindowState(), nullptr);
+
+    // A state without a version changes nothing; one with it puts the filters back.
+    auto state = again.getStateXml();
+    ASSERT_NE (state->getChildByName ("tab_view"), nullptr);
+    auto* filters = state->getChildByName ("tab_view")->getChildByName ("view_filter");
+    ASSERT_NE (filters, nullptr);
+
+    for (auto* filter : filters->getChildIterator())
+        filter->setAttribute ("state", 1);
+
+    state->removeAttribute ("version");
+    again.setStateXml (*state);
+    EXPECT_FALSE (again.isViewFilterEnabled (1));
+
+    state->setAttribute ("version", 0);
+    again.setStateXml (*state);
+    EXPECT_TRUE (again.isViewFilterEnabled (1));
+    EXPECT_GT (countStripsOfIOType (again, 3), 0);
+}
+
+TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
+{
+    // Units of two types are not merged: each has its tab.
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    ASSERT_EQ (mixers().size(), 2u);
+    ASSERT_FALSE (root().GetBoolValue (kPropMixMerge));
+    auto& window = openWindow();
+    auto* tabs = window.getTabBar();
+    ASSERT_EQ (tabs->getNumTabs(), 2);
+    EXPECT_EQ (tabs->getWidth(), 121 + 105);
+    EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xff008000));
+
+    // The second unit's tab shows its inputs (it has no ADAT filter to carry the switch over) and then keeps
+    // its own filters.
+    window.toggleViewFilter (1);
+    ASSERT_FALSE (window.isViewFilterEnabled (1));
+    tabs->setSelectedTab (1);
+    tabs->sendChangeMessage();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
+    EXPECT_EQ (strip->getMixerObject(), mixerAt (1).FindChild (kInput, 0));
+    EXPECT_EQ (window.getViewFilterName (1), "AES/EBU");
+    EXPECT_TRUE (window.isViewFilterEnabled (1));
+    window.toggleViewFilter (0);
+
+    tabs->setSelectedTab (0);
+    tabs->sendChangeMessage();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (0); }));
+    EXPECT_FALSE (window.isViewFilterEnabled (1));
+    EXPECT_TRUE (window.isViewFilterEnabled (0));
+
+    tabs->setSelectedTab (1);
+    tabs->sendChangeMessage();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+    EXPECT_FALSE (window.isViewFilterEnabled (0));
+    EXPECT_TRUE (window.isViewFilterEnabled (1));
+
+    // "Post-Fader" meters every unit after its faders, not only the one shown.
+    window.menuItemSelected (KorvalaWindow::postFaderMeteringCommand, 3);
+    EXPECT_TRUE (mixerAt (0).GetBoolValue (kPropPostFaderMetering));
+    EXPECT_TRUE (mixerAt (1).GetBoolValue (kPropPostFaderMetering));
+    EXPECT_TRUE (window.isPostFaderMetering());
+    window.menuItemSelected (KorvalaWindow::preFaderMeteringCommand, 3);
+    EXPECT_FALSE (mixerAt (0).GetBoolValue (kPropPostFaderMetering));
+
+    // A name typed into a tab reaches the unit, and the tab shows the unit's name.
+    tabs->getTab (0)->startRenaming();
+    tabs->getTab (0)->getNameLabel().setText ("Booth", juce::sendNotificationSync);
+    EXPECT_EQ (mixerAt (0).GetStringValue (kPropDeviceName), "Booth");
+    EXPECT_EQ (tabs->getTab (0)->getNameLabel().getText(), "Booth");
+
+    // A unit leaving turns its dot red and its menu offers "Delete" with nothing else enabled; a unit arriving
+    // adds a tab.
+    setUnits ({ makeUnit (32768, kTalvern) });
+    tickSecond();
+    ASSERT_FALSE (mixerAt (1).GetBoolValue (kPropDeviceOnline));
+    ASSERT_EQ (tabs->getNumTabs(), 2);
+    EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xffff0000));
+    EXPECT_EQ (tabs->getTab (0)->getStatusColour(), juce::Colour (0xff008000));
+
+    juce::StringArray items;
+
+    const auto tabMenu = tabs->getTab (1)->buildTabMenu();
+
+    for (juce::PopupMenu::MenuItemIterator item (tabMenu); item.next();)
+        if (! item.getItem().isSeparator)
+            items.add (item.getItem().text + (item.getItem().isEnabled ? "" : " (off)"));
+
+    EXPECT_EQ (items, juce::StringArray ({ "Identify (off)", "Rename (off)", "Delete" }));
+    EXPECT_EQ (tabs->getTab (0)->buildTabMenu().getNumItems(), 2);
+
+    // "Delete" removes the offline unit's mixer; the window is bound again to what is left.
+    tabs->getTab (1)->performTabMenuItem (MixerTabComponent::deleteItem);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 1; }));
+    EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
+    EXPECT_FALSE (window.getMainComponent().isShowingLoadingOverlay());
+
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    tickSecond();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 2; }));
+    EXPECT_EQ (tabs->getWidth(), 121 + 105);
+}
+
+TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    const auto border = window.getContentComponentBorder();
+    const auto fixed = window.getFixedWidth();
+    const auto frame = fixed + border.getLeftAndRight();
+
+    // 112 pixels hold one strip (a fraction of 0.49), 113 hold two.
+    for (auto [room, strips] : { std::pair { 112, 1 }, std::pair { 113, 2 }, std::pair { 75 * 3, 3 } })
+    {
+        window.setSnappedWidth (frame + room);
+        EXPECT_EQ (window.getWidth(), frame + 75 * strips - 1) << room;
+    }
+
+    // Never wider than every strip.
+    window.setSnappedWidth (20000);
+    const auto widest = window.getWidth() - border.getLeftAndRight();
+    EXPECT_LE (widest, window.getFullWidth());
+    EXPECT_GT (widest + 75, window.getFullWidth());
+    EXPECT_EQ ((widest + 1 - fixed) % 75, 0);
+
+    // A user drag of the height: at least 259, at most the content.
+    auto& constrainer = window.getBoundsConstrainer();
+    const auto tallest = window.getContentHeight() + border.getTopAndBottom();
+
+    for (auto [asked, expected] : { std::pair { 200, 259 }, std::pair { 400, 400 }, std::pair { tallest + 300, tallest } })
+    {
+        juce::Rectangle<int> bounds (0, 0, window.getWidth(), asked);
+        constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, true, false);
+        EXPECT_EQ (bounds.getHeight(), expected) << asked;
+    }
+
+    // A drag of the right edge snaps to whole strips, applied again when the drag ends.
+    juce::Rectangle<int> bounds (0, 0, frame + 200, 500);
+    constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, false, true);
+    EXPECT_EQ (bounds.getWidth(), frame + 75 * 3 - 1);
+    EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
+}
+
+TEST_F (MixerWindowTest, FitToScreenTogglesWithTheFormerBoundsUntilMoved)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    window.setBounds (200, 150, 900, 600);
+    const auto start = window.getBounds();
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (start)->userArea;
+
+    window.fitToScreen();
+    EXPECT_EQ (window.getPosition(), area.getPosition());
+    EXPECT_LE (window.getWidth(), area.getWidth());
+    EXPECT_EQ (window.getPreFitBounds(), start);
+
+    window.fitToScreen();
+    EXPECT_EQ (window.getBounds(), start);
+
+    // Moved after a fit, the window forgets where it was before: the next fit fits again.
+    window.fitToScreen();
+    window.setTopLeftPosition (area.getX() + 40, area.getY() + 30);
+    EXPECT_TRUE (window.getPreFitBounds().isEmpty());
+    const auto moved = window.getBounds();
+    window.fitToScreen();
+    EXPECT_EQ (window.getPosition(), area.getPosition());
+    EXPECT_EQ (window.getPreFitBounds(), moved);
+}
+
+TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
+{
+    startUnits (kTalvern, 1);
+    auto* window = &openWindow();
+    window->setBounds (120, 80, window->getWidth(), 500);
+    windows->closeMixerWindow();
+    EXPECT_EQ (windows->getMixerWindow(), nullptr);
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowXPosition"), 120);
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowYSize"), 500);
+    const auto width = settings->getIntValue ("KorvalaWindowXSize");
+
+    window = &openWindow();
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (120, 80, width, 500));
+
+    // Folded to 150 pixels, the window keeps its position but not that size.
+    window->setBounds (300, 90, window->getWidth(), 150);
+    windows->closeMixerWindow();
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowXPosition"), 300);
+    EXPECT_EQ (settings->getIntValue ("KorvalaWindowYSize"), 500);
+
+    // A place beyond the desktop falls back to its left edge.
+    settings->setValue ("KorvalaWindowXPosition", 5000);
+    window = &openWindow();
+    EXPECT_EQ (window->getX(), 0);
+    EXPECT_EQ (window->getY(), 90);
+    EXPECT_TRUE (window->isVisible());
+}
+
+TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto& content = window.getMainComponent();
+
+    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_TRUE (content.isShowingLoadingOverlay());
+    EXPECT_EQ (window.getMixerObject(), nullptr);
+    EXPECT_EQ (content.getInputSection().getNumStrips(), 0);
+
+    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_FALSE (content.isShowingLoadingOverlay());
+    EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
+    EXPECT_GT (content.getInputSection().getNumStrips(), 0);
+    EXPECT_FALSE (visibleStrips (window).empty());
+
+    // The title follows the session's name.
+    CMxValueBuffer name;
+    CMxValueBuffer::PutString (name.data(), "/home/someone/Sessions/Late Night.vexamix");
+    root().SetPropertyValue (kPropSessionGetName, name.data(), 0);
+    EXPECT_EQ (window.getName(), "Korvala: Late Night");
+}
+
+TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto& section = window.getMainComponent().getInputSection();
+    auto* button = section.getLinkButton (0);
+    ASSERT_NE (button, nullptr);
+    auto& first = *mixerAt (0).FindChild (kInput, 0);
+    auto& second = *mixerAt (0).FindChild (kInput, 1);
+    ASSERT_FALSE (first.GetBoolValue (kPropStereo));
+
+    second.SetBoolValue (kPropHiZ, true, 0);
+    click (*button);
+    EXPECT_FALSE (first.GetBoolValue (kPropStereo));
+    EXPECT_FALSE (button->getToggleState());
+
+    second.SetBoolValue (kPropHiZ, false, 0);
+    click (*button);
+    EXPECT_TRUE (first.GetBoolValue (kPropStereo));
+    EXPECT_TRUE (button->getToggleState());
+
+    // The pair shows as one strip named for both inputs, with its button centred under it.
+    auto* strip = section.getStrip (0);
+    EXPECT_TRUE (strip->isVisible());
+    EXPECT_FALSE (section.getStrip (1)->isVisible());
+    EXPECT_EQ (strip->getFaderBlock()->getNameLabel().getText(), "ANALOG 1/2");
+    EXPECT_EQ (button->getBounds().getCentreX(), strip->getBounds().getCentreX());
+    EXPECT_EQ (section.getStrip (2)->getX(), strip->getRight());
+}
+
+TEST_F (MixerWindowTest, MixMergeShowsEveryUnitsStripsInOneRow)
+{
+    // Two units of one type are merged: one row of strips, unit by unit, under tabs that all look selected.
+    startUnits (kTalvern, 2);
+    ASSERT_TRUE (root().GetBoolValue (kPropMixMerge));
+    auto& window = openWindow();
+    auto& section = window.getMainComponent().getInputSection();
+    const auto first = mixerAt (0).NumChildrenOfType (kInput);
+
+    EXPECT_EQ (section.getNumInputs(), first + mixerAt (1).NumChildrenOfType (kInput));
+    EXPECT_EQ (section.getNumStrips(), section.getNumInputs());
+    auto shown = visibleStrips (window);
+    ASSERT_FALSE (shown.empty());
+    EXPECT_EQ (BlockSupport::mixerAbove (shown.front()->getMixerObject()), &mixerAt (0));
+    EXPECT_EQ (BlockSupport::mixerAbove (shown.back()->getMixerObject()), &mixerAt (1));
+    EXPECT_EQ (window.getTabBar()->getWidth(), 121 + 91);
+}
+
+TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
+{
+    // The application's side: a command target that closes the window as the application does.
+    struct Application : juce::ApplicationCommandTarget
+    {
+        explicit Application (KorvalaWindowManager*& m) : manager (m) {}
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+
+        void getAllCommands (juce::Array<juce::CommandID>& ids) override
+        {
+            ids.addArray ({ 0x2104, 0x2100, 0x2101, 0x2102, 0x3000, 0x3001, 0x4000, 0x5000, 0x5001, 0x5002, 0x5003 });
+        }
+
+        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
+        {
+            info.setInfo (id == 0x3000 ? "Undo" : "Command " + juce::String::toHexString (id), {}, "Test", 0);
+
+            if (id == 0x3000)
+                info.addDefaultKeypress ('z', juce::ModifierKeys::commandModifier);
+        }
+
+        bool perform (const InvocationInfo& info) override
+        {
+            performed.add (info.commandID);
+
+            if (info.commandID == 0x5001)
+                manager->closeMixerWindow();
+
+            return true;
+        }
+
+        KorvalaWindowManager*& manager;
+        juce::Array<int> performed;
+    };
+
+    startUnits (kTalvern, 1);
+    juce::ApplicationCommandManager commands;
+    KorvalaWindowManager* managerInUse = nullptr;
+    Application application (managerInUse);
+    commands.registerAllCommandsForTarget (&application);
+    commands.setFirstCommandTarget (&application);
+    windows = std::make_unique<KorvalaWindowManager> (&commands, [this] { return settings.get(); });
+    managerInUse = windows.get();
+
+    auto& window = openWindow();
+    EXPECT_EQ (window.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "View", "Metering", "Window" }));
+    EXPECT_EQ (window.getMenuForIndex (0, "File").getNumItems(), 4);
+
+    const auto edit = window.getMenuForIndex (1, "Edit");
+    juce::PopupMenu::MenuItemIterator item (edit);
+    ASSERT_TRUE (item.next());
+    EXPECT_EQ (item.getItem().text, "Undo");
+    EXPECT_EQ (item.getItem().commandManager, &commands);
+
+    EXPECT_EQ (item.getItem().itemID, 0x3000);
+
+    window.closeButtonPressed();
+    EXPECT_FALSE (window.isVisible());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return windows->getMixerWindow() == nullptr; }));
+    EXPECT_TRUE (application.performed.contains (0x5001));
+    EXPECT_NE (windows->getKeptWindowState(), nullptr);
+    windows.reset();
+}
+
+namespace
+{
+/** A mouse event on the tab bar at an x position, as the framework delivers them. */
+juce::MouseEvent mouseAt (juce::Component& bar, int x, juce::ModifierKeys mods, int clicks = 1, bool dragged = false)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             juce::Point<float> ((float) x, 10.0f),
+             mods,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &bar,
+             &bar,
+             juce::Time::getCurrentTime(),
+             juce::Point<float> ((float) x, 10.0f),
+             juce::Time::getCurrentTime(),
+             clicks,
+             dragged };
+}
+} // namespace
+
+TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
+{
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    auto& window = openWindow();
+    auto& tabs = *window.getTabBar();
+    ASSERT_EQ (tabs.getNumTabs(), 2);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto xOf = [&] (int tab) { return tabs.getTab (tab)->getBounds().getCentreX(); };
+
+    // Only the tabs take clicks.
+    EXPECT_TRUE (tabs.hitTest (xOf (1), 5));
+    EXPECT_FALSE (tabs.hitTest (tabs.getWidth() + 5, 5));
+
+    // A click selects a unit.
+    tabs.mouseDown (mouseAt (tabs, xOf (1), left));
+    tabs.mouseUp (mouseAt (tabs, xOf (1), {}));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
+    EXPECT_EQ (tabs.getSelectedTabIndex(), 1);
+
+    // A drag onto another tab asks first; "Cancel" leaves the order.
+    const auto orderOf = [] (int mixer) { return mixerAt (mixer).GetIntValue (kPropMultiUnitOrder); };
+    const auto before = orderOf (0);
+    const auto questions = [this] { return countPrompts (ScriptedPromptService::Kind::question, "Korvala"); };
+    prompts->answerQuestion (1);
+    tabs.mouseDown (mouseAt (tabs, xOf (0), left));
+    tabs.mouseDrag (mouseAt (tabs, xOf (1), left, 1, true));
+    EXPECT_TRUE (tabs.getMoveIndicator().isVisible());
+    tabs.mouseUp (mouseAt (tabs, xOf (1), {}, 1, true));
+    EXPECT_EQ (questions(), 1);
+    EXPECT_EQ (orderOf (0), before);
+    EXPECT_FALSE (tabs.getMoveIndicator().isVisible());
+
+    // A drag onto the tab itself asks nothing.
+    tabs.mouseDown (mouseAt (tabs, xOf (0), left));
+    tabs.mouseDrag (mouseAt (tabs, xOf (0) + 3, left, 1, true));
+    tabs.mouseUp (mouseAt (tabs, xOf (0) + 3, {}, 1, true));
+    EXPECT_EQ (questions(), 1);
+
+    // A double-click opens the name editor.
+    tabs.mouseUp (mouseAt (tabs, xOf (0), {}, 2));
+    EXPECT_TRUE (tabs.getTab (0)->getNameLabel().isBeingEdited());
+    tabs.getTab (0)->getNameLabel().hideEditor (true);
+}
+
+TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    ASSERT_EQ (window.getViewFilterName (3), "Virtual");
+    window.toggleViewFilter (3);
+    ASSERT_FALSE (window.isViewFilterEnabled (3));
+
+    root().SetIntValue (kPropSampleRate, 176400, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetIntValue (kPropSampleRate) == 176400; }));
+    EXPECT_EQ (window.getNumViewFilters(), 3);
+    EXPECT_EQ (countStripsOfIOType (window, 7), 0);
+
+    // Back at 96 kHz the filter returns, switched on again.
+    root().SetIntValue (kPropSampleRate, 96000, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetIntValue (kPropSampleRate) == 96000; }));
+    ASSERT_EQ (window.getNumViewFilters(), 4);
+    EXPECT_TRUE (window.isViewFilterEnabled (3));
+    EXPECT_GT (countStripsOfIOType (window, 7), 0);
+}

@@ -1,0 +1,330 @@
+#include "ControlTestSupport.h"
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "engine/MixerServer.h"
+#include "mixer/CreateMixerObject.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxBase.h"
+#include "model/CMxFileMgr.h"
+#include "model/GlobalSettings.h"
+#include "platform/prompt/JucePromptService.h"
+#include "platform/prompt/ScriptedPromptService.h"
+#include "ui/look/VexaLookAndFeel.h"
+#include "ui/settings/SessionHasBeenModifiedContent.h"
+#include "ui/settings/SessionHasBeenModifiedDialog.h"
+#include "ui/settings/SettingsWindowController.h"
+#include "ui/settings/VexaKorvalaInterfacePanel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The application's part in the window's life: it performs "Close Settings Window" through the controller. */
+class CloseCommandTarget : public juce::ApplicationCommandTarget
+{
+public:
+    explicit CloseCommandTarget (SettingsWindowController*& owner)
+        : controller (owner)
+    {
+    }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override
+    {
+        commands.add (VexaKorvalaSettingsDialog::closeSettingsWindowCommand);
+    }
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo& info) override
+    {
+        info.setInfo ("Close Settings Window", "Closes settings window", "Settings", 0);
+    }
+    bool perform (const InvocationInfo&) override
+    {
+        controller->closeSettingsWindow();
+        return true;
+    }
+
+private:
+    SettingsWindowController*& controller;
+};
+
+/** A session file manager that only remembers its file and answers saves as told. */
+class FakeFileManager : public DMixer::CMxFileMgr
+{
+public:
+    int LoadSession (const juce::File&, bool) override { return 0; }
+    bool SaveSession() override
+    {
+        ++saves;
+        return saveSucceeds;
+    }
+    bool SaveSessionToFile (const juce::File&) override { return saveSucceeds; }
+    juce::File GetSessionFile() const override { return file; }
+    void SetSessionFile (const juce::File& newFile) override { file = newFile; }
+
+    juce::File file;
+    bool saveSucceeds = true;
+    int saves = 0;
+};
+
+/** Acts on the dialog once it runs modally: the check repeats every 10 ms, up to 500 times, each repeat holding
+    only its own copy of the action. */
+void whenDialogRuns (std::function<void (SessionHasBeenModifiedDialog&)> action, int triesLeft = 500)
+{
+    juce::Timer::callAfterDelay (10,
+                                 [action, triesLeft]
+                                 {
+                                     if (auto* dialog = dynamic_cast<SessionHasBeenModifiedDialog*> (
+                                             juce::Component::getCurrentlyModalComponent()))
+                                         action (*dialog);
+                                     else if (triesLeft > 1)
+                                         whenDialogRuns (action, triesLeft - 1);
+                                 });
+}
+
+SessionHasBeenModifiedContent& contentOf (SessionHasBeenModifiedDialog& dialog)
+{
+    return *dynamic_cast<SessionHasBeenModifiedContent*> (dialog.getContentComponent());
+}
+} // namespace
+
+class SettingsWindowGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::GetInstance()->Load();
+        MixerObjectFactory::Install();
+        ASSERT_TRUE (MixerServer::CreateRoot());
+        settingsFile = std::make_unique<juce::PropertiesFile> (home.getHome().getChildFile ("Tolvane.settings"),
+                                                               juce::PropertiesFile::Options());
+        commands.registerAllCommandsForTarget (&target);
+        commands.setFirstCommandTarget (&target);
+        controller = std::make_unique<SettingsWindowController> (&commands, [this] { return settingsFile.get(); });
+        controllerPointer = controller.get();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        MixerServer::DestroyRoot();
+        delete GlobalSettings::GetInstanceWithoutCreating();
+        pumpMessagesFor (10);
+        PromptService::install (std::move (previousPrompts));
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    TempHome home;
+    VexaLookAndFeel look;
+    std::unique_ptr<PromptService> previousPrompts;
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    SettingsWindowController* controllerPointer = nullptr;
+    CloseCommandTarget target { controllerPointer };
+    juce::ApplicationCommandManager commands;
+    std::unique_ptr<SettingsWindowController> controller;
+};
+
+TEST_F (SettingsWindowGuiTest, EscapeHidesTheWindowAndTheCloseButtonDeletesItKeepingItsPlace)
+{
+    controller->showSettingsWindow();
+    auto* window = controller->getWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getName(), "Korvala Settings");
+    EXPECT_EQ (window->getContentComponent()->getWidth(), 522);
+    EXPECT_EQ (window->getContentComponent()->getHeight(), 574);
+    EXPECT_EQ (window->getTabHolder()->getNumTabs(), 3);
+    EXPECT_EQ (window->getCurrentPage(), window->getInterfacePanel());
+
+    // Unplaced, it is centred on the screen.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_NEAR (window->getBounds().getCentreX(), screen.getCentreX(), 2);
+
+    EXPECT_TRUE (window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (window->keyPressed (juce::KeyPress ('a'), nullptr));
+
+    controller->showSettingsWindow();
+    EXPECT_EQ (controller->getWindow(), window);
+    EXPECT_TRUE (window->isVisible());
+
+    window->setTopLeftPosition (40, 50);
+    const auto placed = window->getPosition();
+    window->closeButtonPressed();
+    EXPECT_EQ (controller->getWindow(), nullptr);
+    EXPECT_EQ (settingsFile->getIntValue (SettingsWindowController::xPositionKey), placed.x);
+    EXPECT_EQ (settingsFile->getIntValue (SettingsWindowController::yPositionKey), placed.y);
+
+    // The next window opens where the last one was closed, and kept whole on the screen.
+    controller->showSettingsWindow();
+    ASSERT_NE (controller->getWindow(), nullptr);
+    EXPECT_EQ (controller->getWindow()->getPosition(), placed);
+    controller->closeSettingsWindow();
+
+    settingsFile->setValue (SettingsWindowController::xPositionKey, screen.getRight() - 10);
+    controller->showSettingsWindow();
+    EXPECT_LE (controller->getWindow()->getRight(), screen.getRight());
+}
+
+TEST_F (SettingsWindowGuiTest, WithoutACloseCommandTheCloseButtonOnlyHides)
+{
+    SettingsWindowController bare (nullptr, [] { return nullptr; });
+    bare.showSettingsWindow();
+    auto* window = bare.getWindow();
+    ASSERT_NE (window, nullptr);
+    window->closeButtonPressed();
+    EXPECT_EQ (bare.getWindow(), window);
+    EXPECT_FALSE (window->isVisible());
+    snapshotOf (*window->getTabHolder(), "settings_window_no_units");
+}
+
+TEST_F (SettingsWindowGuiTest, TheHelpPaneShowsTheTextOfTheControlUnderTheMouse)
+{
+    controller->showSettingsWindow();
+    auto* window = controller->getWindow();
+    ASSERT_NE (window, nullptr);
+    window->toFront (true);
+    auto& page = *window->getInterfacePanel();
+    const auto helpShown = [&] { return page.info->getHelpText(); };
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // The window system's mouse moves, as the window receives them.
+    const auto moveTo = [&] (juce::Component& target)
+    {
+        const auto position = window->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                                juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    };
+
+    // Over a box's label, then over the box itself, then over no control.
+    moveTo (page.delayBox->getLabel());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return helpShown().startsWith ("Input Delay Compensation"); }));
+    moveTo (*page.sampleRateBox);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return helpShown().startsWith ("Defines the system sample rate"); }));
+    moveTo (*page.info);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return helpShown().isEmpty(); }));
+}
+
+//==============================================================================
+class SessionModifiedDialogGuiTest : public SettingsWindowGuiTest
+{
+};
+
+TEST_F (SessionModifiedDialogGuiTest, KeysEndTheQuestionWithTheirResult)
+{
+    struct Case
+    {
+        juce::KeyPress key;
+        int result;
+    };
+
+    const auto command = juce::ModifierKeys::commandModifier;
+    const Case cases[] = {
+        { juce::KeyPress (juce::KeyPress::escapeKey), SessionHasBeenModifiedDialog::kCancel },
+        { juce::KeyPress ('.', command | juce::ModifierKeys::shiftModifier, 0), SessionHasBeenModifiedDialog::kCancel },
+        { juce::KeyPress (juce::KeyPress::returnKey), SessionHasBeenModifiedDialog::kSave },
+        { juce::KeyPress ('s', command, 0), SessionHasBeenModifiedDialog::kSave },
+        { juce::KeyPress ('d', command, 0), SessionHasBeenModifiedDialog::kDontSave },
+    };
+
+    for (const auto& entry : cases)
+    {
+        bool otherKeyHandled = true;
+        whenDialogRuns (
+            [&] (SessionHasBeenModifiedDialog& dialog)
+            {
+                otherKeyHandled = dialog.keyPressed (juce::KeyPress ('d'));
+                EXPECT_TRUE (dialog.keyPressed (entry.key));
+            });
+
+        EXPECT_EQ (SessionHasBeenModifiedDialog::showModal ("Live Set"), entry.result) << entry.key.getTextDescription();
+        EXPECT_FALSE (otherKeyHandled);
+    }
+}
+
+TEST_F (SessionModifiedDialogGuiTest, TextsAndButtonsFollowTheSessionName)
+{
+    juce::String message, saveText;
+    bool alwaysOnTop = false;
+    whenDialogRuns (
+        [&] (SessionHasBeenModifiedDialog& dialog)
+        {
+            auto& content = contentOf (dialog);
+            message = content.bodyText.getText();
+            saveText = content.saveButton.getButtonText();
+            alwaysOnTop = dialog.isAlwaysOnTop();
+            EXPECT_EQ (content.getBounds().getWidth(), 470);
+            EXPECT_EQ (content.saveButton.getBounds(), juce::Rectangle<int> (324, 86, 114, 34));
+            snapshotOf (content, "session_modified_dialog");
+            content.dontSaveButton.triggerClick();
+        });
+
+    EXPECT_EQ (SessionHasBeenModifiedDialog::showModal ("Live Set"), SessionHasBeenModifiedDialog::kDontSave);
+    EXPECT_EQ (message, "Korvala session \"Live Set\" has been modified.");
+    EXPECT_EQ (saveText, "Save");
+    EXPECT_TRUE (alwaysOnTop);
+
+    whenDialogRuns (
+        [&] (SessionHasBeenModifiedDialog& dialog)
+        {
+            message = contentOf (dialog).bodyText.getText();
+            saveText = contentOf (dialog).saveButton.getButtonText();
+            contentOf (dialog).cancelButton.triggerClick();
+        });
+
+    EXPECT_EQ (SessionHasBeenModifiedDialog::showModal (""), SessionHasBeenModifiedDialog::kCancel);
+    EXPECT_EQ (message, "The Korvala session has been modified.");
+    EXPECT_EQ (saveText, "Save...");
+}
+
+TEST_F (SessionModifiedDialogGuiTest, TheEngineQuestionShowsTheDialogAndSavesThroughTheManager)
+{
+    FakeFileManager manager;
+    manager.file = home.getHome().getChildFile ("Live Set.vexamix");
+    PromptService::install (std::make_unique<JucePromptService>());
+    SessionHasBeenModifiedDialog::installInPromptService();
+
+    struct Case
+    {
+        juce::KeyPress key;
+        bool saveSucceeds;
+        int answer;
+        int saves;
+    };
+
+    const auto command = juce::ModifierKeys::commandModifier;
+    const Case cases[] = {
+        { juce::KeyPress ('d', command, 0), true, ApplicationServices::kDontSave, 0 },
+        { juce::KeyPress (juce::KeyPress::escapeKey), true, ApplicationServices::kCancelled, 0 },
+        { juce::KeyPress (juce::KeyPress::returnKey), true, ApplicationServices::kSaved, 1 },
+        { juce::KeyPress (juce::KeyPress::returnKey), false, ApplicationServices::kCancelled, 1 },
+    };
+
+    for (const auto& entry : cases)
+    {
+        manager.saves = 0;
+        manager.saveSucceeds = entry.saveSucceeds;
+        juce::String message;
+        whenDialogRuns (
+            [&] (SessionHasBeenModifiedDialog& dialog)
+            {
+                message = contentOf (dialog).bodyText.getText();
+                dialog.keyPressed (entry.key);
+            });
+
+        EXPECT_EQ (ApplicationServices::get().askToSaveModifiedSession(), entry.answer);
+        EXPECT_EQ (manager.saves, entry.saves);
+        EXPECT_EQ (message, "Korvala session \"Live Set\" has been modified.");
+
+        // The dialog's own entry point answers the same way.
+        whenDialogRuns ([&] (SessionHasBeenModifiedDialog& dialog) { dialog.keyPressed (entry.key); });
+        EXPECT_EQ (SessionHasBeenModifiedDialog::askToSaveModifiedSession(), entry.answer);
+    }
+
+    JucePromptService::setSaveModifiedSessionDialog (nullptr);
+}

@@ -1,0 +1,66 @@
+#include "ui/settings/SettingsWindowController.h"
+
+SettingsWindowController::SettingsWindowController (juce::ApplicationCommandManager* commandManager,
+                                                    std::function<juce::PropertiesFile*()> settingsFile)
+    : commands (commandManager)
+    , settings (std::move (settingsFile))
+{
+}
+
+SettingsWindowController::~SettingsWindowController() = default;
+
+void SettingsWindowController::showSettingsWindow()
+{
+    if (window == nullptr)
+    {
+        window = std::make_unique<VexaKorvalaSettingsDialog> (commands);
+        window->createContent();
+        placeWindow();
+    }
+
+    window->setVisible (true);
+    window->toFront (true);
+}
+
+void SettingsWindowController::placeWindow()
+{
+    auto* file = settings != nullptr ? settings() : nullptr;
+    const auto x = file != nullptr ? file->getIntValue (xPositionKey, unsetPosition) : unsetPosition;
+    const auto y = file != nullptr ? file->getIntValue (yPositionKey, unsetPosition) : unsetPosition;
+
+    if (x == unsetPosition || y == unsetPosition)
+    {
+        window->centreWithSize (window->getWidth(), window->getHeight());
+        return;
+    }
+
+    // The whole window must be on a screen.
+    juce::ComponentBoundsConstrainer onScreen;
+    onScreen.setMinimumOnscreenAmounts (window->getHeight(), window->getWidth(), window->getHeight(),
+                                        window->getWidth());
+    auto* previous = window->getConstrainer();
+    window->setConstrainer (&onScreen);
+    window->setBoundsConstrained ({ x, y, window->getWidth(), window->getHeight() });
+    window->setConstrainer (previous);
+}
+
+void SettingsWindowController::closeSettingsWindow()
+{
+    if (window == nullptr)
+        return;
+
+    if (auto* file = settings != nullptr ? settings() : nullptr)
+    {
+        file->setValue (xPositionKey, window->getX());
+        file->setValue (yPositionKey, window->getY());
+        file->saveIfNeeded();
+    }
+
+    window.reset();
+}
+
+void SettingsWindowController::deviceListChanged()
+{
+    if (window != nullptr)
+        window->deviceListChanged();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/binding/MixerConnection.h"
+#include "ui/binding/PropertyChangeListener.h"
+#include "ui/settings/VexaComboBox.h"
+#include "ui/settings/VexaGroupBezel.h"
+#include "ui/settings/VexaInfoGroup.h"
+#include "ui/settings/VexaSettingsDeviceUpdateCallback.h"
+#include "ui/settings/VexaSettingsMixerServerUpdateCallback.h"
+#include "ui/settings/VexaSettingsPanelBase.h"
+#include "ui/settings/VexaTempoLabel.h"
+
+#include <memory>
+
+/** The "Korvala" page of the settings dialog: plug-in windows on top (an application setting), network control,
+    clip and peak hold times and the session tempo (properties of the root). A setting the model refuses puts the
+    control back on the value in force and tells the user. */
+class VexaKorvalaKorvalaPanel : public VexaSettingsPanelBase,
+                                public VexaSettingsDeviceUpdateCallback,
+                                public VexaSettingsMixerServerUpdateCallback,
+                                public juce::Button::Listener,
+                                public juce::ComboBox::Listener,
+                                public juce::Label::Listener,
+                                public MixerConnection,
+                                public PropertyChangeListener
+{
+public:
+    /** A page bound to a unit (a kMixer object, or null); it creates nothing yet. */
+    explicit VexaKorvalaKorvalaPanel (DMixer::CMxObject* unit);
+    ~VexaKorvalaKorvalaPanel() override;
+
+    bool buildControls() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void labelTextChanged (juce::Label* label) override;
+    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void attachToMixerObject (DMixer::CMxObject* unit) override;
+    void detachFromMixerObject() override;
+    bool deviceUpdate (CVexa2Info* driverClient) override;
+    bool mixerServerUpdate (DMixer::CMxObject* mixer) override;
+    void resized() override;
+
+    std::unique_ptr<VexaInfoGroup> info;
+    std::unique_ptr<VexaGroupBezel> pluginGroup, networkGroup, holdGroup, tempoGroup;
+    std::unique_ptr<juce::ToggleButton> alwaysOnTopToggle, networkingToggle;
+    std::unique_ptr<VexaComboBox> clipHoldBox, peakHoldBox;
+    std::unique_ptr<VexaTempoLabel> tempoField;
+    std::unique_ptr<juce::Label> tempoCaption;
+
+private:
+    void registerOnRoot();
+    void showTempo();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaKorvalaPanel)
+};

@@ -1,0 +1,285 @@
+#include "ui/settings/VexaKorvalaOutputsPanel.h"
+
+#include "device/CVexa2Info.h"
+#include "model/CMxBase.h"
+#include "model/CMxValueBuffer.h"
+
+namespace
+{
+constexpr int kMonitorOutputType = 6;
+
+const char* const mirrorHelpTail =
+    " Mirrors Monitor configures these digital outputs to mirror the Monitor 1 & 2 analog outputs.\n\nWhen enabled, "
+    "Talvern's Monitor Level knob controls both the digital output level and the analog monitor output level (these "
+    "digital outputs are post-fader when mirrored). The default value is disabled.\n\nNote: When this box is "
+    "checked, any audio application outputs and/or Korvala aux outputs that are routed to these digital ports will "
+    "not be heard, because the digital ports are switched to output the monitor bus instead.";
+const char* const operatingLevelHelp = "Switches the operating level of the monitor outputs between 20 dBu and 14 dBu.";
+
+juce::String digitalPortOf (int mixerType)
+{
+    return mixerType == 0 ? "S/PDIF" : (mixerType == 1 ? "AES/EBU" : "");
+}
+} // namespace
+
+VexaKorvalaOutputsPanel::VexaKorvalaOutputsPanel (DMixer::CMxObject* rootObject)
+    : root (rootObject)
+{
+    mixerObject = root != nullptr ? root->FindChild (kMixer, 0) : nullptr;
+}
+
+VexaKorvalaOutputsPanel::~VexaKorvalaOutputsPanel()
+{
+    monitorLevelFollower.follow (nullptr, nullptr);
+    removeAllPropertyListeners();
+    clearSections();
+    MixerConnection::detachFromMixerObject();
+}
+
+int VexaKorvalaOutputsPanel::boundType() const
+{
+    return getMixerObject() != nullptr ? getMixerObject()->GetIntValue (kPropMixerTypeId) : -1;
+}
+
+bool VexaKorvalaOutputsPanel::buildControls()
+{
+    buildMonitorControls();
+
+    if (root != nullptr)
+        addPropertyListener (kPropMixerState, root);
+
+    bindOutputs();
+
+    if (auto* client = CVexa2Info::Acquire (true))
+    {
+        deviceUpdate (client);
+        client->Release();
+    }
+
+    mixerServerUpdate (getMixerObject());
+    return true;
+}
+
+void VexaKorvalaOutputsPanel::clearSections()
+{
+    for (auto& section : sections)
+        removeChildComponent (section.get());
+
+    sections.clear();
+}
+
+void VexaKorvalaOutputsPanel::buildMonitorControls()
+{
+    const auto type = boundType();
+
+    if (info == nullptr)
+    {
+        info = std::make_unique<VexaInfoGroup>();
+        addAndMakeVisible (*info);
+    }
+
+    if (monitorGroup == nullptr)
+    {
+        monitorGroup = std::make_unique<VexaGroupBezel> ("MONITOR OUTPUTS");
+        addAndMakeVisible (*monitorGroup);
+    }
+
+    if (type == 2)
+    {
+        mirrorToggle.reset();
+    }
+    else if (mirrorToggle == nullptr)
+    {
+        const auto port = digitalPortOf (type);
+        mirrorToggle = std::make_unique<juce::ToggleButton> (port + " Mirrors Monitor");
+        monitorGroup->addAndMakeVisible (*mirrorToggle);
+        mirrorToggle->addListener (this);
+        info->addHelpText (*mirrorToggle, port + mirrorHelpTail);
+    }
+
+    if ((type == 1 || type == 2) && operatingLevelBox == nullptr)
+    {
+        operatingLevelBox = std::make_unique<VexaComboBox> ("Monitor Operating Level Text", "Operating Level:",
+                                                            info.get(), operatingLevelHelp, getVexaLookAndFeel());
+        operatingLevelBox->addItem ("14 dBu", 1);
+        operatingLevelBox->addItem ("20 dBu", 2);
+        monitorGroup->addChildComponent (*operatingLevelBox);
+        operatingLevelBox->setVisible (type == 1);
+        operatingLevelBox->addListener (this);
+        operatingLevelBox->setSelectedId (1, juce::dontSendNotification);
+    }
+
+    clearSections();
+
+    if (root != nullptr)
+    {
+        const auto units = root->NumChildrenOfType (kMixer);
+
+        for (int i = 0; i < units; ++i)
+        {
+            auto section = std::make_unique<CReferenceLevelSection> (root->FindChild (kMixer, i), info.get(), units > 1);
+            addAndMakeVisible (*section);
+            section->setBounds (0, 0, getWidth(), 0);
+            section->buildControls();
+            sections.push_back (std::move (section));
+        }
+    }
+
+    resized();
+}
+
+void VexaKorvalaOutputsPanel::bindOutputs()
+{
+    if (auto* unit = getMixerObject())
+    {
+        for (int i = 0, n = unit->NumChildrenOfType (kOutput); i < n; ++i)
+        {
+            auto* output = unit->FindChild (kOutput, i);
+
+            // The first monitor output is the one every part of the program uses.
+            if (output != nullptr && output->GetIntValue (kPropIOType) == kMonitorOutputType)
+            {
+                monitorOutput = output;
+                monitorLevelFollower.follow (operatingLevelBox.get(), output);
+                addPropertyListener (kPropCRToSPDIF, output);
+                break;
+            }
+        }
+    }
+
+    for (auto& section : sections)
+        section->bindOutputs();
+}
+
+void VexaKorvalaOutputsPanel::attachToMixerObject (DMixer::CMxObject* unit)
+{
+    MixerConnection::attachToMixerObject (unit);
+    buildMonitorControls();
+    bindOutputs();
+    mixerServerUpdate (unit);
+}
+
+void VexaKorvalaOutputsPanel::detachFromMixerObject()
+{
+    removeAllPropertyListeners();
+
+    if (root != nullptr)
+        addPropertyListener (kPropMixerState, root);
+
+    clearSections();
+    monitorLevelFollower.follow (nullptr, nullptr);
+    monitorOutput = nullptr;
+    mirrorToggle.reset();
+    operatingLevelBox.reset();
+    monitorGroup.reset();
+    info.reset();
+    MixerConnection::detachFromMixerObject();
+    mixerServerUpdate (nullptr);
+}
+
+bool VexaKorvalaOutputsPanel::deviceUpdate (CVexa2Info*)
+{
+    return true;
+}
+
+bool VexaKorvalaOutputsPanel::mixerServerUpdate (DMixer::CMxObject* unit)
+{
+    if (unit != nullptr)
+    {
+        const auto type = boundType();
+
+        if (type != 2 && mirrorToggle != nullptr)
+        {
+            mirrorToggle->setEnabled (true);
+
+            if (monitorOutput != nullptr)
+                mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF),
+                                              juce::dontSendNotification);
+        }
+
+        if (type == 1)
+            monitorLevelFollower.refresh();
+    }
+    else if (mirrorToggle != nullptr)
+    {
+        mirrorToggle->setEnabled (false);
+    }
+
+    for (auto& section : sections)
+        section->refresh();
+
+    return true;
+}
+
+void VexaKorvalaOutputsPanel::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != operatingLevelBox.get() || monitorOutput == nullptr || box->getSelectedId() == 0)
+        return;
+
+    if (reportRefusal (monitorOutput->SetBoolValue (kPropPad, box->getSelectedId() == 1, 0),
+                       "monitor operating level"))
+        monitorLevelFollower.refresh();
+}
+
+void VexaKorvalaOutputsPanel::buttonClicked (juce::Button* button)
+{
+    if (button != mirrorToggle.get() || monitorOutput == nullptr)
+        return;
+
+    if (reportRefusal (monitorOutput->SetBoolValue (kPropCRToSPDIF, mirrorToggle->getToggleState(), 0),
+                       "monitor mirroring"))
+        mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF), juce::dontSendNotification);
+}
+
+void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const void* value, CMxBase*)
+{
+    if (propertyId == kPropCRToSPDIF)
+    {
+        if (monitorOutput != nullptr && mirrorToggle != nullptr)
+            mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF),
+                                          juce::dontSendNotification);
+        return;
+    }
+
+    if (propertyId != kPropMixerState || value == nullptr)
+        return;
+
+    const auto state = CMxValueBuffer::GetInt (value);
+
+    if (state == kMixerStateRunning && root != nullptr)
+    {
+        if (auto* first = root->FindChild (kMixer, 0))
+            attachToMixerObject (first);
+    }
+    else if (state == kMixerStateClearing)
+    {
+        detachFromMixerObject();
+    }
+}
+
+void VexaKorvalaOutputsPanel::resized()
+{
+    const auto width = getWidth();
+
+    if (monitorGroup == nullptr)
+        return;
+
+    monitorGroup->setBounds (0, 8, width, 65);
+
+    if (mirrorToggle != nullptr)
+        mirrorToggle->setBounds (5, 19, 200, 33);
+
+    if (operatingLevelBox != nullptr && boundType() == 1)
+        operatingLevelBox->setBounds (282 + operatingLevelBox->getLabelWidth(), 19, 95, 33);
+
+    int y = 81;
+
+    for (auto& section : sections)
+    {
+        section->setBounds (0, y, width, section->getSectionHeight());
+        y += section->getSectionHeight() + 8;
+    }
+
+    if (info != nullptr)
+        info->setBounds (0, y, width, 200);
+}

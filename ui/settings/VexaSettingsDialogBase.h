@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/settings/VexaSettingsTabbedComponent.h"
+
+/** A settings window: a document window with a minimise and a close button whose content is a tab holder of a
+    fixed size. The window starts hidden; Escape and the close button hide it (the window stays alive). While it
+    has the focus the application's key mappings work. */
+class VexaSettingsDialogBase : public juce::DocumentWindow, public juce::KeyListener
+{
+public:
+    /** A hidden window of a title and content size; with a command manager its key mappings work in the window. */
+    VexaSettingsDialogBase (const juce::String& title, int contentWidth, int contentHeight,
+                            juce::ApplicationCommandManager* commandManager);
+    ~VexaSettingsDialogBase() override;
+
+    /** Hides the window. */
+    void closeButtonPressed() override;
+
+    /** Creates the tab holder at the content size as the owned content; true when done. */
+    virtual bool createContent();
+
+    /** Escape hides the window (true); other keys are not handled here. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Adds a page as a tab; -1 without a tab holder. */
+    int addTab (const juce::String& name, VexaSettingsPanelBase* page);
+
+    /** The current page, or null. */
+    juce::Component* getCurrentPage() const;
+
+    /** The tab holder, or null before createContent. */
+    VexaSettingsTabbedComponent* getTabHolder() const noexcept { return tabHolder; }
+
+protected:
+    juce::ApplicationCommandManager* const commands;
+
+private:
+    VexaSettingsTabbedComponent* tabHolder = nullptr;
+    const int contentWidth;
+    const int contentHeight;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaSettingsDialogBase)
+};

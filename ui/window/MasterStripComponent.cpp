@@ -1,0 +1,166 @@
+#include "ui/window/MasterStripComponent.h"
+
+#include "engine/MixerServer.h"
+#include "ui/blocks/BlockSupport.h"
+#include "ui/blocks/KorvalaMasterControlRoom.h"
+#include "ui/blocks/KorvalaMasterCueRoutingComp.h"
+#include "ui/blocks/KorvalaMasterInsertPrePost.h"
+#include "ui/blocks/KorvalaMasterSessionRecall.h"
+
+namespace
+{
+struct RoutingLayout
+{
+    const char* prefix;
+    const char* suffix;
+    int y;
+};
+
+/** The routing blocks of a mixer type by routing kind; a null prefix means none. */
+const RoutingLayout& routingFor (int mixerTypeId, int kind)
+{
+    static const RoutingLayout none { nullptr, nullptr, 0 };
+    static const RoutingLayout type0[4] = { { "HEADPHONE", " 1", 94 }, { "HEADPHONE", " 2", 186 }, none, none };
+    static const RoutingLayout type1[4] = { { "CUE", " 1", 96 }, { "CUE", " 2", 142 }, { "CUE", " 3", 188 },
+                                          { "CUE", " 4", 234 } };
+    static const RoutingLayout type2[4] = { { "HEADPHONE", "", 94 }, { "LINE OUT", " 3/4", 186 }, none, none };
+
+    switch (mixerTypeId)
+    {
+        case 0: return type0[kind];
+        case 1: return type1[kind];
+        case 2: return type2[kind];
+        default: return none;
+    }
+}
+
+void attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
+{
+    if (block == nullptr || block->getMixerObject() == object)
+        return;
+
+    if (block->getMixerObject() != nullptr)
+        block->detachFromMixerObject();
+
+    block->attachToMixerObject (object);
+}
+} // namespace
+
+MasterStripComponent::MasterStripComponent (DMixer::CMxObject* mixer)
+    : MixerBlockComponent (mixer)
+{
+    auto* base = BlockSupport::asBase (mixer);
+    mixerTypeId = base != nullptr ? base->GetIntValue (kPropMixerTypeId) : -1;
+
+    if (base != nullptr && mixerTypeId != 3)
+    {
+        insertPrePost = std::make_unique<KorvalaMasterInsertPrePost> (mixer);
+        insertPrePost->setTopLeftPosition (0, 3);
+        addAndMakeVisible (insertPrePost.get());
+    }
+
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        const auto& layout = routingFor (mixerTypeId, kind);
+        auto* output = findCueOutput (base, kind);
+
+        // The second routing block exists only with its output.
+        if (layout.prefix == nullptr || (kind == 1 && output == nullptr))
+            continue;
+
+        routing[kind] = std::make_unique<KorvalaMasterCueRoutingComp> (output, kind, layout.prefix, layout.suffix);
+        routing[kind]->setTopLeftPosition (0, layout.y);
+        addAndMakeVisible (routing[kind].get());
+    }
+
+    sessionRecall = std::make_unique<KorvalaMasterSessionRecall> (MixerServer::GetRoot());
+    sessionRecall->setTopLeftPosition (0, 280);
+    addAndMakeVisible (sessionRecall.get());
+
+    if (auto* monitor = findMonitorOutput (base))
+    {
+        controlRoom = std::make_unique<KorvalaMasterControlRoom> (monitor);
+        controlRoom->setTopLeftPosition (0, 373);
+        addAndMakeVisible (controlRoom.get());
+    }
+
+    setSize (170, 640);
+}
+
+MasterStripComponent::~MasterStripComponent()
+{
+    detachFromMixerObject();
+}
+
+CMxBase* MasterStripComponent::findMonitorOutput (CMxBase* mixer)
+{
+    if (mixer != nullptr)
+        for (int i = 0; i < mixer->NumChildrenOfType (kOutput); ++i)
+            if (auto* output = mixer->FindChild (kOutput, i); output != nullptr && output->GetIntValue (kPropIOType) == 6)
+                return output;
+
+    return nullptr;
+}
+
+CMxBase* MasterStripComponent::findCueOutput (CMxBase* mixer, int routingKind)
+{
+    static const int synchOuts[4] = { 2, 4, 24, 26 };
+
+    if (mixer == nullptr || routingKind < 0 || routingKind > 3)
+        return nullptr;
+
+    // The last output carrying the mix wins, as the search keeps replacing what it found.
+    CMxBase* found = nullptr;
+
+    for (int i = 0; i < mixer->NumChildrenOfType (kOutput); ++i)
+        if (auto* output = mixer->FindChild (kOutput, i);
+            output != nullptr && output->GetIntValue (kPropIOType) == 5
+            && output->GetIntValue (kPropSynchOut) == synchOuts[routingKind])
+            found = output;
+
+    return found;
+}
+
+KorvalaMasterCueRoutingComp* MasterStripComponent::getRoutingBlock (int index) const noexcept
+{
+    return index >= 0 && index < 4 ? routing[index].get() : nullptr;
+}
+
+void MasterStripComponent::attachToMixerObject (DMixer::CMxObject* mixer)
+{
+    MixerBlockComponent::attachToMixerObject (mixer);
+    auto* base = BlockSupport::asBase (mixer);
+
+    if (controlRoom != nullptr)
+        attachBlock (controlRoom.get(), findMonitorOutput (base));
+
+    attachBlock (routing[0].get(), findCueOutput (base, 0));
+
+    // On mixer type 2 the second block keeps the output it was built with.
+    if (mixerTypeId != 2)
+        attachBlock (routing[1].get(), findCueOutput (base, 1));
+
+    if (mixerTypeId == 1)
+    {
+        attachBlock (routing[2].get(), findCueOutput (base, 2));
+        attachBlock (routing[3].get(), findCueOutput (base, 3));
+    }
+
+    attachBlock (insertPrePost.get(), mixer);
+}
+
+void MasterStripComponent::detachFromMixerObject()
+{
+    if (controlRoom != nullptr)
+        controlRoom->detachFromMixerObject();
+
+    for (int i = 4; --i >= 0;)
+        if (routing[i] != nullptr)
+            routing[i]->detachFromMixerObject();
+
+    if (insertPrePost != nullptr)
+        insertPrePost->detachFromMixerObject();
+
+    removeAllPropertyListeners();
+    MixerBlockComponent::detachFromMixerObject();
+}
