@@ -2,6 +2,8 @@
 
 #include "remote/Ntwk_Socket.h"
 
+#include <cmath>
+
 namespace
 {
 // The set being carried out, shared by every server of the process.
@@ -84,7 +86,7 @@ void Ntwk_QX_Server::publish()
     published = true;
 
     if (! pendingUpdates.empty() && ! flushTicker.isRunning())
-        flushTicker.start (flushIntervalMs);
+        startFlushTicker();
 }
 
 void Ntwk_QX_Server::unpublish()
@@ -190,8 +192,26 @@ void Ntwk_QX_Server::connectionLost (Ntwk_Socket& socket)
         Ntwk_Server::connectionLost (socket);
 }
 
+int Ntwk_QX_Server::firstFlushDelayMs (double msSinceLastTick) noexcept
+{
+    if (msSinceLastTick < 0.0)
+        return flushIntervalMs;
+
+    const auto intoInterval = std::fmod (msSinceLastTick, (double) flushIntervalMs);
+    return juce::jlimit (1, flushIntervalMs, juce::roundToInt ((double) flushIntervalMs - intoInterval));
+}
+
+void Ntwk_QX_Server::startFlushTicker()
+{
+    const auto sinceLastTick =
+        lastFlushTickMs < 0.0 ? -1.0 : juce::Time::getMillisecondCounterHiRes() - lastFlushTickMs;
+    flushTicker.start (flushIntervalMs, firstFlushDelayMs (sinceLastTick));
+}
+
 void Ntwk_QX_Server::flushTick()
 {
+    lastFlushTickMs = juce::Time::getMillisecondCounterHiRes();
+
     if (pendingUpdates.empty())
         flushTicker.stop();
     else
@@ -561,7 +581,7 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
     entry.causingURL = isEcho ? context.url : Ntwk_Path();
 
     if (published && ! flushTicker.isRunning())
-        flushTicker.start (flushIntervalMs);
+        startFlushTicker();
 }
 
 void Ntwk_QX_Server::flushUpdates()

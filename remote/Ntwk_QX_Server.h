@@ -39,6 +39,11 @@ class Ntwk_QX_Server : public Ntwk_Server
 public:
     static constexpr int flushIntervalMs = 66; ///< how often queued updates are sent
 
+    /** The wait before the first flush when updates come again, msSinceLastTick after the last flush tick (a
+        negative value: there was none). Flushes stay on the interval grid of that tick, as if the flush had never
+        paused, so an update waits what is left of the current interval rather than a whole one. */
+    static int firstFlushDelayMs (double msSinceLastTick) noexcept;
+
     /** A raw-text server with an empty owner name; nothing listens until a concrete server publishes. */
     Ntwk_QX_Server();
     ~Ntwk_QX_Server() override;
@@ -186,6 +191,8 @@ private:
     // Sends the queued updates every flushIntervalMs while published; it runs only while updates come, so an idle
     // server wakes nobody, and stops after an interval that brought none.
     MessageThreadTicker flushTicker { [this] { flushTick(); } };
+    void startFlushTicker();
+    double lastFlushTickMs = -1.0; // juce::Time::getMillisecondCounterHiRes of the last flush tick, or -1
     bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
     std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
