@@ -49,7 +49,7 @@ VexaKorvalaApp::~VexaKorvalaApp()
         shutdownApplication();
 
     sessionFileManager.reset();
-    keptWindowState.reset();
+    mixerWindows.reset();
     commandManager.reset();
     instanceChannel.reset();
 }
@@ -130,6 +130,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     settingsWindows = std::make_unique<SettingsWindowController> (commandManager.get(), [] { return getSettings(); });
+    mixerWindows = std::make_unique<KorvalaWindowManager> (commandManager.get(), [] { return getSettings(); });
     SessionHasBeenModifiedDialog::installInPromptService();
 
     undoManager = std::make_unique<juce::UndoManager> (30000, 30);
@@ -297,6 +298,7 @@ void VexaKorvalaApp::shutdownApplication()
     removeAllPropertyListeners();
 
     settingsWindows.reset();
+    mixerWindows.reset();
     settings.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
@@ -490,24 +492,22 @@ void VexaKorvalaApp::systemDidWake()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> VexaKorvalaApp::SaveClientData (CMxBase*)
 {
-    // With no mixer window the state kept from the last session (or the last window) goes back into the file.
-    if (keptWindowState != nullptr)
-        return std::make_unique<juce::XmlElement> (*keptWindowState);
-
-    return nullptr;
+    return mixerWindows != nullptr ? mixerWindows->getWindowState() : nullptr;
 }
 
 void VexaKorvalaApp::LoadClientData (CMxBase*, const juce::XmlElement& element)
 {
-    if (&element != keptWindowState.get())
-        keptWindowState = std::make_unique<juce::XmlElement> (element);
+    if (mixerWindows != nullptr)
+        mixerWindows->setWindowState (element);
 }
 
 //==============================================================================
 void VexaKorvalaApp::showMixerWindow()
 {
-    DesktopIntegration::activateApplication();
-    std::cout << "[VexaKorvalaApp::showMixerWindow] there is no mixer window yet" << std::endl;
+    if (mixerWindows != nullptr)
+        mixerWindows->showMixerWindow();
+    else
+        DesktopIntegration::activateApplication();
 }
 
 void VexaKorvalaApp::invokeShowMixerWindow()
@@ -516,12 +516,23 @@ void VexaKorvalaApp::invokeShowMixerWindow()
         commandManager->invokeDirectly (AppCommandIDs::showMixerWindow, false);
 }
 
-// Until the mixer window exists, there is nothing to build, close or fit.
-void VexaKorvalaApp::createMixerWindow() {}
+void VexaKorvalaApp::createMixerWindow()
+{
+    if (mixerWindows != nullptr)
+        mixerWindows->createMixerWindow();
+}
 
-void VexaKorvalaApp::closeMixerWindow() {}
+void VexaKorvalaApp::closeMixerWindow()
+{
+    if (mixerWindows != nullptr)
+        mixerWindows->closeMixerWindow();
+}
 
-void VexaKorvalaApp::fitMixerWindowToScreen() {}
+void VexaKorvalaApp::fitMixerWindowToScreen()
+{
+    if (mixerWindows != nullptr)
+        mixerWindows->fitMixerWindowToScreen();
+}
 
 void VexaKorvalaApp::showSettingsWindow()
 {

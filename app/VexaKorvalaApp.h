@@ -10,6 +10,7 @@
 #include "rack/views/Rack_Application_Base.h"
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 #include "ui/settings/SettingsWindowController.h"
+#include "ui/window/KorvalaWindowManager.h"
 #include "remote/CMxNtwk_Server.h"
 #include "remote/HrmS_Server.h"
 #include "ui/binding/PropertyChangeListener.h"
@@ -144,22 +145,19 @@ public:
     static juce::String joinArguments (const juce::StringArray& arguments);
 
     //==============================================================================
-    // The mixer window is not built yet: its operations are seams and do nothing visible. Commands, the command
-    // line and remote clients already reach them.
-
-    /** Brings the application forward and shows the mixer window (not built yet: traces the request). */
+    /** Brings the application forward and shows the mixer window, building it when there is none. */
     virtual void showMixerWindow();
 
     /** Invokes "Show Mixer Window" through the command manager, when it exists. */
     void invokeShowMixerWindow();
 
-    /** Builds the mixer window (not built yet: nothing). */
+    /** Builds the mixer window at its stored place and size, with the kept window state. */
     void createMixerWindow();
 
-    /** Closes the mixer window, keeping its state (no window exists yet: nothing). */
+    /** Closes the mixer window, keeping its state and storing its geometry; nothing without one. */
     void closeMixerWindow();
 
-    /** Fits the mixer window to its screen (no window exists yet: nothing). */
+    /** Fits the mixer window to its screen, or back. */
     void fitMixerWindowToScreen();
 
     /** Brings the application forward and shows the settings dialog, creating it where it was last closed. */
@@ -186,7 +184,6 @@ private:
     bool shuttingDown = false;
     bool engineStarted = false;
     bool silent = true;
-    std::unique_ptr<juce::XmlElement> keptWindowState;
     CMxNtwk_Server mixerNetworkServer;
     HrmS_Server deskServer;
     std::unique_ptr<SessionFileManager> sessionFileManager;
@@ -195,6 +192,7 @@ private:
     std::unique_ptr<juce::UndoManager> undoManager;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<SettingsWindowController> settingsWindows;
+    std::unique_ptr<KorvalaWindowManager> mixerWindows;
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<MessageLoopWaker> loopWaker;
     CMxCallbackHandle clientDataHandle = nullptr;

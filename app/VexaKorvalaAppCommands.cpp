@@ -108,17 +108,17 @@ void VexaKorvalaApp::getCommandInfo (juce::CommandID commandId, juce::Applicatio
             else if (commandId == AppCommandIDs::redo)
                 info.setActive (undoManager != nullptr && undoManager->canRedo());
 
+            // The metering commands are ticked as the mixer window shows.
+            if (mixerWindows != nullptr)
+                mixerWindows->getCommandInfo (commandId, info);
+
             return;
         }
     }
 
-    // The view filters take their names from the mixer window, which does not exist yet.
-    if (commandId >= AppCommandIDs::firstViewFilter && commandId <= AppCommandIDs::lastViewFilter)
-    {
-        const auto text = "bad init of view menu - " + juce::String (15);
-        info.setInfo (text, text, "View", 0);
+    // The view filters take their names and ticks from the mixer window.
+    if (mixerWindows != nullptr && mixerWindows->getCommandInfo (commandId, info))
         return;
-    }
 
     juce::JUCEApplication::getCommandInfo (commandId, info);
 }

@@ -180,6 +180,11 @@ juce::File Paths::getPlugInIconsFolder()
     return getMakerSupportFolder().getChildFile ("Plug-In Icons");
 }
 
+juce::File Paths::getBundledPlugInIconsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Plug-In Icons");
+}
+
 juce::File Paths::getLegacyPlugInsFolder()
 {
     return getMakerSupportFolder().getChildFile ("Vexa-2 Fluxon");
@@ -333,4 +338,10 @@ bool Paths::isPlainRelativePath (const juce::String& path)
             return false;
 
     return true;
+}
+
+bool Paths::isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }

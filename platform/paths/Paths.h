@@ -61,6 +61,9 @@ public:
     /** The user's plug-in icons ("Plug-In Icons" in the maker's data folder). */
     static juce::File getPlugInIconsFolder();
 
+    /** The plug-in icons that ship with the program ("Plug-In Icons" beside the executable). */
+    static juce::File getBundledPlugInIconsFolder();
+
     /** The legacy plug-ins folder ("Vexa-2 Fluxon" in the maker's data folder). */
     static juce::File getLegacyPlugInsFolder();
 
@@ -114,6 +117,9 @@ public:
 
     /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
     static bool isPlainRelativePath (const juce::String& path);
+
+    /** True for a regular file; false for folders, pipes, devices and sockets, whose reading could block. */
+    static bool isRegularFile (const juce::File& file);
 
 private:
     static juce::File getHomeFolder();

@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_ClientPeers.h"
+#include "rack/client/Rack_Editor.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Preferences_Listener.h"
 #include "rack/client/Rack_Session.h"
@@ -72,6 +73,7 @@ public:
     Rack_LookAndFeel& GetLookAndFeel() noexcept { return lookAndFeel; }
     Rack_Client& GetClient() noexcept { return client; }
     Rack_Session& GetSession() noexcept { return session; }
+    Rack_Editor& GetEditor() noexcept { return editor; }
     Rack_Preferences& GetPreferences() noexcept { return preferences; }
     Rack_BlinkManager& GetBlinkManager() noexcept { return blinkManager; }
     JSrvr_Server& GetAutomationServer() noexcept { return automationServer; }
@@ -85,6 +87,7 @@ private:
     Rack_LookAndFeel lookAndFeel;
     Rack_Client client { &session, &preferences };
     Rack_Session session { client, &preferences };
+    Rack_Editor editor { client, session };
     Rack_Preferences preferences;
     Rack_BlinkManager blinkManager;
     JSrvr_Server automationServer;

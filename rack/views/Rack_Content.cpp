@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
+#include "rack/views/Rack_Channel.h"
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_PlaceholderSection.h"
@@ -26,7 +27,9 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
 
     navigation = make ("Navigation");
     channelHeader = make ("Channel Header");
-    channel = make ("Channel");
+    channel = std::make_unique<Rack_Channel> (document);
+    channel->setComponentID ("Channel");
+    main->addAndMakeVisible (*channel);
     overview = make ("Overview");
     overviewOperations = make ("Overview Operations");
     plugIns = make ("Channel PlugIns");

@@ -6,6 +6,7 @@
 class Rack_BlinkManager;
 class Rack_Client;
 class Rack_Content;
+class Rack_Editor;
 class Rack_MixerPaths;
 class Rack_Preferences;
 class Rack_Session;
@@ -30,6 +31,9 @@ public:
 
     Rack_Selection selection;
     Rack_CommandManager commandManager;
+
+    /** The rack's channel and insert edits (shared by every window), set by the window; may be null. */
+    Rack_Editor* editor = nullptr;
 
     /** The window's content, set once the window has made it. */
     Rack_Content* content = nullptr;

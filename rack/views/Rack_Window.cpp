@@ -34,6 +34,7 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     , document (index, session, client, preferences, blinkManager)
 {
     setLookAndFeel (&lookAndFeel);
+    document.editor = application != nullptr ? &application->GetEditor() : nullptr;
     content = new Rack_Content (index, document, lookAndFeel);
     document.content = content;
 

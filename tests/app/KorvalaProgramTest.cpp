@@ -169,8 +169,10 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
     // A plain later launch asks for the mixer window; a silent one does not.
     launchAgain ({ "-silent" });
     launchAgain ({});
-    EXPECT_TRUE (first->waitForOutput ("showMixerWindow"));
-    EXPECT_EQ (first->output().indexOf ("showMixerWindow"), first->output().lastIndexOf ("showMixerWindow"));
+    // The program runs without a display here, so the window it asks for cannot be shown and it says so.
+    const juce::String noWindow ("The mixer window cannot be shown");
+    EXPECT_TRUE (first->waitForOutput (noWindow));
+    EXPECT_EQ (first->output().indexOf (noWindow), first->output().lastIndexOf (noWindow));
 
     const auto entry = Paths::getAutostartFolder().getChildFile ("Korvala.desktop");
     launchAgain ({ "-ADDLOGIN" });

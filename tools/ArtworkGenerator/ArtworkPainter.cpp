@@ -1061,8 +1061,14 @@ void ArtworkPainter::paintRackTexture (Graphics& g, Rectangle<float> r, int text
             break;
         }
         case textureMeterDot:
+            // The meter's well, drawn as a nine-slice: a dark rim around the bar's background.
+            g.setColour (Colour (0xff2e2c2d));
+            g.fillRoundedRectangle (r, 1.5f);
+            g.setColour (Colour (0xff3d3c3e));
+            g.fillRect (r.reduced (r.getWidth() / 3.0f, r.getHeight() / 3.0f));
+            break;
         case texturePng6x6:
-            g.setColour (texture == textureMeterDot ? Colours::white : Colour (0xffce9d35));
+            g.setColour (Colour (0xffce9d35));
             g.fillEllipse (r.reduced (0.5f));
             break;
         case textureScrollThumb:

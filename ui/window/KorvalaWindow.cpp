@@ -108,8 +108,10 @@ KorvalaWindow::~KorvalaWindow()
     tabBar.reset();
     setConstrainer (nullptr);
     constrainer.reset();
-    clearContentComponent();
+    // Changing the look lays the window out again; with the content forgotten first, that reads nothing of it.
+    content = nullptr;
     setLookAndFeel (nullptr);
+    clearContentComponent();
 }
 
 //==============================================================================

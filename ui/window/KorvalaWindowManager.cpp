@@ -8,6 +8,8 @@
 #include "ui/window/KorvalaWindow.h"
 #include "ui/window/MainKorvalaComponent.h"
 
+#include <iostream>
+
 namespace
 {
 /** The bounding rectangle of every display's user area. */
@@ -54,6 +56,13 @@ void KorvalaWindowManager::createMixerWindow()
 
     if (root == nullptr)
         return;
+
+    // Without a display (the program can run its engine alone) there is nowhere to put a window.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        std::cout << "***** The mixer window cannot be shown: there is no display" << std::endl;
+        return;
+    }
 
     auto* mixer = root->FindChild (kMixer, 0);
 

@@ -7,6 +7,7 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/Rack_BlinkManager.h"
+#include "rack/client/Rack_Editor.h"
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_Images.h"
 #include "rack/views/Rack_Selection_Listener.h"
@@ -35,13 +36,16 @@ protected:
     /** A document for window 0 on the shared objects. */
     std::unique_ptr<Rack_Document> makeDocument (int windowIndex = 0)
     {
-        return std::make_unique<Rack_Document> (windowIndex, &session, &client, &preferences, &blinkManager);
+        auto document = std::make_unique<Rack_Document> (windowIndex, &session, &client, &preferences, &blinkManager);
+        document->editor = &editor;
+        return document;
     }
 
     TempHome home;
     Rack_Preferences preferences;
     Rack_Client client { &session, &preferences };
     Rack_Session session { client, &preferences };
+    Rack_Editor editor { client, session };
     Rack_BlinkManager blinkManager;
 };
 

@@ -4,6 +4,7 @@
 #include "rack/views/Rack_Application_Base.h"
 #include "rack/views/Rack_Content.h"
 #include "rack/views/Rack_LookAndFeel.h"
+#include "rack/views/Rack_PlaceholderSection.h"
 #include "remote/CMxNtwk_Server.h"
 
 #include <cstdlib>
@@ -86,8 +87,12 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
             {
                 const auto area = child->getBoundsInParent() + content.GetMain().getPosition();
                 EXPECT_TRUE (window.getLocalBounds().contains (area)) << child->getComponentID();
-                EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getY() + 4), Rack_LookAndFeel::GetColour (20))
-                    << child->getComponentID() << " on page " << page;
+
+                if (dynamic_cast<Rack_PlaceholderSection*> (child) != nullptr)
+                {
+                    EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getY() + 4), Rack_LookAndFeel::GetColour (20))
+                        << child->getComponentID() << " on page " << page;
+                }
             }
     }
 

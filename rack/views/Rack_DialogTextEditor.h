@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Rack_DialogLabel;
+
+/** The editor of a Rack_DialogLabel. It leaves the dialog's own keys to the dialog, so that they work while the
+    user types: Return and Escape without modifiers, Command+Shift+N and Command+Up arrow. */
+class Rack_DialogTextEditor : public juce::TextEditor
+{
+public:
+    /** An editor named after the label it edits (not owned). */
+    explicit Rack_DialogTextEditor (Rack_DialogLabel& label);
+    ~Rack_DialogTextEditor() override = default;
+
+    /** True for the keys the dialog handles, which travel on to it. */
+    static bool IsDialogKey (const juce::KeyPress& key);
+
+    /** The label being edited. */
+    Rack_DialogLabel& GetLabel() const noexcept { return label; }
+
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    Rack_DialogLabel& label;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_DialogTextEditor)
+};

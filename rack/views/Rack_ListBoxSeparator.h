@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A filled bar placed between lists (palette 43). */
+class Rack_ListBoxSeparator : public juce::Component
+{
+public:
+    Rack_ListBoxSeparator() = default;
+
+    void paint (juce::Graphics& g) override;
+};

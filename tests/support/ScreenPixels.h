@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** What the X server shows in a rectangle of the screen, as an image (null without a display). Unlike a
+    component snapshot it includes what OpenGL drew into native child windows. */
+juce::Image grabScreenArea (juce::Rectangle<int> screenArea);
