@@ -16,6 +16,7 @@
 #include "model/MixerSessionXml.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/desktop/QuitSignals.h"
+#include "platform/memory/HeapRetention.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/binding/MixerBlockComponent.h"
@@ -105,6 +106,8 @@ juce::PropertiesFile::Options VexaKorvalaApp::getSettingsOptions()
 //==============================================================================
 void VexaKorvalaApp::initialise (const juce::String& commandLine)
 {
+    HeapRetention::keepFreedMemory();
+
     if (! startSingleInstance())
         return;
 

@@ -7,6 +7,7 @@
 #include "model/MixerTypePellorin.h"
 #include "model/MixerTypeT16.h"
 #include "model/MixerTypeTalvern.h"
+#include "platform/memory/HeapRetention.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,9 @@ struct SessionBench
 {
     SessionBench()
     {
+        // As the program does at start, so that loads and saves cost here what they cost there.
+        HeapRetention::keepFreedMemory();
+
         MixerTypeTalvern talvern;
         MixerTypeT16 t16;
         MixerTypePellorin pellorin;

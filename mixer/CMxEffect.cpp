@@ -30,6 +30,7 @@ juce::String hexUniqueIdOf (juce::AudioPluginInstance& plugin)
 CMxEffect::CMxEffect()
     : CMxBase (kEffect, "Effect", 1)
 {
+    SetHasPeriodicWork (false);
     CMxEffectRootRequests::RequestLatencyPassOfRoot();
 }
 

@@ -562,13 +562,13 @@ void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldM
     auto feed = [&] (int meter, float decibels, bool silent)
     {
         if (silent)
-            meters[(size_t) meter]->Update (now, false, peakHoldMs, clipHoldMs, CMxMeter::kFloor);
+            FeedMeter (meter, now, false, peakHoldMs, clipHoldMs, CMxMeter::kFloor);
         else
-            meters[(size_t) meter]->Update (now, decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
+            FeedMeter (meter, now, decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
     };
 
     if (! mixer->GetBoolValue (kPropPostFaderMetering))
-        meters[0]->Update (now, ! muted && level >= overThreshold, peakHoldMs, clipHoldMs, level);
+        FeedMeter (0, now, ! muted && level >= overThreshold, peakHoldMs, clipHoldMs, level);
     else
         feed (0, faderLevel + level, muted);
 
@@ -597,10 +597,9 @@ void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, 
             const auto decibels = side == 0 ? leftDb : rightDb;
 
             if (silent)
-                meters[(size_t) (meter + side)]->Update (now, false, peakHoldMs, clipHoldMs, CMxMeter::kFloor);
+                FeedMeter (meter + side, now, false, peakHoldMs, clipHoldMs, CMxMeter::kFloor);
             else
-                meters[(size_t) (meter + side)]->Update (now, decibels >= overThreshold, peakHoldMs, clipHoldMs,
-                                                         decibels);
+                FeedMeter (meter + side, now, decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
         }
     };
 
@@ -609,7 +608,7 @@ void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, 
         for (int side = 0; side < 2; ++side)
         {
             const auto decibels = side == 0 ? left : right;
-            meters[(size_t) side]->Update (now, ! muted && decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
+            FeedMeter (side, now, ! muted && decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
         }
     }
     else
@@ -630,6 +629,19 @@ void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, 
     for (int k = 0; k < 4; ++k)
         feedPair (6 + 2 * k, hpSendLevels[(size_t) k] + left, hpSendLevels[(size_t) k] + right,
                   hpBypass[(size_t) k] != 0);
+}
+
+// Most send meters rest at the floor: a silent feed would change nothing there, so the meter is not even touched.
+void CMxInput::FeedMeter (int index, uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float decibels)
+{
+    const auto bit = 1u << index;
+
+    if ((restingMeters & bit) != 0 && ! clip && decibels <= CMxMeter::kFloor)
+        return;
+
+    auto* meter = meters[(size_t) index];
+    meter->Update (now, clip, peakHoldMs, clipHoldMs, decibels);
+    restingMeters = meter->IsAtRest() ? (restingMeters | bit) : (restingMeters & ~bit);
 }
 
 bool CMxInput::IsAuxPostFader (int auxIndex)

@@ -125,6 +125,10 @@ public:
     /** Feeds the meters of a stereo input from the unit's raw linear levels of its two channels. */
     void UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, int32_t peakHoldMs, int32_t clipHoldMs);
 
+    /** To be called before feeding this input's meters other than through UpdateMetersMono and
+        UpdateMetersStereo: the input no longer takes any of them to rest at the floor. */
+    void ForgetRestingMeters() noexcept { restingMeters = 0; }
+
     /** The latency in samples of the input's inserts, plus the custom preamp's while it is powered. */
     int GetInsertLatency();
 
@@ -365,6 +369,9 @@ private:
     int channelPluginKind = kNoChannelPlugin;
 
     std::array<CMxMeter*, kNumMeters> meters {};
+    uint32_t restingMeters = 0; // one bit per meter known to rest at the floor (CMxMeter::IsAtRest)
+
+    void FeedMeter (int index, uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float decibels);
     std::array<std::unique_ptr<CMxMeter>, kNumMeters> unattachedMeters; // deleted with the input unless added
     bool pairGuard = false;
     int directOutputSlot = kNoDirectOutputSlot;

@@ -3,11 +3,38 @@
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 
+#include <array>
 #include <cmath>
 
 namespace
 {
 constexpr float kSmallestDifference = 1.0f / 8388608.0f; // 2^-23
+
+// The decay factor coefficient^steps. Every meter decays on every tick, by the same few step counts, so those
+// factors are kept instead of calling pow each time; the values are pow's own.
+float decayFactor (float coefficient, uint32_t steps)
+{
+    struct Factors
+    {
+        float coefficient = -1.0f;
+        std::array<float, 8> values {};
+    };
+
+    thread_local Factors factors;
+
+    if (steps >= factors.values.size())
+        return (float) std::pow ((double) coefficient, (double) steps);
+
+    if (factors.coefficient != coefficient)
+    {
+        for (size_t k = 0; k < factors.values.size(); ++k)
+            factors.values[k] = (float) std::pow ((double) coefficient, (double) k);
+
+        factors.coefficient = coefficient;
+    }
+
+    return factors.values[steps];
+}
 
 float getDecayCoefficient()
 {
@@ -19,6 +46,8 @@ float getDecayCoefficient()
 CMxMeter::CMxMeter (const juce::String& meterName)
     : CMxBase (kMeter, meterName, 0)
 {
+    // Meters are fed by their channels' owners on the mixer's poll.
+    SetHasPeriodicWork (false);
 }
 
 int32_t CMxMeter::GetHoldTimeMs (int holdMode) noexcept
@@ -66,14 +95,43 @@ void CMxMeter::SetDecayInterval (int32_t milliseconds) noexcept
     peak.decayInterval = milliseconds;
 }
 
+bool CMxMeter::IsAtRest() const noexcept
+{
+    return level.held == kFloor && peak.held == kFloor && clipRecord.held == kFloor && lastLevelRead == kFloor
+           && lastPeakRead == kFloor && lastClipRead == 0;
+}
+
+bool CMxMeter::IsFollowed() const noexcept
+{
+    const auto followed = [] (const CMxBase* object, int propertyId)
+    { return object != nullptr && object->HasPropertyChangeCallbacks (propertyId); };
+
+    return followed (this, kPropMeterLevel) || followed (this, kPropMeterPeakLevel) || followed (this, kPropMeterClip)
+           || followed (owner, ownerLevelId) || followed (owner, ownerPeakId) || followed (owner, ownerClipId);
+}
+
 void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb)
 {
-    SetHardwareApplySuspended (1);
     const auto coefficient = getDecayCoefficient();
 
     peak.holdTime = peakHoldMs;
     clipRecord.holdTime = clipHoldMs;
 
+    if (! IsFollowed())
+    {
+        // Nobody hears the announcements: the ballistics still run, so peaks and clips are held for a later
+        // reader, and the reads latch what the set pipeline's unchanged test would have latched.
+        level.Step (levelDb, now, coefficient);
+        peak.Step (levelDb, now, coefficient);
+        clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient);
+        lastLevelRead = level.held;
+        lastPeakRead = peak.held;
+        lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
+        SetHardwareApplySuspended (0);
+        return;
+    }
+
+    SetHardwareApplySuspended (1);
     SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
     SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
     SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
@@ -201,7 +259,7 @@ float CMxMeter::Ballistics::Step (float x, uint32_t now, float decayCoefficient)
             }
             else if (const auto steps = DecaySteps (now); steps > 0)
             {
-                const auto factor = (float) std::pow ((double) decayCoefficient, (double) steps);
+                const auto factor = decayFactor (decayCoefficient, steps);
                 held = (held - kFloor) * factor + kFloor;
 
                 if (input > held)

@@ -36,8 +36,13 @@ public:
     void SetDecayInterval (int32_t milliseconds) noexcept;
 
     /** One ballistic step of all three values at a time of the tick clock, then the three announcements, which
-        never reach the hardware. */
+        never reach the hardware. While nothing follows the meter (no callback on its values nor on its owner's)
+        only the ballistics run, and a later read answers as if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
+
+    /** True when all three values and what reads last answered sit at the floor: feeding such a meter a level at
+        or below the floor without a clip changes nothing anyone can see, so its owner may skip it. */
+    bool IsAtRest() const noexcept;
 
     /** Repeats the meter's own notices on its owner. */
     void NotifyPropertyChange (int propertyId, const void* value) override;
@@ -52,6 +57,8 @@ protected:
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
 
 private:
+    bool IsFollowed() const noexcept;
+
     // One displayed value with its hold and decay timers.
     struct Ballistics
     {

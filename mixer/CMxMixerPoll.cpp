@@ -12,6 +12,7 @@
 #include "mixer/MixerClock.h"
 #include "mixer/MixerServerDevices.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -413,10 +414,13 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
             CMxMeter* meters[4] = { input->GetMeter (0), input->GetMeter (1), input->GetMeter (2),
                                     input->GetMeter (3) };
 
+            input->ForgetRestingMeters();
+
             if (! input->GetBoolValue (kPropStereo))
             {
                 if (auto* next = GetInput (i + 1))
                 {
+                    next->ForgetRestingMeters();
                     meters[1] = next->GetMeter (0);
                     meters[3] = next->GetMeter (2);
                 }
@@ -432,21 +436,37 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
     }
     else
     {
-        for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
+        // Each input's stereo partner is the first input on the neighbouring hardware input; one pass finds them
+        // all instead of a search per input.
+        const int n = NumChildrenOfType (kInput);
+        std::vector<std::pair<CMxInput*, int>> inputs;
+        std::array<CMxInput*, 64> firstOnHardwareInput {};
+        inputs.reserve ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
         {
-            auto* input = GetInput (i);
+            if (auto* input = GetInput (i))
+            {
+                const auto h = input->GetIntValue (kPropFWSynchIn);
+                inputs.emplace_back (input, h);
 
-            if (input == nullptr)
-                continue;
+                if (juce::isPositiveAndBelow (h, (int) firstOnHardwareInput.size())
+                    && firstOnHardwareInput[(size_t) h] == nullptr)
+                    firstOnHardwareInput[(size_t) h] = input;
+            }
+        }
 
-            bool isRight = false;
-            auto* partner = input->FindStereoPartner (isRight);
+        for (const auto& [input, h] : inputs)
+        {
+            bool isRight = (h & 1) != 0;
+            auto* partner = juce::isPositiveAndBelow (h, (int) firstOnHardwareInput.size())
+                                ? firstOnHardwareInput[(size_t) (h ^ 1)]
+                                : input->FindStereoPartner (isRight);
 
             // The left member of a linked pair meters both channels.
             if (isRight && partner != nullptr && partner->GetBoolValue (kPropStereo))
                 continue;
 
-            const auto h = input->GetIntValue (kPropFWSynchIn);
             const auto word = block[inputMeterWord (h)];
             const auto upper = (float) (word >> 16) / 65535.0f;
             const auto lower = (float) (word & 0xFFFFu) / 65535.0f;

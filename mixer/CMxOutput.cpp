@@ -63,6 +63,9 @@ const float CMxOutput::MonitorLevelTable[kMonitorLevelSteps] = {
 CMxOutput::CMxOutput()
     : CMxBase (kOutput, "Output", 1)
 {
+    // Outputs have no periodic work; their meters are fed by the mixer's poll.
+    SetHasPeriodicWork (false);
+
     const struct
     {
         const char* name;

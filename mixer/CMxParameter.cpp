@@ -11,6 +11,7 @@ CMxParameter::CMxParameter (juce::AudioPluginInstance* pluginInstance, const juc
     , descriptor (parameterDescriptor)
     , parameterIndex (index)
 {
+    SetHasPeriodicWork (false);
 }
 
 CMxParameter::~CMxParameter() = default;

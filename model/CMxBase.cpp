@@ -768,6 +768,7 @@ int CMxBase::AddChild (CMxBase* child)
     child->relativeIndex = (int) list.size();
     list.emplace_back (child);
     child->parent = this;
+    AddPeriodicWork (child->periodicWorkInBranch);
     child->objectId = NextObjectId();
     child->parentId = objectId;
 
@@ -794,6 +795,8 @@ int CMxBase::RemoveAllChildren()
             // The list is shortened before its child is deleted, so code run by the deletion never sees it.
             auto child = std::move (list.back());
             list.pop_back();
+            AddPeriodicWork (-child->periodicWorkInBranch);
+            child->parent = nullptr;
             child.reset();
         }
     }
@@ -812,6 +815,7 @@ void CMxBase::DeleteChildren()
         {
             auto child = std::move (list.back());
             list.pop_back();
+            child->parent = nullptr;
             child.reset();
         }
     }
@@ -851,7 +855,9 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
     // An update may delete the object itself (its parent empties its list): the walk then ends here.
     ActiveWalk walk;
     object->BeginWalk (walk);
-    object->Update (timerId);
+
+    if (object->periodicWork)
+        object->Update (timerId);
 
     for (int type = kMixer; type <= kMeter && ! walk.objectDestroyed; ++type)
     {
@@ -861,7 +867,7 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
         {
             --i;
 
-            if (auto* child = list[i].get())
+            if (auto* child = list[i].get(); child != nullptr && child->periodicWorkInBranch > 0)
                 UpdateTree (child, timerId);
 
             if (walk.objectDestroyed)
@@ -874,6 +880,27 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
 
     if (! walk.objectDestroyed)
         object->EndWalk (walk);
+}
+
+void CMxBase::SetHasPeriodicWork (bool hasWork) noexcept
+{
+    if (hasWork != periodicWork)
+    {
+        periodicWork = hasWork;
+        AddPeriodicWork (hasWork ? 1 : -1);
+    }
+}
+
+void CMxBase::AddPeriodicWork (int count) noexcept
+{
+    for (auto* object = this; object != nullptr; object = object->parent)
+        object->periodicWorkInBranch += count;
+}
+
+bool CMxBase::HasPropertyChangeCallbacks (int propertyId) const noexcept
+{
+    return propertyCallbacks != nullptr && juce::isPositiveAndBelow (propertyId, kNumProperties)
+           && ! (*propertyCallbacks)[(size_t) propertyId].empty();
 }
 
 //==============================================================================
@@ -1177,7 +1204,9 @@ int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
             return kMxErrSession;
     }
 
-    return ReadXmlTree (element, create);
+    // One copy of the whole element for the load: each level upgrades its own part of it in place.
+    juce::XmlElement copy (element);
+    return ReadXmlTree (copy, create);
 }
 
 bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
@@ -1212,20 +1241,18 @@ bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
     return false;
 }
 
-int CMxBase::ReadXmlTree (const juce::XmlElement& element, bool create)
+int CMxBase::ReadXmlTree (juce::XmlElement& element, bool create)
 {
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
 
-    juce::XmlElement copy (element);
-
-    if (const auto upgraded = UpgradeXml (copy); upgraded != kMxSuccess)
+    if (const auto upgraded = UpgradeXml (element); upgraded != kMxSuccess)
         return upgraded;
 
-    if (ReadXmlProperties (copy) == kMxAbortLoad)
+    if (ReadXmlProperties (element) == kMxAbortLoad)
         return kMxAbortLoad;
 
-    for (const auto* child : copy.getChildWithTagNameIterator ("mixer_object"))
+    for (auto* child : element.getChildWithTagNameIterator ("mixer_object"))
     {
         const auto type = XmlObjectTypeOf (*child);
 
@@ -1429,7 +1456,10 @@ CMxBase* FindAncestorOfType (CMxBase* object, int objectType)
 
     while (object->GetPropertyValue (kPropParentID, value) == kMxSuccess)
     {
-        object = MixerServer::FindObjectById ((uint32_t) CMxValueBuffer::GetInt (value));
+        // An object in the tree knows its parent; the registry answers for one already taken out of it.
+        const auto id = (uint32_t) CMxValueBuffer::GetInt (value);
+        auto* parent = object->GetParent();
+        object = parent != nullptr && parent->GetObjectId() == id ? parent : MixerServer::FindObjectById (id);
 
         if (object == nullptr)
             return nullptr;

@@ -154,7 +154,8 @@ public:
     static void EndDeferObjectChanges();
 
     /** The periodic walk: the object's Update, then each child of the kinds kMixer to kMeter, each kind from the
-        last child to the first, so an update may remove children. */
+        last child to the first, so an update may remove children. Objects without periodic work are not called,
+        and branches without any are not entered, so a tick costs what there is to do. */
     static void UpdateTree (CMxBase* object, int timerId);
 
     /** The first object id from the candidate on that may be handed out: 0 (the root's) and
@@ -231,6 +232,12 @@ public:
     /** The object type (CMxObjectType). */
     int GetObjectType() const noexcept { return objectType; }
 
+    /** The object this one was added to; null before it is added and once it is taken out of its parent. */
+    CMxBase* GetParent() const noexcept { return parent; }
+
+    /** True when the object has a property-change callback registered for the property (someone follows it). */
+    bool HasPropertyChangeCallbacks (int propertyId) const noexcept;
+
     /** The object id; kMxUnassignedObjectId until the object is added to a parent (0 for the root). */
     uint32_t GetObjectId() const noexcept { return objectId; }
 
@@ -279,6 +286,10 @@ protected:
 
     /** The periodic work of the object: timer id 0 every 20 ms, 1 every 1000 ms. Nothing in the base. */
     virtual void Update (int /*timerId*/) {}
+
+    /** Says whether Update has work to do; on by default. A class whose Update does nothing, or nothing until
+        some work is pending, turns it off (and on again when work arrives), so the update walk passes it by. */
+    void SetHasPeriodicWork (bool hasWork) noexcept;
 
     /** True when a change marks the session dirty: the persistent flag of the descriptor row. */
     virtual bool IsPersistentProperty (int propertyId);
@@ -339,11 +350,12 @@ private:
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);
     void DeleteChildren();
-    int ReadXmlTree (const juce::XmlElement& element, bool create);
+    int ReadXmlTree (juce::XmlElement& element, bool create);
     bool HasNewerXmlVersion (const juce::XmlElement& element, bool create);
     CMxBase* FindXmlLoadTarget (const juce::XmlElement& element, int type, int relativeIndex);
     CMxBase* AddChildFromFactory (int type);
     static uint32_t NextObjectId() noexcept;
+    void AddPeriodicWork (int count) noexcept;
 
     // One list per property id, made at the first registration: most objects (parameters, meters) have none.
     using PropertyCallbackLists = std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties>;
@@ -363,6 +375,8 @@ private:
     bool isolate = false;
 
     CMxBase* parent = nullptr;
+    bool periodicWork = true;
+    int periodicWorkInBranch = 1; // objects with periodic work here and below
     ActiveWalk* activeWalks = nullptr;
     std::vector<std::unique_ptr<PropertyCallbackEntry>> retiredPropertyEntries;
     std::vector<std::unique_ptr<ObjectCallbackEntry>> retiredObjectEntries;
@@ -371,7 +385,8 @@ private:
 };
 
 /** The nearest ancestor of an object, starting at its parent, whose kPropType is the type, found by following
-    kPropParentID through the id registry; null when the chain ends, for a null object or a type out of range. */
+    kPropParentID (to the parent object while the object is in the tree, else through the id registry); null when
+    the chain ends, for a null object or a type out of range. */
 CMxBase* FindAncestorOfType (CMxBase* object, int objectType);
 
 /** Serialises a JSON value on one line into a new C text (malloc; the caller frees it). Answers 0, or

@@ -2,7 +2,8 @@
 
 void CMxNameTable::Add (const juce::String& name)
 {
-    numbersByName.emplace (name.toStdString(), names.size());
+    keys.push_back (name.toStdString());
+    numbersByName.emplace (keys.back(), names.size());
     names.add (name);
 }
 
@@ -10,11 +11,13 @@ void CMxNameTable::Clear()
 {
     names.clear();
     numbersByName.clear();
+    keys.clear();
 }
 
 int CMxNameTable::GetNumber (const juce::String& name, int defaultNumber) const
 {
-    const auto found = numbersByName.find (name.toStdString());
+    // Looked up as the text's own bytes: session loads ask for every property's name.
+    const auto found = numbersByName.find (std::string_view (name.toRawUTF8(), name.getNumBytesAsUTF8()));
     return found != numbersByName.end() ? found->second : defaultNumber;
 }
 

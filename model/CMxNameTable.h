@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <deque>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 /** A table of names numbered by their position: the n-th name added names the number n.
@@ -32,7 +35,8 @@ public:
 
 private:
     juce::StringArray names;
-    std::unordered_map<std::string, int> numbersByName;
+    std::deque<std::string> keys; // the names as the lookup's keys point at them; a deque never moves them
+    std::unordered_map<std::string_view, int> numbersByName;
 
     JUCE_DECLARE_NON_COPYABLE (CMxNameTable)
 };

@@ -2,6 +2,8 @@
 
 #include "remote/Ntwk_Socket.h"
 
+#include <cmath>
+
 namespace
 {
 // The set being carried out, shared by every server of the process.
@@ -61,7 +63,7 @@ Ntwk_QX_Server::Ntwk_QX_Server()
 
 Ntwk_QX_Server::~Ntwk_QX_Server()
 {
-    stopTimer (flushTimerID);
+    flushTicker.stop();
     pendingUpdates.clear();
     maps.reset();
     rootPaths.clear();
@@ -81,12 +83,16 @@ void Ntwk_QX_Server::stop()
 void Ntwk_QX_Server::publish()
 {
     unpublishPending = false;
-    startTimer (flushTimerID, flushIntervalMs);
+    published = true;
+
+    if (! pendingUpdates.empty() && ! flushTicker.isRunning())
+        startFlushTicker();
 }
 
 void Ntwk_QX_Server::unpublish()
 {
-    stopTimer (flushTimerID);
+    published = false;
+    flushTicker.stop();
 
     // Closing now would delete the socket whose command is running; it waits until that command is handled.
     if (dispatchDepth > 0)
@@ -186,14 +192,34 @@ void Ntwk_QX_Server::connectionLost (Ntwk_Socket& socket)
         Ntwk_Server::connectionLost (socket);
 }
 
+int Ntwk_QX_Server::firstFlushDelayMs (double msSinceLastTick) noexcept
+{
+    if (msSinceLastTick < 0.0)
+        return flushIntervalMs;
+
+    const auto intoInterval = std::fmod (msSinceLastTick, (double) flushIntervalMs);
+    return juce::jlimit (1, flushIntervalMs, juce::roundToInt ((double) flushIntervalMs - intoInterval));
+}
+
+void Ntwk_QX_Server::startFlushTicker()
+{
+    const auto sinceLastTick =
+        lastFlushTickMs < 0.0 ? -1.0 : juce::Time::getMillisecondCounterHiRes() - lastFlushTickMs;
+    flushTicker.start (flushIntervalMs, firstFlushDelayMs (sinceLastTick));
+}
+
+void Ntwk_QX_Server::flushTick()
+{
+    lastFlushTickMs = juce::Time::getMillisecondCounterHiRes();
+
+    if (pendingUpdates.empty())
+        flushTicker.stop();
+    else
+        flushUpdates();
+}
+
 void Ntwk_QX_Server::timerCallback (int timerID)
 {
-    if (timerID == flushTimerID)
-    {
-        flushUpdates();
-        return;
-    }
-
     // A publisher restart deletes every socket, so it waits while a command is being handled.
     if (timerID == publisherTimerID && dispatchDepth > 0)
         return;
@@ -553,6 +579,9 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
     entry.update = std::move (update);
     entry.causingConnection = isEcho ? context.connection : nullptr;
     entry.causingURL = isEcho ? context.url : Ntwk_Path();
+
+    if (published && ! flushTicker.isRunning())
+        startFlushTicker();
 }
 
 void Ntwk_QX_Server::flushUpdates()

@@ -5,6 +5,8 @@
 #include "remote/Ntwk_QX_Maps.h"
 #include "remote/Ntwk_Server.h"
 
+#include "platform/timer/MessageThreadTicker.h"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -35,8 +37,12 @@ struct Ntwk_QX_PendingUpdate
 class Ntwk_QX_Server : public Ntwk_Server
 {
 public:
-    static constexpr int flushTimerID = 1000;  ///< the timer that sends the queued updates
     static constexpr int flushIntervalMs = 66; ///< how often queued updates are sent
+
+    /** The wait before the first flush when updates come again, msSinceLastTick after the last flush tick (a
+        negative value: there was none). Flushes stay on the interval grid of that tick, as if the flush had never
+        paused, so an update waits what is left of the current interval rather than a whole one. */
+    static int firstFlushDelayMs (double msSinceLastTick) noexcept;
 
     /** A raw-text server with an empty owner name; nothing listens until a concrete server publishes. */
     Ntwk_QX_Server();
@@ -49,7 +55,8 @@ public:
     /** Forgets every subscription; the root paths and the queued updates stay. */
     virtual void stop();
 
-    /** Starts the 66 ms flush. A concrete server's override first starts listening (Ntwk_Server::start). */
+    /** Starts the 66 ms flush of queued updates (it runs while updates come). A concrete server's override first
+        starts listening (Ntwk_Server::start). */
     virtual void publish();
 
     /** Stops the flush, then stops listening and closes every connection (after the command being handled,
@@ -126,6 +133,7 @@ public:
 protected:
     /** The flush timer sends the queued updates; the others belong to Ntwk_Server. */
     void timerCallback (int timerID) override;
+    void flushTick();
 
     //==============================================================================
     // What a concrete server provides.
@@ -179,6 +187,13 @@ private:
 
     bool inSet = false;
     std::map<juce::String, Ntwk_QX_PendingUpdate> pendingUpdates;
+
+    // Sends the queued updates every flushIntervalMs while published; it runs only while updates come, so an idle
+    // server wakes nobody, and stops after an interval that brought none.
+    MessageThreadTicker flushTicker { [this] { flushTick(); } };
+    void startFlushTicker();
+    double lastFlushTickMs = -1.0; // juce::Time::getMillisecondCounterHiRes of the last flush tick, or -1
+    bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
     std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
     std::set<juce::String> rootPaths;

@@ -114,8 +114,11 @@ juce::File Paths::getSimulationScenarioFile()
 {
     const auto fromEnvironment = environment ("KORVALA_SIMULATION");
 
+    // The working folder is asked for only for a relative path: the scenario's path is taken often.
     if (fromEnvironment.isNotEmpty())
-        return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
+        return juce::File::isAbsolutePath (fromEnvironment)
+                   ? juce::File (fromEnvironment)
+                   : juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
 
     return getConfigFolder().getChildFile ("Simulated Units.json");
 }

@@ -1,5 +1,6 @@
 #include "SimulationScenarioSource.h"
 
+#include "platform/files/FileChangeWatcher.h"
 #include "platform/paths/Paths.h"
 
 #include <iostream>
@@ -59,6 +60,7 @@ struct SourceState
     std::shared_ptr<const SimulationScenario> current;
     std::uint64_t version = 0;
     std::optional<FileStamp> stamp;
+    FileChangeWatcher watcher;
     juce::String lastError;
     ListenerList listeners;
 };
@@ -95,8 +97,20 @@ std::uint64_t SimulationScenarioSource::getVersion()
 bool SimulationScenarioSource::checkForChanges()
 {
     const auto file = Paths::getSimulationScenarioFile();
-    const auto stamp = FileStamp::of (file);
     auto& state = getState();
+
+    {
+        // The file is looked at only when inotify reports that it may have changed (or it cannot be watched).
+        const std::lock_guard<std::mutex> guard (state.lock);
+
+        if (state.watcher.getFile() != file)
+            state.watcher.watch (file);
+
+        if (! state.watcher.mayHaveChanged() && state.current != nullptr && state.stamp.has_value())
+            return false;
+    }
+
+    const auto stamp = FileStamp::of (file);
     std::shared_ptr<const SimulationScenario> replacement;
     std::uint64_t version = 0;
 

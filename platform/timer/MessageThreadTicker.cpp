@@ -64,7 +64,7 @@ MessageThreadTicker::~MessageThreadTicker()
         retiredStates().push_back (state);
 }
 
-void MessageThreadTicker::start (int intervalMilliseconds)
+void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMilliseconds)
 {
     releaseRetiredStates();
 
@@ -78,11 +78,15 @@ void MessageThreadTicker::start (int intervalMilliseconds)
         juce::LinuxEventLoop::registerFdCallback (state->fd, [target = state] (int) { target->onReadable(); });
     }
 
-    const auto ms = juce::jmax (1, intervalMilliseconds);
+    const auto toTimespec = [] (int ms)
+    {
+        ms = juce::jmax (1, ms);
+        return timespec { ms / 1000, (long) (ms % 1000) * 1000000L };
+    };
+
     itimerspec spec {};
-    spec.it_interval.tv_sec = ms / 1000;
-    spec.it_interval.tv_nsec = (long) (ms % 1000) * 1000000L;
-    spec.it_value = spec.it_interval;
+    spec.it_interval = toTimespec (intervalMilliseconds);
+    spec.it_value = firstDelayMilliseconds > 0 ? toTimespec (firstDelayMilliseconds) : spec.it_interval;
     timerfd_settime (state->fd, 0, &spec, nullptr);
 
     state->armed = true;

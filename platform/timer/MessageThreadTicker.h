@@ -23,8 +23,9 @@ public:
     /** Stops the ticker. */
     ~MessageThreadTicker();
 
-    /** Starts (or restarts) ticking every interval (at least 1 ms); the first tick comes one interval from now. */
-    void start (int intervalMilliseconds);
+    /** Starts (or restarts) ticking every interval (at least 1 ms); the first tick comes one interval from now,
+        or after firstDelayMilliseconds when that is given (at least 1 ms). */
+    void start (int intervalMilliseconds, int firstDelayMilliseconds = 0);
 
     /** Stops ticking. */
     void stop();

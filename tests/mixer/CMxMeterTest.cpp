@@ -158,3 +158,57 @@ TEST_F (CMxMeterTest, MeterStaysOutOfSessionsAndItsValuesCannotBeWritten)
     step (1000, -30.0f);
     EXPECT_FLOAT_EQ (seen.last (kOwnerLevel), -30.0f);
 }
+
+TEST_F (CMxMeterTest, AnUnfollowedMeterHoldsPeaksAndClipsAndReadsAsAFollowedOne)
+{
+    // Two meters fed the same levels; the second has nobody following it until a view opens part-way.
+    TestChannel quietOwner { kInput };
+    CMxMeter quiet { "quiet" };
+    quiet.SetOwner (&quietOwner, kOwnerLevel, kOwnerPeak, kOwnerClip);
+    quiet.SetDecayInterval (16);
+    OwnerNotices late;
+
+    const struct
+    {
+        float level;
+        bool clip;
+    } feed[] = { { -10.0f, false }, { 0.0f, true }, { -144.0f, false }, { -144.0f, false }, { -30.0f, false },
+                 { -144.0f, false }, { -144.0f, false }, { -20.0f, false }, { -144.0f, false }, { -144.0f, false } };
+
+    uint32_t now = 5000;
+    size_t i = 0;
+
+    for (; i < 5; ++i, now += 16)
+    {
+        step (now, feed[i].level, feed[i].clip);
+        quiet.Update (now, feed[i].clip, peakHold, clipHold, feed[i].level);
+    }
+
+    // Reads answer the same: the peak and the clip that happened unseen are held.
+    for (const auto id : { kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip })
+    {
+        CMxValueBuffer followedValue, quietValue;
+        ASSERT_EQ (meter.GetPropertyValue (id, followedValue.data()), kMxSuccess);
+        ASSERT_EQ (quiet.GetPropertyValue (id, quietValue.data()), kMxSuccess);
+        EXPECT_EQ (CMxValueBuffer::GetInt (quietValue.data()), CMxValueBuffer::GetInt (followedValue.data())) << id;
+    }
+
+    EXPECT_FLOAT_EQ (quiet.GetFloatValue (kPropMeterPeakLevel), 0.0f);
+    EXPECT_TRUE (quiet.GetBoolValue (kPropMeterClip));
+
+    // From the moment someone follows it, it announces exactly what the followed meter announces.
+    for (const auto id : { kOwnerLevel, kOwnerPeak, kOwnerClip })
+        quietOwner.AddPropertyChangeCallback (id, &OwnerNotices::callback, &late, nullptr);
+
+    const auto seenBefore = seen.notices.size();
+
+    for (; i < std::size (feed); ++i, now += 16)
+    {
+        step (now, feed[i].level, feed[i].clip);
+        quiet.Update (now, feed[i].clip, peakHold, clipHold, feed[i].level);
+    }
+
+    const std::vector<std::pair<int, float>> followedAfter (seen.notices.begin() + (long) seenBefore, seen.notices.end());
+    EXPECT_FALSE (followedAfter.empty());
+    EXPECT_EQ (late.notices, followedAfter);
+}

@@ -588,6 +588,51 @@ TEST_F (CMxBaseTreeTest, UpdateWalksChildrenLastFirstAndSurvivesRemovals)
     EXPECT_EQ (log, (std::vector<std::string> { "mixer0", "clear" }));
 }
 
+TEST_F (CMxBaseTreeTest, UpdatePassesByObjectsAndBranchesWithoutPeriodicWork)
+{
+    auto& mixer = *add (root(), new TestMixer());
+    std::vector<std::string> log;
+    const auto logged = [&log] (TestObject* object, const std::string& name)
+    {
+        object->onUpdate = [&log, name] (int) { log.push_back (name); };
+        return object;
+    };
+    const auto walk = [&]
+    {
+        log.clear();
+        CMxBase::UpdateTree (&root(), 0);
+        return log;
+    };
+
+    mixer.onUpdate = [&] (int) { log.push_back ("mixer"); };
+
+    // A working meter under an idle input, and an idle meter (idle before it is added) under another one.
+    auto* firstInput = add (mixer, logged (new TestObject (kInput), "firstInput"));
+    firstInput->SetHasPeriodicWork (false);
+    auto* busyMeter = add (*firstInput, logged (new TestObject (kMeter), "busyMeter"));
+    auto* idleMeter = logged (new TestObject (kMeter), "idleMeter");
+    idleMeter->SetHasPeriodicWork (false);
+    auto* secondInput = add (mixer, logged (new TestObject (kInput), "secondInput"));
+    secondInput->SetHasPeriodicWork (false);
+    add (*secondInput, idleMeter);
+
+    EXPECT_EQ (walk(), (std::vector<std::string> { "mixer", "busyMeter" }));
+
+    // Work that arrives is picked up, and work that ends is passed by.
+    idleMeter->SetHasPeriodicWork (true);
+    busyMeter->SetHasPeriodicWork (false);
+    mixer.SetHasPeriodicWork (false);
+    EXPECT_EQ (walk(), (std::vector<std::string> { "idleMeter" }));
+
+    // Removed children take their work with them; what is added later is still found.
+    mixer.RemoveAllChildren();
+    EXPECT_TRUE (walk().empty());
+    auto* lateInput = add (mixer, logged (new TestObject (kInput), "lateInput"));
+    lateInput->SetHasPeriodicWork (false);
+    add (*lateInput, logged (new TestObject (kMeter), "lateMeter"));
+    EXPECT_EQ (walk(), (std::vector<std::string> { "lateMeter" }));
+}
+
 TEST_F (CMxBaseTreeTest, AStoreThatDeletesTheObjectEndsTheSet)
 {
     // An input whose store of kPropMute empties its mixer, as a command that rebuilds the tree would.

@@ -37,6 +37,7 @@ public:
     std::function<void (int)> onUpdate;
 
     using CMxBase::RunPostedCommand;
+    using CMxBase::SetHasPeriodicWork;
 
 protected:
     int GetProperty (int propertyId, void* value) override

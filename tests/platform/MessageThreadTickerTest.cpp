@@ -32,6 +32,18 @@ TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
     EXPECT_EQ (ticks, stoppedAt);
 }
 
+// A first delay shorter than the interval brings the first tick early; the interval holds after it.
+TEST (MessageThreadTickerTest, TheFirstTickMayComeSoonerThanTheInterval)
+{
+    int ticks = 0;
+    MessageThreadTicker ticker ([&] { ++ticks; });
+
+    ticker.start (60000, 5);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks == 1; }, 5000));
+    pumpMessagesFor (30);
+    EXPECT_EQ (ticks, 1);
+}
+
 TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassIsSafe)
 {
     // A modal prompt runs a nested message loop inside a callback of the loop's pass, and the engine pauses its

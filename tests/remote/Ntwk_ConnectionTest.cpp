@@ -461,3 +461,27 @@ TEST_F (Ntwk_ConnectionTest, GarbageNeverStopsAServer)
         EXPECT_EQ (healthy.receive (ping.size()).substr (ping.size() - 8), "QX Pong\0"s);
     }
 }
+
+TEST_F (Ntwk_ConnectionTest, OutputThePeerCannotTakeAtOnceArrivesWholeAndInOrder)
+{
+    auto peer = connectPeer();
+    auto* socket = server.getSockets().front();
+
+    // Far more than the socket buffers hold: most of it waits in the queue until the peer reads.
+    std::string expected;
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const std::string block (1 << 19, (char) ('a' + i));
+        ASSERT_TRUE (socket->sendMessage (message (block + '\0')));
+        expected += block + '\0';
+    }
+
+    EXPECT_EQ (peer.receive (expected.size(), 20000), expected);
+
+    // Once the queue is written out, the connection still reads and answers as before.
+    peer.send ("after\0"s);
+    ASSERT_TRUE (waitForRawMessages (1));
+    EXPECT_EQ (server.events.rawMessages.back(), "after\0"s);
+    EXPECT_TRUE (server.events.lost.empty());
+}

@@ -130,6 +130,30 @@ TEST_F (Ntwk_QX_ServerTest, SetsAreCarriedOutAnsweredAndRefused)
     EXPECT_DOUBLE_EQ ((double) input.values[kTreeLevel], 0.25);
 }
 
+// When updates come again after the flush paused, the first flush keeps to the interval grid of the last tick:
+// an update waits what is left of the current interval, never a whole interval more.
+TEST (Ntwk_QX_ServerFlushTest, AResumedFlushKeepsToTheIntervalGrid)
+{
+    constexpr auto interval = Ntwk_QX_Server::flushIntervalMs;
+
+    const struct
+    {
+        double msSinceLastTick;
+        int expectedDelayMs;
+    } cases[] = {
+        { -1.0, interval },                   // never flushed: one whole interval
+        { 0.0, interval },                    // just ticked
+        { 10.0, interval - 10 },              // within the interval after the last tick
+        { interval - 0.2, 1 },                // the next grid point is now: at once, but never a zero delay
+        { interval + 20.0, interval - 20 },   // a grid point passed while paused
+        { 100.0 * interval + 30.0, interval - 30 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Ntwk_QX_Server::firstFlushDelayMs (c.msSinceLastTick), c.expectedDelayMs)
+            << "after " << c.msSinceLastTick << " ms";
+}
+
 TEST_F (Ntwk_QX_ServerTest, UpdatesAreCoalescedAndTheSettersEchoMarked)
 {
     auto setter = connect();
