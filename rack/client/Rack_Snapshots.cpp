@@ -395,21 +395,49 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
     PostCommand (command);
 }
 
-void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append)
+void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
+                                      PortAnswer answer)
 {
     auto command = makeCommand ("importSnapshots");
     setProperty (command, "volume", volume);
     setProperty (command, "folder", folder);
     setProperty (command, "append", append);
-    PostCommand (command);
+    PostPort (command, std::move (answer));
 }
 
-void Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder)
+void Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer)
 {
     auto command = makeCommand ("exportSnapshots");
     setProperty (command, "volume", volume);
     setProperty (command, "folder", folder);
+    PostPort (command, std::move (answer));
+}
+
+void Rack_Snapshots::PostPort (const juce::var& command, PortAnswer answer)
+{
+    if (answer)
+        pendingPorts.push_back ({ command["command"].toString(), command["volume"].toString(),
+                                  command["folder"].toString(), std::move (answer) });
+
     PostCommand (command);
+}
+
+void Rack_Snapshots::PostAnswered (const juce::var& answer)
+{
+    if (! answer.isObject() || ! answer.hasProperty ("result"))
+        return;
+
+    for (auto it = pendingPorts.begin(); it != pendingPorts.end(); ++it)
+    {
+        if (it->command == answer["command"].toString() && it->volume == answer["volume"].toString()
+            && it->folder == answer["folder"].toString())
+        {
+            const auto told = std::move (it->answer);
+            pendingPorts.erase (it);
+            told ((int) answer["result"] == 0);
+            return;
+        }
+    }
 }
 
 //==============================================================================

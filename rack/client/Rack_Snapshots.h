@@ -7,7 +7,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 #include <utility>
 
 class Rack_SessionData;
@@ -44,6 +46,8 @@ public:
     /** Replaces the list from the server's reply: objects {"value", "folder", "locked"}; the first of equal names
         wins. Nothing is announced; the browser polls. */
     void SetFromReply (const juce::var& value) override;
+    /** Hands the server's answer to an import or export to the caller that asked to hear of it. */
+    void PostAnswered (const juce::var& answer) override;
     /** Fills a file list with every entry in name order. */
     void GetSnapshotList (Rack_FileList& list) const;
     /** True when an entry has the name, without regard to case. */
@@ -82,10 +86,15 @@ public:
     void MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle);
     /** Renames or renumbers a folder; a new name without a number changes and sends nothing. */
     void MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle);
-    /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones. */
-    void ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append);
-    /** Exports every snapshot folder into a set on a volume. */
-    void ExportSnapshots (const juce::String& volume, const juce::String& folder);
+    /** Told whether the server carried out an import or export (message thread). */
+    using PortAnswer = std::function<void (bool done)>;
+    /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones; the answer,
+        when given, hears of the server's result. */
+    void ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
+                          PortAnswer answer = {});
+    /** Exports every snapshot folder into a set on a volume; the answer, when given, hears of the server's
+        result. */
+    void ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer = {});
 
 private:
     using Entries = std::map<juce::String, Rack_FileList::Entry>;
@@ -112,6 +121,17 @@ private:
     int midiBank = 0;
     Entries entries;
     juce::StringArray pendingRecalls; ///< program changes heard off the message thread
+
+    /** An import or export whose answer a caller waits for. */
+    struct PendingPort
+    {
+        juce::String command, volume, folder;
+        PortAnswer answer;
+    };
+
+    void PostPort (const juce::var& command, PortAnswer answer);
+
+    std::vector<PendingPort> pendingPorts;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Snapshots)
 };

@@ -6,6 +6,7 @@
 #include "rack/views/Rack_Document.h"
 #include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_PlaceholderSection.h"
+#include "rack/views/Rack_SnapshotsSection.h"
 
 Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
     : document (documentToUse)
@@ -34,7 +35,9 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     overviewOperations = make ("Overview Operations");
     plugIns = make ("Channel PlugIns");
     plugInAssign = make ("Channel PlugIn Assign");
-    snapshots = make ("Snapshots");
+    snapshots = std::make_unique<Rack_SnapshotsSection> (document);
+    snapshots->setComponentID ("Snapshots");
+    main->addAndMakeVisible (*snapshots);
     settings = make ("Settings");
     info = make ("Info Section");
     channelSettings = make ("Channel Settings");
