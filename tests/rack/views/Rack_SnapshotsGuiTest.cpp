@@ -252,7 +252,18 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/003 - Untitled");
     EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "003 - Untitled");
 
-    render ("rack-snapshots-page");
+    // The small map shows the mixer's plug-ins, an off one in its own colour.
+    auto& session = rack->GetSession();
+    session.SetEffectName (0, 0, "Vexa EQ", true);
+    session.SetEffectName (3, 1, "Vexa Delay", true);
+    session.SetEffectPower (3, 1, false, true);
+    pumpMessagesFor (100);
+    const auto& map = section->GetSmallOverview();
+    const auto picture = render ("rack-snapshots-page");
+    const auto origin = map.getScreenPosition() - content().getScreenPosition();
+    const int w = map.getWidth() / session.GetNumStrips(), r = map.getHeight() / session.GetNumInsertSlots();
+    EXPECT_EQ (picture.getPixelAt (origin.x + w / 2, origin.y + r / 2), Rack_LookAndFeel::GetColour (9));
+    EXPECT_EQ (picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2), Rack_LookAndFeel::GetColour (10));
 }
 
 TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
