@@ -298,15 +298,13 @@ void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
     if (&list == folderList)
     {
         FillFileList();
+        snapshotList->deselectAllRows();
 
-        // Only a folder the user picked clears the primed snapshot.
+        // Only a folder the user picked clears the primed snapshot: the section's own selections follow the
+        // server's names and must not undo a snapshot it has just primed.
         if (! quietSelection)
-        {
-            snapshotList->deselectAllRows();
-
             if (auto* model = Model())
                 model->PrimeSnapshot ({});
-        }
     }
     else if (&list == snapshotList && ! quietSelection)
     {
