@@ -250,7 +250,9 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     click ("NEW");
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("001 - Show/003 - Untitled"); }));
     EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/003 - Untitled");
-    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "003 - Untitled");
+    // Updates of the earlier recall may still be on their way; the server's own answer selects the new one.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetSnapshotList().GetSelectedText() == "003 - Untitled"; }))
+        << section->GetSnapshotList().GetSelectedText();
 
     // The small map shows the mixer's plug-ins, an off one in its own colour.
     auto& session = rack->GetSession();
