@@ -482,6 +482,9 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
         return;
     }
 
+    if (path == "/" && snapshots != nullptr)
+        snapshots->PostAnswered (command.getData());
+
     if (setManager.Accept (socket, command))
         DispatchValue (path, command.getData());
 }

@@ -7,12 +7,14 @@
     implement these as they arrive. */
 namespace Rack_ClientPeers
 {
-/** Takes the reply to the snapshot list request. */
+/** Takes the reply to the snapshot list request and the answers to posted root commands. */
 class SnapshotList
 {
 public:
     virtual ~SnapshotList() = default;
     virtual void SetFromReply (const juce::var& value) = 0;
+    /** The server's answer to a command posted to the root: the command object with its "result" added. */
+    virtual void PostAnswered (const juce::var& answer) { juce::ignoreUnused (answer); }
 };
 
 /** The MIDI input, started and stopped with the client. */

@@ -12,6 +12,7 @@
 #include "rack/views/Rack_PlaceholderSection.h"
 #include "rack/views/Rack_PlugInAssign.h"
 #include "rack/views/Rack_PlugIns.h"
+#include "rack/views/Rack_SnapshotsSection.h"
 
 Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
     : document (documentToUse)
@@ -47,7 +48,7 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     overviewOperations = add (std::make_unique<Rack_Overview_Operations> (document), "Overview Operations");
     plugIns = add (std::make_unique<Rack_PlugIns> (document), "Channel PlugIns");
     plugInAssign = add (std::make_unique<Rack_PlugInAssign> (document), "Channel PlugIn Assign");
-    snapshots = make ("Snapshots");
+    snapshots = add (std::make_unique<Rack_SnapshotsSection> (document), "Snapshots");
     settings = make ("Settings");
     info = make ("Info Section");
     channelSettings = make ("Channel Settings");

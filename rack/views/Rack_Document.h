@@ -12,6 +12,7 @@ class Rack_MixerPaths;
 class Rack_Preferences;
 class Rack_Presets;
 class Rack_Session;
+class Rack_Snapshots;
 
 /** What one rack window hands to each of its sections: the shared rack objects (owned by the application base)
     and the window's own selection and command manager. The window holds it by value. */
@@ -38,6 +39,8 @@ public:
 
     /** The rack's channel and insert edits (shared by every window), set by the window; may be null. */
     Rack_Editor* editor = nullptr;
+    /** The rack's snapshots (shared by every window), set by the window; may be null. */
+    Rack_Snapshots* snapshots = nullptr;
 
     /** The rack's presets model (shared by every window), set by the window; may be null. */
     Rack_Presets* presets = nullptr;

@@ -7,6 +7,7 @@
 #include "rack/views/Rack_Content.h"
 #include "rack/views/Rack_HideApplication.h"
 #include "rack/views/Rack_KeyboardFocus.h"
+#include "rack/views/Rack_SnapshotsSection.h"
 
 namespace
 {
@@ -36,6 +37,7 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     setLookAndFeel (&lookAndFeel);
     document.editor = application != nullptr ? &application->GetEditor() : nullptr;
     document.presets = application != nullptr ? &application->GetPresets() : nullptr;
+    document.snapshots = application != nullptr ? &application->GetSnapshots() : nullptr;
     content = new Rack_Content (index, document, lookAndFeel);
     document.content = content;
 
@@ -100,6 +102,22 @@ bool Rack_Window::keyPressed (const juce::KeyPress& key)
                            | ModifierKeys::commandModifier);
     const int code = key.getKeyCode();
     auto& selection = document.selection;
+
+    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code) == 'S'
+        && (modifiers == ModifierKeys::commandModifier
+            || modifiers == (ModifierKeys::commandModifier | ModifierKeys::shiftModifier)))
+    {
+        // Both work on every page, through the window's snapshots section even while it is hidden.
+        if (auto* snapshots = dynamic_cast<Rack_SnapshotsSection*> (content->FindSection ("Snapshots")))
+        {
+            if (modifiers == ModifierKeys::commandModifier)
+                snapshots->SaveSnapshot();
+            else
+                snapshots->SaveSnapshotAs();
+        }
+
+        return true;
+    }
 
     if (modifiers == ModifierKeys::commandModifier)
     {
