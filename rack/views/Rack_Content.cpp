@@ -3,9 +3,12 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/Rack_Channel.h"
+#include "rack/views/Rack_ChannelSettings.h"
 #include "rack/views/Rack_Document.h"
+#include "rack/views/Rack_InfoSection.h"
 #include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_PlaceholderSection.h"
+#include "rack/views/Rack_Settings.h"
 
 Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
     : document (documentToUse)
@@ -35,9 +38,16 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     plugIns = make ("Channel PlugIns");
     plugInAssign = make ("Channel PlugIn Assign");
     snapshots = make ("Snapshots");
-    settings = make ("Settings");
-    info = make ("Info Section");
-    channelSettings = make ("Channel Settings");
+    const auto add = [this] (std::unique_ptr<Rack_Section> section, const char* componentID)
+    {
+        section->setComponentID (componentID);
+        main->addAndMakeVisible (*section);
+        return section;
+    };
+
+    settings = add (std::make_unique<Rack_Settings> (document), "Settings");
+    info = add (std::make_unique<Rack_InfoSection> (document), "Info Section");
+    channelSettings = add (std::make_unique<Rack_ChannelSettings> (document), "Channel Settings");
 
     main->setComponentID ("Main");
     sendLookAndFeelChange();

@@ -3,6 +3,7 @@
 #include "rack/views/Rack_CommandManager.h"
 #include "rack/views/Rack_Selection.h"
 
+class Rack_Application_Base;
 class Rack_BlinkManager;
 class Rack_Client;
 class Rack_Content;
@@ -34,6 +35,9 @@ public:
 
     /** The rack's channel and insert edits (shared by every window), set by the window; may be null. */
     Rack_Editor* editor = nullptr;
+
+    /** The application base that owns the window, set by the window; may be null. */
+    Rack_Application_Base* application = nullptr;
 
     /** The window's content, set once the window has made it. */
     Rack_Content* content = nullptr;
