@@ -5,7 +5,10 @@
 
 #include "platform/paths/Paths.h"
 
-Rack_Application_Base::Rack_Application_Base() = default;
+Rack_Application_Base::Rack_Application_Base()
+{
+    client.SetSnapshotList (&snapshots);
+}
 
 Rack_Application_Base::~Rack_Application_Base()
 {

@@ -6,6 +6,7 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Preferences_Listener.h"
 #include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Snapshots.h"
 #include "rack/views/Rack_BlinkManager.h"
 #include "rack/views/Rack_DisplayWatcher.h"
 #include "rack/views/Rack_LookAndFeel.h"
@@ -77,6 +78,7 @@ public:
     Rack_Client& GetClient() noexcept { return client; }
     Rack_Session& GetSession() noexcept { return session; }
     Rack_Editor& GetEditor() noexcept { return editor; }
+    Rack_Snapshots& GetSnapshots() noexcept { return snapshots; }
     Rack_Preferences& GetPreferences() noexcept { return preferences; }
     Rack_BlinkManager& GetBlinkManager() noexcept { return blinkManager; }
     JSrvr_Server& GetAutomationServer() noexcept { return automationServer; }
@@ -91,6 +93,7 @@ private:
     Rack_Client client { &session, &preferences };
     Rack_Session session { client, &preferences };
     Rack_Editor editor { client, session };
+    Rack_Snapshots snapshots { client, session };
     Rack_Preferences preferences;
     Rack_BlinkManager blinkManager;
     JSrvr_Server automationServer;

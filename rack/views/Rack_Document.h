@@ -11,6 +11,7 @@ class Rack_Editor;
 class Rack_MixerPaths;
 class Rack_Preferences;
 class Rack_Session;
+class Rack_Snapshots;
 
 /** What one rack window hands to each of its sections: the shared rack objects (owned by the application base)
     and the window's own selection and command manager. The window holds it by value. */
@@ -35,6 +36,8 @@ public:
 
     /** The rack's channel and insert edits (shared by every window), set by the window; may be null. */
     Rack_Editor* editor = nullptr;
+    /** The rack's snapshots (shared by every window), set by the window; may be null. */
+    Rack_Snapshots* snapshots = nullptr;
 
     /** The application base that owns the window, set by the window; may be null. */
     Rack_Application_Base* application = nullptr;

@@ -1,0 +1,538 @@
+#include "Rack_Snapshots.h"
+
+#include "rack/client/Rack_MixerPaths.h"
+#include "rack/client/Rack_SessionData.h"
+
+#include "platform/paths/Rack_Utils.h"
+
+namespace
+{
+constexpr int maxMIDIBank = 16382;
+constexpr int maxMIDIProgram = 127;
+
+/** The number of a numbered name. */
+bool numberOf (const juce::String& name, int& number)
+{
+    juce::String numberText, title;
+
+    if (! Rack_Utils::SplitNumberedName (name, numberText, title, false))
+        return false;
+
+    number = numberText.getIntValue();
+    return true;
+}
+
+/** The title of a numbered name (the whole name when it has no " - "). */
+juce::String titleOf (const juce::String& name)
+{
+    juce::String numberText, title;
+    Rack_Utils::SplitNumberedName (name, numberText, title, false);
+    return title;
+}
+
+juce::var makeCommand (const char* word)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("command", word);
+    return juce::var (object);
+}
+
+void setProperty (juce::var& command, const char* name, const juce::var& value)
+{
+    command.getDynamicObject()->setProperty (name, value);
+}
+} // namespace
+
+Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sessionToUse)
+    : Rack_Path_Listener (clientToUse), session (sessionToUse)
+{
+}
+
+Rack_Snapshots::~Rack_Snapshots()
+{
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+void Rack_Snapshots::MixerTreeChanged()
+{
+    UnsubscribeAll();
+    const auto& paths = GetMixerPaths();
+    const auto current = paths.GetRootValuePath ("Snapshot");
+    const auto primed = paths.GetRootValuePath ("PrimedSnapshot");
+    {
+        const juce::ScopedLock scope (lock);
+        currentPath = current;
+        primedPath = primed;
+    }
+    Subscribe (current);
+    Subscribe (primed);
+}
+
+void Rack_Snapshots::PathChanged (const juce::String& path, const juce::var& value)
+{
+    const juce::ScopedLock scope (lock);
+    juce::String name;
+
+    if (path == currentPath)
+        name = currentSnapshot = value.toString();
+    else if (path == primedPath)
+        name = primedSnapshot = value.toString();
+    else
+        return;
+
+    if (name.isEmpty())
+        return;
+
+    // Later program changes choose within the folder of the snapshot that became current or primed.
+    for (const auto& [key, full] : BuildMIDIMapLocked())
+    {
+        if (full == name)
+        {
+            midiBank = key.first;
+            break;
+        }
+    }
+}
+
+//==============================================================================
+void Rack_Snapshots::SetFromReply (const juce::var& value)
+{
+    const juce::ScopedLock scope (lock);
+    entries.clear();
+
+    if (! value.isArray())
+        return;
+
+    for (const auto& element : *value.getArray())
+    {
+        if (element.getDynamicObject() == nullptr || ! element.hasProperty ("value"))
+            continue;
+
+        const auto name = element["value"].toString();
+        entries.emplace (name, Rack_FileList::Entry (name, (bool) element["folder"], (bool) element["locked"]));
+    }
+}
+
+void Rack_Snapshots::GetSnapshotList (Rack_FileList& list) const
+{
+    std::vector<Rack_FileList::Entry> flat;
+    {
+        const juce::ScopedLock scope (lock);
+
+        for (const auto& [name, entry] : entries)
+            flat.push_back (entry);
+    }
+    list.SetFromList (flat);
+}
+
+bool Rack_Snapshots::SnapshotExists (const juce::String& name) const
+{
+    const juce::ScopedLock scope (lock);
+    const auto wanted = name.toUpperCase();
+
+    for (const auto& [key, entry] : entries)
+        if (key.toUpperCase() == wanted)
+            return true;
+
+    return false;
+}
+
+juce::String Rack_Snapshots::GetCurrentSnapshot() const
+{
+    const juce::ScopedLock scope (lock);
+    return currentSnapshot;
+}
+
+juce::String Rack_Snapshots::GetPrimedSnapshot() const
+{
+    const juce::ScopedLock scope (lock);
+    return primedSnapshot;
+}
+
+//==============================================================================
+void Rack_Snapshots::RecallSnapshot (const juce::String& name)
+{
+    session.dirty.Set (false, false);
+
+    if (currentPath.isEmpty())
+        MixerTreeChanged();
+
+    {
+        const juce::ScopedLock scope (lock);
+        currentSnapshot = name;
+    }
+    Set (currentPath, name, true);
+}
+
+void Rack_Snapshots::PrimeSnapshot (const juce::String& name)
+{
+    if (primedPath.isEmpty())
+        MixerTreeChanged();
+
+    {
+        const juce::ScopedLock scope (lock);
+        primedSnapshot = name;
+    }
+    Set (primedPath, name, true);
+}
+
+void Rack_Snapshots::SetMIDIBankMSB (int value)
+{
+    const juce::ScopedLock scope (lock);
+    midiBank = ((value & 0x7f) << 7) | (midiBank & 0x7f);
+}
+
+void Rack_Snapshots::SetMIDIBankLSB (int value)
+{
+    const juce::ScopedLock scope (lock);
+    midiBank = (midiBank & 0xff80) + (value & 0x7f);
+}
+
+int Rack_Snapshots::GetMIDIBank() const
+{
+    const juce::ScopedLock scope (lock);
+    return midiBank;
+}
+
+void Rack_Snapshots::RecallByProgram (int program)
+{
+    juce::String name;
+    {
+        const juce::ScopedLock scope (lock);
+        const auto map = BuildMIDIMapLocked();
+        const auto found = map.find ({ midiBank, program });
+
+        if (found == map.end())
+            return;
+
+        name = found->second;
+
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+        {
+            pendingRecalls.add (name);
+            triggerAsyncUpdate();
+            return;
+        }
+    }
+    RecallSnapshot (name);
+}
+
+void Rack_Snapshots::handleAsyncUpdate()
+{
+    juce::StringArray names;
+    {
+        const juce::ScopedLock scope (lock);
+        names.swapWith (pendingRecalls);
+    }
+
+    for (const auto& name : names)
+        RecallSnapshot (name);
+}
+
+std::map<std::pair<int, int>, juce::String> Rack_Snapshots::BuildMIDIMap() const
+{
+    const juce::ScopedLock scope (lock);
+    return BuildMIDIMapLocked();
+}
+
+std::map<std::pair<int, int>, juce::String> Rack_Snapshots::BuildMIDIMapLocked() const
+{
+    std::map<std::pair<int, int>, juce::String> map;
+
+    for (const auto& [name, entry] : entries)
+    {
+        juce::String folder, file;
+        int bank = 0, program = 0;
+
+        if (Rack_Utils::SplitFolderAndName (name, folder, file) && numberOf (folder, bank) && numberOf (file, program)
+            && bank >= 0 && bank <= maxMIDIBank && program >= 0 && program <= maxMIDIProgram)
+            map.emplace (std::make_pair (bank, program), name);
+    }
+
+    return map;
+}
+
+//==============================================================================
+void Rack_Snapshots::PostCommand (const juce::var& command)
+{
+    Post (GetMixerPaths().GetRootPath(), command);
+}
+
+void Rack_Snapshots::AddIfMissing (const juce::String& name)
+{
+    entries.emplace (name, Rack_FileList::Entry (name, false, false));
+}
+
+void Rack_Snapshots::CreateSnapshot (const juce::String& name)
+{
+    {
+        const juce::ScopedLock scope (lock);
+        AddIfMissing (name);
+        currentSnapshot = name;
+    }
+    auto command = makeCommand ("saveAsSnapshot");
+    setProperty (command, "snapshotName", name);
+    setProperty (command, "isNew", true);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::SaveSnapshot (const juce::String& name)
+{
+    {
+        const juce::ScopedLock scope (lock);
+        AddIfMissing (name);
+        currentSnapshot = name;
+    }
+    auto command = makeCommand ("saveAsSnapshot");
+    setProperty (command, "snapshotName", name);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::DeleteSnapshot (const juce::String& name)
+{
+    {
+        const juce::ScopedLock scope (lock);
+        entries.erase (name);
+    }
+    auto command = makeCommand ("deleteSnapshot");
+    setProperty (command, "snapshotName", name);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::DeleteFolder (const juce::String& folder)
+{
+    {
+        const juce::ScopedLock scope (lock);
+        entries.erase (folder);
+
+        for (const auto& name : SnapshotsOf (folder))
+            entries.erase (name);
+    }
+    auto command = makeCommand ("deleteSnapshot");
+    setProperty (command, "snapshotName", folder);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle)
+{
+    if (oldName == newName)
+        return;
+
+    {
+        const juce::ScopedLock scope (lock);
+        entries.erase (oldName);
+        juce::String folder, file, taken;
+        int n = 0;
+
+        if (Rack_Utils::SplitFolderAndName (newName, folder, file) && numberOf (file, n)
+            && FindSnapshotNumber (folder, n, taken))
+        {
+            if (! shuffle)
+                entries.erase (taken);
+            else if (! FreeSnapshotNumberDown (folder, n))
+                ShiftSnapshotsUp (folder, n);
+        }
+
+        AddIfMissing (newName);
+    }
+
+    auto command = makeCommand ("moveSnapshot");
+    setProperty (command, "origName", oldName);
+    setProperty (command, "newName", newName);
+    setProperty (command, "shuffle", shuffle);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle)
+{
+    int n = 0;
+
+    if (oldName == newName || ! numberOf (newName, n))
+        return;
+
+    {
+        const juce::ScopedLock scope (lock);
+        juce::String existing;
+
+        if (! FindFolderNumber (n, existing))
+        {
+            RenameFolderLocally (oldName, newName);
+        }
+        else if (shuffle)
+        {
+            const auto moved = SnapshotsOf (oldName);
+            entries.erase (oldName);
+
+            for (const auto& name : moved)
+                entries.erase (name);
+
+            if (! FreeFolderNumberDown (n))
+                ShiftFoldersUp (n);
+
+            // The folder keeps its title under the new number.
+            for (const auto& name : moved)
+                AddIfMissing (Rack_Utils::FormatNumberedName (n, name.fromFirstOccurrenceOf (" - ", false, false)));
+        }
+        else
+        {
+            if (existing != oldName)
+            {
+                for (const auto& name : SnapshotsOf (existing))
+                    entries.erase (name);
+
+                entries.erase (existing);
+            }
+
+            RenameFolderLocally (oldName, newName);
+        }
+    }
+
+    auto command = makeCommand ("moveSnapshot");
+    setProperty (command, "origName", oldName);
+    setProperty (command, "newName", newName);
+    setProperty (command, "shuffle", shuffle);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append)
+{
+    auto command = makeCommand ("importSnapshots");
+    setProperty (command, "volume", volume);
+    setProperty (command, "folder", folder);
+    setProperty (command, "append", append);
+    PostCommand (command);
+}
+
+void Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder)
+{
+    auto command = makeCommand ("exportSnapshots");
+    setProperty (command, "volume", volume);
+    setProperty (command, "folder", folder);
+    PostCommand (command);
+}
+
+//==============================================================================
+bool Rack_Snapshots::FindSnapshotNumber (const juce::String& folder, int n, juce::String& name) const
+{
+    for (const auto& [key, entry] : entries)
+    {
+        juce::String folderPart, filePart;
+        int number = 0;
+
+        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && folderPart == folder
+            && numberOf (filePart, number) && number == n)
+        {
+            name = key;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool Rack_Snapshots::FindFolderNumber (int n, juce::String& folder) const
+{
+    for (const auto& [key, entry] : entries)
+    {
+        juce::String folderPart, filePart;
+        int number = 0;
+
+        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && numberOf (folderPart, number) && number == n)
+        {
+            folder = folderPart;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+juce::StringArray Rack_Snapshots::SnapshotsOf (const juce::String& folder) const
+{
+    juce::StringArray names;
+
+    for (const auto& [key, entry] : entries)
+    {
+        juce::String folderPart, filePart;
+
+        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && folderPart == folder)
+            names.add (key);
+    }
+
+    return names;
+}
+
+void Rack_Snapshots::RenameFolderLocally (const juce::String& oldFolder, const juce::String& newFolder)
+{
+    if (oldFolder == newFolder)
+        return;
+
+    for (const auto& name : SnapshotsOf (oldFolder))
+    {
+        entries.erase (name);
+        AddIfMissing (newFolder + "/" + name.fromFirstOccurrenceOf ("/", false, false));
+    }
+}
+
+void Rack_Snapshots::Renumber (const juce::String& folder, const juce::String& name, int n)
+{
+    entries.erase (name);
+    AddIfMissing (folder + "/" + Rack_Utils::FormatNumberedName (n, titleOf (name.fromFirstOccurrenceOf ("/", false, false))));
+}
+
+bool Rack_Snapshots::FreeSnapshotNumberDown (const juce::String& folder, int n)
+{
+    if (n <= 0)
+        return false;
+
+    juce::String taken;
+
+    if (! FindSnapshotNumber (folder, n, taken))
+        return true;
+
+    if (! FreeSnapshotNumberDown (folder, n - 1))
+        return false;
+
+    Renumber (folder, taken, n - 1);
+    return true;
+}
+
+void Rack_Snapshots::ShiftSnapshotsUp (const juce::String& folder, int n)
+{
+    juce::String taken;
+
+    if (! FindSnapshotNumber (folder, n, taken))
+        return;
+
+    ShiftSnapshotsUp (folder, n + 1);
+    Renumber (folder, taken, n + 1);
+}
+
+bool Rack_Snapshots::FreeFolderNumberDown (int n)
+{
+    if (n <= 0)
+        return false;
+
+    juce::String taken;
+
+    if (! FindFolderNumber (n, taken))
+        return true;
+
+    if (! FreeFolderNumberDown (n - 1))
+        return false;
+
+    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n - 1, titleOf (taken)));
+    return true;
+}
+
+void Rack_Snapshots::ShiftFoldersUp (int n)
+{
+    juce::String taken;
+
+    if (! FindFolderNumber (n, taken))
+        return;
+
+    ShiftFoldersUp (n + 1);
+    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n + 1, titleOf (taken)));
+}

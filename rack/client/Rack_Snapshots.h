@@ -1,0 +1,117 @@
+#pragma once
+
+#include "rack/client/Rack_Broadcaster.h"
+#include "rack/client/Rack_ClientPeers.h"
+#include "rack/client/Rack_FileList.h"
+#include "rack/client/Rack_Path_Listener.h"
+
+#include <juce_events/juce_events.h>
+
+#include <map>
+#include <utility>
+
+class Rack_SessionData;
+
+/** The rack's mirror of the server's snapshots: the folders and snapshots, the current snapshot and the one primed
+    for the next recall.
+
+    Snapshots carry numbered names ("001 - Intro") inside numbered folders ("002 - Show/001 - Intro"); the folder
+    number is the MIDI bank and the snapshot number the MIDI program. Recalls and priming are sets of the root's
+    "Snapshot" and "PrimedSnapshot"; the file operations are posted commands. Saves, deletes and moves change the
+    local list at once, renumbering neighbours the way the server does, until the next list replaces it.
+
+    The list, the names and the MIDI bank are guarded by one lock: bank select and program change arrive on the
+    MIDI input thread. A program change heard there is handed to the message thread, which sends the recall, so
+    that recalls from the views and from MIDI end in the same set. Everything else runs on the message thread.
+*/
+class Rack_Snapshots : public Rack_Path_Listener,
+                       public Rack_Broadcaster,
+                       public Rack_ClientPeers::SnapshotList,
+                       private juce::AsyncUpdater
+{
+public:
+    /** A model on the client; recalls clear the session's mirrored "Dirty" flag. */
+    Rack_Snapshots (Rack_Client& client, Rack_SessionData& session);
+    ~Rack_Snapshots() override;
+
+    bool IsPriorityListener() const override { return true; }
+    /** Subscribes the root values "Snapshot" and "PrimedSnapshot" again. */
+    void MixerTreeChanged() override;
+    /** Takes the current or primed name, and follows its folder with the MIDI bank. */
+    void PathChanged (const juce::String& path, const juce::var& value) override;
+
+    //==============================================================================
+    /** Replaces the list from the server's reply: objects {"value", "folder", "locked"}; the first of equal names
+        wins. Nothing is announced; the browser polls. */
+    void SetFromReply (const juce::var& value) override;
+    /** Fills a file list with every entry in name order. */
+    void GetSnapshotList (Rack_FileList& list) const;
+    /** True when an entry has the name, without regard to case. */
+    bool SnapshotExists (const juce::String& name) const;
+    juce::String GetCurrentSnapshot() const;
+    juce::String GetPrimedSnapshot() const;
+
+    //==============================================================================
+    /** Clears the mirrored "Dirty" flag and sets the server's current snapshot (the server recalls it). */
+    void RecallSnapshot (const juce::String& name);
+    /** Sets the server's primed snapshot. */
+    void PrimeSnapshot (const juce::String& name);
+
+    /** Bank select MSB: bits 7 to 13 of the bank. Any thread. */
+    void SetMIDIBankMSB (int value);
+    /** Bank select LSB: bits 0 to 6 of the bank. Any thread. */
+    void SetMIDIBankLSB (int value);
+    /** Recalls the snapshot at (bank, program), when there is one. Any thread; off the message thread the
+        recall is sent from the message thread. */
+    void RecallByProgram (int program);
+    /** The current MIDI bank. */
+    int GetMIDIBank() const;
+    /** (bank, program) to full snapshot name, for every snapshot in a folder whose numbers fit. */
+    std::map<std::pair<int, int>, juce::String> BuildMIDIMap() const;
+
+    //==============================================================================
+    /** Saves the mixer state as a new snapshot. */
+    void CreateSnapshot (const juce::String& name);
+    /** Saves the mixer state as the snapshot, over an existing one of that name. */
+    void SaveSnapshot (const juce::String& name);
+    void DeleteSnapshot (const juce::String& name);
+    /** Deletes a folder with its snapshots. */
+    void DeleteFolder (const juce::String& folder);
+    /** Renames or moves a snapshot; with shuffle a taken number makes room, otherwise the snapshot there is
+        replaced. */
+    void MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle);
+    /** Renames or renumbers a folder; a new name without a number changes and sends nothing. */
+    void MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle);
+    /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones. */
+    void ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append);
+    /** Exports every snapshot folder into a set on a volume. */
+    void ExportSnapshots (const juce::String& volume, const juce::String& folder);
+
+private:
+    using Entries = std::map<juce::String, Rack_FileList::Entry>;
+
+    void handleAsyncUpdate() override;
+    void PostCommand (const juce::var& command);
+    void AddIfMissing (const juce::String& name);
+
+    // These work on the entries with the lock held.
+    bool FindSnapshotNumber (const juce::String& folder, int n, juce::String& name) const;
+    bool FindFolderNumber (int n, juce::String& folder) const;
+    juce::StringArray SnapshotsOf (const juce::String& folder) const;
+    void RenameFolderLocally (const juce::String& oldFolder, const juce::String& newFolder);
+    void Renumber (const juce::String& folder, const juce::String& name, int n);
+    bool FreeSnapshotNumberDown (const juce::String& folder, int n);
+    void ShiftSnapshotsUp (const juce::String& folder, int n);
+    bool FreeFolderNumberDown (int n);
+    void ShiftFoldersUp (int n);
+    std::map<std::pair<int, int>, juce::String> BuildMIDIMapLocked() const;
+
+    Rack_SessionData& session;
+    juce::CriticalSection lock;
+    juce::String currentSnapshot, currentPath, primedSnapshot, primedPath;
+    int midiBank = 0;
+    Entries entries;
+    juce::StringArray pendingRecalls; ///< program changes heard off the message thread
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_Snapshots)
+};
