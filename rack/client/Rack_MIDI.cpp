@@ -3,6 +3,7 @@
 #include "rack/client/Rack_MIDI_Listener.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_SessionData.h"
+#include "rack/client/Rack_Snapshots.h"
 
 #include <cmath>
 
@@ -21,9 +22,9 @@ Rack_MIDI::~Rack_MIDI()
     masterReference.clear();
 }
 
-void Rack_MIDI::SetPrograms (Programs* target)
+void Rack_MIDI::SetSnapshots (Rack_Snapshots* snapshotList)
 {
-    programs = target;
+    snapshots = snapshotList;
 }
 
 //==============================================================================
@@ -148,15 +149,15 @@ void Rack_MIDI::HandleMessage (const juce::MidiMessage& message)
         return;
     }
 
-    if (programs == nullptr)
+    if (snapshots == nullptr)
         return;
 
     if (message.isProgramChange())
-        programs->RecallByProgram (message.getProgramChangeNumber());
+        snapshots->RecallByProgram (message.getProgramChangeNumber());
     else if (message.isController() && message.getControllerNumber() == 0)
-        programs->SetMIDIBankMSB (message.getControllerValue());
+        snapshots->SetMIDIBankMSB (message.getControllerValue());
     else if (message.isController() && message.getControllerNumber() == 32)
-        programs->SetMIDIBankLSB (message.getControllerValue());
+        snapshots->SetMIDIBankLSB (message.getControllerValue());
 }
 
 //==============================================================================

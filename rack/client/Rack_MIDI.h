@@ -9,6 +9,7 @@
 
 class Rack_Preferences;
 class Rack_SessionData;
+class Rack_Snapshots;
 
 /** The rack's MIDI input and tempo tap counter.
 
@@ -26,16 +27,6 @@ class Rack_MIDI : public juce::MidiInputCallback, public Rack_Preferences_Listen
                   private juce::Timer
 {
 public:
-    /** Where program changes and bank selects go: the snapshot list. */
-    class Programs
-    {
-    public:
-        virtual ~Programs() = default;
-        virtual void SetMIDIBankMSB (int value) = 0;
-        virtual void SetMIDIBankLSB (int value) = 0;
-        virtual void RecallByProgram (int program) = 0;
-    };
-
     /** Where a tap comes from; a change of source starts a new count. */
     enum TapSource
     {
@@ -52,8 +43,8 @@ public:
     /** Closes the device (so its thread calls nothing more) and detaches the listeners. */
     ~Rack_MIDI() override;
 
-    /** Sets where program changes and bank selects go (not owned; null: nowhere). */
-    void SetPrograms (Programs* programs);
+    /** Sets the snapshot list that program changes and bank selects go to (not owned; null: nowhere). */
+    void SetSnapshots (Rack_Snapshots* snapshots);
 
     /** Follows the preferences and opens the named device. */
     void Start();
@@ -86,7 +77,7 @@ private:
 
     Rack_Preferences* preferences;
     Rack_SessionData* session;
-    Programs* programs = nullptr;
+    Rack_Snapshots* snapshots = nullptr;
     std::unique_ptr<juce::MidiInput> input;
     juce::String inputName;
 

@@ -5,6 +5,7 @@
 #include "rack/client/Rack_MIDI_Listener.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,15 @@
 
 namespace
 {
-/** Records what the input hands the snapshot list. */
-struct RecordingPrograms : Rack_MIDI::Programs
+/** Notes the end mark of feedAndSettle. */
+struct EndMark : Rack_MIDI_Listener
 {
-    void SetMIDIBankMSB (int value) override { calls.push_back ("msb " + juce::String (value)); }
-    void SetMIDIBankLSB (int value) override { calls.push_back ("lsb " + juce::String (value)); }
-    void RecallByProgram (int program) override { calls.push_back ("program " + juce::String (program)); }
-    std::vector<juce::String> calls;
+    bool handleMidiMessage (const juce::MidiMessage& message) override
+    {
+        seen = seen || (message.isChannelPressure() && message.getChannelPressureValue() == 0x55);
+        return false;
+    }
+    bool seen = false;
 };
 
 struct TapStateRecorder : Rack_MIDI_Listener
@@ -46,8 +49,21 @@ class Rack_MIDITest : public ::testing::Test
 protected:
     Rack_MIDITest()
     {
-        midi.SetPrograms (&programs);
+        midi.SetSnapshots (&snapshots);
         session.SetTempo (99.0f);
+
+        // Programs 0 and 5 of bank 0, 5 and 9 of bank 1.
+        juce::Array<juce::var> reply;
+
+        for (const auto* name : { "000 - Zero/000 - Start", "000 - Zero/005 - Five", "001 - One/005 - Verse",
+                                  "001 - One/009 - Nine" })
+        {
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("value", name);
+            reply.add (juce::var (entry));
+        }
+
+        snapshots.SetFromReply (reply);
     }
 
     /** Feeds raw bytes to the device callback from a thread of its own, as the device would. */
@@ -61,14 +77,16 @@ protected:
         device.join();
     }
 
-    /** Feeds the messages, then a program change 127 as an end mark, and waits until the mark has arrived. */
+    /** Feeds the messages and then a channel pressure as an end mark (it does nothing), and waits until the
+        mark has been handled: messages are handled in the order they arrive. */
     void feedAndSettle (const std::vector<std::vector<juce::uint8>>& messages)
     {
+        EndMark mark;
+        midi.AddListener (&mark);
         auto withMark = messages;
-        withMark.push_back ({ (juce::uint8) (0xc0 + preferences.GetMIDIInputChannel() - 1), 127 });
+        withMark.push_back ({ (juce::uint8) (0xd0 + preferences.GetMIDIInputChannel() - 1), 0x55 });
         feed (withMark);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! programs.calls.empty() && programs.calls.back() == "program 127"; }));
-        programs.calls.pop_back();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return mark.seen; }));
     }
 
     TempHome home;
@@ -76,7 +94,7 @@ protected:
     Rack_Client client { &session, &preferences };
     Rack_Session session { client, &preferences };
     Rack_MIDI& midi = client.GetMIDI();
-    RecordingPrograms programs;
+    Rack_Snapshots snapshots { client, session };
 };
 } // namespace
 
@@ -140,22 +158,21 @@ TEST_F (Rack_MIDITest, MessagesOnTheChannelTapRecallAndSelectBanks)
     preferences.SetMIDITapTempoSource (1);
     preferences.SetMIDITapTempoValue (36);
 
-    // Bank 0/1, program 5 on channel 3; then everything that is no tap: note-off, velocity 0, another note, another
-    // channel.
+    // Bank 0/1 and program 5 on channel 3, then what is no tap: note-off, velocity 0, another note, another channel.
     feedAndSettle ({ { 0xb2, 0, 0 }, { 0xb2, 32, 1 }, { 0xc2, 5 }, { 0x82, 36, 64 }, { 0x92, 36, 0 }, { 0x92, 37, 90 },
                      { 0x93, 36, 90 }, { 0xc3, 9 } });
-    EXPECT_EQ (programs.calls, (std::vector<juce::String> { "msb 0", "lsb 1", "program 5" }));
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - One/005 - Verse");
     EXPECT_FALSE (midi.IsTapActive());
 
     feedAndSettle ({ { 0x92, 36, 100 } });
     EXPECT_TRUE (midi.IsTapActive());
 
-    // With controller taps, a controller 0 that is the tap number only taps.
-    programs.calls.clear();
+    // With controller taps, a controller 0 that is the tap number only taps: bank 0/1 stays, program 9 is found.
     preferences.SetMIDITapTempoSource (2);
     preferences.SetMIDITapTempoValue (0);
-    feedAndSettle ({ { 0xb2, 0, 5 }, { 0xb2, 32, 2 } });
-    EXPECT_EQ (programs.calls, (std::vector<juce::String> { "lsb 2" }));
+    feedAndSettle ({ { 0xb2, 0, 5 }, { 0xc2, 9 } });
+    EXPECT_EQ (snapshots.GetMIDIBank(), 1);
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - One/009 - Nine");
 }
 
 TEST_F (Rack_MIDITest, MalformedBytesFromTheDeviceChangeNothing)
@@ -163,27 +180,30 @@ TEST_F (Rack_MIDITest, MalformedBytesFromTheDeviceChangeNothing)
     preferences.SetMIDIInputChannel (1);
     preferences.SetMIDITapTempoSource (1);
     preferences.SetMIDITapTempoValue (36);
+    snapshots.SetMIDIBankLSB (1);
     TakingListener listener;
     listener.taking = false;
     midi.AddListener (&listener);
 
     const std::vector<std::vector<juce::uint8>> malformed {
-        { 0xc0 },                    // program change without its number
-        { 0xc0, 5, 7 },              // program change with a byte too many
-        { 0x90, 36 },                // note-on cut short
-        { 0x90, 36, 100, 1 },        // note-on with a byte too many
-        { 5, 36 },                   // running status: data bytes without a status byte
-        { 36, 100 },                 //
-        { 0xc0, 0x85 },              // a program number above 127
-        { 0xb0, 0x80, 1 },           // a controller number above 127
-        { 0xb0, 32, 0xff },          // a controller value above 127
-        { 0xf0, 0x7e, 0x01, 0xf7 },  // system exclusive
-        { 0xf8 },                    // clock
-        { 0xff },                    // reset
+        { 0xc0 },                   // program change without its number
+        { 0xc0, 5, 7 },             // program change with a byte too many
+        { 0x90, 36 },               // note-on cut short
+        { 0x90, 36, 100, 1 },       // note-on with a byte too many
+        { 5, 36 },                  // running status: data bytes without a status byte
+        { 36, 100 },                //
+        { 0xc0, 0x85 },             // a program number above 127
+        { 0xb0, 0x80, 1 },          // a controller number above 127
+        { 0xb0, 32, 0xff },         // a bank number above 127
+        { 0xb0, 0, 0x80 },          //
+        { 0xf0, 0x7e, 0x01, 0xf7 }, // system exclusive
+        { 0xf8 },                   // clock
+        { 0xff },                   // reset
     };
 
     feedAndSettle (malformed);
-    EXPECT_TRUE (programs.calls.empty());
+    EXPECT_TRUE (snapshots.GetCurrentSnapshot().isEmpty());
+    EXPECT_EQ (snapshots.GetMIDIBank(), 1);
     EXPECT_FALSE (midi.IsTapActive());
     EXPECT_EQ (listener.seen, 1) << "only the end mark reaches the listeners";
 }
@@ -192,22 +212,21 @@ TEST_F (Rack_MIDITest, AListenerThatTakesAMessageKeepsItFromTheInput)
 {
     TakingListener listener;
     midi.AddListener (&listener);
-    feed ({ { 0xc0, 4 }, { 0x90, 64, 100 } });
+    feed ({ { 0xc0, 5 }, { 0x90, 64, 100 } });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.seen == 2; }));
-    EXPECT_TRUE (programs.calls.empty());
+    EXPECT_TRUE (snapshots.GetCurrentSnapshot().isEmpty());
     EXPECT_FALSE (midi.IsTapActive());
 }
 
 TEST_F (Rack_MIDITest, MessagesStillOnTheirWayWhenTheInputGoesAreDropped)
 {
     auto input = std::make_unique<Rack_MIDI> (&preferences, &session);
-    RecordingPrograms lost;
-    input->SetPrograms (&lost);
-    const juce::uint8 bytes[] = { 0xc0, 3 };
+    input->SetSnapshots (&snapshots);
+    const juce::uint8 bytes[] = { 0xc0, 5 };
     input->handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, 2));
     input.reset();
     pumpMessagesFor (20);
-    EXPECT_TRUE (lost.calls.empty());
+    EXPECT_TRUE (snapshots.GetCurrentSnapshot().isEmpty());
 }
 
 TEST_F (Rack_MIDITest, AnAbsentDeviceLeavesNoInputOpenAndTapsStillWork)
