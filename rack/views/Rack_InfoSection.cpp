@@ -4,6 +4,7 @@
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Snapshots.h"
 #include "rack/views/Rack_BlinkManager.h"
 #include "rack/views/Rack_CommandID.h"
 #include "rack/views/Rack_CommandManager.h"
@@ -63,7 +64,8 @@ juce::String Rack_InfoSection::SnapshotText (const juce::String& current)
 
 void Rack_InfoSection::UpdateSnapshotText()
 {
-    snapshotText = SnapshotText (currentSnapshot);
+    const auto* snapshots = GetDocument().snapshots;
+    snapshotText = SnapshotText (snapshots != nullptr ? snapshots->GetCurrentSnapshot() : juce::String());
     repaint();
 }
 
@@ -96,8 +98,6 @@ void Rack_InfoSection::PathChanged (const juce::String& path, const juce::var& v
         load (pgmLoad);
     else if (path == memPath)
         load (memLoad);
-    else if (path == snapshotPath && value.isString())
-        currentSnapshot = value.toString();
 
     UpdateSnapshotText();
 }

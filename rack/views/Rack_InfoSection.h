@@ -69,7 +69,6 @@ private:
     void DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const;
 
     juce::String snapshotText { "-" };
-    juce::String currentSnapshot;
     float dspLoad = 0.0f, pgmLoad = 0.0f, memLoad = 0.0f;
     juce::String snapshotPath, dirtyPath, dspPath, pgmPath, memPath;
 
