@@ -104,16 +104,19 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     const auto strip = picture (info, "rack-info-strip");
     EXPECT_NE (strip.getPixelAt (info.getWidth() / 2, 25), juce::Colour (0xffff0000));
     EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), root().GetFloatValue (kPropTempo));
-    rack->GetPreferences().SetSafeMode (true);
-    picture (info, "rack-info-strip-safe-mode");
-
     content().ShowPage (Rack_Selection::kPageChannelSettings);
     pumpMessagesFor (50);
-    ASSERT_TRUE (section<Rack_ChannelSettings> ("Channel Settings").isShowing());
+    auto& channelSettings = section<Rack_ChannelSettings> ("Channel Settings");
+    ASSERT_TRUE (channelSettings.isShowing());
+    EXPECT_TRUE (channelSettings.GetLinkButton().isShowing());
     picture (window(), "rack-channel-settings");
 
-    // Two displays give the monitors row.
+    rack->GetPreferences().SetSafeMode (true);
+    picture (info, "rack-info-strip-safe-mode");
+    EXPECT_FALSE (channelSettings.GetLinkButton().isShowing());
     rack->GetPreferences().SetSafeMode (false);
+
+    // Two displays give the monitors row.
     content().ShowPage (Rack_Selection::kPageSettings);
     window().GetDocument().selection.SetSettingsTab (2);
     auto& display = dynamic_cast<Rack_Settings_Display&> (settings.GetPage (2));
