@@ -3,7 +3,14 @@
 #include "rack/client/Rack_MIDI.h"
 #include "rack/views/Rack_TapButton.h"
 
-TEST_F (RackViewsFixture, TheTapButtonTapsOnAPlainT)
+namespace
+{
+class Rack_TapButtonTest : public RackViewsFixture
+{
+};
+} // namespace
+
+TEST_F (Rack_TapButtonTest, OnlyAPlainTTaps)
 {
     auto& midi = client.GetMIDI();
     Rack_TapButton button (midi);
