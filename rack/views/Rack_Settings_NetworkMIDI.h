@@ -48,7 +48,12 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override { WatchDevices(); }
+    // The page keeps its own visible flag while the settings page around it is hidden, so it checks for showing.
+    void timerCallback() override
+    {
+        if (isShowing())
+            WatchDevices();
+    }
 
     // Children of the section, deleted by it.
     juce::Label* deviceCaption;

@@ -155,16 +155,16 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             dialog.GetTextLabel()->getCurrentTextEditor()->setText ("133", false);
             typed = dialog.GetText();
 
-            // A click on TAP starts a tap session; three more taps of the same kind half a second apart set a
-            // tempo of about 120, which the mixer sends back into the text.
+            // A click on TAP starts a tap session; four more taps of the same kind half a second apart hold the
+            // last four times, which give 120 beats per minute; the tempo comes back into the text.
             dialog.GetTapButton()->triggerClick();
             pumpMessagesUntil ([&] { return rack->GetClient().GetMIDI().IsTapActive(); });
             const double start = juce::Time::currentTimeMillis() / 1000.0;
 
-            for (int i = 1; i < 4; ++i)
+            for (int i = 1; i <= 4; ++i)
                 rack->GetClient().GetMIDI().Tap (Rack_MIDI::kTapClick, start + 0.5 * i);
 
-            pumpMessagesUntil ([&] { return dialog.GetText() != "133"; });
+            pumpMessagesUntil ([&] { return dialog.GetText() == "120.00"; });
             afterTaps = dialog.GetText();
             EXPECT_TRUE (rack->GetClient().GetMIDI().IsTapActive());
             picture (dialog, "rack-tempo-dialog-tapping");
@@ -175,7 +175,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
     info.EditTempo();
     ASSERT_TRUE (dialogUp.hasRun());
     EXPECT_EQ (typed, "133");
-    EXPECT_NEAR (afterTaps.getFloatValue(), 120.0f, 2.0f) << "the taps' tempo replaced the typed text";
+    EXPECT_EQ (afterTaps, "120.00") << "the taps' tempo replaced the typed text";
     EXPECT_FLOAT_EQ (session.tempo.Get(), before);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == before; }))
         << "the tempo from before the dialog goes back to the mixer";
