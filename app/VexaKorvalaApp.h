@@ -151,6 +151,9 @@ public:
     /** Invokes "Show Mixer Window" through the command manager, when it exists. */
     void invokeShowMixerWindow();
 
+    /** The rack's way to the mixer window: invokeShowMixerWindow. */
+    void ShowMixerWindow() override { invokeShowMixerWindow(); }
+
     /** Builds the mixer window at its stored place and size, with the kept window state. */
     void createMixerWindow();
 

@@ -43,6 +43,7 @@ Rack_Client::Rack_Client (Rack_Session* owningSession, Rack_Preferences* rackPre
     : Ntwk_Client (true, true, false, true)
     , session (owningSession)
     , preferences (rackPreferences)
+    , midi (rackPreferences, owningSession)
 {
 }
 
@@ -50,7 +51,7 @@ Rack_Client::~Rack_Client()
 {
     listenersByPath.clear();
     subscriptionCounts.clear();
-    midi.reset();
+    midi.Stop();
 }
 
 //==============================================================================
@@ -74,8 +75,7 @@ void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
 
     startBrowsing (serviceType);
 
-    if (midi != nullptr)
-        midi->Start();
+    midi.Start();
 
     addServerInfo ({}, serviceType, "LOCAL", "LOCAL", "127.0.0.1", localServerPort);
 }
@@ -87,8 +87,7 @@ void Rack_Client::Stop()
 
     stopped = true;
 
-    if (midi != nullptr)
-        midi->Stop();
+    midi.Stop();
 
     UnsubscribeAllListeners();
     Ntwk_Client::stop();
@@ -103,11 +102,6 @@ void Rack_Client::SetLocalServerPort (int port)
 void Rack_Client::SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshotList)
 {
     snapshots = snapshotList;
-}
-
-void Rack_Client::SetMIDIInput (std::unique_ptr<Rack_ClientPeers::MIDIInput> input)
-{
-    midi = std::move (input);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "rack/client/Ntwk_Socket_SetMgr.h"
 #include "rack/client/Rack_ClientPeers.h"
+#include "rack/client/Rack_MIDI.h"
 #include "rack/client/Rack_MixerPaths.h"
 
 #include "remote/Ntwk_Client.h"
@@ -45,8 +46,8 @@ public:
     void SetLocalServerPort (int port);
     /** Sets where the snapshot list reply goes (may be null). */
     void SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshots);
-    /** Hands the client the MIDI input it starts and stops. */
-    void SetMIDIInput (std::unique_ptr<Rack_ClientPeers::MIDIInput> input);
+    /** The rack's MIDI input, started and stopped with the client. */
+    Rack_MIDI& GetMIDI() noexcept { return midi; }
 
     //==============================================================================
     void AddPathListener (Rack_Path_Listener* listener);
@@ -117,7 +118,7 @@ private:
     Rack_Preferences* preferences;
     Rack_ClientPeers::SnapshotList* snapshots = nullptr;
     Rack_ClientPeers::Application* application = nullptr;
-    std::unique_ptr<Rack_ClientPeers::MIDIInput> midi;
+    Rack_MIDI midi;
     Ntwk_Socket* currentSocket = nullptr;
     std::multimap<juce::String, Rack_Path_Listener*> listenersByPath;
     std::map<juce::String, int> subscriptionCounts;

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 /** The parts of the rack that the client hands replies to or starts and stops, beside the session: the snapshot
-    list, the MIDI input and the application base with its windows. Each is optional; the rack's models
+    list and the application base with its windows. Each is optional; the rack's models
     implement these as they arrive. */
 namespace Rack_ClientPeers
 {
@@ -15,15 +15,6 @@ public:
     virtual void SetFromReply (const juce::var& value) = 0;
     /** The server's answer to a command posted to the root: the command object with its "result" added. */
     virtual void PostAnswered (const juce::var& answer) { juce::ignoreUnused (answer); }
-};
-
-/** The MIDI input, started and stopped with the client. */
-class MIDIInput
-{
-public:
-    virtual ~MIDIInput() = default;
-    virtual void Start() = 0;
-    virtual void Stop() = 0;
 };
 
 /** The application base: after each mixer tree it repaints its windows and has their selections notify. */

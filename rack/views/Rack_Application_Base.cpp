@@ -9,6 +9,7 @@
 Rack_Application_Base::Rack_Application_Base()
 {
     client.SetSnapshotList (&snapshots);
+    client.GetMIDI().SetSnapshots (&snapshots);
 }
 
 Rack_Application_Base::~Rack_Application_Base()

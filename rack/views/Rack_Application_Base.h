@@ -66,6 +66,9 @@ public:
 
     void preferenceChanged (int key) override;
 
+    /** Shows the program's mixer window; the application overrides it, the base alone has none to show. */
+    virtual void ShowMixerWindow() {}
+
     //==============================================================================
     /** The windows by display index. */
     const std::map<int, std::unique_ptr<Rack_Window>>& GetWindows() const noexcept { return windows; }

@@ -4,14 +4,16 @@
 #include "rack/client/Rack_Session.h"
 #include "rack/views/Rack_Channel.h"
 #include "rack/views/Rack_ChannelHeader.h"
+#include "rack/views/Rack_ChannelSettings.h"
 #include "rack/views/Rack_Document.h"
+#include "rack/views/Rack_InfoSection.h"
 #include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_Navigation.h"
 #include "rack/views/Rack_Overview.h"
 #include "rack/views/Rack_Overview_Operations.h"
-#include "rack/views/Rack_PlaceholderSection.h"
 #include "rack/views/Rack_PlugInAssign.h"
 #include "rack/views/Rack_PlugIns.h"
+#include "rack/views/Rack_Settings.h"
 #include "rack/views/Rack_SnapshotsSection.h"
 
 Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
@@ -24,13 +26,6 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     addChildComponent (rotateButton);
     addChildComponent (keyboardFocus);
     rotateButton.addListener (this);
-
-    const auto make = [this] (const char* componentID)
-    {
-        auto section = std::make_unique<Rack_PlaceholderSection> (document, componentID);
-        main->addAndMakeVisible (*section);
-        return section;
-    };
 
     const auto add = [this] (std::unique_ptr<Rack_Section> section, const char* componentID)
     {
@@ -49,9 +44,9 @@ Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookA
     plugIns = add (std::make_unique<Rack_PlugIns> (document), "Channel PlugIns");
     plugInAssign = add (std::make_unique<Rack_PlugInAssign> (document), "Channel PlugIn Assign");
     snapshots = add (std::make_unique<Rack_SnapshotsSection> (document), "Snapshots");
-    settings = make ("Settings");
-    info = make ("Info Section");
-    channelSettings = make ("Channel Settings");
+    settings = add (std::make_unique<Rack_Settings> (document), "Settings");
+    info = add (std::make_unique<Rack_InfoSection> (document), "Info Section");
+    channelSettings = add (std::make_unique<Rack_ChannelSettings> (document), "Channel Settings");
 
     main->setComponentID ("Main");
     sendLookAndFeelChange();

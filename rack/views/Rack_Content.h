@@ -14,10 +14,7 @@ class Rack_Document;
 /** The content of a rack window: every section of the rack inside "Main", the emulated screen, laid out for the
     window's page and the layout preferences ("Monitor Emulation", "Column Location", "Info Location"), with only
     the current page's sections visible. It also holds the "Rotate" button of the portrait and landscape
-    emulations and the keyboard-focus overlay.
-
-    Sections a later stage of the rack builds are placeholders of the right size and component id
-    (Rack_PlaceholderSection). Message thread only.
+    emulations and the keyboard-focus overlay. Message thread only.
 */
 class Rack_Content : public juce::Component, private juce::Button::Listener
 {

@@ -4,6 +4,7 @@
 #include "rack/views/Rack_OverviewEditor.h"
 #include "rack/views/Rack_Selection.h"
 
+class Rack_Application_Base;
 class Rack_BlinkManager;
 class Rack_Client;
 class Rack_Content;
@@ -44,6 +45,8 @@ public:
 
     /** The rack's presets model (shared by every window), set by the window; may be null. */
     Rack_Presets* presets = nullptr;
+    /** The application base that owns the window, set by the window; may be null. */
+    Rack_Application_Base* application = nullptr;
 
     /** The window's content, set once the window has made it. */
     Rack_Content* content = nullptr;

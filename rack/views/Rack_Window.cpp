@@ -38,6 +38,7 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     document.editor = application != nullptr ? &application->GetEditor() : nullptr;
     document.presets = application != nullptr ? &application->GetPresets() : nullptr;
     document.snapshots = application != nullptr ? &application->GetSnapshots() : nullptr;
+    document.application = application;
     content = new Rack_Content (index, document, lookAndFeel);
     document.content = content;
 

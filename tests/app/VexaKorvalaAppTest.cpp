@@ -344,6 +344,10 @@ TEST_F (VexaKorvalaAppTest, ApplicationCommandsFromClientsRunOnlyWhenAddressedTo
     app->mixerWindowRequests = 0;
     app->invokeShowMixerWindow();
     EXPECT_EQ (app->mixerWindowRequests, 1);
+
+    // The rack's debug page reaches the mixer window through the rack's base.
+    static_cast<Rack_Application_Base&> (*app).ShowMixerWindow();
+    EXPECT_EQ (app->mixerWindowRequests, 2);
 }
 
 TEST_F (VexaKorvalaAppTest, HotKeysMuteAndStepTheFirstUnitsMonitorLevelWithinItsRange)

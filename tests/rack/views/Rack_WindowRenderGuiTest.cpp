@@ -4,7 +4,6 @@
 #include "rack/views/Rack_Application_Base.h"
 #include "rack/views/Rack_Content.h"
 #include "rack/views/Rack_LookAndFeel.h"
-#include "rack/views/Rack_PlaceholderSection.h"
 #include "remote/CMxNtwk_Server.h"
 
 #include <cstdlib>
@@ -81,19 +80,13 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
         const auto image = snapshot (window, "rack-window-" + pages[page]);
         ASSERT_EQ (image.getBounds(), window.getLocalBounds());
 
-        // Every visible section lies inside the window and draws its own area.
+        // Every visible section lies inside the window.
         for (auto* child : content.GetMain().getChildren())
+        {
             if (child->isVisible())
-            {
-                const auto area = child->getBoundsInParent() + content.GetMain().getPosition();
-                EXPECT_TRUE (window.getLocalBounds().contains (area)) << child->getComponentID();
-
-                if (dynamic_cast<Rack_PlaceholderSection*> (child) != nullptr)
-                {
-                    EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getY() + 4), Rack_LookAndFeel::GetColour (20))
-                        << child->getComponentID() << " on page " << page;
-                }
-            }
+                EXPECT_TRUE (window.getLocalBounds().contains (child->getBoundsInParent() + content.GetMain().getPosition()))
+                    << child->getComponentID();
+        }
     }
 
     // With the info strip at the top and the column at the right, a portrait emulation.

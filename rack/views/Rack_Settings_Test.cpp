@@ -1,0 +1,20 @@
+#include "Rack_Settings_Test.h"
+
+Rack_Settings_Test::Rack_Settings_Test (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+{
+    toggle = new juce::ToggleButton ("Test Snapshots");
+    toggle->setWantsKeyboardFocus (false);
+    toggle->addListener (this);
+    addAndMakeVisible (toggle);
+}
+
+Rack_Settings_Test::~Rack_Settings_Test()
+{
+    toggle->removeListener (this);
+}
+
+void Rack_Settings_Test::resized()
+{
+    toggle->setBounds (220, 20, 300, 50);
+}
