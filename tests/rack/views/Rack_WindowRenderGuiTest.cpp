@@ -84,8 +84,10 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
         for (auto* child : content.GetMain().getChildren())
         {
             if (child->isVisible())
+            {
                 EXPECT_TRUE (window.getLocalBounds().contains (child->getBoundsInParent() + content.GetMain().getPosition()))
                     << child->getComponentID();
+            }
         }
     }
 
