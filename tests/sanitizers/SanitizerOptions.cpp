@@ -1,6 +1,17 @@
 // Runtime options of the sanitizers, compiled into every executable of the sanitized build. The environment
 // (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS) still overrides them.
 
+#include <dlfcn.h>
+
+namespace
+{
+// Mesa's software OpenGL driver keeps its own allocations until it is unloaded, which happens as the display
+// closes at exit: the leak check would then report blocks inside an unloaded library. Loaded for good at start,
+// the driver keeps them reachable. Without the driver this does nothing.
+[[maybe_unused]] const void* const keptOpenGLDriver
+    = dlopen ("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+} // namespace
+
 extern "C"
 {
 const char* __asan_default_options()

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 int main (int argc, char** argv)
 {
@@ -19,11 +18,6 @@ int main (int argc, char** argv)
     // The program ignores X errors (JUCE installs that handler only in an application); a test binary must too,
     // or a window property that a missing window manager never defined ends the whole run.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
-    // Mesa's software OpenGL driver keeps its own allocations until it is unloaded, which happens as the display
-    // closes at exit: the leak check would then report blocks inside an unloaded library. Loaded here for good, the
-    // driver keeps them reachable. Without the driver (no OpenGL test can run) this does nothing.
-    dlopen ("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 
     // No prompt may block a run without a display; tests that look at prompts install their own script.
     PromptService::install (std::make_unique<ScriptedPromptService>());

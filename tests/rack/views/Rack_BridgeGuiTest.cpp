@@ -130,9 +130,11 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
         pumpMessagesFor (150);
     }
 
+    // A late exposure from the window system may still draw a frame or two; a loop that drew without a change
+    // would draw dozens in this second.
     const int idle = bridge.GetFramesDrawn();
-    pumpMessagesFor (300);
-    EXPECT_LE (bridge.GetFramesDrawn(), idle + 1) << "nothing changed, nothing drawn";
+    pumpMessagesFor (1000);
+    EXPECT_LE (bridge.GetFramesDrawn(), idle + 3) << "nothing changed, nothing drawn";
 
     const int beforeMeter = bridge.GetFramesDrawn();
     meter (0, 0, -20.0f, -20.0f, false);

@@ -22,6 +22,7 @@
 // files are still kept by that mixer.
 TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetFiles)
 {
+    constexpr int remoteMs = 30000; // the other process answers slowly in a loaded, sanitized run
     TempHome home;
     ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
                      .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
@@ -87,17 +88,17 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     }, 10000)) << "the mixer describes the presets of the plug-in it now holds";
 
     presets.SaveInsertPreset (0, 0, "Remote");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Remote.fxp").existsAsFile(); }));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return listHas ("Remote"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Remote.fxp").existsAsFile(); }, remoteMs));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listHas ("Remote"); }, remoteMs));
 
     presets.MovePreset ("Vexa Delay", "Remote", "Far/Remote");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Far/Remote.fxp").existsAsFile(); }));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return listHas ("Far/Remote") && ! listHas ("Remote"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Far/Remote.fxp").existsAsFile(); }, remoteMs));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listHas ("Far/Remote") && ! listHas ("Remote"); }, remoteMs));
 
     presets.SetInsertPreset (0, 0, "Far/Remote");
     EXPECT_EQ (presets.GetInsertPreset (0, 0), "Far/Remote");
 
     presets.DeletePreset ("Vexa Delay", "Far/Remote");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! folder.getChildFile ("Far/Remote.fxp").exists(); }));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! listHas ("Far/Remote"); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! folder.getChildFile ("Far/Remote.fxp").exists(); }, remoteMs));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! listHas ("Far/Remote"); }, remoteMs));
 }
