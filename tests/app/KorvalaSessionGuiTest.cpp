@@ -344,12 +344,11 @@ protected:
         EXPECT_TRUE (pumpMessagesUntil ([&] { return windowNamed ("menu").isEmpty(); }, stepTimeoutMs));
     }
 
-    /** Saves the mixer as a new snapshot through the rack's "SAVE AS..." dialog under the name it offers, and
-        waits for the snapshot's file. */
-    void saveSnapshotAs (const juce::File& expected)
+    /** Saves the mixer as a new snapshot through the "SAVE AS..." dialog of the rack's snapshots page under the
+        name it offers, and waits for the snapshot's file. */
+    void saveSnapshotAs (const juce::String& page, const juce::File& expected)
     {
-        const auto rack = waitForWindow ("QX Rack");
-        const auto button = waitForOne (rack, "SAVE AS...");
+        const auto button = waitForOne (page, "SAVE AS...");
         ASSERT_TRUE (button.isNotEmpty());
         EXPECT_EQ (click (button), 0);
         const auto dialog = waitForDialogWith ("SAVE SNAPSHOT AS");
@@ -473,9 +472,9 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
     {
         SCOPED_TRACE ("in the rack: save a snapshot, mute the second input, save another, recall the first");
         chooseRackView ("SNAPSHOTS");
-        const auto rack = waitForWindow ("QX Rack");
-        ASSERT_TRUE (waitForOne (rack, "Snapshots", true).isNotEmpty());
-        saveSnapshotAs (snapshotFolder.getChildFile ("000 - Untitled.vexamix"));
+        const auto page = waitForOne (waitForWindow ("QX Rack"), "Snapshots", true);
+        ASSERT_TRUE (page.isNotEmpty());
+        saveSnapshotAs (page, snapshotFolder.getChildFile ("000 - Untitled.vexamix"));
 
         const auto mutes = named (strips, "Mute");
         ASSERT_GE (mutes.size(), 2);
@@ -493,17 +492,17 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
                 muting.addIfNotAlreadyThere (call);
 
         ASSERT_FALSE (muting.isEmpty()) << callsFor (32768, beforeMute).joinIntoString ("\n");
-        saveSnapshotAs (snapshotFolder.getChildFile ("001 - Untitled.vexamix"));
+        saveSnapshotAs (page, snapshotFolder.getChildFile ("001 - Untitled.vexamix"));
 
         // A click on the first snapshot's row primes it; "RECALL" recalls it.
-        const auto files = waitForOne (rack, "Snapshots Files", true);
+        const auto files = waitForOne (page, "Snapshots Files", true);
         const auto row = waitForOne (files, "000 - Untitled");
         ASSERT_TRUE (row.isNotEmpty());
         EXPECT_EQ (click (row + "/0"), 0) << "the row's own component takes its clicks";
         EXPECT_TRUE (mixer->waitFor ("/PrimedSnapshot/value", [&] (const juce::var& v) { return v == firstSnapshot; }));
 
         const int beforeRecall = calls().size();
-        const auto recall = waitForOne (rack, "RECALL");
+        const auto recall = waitForOne (page, "RECALL");
         ASSERT_TRUE (recall.isNotEmpty());
         EXPECT_EQ (click (recall), 0);
         EXPECT_TRUE (mixer->waitFor ("/Snapshot/value", [&] (const juce::var& v) { return v == firstSnapshot; }));
