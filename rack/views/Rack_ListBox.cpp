@@ -115,6 +115,11 @@ int Rack_ListBox::getNumRows()
     return texts.size();
 }
 
+juce::String Rack_ListBox::getNameForRow (int row)
+{
+    return juce::isPositiveAndBelow (row, texts.size()) ? texts[row] : juce::String();
+}
+
 juce::Component* Rack_ListBox::refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing)
 {
     if (! juce::isPositiveAndBelow (row, texts.size()))

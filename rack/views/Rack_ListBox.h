@@ -28,6 +28,8 @@ public:
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
 
     int getNumRows() override;
+    /** A row goes by its text (what screen readers and test tools see); rows beyond the texts by none. */
+    juce::String getNameForRow (int row) override;
     juce::Component* refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing) override;
     void selectedRowsChanged (int lastRowSelected) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;

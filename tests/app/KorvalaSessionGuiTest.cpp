@@ -123,20 +123,41 @@ private:
     std::unique_ptr<AutomationClient> client;
 };
 
-/** The paths of the visible components of a described tree that go by the name, in the tree's order. */
-void collectNamed (const juce::var& node, const juce::String& path, const juce::String& name, juce::StringArray& found)
+/** The paths of the visible components of a described tree whose property ("name" or "id") has the text, in the
+    tree's order. */
+void collect (const juce::var& node, const juce::String& path, const juce::Identifier& property,
+              const juce::String& text, juce::StringArray& found)
 {
     const auto properties = node["properties"];
 
     if (properties.hasProperty ("visible") && ! (bool) properties["visible"]["value"])
         return;
 
-    if (properties["name"]["value"].toString() == name)
+    if (properties[property]["value"].toString() == text)
         found.add (path);
 
     if (auto* children = node["children"].getDynamicObject())
         for (const auto& child : children->getProperties())
-            collectNamed (child.value, path + "/" + child.name.toString(), name, found);
+            collect (child.value, path + "/" + child.name.toString(), property, text, found);
+}
+
+/** The path of a component's parent. */
+juce::String parentOf (const juce::String& path)
+{
+    return path.upToLastOccurrenceOf ("/", false, false);
+}
+
+/** The last call among the calls that sets the same thing as the call. A bus call ends in its gains, so the call
+    up to its last list names what it sets. */
+juce::String lastSetting (const juce::StringArray& calls, const juce::String& like)
+{
+    const auto setting = like.upToLastOccurrenceOf ("[", true, false);
+
+    for (int i = calls.size(); --i >= 0;)
+        if (calls[i].startsWith (setting))
+            return calls[i];
+
+    return {};
 }
 
 /** A fresh home with the automation server switched on, no system bus, and a scenario file of two units whose
@@ -254,11 +275,97 @@ protected:
     juce::StringArray named (const juce::String& below, const juce::String& name)
     {
         juce::StringArray found;
-        collectNamed (ui->get (below + "?levels=60"), below, name, found);
+        collect (ui->get (below + "?levels=60"), below, "name", name, found);
         return found;
     }
 
-    int click (const juce::String& path) { return ui->post ("{\"command\": \"click\", \"path\": \"" + path + "\"}"); }
+    /** The visible components of the component id below a component, in the tree's order. */
+    juce::StringArray withId (const juce::String& below, const juce::String& id)
+    {
+        juce::StringArray found;
+        collect (ui->get (below + "?levels=60"), below, "id", id, found);
+        return found;
+    }
+
+    /** Waits for exactly one visible component of the name (or id) below a component; empty when none comes. */
+    juce::String waitForOne (const juce::String& below, const juce::String& text, bool byId = false)
+    {
+        juce::StringArray found;
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                found = byId ? withId (below, text) : named (below, text);
+                return found.size() == 1;
+            },
+            stepTimeoutMs))
+            << "no single \"" << text << "\" below " << below << ": " << found.joinIntoString (", ");
+        return found.size() == 1 ? found[0] : juce::String();
+    }
+
+    /** The top-level window without a name (the rack's dialogs) that holds a component of the name. */
+    juce::String waitForDialogWith (const juce::String& name)
+    {
+        juce::String path;
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto desktop = ui->get ("/?levels=2");
+
+                if (auto* windows = desktop["children"].getDynamicObject())
+                    for (const auto& window : windows->getProperties())
+                        if (window.value["properties"]["name"]["value"].toString().isEmpty()
+                            && ! named (path = "/" + window.name.toString(), name).isEmpty())
+                            return true;
+
+                return false;
+            },
+            stepTimeoutMs))
+            << "no dialog with \"" << name << "\"";
+        return path;
+    }
+
+    /** Chooses a view in the rack window's view chooser as a user does: a press opens its list, then the item. */
+    void chooseRackView (const juce::String& item)
+    {
+        const auto rack = waitForWindow ("QX Rack");
+        const auto chooser = waitForOne (rack, "View Navigation", true);
+        ASSERT_TRUE (chooser.isNotEmpty());
+        EXPECT_EQ (drag (chooser), 0) << "a press on the chooser opens its list";
+        juce::String entry;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto menu = windowNamed ("menu");
+                entry = menu.isNotEmpty() ? named (menu, item)[0] : juce::String();
+                return entry.isNotEmpty();
+            },
+            stepTimeoutMs));
+        EXPECT_EQ (ui->post ("{\"command\": \"press\", \"path\": \"" + entry + "\"}"), 0);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return windowNamed ("menu").isEmpty(); }, stepTimeoutMs));
+    }
+
+    /** Saves the mixer as a new snapshot through the "SAVE AS..." dialog of the rack's snapshots page under the
+        name it offers, and waits for the snapshot's file. */
+    void saveSnapshotAs (const juce::String& page, const juce::File& expected)
+    {
+        const auto button = waitForOne (page, "SAVE AS...");
+        ASSERT_TRUE (button.isNotEmpty());
+        EXPECT_EQ (click (button), 0);
+        const auto dialog = waitForDialogWith ("SAVE SNAPSHOT AS");
+        ASSERT_TRUE (dialog.isNotEmpty());
+        const auto save = waitForOne (dialog, "SAVE");
+        ASSERT_TRUE (save.isNotEmpty());
+        EXPECT_EQ (click (save), 0);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return expected.existsAsFile(); }, stepTimeoutMs))
+            << expected.getFullPathName();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return named (dialog, "SAVE SNAPSHOT AS").isEmpty(); }, stepTimeoutMs))
+            << "the dialog closes";
+    }
+
+    int click (const juce::String& path, const juce::String& coordinates = {})
+    {
+        return ui->post ("{\"command\": \"click\", \"path\": \"" + path + "\"" + coordinates + "}");
+    }
 
     int drag (const juce::String& path, const juce::String& coordinates = {})
     {
@@ -270,7 +377,8 @@ protected:
     TempHome home;
     juce::File scenario = home.getHome().getChildFile ("units.json");
     juce::File simulationLog = home.getHome().getChildFile ("simulation.log");
-    juce::File sessionFile = Paths::getDefaultSessionsFolder().getChildFile ("Session.vexamix");
+    // The save dialog offers the current file's name: after a recall, the recalled snapshot's.
+    juce::File sessionFile = Paths::getDefaultSessionsFolder().getChildFile ("000 - Untitled.vexamix");
     std::unique_ptr<TreeClient> mixer, ui;
     std::vector<std::pair<std::string, std::optional<std::string>>> previous;
 };
@@ -357,8 +465,96 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         EXPECT_EQ (callsFor (32769, before).size(), 0);
     }
 
-    // Not here yet: recalling a snapshot and editing the plug-in in the rack. The rack's overview and snapshot
-    // pages, through which a user reaches them, are still placeholders.
+    float threshold = 0.0f; // the compressor's threshold as edited in the rack
+    // The rack's snapshots go to numbered files in a numbered folder, named "Untitled" unless the user types a name.
+    const juce::String firstSnapshot = "000 - Untitled/000 - Untitled";
+    const auto snapshotFolder = Paths::getSnapshotsFolder().getChildFile ("000 - Untitled");
+    {
+        SCOPED_TRACE ("in the rack: save a snapshot, mute the second input, save another, recall the first");
+        chooseRackView ("SNAPSHOTS");
+        const auto page = waitForOne (waitForWindow ("QX Rack"), "Snapshots", true);
+        ASSERT_TRUE (page.isNotEmpty());
+        saveSnapshotAs (page, snapshotFolder.getChildFile ("000 - Untitled.vexamix"));
+
+        const auto mutes = named (strips, "Mute");
+        ASSERT_GE (mutes.size(), 2);
+        ASSERT_FALSE ((bool) value ("/mixer_0/input_1/Mute"));
+        const auto atSnapshot = callsFor (32768);
+        const int beforeMute = calls().size();
+        EXPECT_EQ (click (mutes[1]), 0);
+        EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_1/Mute/value", [] (const juce::var& v) { return (bool) v; }));
+
+        // The calls by which the mute changed a setting at the unit (the bus's gains).
+        juce::StringArray muting;
+
+        for (const auto& call : callsFor (32768, beforeMute))
+            if (lastSetting (atSnapshot, call) != call)
+                muting.addIfNotAlreadyThere (call);
+
+        ASSERT_FALSE (muting.isEmpty()) << callsFor (32768, beforeMute).joinIntoString ("\n");
+        saveSnapshotAs (page, snapshotFolder.getChildFile ("001 - Untitled.vexamix"));
+
+        // A click on the first snapshot's row primes it; "RECALL" recalls it.
+        const auto files = waitForOne (page, "Snapshots Files", true);
+        const auto row = waitForOne (files, "000 - Untitled");
+        ASSERT_TRUE (row.isNotEmpty());
+        EXPECT_EQ (click (row + "/0"), 0) << "the row's own component takes its clicks";
+        EXPECT_TRUE (mixer->waitFor ("/PrimedSnapshot/value", [&] (const juce::var& v) { return v == firstSnapshot; }));
+
+        const int beforeRecall = calls().size();
+        const auto recall = waitForOne (page, "RECALL");
+        ASSERT_TRUE (recall.isNotEmpty());
+        EXPECT_EQ (click (recall), 0);
+        EXPECT_TRUE (mixer->waitFor ("/Snapshot/value", [&] (const juce::var& v) { return v == firstSnapshot; }));
+        EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_1/Mute/value", [] (const juce::var& v) { return ! (bool) v; }));
+        EXPECT_TRUE ((bool) value ("/mixer_0/input_0/Mute")) << "the rest of the snapshot is as it was saved";
+        EXPECT_NEAR ((float) value ("/mixer_0/input_1/FaderLevel"), faderLevel, 0.01f);
+        EXPECT_TRUE (value ("/mixer_0/input_0/effect_0/EffectName").toString().endsWith ("Compressor"));
+
+        // The unit is sent the bus settings again, without the mute.
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto sent = callsFor (32768, beforeRecall);
+
+                for (const auto& call : muting)
+                    if (const auto last = lastSetting (sent, call); last.isEmpty() || last == call)
+                        return false;
+
+                return true;
+            },
+            stepTimeoutMs))
+            << muting.joinIntoString ("\n") << "\n---\n"
+            << callsFor (32768, beforeRecall).joinIntoString ("\n");
+    }
+
+    {
+        SCOPED_TRACE ("in the rack: open the first channel's plug-in from the overview and drag its threshold up");
+        chooseRackView ("INSERTS");
+        const auto rack = waitForWindow ("QX Rack");
+        const auto inserts = waitForOne (rack, "Overview Inserts", true);
+        ASSERT_TRUE (inserts.isNotEmpty());
+        EXPECT_EQ (click (inserts, ", \"x\": 20, \"y\": 10"), 0) << "the first channel's first slot " << inserts;
+
+        const auto page = waitForOne (rack, "Channel PlugIns", true);
+        ASSERT_TRUE (page.isNotEmpty());
+        const auto editor = waitForOne (page, "Vexa Compressor");
+        ASSERT_TRUE (editor.isNotEmpty()) << "the plug-in's editor shows on the page";
+        const auto label = waitForOne (editor, "Threshold");
+        ASSERT_TRUE (label.isNotEmpty());
+
+        // The generic editor's row: the name, the unit, then the control with its slider first.
+        const auto slider = parentOf (label) + "/2/0";
+        const auto parameter = juce::String ("/mixer_0/input_0/effect_0/parameter_0/NormalizedValue");
+        ASSERT_EQ (mixer->get ("/mixer_0/input_0/effect_0/parameter_0/Name/value").toString(), "Threshold");
+        const auto before = (float) value (parameter);
+        ASSERT_LT (before, 0.8f);
+        EXPECT_EQ (drag (slider, ", \"x\": 10, \"y\": 10, \"toX\": 210, \"toY\": 10"), 0);
+        EXPECT_TRUE (mixer->waitFor (parameter + "/value", [] (const juce::var& v) { return (float) v > 0.85f; }))
+            << "the threshold follows the drag to the slider's right end";
+        threshold = (float) value (parameter);
+        EXPECT_TRUE (mixer->waitFor ("/Dirty/value", [] (const juce::var& v) { return (bool) v; }));
+    }
 
     {
         SCOPED_TRACE ("save the session through the master section and the file dialog");
@@ -373,7 +569,8 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         ASSERT_TRUE (pumpMessagesUntil ([&] { return sessionFile.existsAsFile(); }, stepTimeoutMs));
         EXPECT_TRUE (mixer->waitFor ("/Dirty/value", [] (const juce::var& v) { return ! (bool) v; }));
         EXPECT_EQ (value ("/SessionName").toString(), sessionFile.getFullPathName());
-        EXPECT_TRUE (waitForWindow ("Korvala: Session").isNotEmpty()) << "the window is titled after the session";
+        EXPECT_TRUE (waitForWindow ("Korvala: 000 - Untitled").isNotEmpty())
+            << "the window is titled after the session";
 
         const auto saved = juce::parseXML (sessionFile);
         ASSERT_NE (saved, nullptr) << "a complete document";
@@ -441,6 +638,7 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         EXPECT_TRUE ((bool) value ("/mixer_1/input_0/Mute")) << "the change made while unit B was away";
         EXPECT_NEAR ((float) value ("/mixer_0/input_1/FaderLevel"), faderLevel, 0.01f);
         EXPECT_TRUE (value ("/mixer_0/input_0/effect_0/EffectName").toString().endsWith ("Compressor"));
+        EXPECT_NEAR ((float) value ("/mixer_0/input_0/effect_0/parameter_0/NormalizedValue"), threshold, 0.01f);
 
         // What the units are sent at the start holds the session's settings: the mute goes out again.
         EXPECT_TRUE (pumpMessagesUntil (
@@ -458,7 +656,7 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
             << muteCalls.joinIntoString ("\n");
 
         launchAgain ({});
-        EXPECT_TRUE (waitForWindow ("Korvala: Session").isNotEmpty());
+        EXPECT_TRUE (waitForWindow ("Korvala: 000 - Untitled").isNotEmpty());
 
         launchAgain ({ "-quit" });
         EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();

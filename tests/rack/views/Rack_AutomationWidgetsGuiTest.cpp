@@ -6,8 +6,11 @@
 #include "rack/views/Rack_ComboBox.h"
 #include "rack/views/Rack_HoverPopup.h"
 #include "rack/views/Rack_HoverPopupOwner.h"
+#include "rack/views/Rack_ListBox.h"
+#include "rack/views/Rack_ListOwner.h"
 #include "rack/views/Rack_LookAndFeel.h"
 #include "remote/JSrvr_Maps.h"
+#include "remote/JSrvr_PropertyID.h"
 #include "remote/JSrvr_Server.h"
 #include "remote/Ntwk_NetworkID.h"
 
@@ -142,4 +145,34 @@ TEST_F (Rack_AutomationWidgetsGuiTest, APopupOpensOnlyOnAPressAndIgnoresASecondP
     EXPECT_EQ (owner.fills, 1);
     EXPECT_EQ (owner.current, 1) << "a dismissed list chooses nothing";
     EXPECT_TRUE (open.isValid());
+}
+
+TEST_F (Rack_AutomationWidgetsGuiTest, AListsRowsGoByTheirTextsSoATestToolFindsARowToClick)
+{
+    Rack_ListOwner listOwner;
+    juce::StringArray texts { "000 - Live", "001 - Verse" };
+    Rack_ListBox list (listOwner, texts);
+    window.addAndMakeVisible (list);
+    list.setBounds (560, 10, 130, 180);
+    list.updateContent();
+
+    const auto nameOfRow = [&] (int row)
+    {
+        auto* custom = list.getComponentForRowNumber (row);
+        auto* rowComponent = custom != nullptr ? custom->getParentComponent() : nullptr;
+        juce::String name;
+
+        if (rowComponent != nullptr)
+            JSrvr_Object::forComponent (rowComponent).getStringProperty (rowComponent, kJSrvrPropName, name);
+
+        return name;
+    };
+
+    EXPECT_EQ (nameOfRow (0), "000 - Live");
+    EXPECT_EQ (nameOfRow (1), "001 - Verse");
+    EXPECT_EQ (nameOfRow (2), "") << "an empty row below the texts";
+
+    texts.set (1, "001 - Chorus");
+    list.updateContent();
+    EXPECT_EQ (nameOfRow (1), "001 - Chorus") << "the name follows the owner's texts";
 }
