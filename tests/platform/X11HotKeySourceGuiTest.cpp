@@ -108,4 +108,8 @@ TEST (X11HotKeySourceGuiTest, KeyHeldByAnotherProgramStaysOffAndTheRestWork)
     keyboard.type (XK_F11, true);
     ASSERT_TRUE (pumpMessagesUntil ([&pressed] { return pressed.size() >= 2; }));
     EXPECT_EQ (pressed, (std::vector<int> { 1, 2 }));
+
+    // The display outlives this test: every key it touched is left up for the tests after it.
+    for (const auto key : { XK_F10, XK_F11, XK_F12, XK_Control_L })
+        keyboard.release (key);
 }
