@@ -558,7 +558,10 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
 
     {
         SCOPED_TRACE ("save the session through the master section and the file dialog");
-        const auto saveButtons = named (window, "Save session");
+        // The rack's menus and dialogs came and went on the desktop since: the mixer window is looked up again.
+        const auto mixerWindow = waitForWindow ("Korvala:");
+        ASSERT_TRUE (mixerWindow.isNotEmpty());
+        const auto saveButtons = named (mixerWindow, "Save session");
         ASSERT_EQ (saveButtons.size(), 1);
         EXPECT_EQ (click (saveButtons[0]), 0);
         const auto dialog = waitForWindow ("Save session file as:");
