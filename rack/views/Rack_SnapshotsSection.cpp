@@ -775,6 +775,24 @@ void Rack_SnapshotsSection::DeleteSnapshot()
     selectionChanged();
 }
 
+bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce::String& dialogTitle,
+                                            const juce::String& message, juce::String& newName)
+{
+    // The number stays; the user edits the title after it.
+    juce::String number, title;
+
+    if (! Rack_Utils::SplitNumberedName (name, number, title, true) && title != name)
+        title.clear();
+
+    auto typed = title;
+
+    if (! Rack_GetStringDialog::AskForString (DialogOwner(), dialogTitle, message + quoted (title) + ".", typed))
+        return false;
+
+    newName = number + typed;
+    return true;
+}
+
 void Rack_SnapshotsSection::RenameFolder()
 {
     auto* model = Model();
@@ -783,18 +801,10 @@ void Rack_SnapshotsSection::RenameFolder()
     if (model == nullptr || folder.isEmpty())
         return;
 
-    juce::String number, title;
+    juce::String newName;
 
-    if (! Rack_Utils::SplitNumberedName (folder, number, title, true) && title != folder)
-        title.clear();
-
-    auto typed = title;
-
-    if (! Rack_GetStringDialog::AskForString (DialogOwner(), "RENAME SNAPSHOT FOLDER",
-                                              "Renaming folder " + quoted (title) + ".", typed))
+    if (! AskForNewTitle (folder, "RENAME SNAPSHOT FOLDER", "Renaming folder ", newName))
         return;
-
-    auto newName = number + typed;
 
     if (! IsValidSnapshotName (newName) || newName == folder)
         return;
@@ -812,18 +822,10 @@ void Rack_SnapshotsSection::RenameSnapshot()
     if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
         return;
 
-    juce::String number, title;
+    juce::String newName;
 
-    if (! Rack_Utils::SplitNumberedName (snapshot, number, title, true) && title != snapshot)
-        title.clear();
-
-    auto typed = title;
-
-    if (! Rack_GetStringDialog::AskForString (DialogOwner(), "RENAME SNAPSHOT",
-                                              "Renaming snapshot " + quoted (title) + ".", typed))
+    if (! AskForNewTitle (snapshot, "RENAME SNAPSHOT", "Renaming snapshot ", newName))
         return;
-
-    auto newName = number + typed;
 
     if (! IsValidSnapshotName (newName))
         return;

@@ -113,6 +113,9 @@ public:
     void Poll() { timerCallback(); }
 
 private:
+    /** Asks for a new title of a numbered name, its number kept: false when the user cancels. */
+    bool AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
+                         juce::String& newName);
     void timerCallback() override;
     Rack_Snapshots* Model() const;
     juce::Component& DialogOwner();

@@ -17,6 +17,7 @@
 #include "rack/views/Rack_Overview_Operations.h"
 #include "rack/views/Rack_Window.h"
 #include "remote/CMxNtwk_Server.h"
+#include "tests/rack/views/RackOnServer.h"
 
 #include <cstdlib>
 
@@ -62,19 +63,7 @@ protected:
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, unitKind) });
         start();
-        server = std::make_unique<CMxNtwk_Server> (0);
-        server->setListenAddress ("127.0.0.1");
-        ASSERT_TRUE (server->start());
-
-        rack = std::make_unique<Rack_Application_Base>();
-        rack->GetClient().SetLocalServerPort (server->getPort());
-        rack->GetAutomationServer().setPort (0);
-        rack->Initialise (false);
-        rack->GetPreferences().SetShowOnAllMonitors (false);
-        rack->CreateWindows();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsConnected()
-                                                     && rack->GetClient().mixerPaths.GetNumMixers() > 0; },
-                                        10000));
+        ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
     }
 
     static CMxBase* effect (int channel, int slot)

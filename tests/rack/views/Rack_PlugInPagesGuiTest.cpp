@@ -24,6 +24,7 @@
 #include "rack/views/Rack_TextButton.h"
 #include "rack/views/Rack_Window.h"
 #include "remote/CMxNtwk_Server.h"
+#include "tests/rack/views/RackOnServer.h"
 
 namespace
 {
@@ -49,20 +50,8 @@ protected:
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
-        server = std::make_unique<CMxNtwk_Server> (0);
-        server->setListenAddress ("127.0.0.1");
-        ASSERT_TRUE (server->start());
-
-        rack = std::make_unique<Rack_Application_Base>();
-        rack->GetClient().SetLocalServerPort (server->getPort());
-        rack->GetAutomationServer().setPort (0);
-        rack->Initialise (false);
-        rack->GetPreferences().SetShowOnAllMonitors (false);
-        rack->CreateWindows();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsConnected()
-                                                     && rack->GetClient().mixerPaths.GetNumMixers() > 0
-                                                     && rack->GetClient().IsServerInProcess(); },
-                                        10000));
+        ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetClient().IsServerInProcess(); }, 10000));
     }
 
     void TearDown() override
