@@ -230,6 +230,11 @@ TEST_F (JSrvr_ServerGuiTest, MenuItemsAreFoundByTheirTextAndChosenByPress)
     const auto probe = client->get (windowPath + "/0");
     EXPECT_FALSE (probe["properties"].getDynamicObject()->hasProperty ("name")) << "a nameless component has none";
 
+    // A menu closes itself while the program has no keyboard focus, which an earlier program on the same display
+    // may have taken with it.
+    window.toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+
     const int before = juce::Desktop::getInstance().getNumComponents();
     int chosen = -1;
     juce::PopupMenu menu;
