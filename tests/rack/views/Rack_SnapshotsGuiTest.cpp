@@ -91,6 +91,9 @@ protected:
         setUnits ({ makeUnit (32768, kT16) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
+        // The page acts on the list with the keyboard focus, which an earlier program on the display may hold.
+        rack->GetWindows().at (0)->toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
         content().ShowPage (Rack_Selection::kPageSnapshots);
         section = dynamic_cast<Rack_SnapshotsSection*> (content().FindSection ("Snapshots"));
         ASSERT_NE (section, nullptr);
