@@ -19,14 +19,15 @@ bench_build_program()
     "$bench_root/scripts/build" Release --target "${targets[@]}" >/dev/null
 }
 
-# Writes a scenario of two live Talvern units, both on the FireWire bus.
+# Writes a scenario of two Talvern units, both on the FireWire bus; their meters move unless BENCH_LIVE_METERS=0.
 bench_write_scenario()
 {
     local file="$1"
-    python3 - "$bench_root/resources/simulation/DefaultSimulatedUnits.json" "$file" <<'PY'
+    python3 - "$bench_root/resources/simulation/DefaultSimulatedUnits.json" "$file" "${BENCH_LIVE_METERS:-1}" <<'PY'
 import copy, json, sys
 scenario = json.load(open(sys.argv[1]))
 first = scenario["units"][0]
+first["liveMeters"] = sys.argv[3] != "0"
 second = copy.deepcopy(first)
 second["hardwareId"] = first["hardwareId"] + 1
 second["dice"]["guid"] = "0x0001F2FFFE000002"
@@ -83,9 +84,7 @@ bench_start_program()
         unset DISPLAY
     fi
 
-    HOME="$bench_folder/home" XDG_CONFIG_HOME="$bench_folder/home/.config" XDG_DATA_HOME="$bench_folder/home/.local/share" \
-        XDG_RUNTIME_DIR="$bench_folder/runtime" KORVALA_SIMULATION="$bench_folder/units.json" \
-        "$bench_program" >"$bench_folder/program.log" 2>&1 &
+    bench_exec_program >"$bench_folder/program.log" 2>&1 &
     bench_pid=$!
 
     local waited=0
@@ -94,6 +93,31 @@ bench_start_program()
             echo "bench: the program did not bring both units online; its output:" >&2
             cat "$bench_folder/program.log" >&2
             bench_stop_program
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# Replaces the calling (sub)shell with the program in the temporary HOME of the running measurement. Started while
+# the program runs, it is a later launch, which hands its arguments to the running program and ends.
+bench_exec_program()
+{
+    HOME="$bench_folder/home" XDG_CONFIG_HOME="$bench_folder/home/.config" XDG_DATA_HOME="$bench_folder/home/.local/share" \
+        XDG_RUNTIME_DIR="$bench_folder/runtime" KORVALA_SIMULATION="$bench_folder/units.json" \
+        exec "$bench_program" "$@"
+}
+
+# Opens the mixer window as a user does, by a later launch without arguments, and waits until it is on screen.
+bench_open_mixer_window()
+{
+    (bench_exec_program) >>"$bench_folder/program.log" 2>&1
+    local waited=0
+    until xwininfo -root -tree 2>/dev/null | grep -q '"Korvala'; do
+        if [ $waited -ge 300 ]; then
+            echo "bench: the mixer window did not open; the program's output:" >&2
+            cat "$bench_folder/program.log" >&2
             return 1
         fi
         sleep 0.1
