@@ -1,6 +1,7 @@
 #include "VexaPluginEditor.h"
 
-#include "VexaPluginInstance.h"
+#include "platform/plugins/VexaHost.h"
+#include "platform/plugins/VexaPluginInstance.h"
 
 VexaPluginEditor::VexaPluginEditor (VexaPluginInstance& plugin, int width, int height)
     : GenericAudioProcessorEditor (plugin)
@@ -15,4 +16,10 @@ VexaPluginEditor::~VexaPluginEditor()
 {
     // A hosted plug-in's editor tells its processor it goes, so the processor stops calling it its active editor.
     processor.editorBeingDeleted (this);
+}
+
+void VexaPluginEditor::installInHost()
+{
+    VexaHost::setEditorMaker ([] (VexaPluginInstance& plugin, int width, int height) -> juce::AudioProcessorEditor*
+                              { return new VexaPluginEditor (plugin, width, height); });
 }

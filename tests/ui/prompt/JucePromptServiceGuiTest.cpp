@@ -1,4 +1,4 @@
-#include "platform/prompt/JucePromptService.h"
+#include "ui/prompt/JucePromptService.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/JSrvr_Command.h"
+#include "ui/automation/JSrvr_Command.h"
 
 /** "press": {"command": "press", "path": component path}. Carries out the component's own "press" action, the
     one it offers accessibility clients: this is how a test tool chooses an item of an open pop-up menu, whose

@@ -1,8 +1,8 @@
 #include "JSrvr_Server.h"
 
-#include "remote/JSrvr_Maps.h"
-#include "remote/JSrvr_Object.h"
 #include "remote/Ntwk_NetworkID.h"
+#include "ui/automation/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_Object.h"
 
 namespace
 {
@@ -45,6 +45,8 @@ JSrvr_Server::~JSrvr_Server()
 
 bool JSrvr_Server::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto settings = Ntwk_OpenSettingsFile ("Juce Server");
 
     if (! settings->isValidFile() || ! settings->getBoolValue ("ENABLE", false))
@@ -56,6 +58,8 @@ bool JSrvr_Server::start()
 
 void JSrvr_Server::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     unpublish();
     Ntwk_QX_Server::stop();
 }

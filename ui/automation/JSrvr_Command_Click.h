@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/JSrvr_Command.h"
+#include "ui/automation/JSrvr_Command.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #include "JSrvr_Root.h"
 
-#include "remote/JSrvr_Command_Click.h"
-#include "remote/JSrvr_Command_Drag.h"
-#include "remote/JSrvr_Command_Press.h"
-#include "remote/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_Command_Click.h"
+#include "ui/automation/JSrvr_Command_Drag.h"
+#include "ui/automation/JSrvr_Command_Press.h"
+#include "ui/automation/JSrvr_PropertyID.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "JSrvr_Command_Click.h"
 
-#include "remote/JSrvr_Maps.h"
-#include "remote/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_PropertyID.h"
 
 JSrvr_Command_Click::JSrvr_Command_Click()
     : JSrvr_Command ("click")

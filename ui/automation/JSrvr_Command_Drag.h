@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/JSrvr_Command.h"
+#include "ui/automation/JSrvr_Command.h"
 
 /** "drag": {"command": "drag", "path": component path, "x", "y", "toX", "toY" (all optional)}. The component
     gets a mouse-down at (x, y) (its centre by default), mouse-drags along the way and a mouse-up at (toX, toY)

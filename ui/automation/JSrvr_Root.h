@@ -1,7 +1,7 @@
 #pragma once
 
-#include "remote/JSrvr_Command.h"
-#include "remote/JSrvr_Object.h"
+#include "ui/automation/JSrvr_Command.h"
+#include "ui/automation/JSrvr_Object.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "JSrvr_Command_Press.h"
 
-#include "remote/JSrvr_Maps.h"
-#include "remote/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_PropertyID.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "PromptService.h"
+#include "platform/prompt/PromptService.h"
 
-/** The prompt service of the running program: JUCE alert windows and file choosers, run modally. */
+/** The prompt service of the running program: JUCE alert windows and file choosers, run modally. Without a
+    display (a program started with no X server) it falls back to the prompt service's own answers. The
+    application installs it at start. */
 class JucePromptService : public PromptService
 {
 public:

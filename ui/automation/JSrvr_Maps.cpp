@@ -1,9 +1,9 @@
 #include "JSrvr_Maps.h"
 
-#include "remote/JSrvr_Object.h"
-#include "remote/JSrvr_PropertyID.h"
-#include "remote/JSrvr_Root.h"
 #include "remote/Ntwk_Command.h"
+#include "ui/automation/JSrvr_Object.h"
+#include "ui/automation/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_Root.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "MessagePump.h"
-#include "NetworkTestSupport.h"
 #include "TempHome.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
-#include "remote/JSrvr_Command_Drag.h"
-#include "remote/JSrvr_Maps.h"
-#include "remote/JSrvr_Server.h"
 #include "remote/Ntwk_NetworkID.h"
+#include "tests/remote/NetworkTestSupport.h"
+#include "ui/automation/JSrvr_Command_Drag.h"
+#include "ui/automation/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_Server.h"
 
 namespace
 {

@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <iostream>
-
 namespace
 {
 juce::MessageBoxIconType toIconType (PromptService::Icon icon)
@@ -19,16 +17,11 @@ juce::MessageBoxIconType toIconType (PromptService::Icon icon)
     return juce::MessageBoxIconType::NoIcon;
 }
 
-/** Windows need a display; without one (a program started with no X server) prompts are written to standard
-    output and take their first answer, instead of failing inside the window system. */
+/** Windows need a display; without one the prompt service's own answers stand in, instead of failing inside the
+    window system. */
 bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-void printPrompt (const juce::String& title, const juce::String& message)
-{
-    std::cout << "***** " << title << (message.isNotEmpty() ? ": " + message : juce::String()) << std::endl;
 }
 
 /** Ends a modal window once its condition holds. */
@@ -80,10 +73,7 @@ int JucePromptService::runQuestion (Icon icon, const juce::String& title, const 
                                     const juce::StringArray& buttons)
 {
     if (! hasDisplay())
-    {
-        printPrompt (title, message);
-        return 0;
-    }
+        return PromptService::runQuestion (icon, title, message, buttons);
 
     juce::AlertWindow window (title, message, toIconType (icon));
     const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
@@ -104,7 +94,7 @@ juce::File JucePromptService::runFileToOpen (const juce::String& title, const ju
                                              const juce::String& patterns)
 {
     if (! hasDisplay())
-        return {};
+        return PromptService::runFileToOpen (title, initial, patterns);
 
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
@@ -114,7 +104,7 @@ juce::File JucePromptService::runFileToSave (const juce::String& title, const ju
                                              const juce::String& patterns)
 {
     if (! hasDisplay())
-        return {};
+        return PromptService::runFileToSave (title, initial, patterns);
 
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
@@ -123,7 +113,7 @@ juce::File JucePromptService::runFileToSave (const juce::String& title, const ju
 juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
 {
     if (! hasDisplay())
-        return {};
+        return PromptService::runFolder (title, initial);
 
     juce::FileChooser chooser (title, initial);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
@@ -132,18 +122,11 @@ juce::File JucePromptService::runFolder (const juce::String& title, const juce::
 void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
                                      std::function<bool()> isFinished)
 {
+    if (! hasDisplay())
+        return PromptService::runProgress (title, message, std::move (isFinished));
+
     if (isFinished())
         return;
-
-    if (! hasDisplay())
-    {
-        printPrompt (title, message);
-
-        while (! isFinished())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
-        return;
-    }
 
     double endless = -1.0;
     juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon);

@@ -6,7 +6,7 @@ class VexaPluginInstance;
 
 /** The editor of a DSP plug-in: the generic list of its parameters, at the fixed size its manifest gives.
 
-    The only user-interface code of the plug-in format.
+    The plug-in format makes editors through the maker VexaHost holds; installInHost makes this class that maker.
 */
 class VexaPluginEditor : public juce::GenericAudioProcessorEditor
 {
@@ -15,6 +15,9 @@ public:
     VexaPluginEditor (VexaPluginInstance& plugin, int width, int height);
 
     ~VexaPluginEditor() override;
+
+    /** From now on every DSP plug-in's editor is one of these. Message thread. */
+    static void installInHost();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginEditor)

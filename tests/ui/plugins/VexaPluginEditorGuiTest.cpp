@@ -1,15 +1,17 @@
 #include "platform/plugins/VexaHost.h"
-#include "platform/plugins/VexaPluginEditor.h"
-
-#include "VexaPluginFixtures.h"
+#include "tests/platform/VexaPluginFixtures.h"
+#include "ui/plugins/VexaPluginEditor.h"
 
 #include <gtest/gtest.h>
 
 class VexaPluginEditorGuiTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { VexaPluginEditor::installInHost(); }
+
     void TearDown() override
     {
+        VexaHost::setEditorMaker (nullptr);
         VexaHost::setEditKnobMode (0);
         VexaHost::setPluginBarSettingReader (nullptr);
     }
