@@ -7,21 +7,24 @@
 
 #include "mixer/CMxMixer.h"
 #include "mixer/MixerPluginManager.h"
-#include "mixer/PlugInsViewportBase.h"
+#include "mixer/PluginWindowControl.h"
 #include "ui/PluginWindow.h"
 #include "mixer/RunTestCommand.h"
 #include "model/CMxBase.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
-#include "platform/desktop/DesktopIntegration.h"
+#include "ui/window/DesktopWindows.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/memory/HeapRetention.h"
 #include "platform/paths/Paths.h"
+#include "platform/plugins/VexaHost.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/names/ChannelNames.h"
+#include "ui/plugins/VexaPluginEditor.h"
+#include "ui/prompt/JucePromptService.h"
 
 #include <iostream>
 
@@ -115,7 +118,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     loopWaker = std::make_unique<MessageLoopWaker>();
     QuitSignals::install ([this] { systemRequestedQuit(); });
 
-    PlugInsViewportBase::setPluginBarDisabled (true);
+    PluginWindowControl::SetPluginBarDisabled (true);
     installSleepNotifications();
 
     lookAndFeel = std::make_unique<VexaLookAndFeel>();
@@ -196,9 +199,11 @@ bool VexaKorvalaApp::startSingleInstance()
 void VexaKorvalaApp::installProgramServices()
 {
     ApplicationServices::install (std::make_unique<VexaKorvalaAppServices>());
+    replacedPrompts = PromptService::install (std::make_unique<JucePromptService>());
+    VexaPluginEditor::installInHost();
     PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
                                  [] (const juce::KeyPress& key)
-                                 { return DesktopIntegration::passKeystrokeToDAW (key); } });
+                                 { return DesktopWindows::passKeystrokeToDAW (key); } });
     CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
                                    { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
     MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
@@ -209,6 +214,8 @@ void VexaKorvalaApp::removeProgramServices()
     MixerServer::SetPipeServerFactory (nullptr);
     CMxMixer::SetDestinationNamer (nullptr);
     PluginWindow::SetServices ({});
+    VexaHost::setEditorMaker (nullptr);
+    PromptService::install (std::move (replacedPrompts));
     ApplicationServices::install (nullptr);
 }
 
@@ -510,7 +517,7 @@ void VexaKorvalaApp::showMixerWindow()
     if (mixerWindows != nullptr)
         mixerWindows->showMixerWindow();
     else
-        DesktopIntegration::activateApplication();
+        DesktopWindows::activateApplication();
 }
 
 void VexaKorvalaApp::invokeShowMixerWindow()
@@ -539,7 +546,7 @@ void VexaKorvalaApp::fitMixerWindowToScreen()
 
 void VexaKorvalaApp::showSettingsWindow()
 {
-    DesktopIntegration::activateApplication();
+    DesktopWindows::activateApplication();
 
     if (settingsWindows != nullptr)
         settingsWindows->showSettingsWindow();

@@ -20,6 +20,7 @@
 #include <memory>
 
 class MessageLoopWaker;
+class PromptService;
 class VexaLookAndFeel;
 
 /** The application object: it owns the process-wide objects of the user interface (command manager, undo manager,
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<KorvalaWindowManager> mixerWindows;
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<MessageLoopWaker> loopWaker;
+    std::unique_ptr<PromptService> replacedPrompts; ///< the prompt service in use before the program's, put back last
     CMxCallbackHandle clientDataHandle = nullptr;
     juce::File sessionToLoadAtStart;
     juce::String testLineAtStart;

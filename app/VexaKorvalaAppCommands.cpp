@@ -5,6 +5,7 @@
 #include "ui/PluginWindow.h"
 #include "engine/MixerServer.h"
 #include "platform/desktop/DesktopIntegration.h"
+#include "ui/window/DesktopWindows.h"
 
 namespace
 {
@@ -155,7 +156,7 @@ bool VexaKorvalaApp::perform (const InvocationInfo& info)
         case AppCommandIDs::fitMixerWindowToScreen: fitMixerWindowToScreen(); return true;
 
         case AppCommandIDs::showRackWindows:
-            DesktopIntegration::activateApplication();
+            DesktopWindows::activateApplication();
             CreateWindows();
             return true;
 

@@ -1,35 +1,120 @@
 # Helpers shared by every project target.
 
-# Warnings and settings for project code (never for JUCE's own sources).
+# The layers, lowest first. Each is the folder of the same name and the static library korvala_<layer>, which may
+# link only layers before it here. It sees the headers of its own folder and of the layers it links, directly or
+# through others, and nothing else (korvala_add_layer). cmake/check-layers holds every source file to the same rule
+# and keeps windows and the GUI modules of JUCE out of the layers below ui.
+set(KORVALA_LAYERS platform sdk device model mixer engine remote ui rack app)
+
+# The first layer that makes windows and components.
+set(KORVALA_FIRST_WINDOWED_LAYER ui)
+
+# The plug-in host's files: below ui, only these include juce_audio_processors (which brings the editor base class
+# with it). A path ending in "/" stands for everything under it.
+set(KORVALA_PLUGIN_HOST_FILES
+    platform/plugins/
+    mixer/AudioPluginInstanceRegistry.h
+    mixer/CMxEffect.h
+    mixer/CMxParameter.h
+    mixer/CMxPluginHelper.h
+    mixer/CMxPluginHelperGraph.h
+    mixer/MixerKnownPluginList.h
+    mixer/MixerPluginManager.h
+    mixer/StEffectLoader.h)
+
+# Warnings and settings for project code outside the layers (tests, tools, benchmarks), which sees the whole tree.
 function(korvala_project_settings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# A static library of project code made of every source file under the given folders, except the files
-# named in EXCLUDE (paths relative to the project). Globbing keeps each folder's list in one place as code arrives.
-function(korvala_add_library target)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;LINK;EXCLUDE" ${ARGN})
-    set(sources)
-    foreach(folder IN LISTS ARG_FOLDERS)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS
-            "${PROJECT_SOURCE_DIR}/${folder}/*.cpp"
-            "${PROJECT_SOURCE_DIR}/${folder}/*.h")
-        list(APPEND sources ${found})
+# The include root of a layer: a folder of links to the folders the layer sees, so that an include of any other
+# project folder does not compile.
+function(korvala_layer_include_root layer result)
+    set(${result} "${PROJECT_BINARY_DIR}/layer-roots/${layer}" PARENT_SCOPE)
+endfunction()
+
+# Warnings and the include root for a target made of a layer's code.
+function(korvala_layer_settings target layer)
+    korvala_layer_include_root(${layer} root)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_include_directories(${target} PRIVATE ${root})
+endfunction()
+
+# The static library korvala_<layer> of every source file under the layer's folder, except the files named in
+# EXCLUDE (paths relative to the project). Globbing keeps the folder's list in one place as code arrives. LINK
+# names the libraries it links; the project's layers among them must come before it in KORVALA_LAYERS.
+function(korvala_add_layer layer)
+    cmake_parse_arguments(ARG "" "" "LINK;EXCLUDE" ${ARGN})
+    list(FIND KORVALA_LAYERS ${layer} position)
+    if(position EQUAL -1)
+        message(FATAL_ERROR "${layer} is not a layer (KORVALA_LAYERS)")
+    endif()
+
+    set(seen ${layer})
+    foreach(library IN LISTS ARG_LINK)
+        if(NOT library MATCHES "^korvala_(.+)$" OR NOT CMAKE_MATCH_1 IN_LIST KORVALA_LAYERS)
+            continue()
+        endif()
+        set(linked ${CMAKE_MATCH_1})
+        list(FIND KORVALA_LAYERS ${linked} linked_position)
+        if(NOT linked_position LESS position)
+            message(FATAL_ERROR "korvala_${layer} links ${library}, which is not below it (KORVALA_LAYERS)")
+        endif()
+        get_property(linked_seen GLOBAL PROPERTY KORVALA_LAYER_SEES_${linked})
+        list(APPEND seen ${linked_seen})
     endforeach()
+    list(REMOVE_DUPLICATES seen)
+    set_property(GLOBAL PROPERTY KORVALA_LAYER_SEES_${layer} ${seen})
+
+    korvala_layer_include_root(${layer} root)
+    file(GLOB old_links LIST_DIRECTORIES true "${root}/*")
+    if(old_links)
+        file(REMOVE ${old_links})
+    endif()
+    file(MAKE_DIRECTORY ${root})
+    foreach(folder IN LISTS seen)
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+    endforeach()
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${PROJECT_SOURCE_DIR}/${layer}/*.cpp"
+        "${PROJECT_SOURCE_DIR}/${layer}/*.h")
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${excluded}")
     endforeach()
-    # A layer whose code has not arrived yet is an interface library, so its dependants already link.
-    if(NOT sources)
-        add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
-        target_link_libraries(${target} INTERFACE ${ARG_LINK})
-        return()
+
+    add_library(korvala_${layer} STATIC ${sources})
+    korvala_layer_settings(korvala_${layer} ${layer})
+    target_link_libraries(korvala_${layer} PUBLIC ${ARG_LINK})
+endfunction()
+
+# Writes what cmake/check-layers needs to know of the layers into the build folder, and runs it over the tree.
+# Called once every layer is added.
+function(korvala_check_layers)
+    set(rules "{\n  \"layers\": [")
+    set(separator "")
+    foreach(layer IN LISTS KORVALA_LAYERS)
+        get_property(seen GLOBAL PROPERTY KORVALA_LAYER_SEES_${layer})
+        list(JOIN seen "\", \"" seen_text)
+        string(APPEND rules "${separator}\n    { \"name\": \"${layer}\", \"sees\": [\"${seen_text}\"] }")
+        set(separator ",")
+    endforeach()
+    list(JOIN KORVALA_PLUGIN_HOST_FILES "\", \"" host_text)
+    string(APPEND rules "\n  ],\n  \"firstWindowedLayer\": \"${KORVALA_FIRST_WINDOWED_LAYER}\",\n"
+                        "  \"pluginHostFiles\": [\"${host_text}\"]\n}\n")
+    set(rules_file "${PROJECT_BINARY_DIR}/layer-rule.json")
+    file(WRITE ${rules_file} "${rules}")
+    set(KORVALA_LAYER_RULE_FILE ${rules_file} PARENT_SCOPE)
+
+    execute_process(
+        COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/cmake/check-layers" ${rules_file} ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE report
+        ERROR_VARIABLE report
+        RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "The layer rule is broken:\n${report}")
     endif()
-    add_library(${target} STATIC ${sources})
-    korvala_project_settings(${target})
-    target_link_libraries(${target} PUBLIC ${ARG_LINK})
 endfunction()
 
 # The test binaries of one folder under tests/, linked with the shared test support. Files named *GuiTest.cpp

@@ -2,7 +2,6 @@
 
 #include "device/Vexa2Settings.h"
 #include "mixer/AudioPluginInstanceRegistry.h"
-#include "mixer/PlugInsViewportBase.h"
 #include "mixer/PluginWindowControl.h"
 #include "mixer/StEffectLoader.h"
 #include "model/MixerSessionXml.h"
@@ -56,7 +55,7 @@ MixerPluginManager* MixerPluginManager::instance = nullptr;
 MixerPluginManager::ScopedPluginBarSetting::ScopedPluginBarSetting()
     : remembered (GetPluginBarDisabledSetting())
 {
-    SetPluginBarDisabledSetting (PlugInsViewportBase::getPluginBarDisabled());
+    SetPluginBarDisabledSetting (PluginWindowControl::GetPluginBarDisabled());
 }
 
 MixerPluginManager::ScopedPluginBarSetting::~ScopedPluginBarSetting()

@@ -1,6 +1,6 @@
 #include "mixer/PluginWindowControl.h"
 
-#include "mixer/PlugInsViewportBase.h"
+#include "mixer/PluginEditorHolder.h"
 #include "platform/plugins/VexaHost.h"
 
 namespace
@@ -10,6 +10,8 @@ PluginWindowControl::WindowClosers& installedClosers()
     static PluginWindowControl::WindowClosers closers;
     return closers;
 }
+
+bool pluginBarDisabled = false;
 } // namespace
 
 void PluginWindowControl::SetWindowClosers (WindowClosers closers)
@@ -22,7 +24,7 @@ void PluginWindowControl::CloseWindowsFor (juce::AudioProcessor* plugin)
     if (auto& close = installedClosers().closeWindowsFor)
         close (plugin);
     else
-        PlugInsViewportBase::closeEditorsFor (plugin);
+        PluginEditorHolder::closeEditorsFor (plugin);
 }
 
 void PluginWindowControl::CloseAll()
@@ -30,7 +32,17 @@ void PluginWindowControl::CloseAll()
     if (auto& close = installedClosers().closeAll)
         close();
     else
-        PlugInsViewportBase::closeAllEditors();
+        PluginEditorHolder::closeAllEditors();
+}
+
+bool PluginWindowControl::GetPluginBarDisabled()
+{
+    return pluginBarDisabled;
+}
+
+void PluginWindowControl::SetPluginBarDisabled (bool disabled)
+{
+    pluginBarDisabled = disabled;
 }
 
 void setVSTEditKnobMode (int mode)

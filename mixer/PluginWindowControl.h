@@ -8,14 +8,15 @@ class AudioProcessor;
 }
 
 /** The plug-in editor windows as the rest of the engine reaches them, without user-interface headers: closing
-    the windows of a plug-in before it is deleted, and the edit-knob mode plug-ins receive before their editors
-    are made.
+    the windows of a plug-in before it is deleted, and the edit-knob mode and plug-in-bar flag in force while
+    editors are made.
 
     The user interface's plug-in windows install their closers when the first window opens. Until then no window
-    exists, and closing only makes every rack viewport drop its editors. Message thread only. */
+    exists, and closing only makes every registered editor holder (the rack's viewports) drop its editors.
+    Message thread only. */
 namespace PluginWindowControl
 {
-/** How the user interface closes its plug-in windows; each closer also makes the rack viewports drop their
+/** How the user interface closes its plug-in windows; each closer also makes every editor holder drop its
     editors. */
 struct WindowClosers
 {
@@ -29,11 +30,18 @@ struct WindowClosers
 /** Installs the user interface's closers (empty ones: none). */
 void SetWindowClosers (WindowClosers closers);
 
-/** Deletes every plug-in window that shows the plug-in, then every rack viewport drops its editor of it. */
+/** Deletes every plug-in window that shows the plug-in, then every editor holder drops its editor of it. */
 void CloseWindowsFor (juce::AudioProcessor* plugin);
 
-/** Deletes every plug-in window, then every rack viewport drops all its editors. */
+/** Deletes every plug-in window, then every editor holder drops all its editors. */
 void CloseAll();
+
+/** The process-wide plug-in-bar flag: what the driver setting "PluginBarDisabled" holds while plug-ins and their
+    editors are made. False until set; the application sets it at start. */
+bool GetPluginBarDisabled();
+
+/** Sets the plug-in-bar flag. */
+void SetPluginBarDisabled (bool disabled);
 } // namespace PluginWindowControl
 
 /** Sets the process-wide edit-knob mode (0 circular, 1 relative circular, 2 linear) that each plug-in receives just

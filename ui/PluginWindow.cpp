@@ -1,7 +1,7 @@
 #include "ui/PluginWindow.h"
 
 #include "mixer/MixerPluginManager.h"
-#include "mixer/PlugInsViewportBase.h"
+#include "mixer/PluginEditorHolder.h"
 #include "mixer/PluginWindowControl.h"
 
 namespace
@@ -230,7 +230,7 @@ void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
                 delete windows[i];
     }
 
-    PlugInsViewportBase::closeEditorsFor (plugin);
+    PluginEditorHolder::closeEditorsFor (plugin);
 }
 
 void PluginWindow::CloseAll()
@@ -244,7 +244,7 @@ void PluginWindow::CloseAll()
                 delete windows[i];
     }
 
-    PlugInsViewportBase::closeAllEditors();
+    PluginEditorHolder::closeAllEditors();
 }
 
 void PluginWindow::ShowAll()

@@ -28,23 +28,22 @@ void DawKeystrokes::setTarget (std::unique_ptr<KeystrokeTarget> target)
     currentTarget = std::move (target);
 }
 
-bool DawKeystrokes::passKeystrokeToDAW (const juce::KeyPress& key)
+bool DawKeystrokes::passKeystrokeToDAW (const Keystroke& key)
 {
     const auto window = getTarget().findWindowOfClass (getHostWindowClasses());
     return window != 0 && postKeystrokeToWindow (window, key);
 }
 
-bool DawKeystrokes::postKeystrokeToWindow (uint64_t window, const juce::KeyPress& key)
+bool DawKeystrokes::postKeystrokeToWindow (uint64_t window, const Keystroke& key)
 {
     auto& target = getTarget();
-    auto character = key.getKeyCode();
-    const auto modifiers = key.getModifiers();
-    bool shift = modifiers.isShiftDown();
+    auto character = key.character;
+    auto flags = key.flags;
 
     if (character >= 'A' && character <= 'Z')
     {
         character += 'a' - 'A';
-        shift = true;
+        flags |= shiftFlag;
     }
 
     const auto keyCode = target.getKeyCodeForCharacter (character);
@@ -52,16 +51,5 @@ bool DawKeystrokes::postKeystrokeToWindow (uint64_t window, const juce::KeyPress
     if (keyCode == KeyTable::noKey)
         return false;
 
-    uint32_t flags = 0;
-
-    if (shift)
-        flags |= shiftFlag;
-    if (modifiers.isCtrlDown())
-        flags |= controlFlag;
-    if (modifiers.isAltDown())
-        flags |= optionFlag;
-    if (modifiers.isCommandDown())
-        flags |= commandFlag;
-
-    return target.postKeyEvent (window, keyCode, target.isHeld (key), flags);
+    return target.postKeyEvent (window, keyCode, key.held, flags);
 }

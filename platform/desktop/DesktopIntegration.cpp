@@ -1,6 +1,5 @@
 #include "DesktopIntegration.h"
 
-#include "DawKeystrokes.h"
 #include "DesktopEntry.h"
 #include "ProgramLauncher.h"
 #include "TickClock.h"
@@ -23,25 +22,6 @@ juce::File findMeterApplicationEntry()
     return {};
 }
 } // namespace
-
-void DesktopIntegration::activateApplication()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    juce::Array<juce::Component*> windows;
-
-    // Desktop components are listed back to front: raising them in that order keeps their order.
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window->isVisible())
-            windows.add (window);
-
-    for (auto* window : windows)
-        window->toFront (window == windows.getLast());
-}
-
-bool DesktopIntegration::passKeystrokeToDAW (const juce::KeyPress& key)
-{
-    return DawKeystrokes::passKeystrokeToDAW (key);
-}
 
 bool DesktopIntegration::launchMeterApplication()
 {

@@ -1,20 +1,15 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 
-/** The program's ties to the desktop that are single calls: bringing the program forward, keys to a DAW, the
-    meter application, the alert panel and the coarse clock. All run on the message thread. */
+/** The program's ties to the desktop that are single calls and need no window: the meter application, the alert
+    panel and the coarse clock. Bringing the windows forward and handing keys to a DAW belong to the user interface
+    (DesktopWindows). All run on the message thread. */
 class DesktopIntegration
 {
 public:
-    /** Brings every visible window of the program to the front, the last one active with the focus. */
-    static void activateApplication();
-
-    /** Hands a key press the program does not use to a running DAW's window; true when it was posted. */
-    static bool passKeystrokeToDAW (const juce::KeyPress& key);
-
     /** Starts the meter application: "Gaugewell & Control Panel.app" in the tools folder when it exists, else
         the application whose desktop entry is "com.brenmoor.gaugewell.desktop". On failure it shows the alert
         "Unable to launch Gaugewell" and answers false. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 
@@ -18,9 +18,6 @@ public:
 
     /** The key code that types the character without modifiers; KeyTable::noKey when none does. */
     virtual uint16_t getKeyCodeForCharacter (int character) = 0;
-
-    /** True when the key is held now with exactly its modifiers. */
-    virtual bool isHeld (const juce::KeyPress& key) = 0;
 
     /** Posts one key-down (or key-up) event with the flags to that window only; true when posted. */
     virtual bool postKeyEvent (uint64_t window, uint16_t keyCode, bool keyDown, uint32_t flags) = 0;

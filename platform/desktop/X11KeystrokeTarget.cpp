@@ -9,9 +9,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-// Xlib's event-type macro would hide juce::KeyPress below.
-#undef KeyPress
-
 namespace
 {
 std::vector<Window> managedWindows (Display* display)
@@ -116,11 +113,6 @@ uint16_t X11KeystrokeTarget::getKeyCodeForCharacter (int character)
     }
 
     return keyTable.getKeyCodeForCharacter (character);
-}
-
-bool X11KeystrokeTarget::isHeld (const juce::KeyPress& key)
-{
-    return key.isCurrentlyDown();
 }
 
 bool X11KeystrokeTarget::postKeyEvent (uint64_t window, uint16_t keyCode, bool keyDown, uint32_t flags)

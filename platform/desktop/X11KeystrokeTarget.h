@@ -18,7 +18,6 @@ public:
 
     uint64_t findWindowOfClass (const juce::StringArray& windowClasses) override;
     uint16_t getKeyCodeForCharacter (int character) override;
-    bool isHeld (const juce::KeyPress& key) override;
     bool postKeyEvent (uint64_t window, uint16_t keyCode, bool keyDown, uint32_t flags) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "VexaHost.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -8,6 +10,12 @@ namespace
 std::atomic<int> editKnobMode { 0 };
 std::mutex readerLock;
 std::function<bool()> pluginBarReader;
+
+VexaHost::EditorMaker& installedEditorMaker()
+{
+    static VexaHost::EditorMaker maker;
+    return maker;
+}
 } // namespace
 
 void VexaHost::setEditKnobMode (int mode)
@@ -45,4 +53,16 @@ std::optional<bool> VexaHost::readPluginBarSetting()
         return std::nullopt;
 
     return reader();
+}
+
+void VexaHost::setEditorMaker (EditorMaker maker)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    installedEditorMaker() = std::move (maker);
+}
+
+const VexaHost::EditorMaker& VexaHost::getEditorMaker()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return installedEditorMaker();
 }

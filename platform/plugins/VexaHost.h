@@ -7,6 +7,13 @@
 #include <functional>
 #include <optional>
 
+namespace juce
+{
+class AudioProcessorEditor;
+}
+
+class VexaPluginInstance;
+
 /** Process-wide state of the host side of the DSP plug-in format: what a host shares with all its plug-ins.
 
     - The edit-knob mode (0 circular, 1 relative circular, 2 linear) that every plug-in receives just before its
@@ -14,6 +21,8 @@
     - The one time-information record all plug-ins read; insert chains write the tempo into it.
     - A reader of the driver setting "PluginBarDisabled", so each plug-in can note what it saw while it was made and
       while its editor was made (the host sets that setting around both). Without a reader nothing is noted.
+    - The maker of the plug-ins' editors, which the user interface installs; without one no plug-in makes an
+      editor.
 */
 class VexaHost
 {
@@ -32,4 +41,13 @@ public:
 
     /** What the installed reader answers now; empty without a reader. */
     static std::optional<bool> readPluginBarSetting();
+
+    /** Makes the editor of a plug-in at the size its manifest gives (the caller owns it). */
+    using EditorMaker = std::function<juce::AudioProcessorEditor* (VexaPluginInstance& plugin, int width, int height)>;
+
+    /** Installs the maker of editors (null removes it). Message thread. */
+    static void setEditorMaker (EditorMaker maker);
+
+    /** The installed maker of editors; null when none is installed. Message thread. */
+    static const EditorMaker& getEditorMaker();
 };

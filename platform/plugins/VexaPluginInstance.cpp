@@ -1,7 +1,6 @@
 #include "VexaPluginInstance.h"
 
 #include "VexaHost.h"
-#include "VexaPluginEditor.h"
 #include "VexaPluginParameter.h"
 
 #include <cstring>
@@ -380,12 +379,14 @@ bool VexaPluginInstance::producesMidi() const
 
 juce::AudioProcessorEditor* VexaPluginInstance::createEditor()
 {
-    if (! hasEditor())
+    const auto& makeEditor = VexaHost::getEditorMaker();
+
+    if (! hasEditor() || makeEditor == nullptr)
         return nullptr;
 
     setEditKnobMode (VexaHost::getEditKnobMode());
     pluginBarAtEditor = VexaHost::readPluginBarSetting();
-    return new VexaPluginEditor (*this, manifest.editorWidth, manifest.editorHeight);
+    return makeEditor (*this, manifest.editorWidth, manifest.editorHeight);
 }
 
 bool VexaPluginInstance::hasEditor() const

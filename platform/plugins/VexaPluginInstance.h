@@ -156,7 +156,10 @@ public:
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
+    /** Sends the edit-knob mode, then has VexaHost's maker make the editor at the manifest's size; null when the
+        manifest gives no editor or no maker is installed. */
     juce::AudioProcessorEditor* createEditor() override;
+    /** True when the manifest gives an editor size. */
     bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;

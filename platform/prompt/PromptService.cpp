@@ -1,6 +1,8 @@
 #include "PromptService.h"
 
-#include "JucePromptService.h"
+#include <juce_events/juce_events.h>
+
+#include <iostream>
 
 namespace
 {
@@ -11,6 +13,11 @@ std::unique_ptr<PromptService>& installedService()
 }
 
 int openPrompts = 0;
+
+void printPrompt (const juce::String& title, const juce::String& message)
+{
+    std::cout << "***** " << title << (message.isNotEmpty() ? ": " + message : juce::String()) << std::endl;
+}
 } // namespace
 
 /** Counts a prompt as open for its lifetime. */
@@ -26,7 +33,7 @@ PromptService& PromptService::get()
     auto& service = installedService();
 
     if (service == nullptr)
-        service = std::make_unique<JucePromptService>();
+        service = std::make_unique<PromptService>();
 
     return *service;
 }
@@ -76,6 +83,39 @@ int PromptService::runSaveModifiedSession (const juce::String&, const juce::Stri
                                            const juce::StringArray& buttons)
 {
     return runQuestion (Icon::question, {}, message, buttons);
+}
+
+int PromptService::runQuestion (Icon, const juce::String& title, const juce::String& message, const juce::StringArray&)
+{
+    printPrompt (title, message);
+    return 0;
+}
+
+juce::File PromptService::runFileToOpen (const juce::String&, const juce::File&, const juce::String&)
+{
+    return {};
+}
+
+juce::File PromptService::runFileToSave (const juce::String&, const juce::File&, const juce::String&)
+{
+    return {};
+}
+
+juce::File PromptService::runFolder (const juce::String&, const juce::File&)
+{
+    return {};
+}
+
+void PromptService::runProgress (const juce::String& title, const juce::String& message,
+                                 std::function<bool()> isFinished)
+{
+    if (isFinished())
+        return;
+
+    printPrompt (title, message);
+
+    while (! isFinished())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }
 
 juce::File PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,

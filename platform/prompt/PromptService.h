@@ -7,9 +7,11 @@
 
 /** The one way the program asks the user something: alerts, questions, file choosers and modal progress.
 
-    Callers use the public operations; an implementation supplies the protected ones. The service installed by
-    default shows JUCE windows; tests install a scripted service so nothing blocks without a display. Every
-    operation runs on the message thread and returns when the prompt has closed.
+    Callers use the public operations; an implementation supplies the protected ones. This class's own answers
+    show nothing: a question is written to standard output and takes its first button, a chooser is cancelled and
+    progress runs the message loop until it is finished. The program installs the user interface's windowed
+    service at start; tests install a scripted service so nothing blocks without a display. Every operation runs
+    on the message thread and returns when the prompt has closed.
 */
 class PromptService
 {
@@ -25,7 +27,7 @@ public:
     virtual ~PromptService() = default;
 
     //==============================================================================
-    /** The service in use; the JUCE one unless another was installed. */
+    /** The service in use; this class's own unless another was installed. */
     static PromptService& get();
 
     /** Replaces the service in use and returns the one it replaces (null when none was made yet). Passing
@@ -69,18 +71,22 @@ public:
 
 protected:
     //==============================================================================
+    /** Writes the title and message to standard output and answers the first button. */
     virtual int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                             const juce::StringArray& buttons) = 0;
+                             const juce::StringArray& buttons);
     /** Asks the modified-session question; by default as an ordinary question. */
     virtual int runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
                                         const juce::StringArray& buttons);
+    /** The choosers answer an invalid File (cancelled). */
     virtual juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
-                                      const juce::String& patterns) = 0;
+                                      const juce::String& patterns);
     virtual juce::File runFileToSave (const juce::String& title, const juce::File& initial,
-                                      const juce::String& patterns) = 0;
-    virtual juce::File runFolder (const juce::String& title, const juce::File& initial) = 0;
+                                      const juce::String& patterns);
+    virtual juce::File runFolder (const juce::String& title, const juce::File& initial);
+    /** Unless already finished, writes the title and message to standard output and runs the message loop until
+        isFinished answers true. */
     virtual void runProgress (const juce::String& title, const juce::String& message,
-                              std::function<bool()> isFinished) = 0;
+                              std::function<bool()> isFinished);
 
 private:
     class OpenPrompt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mixer/PlugInsViewportBase.h"
+#include "rack/views/PlugInsViewportBase.h"
 #include "rack/views/PlugInScrollArea.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -13,7 +13,7 @@
 #include "rack/views/Rack_LookAndFeel.h"
 #include "rack/views/Rack_Window.h"
 
-#include "remote/JSrvr_Server.h"
+#include "ui/automation/JSrvr_Server.h"
 
 #include <map>
 #include <memory>

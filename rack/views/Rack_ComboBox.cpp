@@ -2,8 +2,8 @@
 
 #include "rack/views/Rack_Images.h"
 #include "rack/views/Rack_LookAndFeel.h"
-#include "remote/JSrvr_PropertyID.h"
 #include "remote/Ntwk_Command.h"
+#include "ui/automation/JSrvr_PropertyID.h"
 
 Rack_ComboBox::Rack_ComboBox()
     : juce::ComboBox (juce::String())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/JSrvr_Object.h"
+#include "ui/automation/JSrvr_Object.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,8 @@
 #include "HostingTestFixtures.h"
 
 #include "mixer/AudioPluginInstanceRegistry.h"
-#include "mixer/PlugInsViewportBase.h"
+#include "mixer/PluginEditorHolder.h"
+#include "mixer/PluginWindowControl.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginFormat.h"
@@ -41,10 +42,13 @@ juce::String hexId (const char* fourCharacters)
     return juce::String::toHexString (VexaPluginManifest::uniqueIdFromText (fourCharacters));
 }
 
-/** A viewport that records which editors it was asked to remove. */
-class RecordingViewport : public PlugInsViewportBase
+/** A holder of editors that records which editors it was asked to remove. */
+class RecordingHolder : public PluginEditorHolder
 {
 public:
+    RecordingHolder() { add (*this); }
+    ~RecordingHolder() override { remove (*this); }
+
     void removeEditor (juce::AudioProcessor* instance) override { removed.push_back (instance); }
     void removeAllEditors() override { ++removedAll; }
 
@@ -220,7 +224,7 @@ TEST_F (MixerPluginManagerTest, PluginsAreMadeWithThePluginBarFlagAndTheUsersSet
 
     for (const bool flag : { true, false })
     {
-        PlugInsViewportBase::setPluginBarDisabled (flag);
+        PluginWindowControl::SetPluginBarDisabled (flag);
         store (flag ? 0 : 7);
 
         const auto plugin = manager().CreatePluginByName ("Gate");
@@ -235,7 +239,7 @@ TEST_F (MixerPluginManagerTest, PluginsAreMadeWithThePluginBarFlagAndTheUsersSet
         EXPECT_EQ (GetPluginBarDisabledSetting(), ! flag);
     }
 
-    PlugInsViewportBase::setPluginBarDisabled (false);
+    PluginWindowControl::SetPluginBarDisabled (false);
 }
 
 TEST_F (MixerPluginManagerTest, ChannelPluginsAndTheOneAlertWhenTheyAreMissing)
@@ -280,15 +284,15 @@ TEST_F (MixerPluginManagerTest, ClipboardAndClonesCarryTheState)
     EXPECT_EQ (manager().GetClipboardKind(), 2);
 }
 
-TEST_F (MixerPluginManagerTest, DeletingAPluginClosesEveryViewportEditorAndLeavesTheRegistry)
+TEST_F (MixerPluginManagerTest, DeletingAPluginClosesEveryHeldEditorAndLeavesTheRegistry)
 {
-    RecordingViewport viewport;
+    RecordingHolder holder;
     auto plugin = makeKnown ("EQ");
     auto* raw = plugin.get();
     AudioPluginInstanceRegistry::registerInstance (raw);
 
     MixerPluginManager::DeleteInstance (std::move (plugin));
 
-    EXPECT_EQ (viewport.removed, std::vector<juce::AudioProcessor*> { raw });
+    EXPECT_EQ (holder.removed, std::vector<juce::AudioProcessor*> { raw });
     EXPECT_FALSE (AudioPluginInstanceRegistry::isRegistered (raw));
 }

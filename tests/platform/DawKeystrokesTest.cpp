@@ -33,7 +33,6 @@ public:
     struct State
     {
         std::vector<std::pair<juce::String, uint64_t>> windows;
-        bool held = true;
         std::vector<Posted> posted;
     };
 
@@ -52,8 +51,6 @@ public:
     {
         return table.getKeyCodeForCharacter (character);
     }
-
-    bool isHeld (const juce::KeyPress&) override { return state.held; }
 
     bool postKeyEvent (uint64_t window, uint16_t keyCode, bool keyDown, uint32_t flags) override
     {
@@ -80,7 +77,7 @@ protected:
 TEST_F (DawKeystrokesTest, NoDawRunningPostsNothing)
 {
     state.windows = { { "xterm", 5 }, { "Korvala", 6 } };
-    EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW (juce::KeyPress ('a')));
+    EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW ({ 'a', 0, true }));
     EXPECT_TRUE (state.posted.empty());
 }
 
@@ -88,38 +85,35 @@ TEST_F (DawKeystrokesTest, KeysGoToTheFirstDawWindow)
 {
     state.windows = { { "xterm", 5 }, { DawKeystrokes::getHostWindowClasses()[3], 7 },
                       { DawKeystrokes::getHostWindowClasses()[0], 8 } };
-    const auto shift = juce::ModifierKeys::shiftModifier;
-    const auto ctrl = juce::ModifierKeys::ctrlModifier;
-    const auto alt = juce::ModifierKeys::altModifier;
+    const auto shift = DawKeystrokes::shiftFlag;
+    const auto modifiers = DawKeystrokes::controlFlag | DawKeystrokes::commandFlag | DawKeystrokes::optionFlag;
 
     struct Case
     {
-        juce::KeyPress key;
-        bool held;
+        DawKeystrokes::Keystroke key;
         Posted expected;
     };
 
     const Case cases[] = {
-        { juce::KeyPress ('a'), true, { 7, 10, true, 0 } },
-        { juce::KeyPress ('A'), true, { 7, 10, true, DawKeystrokes::shiftFlag } },     // upper case: key a with Shift
-        { juce::KeyPress ('b', juce::ModifierKeys (shift), 'B'), false, { 7, 11, false, DawKeystrokes::shiftFlag } },
-        { juce::KeyPress (' ', juce::ModifierKeys (ctrl | alt), 0), true,
-          { 7, 12, true, DawKeystrokes::controlFlag | DawKeystrokes::commandFlag | DawKeystrokes::optionFlag } },
-        { juce::KeyPress (juce::KeyPress::returnKey), true, { 7, 13, true, 0 } },
+        { { 'a', 0, true }, { 7, 10, true, 0 } },
+        { { 'A', 0, true }, { 7, 10, true, shift } }, // upper case: key a with Shift
+        { { 'A', modifiers, true }, { 7, 10, true, modifiers | shift } },
+        { { 'b', shift, false }, { 7, 11, false, shift } },
+        { { ' ', modifiers, true }, { 7, 12, true, modifiers } },
+        { { '\r', 0, true }, { 7, 13, true, 0 } },
     };
 
     for (const auto& c : cases)
     {
-        state.held = c.held;
         state.posted.clear();
-        EXPECT_TRUE (DawKeystrokes::passKeystrokeToDAW (c.key)) << c.key.getTextDescription();
-        EXPECT_EQ (state.posted, std::vector<Posted> { c.expected }) << c.key.getTextDescription();
+        EXPECT_TRUE (DawKeystrokes::passKeystrokeToDAW (c.key)) << c.key.character;
+        EXPECT_EQ (state.posted, std::vector<Posted> { c.expected }) << c.key.character;
     }
 
-    // A character no key types without modifiers posts nothing.
+    // A character no key types without modifiers posts nothing, nor does a key that types none.
     state.posted.clear();
-    EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW (juce::KeyPress ('z')));
-    EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW (juce::KeyPress (juce::KeyPress::F5Key)));
+    EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW ({ 'z', 0, true }));
+    EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW ({ 0x10000000 + 5, 0, true }));
     EXPECT_TRUE (state.posted.empty());
 }
 

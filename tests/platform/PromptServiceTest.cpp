@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <typeinfo>
+
 namespace
 {
 /** Installs a fresh scripted service for one test and puts the previous one back afterwards. */
@@ -107,4 +110,28 @@ TEST (PromptService, ProgressEndsWhenWorkPostedToTheMessageThreadSaysSo)
 
     PromptService::get().showProgressUntil ("Working", {}, [&] { return finished.load(); });
     EXPECT_TRUE (finished);
+}
+
+TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
+{
+    auto previous = PromptService::install (nullptr);
+    auto& prompts = PromptService::get();
+    EXPECT_EQ (typeid (prompts), typeid (PromptService));
+
+    std::atomic<bool> finished { false };
+    juce::MessageManager::callAsync ([&] { finished = true; });
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ (prompts.askQuestion (PromptService::Icon::warning, "Korvala", "Go on?", { "Go", "Stop" }), 0);
+    EXPECT_EQ (prompts.askToSaveModifiedSession ("Live", "Save Live?", { "Save", "Don't Save", "Cancel" }), 0);
+    prompts.showProgressUntil ("Working", {}, [&] { return finished.load(); });
+    const auto printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ (printed, "***** Korvala: Go on?\n***** : Save Live?\n***** Working\n");
+    EXPECT_TRUE (finished);
+    EXPECT_EQ (prompts.chooseFileToOpen ("Open", {}, "*.vexamix"), juce::File());
+    EXPECT_EQ (prompts.chooseFileToSave ("Save", {}, "*.vexamix"), juce::File());
+    EXPECT_EQ (prompts.chooseFolder ("Folder", {}), juce::File());
+
+    PromptService::install (std::move (previous));
 }

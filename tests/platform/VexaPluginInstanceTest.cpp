@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -383,4 +384,39 @@ TEST (VexaPluginInstance, RefusesBadStateAndKeepsItsOwn)
     EXPECT_TRUE (plugin->getLastStateError().contains ("not a plug-in state chunk"));
 
     EXPECT_EQ (stateOf (*plugin), before);
+}
+
+TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
+{
+    auto plugin = makePlugin();
+    ASSERT_TRUE (plugin->hasEditor());
+    VexaHost::setEditKnobMode (2);
+
+    // Without a maker (no user interface) the plug-in still says it has an editor, but makes none and gets no
+    // edit-knob mode.
+    VexaHost::setEditorMaker (nullptr);
+    EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
+    EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
+
+    struct Request
+    {
+        VexaPluginInstance* plugin;
+        int width, height;
+    };
+    std::vector<Request> requests;
+    VexaHost::setEditorMaker ([&requests] (VexaPluginInstance& asking, int width, int height)
+                              {
+                                  requests.push_back ({ &asking, width, height });
+                                  return static_cast<juce::AudioProcessorEditor*> (nullptr);
+                              });
+
+    EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].plugin, plugin.get());
+    EXPECT_EQ (requests[0].width, 300);
+    EXPECT_EQ (requests[0].height, 200);
+    EXPECT_EQ (plugin->getReceivedEditKnobMode(), 2);
+
+    VexaHost::setEditorMaker (nullptr);
+    VexaHost::setEditKnobMode (0);
 }

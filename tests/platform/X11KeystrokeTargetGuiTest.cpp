@@ -7,19 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-// Xlib's event-type macros would hide juce::KeyPress below.
-constexpr int xKeyPress = KeyPress;
-#undef KeyPress
-
 namespace
 {
-/** The real target, with the key taken as held (JUCE's key state knows nothing of keys the test types). */
-class HeldKeyTarget : public X11KeystrokeTarget
-{
-public:
-    bool isHeld (const juce::KeyPress&) override { return true; }
-};
-
 /** A mapped top-level window of the given class that records its key events. */
 struct ClassWindow
 {
@@ -47,7 +36,7 @@ struct ClassWindow
         XEvent event;
 
         while (XCheckWindowEvent (display, window, KeyPressMask | KeyReleaseMask, &event))
-            keys.emplace_back (event.type == xKeyPress, event.xkey.keycode, event.xkey.state);
+            keys.emplace_back (event.type == KeyPress, event.xkey.keycode, event.xkey.state);
 
         return keys;
     }
@@ -67,13 +56,13 @@ TEST (X11KeystrokeTargetGuiTest, KeysReachTheDawWindowOnly)
         XSetInputFocus (display, mine.window, RevertToParent, CurrentTime);
         XSync (display, False);
 
-        DawKeystrokes::setTarget (std::make_unique<HeldKeyTarget>());
+        DawKeystrokes::setTarget (std::make_unique<X11KeystrokeTarget>());
 
         // No DAW yet: nothing is typed anywhere.
-        EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW (juce::KeyPress ('a')));
+        EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW ({ 'a', 0, true }));
 
         ClassWindow daw (display, DawKeystrokes::getHostWindowClasses()[2].toRawUTF8());
-        ASSERT_TRUE (DawKeystrokes::passKeystrokeToDAW (juce::KeyPress ('A')));
+        ASSERT_TRUE (DawKeystrokes::passKeystrokeToDAW ({ 'A', 0, true }));
 
         // Shift goes down around the key, and everything comes up again.
         const unsigned int a = XKeysymToKeycode (display, XK_a), shift = XKeysymToKeycode (display, XK_Shift_L);
@@ -91,7 +80,7 @@ TEST (X11KeystrokeTargetGuiTest, KeysReachTheDawWindowOnly)
         EXPECT_TRUE (mine.takeKeys().empty());
 
         // The shift is released again: a plain key now carries no modifier.
-        ASSERT_TRUE (DawKeystrokes::passKeystrokeToDAW (juce::KeyPress ('a')));
+        ASSERT_TRUE (DawKeystrokes::passKeystrokeToDAW ({ 'a', 0, true }));
         EXPECT_EQ (daw.takeKeys(), (std::vector<Key> { { true, a, 0u }, { false, a, 0u } }));
 
         DawKeystrokes::setTarget (nullptr);

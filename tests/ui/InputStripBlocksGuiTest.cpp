@@ -1,8 +1,10 @@
 #include "BlockTestFixture.h"
 
+#include "platform/plugins/VexaHost.h"
 #include "ui/blocks/KorvalaInputFader.h"
 #include "ui/blocks/KorvalaInputInserts.h"
 #include "ui/blocks/KorvalaInputOutputRoutingComp.h"
+#include "ui/plugins/VexaPluginEditor.h"
 
 namespace
 {
@@ -52,6 +54,7 @@ protected:
     void SetUp() override
     {
         BlockTest::SetUp();
+        VexaPluginEditor::installInHost();
         manager = MixerPluginManager::GetInstance();
         talvern = &mixerOfType (0);
         channel = &inputOn (*talvern, 4);
@@ -64,6 +67,7 @@ protected:
     {
         window.removeAllChildren();
         window.removeFromDesktop();
+        VexaHost::setEditorMaker (nullptr);
         BlockTest::TearDown();
     }
 

@@ -1,17 +1,22 @@
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "MessagePump.h"
-#include "mixer/PlugInsViewportBase.h"
-#include "ui/PluginWindow.h"
+#include "mixer/PluginEditorHolder.h"
 #include "mixer/PluginWindowControl.h"
 #include "platform/paths/Paths.h"
+#include "platform/plugins/VexaHost.h"
+#include "ui/PluginWindow.h"
+#include "ui/plugins/VexaPluginEditor.h"
 
 namespace
 {
-/** A viewport that counts the requests to drop all its editors. */
-class CountingViewport : public PlugInsViewportBase
+/** A holder of editors that counts the requests to drop all its editors. */
+class CountingHolder : public PluginEditorHolder
 {
 public:
+    CountingHolder() { add (*this); }
+    ~CountingHolder() override { remove (*this); }
+
     void removeEditor (juce::AudioProcessor*) override {}
     void removeAllEditors() override { ++removedAll; }
 
@@ -39,6 +44,7 @@ protected:
         };
         PluginWindow::SetServices (services);
         PluginWindow::LoadOptions();
+        VexaPluginEditor::installInHost();
     }
 
     void TearDown() override
@@ -47,6 +53,7 @@ protected:
         kept.clear();
         PluginWindow::SetServices ({});
         PluginWindow::LoadOptions();
+        VexaHost::setEditorMaker (nullptr);
         HostingTest::TearDown();
     }
 
@@ -83,7 +90,7 @@ protected:
 TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)
 {
     setVSTEditKnobMode (2);
-    PlugInsViewportBase::setPluginBarDisabled (true);
+    PluginWindowControl::SetPluginBarDisabled (true);
     auto* plugin = keep (makeKnown ("EQ"));
 
     auto* window = open (plugin);
@@ -108,7 +115,7 @@ TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)
 
     MixerPluginManager::DeleteInstance (kept.front().release());
     EXPECT_TRUE (PluginWindow::GetOpenWindows().isEmpty());
-    PlugInsViewportBase::setPluginBarDisabled (false);
+    PluginWindowControl::SetPluginBarDisabled (false);
     setVSTEditKnobMode (0);
 }
 
@@ -244,9 +251,9 @@ TEST_F (PluginWindowGuiTest, KeyPressesGoToTheDawWhenTheSettingAllows)
     EXPECT_EQ (passedKeys.size(), 1);
 }
 
-TEST_F (PluginWindowGuiTest, CloseAllClosesEveryWindowAndEveryViewportEditor)
+TEST_F (PluginWindowGuiTest, CloseAllClosesEveryWindowAndEveryHeldEditor)
 {
-    CountingViewport viewport;
+    CountingHolder holder;
     auto* first = keep (makeKnown ("EQ"));
     auto* second = keep (makeKnown ("Delay"));
     open (first)->setVisible (true);
@@ -255,7 +262,7 @@ TEST_F (PluginWindowGuiTest, CloseAllClosesEveryWindowAndEveryViewportEditor)
 
     PluginWindow::CloseAll();
     EXPECT_TRUE (PluginWindow::GetOpenWindows().isEmpty());
-    EXPECT_EQ (viewport.removedAll, 1);
+    EXPECT_EQ (holder.removedAll, 1);
     EXPECT_EQ (first->getActiveEditor(), nullptr);
 }
 

@@ -2,7 +2,7 @@
 
 #include "model/ApplicationServices.h"
 #include "model/CMxFileMgr.h"
-#include "platform/prompt/JucePromptService.h"
+#include "ui/prompt/JucePromptService.h"
 #include "ui/settings/SessionHasBeenModifiedContent.h"
 
 SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()

@@ -3,11 +3,11 @@
 #include "engine/MixerServer.h"
 #include "mixer/PluginWindowControl.h"
 #include "model/CMxValueBuffer.h"
-#include "platform/desktop/DesktopIntegration.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/widgets/ImageKnob.h"
+#include "ui/window/DesktopWindows.h"
 #include "ui/window/InputSectionComponent.h"
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/window/MainKorvalaComponentBoundsConstrainer.h"
@@ -518,7 +518,7 @@ void KorvalaWindow::menuItemSelected (int menuItemID, int)
 bool KorvalaWindow::keyPressed (const juce::KeyPress& key)
 {
     if (MasterSectionSupport::getSettingsFlag ("EnableKeystrokePassingToDAW", true))
-        return DesktopIntegration::passKeystrokeToDAW (key);
+        return DesktopWindows::passKeystrokeToDAW (key);
 
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/MixerServer.h"
 #include "engine/SessionFileManager.h"
-#include "platform/desktop/DesktopIntegration.h"
+#include "ui/window/DesktopWindows.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "model/CMxBase.h"
 #include "ui/window/KorvalaWindow.h"
@@ -38,7 +38,7 @@ KorvalaWindowManager::~KorvalaWindowManager()
 
 void KorvalaWindowManager::showMixerWindow()
 {
-    DesktopIntegration::activateApplication();
+    DesktopWindows::activateApplication();
 
     if (window == nullptr)
     {

@@ -1,7 +1,7 @@
 #include "AutomationClient.h"
 #include "RackWindowsFixture.h"
 
-#include "remote/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_Maps.h"
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include "rack/views/Rack_ListBox.h"
 #include "rack/views/Rack_ListOwner.h"
 #include "rack/views/Rack_LookAndFeel.h"
-#include "remote/JSrvr_Maps.h"
-#include "remote/JSrvr_PropertyID.h"
-#include "remote/JSrvr_Server.h"
 #include "remote/Ntwk_NetworkID.h"
+#include "ui/automation/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_Server.h"
 
 #include <utility>
 

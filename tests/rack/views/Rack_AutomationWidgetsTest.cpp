@@ -4,8 +4,8 @@
 #include "rack/views/Rack_HoverPopup.h"
 #include "rack/views/Rack_HoverPopupOwner.h"
 #include "rack/views/Rack_LookAndFeel.h"
-#include "remote/JSrvr_PropertyID.h"
 #include "remote/Ntwk_Command.h"
+#include "ui/automation/JSrvr_PropertyID.h"
 
 namespace
 {

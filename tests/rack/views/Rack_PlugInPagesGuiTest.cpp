@@ -5,6 +5,7 @@
 
 #include "mixer/CMxEffect.h"
 #include "mixer/MixerPluginManager.h"
+#include "platform/plugins/VexaHost.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/PlugInsViewport.h"
 #include "rack/views/Rack_Application_Base.h"
@@ -25,6 +26,7 @@
 #include "rack/views/Rack_Window.h"
 #include "remote/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
+#include "ui/plugins/VexaPluginEditor.h"
 
 namespace
 {
@@ -47,6 +49,7 @@ protected:
         EngineTest::SetUp();
         delete MixerPluginManager::GetInstance();
         PlugInsViewport::clearStoredScales();
+        VexaPluginEditor::installInHost();
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
@@ -59,6 +62,7 @@ protected:
         rack.reset();
         server.reset();
         EngineTest::TearDown();
+        VexaHost::setEditorMaker (nullptr);
         delete MixerPluginManager::GetInstance();
         PlugInsViewport::clearStoredScales();
     }

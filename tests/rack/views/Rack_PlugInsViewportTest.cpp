@@ -3,8 +3,11 @@
 
 #include "mixer/AudioPluginInstanceRegistry.h"
 #include "mixer/MixerPluginManager.h"
+#include "mixer/PluginEditorHolder.h"
+#include "platform/plugins/VexaHost.h"
 #include "rack/views/BlankAudioProcessorEditor.h"
 #include "rack/views/PlugInsViewport.h"
+#include "ui/plugins/VexaPluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ protected:
     {
         delete MixerPluginManager::GetInstance();
         PlugInsViewport::clearStoredScales();
+        VexaPluginEditor::installInHost();
         plugin = MixerPluginManager::GetInstance()->CreatePluginByName ("EQ");
         AudioPluginInstanceRegistry::registerInstance (plugin.get());
 
@@ -30,11 +34,12 @@ protected:
 
     ~Rack_PlugInsViewportTest() override
     {
-        PlugInsViewportBase::closeEditorsFor (plugin.get());
+        PluginEditorHolder::closeEditorsFor (plugin.get());
         AudioPluginInstanceRegistry::unregisterInstance (plugin.get());
         plugin.reset();
         delete MixerPluginManager::GetInstance();
         PlugInsViewport::clearStoredScales();
+        VexaHost::setEditorMaker (nullptr);
     }
 
     TempHome home;
@@ -57,7 +62,7 @@ TEST_F (Rack_PlugInsViewportTest, AnInstanceHasOneRealEditorAndGoesFromEveryView
     EXPECT_EQ (blank->getBounds().getWidth(), 500);
     EXPECT_EQ (blank->GetText(), "\"EQ\" IS OPEN IN ANOTHER EDITOR.");
 
-    PlugInsViewportBase::closeEditorsFor (plugin.get());
+    PluginEditorHolder::closeEditorsFor (plugin.get());
     EXPECT_EQ (first.getNumEditors(), 0);
     EXPECT_EQ (second.getNumEditors(), 0);
     EXPECT_EQ (plugin->getActiveEditor(), nullptr) << "the instance forgot its editor";
@@ -65,7 +70,7 @@ TEST_F (Rack_PlugInsViewportTest, AnInstanceHasOneRealEditorAndGoesFromEveryView
     // Once closed, the next viewport gets the real editor again; an unregistered instance gets nothing.
     second.addEditor (plugin.get());
     EXPECT_EQ (plugin->getActiveEditor(), second.getEditor (0));
-    PlugInsViewportBase::closeAllEditors();
+    PluginEditorHolder::closeAllEditors();
     EXPECT_EQ (second.getNumEditors(), 0);
 
     AudioPluginInstanceRegistry::unregisterInstance (plugin.get());

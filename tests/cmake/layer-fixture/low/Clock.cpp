@@ -1,0 +1,3 @@
+#include "Clock.h"
+
+#include "mid/Mixer.h"

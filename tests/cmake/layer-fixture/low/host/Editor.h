@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Plugin.h"
+
+class Editor : public juce::AudioProcessorEditor
+{
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class Plugin : public juce::AudioPluginInstance
+{
+    juce::AudioProcessorEditor* createEditor() override;
+};

@@ -1,0 +1,77 @@
+#include "JSrvr_Command_Drag.h"
+
+#include "ui/automation/JSrvr_Maps.h"
+#include "ui/automation/JSrvr_PropertyID.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+float coordinate (const juce::var& data, const char* name, float fallback)
+{
+    return data.hasProperty (name) ? (float) (int) data[name] : fallback;
+}
+
+juce::MouseEvent eventAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
+                          juce::Time downTime, bool dragged)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, juce::Time::getCurrentTime(),
+                             downPosition, downTime, 1, dragged);
+}
+} // namespace
+
+JSrvr_Command_Drag::JSrvr_Command_Drag()
+    : JSrvr_Command ("drag")
+{
+}
+
+void JSrvr_Command_Drag::usage (juce::DynamicObject& result)
+{
+    JSrvr_Command::usage (result);
+    result.setProperty ("path", "<component path>");
+    result.setProperty ("x", "<X Location>");
+    result.setProperty ("y", "<Y Location>");
+    result.setProperty ("toX", "<X Destination>");
+    result.setProperty ("toY", "<Y Destination>");
+}
+
+int JSrvr_Command_Drag::execute (const juce::var& data)
+{
+    if (! data.isObject())
+        return kJSrvrNotSupported;
+
+    auto* component = JSrvr_Maps::findComponent (data["path"].toString());
+
+    if (component == nullptr)
+        return kJSrvrNotSupported;
+
+    const juce::Point<float> from (coordinate (data, "x", (float) (component->getWidth() / 2)),
+                                   coordinate (data, "y", (float) (component->getHeight() / 2)));
+    const juce::Point<float> to (coordinate (data, "toX", from.x), coordinate (data, "toY", from.y));
+
+    juce::MessageManager::callAsync (
+        [target = juce::Component::SafePointer<juce::Component> (component), from, to]
+        {
+            // Any event may delete the component (a release that closes what it is on).
+            const auto downTime = juce::Time::getCurrentTime();
+
+            if (target == nullptr)
+                return;
+
+            target->mouseDown (eventAt (*target, from, from, downTime, false));
+            const bool moves = from != to;
+
+            for (int step = 1; moves && step <= steps && target != nullptr; ++step)
+                target->mouseDrag (eventAt (*target, from + (to - from) * ((float) step / (float) steps), from,
+                                            downTime, true));
+
+            if (target != nullptr)
+                target->mouseUp (eventAt (*target, to, from, downTime, moves));
+        });
+
+    return kJSrvrDone;
+}

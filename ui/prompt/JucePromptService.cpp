@@ -1,0 +1,138 @@
+#include "JucePromptService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::MessageBoxIconType toIconType (PromptService::Icon icon)
+{
+    switch (icon)
+    {
+        case PromptService::Icon::info: return juce::MessageBoxIconType::InfoIcon;
+        case PromptService::Icon::warning: return juce::MessageBoxIconType::WarningIcon;
+        case PromptService::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
+        case PromptService::Icon::none: break;
+    }
+
+    return juce::MessageBoxIconType::NoIcon;
+}
+
+/** Windows need a display; without one the prompt service's own answers stand in, instead of failing inside the
+    window system. */
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+/** Ends a modal window once its condition holds. */
+class FinishWatcher : private juce::Timer
+{
+public:
+    FinishWatcher (juce::Component& windowToEnd, std::function<bool()> finished)
+        : window (windowToEnd)
+        , isFinished (std::move (finished))
+    {
+        startTimer (100);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (isFinished())
+        {
+            stopTimer();
+            window.exitModalState (0);
+        }
+    }
+
+    juce::Component& window;
+    std::function<bool()> isFinished;
+};
+std::function<int (const juce::String&)>& saveModifiedSessionDialog()
+{
+    static std::function<int (const juce::String&)> dialog;
+    return dialog;
+}
+} // namespace
+
+void JucePromptService::setSaveModifiedSessionDialog (std::function<int (const juce::String&)> dialog)
+{
+    saveModifiedSessionDialog() = std::move (dialog);
+}
+
+int JucePromptService::runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                               const juce::StringArray& buttons)
+{
+    if (hasDisplay() && saveModifiedSessionDialog())
+        return saveModifiedSessionDialog() (sessionName);
+
+    return PromptService::runSaveModifiedSession (sessionName, message, buttons);
+}
+
+int JucePromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                    const juce::StringArray& buttons)
+{
+    if (! hasDisplay())
+        return PromptService::runQuestion (icon, title, message, buttons);
+
+    juce::AlertWindow window (title, message, toIconType (icon));
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+    const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
+
+    // Button i answers i + 1, since a window closed without a button answers 0.
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        const bool isFirst = i == 0;
+        const bool isLast = i == buttons.size() - 1;
+        window.addButton (buttons[i], i + 1, isFirst ? enter : juce::KeyPress(), isLast ? escape : juce::KeyPress());
+    }
+
+    return window.runModalLoop() - 1;
+}
+
+juce::File JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
+                                             const juce::String& patterns)
+{
+    if (! hasDisplay())
+        return PromptService::runFileToOpen (title, initial, patterns);
+
+    juce::FileChooser chooser (title, initial, patterns);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+juce::File JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
+                                             const juce::String& patterns)
+{
+    if (! hasDisplay())
+        return PromptService::runFileToSave (title, initial, patterns);
+
+    juce::FileChooser chooser (title, initial, patterns);
+    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+}
+
+juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
+{
+    if (! hasDisplay())
+        return PromptService::runFolder (title, initial);
+
+    juce::FileChooser chooser (title, initial);
+    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+}
+
+void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
+                                     std::function<bool()> isFinished)
+{
+    if (! hasDisplay())
+        return PromptService::runProgress (title, message, std::move (isFinished));
+
+    if (isFinished())
+        return;
+
+    double endless = -1.0;
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon);
+    window.addProgressBarComponent (endless);
+    window.centreAroundComponent (nullptr, window.getWidth(), window.getHeight());
+
+    const FinishWatcher watcher (window, std::move (isFinished));
+    window.runModalLoop();
+}
