@@ -1,0 +1,25 @@
+#include "Rack_BlinkManager.h"
+
+#include "rack/views/framework/Rack_Blink_Listener.h"
+
+Rack_BlinkManager* Rack_BlinkManager::instance = nullptr;
+
+Rack_BlinkManager::Rack_BlinkManager()
+{
+    instance = this;
+    startTimer (intervalMs);
+}
+
+Rack_BlinkManager::~Rack_BlinkManager()
+{
+    if (instance == this)
+        instance = nullptr;
+
+    stopTimer();
+}
+
+void Rack_BlinkManager::Tick()
+{
+    CallListeners<Rack_Blink_Listener> ([] (Rack_Blink_Listener& listener) { listener.blinkTick(); });
+    phase = ! phase;
+}

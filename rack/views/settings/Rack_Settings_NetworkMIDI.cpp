@@ -1,0 +1,291 @@
+#include "Rack_Settings_NetworkMIDI.h"
+
+#include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/framework/Rack_Selection.h"
+#include "rack/views/settings/Rack_Settings_Display.h"
+#include "rack/views/widgets/Rack_ComboBox.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace
+{
+juce::Label* makeCaption (const juce::String& text)
+{
+    auto* label = new juce::Label();
+    label->setText (text, juce::dontSendNotification);
+    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
+    label->setJustificationType (juce::Justification::centredRight);
+    return label;
+}
+
+juce::Label* makeField()
+{
+    auto* field = new juce::Label();
+    field->setFont (Rack_LookAndFeel::GetFont (8, 0));
+    field->setJustificationType (juce::Justification::centred);
+    field->setEditable (true, false, false);
+    return field;
+}
+
+Rack_ComboBox* makeChooser()
+{
+    auto* chooser = new Rack_ComboBox();
+    chooser->setEditableText (false);
+    chooser->setJustificationType (juce::Justification::centred);
+    chooser->setWantsKeyboardFocus (false);
+    return chooser;
+}
+} // namespace
+
+Rack_Settings_NetworkMIDI::Rack_Settings_NetworkMIDI (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+    , deviceNames ([]
+    {
+        juce::StringArray names;
+
+        for (const auto& device : juce::MidiInput::getAvailableDevices())
+            names.add (device.name);
+
+        return names;
+    })
+{
+    deviceCaption = makeCaption ("MIDI DEVICE");
+    addAndMakeVisible (deviceCaption);
+    deviceChooser = makeChooser();
+    deviceChooser->addListener (this);
+    addAndMakeVisible (deviceChooser);
+    FillDevices();
+
+    channelCaption = makeCaption ("MIDI CHANNEL");
+    addAndMakeVisible (channelCaption);
+    channelField = makeField();
+    channelField->addListener (this);
+    addAndMakeVisible (channelField);
+
+    tapCaption = makeCaption ("MIDI TAP TEMPO");
+    addAndMakeVisible (tapCaption);
+    tapSourceChooser = makeChooser();
+    tapSourceChooser->addListener (this);
+    addAndMakeVisible (tapSourceChooser);
+    tapValueField = makeField();
+    tapValueField->addListener (this);
+    addAndMakeVisible (tapValueField);
+
+    ShowChannel();
+    ShowTapTempo();
+
+    if (documentToUse.client != nullptr)
+        documentToUse.client->GetMIDI().AddListener (static_cast<Rack_MIDI_Listener*> (this));
+}
+
+Rack_Settings_NetworkMIDI::~Rack_Settings_NetworkMIDI()
+{
+    stopTimer();
+    Rack_MIDI_Listener::SetBroadcaster (nullptr);
+    deviceChooser->removeListener (this);
+    tapSourceChooser->removeListener (this);
+    channelField->removeListener (this);
+    tapValueField->removeListener (this);
+}
+
+//==============================================================================
+void Rack_Settings_NetworkMIDI::FillDevices()
+{
+    const auto* preferences = GetDocument().preferences;
+    const auto wanted = preferences != nullptr ? preferences->GetMIDIInputName() : juce::String();
+    const auto names = deviceNames != nullptr ? deviceNames() : juce::StringArray();
+
+    deviceChooser->clear (juce::dontSendNotification);
+    deviceChooser->addItem ("NONE", -1);
+    int selected = -1;
+
+    if (! names.isEmpty())
+    {
+        deviceChooser->addSeparator();
+
+        for (int i = 0; i < names.size(); ++i)
+        {
+            deviceChooser->addItem (names[i], i + 1);
+
+            if (selected == -1 && names[i] == wanted)
+                selected = i + 1;
+        }
+    }
+
+    deviceChooser->setSelectedId (selected, juce::dontSendNotification);
+}
+
+void Rack_Settings_NetworkMIDI::ShowChannel()
+{
+    const auto* preferences = GetDocument().preferences;
+    channelField->setText (juce::String (preferences != nullptr ? preferences->GetMIDIInputChannel() : 1),
+                           juce::dontSendNotification);
+}
+
+void Rack_Settings_NetworkMIDI::ShowTapTempo()
+{
+    const auto* preferences = GetDocument().preferences;
+    tapSourceChooser->clear (juce::dontSendNotification);
+    tapSourceChooser->addItem ("NOTE", 1);
+    tapSourceChooser->addItem ("CONTROLLER", 2);
+    tapSourceChooser->setSelectedId (preferences != nullptr ? preferences->GetMIDITapTempoSource() : 1,
+                                     juce::dontSendNotification);
+    tapValueField->setText (juce::String (preferences != nullptr ? preferences->GetMIDITapTempoValue() : 0),
+                            juce::dontSendNotification);
+}
+
+void Rack_Settings_NetworkMIDI::WatchDevices()
+{
+    const auto names = deviceNames != nullptr ? deviceNames() : juce::StringArray();
+    const int n = names.size(), c = deviceChooser->getNumItems();
+
+    if (n == 0)
+    {
+        if (c != 1)
+            FillDevices();
+
+        return;
+    }
+
+    if (c != n + 1)
+    {
+        FillDevices();
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (deviceChooser->indexOfItemId (i + 1) < 0 || deviceChooser->getItemText (deviceChooser->indexOfItemId (i + 1)) != names[i])
+        {
+            FillDevices();
+            return;
+        }
+    }
+}
+
+//==============================================================================
+void Rack_Settings_NetworkMIDI::preferenceChanged (int key)
+{
+    switch (key)
+    {
+        case Rack_Preferences::kMIDIInputName: FillDevices(); break;
+        case Rack_Preferences::kMIDIInputChannel: ShowChannel(); break;
+        case Rack_Preferences::kMIDITapTempoSource:
+        case Rack_Preferences::kMIDITapTempoValue: ShowTapTempo(); break;
+        default: break;
+    }
+}
+
+void Rack_Settings_NetworkMIDI::selectionChanged()
+{
+    const auto& selection = GetDocument().selection;
+
+    if (selection.GetPage() != Rack_Selection::kPageSettings || selection.GetSettingsTab() != 3)
+        return;
+
+    FillDevices();
+    ShowChannel();
+    ShowTapTempo();
+}
+
+void Rack_Settings_NetworkMIDI::visibilityChanged()
+{
+    if (isVisible())
+    {
+        if (! isTimerRunning())
+            startTimer (watchIntervalMs);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void Rack_Settings_NetworkMIDI::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    auto* preferences = GetDocument().preferences;
+
+    if (preferences == nullptr)
+        return;
+
+    if (comboBox == deviceChooser)
+    {
+        const int id = deviceChooser->getSelectedId();
+        preferences->SetMIDIInputName (id < 1 ? juce::String() : deviceChooser->getText());
+    }
+    else if (comboBox == tapSourceChooser && tapSourceChooser->getSelectedId() != 0)
+    {
+        preferences->SetMIDITapTempoSource (tapSourceChooser->getSelectedId());
+    }
+}
+
+void Rack_Settings_NetworkMIDI::labelTextChanged (juce::Label* label)
+{
+    auto* preferences = GetDocument().preferences;
+
+    if (preferences == nullptr)
+        return;
+
+    const int value = Rack_Settings_Display::ReadInteger (label->getText());
+
+    if (label == channelField)
+        preferences->SetMIDIInputChannel (value);
+    else if (label == tapValueField)
+        preferences->SetMIDITapTempoValue (value);
+}
+
+bool Rack_Settings_NetworkMIDI::handleMidiMessage (const juce::MidiMessage& message)
+{
+    const auto* preferences = GetDocument().preferences;
+
+    if (preferences == nullptr)
+        return false;
+
+    if (auto* editor = tapValueField->getCurrentTextEditor())
+    {
+        if (message.getChannel() != preferences->GetMIDIInputChannel())
+            return false;
+
+        const int source = preferences->GetMIDITapTempoSource();
+        int number = -1;
+
+        if (source == 1 && message.isNoteOn())
+            number = message.getNoteNumber();
+        else if (source == 2 && message.isController())
+            number = message.getControllerNumber();
+
+        if (number < 0)
+            return false;
+
+        editor->setText (juce::String (number), false);
+        return true;
+    }
+
+    if (auto* editor = channelField->getCurrentTextEditor())
+    {
+        editor->setText (juce::String (message.getChannel()), false);
+        return true;
+    }
+
+    return false;
+}
+
+void Rack_Settings_NetworkMIDI::parentHierarchyChanged()
+{
+    Rack_LookAndFeel::ColourTextEditor (this, channelField);
+    Rack_LookAndFeel::ColourTextEditor (this, tapValueField);
+}
+
+void Rack_Settings_NetworkMIDI::resized()
+{
+    deviceCaption->setBounds (20, 20, 200, 50);
+    deviceChooser->setBounds (220, 20, 300, 50);
+    channelCaption->setBounds (20, 90, 200, 50);
+    channelField->setBounds (220, 96, 300, 38);
+    tapCaption->setBounds (20, 160, 200, 50);
+    tapSourceChooser->setBounds (220, 160, 215, 50);
+    tapValueField->setBounds (445, 166, 75, 38);
+}

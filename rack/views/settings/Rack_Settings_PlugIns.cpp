@@ -1,0 +1,81 @@
+#include "Rack_Settings_PlugIns.h"
+
+#include "rack/client/Rack_Session.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/framework/Rack_Selection.h"
+#include "rack/views/settings/Rack_PlugInsListBox.h"
+#include "rack/views/widgets/Rack_ComboBox.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+{
+    list = new Rack_PlugInsListBox (documentToUse);
+    list->setWantsKeyboardFocus (false);
+    addChildComponent (list);
+
+    caption = new juce::Label();
+    caption->setText ("CONTROLS MODE", juce::dontSendNotification);
+    caption->setFont (Rack_LookAndFeel::GetFont (3, 1));
+    caption->setJustificationType (juce::Justification::centredRight);
+    addAndMakeVisible (caption);
+
+    chooser = new Rack_ComboBox();
+    chooser->setEditableText (false);
+    chooser->setJustificationType (juce::Justification::centred);
+    chooser->setWantsKeyboardFocus (false);
+    chooser->addListener (this);
+    addAndMakeVisible (chooser);
+    FillControlsModes();
+
+    if (documentToUse.session != nullptr)
+        documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
+}
+
+Rack_Settings_PlugIns::~Rack_Settings_PlugIns()
+{
+    Rack_Session_Listener::SetBroadcaster (nullptr);
+    chooser->removeListener (this);
+}
+
+void Rack_Settings_PlugIns::FillControlsModes()
+{
+    chooser->clear (juce::dontSendNotification);
+    const auto* session = GetDocument().session;
+
+    if (session == nullptr || ! session->IsConnected())
+    {
+        chooser->addItem ("<Undefined>", 1);
+        chooser->setSelectedId (1, juce::dontSendNotification);
+        return;
+    }
+
+    for (const auto& [value, name] : session->controlsMode.GetChoices())
+        if (value != -1)
+            chooser->addItem (name.toUpperCase(), value + 1);
+
+    chooser->setSelectedId (session->controlsMode.Get() + 1, juce::dontSendNotification);
+}
+
+void Rack_Settings_PlugIns::selectionChanged()
+{
+    const auto& selection = GetDocument().selection;
+    list->setVisible (selection.GetPage() == Rack_Selection::kPageSettings && selection.GetSettingsTab() == 1);
+    FillControlsModes();
+}
+
+void Rack_Settings_PlugIns::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    auto* session = GetDocument().session;
+
+    if (comboBox == chooser && session != nullptr && session->IsConnected() && chooser->getSelectedId() != 0)
+        session->SetControlsMode (chooser->getSelectedId() - 1);
+}
+
+void Rack_Settings_PlugIns::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    list->setBounds (10, 10, juce::jmax (0, w - 20), juce::jmax (0, h - 90));
+    caption->setBounds (0, h - 60, 200, 50);
+    chooser->setBounds (200, h - 60, 300, 50);
+}
