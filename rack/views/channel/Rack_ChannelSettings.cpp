@@ -4,25 +4,14 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
-
-namespace
-{
-juce::Label* makeCaption (const juce::String& text)
-{
-    auto* label = new juce::Label();
-    label->setText (text, juce::dontSendNotification);
-    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
-    label->setJustificationType (juce::Justification::centredRight);
-    return label;
-}
-} // namespace
 
 Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
-    nameCaption = makeCaption ("NAME");
+    nameCaption = Rack_SettingsGrid::MakeCaption ("NAME");
     addAndMakeVisible (nameCaption);
 
     nameEditor = new juce::Label();
@@ -32,7 +21,7 @@ Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     nameEditor->setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (nameEditor);
 
-    linkCaption = makeCaption ("LINK");
+    linkCaption = Rack_SettingsGrid::MakeCaption ("LINK");
     addAndMakeVisible (linkCaption);
 
     linkButton = new Rack_TextButton ("OFF");
@@ -126,8 +115,10 @@ void Rack_ChannelSettings::parentHierarchyChanged()
 
 void Rack_ChannelSettings::resized()
 {
-    nameCaption->setBounds (20, 20, 100, 50);
-    nameEditor->setBounds (124, 26, 300, 38);
+    using Grid = Rack_SettingsGrid;
+    const int nameY = Grid::RowY (0), linkY = Grid::RowY (1);
+    nameCaption->setBounds (Grid::captionX, nameY, captionWidth, Grid::rowHeight);
+    nameEditor->setBounds (controlX, nameY + Grid::fieldInset, Grid::controlWidth, Grid::fieldHeight);
 
     const bool showLink = ! IsSafeMode();
     linkCaption->setVisible (showLink);
@@ -135,8 +126,8 @@ void Rack_ChannelSettings::resized()
 
     if (showLink)
     {
-        linkCaption->setBounds (20, 90, 100, 60);
-        linkButton->setBounds (124, 90, 300, 60);
+        linkCaption->setBounds (Grid::captionX, linkY, captionWidth, linkHeight);
+        linkButton->setBounds (controlX, linkY, Grid::controlWidth, linkHeight);
     }
 }
 

@@ -31,6 +31,11 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    // The rows of the settings grid, with narrower captions.
+    static constexpr int captionWidth = 100; ///< width of "NAME" and "LINK"
+    static constexpr int controlX = 124;     ///< x of the name field and the link button
+    static constexpr int linkHeight = 60;    ///< height of the link row
+
     juce::String StereoPath() const;
     bool IsSafeMode() const;
 

@@ -7,6 +7,7 @@
 #include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 
@@ -15,15 +16,6 @@
 
 namespace
 {
-juce::Label* makeCaption (const juce::String& text)
-{
-    auto* label = new juce::Label();
-    label->setText (text, juce::dontSendNotification);
-    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
-    label->setJustificationType (juce::Justification::centredRight);
-    return label;
-}
-
 constexpr int channelCounts[] = { 16, 32, 48, 64, 80, 96, 112, 128 };
 } // namespace
 
@@ -34,41 +26,38 @@ Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
 
     const auto makeChooser = [this] (bool takesFocus)
     {
-        auto* chooser = new Rack_ComboBox();
-        chooser->setEditableText (false);
-        chooser->setJustificationType (juce::Justification::centred);
-        chooser->setWantsKeyboardFocus (takesFocus);
+        auto* chooser = Rack_SettingsGrid::MakeChooser (takesFocus);
         chooser->addListener (this);
         return chooser;
     };
 
-    serverCaption = makeCaption ("NETWORKING");
+    serverCaption = Rack_SettingsGrid::MakeCaption ("NETWORKING");
     addAndMakeVisible (serverCaption);
     serverChooser = makeChooser (false);
     addAndMakeVisible (serverChooser);
 
-    channelCaption = makeCaption ("# CHANNELS");
+    channelCaption = Rack_SettingsGrid::MakeCaption ("# CHANNELS");
     addAndMakeVisible (channelCaption);
     channelChooser = makeChooser (false);
     addAndMakeVisible (channelChooser);
 
-    emulationCaption = makeCaption ("MONITOR EMULATION");
+    emulationCaption = Rack_SettingsGrid::MakeCaption ("MONITOR EMULATION");
     addAndMakeVisible (emulationCaption);
     emulationChooser = makeChooser (false);
     addAndMakeVisible (emulationChooser);
 
-    typefaceCaption = makeCaption ("FONT");
+    typefaceCaption = Rack_SettingsGrid::MakeCaption ("FONT");
     addAndMakeVisible (typefaceCaption);
     typefaceChooser = makeChooser (true);
     typefaceChooser->setLookAndFeel (&fontLookAndFeel);
     addAndMakeVisible (typefaceChooser);
 
-    testSizeCaption = makeCaption ("TEST SIZE");
+    testSizeCaption = Rack_SettingsGrid::MakeCaption ("TEST SIZE");
     addAndMakeVisible (testSizeCaption);
     testSizeChooser = makeChooser (true);
     addAndMakeVisible (testSizeChooser);
 
-    fontOffsetCaption = makeCaption ("FONT OFFSET: 0");
+    fontOffsetCaption = Rack_SettingsGrid::MakeCaption ("FONT OFFSET: 0");
     addAndMakeVisible (fontOffsetCaption);
     minusButton = new juce::TextButton ("-");
     minusButton->setWantsKeyboardFocus (false);
@@ -313,28 +302,21 @@ void Rack_Settings_Debug::buttonClicked (juce::Button* button)
 //==============================================================================
 void Rack_Settings_Debug::resized()
 {
-    korvalaButton->setBounds (220, 20, 300, 50);
-    int y = 90;
-
-    const auto row = [&y] (juce::Component* caption, juce::Component* control)
-    {
-        caption->setBounds (20, y, 200, 50);
-        control->setBounds (220, y, 300, 50);
-        y += 70;
-    };
-
-    row (serverCaption, serverChooser);
+    using Grid = Rack_SettingsGrid;
+    korvalaButton->setBounds (Grid::ControlAt (Grid::RowY (0)));
+    int y = Grid::RowY (1);
+    Grid::PlaceRow (*serverCaption, *serverChooser, y);
 
     const bool offline = GetDocument().session == nullptr || ! GetDocument().session->IsConnected();
     channelCaption->setVisible (offline);
     channelChooser->setVisible (offline);
 
     if (offline)
-        row (channelCaption, channelChooser);
+        Grid::PlaceRow (*channelCaption, *channelChooser, y);
 
-    row (emulationCaption, emulationChooser);
-    row (typefaceCaption, typefaceChooser);
-    row (testSizeCaption, testSizeChooser);
+    Grid::PlaceRow (*emulationCaption, *emulationChooser, y);
+    Grid::PlaceRow (*typefaceCaption, *typefaceChooser, y);
+    Grid::PlaceRow (*testSizeCaption, *testSizeChooser, y);
 
     fontOffsetCaption->setBounds (20, y, 150, 50);
     minusButton->setBounds (170, y + 2, 46, 21);
@@ -343,7 +325,7 @@ void Rack_Settings_Debug::resized()
 
 juce::Rectangle<int> Rack_Settings_Debug::GetTestBox() const
 {
-    return testSizeChooser->getBounds().translated (0, 70).withHeight (148);
+    return testSizeChooser->getBounds().translated (0, Rack_SettingsGrid::rowStep).withHeight (testBoxHeight);
 }
 
 juce::Rectangle<int> Rack_Settings_Debug::GetTestTextArea() const
@@ -356,7 +338,7 @@ void Rack_Settings_Debug::paint (juce::Graphics& g)
     const auto box = GetTestBox();
     g.setColour (Rack_LookAndFeel::GetColour (47));
     g.drawRect (box, 1);
-    g.fillRect (box.getX(), box.getY() + 74, box.getWidth(), 1);
+    g.fillRect (box.getX(), box.getCentreY(), box.getWidth(), 1);
 
     const auto area = GetTestTextArea();
     g.setFont (Rack_LookAndFeel::GetFont (testSize, 0));

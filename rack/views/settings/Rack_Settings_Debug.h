@@ -45,6 +45,13 @@ public:
     void resized() override;
 
 private:
+    static constexpr int offsetCaptionWidth = 150; ///< the font offset's caption, with "-" and "+" right of it
+    static constexpr int stepperWidth = 46;        ///< width of "-" and "+"
+    static constexpr int stepperHeight = 21;       ///< height of "-" and "+"
+    static constexpr int stepperTop = 2;           ///< "-" below the row's top
+    static constexpr int stepperGap = 4;           ///< "+" below "-"
+    static constexpr int testBoxHeight = 148;      ///< the font test's box, a row below the test-size chooser
+
     juce::Rectangle<int> GetTestBox() const;
 
     Rack_FontLookAndFeel fontLookAndFeel;

@@ -5,22 +5,11 @@
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_CommandManager.h"
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <limits>
-
-namespace
-{
-juce::Label* makeCaption (const juce::String& text)
-{
-    auto* label = new juce::Label();
-    label->setText (text, juce::dontSendNotification);
-    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
-    label->setJustificationType (juce::Justification::centredRight);
-    return label;
-}
-} // namespace
 
 Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
@@ -31,10 +20,7 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
 
     const auto makeChooser = [this] (std::initializer_list<std::pair<const char*, int>> items)
     {
-        auto* chooser = new Rack_ComboBox();
-        chooser->setEditableText (false);
-        chooser->setJustificationType (juce::Justification::centred);
-        chooser->setWantsKeyboardFocus (false);
+        auto* chooser = Rack_SettingsGrid::MakeChooser();
 
         for (const auto& [text, id] : items)
             chooser->addItem (text, id);
@@ -44,33 +30,30 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
         return chooser;
     };
 
-    bankSizeCaption = makeCaption ("BANK SIZE");
+    bankSizeCaption = Rack_SettingsGrid::MakeCaption ("BANK SIZE");
     addAndMakeVisible (bankSizeCaption);
     bankSizeChooser = makeChooser ({ { "4", 4 }, { "8", 8 }, { "12", 12 }, { "16", 16 }, { "24", 24 }, { "32", 32 },
                                      { "64", 64 } });
     bankSizeChooser->setSelectedId (session != nullptr ? session->GetNumStripsInBank() : 0, juce::dontSendNotification);
 
-    timeoutCaption = makeCaption ("TIMEOUT LENGTH");
+    timeoutCaption = Rack_SettingsGrid::MakeCaption ("TIMEOUT LENGTH");
     addAndMakeVisible (timeoutCaption);
-    timeoutField = new juce::Label();
-    timeoutField->setFont (Rack_LookAndFeel::GetFont (8, 0));
-    timeoutField->setJustificationType (juce::Justification::centred);
-    timeoutField->setEditable (true, false, false);
+    timeoutField = Rack_SettingsGrid::MakeField();
     timeoutField->addListener (this);
     addAndMakeVisible (timeoutField);
 
-    columnCaption = makeCaption ("COLUMN LOCATION");
+    columnCaption = Rack_SettingsGrid::MakeCaption ("COLUMN LOCATION");
     addAndMakeVisible (columnCaption);
     columnChooser = makeChooser ({ { "LEFT", 1 }, { "RIGHT", 2 } });
     columnChooser->setSelectedId (preferences != nullptr ? preferences->GetColumnLocation() : 1,
                                   juce::dontSendNotification);
 
-    infoCaption = makeCaption ("INFO LOCATION");
+    infoCaption = Rack_SettingsGrid::MakeCaption ("INFO LOCATION");
     addAndMakeVisible (infoCaption);
     infoChooser = makeChooser ({ { "TOP", 1 }, { "BOTTOM", 2 } });
     infoChooser->setSelectedId (preferences != nullptr ? preferences->GetInfoLocation() : 2, juce::dontSendNotification);
 
-    monitorsCaption = makeCaption ("MONITORS");
+    monitorsCaption = Rack_SettingsGrid::MakeCaption ("MONITORS");
     addAndMakeVisible (monitorsCaption);
     monitorsChooser = makeChooser ({ { "MAIN", 1 }, { "ALL", 2 } });
 
@@ -185,25 +168,19 @@ void Rack_Settings_Display::parentHierarchyChanged()
 
 void Rack_Settings_Display::resized()
 {
-    int y = 20;
-    const auto row = [&y] (juce::Component* caption, juce::Component* control)
-    {
-        caption->setBounds (20, y, 200, 50);
-        control->setBounds (220, y, 300, 50);
-        y += 70;
-    };
-
-    row (bankSizeCaption, bankSizeChooser);
-    row (columnCaption, columnChooser);
-    row (infoCaption, infoChooser);
+    using Grid = Rack_SettingsGrid;
+    int y = Grid::top;
+    Grid::PlaceRow (*bankSizeCaption, *bankSizeChooser, y);
+    Grid::PlaceRow (*columnCaption, *columnChooser, y);
+    Grid::PlaceRow (*infoCaption, *infoChooser, y);
 
     const bool monitors = numDisplays != nullptr && numDisplays() > 1;
     monitorsCaption->setVisible (monitors);
     monitorsChooser->setVisible (monitors);
 
     if (monitors)
-        row (monitorsCaption, monitorsChooser);
+        Grid::PlaceRow (*monitorsCaption, *monitorsChooser, y);
 
-    timeoutCaption->setBounds (20, y, 200, 50);
-    timeoutField->setBounds (220, y + 6, 300, 38);
+    timeoutCaption->setBounds (Grid::CaptionAt (y));
+    timeoutField->setBounds (Grid::FieldAt (y));
 }

@@ -7,48 +7,33 @@
 #include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/settings/Rack_Ordered_Mixer.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
-#include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
-
-namespace
-{
-juce::Label* makeCaption (const juce::String& text)
-{
-    auto* label = new juce::Label();
-    label->setText (text, juce::dontSendNotification);
-    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
-    label->setJustificationType (juce::Justification::centredRight);
-    return label;
-}
-} // namespace
 
 Rack_Settings_Hardware::Rack_Settings_Hardware (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
     const auto makeChooser = [this]
     {
-        auto* chooser = new Rack_ComboBox();
-        chooser->setEditableText (false);
-        chooser->setJustificationType (juce::Justification::centred);
-        chooser->setWantsKeyboardFocus (false);
+        auto* chooser = Rack_SettingsGrid::MakeChooser();
         chooser->addListener (this);
         return chooser;
     };
 
-    sampleRateCaption = makeCaption ("SAMPLE RATE");
+    sampleRateCaption = Rack_SettingsGrid::MakeCaption ("SAMPLE RATE");
     addAndMakeVisible (sampleRateCaption);
     sampleRateChooser = makeChooser();
     addAndMakeVisible (sampleRateChooser);
     FillSampleRates();
 
-    clockSourceCaption = makeCaption ("CLOCK SOURCE");
+    clockSourceCaption = Rack_SettingsGrid::MakeCaption ("CLOCK SOURCE");
     addAndMakeVisible (clockSourceCaption);
     clockSourceChooser = makeChooser();
     addAndMakeVisible (clockSourceChooser);
     FillClockSources();
 
-    madiCaption = makeCaption ("MADI CHANNELS");
+    madiCaption = Rack_SettingsGrid::MakeCaption ("MADI CHANNELS");
     addAndMakeVisible (madiCaption);
     madiChooser = makeChooser();
     addAndMakeVisible (madiChooser);
@@ -277,21 +262,18 @@ void Rack_Settings_Hardware::resized()
     madiChooser->setVisible (madi);
 
     if (madi)
-    {
-        madiCaption->setBounds (20, y, 200, 50);
-        madiChooser->setBounds (220, y, 300, 50);
-        y += 70;
-    }
+        Grid::PlaceRow (*madiCaption, *madiChooser, y);
 
     if (! identifyButtons.empty())
     {
+        // One unit row per grid row, its identify button centred in the row in the caption's place.
         for (size_t k = 0; k < unitViews.size(); ++k)
             unitViews[k]->setBounds (0, 70 * (int) k, 300, 70);
 
         for (size_t k = 0; k < identifyButtons.size(); ++k)
             identifyButtons[k]->setBounds (20, y + 10 + 70 * (int) k, 180, 50);
 
-        unitContainer->setBounds (220, y, 300, 70 * (int) unitViews.size());
+        unitContainer->setBounds (Grid::controlX, y, Grid::controlWidth, Grid::rowStep * (int) unitViews.size());
     }
 
     const bool enabled = ! (GetDocument().preferences != nullptr && GetDocument().preferences->GetSafeMode()) && IsOnline();

@@ -5,40 +5,11 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
 #include "rack/views/settings/Rack_Settings_Display.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
-
-namespace
-{
-juce::Label* makeCaption (const juce::String& text)
-{
-    auto* label = new juce::Label();
-    label->setText (text, juce::dontSendNotification);
-    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
-    label->setJustificationType (juce::Justification::centredRight);
-    return label;
-}
-
-juce::Label* makeField()
-{
-    auto* field = new juce::Label();
-    field->setFont (Rack_LookAndFeel::GetFont (8, 0));
-    field->setJustificationType (juce::Justification::centred);
-    field->setEditable (true, false, false);
-    return field;
-}
-
-Rack_ComboBox* makeChooser()
-{
-    auto* chooser = new Rack_ComboBox();
-    chooser->setEditableText (false);
-    chooser->setJustificationType (juce::Justification::centred);
-    chooser->setWantsKeyboardFocus (false);
-    return chooser;
-}
-} // namespace
 
 Rack_Settings_NetworkMIDI::Rack_Settings_NetworkMIDI (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
@@ -52,25 +23,25 @@ Rack_Settings_NetworkMIDI::Rack_Settings_NetworkMIDI (Rack_Document& documentToU
         return names;
     })
 {
-    deviceCaption = makeCaption ("MIDI DEVICE");
+    deviceCaption = Rack_SettingsGrid::MakeCaption ("MIDI DEVICE");
     addAndMakeVisible (deviceCaption);
-    deviceChooser = makeChooser();
+    deviceChooser = Rack_SettingsGrid::MakeChooser();
     deviceChooser->addListener (this);
     addAndMakeVisible (deviceChooser);
     FillDevices();
 
-    channelCaption = makeCaption ("MIDI CHANNEL");
+    channelCaption = Rack_SettingsGrid::MakeCaption ("MIDI CHANNEL");
     addAndMakeVisible (channelCaption);
-    channelField = makeField();
+    channelField = Rack_SettingsGrid::MakeField();
     channelField->addListener (this);
     addAndMakeVisible (channelField);
 
-    tapCaption = makeCaption ("MIDI TAP TEMPO");
+    tapCaption = Rack_SettingsGrid::MakeCaption ("MIDI TAP TEMPO");
     addAndMakeVisible (tapCaption);
-    tapSourceChooser = makeChooser();
+    tapSourceChooser = Rack_SettingsGrid::MakeChooser();
     tapSourceChooser->addListener (this);
     addAndMakeVisible (tapSourceChooser);
-    tapValueField = makeField();
+    tapValueField = Rack_SettingsGrid::MakeField();
     tapValueField->addListener (this);
     addAndMakeVisible (tapValueField);
 
@@ -281,11 +252,17 @@ void Rack_Settings_NetworkMIDI::parentHierarchyChanged()
 
 void Rack_Settings_NetworkMIDI::resized()
 {
-    deviceCaption->setBounds (20, 20, 200, 50);
-    deviceChooser->setBounds (220, 20, 300, 50);
-    channelCaption->setBounds (20, 90, 200, 50);
-    channelField->setBounds (220, 96, 300, 38);
-    tapCaption->setBounds (20, 160, 200, 50);
-    tapSourceChooser->setBounds (220, 160, 215, 50);
-    tapValueField->setBounds (445, 166, 75, 38);
+    using Grid = Rack_SettingsGrid;
+    int y = Grid::top;
+    Grid::PlaceRow (*deviceCaption, *deviceChooser, y);
+
+    channelCaption->setBounds (Grid::CaptionAt (y));
+    channelField->setBounds (Grid::FieldAt (y));
+    y += Grid::rowStep;
+
+    // The tap source and its number share the control's place.
+    tapCaption->setBounds (Grid::CaptionAt (y));
+    const auto tapSource = Grid::ControlAt (y).withTrimmedRight (tapValueGap + tapValueWidth);
+    tapSourceChooser->setBounds (tapSource);
+    tapValueField->setBounds (Grid::FieldAt (y).withLeft (tapSource.getRight() + tapValueGap));
 }

@@ -48,6 +48,9 @@ public:
     void resized() override;
 
 private:
+    static constexpr int tapValueWidth = 75; ///< width of the tap note or controller number
+    static constexpr int tapValueGap = 10;   ///< space between the tap source and its number
+
     // The page keeps its own visible flag while the settings page around it is hidden, so it checks for showing.
     void timerCallback() override
     {

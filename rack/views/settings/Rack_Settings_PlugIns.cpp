@@ -4,8 +4,8 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
 #include "rack/views/settings/Rack_PlugInsListBox.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
-#include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
@@ -14,16 +14,10 @@ Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
     list->setWantsKeyboardFocus (false);
     addChildComponent (list);
 
-    caption = new juce::Label();
-    caption->setText ("CONTROLS MODE", juce::dontSendNotification);
-    caption->setFont (Rack_LookAndFeel::GetFont (3, 1));
-    caption->setJustificationType (juce::Justification::centredRight);
+    caption = Rack_SettingsGrid::MakeCaption ("CONTROLS MODE");
     addAndMakeVisible (caption);
 
-    chooser = new Rack_ComboBox();
-    chooser->setEditableText (false);
-    chooser->setJustificationType (juce::Justification::centred);
-    chooser->setWantsKeyboardFocus (false);
+    chooser = Rack_SettingsGrid::MakeChooser();
     chooser->addListener (this);
     addAndMakeVisible (chooser);
     FillControlsModes();
@@ -74,6 +68,7 @@ void Rack_Settings_PlugIns::comboBoxChanged (juce::ComboBox* comboBox)
 
 void Rack_Settings_PlugIns::resized()
 {
+    using Grid = Rack_SettingsGrid;
     const int w = getWidth(), h = getHeight();
     list->setBounds (10, 10, juce::jmax (0, w - 20), juce::jmax (0, h - 90));
     caption->setBounds (0, h - 60, 200, 50);

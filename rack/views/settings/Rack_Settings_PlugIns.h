@@ -26,6 +26,9 @@ public:
     void resized() override;
 
 private:
+    static constexpr int listMargin = 10;      ///< space around the plug-in list and below the controls mode row
+    static constexpr int listBottomSpace = 80; ///< space below the list, for the controls mode row
+
     // Children of the section, deleted by it.
     Rack_PlugInsListBox* list;
     juce::Label* caption;

@@ -1,5 +1,7 @@
 #include "Rack_Settings_Test.h"
 
+#include "rack/views/settings/Rack_SettingsGrid.h"
+
 Rack_Settings_Test::Rack_Settings_Test (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
@@ -16,5 +18,5 @@ Rack_Settings_Test::~Rack_Settings_Test()
 
 void Rack_Settings_Test::resized()
 {
-    toggle->setBounds (220, 20, 300, 50);
+    toggle->setBounds (Rack_SettingsGrid::ControlAt (Rack_SettingsGrid::top));
 }
