@@ -6,21 +6,6 @@
 
 #include <algorithm>
 
-namespace
-{
-juce::var makeCommand (const char* word)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("command", word);
-    return juce::var (object);
-}
-
-void setProperty (juce::var& command, const char* name, const juce::var& value)
-{
-    command.getDynamicObject()->setProperty (name, value);
-}
-} // namespace
-
 Rack_Editor::Rack_Editor (Rack_Client& clientToUse, Rack_Session& sessionToUse)
     : Rack_Editor_PlugIns (clientToUse, sessionToUse)
 {
@@ -97,9 +82,8 @@ void Rack_Editor::MoveChannel (int source, int destination)
     }
 
     const auto& paths = GetMixerPaths();
-    auto command = makeCommand ("moveChannel");
-    setProperty (command, "srcPath", paths.GetChannelPath (source));
-    setProperty (command, "dstPath", paths.GetChannelPath (destination));
+    const auto command = MakeCommand ("moveChannel", { { "srcPath", paths.GetChannelPath (source) },
+                                                       { "dstPath", paths.GetChannelPath (destination) } });
     PostCommand (command);
     ReadBackChannel (source);
     ReadBackChannel (destination);
@@ -107,8 +91,7 @@ void Rack_Editor::MoveChannel (int source, int destination)
 
 void Rack_Editor::CopyChannel (int channel)
 {
-    auto command = makeCommand ("copyChannel");
-    setProperty (command, "channelPath", GetMixerPaths().GetChannelPath (channel));
+    const auto command = MakeCommand ("copyChannel", { { "channelPath", GetMixerPaths().GetChannelPath (channel) } });
     PostCommand (command);
     copiedChannel = channel;
 }
@@ -122,8 +105,7 @@ void Rack_Editor::PasteChannel (int first, int last)
     for (int channel = from; channel <= to; ++channel)
         channelPaths.add (paths.GetChannelPath (channel));
 
-    auto command = makeCommand ("pasteChannel");
-    setProperty (command, "channelPaths", channelPaths);
+    const auto command = MakeCommand ("pasteChannel", { { "channelPaths", channelPaths } });
     PostCommand (command);
 
     for (int channel = from; channel <= to; ++channel)
@@ -137,9 +119,7 @@ void Rack_Editor::PasteChannel (int first, int last)
 
 void Rack_Editor::CopyInsert (int channel, int slot)
 {
-    auto command = makeCommand ("copyInsert");
-    setProperty (command, "effectPath", GetMixerPaths().GetEffectPath (channel, slot));
-    PostCommand (command);
+    PostCommand (MakeCommand ("copyInsert", { { "effectPath", GetMixerPaths().GetEffectPath (channel, slot) } }));
     const auto copied = Read (channel, slot);
     copiedInsertName = copied.name;
     copiedInsertPower = copied.power;
@@ -154,8 +134,7 @@ void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
     for (const auto& [channel, slot] : slots)
         effectPaths.add (paths.GetEffectPath (channel, slot));
 
-    auto command = makeCommand ("pasteInsert");
-    setProperty (command, "effectPaths", effectPaths);
+    const auto command = MakeCommand ("pasteInsert", { { "effectPaths", effectPaths } });
     PostCommand (command);
 
     for (const auto& [channel, slot] : slots)
@@ -167,11 +146,10 @@ void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
 void Rack_Editor::MoveInsert (int sourceChannel, int sourceSlot, int destinationChannel, int destinationSlot)
 {
     const auto& paths = GetMixerPaths();
-    auto command = makeCommand ("moveInsert");
-    setProperty (command, "srcPath", paths.GetChannelPath (sourceChannel));
-    setProperty (command, "srcIndex", sourceSlot);
-    setProperty (command, "dstPath", paths.GetChannelPath (destinationChannel));
-    setProperty (command, "dstIndex", destinationSlot);
+    const auto command = MakeCommand ("moveInsert", { { "srcPath", paths.GetChannelPath (sourceChannel) },
+                                                      { "srcIndex", sourceSlot },
+                                                      { "dstPath", paths.GetChannelPath (destinationChannel) },
+                                                      { "dstIndex", destinationSlot } });
     PostCommand (command);
 
     const auto moved = Read (sourceChannel, sourceSlot);
@@ -214,10 +192,9 @@ void Rack_Editor::MoveInsert (int sourceChannel, int sourceSlot, int destination
 void Rack_Editor::ShuffleInserts (int channel, int sourceSlot, int destinationSlot)
 {
     const auto& paths = GetMixerPaths();
-    auto command = makeCommand ("shuffleInserts");
-    setProperty (command, "channelPath", paths.GetChannelPath (channel));
-    setProperty (command, "srcIndex", sourceSlot);
-    setProperty (command, "dstIndex", destinationSlot);
+    const auto command = MakeCommand ("shuffleInserts", { { "channelPath", paths.GetChannelPath (channel) },
+                                                          { "srcIndex", sourceSlot },
+                                                          { "dstIndex", destinationSlot } });
     PostCommand (command);
 
     const int n = NumSlots();

@@ -70,6 +70,19 @@ void Rack_Path_Listener::Post (const juce::String& path, const juce::var& value)
     client.Post (path, value);
 }
 
+juce::var Rack_Path_Listener::MakeCommand (const char* name,
+                                           std::initializer_list<std::pair<juce::Identifier, juce::var>> parameters)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var command (object);
+    object->setProperty ("command", name);
+
+    for (const auto& [parameter, value] : parameters)
+        object->setProperty (parameter, value);
+
+    return command;
+}
+
 //==============================================================================
 void Rack_Path_Listener::SetThrottle (bool enabled, int intervalMs)
 {

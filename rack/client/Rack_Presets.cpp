@@ -6,17 +6,6 @@
 
 namespace
 {
-juce::var MakeCommand (std::initializer_list<std::pair<const char*, juce::String>> properties)
-{
-    auto* object = new juce::DynamicObject();
-    const juce::var command (object);
-
-    for (const auto& [name, value] : properties)
-        object->setProperty (name, value);
-
-    return command;
-}
-
 bool HaveSameNames (const std::vector<Rack_FileList::Entry>& a, const std::vector<Rack_FileList::Entry>& b)
 {
     if (a.size() != b.size())
@@ -132,26 +121,23 @@ void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& p
 
 void Rack_Presets::SaveChannelStripPreset (int channel, const juce::String& presetName)
 {
-    Post ("/", MakeCommand ({ { "command", "saveAsPreset" },
-                              { "pluginName", channelStripName },
-                              { "path", GetMixerPaths().GetChannelPath (channel) },
-                              { "presetName", presetName } }));
+    Post ("/", MakeCommand ("saveAsPreset", { { "pluginName", channelStripName },
+                                              { "path", GetMixerPaths().GetChannelPath (channel) },
+                                              { "presetName", presetName } }));
 }
 
 void Rack_Presets::SaveInsertPreset (int channel, int slot, const juce::String& presetName)
 {
-    Post ("/", MakeCommand ({ { "command", "saveAsPreset" },
-                              { "pluginName", session.GetEffectName (channel, slot) },
-                              { "path", GetMixerPaths().GetEffectPath (channel, slot) },
-                              { "presetName", presetName } }));
+    Post ("/", MakeCommand ("saveAsPreset", { { "pluginName", session.GetEffectName (channel, slot) },
+                                              { "path", GetMixerPaths().GetEffectPath (channel, slot) },
+                                              { "presetName", presetName } }));
 }
 
 void Rack_Presets::MovePreset (const juce::String& plugInName, const juce::String& oldName, const juce::String& newName)
 {
-    Post ("/", MakeCommand ({ { "command", "movePreset" },
-                              { "pluginName", plugInName },
-                              { "origPresetName", oldName },
-                              { "newPresetName", newName } }));
+    Post ("/", MakeCommand ("movePreset", { { "pluginName", plugInName },
+                                            { "origPresetName", oldName },
+                                            { "newPresetName", newName } }));
 }
 
 void Rack_Presets::MovePresetTo (juce::String plugInName, juce::String oldName, juce::String newName)
@@ -161,7 +147,7 @@ void Rack_Presets::MovePresetTo (juce::String plugInName, juce::String oldName, 
 
 void Rack_Presets::DeletePreset (const juce::String& plugInName, const juce::String& presetName)
 {
-    Post ("/", MakeCommand ({ { "command", "deletePreset" }, { "pluginName", plugInName }, { "presetName", presetName } }));
+    Post ("/", MakeCommand ("deletePreset", { { "pluginName", plugInName }, { "presetName", presetName } }));
 }
 
 void Rack_Presets::NotifyPresetsChanged (const juce::String& plugInName)

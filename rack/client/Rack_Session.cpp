@@ -20,7 +20,6 @@ bool isExcludedFromCatalogue (const juce::String& name)
     return false;
 }
 
-constexpr int madiMixerType = 3;
 constexpr int defaultStoredChannels = 64;
 constexpr int maxStoredChannels = 4096;
 
@@ -127,7 +126,7 @@ juce::String Rack_Session::GetChannelLabel (int channel) const
 {
     int number = channel + 1;
 
-    if (GetMixerPaths().GetMixerTypeId (0) == madiMixerType)
+    if (GetMixerPaths().GetMixerTypeId (0) == Rack_MixerPaths::mixerTypeMADI)
         number += 16 * firstMADIChannelBlockIndex.Get();
 
     juce::String label (number);

@@ -29,18 +29,6 @@ juce::String titleOf (const juce::String& name)
     Rack_Utils::SplitNumberedName (name, numberText, title, false);
     return title;
 }
-
-juce::var makeCommand (const char* word)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("command", word);
-    return juce::var (object);
-}
-
-void setProperty (juce::var& command, const char* name, const juce::var& value)
-{
-    command.getDynamicObject()->setProperty (name, value);
-}
 } // namespace
 
 Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sessionToUse)
@@ -271,9 +259,7 @@ void Rack_Snapshots::CreateSnapshot (const juce::String& name)
         AddIfMissing (name);
         currentSnapshot = name;
     }
-    auto command = makeCommand ("saveAsSnapshot");
-    setProperty (command, "snapshotName", name);
-    setProperty (command, "isNew", true);
+    const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } });
     PostCommand (command);
 }
 
@@ -284,8 +270,7 @@ void Rack_Snapshots::SaveSnapshot (const juce::String& name)
         AddIfMissing (name);
         currentSnapshot = name;
     }
-    auto command = makeCommand ("saveAsSnapshot");
-    setProperty (command, "snapshotName", name);
+    const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name } });
     PostCommand (command);
 }
 
@@ -295,8 +280,7 @@ void Rack_Snapshots::DeleteSnapshot (const juce::String& name)
         const juce::ScopedLock scope (lock);
         entries.erase (name);
     }
-    auto command = makeCommand ("deleteSnapshot");
-    setProperty (command, "snapshotName", name);
+    const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", name } });
     PostCommand (command);
 }
 
@@ -309,8 +293,7 @@ void Rack_Snapshots::DeleteFolder (const juce::String& folder)
         for (const auto& name : SnapshotsOf (folder))
             entries.erase (name);
     }
-    auto command = makeCommand ("deleteSnapshot");
-    setProperty (command, "snapshotName", folder);
+    const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", folder } });
     PostCommand (command);
 }
 
@@ -337,10 +320,9 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
         AddIfMissing (newName);
     }
 
-    auto command = makeCommand ("moveSnapshot");
-    setProperty (command, "origName", oldName);
-    setProperty (command, "newName", newName);
-    setProperty (command, "shuffle", shuffle);
+    const auto command = MakeCommand ("moveSnapshot", { { "origName", oldName },
+                                                        { "newName", newName },
+                                                        { "shuffle", shuffle } });
     PostCommand (command);
 }
 
@@ -388,28 +370,24 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
         }
     }
 
-    auto command = makeCommand ("moveSnapshot");
-    setProperty (command, "origName", oldName);
-    setProperty (command, "newName", newName);
-    setProperty (command, "shuffle", shuffle);
+    const auto command = MakeCommand ("moveSnapshot", { { "origName", oldName },
+                                                        { "newName", newName },
+                                                        { "shuffle", shuffle } });
     PostCommand (command);
 }
 
 void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
                                       PortAnswer answer)
 {
-    auto command = makeCommand ("importSnapshots");
-    setProperty (command, "volume", volume);
-    setProperty (command, "folder", folder);
-    setProperty (command, "append", append);
+    const auto command = MakeCommand ("importSnapshots", { { "volume", volume },
+                                                           { "folder", folder },
+                                                           { "append", append } });
     PostPort (command, std::move (answer));
 }
 
 void Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer)
 {
-    auto command = makeCommand ("exportSnapshots");
-    setProperty (command, "volume", volume);
-    setProperty (command, "folder", folder);
+    const auto command = MakeCommand ("exportSnapshots", { { "volume", volume }, { "folder", folder } });
     PostPort (command, std::move (answer));
 }
 

@@ -9,19 +9,6 @@
 #include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
 
-namespace
-{
-constexpr int madiMixerType = 3;
-
-juce::var command (const juce::String& word, const juce::Identifier& name, const juce::var& value)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("command", word);
-    object->setProperty (name, value);
-    return juce::var (object);
-}
-} // namespace
-
 Rack_Ordered_Mixer::Rack_Ordered_Mixer (Rack_Document& windowDocument, int unitIndex)
     : Rack_Ordered_View (unitIndex)
     , Rack_Path_Listener (*windowDocument.client)
@@ -52,7 +39,8 @@ bool Rack_Ordered_Mixer::CanRemove()
 
 bool Rack_Ordered_Mixer::CanReorder()
 {
-    const bool offlineMadi = ! IsOnline() && document.GetMixerPaths().GetMixerTypeId (GetIndex()) == madiMixerType;
+    const bool offlineMadi =
+        ! IsOnline() && document.GetMixerPaths().GetMixerTypeId (GetIndex()) == Rack_MixerPaths::mixerTypeMADI;
     return IsNamed() && ! offlineMadi && ! document.preferences->GetSafeMode();
 }
 
@@ -68,7 +56,7 @@ void Rack_Ordered_Mixer::Remove()
         return;
 
     auto& paths = document.GetMixerPaths();
-    Post (paths.GetRootPath(), command ("removeMixer", "path", paths.GetMixerPath (GetIndex())));
+    Post (paths.GetRootPath(), MakeCommand ("removeMixer", { { "path", paths.GetMixerPath (GetIndex()) } }));
 }
 
 void Rack_Ordered_Mixer::MoveTo (int newIndex)
@@ -79,7 +67,8 @@ void Rack_Ordered_Mixer::MoveTo (int newIndex)
 void Rack_Ordered_Mixer::Clicked()
 {
     if (! IsNamed())
-        Post (document.GetMixerPaths().GetRootPath(), command ("addMixer", "type", madiMixerType));
+        Post (document.GetMixerPaths().GetRootPath(),
+              MakeCommand ("addMixer", { { "type", Rack_MixerPaths::mixerTypeMADI } }));
 }
 
 juce::Component& Rack_Ordered_Mixer::DialogOwner()

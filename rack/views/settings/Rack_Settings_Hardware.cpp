@@ -178,10 +178,7 @@ void Rack_Settings_Hardware::IdentifyDevice (int unit)
 
     if (session != nullptr && session->IsDeviceOnline (unit))
     {
-        auto* command = new juce::DynamicObject();
-        command->setProperty ("command", "identify");
-        command->setProperty ("path", GetMixerPaths().GetMixerPath (unit));
-        Post ("/", juce::var (command));
+        Post ("/", MakeCommand ("identify", { { "path", GetMixerPaths().GetMixerPath (unit) } }));
         return;
     }
 
