@@ -1,3 +1,4 @@
+#include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
 #include "rack/views/bridges/Rack_FaderBridge.h"
@@ -7,29 +8,6 @@
 
 namespace
 {
-/** Records the commands a window's command manager performs. */
-class CommandRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override
-    {
-        for (int id = kRackCommandFirstPage; id <= kRackCommandSnapshotFilesFocus; ++id)
-            commands.add (id);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (juce::String (id), {}, "Navigation", 0);
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> performed;
-};
-
 class Rack_ChannelTest : public RackMixerTreeFixture
 {
 protected:
@@ -37,8 +15,6 @@ protected:
     {
         Rack_MeterBridge_OpenGL::SetOpenGLEnabled (false);
         setMixer (6, 4);
-        document->commandManager.registerAllCommandsForTarget (&recorder);
-        document->commandManager.setFirstCommandTarget (&recorder);
         section = std::make_unique<Rack_Channel> (*document);
         section->setBounds (0, 0, 252, 900);
         section->setVisible (true);
@@ -68,7 +44,7 @@ protected:
     }
 
     std::unique_ptr<Rack_Document> document = makeDocument();
-    CommandRecorder recorder;
+    RackCommandRecorder recorder { document->commandManager };
     std::unique_ptr<Rack_Channel> section;
 };
 

@@ -1,32 +1,10 @@
+#include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackViewsFixture.h"
 
 #include "rack/views/framework/Rack_CommandID.h"
 
 namespace
 {
-/** Performs nothing but notes every command id that reaches it. */
-class RecordingTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override
-    {
-        for (int id = kRackCommandFirstPage; id <= kRackCommandSnapshotFilesFocus; ++id)
-            commands.add (id);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (juce::String (id), {}, "Navigation", 0);
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> performed;
-};
-
 class Rack_SelectionTest : public RackViewsFixture
 {
 protected:
@@ -190,9 +168,7 @@ TEST_F (Rack_SelectionTest, HistoryRecordsViewsMergesChannelPagesAndDropsTheForw
 TEST_F (Rack_SelectionTest, GoingThroughHistoryInvokesThePageOrRefreshCommand)
 {
     setChannels (8, 4);
-    RecordingTarget target;
-    document->commandManager.registerAllCommandsForTarget (&target);
-    document->commandManager.setFirstCommandTarget (&target);
+    RackCommandRecorder target (document->commandManager);
 
     selection().SetPage (Rack_Selection::kPageSnapshots);
     selection().SetOverviewView (2);

@@ -1,3 +1,4 @@
+#include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -10,28 +11,6 @@
 
 namespace
 {
-/** Records the page commands and the application's quit command. */
-class QuitRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override
-    {
-        commands.add (kRackCommandOverview, Rack_Navigation::quitCommand);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (juce::String (id), {}, "Navigation", 0);
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> performed;
-};
-
 class Rack_NavigationGuiTest : public RackMixerTreeFixture
 {
 };
@@ -41,9 +20,7 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
 {
     setMixer (4, 4);
     auto document = makeDocument();
-    QuitRecorder recorder;
-    document->commandManager.registerAllCommandsForTarget (&recorder);
-    document->commandManager.setFirstCommandTarget (&recorder);
+    RackCommandRecorder recorder (document->commandManager);
     Rack_LookAndFeel lookAndFeel;
     Rack_LookAndFeel::SetColourScheme (lookAndFeel);
 

@@ -1,34 +1,12 @@
 #pragma once
 
+#include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
 #include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/framework/Rack_CommandID.h"
 
 #include <vector>
-
-/** Records the commands a window's command manager performs. */
-class OverviewCommandRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override
-    {
-        for (int id = kRackCommandFirstPage; id <= kRackCommandSnapshotFilesFocus; ++id)
-            commands.add (id);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (juce::String (id), {}, "Navigation", 0);
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> performed;
-};
 
 /** A window's document over a mixer tree without a server (edits change the mirror only), with its commands
     recorded and the bridges drawn in 2D; helpers fill slots and press the mouse on a component. */
@@ -38,8 +16,6 @@ protected:
     OverviewFixture()
     {
         Rack_MeterBridge_OpenGL::SetOpenGLEnabled (false);
-        document->commandManager.registerAllCommandsForTarget (&recorder);
-        document->commandManager.setFirstCommandTarget (&recorder);
     }
 
     ~OverviewFixture() override
@@ -104,5 +80,5 @@ protected:
     }
 
     std::unique_ptr<Rack_Document> document = makeDocument();
-    OverviewCommandRecorder recorder;
+    RackCommandRecorder recorder { document->commandManager };
 };

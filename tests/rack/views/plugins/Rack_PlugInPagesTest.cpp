@@ -1,3 +1,4 @@
+#include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
 #include "rack/client/Rack_Presets.h"
@@ -12,31 +13,6 @@
 
 namespace
 {
-/** Records the commands a window's command manager performs, the application's quit among them. */
-class CommandRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override
-    {
-        for (int id = kRackCommandFirstPage; id <= kRackCommandSnapshotFilesFocus; ++id)
-            commands.add (id);
-
-        commands.add (Rack_Navigation::quitCommand);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (juce::String (id), {}, "Navigation", 0);
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> performed;
-};
-
 /** The shared rack objects, a mixer tree of four channels and a catalogue of plug-ins, and a window's document
     whose commands are recorded. */
 class Rack_PlugInPagesTest : public RackMixerTreeFixture
@@ -51,8 +27,6 @@ protected:
                 {"value": "Vexa Hidden", "category": "Filter"}])"));
         session.SetPlugInShown ("Hidden", false);
         document->presets = &presets;
-        document->commandManager.registerAllCommandsForTarget (&recorder);
-        document->commandManager.setFirstCommandTarget (&recorder);
     }
 
     ~Rack_PlugInPagesTest() override { document->commandManager.setFirstCommandTarget (nullptr); }
@@ -88,8 +62,8 @@ protected:
     }
 
     Rack_Presets presets { client, session };
-    CommandRecorder recorder;
     std::unique_ptr<Rack_Document> document = makeDocument();
+    RackCommandRecorder recorder { document->commandManager };
 };
 } // namespace
 

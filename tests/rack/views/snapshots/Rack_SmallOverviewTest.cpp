@@ -1,3 +1,4 @@
+#include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
 #include "rack/views/framework/Rack_CommandID.h"
@@ -6,25 +7,6 @@
 
 namespace
 {
-/** Records the commands of a window's command manager. */
-class CommandRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override { commands.add (kRackCommandPlugInEdit); }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (juce::String (id), {}, "Navigation", 0);
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> performed;
-};
-
 /** A map of 400 x 160 over eight mono channels of eight slots: cells of 50 x 20. */
 class Rack_SmallOverviewTest : public RackMixerTreeFixture
 {
@@ -32,8 +14,6 @@ protected:
     Rack_SmallOverviewTest()
     {
         setMixer (8, 8);
-        document->commandManager.registerAllCommandsForTarget (&recorder);
-        document->commandManager.setFirstCommandTarget (&recorder);
         map = std::make_unique<Rack_SmallOverview> (*document);
         map->setBounds (0, 0, 400, 160);
         map->setVisible (true);
@@ -62,7 +42,7 @@ protected:
     static juce::Colour palette (int index) { return Rack_LookAndFeel::GetColour (index); }
 
     std::unique_ptr<Rack_Document> document = makeDocument();
-    CommandRecorder recorder;
+    RackCommandRecorder recorder { document->commandManager };
     std::unique_ptr<Rack_SmallOverview> map;
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include "TempHome.h"
 #include "tests/rack/client/FakeMixerServer.h"
 #include "tests/rack/client/RackHarness.h"
+#include "tests/rack/views/RackCommandRecorder.h"
 
 #include "rack/views/framework/Rack_BlinkManager.h"
 #include "rack/views/framework/Rack_CommandID.h"
@@ -59,30 +60,6 @@ public:
     std::vector<juce::String> calls;
 };
 
-/** Records the window commands the rows invoke. */
-class RecordingTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override
-    {
-        for (int id = kRackCommandPlugInEdit; id <= kRackCommandRefreshDisplay; ++id)
-            ids.add (id);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.commandID = id;
-        info.flags = 0;
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        commands.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<int> commands;
-};
-
 /** The rack's models against a scripted server holding the four units, a window document, and a 400-pixel column
     of 60-pixel rows. */
 class OrderedRowsFixture : public ::testing::Test
@@ -101,7 +78,6 @@ protected:
         sendUnit (1, "Second", true);
         sendUnit (2, "Madi", false);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.session.GetDeviceName (2) == "Madi"; }));
-        document.commandManager.setFirstCommandTarget (&target);
         column.setBounds (0, 0, 400, 240);
     }
 
@@ -155,6 +131,6 @@ protected:
     FakeMixerServer fake { Ntwk_GetNetworkID() };
     Rack_BlinkManager blinkManager;
     Rack_Document document { 0, &rack.session, &rack.client, &rack.preferences, &blinkManager };
-    RecordingTarget target;
+    RackCommandRecorder target { document.commandManager };
     juce::Component column;
 };

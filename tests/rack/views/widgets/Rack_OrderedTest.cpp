@@ -134,8 +134,8 @@ TEST_F (Rack_OrderedTest, PlugInRowsNameTheirPlugInsSelectAndReorderAndRemoveThr
     // A click on the empty slot asks for a plug-in; pressing a slot selects it first.
     gesture (*rows[2], 0, 0);
     EXPECT_EQ (document.selection.GetInsert(), 2);
-    ASSERT_FALSE (target.commands.empty());
-    EXPECT_EQ (target.commands.back(), kRackCommandAssignPlugIn);
+    ASSERT_FALSE (target.performed.empty());
+    EXPECT_EQ (target.performed.back(), kRackCommandAssignPlugIn);
 
     // "DELAY" dragged above "EQ" is shuffled to the first place.
     gesture (*rows[1], 0, -70);
@@ -148,8 +148,8 @@ TEST_F (Rack_OrderedTest, PlugInRowsNameTheirPlugInsSelectAndReorderAndRemoveThr
     Rack_Ordered_View::GetRemoveButton()->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return edits.calls.size() == 2; }));
     EXPECT_EQ (edits.calls.back(), "remove 0 0");
-    ASSERT_FALSE (target.commands.empty());
-    EXPECT_EQ (target.commands.back(), kRackCommandRefreshDisplay);
+    ASSERT_FALSE (target.performed.empty());
+    EXPECT_EQ (target.performed.back(), kRackCommandRefreshDisplay);
 
     // Safe mode: no "+", nothing to slide or reorder.
     rack.preferences.SetSafeMode (true);
