@@ -36,13 +36,13 @@ void Rack_Preferences::SetMonitorEmulation (int value)
 
 void Rack_Preferences::SetColumnLocation (int value)
 {
-    columnLocation = value == 1 || value == 2 ? value : 1;
+    columnLocation = value == kColumnLeft || value == kColumnRight ? value : kColumnLeft;
     NotifyChanged (kColumnLocation);
 }
 
 void Rack_Preferences::SetInfoLocation (int value)
 {
-    infoLocation = value == 1 || value == 2 ? value : 2;
+    infoLocation = value == kInfoTop || value == kInfoBottom ? value : kInfoBottom;
     NotifyChanged (kInfoLocation);
 }
 
@@ -125,14 +125,14 @@ void Rack_Preferences::Load (juce::PropertiesFile& file)
     if (const int stored = file.getIntValue (channelsPerGroupKey, 16); stored > 0)
         SetChannelsPerGroup (stored);
 
-    SetMonitorEmulation (file.getIntValue (monitorEmulationKey, 1));
-    SetColumnLocation (file.getIntValue (columnLocationKey, 1));
-    SetInfoLocation (file.getIntValue (infoLocationKey, 2));
+    SetMonitorEmulation (file.getIntValue (monitorEmulationKey, kEmulationOff));
+    SetColumnLocation (file.getIntValue (columnLocationKey, kColumnLeft));
+    SetInfoLocation (file.getIntValue (infoLocationKey, kInfoBottom));
     SetNetworkID (text (networkIDKey));
     SetShowOnAllMonitors (file.getBoolValue (showOnAllMonitorsKey, true));
     SetMIDIInputName (text (midiInputNameKey));
     SetMIDIInputChannel (file.getIntValue (midiInputChannelKey, 1));
-    SetMIDITapTempoSource (file.getIntValue (midiTapTempoSourceKey, 1));
+    SetMIDITapTempoSource (file.getIntValue (midiTapTempoSourceKey, kTapNote));
     SetMIDITapTempoValue (file.getIntValue (midiTapTempoValueKey, 64));
     SetSafeMode (file.getIntValue (safeModeKey, 0) != 0);
     SetTimeoutSeconds (file.getIntValue (timeoutSecondsKey, 6));

@@ -198,7 +198,8 @@ void Rack_Channel::paint (juce::Graphics& g)
 {
     g.fillAll (Rack_LookAndFeel::GetColour (16));
     const auto* preferences = GetDocument().preferences;
-    const int x = preferences != nullptr && preferences->GetColumnLocation() == 1 ? 191 : getWidth() - 191;
+    const bool columnLeft = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft;
+    const int x = columnLeft ? dividerOffset : getWidth() - dividerOffset;
     g.setColour (Rack_LookAndFeel::GetColour (15));
     g.fillRect ((float) x - 1.0f, 0.0f, 2.0f, (float) getHeight());
 }
@@ -209,7 +210,8 @@ void Rack_Channel::resized()
     const int width = getWidth(), height = getHeight();
     const int w = width - fadersWidth;
     const int k = (int) rows.size();
-    const bool fadersLeft = preferences != nullptr && preferences->GetColumnLocation() == 2;
+    const bool fadersLeft =
+        preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
     const int fadersX = fadersLeft ? 0 : w, contentX = fadersLeft ? fadersWidth : 0;
 
     faders->setBounds (fadersX, 0, fadersWidth, height);
@@ -217,11 +219,11 @@ void Rack_Channel::resized()
     for (int i = 0; i < k; ++i)
         rows[(size_t) i]->setBounds (0, rowHeight * i, w, rowHeight);
 
-    insertList->setBounds (0, 6, w, rowHeight * k);
+    insertList->setBounds (0, insertListTop, w, rowHeight * k);
     nameButton.setBounds (contentX, 0, w, rowHeight);
-    keyboardFocus->setBounds (contentX, 72, w, rowHeight * k + 80);
+    keyboardFocus->setBounds (contentX, keyboardTop, w, insertListTop + rowHeight * k + stripRowGap + rowHeight);
 
-    const int f = (faders->getHeight() - 65) / 2;
-    inputBridge->setBounds (0, 60, fadersWidth, juce::jmax (0, f));
-    outputBridge->setBounds (0, 60 + f, fadersWidth, juce::jmax (0, f));
+    const int f = (faders->getHeight() - bridgesTop - bridgesBottom) / 2;
+    inputBridge->setBounds (0, bridgesTop, fadersWidth, juce::jmax (0, f));
+    outputBridge->setBounds (0, bridgesTop + f, fadersWidth, juce::jmax (0, f));
 }

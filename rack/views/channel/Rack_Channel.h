@@ -49,8 +49,14 @@ public:
     int GetNumRows() const noexcept { return (int) rows.size(); }
     juce::Component& GetRow (int slot) const;
 
-    static constexpr int fadersWidth = 60; ///< width of the fader column
-    static constexpr int rowHeight = 60;   ///< height of the name button and of an insert row
+    static constexpr int fadersWidth = 60;    ///< width of the fader column
+    static constexpr int rowHeight = 60;      ///< height of the name button, an insert row and the "CHANNEL STRIP" row
+    static constexpr int keyboardTop = 72;    ///< y of the keyboard part, below the name button
+    static constexpr int insertListTop = 6;   ///< y of the insert list in the keyboard part
+    static constexpr int stripRowGap = 14;    ///< space between the last insert row and the "CHANNEL STRIP" row
+    static constexpr int bridgesTop = 60;     ///< y of the input bridge in the fader column
+    static constexpr int bridgesBottom = 5;   ///< space below the output bridge
+    static constexpr int dividerOffset = 191; ///< the line between rows and faders, from the column's outer edge
 
 private:
     void buttonClicked (juce::Button* button) override;

@@ -178,7 +178,7 @@ void Rack_ChannelHeader::paint (juce::Graphics& g)
     g.setFont (Rack_LookAndFeel::GetFont (7, 0));
 
     const auto* preferences = GetDocument().preferences;
-    tabStartX = preferences != nullptr && preferences->GetColumnLocation() == 1 ? 1 : -1;
+    tabStartX = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft ? 1 : -1;
     int x = tabStartX;
     const bool stripPage = selection.IsChannelStripPage();
 

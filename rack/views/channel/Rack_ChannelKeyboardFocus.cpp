@@ -1,6 +1,7 @@
 #include "Rack_ChannelKeyboardFocus.h"
 
 #include "rack/client/Rack_Session.h"
+#include "rack/views/channel/Rack_Channel.h"
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_CommandManager.h"
 #include "rack/views/framework/Rack_Document.h"
@@ -21,14 +22,15 @@ void Rack_ChannelKeyboardFocus::Invoke (int commandID)
 
 void Rack_ChannelKeyboardFocus::paint (juce::Graphics& g)
 {
+    const int rowHeight = Rack_Channel::rowHeight;
     g.setFont (Rack_LookAndFeel::GetFont (3, 1));
     Rack_LookAndFeel::DrawFramedText (g, "CHANNEL STRIP", document.selection.IsChannelStripPage(), 0.0f,
-                                      (float) (getHeight() - stripRowHeight), (float) getWidth(), (float) stripRowHeight);
+                                      (float) (getHeight() - rowHeight), (float) getWidth(), (float) rowHeight);
 }
 
 void Rack_ChannelKeyboardFocus::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.y > getHeight() - stripRowHeight && event.y < getHeight())
+    if (event.y > getHeight() - Rack_Channel::rowHeight && event.y < getHeight())
         Invoke (document.selection.IsChannelStripPage() ? kRackCommandPlugInEdit : kRackCommandChannelStripEdit);
 }
 

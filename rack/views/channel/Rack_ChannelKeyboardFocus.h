@@ -22,8 +22,6 @@ public:
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
 
-    static constexpr int stripRowHeight = 60; ///< height of the "CHANNEL STRIP" row
-
 private:
     void Invoke (int commandID);
 

@@ -135,7 +135,8 @@ void Rack_ChannelSettings::paint (juce::Graphics& g)
 {
     g.fillAll (Rack_LookAndFeel::GetColour (54));
     g.setColour (Rack_LookAndFeel::GetColour (56));
-    const bool right = GetDocument().preferences != nullptr && GetDocument().preferences->GetColumnLocation() == 2;
+    const auto* preferences = GetDocument().preferences;
+    const bool right = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
     const float x = right ? (float) (int) ((float) getWidth() - 0.875f) : 1.0f;
     g.drawLine (x, 0.0f, x, (float) getHeight(), 1.75f);
 }

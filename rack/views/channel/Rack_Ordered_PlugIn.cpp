@@ -77,7 +77,7 @@ bool Rack_Ordered_PlugIn::CanReorder()
 
 bool Rack_Ordered_PlugIn::IsRemoveButtonOnLeft()
 {
-    return document.preferences->GetColumnLocation() == 2;
+    return document.preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
 }
 
 void Rack_Ordered_PlugIn::Remove()

@@ -135,3 +135,14 @@ void Rack_DialogWindow::LayoutCommon()
     titleStrip.setBounds (4, 4, panel.getWidth() - 8, 50);
     focusOverlay.setVisible (true);
 }
+
+juce::Rectangle<int> Rack_DialogWindow::ButtonPlace (int indexFromRight)
+{
+    const int x = panel.getWidth() - (buttonWidth + buttonMargin) * (indexFromRight + 1);
+    return { x, panel.getHeight() - buttonMargin - buttonHeight, buttonWidth, buttonHeight };
+}
+
+juce::Rectangle<int> Rack_DialogWindow::LeftButtonPlace()
+{
+    return { buttonMargin, panel.getHeight() - buttonMargin - buttonHeight, buttonWidth, buttonHeight };
+}

@@ -60,6 +60,15 @@ protected:
     /** The title strip at (4, 4, panel width - 8, 50) and the focus overlay shown. */
     void LayoutCommon();
 
+    static constexpr int buttonWidth = 192; ///< width of a dialog button
+    static constexpr int buttonHeight = 60; ///< height of a dialog button
+    static constexpr int buttonMargin = 20; ///< space around and between the buttons along the panel's bottom
+
+    /** The place of a button in the row along the panel's bottom: 0 is the rightmost, 1 the one left of it... */
+    juce::Rectangle<int> ButtonPlace (int indexFromRight);
+    /** The place of the one button at the panel's bottom left corner. */
+    juce::Rectangle<int> LeftButtonPlace();
+
 private:
     juce::Component& owner;
     juce::Component content;

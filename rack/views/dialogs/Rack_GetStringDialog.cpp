@@ -51,7 +51,7 @@ void Rack_GetStringDialog::LayoutPanel()
     if (textLabel == nullptr)
         return;
 
-    const int w = GetPanel().getWidth(), h = GetPanel().getHeight();
+    const int w = GetPanel().getWidth();
     LayoutCommon();
     int y = 70;
     const int x = (w - 600) / 2 + 20;
@@ -60,8 +60,8 @@ void Rack_GetStringDialog::LayoutPanel()
     textLabel->setBounds (x, y + 6, 560, 38);
     y += 50;
     LayoutExtraRows (x, y);
-    cancelButton->setBounds (w - 424, h - 80, 192, 60);
-    okButton->setBounds (w - 212, h - 80, 192, 60);
+    cancelButton->setBounds (ButtonPlace (1));
+    okButton->setBounds (ButtonPlace (0));
 }
 
 juce::String Rack_GetStringDialog::GetText() const

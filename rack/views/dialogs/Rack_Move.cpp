@@ -72,7 +72,7 @@ void Rack_Move::LayoutPanel()
     if (moveButton == nullptr)
         return;
 
-    const int w = GetPanel().getWidth(), h = GetPanel().getHeight();
+    const int w = GetPanel().getWidth();
     const int x0 = (w - 600) / 2;
     LayoutCommon();
     int y = 70;
@@ -94,10 +94,10 @@ void Rack_Move::LayoutPanel()
     }
 
     if (newFolderButton != nullptr)
-        newFolderButton->setBounds (20, h - 80, 192, 60);
+        newFolderButton->setBounds (LeftButtonPlace());
 
-    cancelButton->setBounds (w - 424, h - 80, 192, 60);
-    moveButton->setBounds (w - 212, h - 80, 192, 60);
+    cancelButton->setBounds (ButtonPlace (1));
+    moveButton->setBounds (ButtonPlace (0));
 }
 
 void Rack_Move::SetFolder (int folder)

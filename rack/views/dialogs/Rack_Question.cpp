@@ -40,13 +40,13 @@ Rack_Question::~Rack_Question() = default;
 
 void Rack_Question::LayoutPanel()
 {
-    const int w = GetPanel().getWidth(), h = GetPanel().getHeight();
+    const int w = GetPanel().getWidth();
     LayoutCommon();
     messageLabel->setBounds ((w - 600) / 2 + 20, 70, 560, 100);
-    int x = w - 212;
+    int index = 0;
 
-    for (auto button = buttons.rbegin(); button != buttons.rend(); ++button, x -= 212)
-        (*button)->setBounds (x, h - 80, 192, 60);
+    for (auto button = buttons.rbegin(); button != buttons.rend(); ++button)
+        (*button)->setBounds (ButtonPlace (index++));
 }
 
 void Rack_Question::buttonClicked (juce::Button* button)

@@ -89,10 +89,10 @@ void Rack_SaveAs::LayoutPanel()
     folderChooser.setBounds ((w - 450) / 2, y, 450, 50);
     y += 70;
     nameList.setBounds (120, y, 600, h - y - 100);
-    newFolderButton->setBounds (20, h - 80, 192, 60);
+    newFolderButton->setBounds (LeftButtonPlace());
     newFolderButton->setVisible (ShowsNewFolderButton());
-    cancelButton->setBounds (w - 424, h - 80, 192, 60);
-    saveButton->setBounds (w - 212, h - 80, 192, 60);
+    cancelButton->setBounds (ButtonPlace (1));
+    saveButton->setBounds (ButtonPlace (0));
     saveButton->setButtonText (GetOkButtonText());
 
     if (nameLabel != nullptr)

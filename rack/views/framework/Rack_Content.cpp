@@ -109,11 +109,11 @@ juce::Rectangle<int> Rack_Content::GetEmulatedSize (int monitorEmulation)
 {
     switch (monitorEmulation)
     {
-        case 2: return { 768, 1024 };
-        case 3: return { 1024, 768 };
-        case 4: return { 1366, 768 };
-        case 5: return { 1440, 900 };
-        case 6: return { 1024, 768 };
+        case Rack_Preferences::kEmulationPortrait: return { 768, 1024 };
+        case Rack_Preferences::kEmulationLandscape: return { 1024, 768 };
+        case Rack_Preferences::kEmulation1366x768: return { 1366, 768 };
+        case Rack_Preferences::kEmulation1440x900: return { 1440, 900 };
+        case Rack_Preferences::kEmulation1024x768: return { 1024, 768 };
         default: return {};
     }
 }
@@ -131,9 +131,10 @@ void Rack_Content::resized()
         return;
 
     const auto* preferences = document.preferences;
-    const int emulation = preferences != nullptr ? preferences->GetMonitorEmulation() : 1;
-    const int columnLocation = preferences != nullptr ? preferences->GetColumnLocation() : 1;
-    const int infoLocation = preferences != nullptr ? preferences->GetInfoLocation() : 2;
+    const int emulation = preferences != nullptr ? preferences->GetMonitorEmulation() : Rack_Preferences::kEmulationOff;
+    const bool columnLeft = preferences == nullptr || preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft;
+    const bool infoAtTop = preferences != nullptr && preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
+    const int headerHeight = Rack_Section::headerHeight;
 
     const int wc = getWidth(), hc = getHeight();
     auto emulated = GetEmulatedSize (emulation);
@@ -145,7 +146,7 @@ void Rack_Content::resized()
                      emulated.getHeight());
     const int w = main->getWidth(), h = main->getHeight();
 
-    if (infoLocation == 2)
+    if (! infoAtTop)
     {
         navigation->setBounds (0, 0, w, navigationHeight);
         info->setBounds (0, h - infoHeight, w, infoHeight);
@@ -162,10 +163,10 @@ void Rack_Content::resized()
     keyboardFocus.setBounds (main->getBounds());
     keyboardFocus.toFront (false);
 
-    const int top = infoLocation == 1 ? infoHeight + navigationHeight : navigationHeight;
-    const int bottom = infoLocation == 2 ? h - infoHeight : h;
-    const int columnX = columnLocation == 1 ? 0 : w - columnWidth;
-    const int areaX = columnLocation == 1 ? columnWidth : 0;
+    const int top = infoAtTop ? infoHeight + navigationHeight : navigationHeight;
+    const int bottom = infoAtTop ? h : h - infoHeight;
+    const int columnX = columnLeft ? 0 : w - columnWidth;
+    const int areaX = columnLeft ? columnWidth : 0;
 
     shown.clear();
 
@@ -202,9 +203,9 @@ void Rack_Content::resized()
             Show (*channelSettings, { areaX, top + headerHeight, w - columnWidth, bottom - top - headerHeight });
             break;
         case Rack_Selection::kPageOverview:
-            Show (*overview, { columnLocation == 1 ? operationsWidth : 0, top, w - operationsWidth, bottom - top });
+            Show (*overview, { columnLeft ? operationsWidth : 0, top, w - operationsWidth, bottom - top });
             Show (*overviewOperations,
-                  { columnLocation == 1 ? 0 : w - operationsWidth, top, operationsWidth, bottom - top });
+                  { columnLeft ? 0 : w - operationsWidth, top, operationsWidth, bottom - top });
             break;
         case Rack_Selection::kPageSettings:
             Show (*settings, { 0, top, w, bottom - top });
@@ -223,9 +224,9 @@ void Rack_Content::resized()
 
     rotateButton.setVisible (false);
 
-    if (emulation == 2 || emulation == 3)
+    if (emulation == Rack_Preferences::kEmulationPortrait || emulation == Rack_Preferences::kEmulationLandscape)
     {
-        rotateButton.setBounds (wc - 80, 0, 80, 60);
+        rotateButton.setBounds (wc - rotateWidth, 0, rotateWidth, rotateHeight);
         rotateButton.setVisible (true);
         rotateButton.toFront (false);
     }
@@ -243,9 +244,11 @@ void Rack_Content::buttonClicked (juce::Button* button)
 
     const int emulation = document.preferences->GetMonitorEmulation();
 
-    if (emulation == 2 || emulation == 3)
+    if (emulation == Rack_Preferences::kEmulationPortrait || emulation == Rack_Preferences::kEmulationLandscape)
     {
-        document.preferences->SetMonitorEmulation (emulation == 2 ? 3 : 2);
+        document.preferences->SetMonitorEmulation (emulation == Rack_Preferences::kEmulationPortrait
+                                                       ? Rack_Preferences::kEmulationLandscape
+                                                       : Rack_Preferences::kEmulationPortrait);
         resized();
     }
 }

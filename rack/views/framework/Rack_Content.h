@@ -22,8 +22,9 @@ public:
     static constexpr int navigationHeight = 120; ///< height of the navigation bar
     static constexpr int infoHeight = 50;        ///< height of the info strip
     static constexpr int columnWidth = 252;      ///< width of the channel column
-    static constexpr int headerHeight = 60;      ///< height of the channel header
     static constexpr int operationsWidth = 192;  ///< width of the overview operations bar
+    static constexpr int rotateWidth = 80;       ///< width of "Rotate", in the content's top right corner
+    static constexpr int rotateHeight = 60;      ///< height of "Rotate"
 
     /** Creates every section with the document, in their stacking order. */
     Rack_Content (int displayIndex, Rack_Document& document, juce::LookAndFeel& lookAndFeel);

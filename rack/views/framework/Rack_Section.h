@@ -42,8 +42,9 @@ public:
     /** The palette colour of a selected tab (54 by default). */
     int selectedTabColour = 54;
 
-    static constexpr int tabWidth = 187; ///< width of a header tab
-    static constexpr int tabStep = 192;  ///< distance from one tab to the next
+    static constexpr int headerHeight = 60; ///< height of a section header, the row of tabs above a page
+    static constexpr int tabWidth = 187;    ///< width of a header tab
+    static constexpr int tabStep = 192;     ///< distance from one tab to the next
 
 private:
     Rack_Document& document;

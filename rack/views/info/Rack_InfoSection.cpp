@@ -300,7 +300,8 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const auto& document = GetDocument();
     const auto* session = document.session;
-    const bool atTop = document.preferences != nullptr && document.preferences->GetInfoLocation() == 1;
+    const bool atTop =
+        document.preferences != nullptr && document.preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
 
     g.fillAll (Rack_LookAndFeel::GetColour (14));
 

@@ -169,7 +169,8 @@ void Rack_Navigation::resized()
 {
     const int width = getWidth(), height = getHeight();
     const auto* preferences = GetDocument().preferences;
-    const bool chooserRight = preferences != nullptr && preferences->GetColumnLocation() == 2;
+    const bool chooserRight =
+        preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
     const int navigatorX = chooserRight ? 0 : 192;
 
     viewChooser->setBounds (chooserRight ? width - 190 : 0, 0, 190, height);
@@ -186,7 +187,7 @@ void Rack_Navigation::paint (juce::Graphics& g)
     const auto* preferences = GetDocument().preferences;
     const auto bottom = (float) (height - 1);
 
-    if (preferences == nullptr || preferences->GetColumnLocation() == 1)
+    if (preferences == nullptr || preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft)
     {
         const auto x = (float) (groupNavigator->getX() - 1);
         g.drawLine (x, 0.0f, x, (float) height, 2.0f);

@@ -570,7 +570,8 @@ void Rack_Overview_Navigator::PaintGroups (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> ((float) before * w, (float) height - 20.0f,
                                         (float) session.GetNumStripsInBank() * w, 20.0f));
 
-    const int offset = document.GetMixerPaths().GetMixerTypeId (0) == 3 ? 16 * session.firstMADIChannelBlockIndex.Get() : 0;
+    const bool madi = document.GetMixerPaths().GetMixerTypeId (0) == Rack_MixerPaths::mixerTypeMADI;
+    const int offset = madi ? 16 * session.firstMADIChannelBlockIndex.Get() : 0;
     float x = 0.0f;
     g.setColour (Rack_LookAndFeel::GetColour (47));
 

@@ -249,7 +249,7 @@ void Rack_Overview_Operations::resized()
     const auto* preferences = GetDocument().preferences;
     const int view = GetDocument().selection.GetOverviewView();
     const bool safe = IsSafeMode();
-    const int x0 = preferences != nullptr && preferences->GetColumnLocation() == 2 ? 2 : 0;
+    const int x0 = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight ? 2 : 0;
     const int bw = (int) ((double) getWidth() - 2.0);
 
     const auto place = [&] (juce::Component& component, int y, bool visible)
@@ -294,7 +294,7 @@ void Rack_Overview_Operations::paint (juce::Graphics& g)
 {
     g.fillAll (Rack_LookAndFeel::GetColour (16));
     const auto* preferences = GetDocument().preferences;
-    const bool barOnLeft = preferences != nullptr && preferences->GetColumnLocation() == 1;
+    const bool barOnLeft = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft;
     g.setColour (Rack_LookAndFeel::GetColour (15));
     g.fillRect (barOnLeft ? getWidth() - 2 : 0, 0, 2, getHeight());
 }

@@ -214,7 +214,9 @@ void Rack_PlugIns::resized()
     if (ServerInProcess())
     {
         const auto* preferences = GetDocument().preferences;
-        const int x = preferences != nullptr && preferences->GetColumnLocation() == 2 ? 0 : 2;
+        const bool columnRight =
+            preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
+        const int x = columnRight ? 0 : 2;
         editorViewport->setBounds (x, 0, width - 2, height);
         editorViewport->setVisible (true);
         editorViewport->resized();
@@ -236,7 +238,7 @@ void Rack_PlugIns::paint (juce::Graphics& g)
     g.fillAll (Rack_LookAndFeel::GetColour (54));
     g.setColour (Rack_LookAndFeel::GetColour (56));
     const auto* preferences = GetDocument().preferences;
-    const auto x = preferences != nullptr && preferences->GetColumnLocation() == 2
+    const auto x = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight
                        ? (float) (int) ((float) getWidth() - 0.875f)
                        : 1.0f;
     g.drawLine (x, 0.0f, x, (float) getHeight(), 1.75f);

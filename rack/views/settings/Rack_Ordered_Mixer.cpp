@@ -46,7 +46,7 @@ bool Rack_Ordered_Mixer::CanReorder()
 
 bool Rack_Ordered_Mixer::IsRemoveButtonOnLeft()
 {
-    return document.preferences->GetColumnLocation() == 2;
+    return document.preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
 }
 
 void Rack_Ordered_Mixer::Remove()

@@ -17,25 +17,25 @@ Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
     header = new Rack_Settings_Header (documentToUse);
     addAndMakeVisible (header);
 
-    pages[0] = new Rack_Settings_Hardware (documentToUse);
-    pages[2] = new Rack_Settings_Display (documentToUse);
-    pages[3] = new Rack_Settings_NetworkMIDI (documentToUse);
-    pages[1] = new Rack_Settings_PlugIns (documentToUse);
-    pages[4] = new Rack_Settings_Debug (documentToUse);
-    pages[5] = new Rack_Settings_Logs();
-    pages[6] = new Rack_Settings_Test (documentToUse);
+    pages[kTabHardware] = new Rack_Settings_Hardware (documentToUse);
+    pages[kTabDisplay] = new Rack_Settings_Display (documentToUse);
+    pages[kTabMIDI] = new Rack_Settings_NetworkMIDI (documentToUse);
+    pages[kTabPlugIns] = new Rack_Settings_PlugIns (documentToUse);
+    pages[kTabDebug] = new Rack_Settings_Debug (documentToUse);
+    pages[kTabLog] = new Rack_Settings_Logs();
+    pages[kTabTest] = new Rack_Settings_Test (documentToUse);
 
-    for (const int index : { 0, 2, 3, 1, 4, 5, 6 })
+    for (const int index : stackingOrder)
         addAndMakeVisible (pages[(size_t) index]);
 
     header->setComponentID ("Settings Header");
-    pages[0]->setComponentID ("Settings Hardware");
-    pages[1]->setComponentID ("Settings PlugIns");
-    pages[2]->setComponentID ("Settings Display");
-    pages[3]->setComponentID ("Settings Network/MIDI");
-    pages[4]->setComponentID ("Settings Debug");
-    pages[5]->setComponentID ("Settings Log");
-    pages[6]->setComponentID ("Settings Test");
+    pages[kTabHardware]->setComponentID ("Settings Hardware");
+    pages[kTabPlugIns]->setComponentID ("Settings PlugIns");
+    pages[kTabDisplay]->setComponentID ("Settings Display");
+    pages[kTabMIDI]->setComponentID ("Settings Network/MIDI");
+    pages[kTabDebug]->setComponentID ("Settings Debug");
+    pages[kTabLog]->setComponentID ("Settings Log");
+    pages[kTabTest]->setComponentID ("Settings Test");
 }
 
 void Rack_Settings::resized()
@@ -44,7 +44,7 @@ void Rack_Settings::resized()
     header->setBounds (0, 0, w, headerHeight);
     const int tab = GetDocument().selection.GetSettingsTab();
 
-    for (const int index : { 0, 2, 3, 1, 4, 5, 6 })
+    for (const int index : stackingOrder)
     {
         auto* page = pages[(size_t) index];
         page->setVisible (index == tab);

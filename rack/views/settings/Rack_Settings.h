@@ -12,13 +12,24 @@ class Rack_Settings_Header;
 class Rack_Settings : public Rack_Section
 {
 public:
-    static constexpr int headerHeight = 60;
+    /** The window's settings tabs, one sub-page each; the last three have no tab in the header. */
+    enum Tab
+    {
+        kTabHardware = 0,
+        kTabPlugIns = 1,
+        kTabDisplay = 2,
+        kTabMIDI = 3,
+        kTabDebug = 4,
+        kTabLog = 5,
+        kTabTest = 6
+    };
+
     static constexpr int numPages = 7;
 
     explicit Rack_Settings (Rack_Document& document);
 
     Rack_Settings_Header& GetHeader() const noexcept { return *header; }
-    /** The sub-page of a settings tab (0..6). */
+    /** The sub-page of a settings tab. */
     juce::Component& GetPage (int index) const { return *pages.at ((size_t) index); }
 
     void resized() override;
@@ -26,6 +37,10 @@ public:
     void selectionChanged() override { resized(); }
 
 private:
+    /** The order in which the sub-pages are stacked and laid out. */
+    static constexpr std::array<int, numPages> stackingOrder { kTabHardware, kTabDisplay, kTabMIDI, kTabPlugIns,
+                                                                kTabDebug, kTabLog, kTabTest };
+
     // Children of the section, deleted by it; pages by settings tab index.
     Rack_Settings_Header* header;
     std::array<juce::Component*, numPages> pages {};

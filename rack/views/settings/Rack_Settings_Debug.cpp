@@ -7,6 +7,7 @@
 #include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
+#include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_TextButton.h"
@@ -75,14 +76,14 @@ Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
 
     FillChannelCounts();
 
-    emulationChooser->addItem ("OFF", 1);
-    emulationChooser->addItem ("iPad (Portrait)", 2);
-    emulationChooser->addItem ("iPad (Landscape)", 3);
-    emulationChooser->addItem ("MacBook Air 11\" (1366x768)", 4);
-    emulationChooser->addItem ("MacBook Air 13\" (1440x900)", 5);
-    emulationChooser->addItem ("1024 X 768", 6);
+    emulationChooser->addItem ("OFF", Rack_Preferences::kEmulationOff);
+    emulationChooser->addItem ("iPad (Portrait)", Rack_Preferences::kEmulationPortrait);
+    emulationChooser->addItem ("iPad (Landscape)", Rack_Preferences::kEmulationLandscape);
+    emulationChooser->addItem ("MacBook Air 11\" (1366x768)", Rack_Preferences::kEmulation1366x768);
+    emulationChooser->addItem ("MacBook Air 13\" (1440x900)", Rack_Preferences::kEmulation1440x900);
+    emulationChooser->addItem ("1024 X 768", Rack_Preferences::kEmulation1024x768);
     emulationChooser->setSelectedId (documentToUse.preferences != nullptr ? documentToUse.preferences->GetMonitorEmulation()
-                                                                          : 1,
+                                                                          : Rack_Preferences::kEmulationOff,
                                      juce::dontSendNotification);
 
     FillTypefaces();
@@ -214,7 +215,7 @@ void Rack_Settings_Debug::selectionChanged()
 {
     const auto& selection = GetDocument().selection;
 
-    if (selection.GetPage() != Rack_Selection::kPageSettings || selection.GetSettingsTab() != 4)
+    if (selection.GetPage() != Rack_Selection::kPageSettings || selection.GetSettingsTab() != Rack_Settings::kTabDebug)
         return;
 
     FillServers();
@@ -318,9 +319,10 @@ void Rack_Settings_Debug::resized()
     Grid::PlaceRow (*typefaceCaption, *typefaceChooser, y);
     Grid::PlaceRow (*testSizeCaption, *testSizeChooser, y);
 
-    fontOffsetCaption->setBounds (20, y, 150, 50);
-    minusButton->setBounds (170, y + 2, 46, 21);
-    plusButton->setBounds (170, y + 27, 46, 21);
+    fontOffsetCaption->setBounds (Grid::captionX, y, offsetCaptionWidth, Grid::rowHeight);
+    const int stepperX = Grid::captionX + offsetCaptionWidth;
+    minusButton->setBounds (stepperX, y + stepperTop, stepperWidth, stepperHeight);
+    plusButton->setBounds (stepperX, y + stepperTop + stepperHeight + stepperGap, stepperWidth, stepperHeight);
 }
 
 juce::Rectangle<int> Rack_Settings_Debug::GetTestBox() const

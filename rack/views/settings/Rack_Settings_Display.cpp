@@ -44,14 +44,17 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
 
     columnCaption = Rack_SettingsGrid::MakeCaption ("COLUMN LOCATION");
     addAndMakeVisible (columnCaption);
-    columnChooser = makeChooser ({ { "LEFT", 1 }, { "RIGHT", 2 } });
-    columnChooser->setSelectedId (preferences != nullptr ? preferences->GetColumnLocation() : 1,
-                                  juce::dontSendNotification);
+    columnChooser =
+        makeChooser ({ { "LEFT", Rack_Preferences::kColumnLeft }, { "RIGHT", Rack_Preferences::kColumnRight } });
+    columnChooser->setSelectedId (
+        preferences != nullptr ? preferences->GetColumnLocation() : Rack_Preferences::kColumnLeft,
+        juce::dontSendNotification);
 
     infoCaption = Rack_SettingsGrid::MakeCaption ("INFO LOCATION");
     addAndMakeVisible (infoCaption);
-    infoChooser = makeChooser ({ { "TOP", 1 }, { "BOTTOM", 2 } });
-    infoChooser->setSelectedId (preferences != nullptr ? preferences->GetInfoLocation() : 2, juce::dontSendNotification);
+    infoChooser = makeChooser ({ { "TOP", Rack_Preferences::kInfoTop }, { "BOTTOM", Rack_Preferences::kInfoBottom } });
+    infoChooser->setSelectedId (preferences != nullptr ? preferences->GetInfoLocation() : Rack_Preferences::kInfoBottom,
+                                juce::dontSendNotification);
 
     monitorsCaption = Rack_SettingsGrid::MakeCaption ("MONITORS");
     addAndMakeVisible (monitorsCaption);

@@ -122,7 +122,7 @@ void Rack_Settings_Hardware::FillMADIChannels()
 
 juce::String Rack_Settings_Hardware::IdentifyText (int unit) const
 {
-    if (GetMixerPaths().GetMixerTypeId (unit) != mixerTypeMADI)
+    if (GetMixerPaths().GetMixerTypeId (unit) != Rack_MixerPaths::mixerTypeMADI)
         return "Mixer #" + juce::String (unit + 1);
 
     const auto* session = GetDocument().session;
@@ -162,7 +162,7 @@ void Rack_Settings_Hardware::BuildDeviceRows()
     }
 
     // Room to add one more MADI unit.
-    if (units > 0 && units < 4 && paths.GetMixerTypeId (units - 1) == mixerTypeMADI)
+    if (units > 0 && units < 4 && paths.GetMixerTypeId (units - 1) == Rack_MixerPaths::mixerTypeMADI)
     {
         auto* view = new Rack_Ordered_Mixer (document, units);
         unitContainer->addAndMakeVisible (view);
@@ -246,15 +246,13 @@ void Rack_Settings_Hardware::comboBoxChanged (juce::ComboBox* comboBox)
 
 void Rack_Settings_Hardware::resized()
 {
-    int y = 20;
-    sampleRateCaption->setBounds (20, y, 200, 50);
-    sampleRateChooser->setBounds (220, y, 300, 50);
-    y += 70;
-    clockSourceCaption->setBounds (20, y, 200, 50);
-    clockSourceChooser->setBounds (220, y, 300, 50);
-    y += 70;
+    using Grid = Rack_SettingsGrid;
+    int y = Grid::top;
+    Grid::PlaceRow (*sampleRateCaption, *sampleRateChooser, y);
+    Grid::PlaceRow (*clockSourceCaption, *clockSourceChooser, y);
 
-    const bool madi = GetMixerPaths().GetNumMixers() > 0 && GetMixerPaths().GetMixerTypeId (0) == mixerTypeMADI;
+    const auto& paths = GetMixerPaths();
+    const bool madi = paths.GetNumMixers() > 0 && paths.GetMixerTypeId (0) == Rack_MixerPaths::mixerTypeMADI;
     madiCaption->setVisible (madi);
     madiChooser->setVisible (madi);
 
@@ -265,10 +263,13 @@ void Rack_Settings_Hardware::resized()
     {
         // One unit row per grid row, its identify button centred in the row in the caption's place.
         for (size_t k = 0; k < unitViews.size(); ++k)
-            unitViews[k]->setBounds (0, 70 * (int) k, 300, 70);
+            unitViews[k]->setBounds (0, Grid::rowStep * (int) k, Grid::controlWidth, Grid::rowStep);
+
+        const int buttonY = y + (Grid::rowStep - Grid::rowHeight) / 2;
 
         for (size_t k = 0; k < identifyButtons.size(); ++k)
-            identifyButtons[k]->setBounds (20, y + 10 + 70 * (int) k, 180, 50);
+            identifyButtons[k]->setBounds (Grid::captionX, buttonY + Grid::rowStep * (int) k, identifyWidth,
+                                           Grid::rowHeight);
 
         unitContainer->setBounds (Grid::controlX, y, Grid::controlWidth, Grid::rowStep * (int) unitViews.size());
     }

@@ -18,7 +18,7 @@ class Rack_Settings_Hardware : public Rack_Section,
                                public juce::ComboBox::Listener
 {
 public:
-    static constexpr int mixerTypeMADI = 3; ///< the mixer type id of MADI units
+    static constexpr int identifyWidth = 180; ///< width of a unit's identify button
 
     explicit Rack_Settings_Hardware (Rack_Document& document);
     ~Rack_Settings_Hardware() override;

@@ -1,11 +1,15 @@
 #include "Rack_Settings_Header.h"
 
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_Settings_Header::Rack_Settings_Header (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
-    , tabs { { 0, "HARDWARE" }, { 2, "DISPLAY" }, { 3, "MIDI" }, { 1, "PLUG-INS" } }
+    , tabs { { Rack_Settings::kTabHardware, "HARDWARE" },
+             { Rack_Settings::kTabDisplay, "DISPLAY" },
+             { Rack_Settings::kTabMIDI, "MIDI" },
+             { Rack_Settings::kTabPlugIns, "PLUG-INS" } }
 {
     selectedTabColour = 53;
 }

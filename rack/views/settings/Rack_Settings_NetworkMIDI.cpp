@@ -4,6 +4,7 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
+#include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/settings/Rack_Settings_Display.h"
 #include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
@@ -100,10 +101,11 @@ void Rack_Settings_NetworkMIDI::ShowTapTempo()
 {
     const auto* preferences = GetDocument().preferences;
     tapSourceChooser->clear (juce::dontSendNotification);
-    tapSourceChooser->addItem ("NOTE", 1);
-    tapSourceChooser->addItem ("CONTROLLER", 2);
-    tapSourceChooser->setSelectedId (preferences != nullptr ? preferences->GetMIDITapTempoSource() : 1,
-                                     juce::dontSendNotification);
+    tapSourceChooser->addItem ("NOTE", Rack_Preferences::kTapNote);
+    tapSourceChooser->addItem ("CONTROLLER", Rack_Preferences::kTapController);
+    tapSourceChooser->setSelectedId (
+        preferences != nullptr ? preferences->GetMIDITapTempoSource() : Rack_Preferences::kTapNote,
+        juce::dontSendNotification);
     tapValueField->setText (juce::String (preferences != nullptr ? preferences->GetMIDITapTempoValue() : 0),
                             juce::dontSendNotification);
 }
@@ -154,7 +156,7 @@ void Rack_Settings_NetworkMIDI::selectionChanged()
 {
     const auto& selection = GetDocument().selection;
 
-    if (selection.GetPage() != Rack_Selection::kPageSettings || selection.GetSettingsTab() != 3)
+    if (selection.GetPage() != Rack_Selection::kPageSettings || selection.GetSettingsTab() != Rack_Settings::kTabMIDI)
         return;
 
     FillDevices();
@@ -223,9 +225,9 @@ bool Rack_Settings_NetworkMIDI::handleMidiMessage (const juce::MidiMessage& mess
         const int source = preferences->GetMIDITapTempoSource();
         int number = -1;
 
-        if (source == 1 && message.isNoteOn())
+        if (source == Rack_Preferences::kTapNote && message.isNoteOn())
             number = message.getNoteNumber();
-        else if (source == 2 && message.isController())
+        else if (source == Rack_Preferences::kTapController && message.isController())
             number = message.getControllerNumber();
 
         if (number < 0)

@@ -4,6 +4,7 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
 #include "rack/views/settings/Rack_PlugInsListBox.h"
+#include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 
@@ -54,7 +55,8 @@ void Rack_Settings_PlugIns::FillControlsModes()
 void Rack_Settings_PlugIns::selectionChanged()
 {
     const auto& selection = GetDocument().selection;
-    list->setVisible (selection.GetPage() == Rack_Selection::kPageSettings && selection.GetSettingsTab() == 1);
+    list->setVisible (selection.GetPage() == Rack_Selection::kPageSettings
+                      && selection.GetSettingsTab() == Rack_Settings::kTabPlugIns);
     FillControlsModes();
 }
 
@@ -70,7 +72,11 @@ void Rack_Settings_PlugIns::resized()
 {
     using Grid = Rack_SettingsGrid;
     const int w = getWidth(), h = getHeight();
-    list->setBounds (10, 10, juce::jmax (0, w - 20), juce::jmax (0, h - 90));
-    caption->setBounds (0, h - 60, 200, 50);
-    chooser->setBounds (200, h - 60, 300, 50);
+    list->setBounds (listMargin, listMargin, juce::jmax (0, w - 2 * listMargin),
+                     juce::jmax (0, h - listMargin - listBottomSpace));
+
+    // The controls mode row along the bottom, in the grid's places moved to the left edge.
+    const int y = h - listMargin - Grid::rowHeight;
+    caption->setBounds (Grid::CaptionAt (y).withX (0));
+    chooser->setBounds (Grid::ControlAt (y).withX (Grid::captionWidth));
 }
