@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
-/** The number of a numbered display name ("012 - Title"). */
-bool numberOf (const juce::String& name, int& number)
+bool Rack_FileList::NumberOf (const juce::String& name, int& number)
 {
     juce::String numberText, title;
 
@@ -17,7 +14,6 @@ bool numberOf (const juce::String& name, int& number)
     number = numberText.getIntValue();
     return true;
 }
-} // namespace
 
 Rack_FileList::Entry::Entry (const juce::String& entryName, bool isFolder, bool isLocked)
     : name (entryName), displayName (entryName), folder (isFolder), locked (isLocked)
@@ -166,7 +162,7 @@ bool Rack_FileList::FindFileInFolder (const juce::String& folderName, const juce
 bool Rack_FileList::FindTopLevelByNumber (int n, juce::String& name) const
 {
     for (const auto& entry : entries)
-        if (int number = 0; entry.folder && numberOf (entry.displayName, number) && number == n)
+        if (int number = 0; entry.folder && NumberOf (entry.displayName, number) && number == n)
         {
             name = entry.displayName;
             return true;
@@ -183,7 +179,7 @@ bool Rack_FileList::FindInFolderByNumber (const juce::String& folderName, int n,
             continue;
 
         for (const auto& file : entry.files)
-            if (int number = 0; numberOf (file.displayName, number) && number == n)
+            if (int number = 0; NumberOf (file.displayName, number) && number == n)
             {
                 name = file.displayName;
                 return true;
@@ -203,7 +199,7 @@ int Rack_FileList::GetNextNumberInFolder (int index) const
     int highest = -1;
 
     for (const auto& file : entries[(size_t) index].files)
-        if (int number = 0; numberOf (file.displayName, number))
+        if (int number = 0; NumberOf (file.displayName, number))
             highest = std::max (highest, number);
 
     return highest + 1;
@@ -214,7 +210,7 @@ int Rack_FileList::GetNextFolderNumber() const
     int highest = 0;
 
     for (const auto& entry : entries)
-        if (int number = 0; entry.folder && numberOf (entry.displayName, number))
+        if (int number = 0; entry.folder && NumberOf (entry.displayName, number))
             highest = std::max (highest, number);
 
     return highest + 1;

@@ -10,18 +10,6 @@ namespace
 constexpr int maxMIDIBank = 16382;
 constexpr int maxMIDIProgram = 127;
 
-/** The number of a numbered name. */
-bool numberOf (const juce::String& name, int& number)
-{
-    juce::String numberText, title;
-
-    if (! Rack_Utils::SplitNumberedName (name, numberText, title, false))
-        return false;
-
-    number = numberText.getIntValue();
-    return true;
-}
-
 /** The title of a numbered name (the whole name when it has no " - "). */
 juce::String titleOf (const juce::String& name)
 {
@@ -233,8 +221,9 @@ std::map<std::pair<int, int>, juce::String> Rack_Snapshots::BuildMIDIMapLocked()
         juce::String folder, file;
         int bank = 0, program = 0;
 
-        if (Rack_Utils::SplitFolderAndName (name, folder, file) && numberOf (folder, bank) && numberOf (file, program)
-            && bank >= 0 && bank <= maxMIDIBank && program >= 0 && program <= maxMIDIProgram)
+        if (Rack_Utils::SplitFolderAndName (name, folder, file) && Rack_FileList::NumberOf (folder, bank)
+            && Rack_FileList::NumberOf (file, program) && bank >= 0 && bank <= maxMIDIBank && program >= 0
+            && program <= maxMIDIProgram)
             map.emplace (std::make_pair (bank, program), name);
     }
 
@@ -308,7 +297,7 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
         juce::String folder, file, taken;
         int n = 0;
 
-        if (Rack_Utils::SplitFolderAndName (newName, folder, file) && numberOf (file, n)
+        if (Rack_Utils::SplitFolderAndName (newName, folder, file) && Rack_FileList::NumberOf (file, n)
             && FindSnapshotNumber (folder, n, taken))
         {
             if (! shuffle)
@@ -330,7 +319,7 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
 {
     int n = 0;
 
-    if (oldName == newName || ! numberOf (newName, n))
+    if (oldName == newName || ! Rack_FileList::NumberOf (newName, n))
         return;
 
     {
@@ -427,7 +416,7 @@ bool Rack_Snapshots::FindSnapshotNumber (const juce::String& folder, int n, juce
         int number = 0;
 
         if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && folderPart == folder
-            && numberOf (filePart, number) && number == n)
+            && Rack_FileList::NumberOf (filePart, number) && number == n)
         {
             name = key;
             return true;
@@ -444,7 +433,8 @@ bool Rack_Snapshots::FindFolderNumber (int n, juce::String& folder) const
         juce::String folderPart, filePart;
         int number = 0;
 
-        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && numberOf (folderPart, number) && number == n)
+        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && Rack_FileList::NumberOf (folderPart, number)
+            && number == n)
         {
             folder = folderPart;
             return true;

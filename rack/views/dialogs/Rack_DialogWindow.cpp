@@ -102,6 +102,23 @@ bool Rack_DialogWindow::escapeKeyPressed()
     return true;
 }
 
+bool Rack_DialogWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (IsPlainKey (key, juce::KeyPress::returnKey))
+    {
+        Confirm();
+        return true;
+    }
+
+    if (IsPlainKey (key, juce::KeyPress::escapeKey))
+    {
+        exitModalState (0);
+        return true;
+    }
+
+    return false;
+}
+
 std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::String& text, bool confirming,
                                                                 bool takesFocus)
 {

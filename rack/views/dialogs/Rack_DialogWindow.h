@@ -40,6 +40,9 @@ public:
     void closeButtonPressed() override;
     void paint (juce::Graphics& g) override;
     bool escapeKeyPressed() override;
+    /** Return without modifiers confirms (Confirm) and Escape without modifiers ends the run with 0; other keys
+        are left to the dialog. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
 protected:
     /** A dialog over the owner with the title (shown in capitals) and a panel of the given size at the given place
@@ -50,6 +53,8 @@ protected:
     virtual void LayoutPanel() = 0;
     /** Lays the panel out again. */
     void Relayout() { LayoutPanel(); }
+    /** What Return does; the default ends the run with 1. */
+    virtual void Confirm() { exitModalState (1); }
 
     /** Makes a dialog button: inset 6, no keyboard focus on a click (none at all when takesFocus is false),
         frame 12 when it confirms, this dialog as its listener, a child of the panel. */

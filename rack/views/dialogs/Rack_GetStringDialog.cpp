@@ -77,23 +77,6 @@ void Rack_GetStringDialog::buttonClicked (juce::Button* button)
         exitModalState (0);
 }
 
-bool Rack_GetStringDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (IsPlainKey (key, juce::KeyPress::returnKey))
-    {
-        exitModalState (1);
-        return true;
-    }
-
-    if (IsPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        exitModalState (0);
-        return true;
-    }
-
-    return false;
-}
-
 void Rack_GetStringDialog::visibilityChanged()
 {
     Rack_DialogWindow::visibilityChanged();

@@ -36,7 +36,6 @@ public:
     Rack_TextButton* GetCancelButton() const noexcept { return cancelButton.get(); }
 
     void buttonClicked (juce::Button* button) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
 
 protected:

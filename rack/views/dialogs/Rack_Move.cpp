@@ -156,17 +156,8 @@ void Rack_Move::comboBoxChanged (juce::ComboBox* box)
 
 bool Rack_Move::keyPressed (const juce::KeyPress& key)
 {
-    if (IsPlainKey (key, juce::KeyPress::returnKey))
-    {
-        exitModalState (1);
+    if (Rack_DialogWindow::keyPressed (key))
         return true;
-    }
-
-    if (IsPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        exitModalState (0);
-        return true;
-    }
 
     if (! movingFolder && IsCommandKey (key, 'N', true))
     {

@@ -56,19 +56,7 @@ void Rack_Question::buttonClicked (juce::Button* button)
             exitModalState ((int) i);
 }
 
-bool Rack_Question::keyPressed (const juce::KeyPress& key)
+void Rack_Question::Confirm()
 {
-    if (IsPlainKey (key, juce::KeyPress::returnKey))
-    {
-        exitModalState (GetNumButtons() - 1);
-        return true;
-    }
-
-    if (IsPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        exitModalState (0);
-        return true;
-    }
-
-    return false;
+    exitModalState (GetNumButtons() - 1);
 }

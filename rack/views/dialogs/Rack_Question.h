@@ -24,10 +24,11 @@ public:
     juce::Label& GetMessageLabel() const noexcept { return *messageLabel; }
 
     void buttonClicked (juce::Button* button) override;
-    bool keyPressed (const juce::KeyPress& key) override;
 
 protected:
     void LayoutPanel() override;
+    /** Return presses the last button. */
+    void Confirm() override;
 
 private:
     std::unique_ptr<juce::Label> messageLabel;

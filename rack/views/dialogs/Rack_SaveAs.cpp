@@ -239,17 +239,8 @@ void Rack_SaveAs::comboBoxChanged (juce::ComboBox* box)
 
 bool Rack_SaveAs::keyPressed (const juce::KeyPress& key)
 {
-    if (IsPlainKey (key, juce::KeyPress::returnKey))
-    {
-        Confirm();
+    if (Rack_DialogWindow::keyPressed (key))
         return true;
-    }
-
-    if (IsPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        exitModalState (0);
-        return true;
-    }
 
     if (IsCommandKey (key, 'N', true))
     {

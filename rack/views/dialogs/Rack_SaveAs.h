@@ -85,7 +85,8 @@ protected:
 private:
     bool IsFolderRowAtTopLevel (int row) const;
     void MakeNewFolder();
-    void Confirm();
+    /** Ends the run with 1 once the name is a plain path component; otherwise tells the user. */
+    void Confirm() override;
 
     int currentFolder = -2;
     juce::String name { "Untitled" };

@@ -523,8 +523,7 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
         {
             case Rack_Selection::kOperationIsolate: mark = isolated ? Rack_Image_PowerOff : Rack_Image_PowerOn; break;
             case Rack_Selection::kOperationMove:
-                if (editor.mode != Rack_OverviewEditor::kModeInsertDrag
-                    && (editor.mode != Rack_OverviewEditor::kModeChannelDrag || channel == editor.currentChannel))
+                if (editor.ShowsMoveMark (channel))
                     mark = Rack_Image_OperationGreen;
                 break;
             case Rack_Selection::kOperationCopy: mark = Rack_Image_OperationGreen; break;

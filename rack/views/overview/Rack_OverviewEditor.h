@@ -43,6 +43,13 @@ public:
     /** Whether a channel lies between the anchor and the current channel. */
     bool ContainsChannel (int channel) const noexcept { return channel >= GetFirstChannel() && channel <= GetLastChannel(); }
 
+    /** Whether a channel shows the move mark during a move: not while inserts are dragged, and while a channel is
+        dragged only on the channel under the mouse. */
+    bool ShowsMoveMark (int channel) const noexcept
+    {
+        return mode != kModeInsertDrag && (mode != kModeChannelDrag || channel == currentChannel);
+    }
+
     /** Gives every channel of the range the opposite of the anchor channel's "Isolate" (sent to the server). */
     void ToggleIsolate();
 

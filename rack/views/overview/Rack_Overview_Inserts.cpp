@@ -214,8 +214,7 @@ void Rack_Overview_Inserts::DrawOperationMark (juce::Graphics& g, int channel, i
         case Rack_Selection::kOperationPower: mark = cell.power ? Rack_Image_PowerOn : Rack_Image_PowerOff; break;
         case Rack_Selection::kOperationRemove: mark = Rack_Image_Remove; break;
         case Rack_Selection::kOperationMove:
-            if (editor.mode != Rack_OverviewEditor::kModeInsertDrag
-                && (editor.mode != Rack_OverviewEditor::kModeChannelDrag || channel == editor.currentChannel))
+            if (editor.ShowsMoveMark (channel))
                 mark = Rack_Image_OperationGreen;
             break;
         case Rack_Selection::kOperationCopy: mark = Rack_Image_OperationGreen; break;

@@ -1,10 +1,9 @@
 #include "ScreenPixels.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/views/SnapshotFile.h"
 
 #include "rack/views/bridges/Rack_FaderBridge.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -52,13 +51,7 @@ protected:
             return image.isValid() && image.getPixelAt (5, 5) == Rack_LookAndFeel::GetColour (53);
         }, 5000);
 
-        if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"); folder != nullptr && image.isValid())
-        {
-            const auto file = juce::File (folder).getChildFile (name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
+        writeSnapshot (image, name);
 
         return image;
     }

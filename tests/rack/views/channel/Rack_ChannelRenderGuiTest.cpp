@@ -12,8 +12,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "remote/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
-
-#include <cstdlib>
+#include "tests/rack/views/SnapshotFile.h"
 
 namespace
 {
@@ -48,13 +47,7 @@ protected:
     {
         const auto image = grabScreenArea (component.getScreenBounds());
 
-        if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"); folder != nullptr && image.isValid())
-        {
-            const auto file = juce::File (folder).getChildFile (name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
+        writeSnapshot (image, name);
 
         return image;
     }

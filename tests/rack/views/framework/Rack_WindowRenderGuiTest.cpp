@@ -6,8 +6,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "remote/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
-
-#include <cstdlib>
+#include "tests/rack/views/SnapshotFile.h"
 
 namespace
 {
@@ -37,13 +36,7 @@ protected:
     {
         const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 
-        if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
-        {
-            const auto file = juce::File (folder).getChildFile (name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
+        writeSnapshot (image, name);
 
         return image;
     }

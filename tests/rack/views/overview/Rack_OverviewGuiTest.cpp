@@ -18,8 +18,7 @@
 #include "rack/views/framework/Rack_Window.h"
 #include "remote/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
-
-#include <cstdlib>
+#include "tests/rack/views/SnapshotFile.h"
 
 namespace
 {
@@ -28,17 +27,6 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> positio
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 1.0f, 0, 0, 0, 0,
                              &component, &component, juce::Time::getCurrentTime(), position,
                              juce::Time::getCurrentTime(), 1, false);
-}
-
-void saveSnapshot (const juce::Image& image, const juce::String& name)
-{
-    if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"); folder != nullptr && image.isValid())
-    {
-        const auto file = juce::File (folder).getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
 }
 
 /** The rack's window against the mixer engine over a simulated unit with simulated plug-ins, through the
@@ -112,7 +100,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     ASSERT_TRUE (inserts.isShowing());
     pumpMessagesFor (200);
     const auto name = juce::String (GetParam() == kT16 ? "t16" : "talvern");
-    saveSnapshot (grabScreenArea (window.getScreenBounds()), "overview-inserts-" + name);
+    writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-inserts-" + name);
 
     // MOVE, then drag the plug-in of channel 1's first slot onto channel 2's used first slot.
     operations->GetMoveButton().triggerClick();
@@ -123,7 +111,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     inserts.mouseDrag (mouseAt (inserts, cell (1, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
     pumpMessagesFor (100);
-    saveSnapshot (grabScreenArea (window.getScreenBounds()), "overview-moving-" + name);
+    writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-moving-" + name);
     inserts.mouseUp (mouseAt (inserts, cell (2, 0)));
 
     // The mixer made room in channel 3: the dragged plug-in sits in slot 0, the former one moved down.
@@ -138,11 +126,11 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     document.selection.SetOverviewOperation (Rack_Selection::kOperationNone);
     document.selection.SetOverviewView (1);
     pumpMessagesFor (300);
-    saveSnapshot (grabScreenArea (window.getScreenBounds()), "overview-gains-" + name);
+    writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-gains-" + name);
     EXPECT_TRUE (overview->GetLinks().isShowing());
     document.selection.SetOverviewView (2);
     pumpMessagesFor (300);
-    saveSnapshot (grabScreenArea (window.getScreenBounds()), "overview-groups-" + name);
+    writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-groups-" + name);
     EXPECT_TRUE (overview->GetGroups().isShowing());
 
     // The navigators as the navigation bar holds them, with channel 2 selected and an isolated channel 4.
@@ -155,7 +143,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
         navigator.setLookAndFeel (&window.getLookAndFeel());
         navigator.setBounds (0, 0, 1920, group ? 70 : 50);
         const auto image = navigator.createComponentSnapshot (navigator.getLocalBounds(), false);
-        saveSnapshot (image, juce::String (group ? "navigator-group-" : "navigator-channel-") + name);
+        writeSnapshot (image, juce::String (group ? "navigator-group-" : "navigator-channel-") + name);
         const float w = 1920.0f / (float) navigator.GetNumColumns();
 
         if (group)
