@@ -2,6 +2,8 @@
 
 #include "platform/paths/Rack_Utils.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 bool Rack_FileList::NumberOf (const juce::String& name, int& number)
@@ -26,12 +28,16 @@ Rack_FileList::Entry::Entry (const juce::String& entryName, bool isFolder, bool 
 
 void Rack_FileList::Clear()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     currentFolder.clear();
     entries.clear();
 }
 
 void Rack_FileList::SetFromList (const std::vector<Entry>& flatList)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     hasFolders = false;
     entries.clear();
     currentFolder.clear();
@@ -72,6 +78,8 @@ void Rack_FileList::SetFromList (const std::vector<Entry>& flatList)
 
 void Rack_FileList::AddFolder (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     int existing = 0;
 
     if (FindEntry (name, existing))

@@ -16,6 +16,8 @@
 Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     // The section owns its children (Rack_Section deletes them), so they are made with new.
     keyboardFocus = new Rack_ChannelKeyboardFocus (documentToUse);
     addAndMakeVisible (keyboardFocus);
@@ -67,6 +69,8 @@ void Rack_Channel::Invoke (int commandID)
 
 void Rack_Channel::UpdateInserts()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto& document = GetDocument();
     const int channel = document.selection.GetChannel();
     const int n = document.session != nullptr ? document.session->GetNumInsertSlots() : 0;

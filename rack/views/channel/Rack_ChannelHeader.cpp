@@ -14,6 +14,8 @@
 Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
     : Rack_Section (document, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     powerButton = new Rack_TextButton ({});
     powerButton->setClickingTogglesState (true);
     powerButton->setWantsKeyboardFocus (false);
@@ -147,6 +149,8 @@ void Rack_ChannelHeader::effectPowerChanged (int channel, int slot)
 
 void Rack_ChannelHeader::UpdatePowerButton()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto& selection = GetDocument().selection;
     const auto* session = GetDocument().session;
 
@@ -229,6 +233,8 @@ void Rack_ChannelHeader::mouseDrag (const juce::MouseEvent& event)
 
 void Rack_ChannelHeader::TabClicked (int x)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     // c is the right edge of the next tab; a click left of the first tab counts for it.
     auto& document = GetDocument();
     int c = tabStartX + tabStep;

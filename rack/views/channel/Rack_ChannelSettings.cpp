@@ -11,6 +11,8 @@
 Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     nameCaption = Rack_SettingsGrid::MakeCaption ("NAME");
     addAndMakeVisible (nameCaption);
 
@@ -53,6 +55,8 @@ bool Rack_ChannelSettings::IsSafeMode() const
 
 void Rack_ChannelSettings::Refresh()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto* session = GetDocument().session;
     const int channel = GetDocument().selection.GetChannel();
     const bool stereo = session != nullptr && session->IsStereo (channel);

@@ -7,11 +7,15 @@
 Rack_DialogLabel::Rack_DialogLabel()
     : juce::Label (juce::String(), juce::String())
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     setFont (Rack_LookAndFeel::GetFont (8, 1));
 }
 
 void Rack_DialogLabel::ShowEditorAsync (Rack_DialogLabel* label)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (label != nullptr)
         (new Rack_Message_ShowEditor (label))->post();
 }

@@ -58,6 +58,8 @@ Rack_DialogWindow::~Rack_DialogWindow()
 
 int Rack_DialogWindow::RunModal()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     setVisible (true);
     toFront (true);
     const int result = runModalLoop();

@@ -4,5 +4,7 @@
 
 void Rack_DisplayWatcher::Check()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
 }

@@ -5,6 +5,8 @@ int Rack_KeyboardFocus::lastFocusId = -1;
 
 Rack_KeyboardFocus::Rack_KeyboardFocus()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
 
@@ -26,6 +28,8 @@ Rack_KeyboardFocus::~Rack_KeyboardFocus()
 
 void Rack_KeyboardFocus::Register (int focusId, juce::Component* component)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (registry == nullptr || component == nullptr)
         return;
 
@@ -38,6 +42,8 @@ void Rack_KeyboardFocus::Register (int focusId, juce::Component* component)
 
 void Rack_KeyboardFocus::SetFocus (int focusId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (registry == nullptr)
         return;
 
@@ -52,11 +58,15 @@ void Rack_KeyboardFocus::SetFocus (int focusId)
 
 int Rack_KeyboardFocus::GetFocusId()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     return lastFocusId;
 }
 
 bool Rack_KeyboardFocus::HasFocus (int focusId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (registry == nullptr)
         return false;
 

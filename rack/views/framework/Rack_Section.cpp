@@ -10,6 +10,8 @@ Rack_Section::Rack_Section (Rack_Document& documentToUse, const juce::String& na
     , document (documentToUse)
     , sectionName (name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     document.selection.AddListener (static_cast<Rack_Selection_Listener*> (this));
 
     if (document.preferences != nullptr)

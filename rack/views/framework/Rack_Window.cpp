@@ -34,6 +34,8 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     , displayIndex (index)
     , document (index, session, client, preferences, blinkManager)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     setLookAndFeel (&lookAndFeel);
     document.editor = application != nullptr ? &application->GetEditor() : nullptr;
     document.presets = application != nullptr ? &application->GetPresets() : nullptr;

@@ -8,6 +8,8 @@
 bool Rack_GetTempoDialog::Show (Rack_Client& client, Rack_Session& session, juce::Component& owner,
                                 const juce::String& title, const juce::String& message, juce::String& text)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     Rack_GetTempoDialog dialog (client, session, owner, title, message, text);
     dialog.CreateControls();
 
@@ -25,6 +27,7 @@ Rack_GetTempoDialog::Rack_GetTempoDialog (Rack_Client& rackClient, Rack_Session&
     , client (rackClient)
     , session (rackSession)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Rack_GetTempoDialog::~Rack_GetTempoDialog()

@@ -41,6 +41,8 @@ const ItemInfo* findItem (int id)
 Rack_Navigation::Rack_Navigation (Rack_Document& document)
     : Rack_Section (document, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     groupNavigator = new Rack_Overview_Navigator (document, true);
     channelNavigator = new Rack_Overview_Navigator (document, false);
     groupNavigator->setWantsKeyboardFocus (true);
@@ -83,6 +85,8 @@ int Rack_Navigation::CurrentItemId() const
 
 void Rack_Navigation::UpdateViewChooser()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto* item = findItem (CurrentItemId());
     viewChooser->SetText (item->text);
     viewChooser->SetIcon (Rack_Images::GetDrawable (item->icon));
@@ -139,6 +143,8 @@ void Rack_Navigation::PopupItemChosen (Rack_HoverPopup& popup, int itemId)
 
 void Rack_Navigation::GoToView (int itemId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto& document = GetDocument();
     auto& selection = document.selection;
 

@@ -16,6 +16,8 @@ Rack_Overview_Navigator::Rack_Overview_Navigator (Rack_Document& documentToUse, 
     , document (documentToUse)
     , isGroup (group)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     setWantsKeyboardFocus (true);
     setComponentID (isGroup ? "Group Navigation" : "Channel Navigation");
 
@@ -411,6 +413,8 @@ void Rack_Overview_Navigator::MixerTreeChanged()
 
 void Rack_Overview_Navigator::RepaintSoon()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! isShowing())
         return;
 

@@ -2,15 +2,20 @@
 
 #include "rack/client/Rack_Session.h"
 
+#include <juce_events/juce_events.h>
+
 #include <utility>
 
 Rack_OverviewEditor::Rack_OverviewEditor (Rack_Session* sessionToUse)
     : session (sessionToUse)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 void Rack_OverviewEditor::Normalise()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const int startSlot = anchorSlot;
 
     if (anchorChannel > currentChannel)
@@ -36,6 +41,8 @@ bool Rack_OverviewEditor::Contains (int channel, int slot) const noexcept
 
 void Rack_OverviewEditor::ToggleIsolate()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (session == nullptr)
         return;
 

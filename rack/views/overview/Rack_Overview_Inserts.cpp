@@ -22,6 +22,7 @@ void DrawMark (juce::Graphics& g, Rack_Image image, juce::Rectangle<float> box, 
 Rack_Overview_Inserts::Rack_Overview_Inserts (Rack_Document& documentToUse)
     : Rack_Overview_Background (documentToUse)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Rack_Overview_Inserts::~Rack_Overview_Inserts()
@@ -501,6 +502,8 @@ void Rack_Overview_Inserts::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 void Rack_Overview_Inserts::RepaintSoon (juce::Rectangle<int> area)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! isShowing() || area.isEmpty())
         return;
 

@@ -48,6 +48,8 @@ enum SeparatorIndex
 Rack_PlugInAssign::Rack_PlugInAssign (Rack_Document& document)
     : Rack_Section (document, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (document.presets != nullptr)
         document.presets->AddListener (static_cast<Rack_Presets_Listener*> (this));
 }
@@ -70,6 +72,8 @@ Rack_PlugInAssign::~Rack_PlugInAssign()
 
 void Rack_PlugInAssign::CreateComponents()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (container != nullptr)
         return;
 
@@ -167,6 +171,8 @@ juce::String Rack_PlugInAssign::GetPresetOwnerName() const
 
 void Rack_PlugInAssign::SetPreset (const juce::String& presetName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* presets = GetDocument().presets;
     const auto& selection = GetDocument().selection;
 
@@ -181,6 +187,8 @@ void Rack_PlugInAssign::SetPreset (const juce::String& presetName)
 
 void Rack_PlugInAssign::ShowEditPage()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto& document = GetDocument();
     Rack_CommandManager::InvokeCommand (document.commandManager,
                                         document.selection.IsChannelStripPage() ? kRackCommandChannelStripEdit
@@ -973,6 +981,8 @@ bool Rack_PlugInAssign::GetSelectedPreset (juce::String& name, juce::String& pat
 
 bool Rack_PlugInAssign::IsValidPresetName (juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (name.isEmpty())
         return false;
 
@@ -1003,6 +1013,8 @@ bool Rack_PlugInAssign::IsValidPresetName (juce::String& name)
 
 void Rack_PlugInAssign::SavePreset()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     juce::String name, path, folder;
     auto* presets = GetDocument().presets;
     const auto& selection = GetDocument().selection;
@@ -1018,6 +1030,8 @@ void Rack_PlugInAssign::SavePreset()
 
 void Rack_PlugInAssign::SavePresetAs()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* presets = GetDocument().presets;
     const auto& selection = GetDocument().selection;
 
@@ -1059,6 +1073,8 @@ void Rack_PlugInAssign::SavePresetAs()
 
 void Rack_PlugInAssign::RenamePreset()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     juce::String name, path, folder;
     auto* presets = GetDocument().presets;
 
@@ -1086,6 +1102,8 @@ void Rack_PlugInAssign::RenamePreset()
 
 void Rack_PlugInAssign::DeletePreset()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     juce::String name, path, folder;
     auto* presets = GetDocument().presets;
 
@@ -1106,6 +1124,8 @@ void Rack_PlugInAssign::DeletePreset()
 
 void Rack_PlugInAssign::MovePreset()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     juce::String name, path, folder;
     auto* presets = GetDocument().presets;
 
@@ -1149,6 +1169,8 @@ void Rack_PlugInAssign::MovePreset()
 
 void Rack_PlugInAssign::UpdateButtons()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (container == nullptr)
         return;
 

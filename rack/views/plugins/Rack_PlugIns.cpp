@@ -13,6 +13,8 @@
 Rack_PlugIns::Rack_PlugIns (Rack_Document& document)
     : Rack_Section (document, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (document.session != nullptr)
         document.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 }
@@ -35,6 +37,8 @@ bool Rack_PlugIns::ServerInProcess() const
 
 void Rack_PlugIns::CreateComponents()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (editorViewport != nullptr)
         return;
 
@@ -55,6 +59,8 @@ void Rack_PlugIns::CreateComponents()
 
 void Rack_PlugIns::SetScaleSlider (juce::Slider* slider)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (editorViewport != nullptr)
         editorViewport->setScaleSlider (slider);
 }
@@ -88,6 +94,8 @@ std::vector<Rack_PlugIns::EditorKey> Rack_PlugIns::CollectShownSlots() const
 
 void Rack_PlugIns::UpdateEditors()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (editorViewport == nullptr)
         return;
 
@@ -108,6 +116,8 @@ void Rack_PlugIns::UpdateEditors()
 
 void Rack_PlugIns::UpdateScrollBars()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (editorViewport == nullptr)
         return;
 

@@ -8,6 +8,8 @@ Rack_PlugInListBoxRow::Rack_PlugInListBoxRow (Rack_PlugInsListBox& listBox, int 
     : Rack_ListBoxRow (listBox, row, selected)
     , plugIns (listBox)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     button = std::make_unique<Rack_TextButton> ("HIDE");
     button->font = Rack_LookAndFeel::GetFont (2, 1);
     button->setWantsKeyboardFocus (false);
@@ -22,6 +24,8 @@ Rack_PlugInListBoxRow::~Rack_PlugInListBoxRow()
 
 void Rack_PlugInListBoxRow::UpdateButton()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     button->setButtonText (plugIns.IsShown (GetRow()) ? "HIDE" : "SHOW");
 }
 

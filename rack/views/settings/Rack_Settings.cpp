@@ -14,6 +14,8 @@
 Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     header = new Rack_Settings_Header (documentToUse);
     addAndMakeVisible (header);
 

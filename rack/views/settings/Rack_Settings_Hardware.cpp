@@ -14,6 +14,8 @@
 Rack_Settings_Hardware::Rack_Settings_Hardware (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto makeChooser = [this]
     {
         auto* chooser = Rack_SettingsGrid::MakeChooser();
@@ -65,6 +67,8 @@ bool Rack_Settings_Hardware::IsOnline() const
 //==============================================================================
 void Rack_Settings_Hardware::FillSampleRates()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     sampleRateChooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 
@@ -85,6 +89,8 @@ void Rack_Settings_Hardware::FillSampleRates()
 
 void Rack_Settings_Hardware::FillClockSources()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     clockSourceChooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 
@@ -104,6 +110,8 @@ void Rack_Settings_Hardware::FillClockSources()
 
 void Rack_Settings_Hardware::FillMADIChannels()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     madiChooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 
@@ -144,6 +152,8 @@ void Rack_Settings_Hardware::ClearDeviceRows()
 
 void Rack_Settings_Hardware::BuildDeviceRows()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     ClearDeviceRows();
     auto& document = GetDocument();
     const auto& paths = GetMixerPaths();
@@ -174,6 +184,8 @@ void Rack_Settings_Hardware::BuildDeviceRows()
 
 void Rack_Settings_Hardware::IdentifyDevice (int unit)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto* session = GetDocument().session;
 
     if (session != nullptr && session->IsDeviceOnline (unit))

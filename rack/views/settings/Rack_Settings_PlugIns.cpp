@@ -11,6 +11,8 @@
 Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     list = new Rack_PlugInsListBox (documentToUse);
     list->setWantsKeyboardFocus (false);
     addChildComponent (list);
@@ -35,6 +37,8 @@ Rack_Settings_PlugIns::~Rack_Settings_PlugIns()
 
 void Rack_Settings_PlugIns::FillControlsModes()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     chooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 

@@ -5,6 +5,8 @@
 Rack_Settings_Test::Rack_Settings_Test (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     toggle = new juce::ToggleButton ("Test Snapshots");
     toggle->setWantsKeyboardFocus (false);
     toggle->addListener (this);

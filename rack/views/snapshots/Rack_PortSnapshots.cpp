@@ -29,6 +29,8 @@ Rack_PortSnapshots::Rack_PortSnapshots (Rack_Client& client, const juce::String&
     , Rack_Path_Listener (client)
     , importMode (isImport)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     startTimer (2000);
     MixerTreeChanged();
 
@@ -51,6 +53,8 @@ Rack_PortSnapshots::~Rack_PortSnapshots()
 
 Rack_FileList& Rack_PortSnapshots::GetVolumeList()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     return volumes().list;
 }
 

@@ -9,6 +9,8 @@
 Rack_SmallOverview::Rack_SmallOverview (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (documentToUse.session != nullptr)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 }
@@ -21,6 +23,8 @@ Rack_SmallOverview::~Rack_SmallOverview()
 
 void Rack_SmallOverview::RepaintSoon()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! isVisible())
         return;
 

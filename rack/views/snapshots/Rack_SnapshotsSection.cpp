@@ -81,6 +81,8 @@ juce::Label* makeLabel (juce::Component& parent, const juce::String& text, bool 
 Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     // The section owns its children (Rack_Section deletes them), so they are made with new.
     operations = new Rack_SnapshotOperations();
     operations->setComponentID ("Snapshots Operations");
@@ -215,6 +217,8 @@ void Rack_SnapshotsSection::SelectQuietly (Rack_ListBox& list, int row)
 
 void Rack_SnapshotsSection::ReloadLists()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     folderNames.clear();
 
     if (auto* model = Model())
@@ -231,6 +235,8 @@ void Rack_SnapshotsSection::ReloadLists()
 
 void Rack_SnapshotsSection::FillFileList()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     snapshotNames.clear();
     const auto folder = folderList->GetSelectedText();
     int index = -1;
@@ -247,6 +253,8 @@ void Rack_SnapshotsSection::FillFileList()
 
 void Rack_SnapshotsSection::SelectSnapshot (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (name.isNotEmpty())
     {
         const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
@@ -287,6 +295,8 @@ void Rack_SnapshotsSection::SelectSnapshot (const juce::String& name)
 
 void Rack_SnapshotsSection::ReloadAndSelect (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     ReloadLists();
     SelectSnapshot (name);
     UpdateControls();
@@ -320,6 +330,8 @@ void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
 
 void Rack_SnapshotsSection::UpdateControls()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto* model = Model();
     const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
     const auto primed = model != nullptr ? model->GetPrimedSnapshot() : juce::String();
@@ -365,6 +377,8 @@ void Rack_SnapshotsSection::UpdateControls()
 //==============================================================================
 void Rack_SnapshotsSection::SelectNextSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const int folder = folderList->getSelectedRow();
 
     if (folder < 0)
@@ -392,6 +406,8 @@ void Rack_SnapshotsSection::SelectNextSnapshot()
 
 void Rack_SnapshotsSection::SelectPreviousSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const int folder = folderList->getSelectedRow();
 
     if (folder >= 0 && ! snapshotNames.isEmpty())
@@ -416,6 +432,8 @@ void Rack_SnapshotsSection::SelectPreviousSnapshot()
 
 bool Rack_SnapshotsSection::SelectNextFolder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (int folder = folderList->getSelectedRow() + 1; folder < folderNames.size(); ++folder)
     {
         SelectRow (*folderList, folder);
@@ -432,6 +450,8 @@ bool Rack_SnapshotsSection::SelectNextFolder()
 
 bool Rack_SnapshotsSection::SelectPreviousFolder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (int folder = folderList->getSelectedRow() - 1; folder >= 0; --folder)
     {
         SelectRow (*folderList, folder);
@@ -449,6 +469,8 @@ bool Rack_SnapshotsSection::SelectPreviousFolder()
 //==============================================================================
 void Rack_SnapshotsSection::SaveSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
 
@@ -461,6 +483,8 @@ void Rack_SnapshotsSection::SaveSnapshot()
 
 bool Rack_SnapshotsSection::AskToSaveChanges()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto* preferences = GetDocument().preferences;
 
     if (preferences != nullptr && preferences->GetSafeMode())
@@ -484,6 +508,8 @@ bool Rack_SnapshotsSection::AskToSaveChanges()
 
 void Rack_SnapshotsSection::NewSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
 
     if (model == nullptr || ! AskToSaveChanges())
@@ -508,6 +534,8 @@ void Rack_SnapshotsSection::NewSnapshot()
 
 void Rack_SnapshotsSection::RecallSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
 
     if (model == nullptr)
@@ -532,6 +560,8 @@ void Rack_SnapshotsSection::RecallSnapshot()
 //==============================================================================
 void Rack_SnapshotsSection::ExportAllSnapshots()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
 
     if (model == nullptr)
@@ -583,6 +613,8 @@ void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& vol
 
 void Rack_SnapshotsSection::ImportAllSnapshots()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
 
     if (model == nullptr)
@@ -623,6 +655,8 @@ void Rack_SnapshotsSection::ImportAllSnapshots()
 //==============================================================================
 void Rack_SnapshotsSection::RenameSelected()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (folderList->hasKeyboardFocus (true))
         RenameFolder();
     else if (snapshotList->hasKeyboardFocus (true))
@@ -631,6 +665,8 @@ void Rack_SnapshotsSection::RenameSelected()
 
 void Rack_SnapshotsSection::DeleteSelected()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (folderList->hasKeyboardFocus (true))
         DeleteFolder();
     else if (snapshotList->hasKeyboardFocus (true))
@@ -639,6 +675,8 @@ void Rack_SnapshotsSection::DeleteSelected()
 
 void Rack_SnapshotsSection::MoveSelected()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (folderList->hasKeyboardFocus (true))
         MoveFolder();
     else if (snapshotList->hasKeyboardFocus (true))
@@ -647,6 +685,8 @@ void Rack_SnapshotsSection::MoveSelected()
 
 bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (name.isEmpty())
         return false;
 
@@ -670,6 +710,8 @@ bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)
 
 void Rack_SnapshotsSection::SaveSnapshotAs()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
 
     if (model == nullptr)
@@ -742,6 +784,8 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
 
 void Rack_SnapshotsSection::DeleteFolder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
 
@@ -759,6 +803,8 @@ void Rack_SnapshotsSection::DeleteFolder()
 
 void Rack_SnapshotsSection::DeleteSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
     const auto snapshot = snapshotList->GetSelectedText();
@@ -795,6 +841,8 @@ bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce
 
 void Rack_SnapshotsSection::RenameFolder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
 
@@ -815,6 +863,8 @@ void Rack_SnapshotsSection::RenameFolder()
 
 void Rack_SnapshotsSection::RenameSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
     const auto snapshot = snapshotList->GetSelectedText();
@@ -842,6 +892,8 @@ void Rack_SnapshotsSection::RenameSnapshot()
 
 void Rack_SnapshotsSection::MoveSnapshot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
     const auto snapshot = snapshotList->GetSelectedText();
@@ -908,6 +960,8 @@ void Rack_SnapshotsSection::MoveSnapshot()
 
 void Rack_SnapshotsSection::MoveFolder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
 

@@ -10,6 +10,7 @@ Rack_ComboBox::Rack_ComboBox()
     , JSrvr_Object (this)
     , font (Rack_LookAndFeel::GetFont (5, 0))
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 void Rack_ComboBox::mouseDown (const juce::MouseEvent& event)

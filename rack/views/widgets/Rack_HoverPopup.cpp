@@ -71,12 +71,15 @@ Rack_HoverPopup::Rack_HoverPopup (Rack_HoverPopupOwner* popupOwner)
     : JSrvr_Object (this)
     , owner (popupOwner)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Rack_HoverPopup::~Rack_HoverPopup() = default;
 
 void Rack_HoverPopup::SetText (const juce::String& newText)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (newText != text)
     {
         text = newText;
@@ -86,6 +89,8 @@ void Rack_HoverPopup::SetText (const juce::String& newText)
 
 void Rack_HoverPopup::SetIcon (const juce::Drawable* newIcon)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (newIcon != icon)
     {
         icon = newIcon;

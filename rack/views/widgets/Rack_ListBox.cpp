@@ -10,6 +10,8 @@ Rack_ListBox::Rack_ListBox (Rack_ListOwner& listOwner, const juce::StringArray& 
     , owner (listOwner)
     , texts (shownTexts)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     setRowHeight (rowHeight);
     setOutlineThickness (0);
     setModel (this);

@@ -25,6 +25,7 @@ RemoveButtonState& removeState()
 Rack_Ordered_View::Rack_Ordered_View (int rowIndex)
     : index (rowIndex)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Rack_Ordered_View::~Rack_Ordered_View()
@@ -35,11 +36,15 @@ Rack_Ordered_View::~Rack_Ordered_View()
 
 Rack_TextButton* Rack_Ordered_View::GetRemoveButton()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     return removeState().button.get();
 }
 
 void Rack_Ordered_View::CancelSlide()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto& state = removeState();
     juce::Component* container = state.button != nullptr ? state.button->getParentComponent() : nullptr;
     state.button.reset();

@@ -9,6 +9,8 @@ Rack_TextButton::Rack_TextButton (const juce::String& text)
     : juce::TextButton (text, {})
     , font (Rack_LookAndFeel::GetFont (6, 1))
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (auto* manager = Rack_BlinkManager::GetInstance())
         manager->AddListener (this);
 }
