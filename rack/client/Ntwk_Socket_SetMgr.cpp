@@ -13,6 +13,7 @@ Ntwk_Socket_SetMgr::Ntwk_Socket_SetMgr (Ntwk_Client& owner)
     : client (owner)
     , clock ([] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); })
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Ntwk_Socket_SetMgr::~Ntwk_Socket_SetMgr()
@@ -29,11 +30,15 @@ int Ntwk_Socket_SetMgr::NextAfter (int number) noexcept
 
 void Ntwk_Socket_SetMgr::SetClock (std::function<juce::int64()> milliseconds)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     clock = std::move (milliseconds);
 }
 
 void Ntwk_Socket_SetMgr::Send (Ntwk_Socket* socket, const juce::var& value, juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (socket == nullptr)
         return;
 
@@ -53,6 +58,8 @@ void Ntwk_Socket_SetMgr::Send (Ntwk_Socket* socket, const juce::var& value, juce
 
 void Ntwk_Socket_SetMgr::Remember (Ntwk_Socket* socket, const juce::String& path, int number)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     pending[{ socket, path }] = { number, clock() };
 
     if (! isTimerRunning())
@@ -61,6 +68,8 @@ void Ntwk_Socket_SetMgr::Remember (Ntwk_Socket* socket, const juce::String& path
 
 int Ntwk_Socket_SetMgr::GetTransactionID (const Ntwk_Command& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     return Rack_Values::ReadIntParameter (command, "trnsID");
 }
 
@@ -72,6 +81,8 @@ int Ntwk_Socket_SetMgr::GetPending (Ntwk_Socket* socket, const juce::String& pat
 
 void Ntwk_Socket_SetMgr::Forget (Ntwk_Socket* socket, const juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     pending.erase ({ socket, path });
 
     if (pending.empty() && isTimerRunning())
@@ -80,6 +91,8 @@ void Ntwk_Socket_SetMgr::Forget (Ntwk_Socket* socket, const juce::String& path)
 
 bool Ntwk_Socket_SetMgr::Accept (Ntwk_Socket* socket, const Ntwk_Command& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto path = command.getAddress();
     Ntwk_RemoveTrailingSlash (path);
 

@@ -2,6 +2,8 @@
 
 #include "rack/client/Rack_Listener.h"
 
+#include <juce_events/juce_events.h>
+
 Rack_Broadcaster::~Rack_Broadcaster()
 {
     const auto copy = listeners;
@@ -14,6 +16,8 @@ Rack_Broadcaster::~Rack_Broadcaster()
 
 void Rack_Broadcaster::AddListener (Rack_Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (listener == nullptr)
         return;
 

@@ -45,6 +45,7 @@ Rack_Client::Rack_Client (Rack_Session* owningSession, Rack_Preferences* rackPre
     , preferences (rackPreferences)
     , midi (rackPreferences, owningSession)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Rack_Client::~Rack_Client()
@@ -57,6 +58,8 @@ Rack_Client::~Rack_Client()
 //==============================================================================
 void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     application = applicationBase;
 
     if (started)
@@ -82,6 +85,8 @@ void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
 
 void Rack_Client::Stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (stopped)
         return;
 
@@ -96,22 +101,30 @@ void Rack_Client::Stop()
 
 void Rack_Client::SetLocalServerPort (int port)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     localServerPort = port;
 }
 
 void Rack_Client::SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshotList)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     snapshots = snapshotList;
 }
 
 //==============================================================================
 void Rack_Client::AddPathListener (Rack_Path_Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     pathListeners.insert (listener);
 }
 
 void Rack_Client::RemovePathListener (Rack_Path_Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     pathListeners.erase (listener);
 
     // A listener leaving without unsubscribing must not stay reachable.
@@ -127,6 +140,8 @@ bool Rack_Client::IsSubscribed (const juce::String& path, Rack_Path_Listener* li
 
 void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (path.isEmpty())
         return;
 
@@ -155,6 +170,8 @@ void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* liste
 
 void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto [first, last] = listenersByPath.equal_range (path);
 
     for (auto it = first; it != last; ++it)
@@ -183,6 +200,8 @@ void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* lis
 
 void Rack_Client::UnsubscribeAllListeners()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto all = pathListeners;
 
     for (auto* listener : all)
@@ -208,11 +227,15 @@ void Rack_Client::SendGet (const juce::String& path)
 
 void Rack_Client::Get (const juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     SendGet (path);
 }
 
 void Rack_Client::Post (const juce::String& path, const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (currentSocket == nullptr || path.isEmpty())
         return;
 
@@ -222,6 +245,8 @@ void Rack_Client::Post (const juce::String& path, const juce::var& value)
 
 void Rack_Client::Set (const juce::String& path, const juce::var& value, bool applyLocally)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (path.isEmpty())
         return;
 
@@ -241,6 +266,8 @@ void Rack_Client::Set (const juce::String& path, const juce::var& value, bool ap
 
 void Rack_Client::RequestAll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (const int id : { kRequestTree, kRequestPlugIns, kRequestSampleRates, kRequestClockSources,
                           kRequestDelayComps, kRequestControlsModes, kRequestSnapshots })
         SendGet (requests[id - 1]);
@@ -248,11 +275,15 @@ void Rack_Client::RequestAll()
 
 void Rack_Client::RequestPlugInList()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     SendGet (requests[kRequestPlugIns - 1]);
 }
 
 void Rack_Client::RequestSnapshotList()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     SendGet (requests[kRequestSnapshots - 1]);
 }
 
@@ -284,6 +315,8 @@ bool Rack_Client::ConnectSocket (Ntwk_Socket& socket)
 
 void Rack_Client::SelectServer()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto wanted = preferences != nullptr ? preferences->GetNetworkID() : juce::String();
 
     if (wanted.isEmpty())
@@ -318,6 +351,8 @@ void Rack_Client::SelectServer()
 
 void Rack_Client::Reconnect()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (auto* socket : getSockets())
     {
         if (socket->getPeerNetworkID().isNotEmpty())
@@ -334,12 +369,16 @@ void Rack_Client::Reconnect()
 
 void Rack_Client::Reset()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     SetCurrentSocket (nullptr);
     SelectServer();
 }
 
 void Rack_Client::SetCurrentSocket (Ntwk_Socket* socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (socket == currentSocket)
         return;
 
@@ -387,6 +426,8 @@ int Rack_Client::GetCommandID (const Ntwk_Command& command)
 
 void Rack_Client::HandleReply (const Ntwk_Command& command, Ntwk_Socket* socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const int id = GetCommandID (command);
 
     if (id == 0)
@@ -444,6 +485,8 @@ void Rack_Client::HandleReply (const Ntwk_Command& command, Ntwk_Socket* socket)
 
 void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     auto path = command.getAddress();
     Ntwk_RemoveTrailingSlash (path);
 
@@ -485,6 +528,8 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
 
 void Rack_Client::DispatchValue (const juce::String& path, const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     std::vector<Rack_Path_Listener*> priority, others;
     const auto [first, last] = listenersByPath.equal_range (path);
 
@@ -500,6 +545,8 @@ void Rack_Client::DispatchValue (const juce::String& path, const juce::var& valu
 
 void Rack_Client::MixerTreeRead()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (session != nullptr)
     {
         session->SetNumChannels (mixerPaths.GetNumChannels());

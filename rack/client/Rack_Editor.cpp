@@ -6,24 +6,10 @@
 
 #include <algorithm>
 
-namespace
-{
-juce::var makeCommand (const char* word)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("command", word);
-    return juce::var (object);
-}
-
-void setProperty (juce::var& command, const char* name, const juce::var& value)
-{
-    command.getDynamicObject()->setProperty (name, value);
-}
-} // namespace
-
 Rack_Editor::Rack_Editor (Rack_Client& clientToUse, Rack_Session& sessionToUse)
     : Rack_Editor_PlugIns (clientToUse, sessionToUse)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 int Rack_Editor::NumSlots() const
@@ -90,6 +76,8 @@ std::vector<std::pair<int, int>> Rack_Editor::GetSelection (int channelA, int sl
 //==============================================================================
 void Rack_Editor::MoveChannel (int source, int destination)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (int slot = 0; slot < NumSlots(); ++slot)
     {
         Write (destination, slot, Read (source, slot));
@@ -97,9 +85,8 @@ void Rack_Editor::MoveChannel (int source, int destination)
     }
 
     const auto& paths = GetMixerPaths();
-    auto command = makeCommand ("moveChannel");
-    setProperty (command, "srcPath", paths.GetChannelPath (source));
-    setProperty (command, "dstPath", paths.GetChannelPath (destination));
+    const auto command = MakeCommand ("moveChannel", { { "srcPath", paths.GetChannelPath (source) },
+                                                       { "dstPath", paths.GetChannelPath (destination) } });
     PostCommand (command);
     ReadBackChannel (source);
     ReadBackChannel (destination);
@@ -107,14 +94,17 @@ void Rack_Editor::MoveChannel (int source, int destination)
 
 void Rack_Editor::CopyChannel (int channel)
 {
-    auto command = makeCommand ("copyChannel");
-    setProperty (command, "channelPath", GetMixerPaths().GetChannelPath (channel));
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto command = MakeCommand ("copyChannel", { { "channelPath", GetMixerPaths().GetChannelPath (channel) } });
     PostCommand (command);
     copiedChannel = channel;
 }
 
 void Rack_Editor::PasteChannel (int first, int last)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto& paths = GetMixerPaths();
     juce::Array<juce::var> channelPaths;
     const int from = std::min (first, last), to = std::max (first, last);
@@ -122,8 +112,7 @@ void Rack_Editor::PasteChannel (int first, int last)
     for (int channel = from; channel <= to; ++channel)
         channelPaths.add (paths.GetChannelPath (channel));
 
-    auto command = makeCommand ("pasteChannel");
-    setProperty (command, "channelPaths", channelPaths);
+    const auto command = MakeCommand ("pasteChannel", { { "channelPaths", channelPaths } });
     PostCommand (command);
 
     for (int channel = from; channel <= to; ++channel)
@@ -137,9 +126,9 @@ void Rack_Editor::PasteChannel (int first, int last)
 
 void Rack_Editor::CopyInsert (int channel, int slot)
 {
-    auto command = makeCommand ("copyInsert");
-    setProperty (command, "effectPath", GetMixerPaths().GetEffectPath (channel, slot));
-    PostCommand (command);
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    PostCommand (MakeCommand ("copyInsert", { { "effectPath", GetMixerPaths().GetEffectPath (channel, slot) } }));
     const auto copied = Read (channel, slot);
     copiedInsertName = copied.name;
     copiedInsertPower = copied.power;
@@ -147,6 +136,8 @@ void Rack_Editor::CopyInsert (int channel, int slot)
 
 void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto& paths = GetMixerPaths();
     const auto slots = GetSelection (channelA, slotA, channelB, slotB);
     juce::Array<juce::var> effectPaths;
@@ -154,8 +145,7 @@ void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
     for (const auto& [channel, slot] : slots)
         effectPaths.add (paths.GetEffectPath (channel, slot));
 
-    auto command = makeCommand ("pasteInsert");
-    setProperty (command, "effectPaths", effectPaths);
+    const auto command = MakeCommand ("pasteInsert", { { "effectPaths", effectPaths } });
     PostCommand (command);
 
     for (const auto& [channel, slot] : slots)
@@ -166,12 +156,13 @@ void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
 
 void Rack_Editor::MoveInsert (int sourceChannel, int sourceSlot, int destinationChannel, int destinationSlot)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto& paths = GetMixerPaths();
-    auto command = makeCommand ("moveInsert");
-    setProperty (command, "srcPath", paths.GetChannelPath (sourceChannel));
-    setProperty (command, "srcIndex", sourceSlot);
-    setProperty (command, "dstPath", paths.GetChannelPath (destinationChannel));
-    setProperty (command, "dstIndex", destinationSlot);
+    const auto command = MakeCommand ("moveInsert", { { "srcPath", paths.GetChannelPath (sourceChannel) },
+                                                      { "srcIndex", sourceSlot },
+                                                      { "dstPath", paths.GetChannelPath (destinationChannel) },
+                                                      { "dstIndex", destinationSlot } });
     PostCommand (command);
 
     const auto moved = Read (sourceChannel, sourceSlot);
@@ -214,10 +205,9 @@ void Rack_Editor::MoveInsert (int sourceChannel, int sourceSlot, int destination
 void Rack_Editor::ShuffleInserts (int channel, int sourceSlot, int destinationSlot)
 {
     const auto& paths = GetMixerPaths();
-    auto command = makeCommand ("shuffleInserts");
-    setProperty (command, "channelPath", paths.GetChannelPath (channel));
-    setProperty (command, "srcIndex", sourceSlot);
-    setProperty (command, "dstIndex", destinationSlot);
+    const auto command = MakeCommand ("shuffleInserts", { { "channelPath", paths.GetChannelPath (channel) },
+                                                          { "srcIndex", sourceSlot },
+                                                          { "dstIndex", destinationSlot } });
     PostCommand (command);
 
     const int n = NumSlots();
@@ -251,6 +241,8 @@ void Rack_Editor::RemoveInsert (int channel, int slot)
 
 void Rack_Editor::RemoveInsertSelection (int channelA, int slotA, int channelB, int slotB)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (const auto& [channel, slot] : GetSelection (channelA, slotA, channelB, slotB))
         RemoveInsert (channel, slot);
 }

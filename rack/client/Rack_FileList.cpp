@@ -2,12 +2,11 @@
 
 #include "platform/paths/Rack_Utils.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
-namespace
-{
-/** The number of a numbered display name ("012 - Title"). */
-bool numberOf (const juce::String& name, int& number)
+bool Rack_FileList::NumberOf (const juce::String& name, int& number)
 {
     juce::String numberText, title;
 
@@ -17,7 +16,6 @@ bool numberOf (const juce::String& name, int& number)
     number = numberText.getIntValue();
     return true;
 }
-} // namespace
 
 Rack_FileList::Entry::Entry (const juce::String& entryName, bool isFolder, bool isLocked)
     : name (entryName), displayName (entryName), folder (isFolder), locked (isLocked)
@@ -30,12 +28,16 @@ Rack_FileList::Entry::Entry (const juce::String& entryName, bool isFolder, bool 
 
 void Rack_FileList::Clear()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     currentFolder.clear();
     entries.clear();
 }
 
 void Rack_FileList::SetFromList (const std::vector<Entry>& flatList)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     hasFolders = false;
     entries.clear();
     currentFolder.clear();
@@ -76,6 +78,8 @@ void Rack_FileList::SetFromList (const std::vector<Entry>& flatList)
 
 void Rack_FileList::AddFolder (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     int existing = 0;
 
     if (FindEntry (name, existing))
@@ -166,7 +170,7 @@ bool Rack_FileList::FindFileInFolder (const juce::String& folderName, const juce
 bool Rack_FileList::FindTopLevelByNumber (int n, juce::String& name) const
 {
     for (const auto& entry : entries)
-        if (int number = 0; entry.folder && numberOf (entry.displayName, number) && number == n)
+        if (int number = 0; entry.folder && NumberOf (entry.displayName, number) && number == n)
         {
             name = entry.displayName;
             return true;
@@ -183,7 +187,7 @@ bool Rack_FileList::FindInFolderByNumber (const juce::String& folderName, int n,
             continue;
 
         for (const auto& file : entry.files)
-            if (int number = 0; numberOf (file.displayName, number) && number == n)
+            if (int number = 0; NumberOf (file.displayName, number) && number == n)
             {
                 name = file.displayName;
                 return true;
@@ -203,7 +207,7 @@ int Rack_FileList::GetNextNumberInFolder (int index) const
     int highest = -1;
 
     for (const auto& file : entries[(size_t) index].files)
-        if (int number = 0; numberOf (file.displayName, number))
+        if (int number = 0; NumberOf (file.displayName, number))
             highest = std::max (highest, number);
 
     return highest + 1;
@@ -214,7 +218,7 @@ int Rack_FileList::GetNextFolderNumber() const
     int highest = 0;
 
     for (const auto& entry : entries)
-        if (int number = 0; entry.folder && numberOf (entry.displayName, number))
+        if (int number = 0; entry.folder && NumberOf (entry.displayName, number))
             highest = std::max (highest, number);
 
     return highest + 1;

@@ -37,6 +37,9 @@ public:
     Rack_FileList() = default;
     virtual ~Rack_FileList() = default;
 
+    /** Reads the number of a numbered name ("012 - Title"); false, with the number untouched, for any other. */
+    static bool NumberOf (const juce::String& name, int& number);
+
     /** Empties the entries (whether the list has folders is kept). */
     void Clear();
     /** Rebuilds the list from a flat list in name order: a folder entry opens a folder, a "folder/file" name goes

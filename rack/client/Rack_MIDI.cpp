@@ -137,13 +137,14 @@ void Rack_MIDI::HandleMessage (const juce::MidiMessage& message)
     const int tapSourcePreference = preferences->GetMIDITapTempoSource();
     const int tapNumber = preferences->GetMIDITapTempoValue();
 
-    if (message.isNoteOn() && tapSourcePreference == 1 && message.getNoteNumber() == tapNumber)
+    if (message.isNoteOn() && tapSourcePreference == Rack_Preferences::kTapNote && message.getNoteNumber() == tapNumber)
     {
         Tap (kTapMIDI, message.getTimeStamp());
         return;
     }
 
-    if (message.isController() && tapSourcePreference == 2 && message.getControllerNumber() == tapNumber)
+    if (message.isController() && tapSourcePreference == Rack_Preferences::kTapController
+        && message.getControllerNumber() == tapNumber)
     {
         Tap (kTapMIDI, message.getTimeStamp());
         return;

@@ -3,6 +3,8 @@
 #include "rack/client/Rack_SessionData.h"
 #include "rack/client/Rack_Values.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 enum TreeObjectType
@@ -33,6 +35,8 @@ bool isPlainChildName (const juce::String& name)
 
 void Rack_MixerPaths::SetFromTree (const juce::var& tree)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     Clear();
     treeRead = true;
     ReadTree (tree, "/", 0);
@@ -41,6 +45,8 @@ void Rack_MixerPaths::SetFromTree (const juce::var& tree)
 
 void Rack_MixerPaths::Clear()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     treeRead = false;
     insideInput = false;
     mixerPaths.clear();

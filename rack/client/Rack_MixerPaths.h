@@ -46,6 +46,9 @@ public:
     }
 
     juce::String GetMixerPath (int mixer) const;
+    /** The "MixerTypeId" of a MADI unit. */
+    static constexpr int mixerTypeMADI = 3;
+
     /** The mixer's "MixerTypeId"; -1 when none was recorded. */
     int GetMixerTypeId (int mixer) const;
     juce::String GetMixerPropertyPath (int mixer, const juce::String& property) const;

@@ -5,6 +5,8 @@
 Rack_Path_Listener::Rack_Path_Listener (Rack_Client& owningClient)
     : client (owningClient)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     client.AddPathListener (this);
 }
 
@@ -17,6 +19,8 @@ Rack_Path_Listener::~Rack_Path_Listener()
 
 void Rack_Path_Listener::PathsChanged (const std::map<juce::String, juce::var>& values)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (const auto& [path, value] : values)
         PathChanged (path, value);
 }
@@ -24,6 +28,8 @@ void Rack_Path_Listener::PathsChanged (const std::map<juce::String, juce::var>& 
 //==============================================================================
 void Rack_Path_Listener::Subscribe (const juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (path.isEmpty())
         return;
 
@@ -33,12 +39,16 @@ void Rack_Path_Listener::Subscribe (const juce::String& path)
 
 void Rack_Path_Listener::Unsubscribe (const juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (paths.erase (path) != 0)
         client.Unsubscribe (path, this);
 }
 
 void Rack_Path_Listener::UnsubscribeAll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto all = std::move (paths);
     paths.clear();
 
@@ -51,34 +61,59 @@ void Rack_Path_Listener::UnsubscribeAll()
 
 void Rack_Path_Listener::Resubscribe (const juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     UnsubscribeAll();
     Subscribe (path);
 }
 
 void Rack_Path_Listener::Get (const juce::String& path)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     client.Get (path);
 }
 
 void Rack_Path_Listener::Set (const juce::String& path, const juce::var& value, bool applyLocally)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     client.Set (path, value, applyLocally);
 }
 
 void Rack_Path_Listener::Post (const juce::String& path, const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     client.Post (path, value);
+}
+
+juce::var Rack_Path_Listener::MakeCommand (const char* name,
+                                           std::initializer_list<std::pair<juce::Identifier, juce::var>> parameters)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var command (object);
+    object->setProperty ("command", name);
+
+    for (const auto& [parameter, value] : parameters)
+        object->setProperty (parameter, value);
+
+    return command;
 }
 
 //==============================================================================
 void Rack_Path_Listener::SetThrottle (bool enabled, int intervalMs)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     throttled = enabled;
     throttleIntervalMs = intervalMs;
 }
 
 void Rack_Path_Listener::DeliverValue (const juce::String& path, const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! IsThrottled())
     {
         PathChanged (path, value);
@@ -93,6 +128,8 @@ void Rack_Path_Listener::DeliverValue (const juce::String& path, const juce::var
 
 void Rack_Path_Listener::FlushQueued()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto values = std::move (queued);
     queued.clear();
     PathsChanged (values);
@@ -100,6 +137,8 @@ void Rack_Path_Listener::FlushQueued()
 
 void Rack_Path_Listener::SendToListeners (const juce::String& path, const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     client.DispatchValue (path, value);
 }
 

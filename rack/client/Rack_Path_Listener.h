@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -53,6 +54,9 @@ public:
     void Set (const juce::String& path, const juce::var& value, bool applyLocally);
     /** Posts a command object to a path. */
     void Post (const juce::String& path, const juce::var& value);
+    /** The object of a posted command: {"command": name, then the parameters in the order given}. */
+    static juce::var MakeCommand (const char* name,
+                                  std::initializer_list<std::pair<juce::Identifier, juce::var>> parameters = {});
 
     /** Batches deliveries per interval while enabled and the interval is above 0. */
     void SetThrottle (bool enabled, int intervalMs);

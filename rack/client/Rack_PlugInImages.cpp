@@ -81,6 +81,8 @@ Rack_PlugInImages::~Rack_PlugInImages()
 
 Rack_PlugInImages& Rack_PlugInImages::GetInstance()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (instance == nullptr)
     {
         instance = new Rack_PlugInImages();
@@ -103,6 +105,8 @@ const juce::Image* Rack_PlugInImages::Find (const juce::String& name, float fact
 
 const juce::Image* Rack_PlugInImages::GetImage (const juce::String& plugInName, float factor)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (const auto* image = Find (plugInName, factor))
         return image;
 
@@ -137,12 +141,16 @@ juce::Image Rack_PlugInImages::Faded (const juce::Image& image, float factor)
 
 void Rack_PlugInImages::LoadFolders (const juce::File& primary, const juce::File& fallback)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (LoadFolder (primary) == 0)
         LoadFolder (fallback);
 }
 
 int Rack_PlugInImages::LoadFolder (const juce::File& folder)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! folder.isDirectory())
         return 0;
 
@@ -167,6 +175,8 @@ int Rack_PlugInImages::LoadFolder (const juce::File& folder)
 
 juce::Image Rack_PlugInImages::ReadIconFile (const juce::File& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! Paths::isRegularFile (file) || file.getSize() > maxFileSize)
         return {};
 
@@ -187,6 +197,8 @@ juce::Image Rack_PlugInImages::ReadIconFile (const juce::File& file)
 
 void Rack_PlugInImages::AddImage (const juce::String& name, const juce::Image& image, float factor)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (name == missingImageName)
     {
         missingImage = image;

@@ -32,6 +32,38 @@ public:
         kTimeoutSeconds = 11
     };
 
+    /** "Monitor Emulation": the screen the window content is laid out for, centred in the window. */
+    enum MonitorEmulation
+    {
+        kEmulationOff = 1,
+        kEmulationPortrait = 2,  ///< 768 x 1024
+        kEmulationLandscape = 3, ///< 1024 x 768
+        kEmulation1366x768 = 4,
+        kEmulation1440x900 = 5,
+        kEmulation1024x768 = 6
+    };
+
+    /** "Column Location": the side of the window the channel column stands on. */
+    enum ColumnLocation
+    {
+        kColumnLeft = 1,
+        kColumnRight = 2
+    };
+
+    /** "Info Location": the edge of the window the info strip runs along. */
+    enum InfoLocation
+    {
+        kInfoTop = 1,
+        kInfoBottom = 2
+    };
+
+    /** "MIDI Tap Tempo Source": the messages that tap the tempo; other values tap nothing. */
+    enum TapTempoSource
+    {
+        kTapNote = 1,
+        kTapController = 2
+    };
+
     Rack_Preferences() = default;
     virtual ~Rack_Preferences() = default;
 
@@ -51,9 +83,9 @@ public:
     /** Strips per bank; a value of 0 or less is ignored (no change, no announcement). */
     void SetChannelsPerGroup (int value);
     void SetMonitorEmulation (int value);
-    /** 1 or 2; anything else becomes 1. */
+    /** A ColumnLocation; anything else becomes kColumnLeft. */
     void SetColumnLocation (int value);
-    /** 1 or 2; anything else becomes 2. */
+    /** An InfoLocation; anything else becomes kInfoBottom. */
     void SetInfoLocation (int value);
     void SetNetworkID (const juce::String& value);
     void SetShowOnAllMonitors (bool value);
@@ -77,14 +109,14 @@ public:
 
 private:
     int channelsPerGroup = 16;
-    int monitorEmulation = 1;
-    int columnLocation = 1;
-    int infoLocation = 2;
+    int monitorEmulation = kEmulationOff;
+    int columnLocation = kColumnLeft;
+    int infoLocation = kInfoBottom;
     juce::String networkID;
     bool showOnAllMonitors = true;
     juce::String midiInputName;
     std::atomic<int> midiInputChannel { 1 };
-    std::atomic<int> midiTapTempoSource { 1 };
+    std::atomic<int> midiTapTempoSource { kTapNote };
     std::atomic<int> midiTapTempoValue { 64 };
     bool safeMode = false;
     int timeoutSeconds = 6;

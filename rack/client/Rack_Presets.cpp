@@ -6,17 +6,6 @@
 
 namespace
 {
-juce::var MakeCommand (std::initializer_list<std::pair<const char*, juce::String>> properties)
-{
-    auto* object = new juce::DynamicObject();
-    const juce::var command (object);
-
-    for (const auto& [name, value] : properties)
-        object->setProperty (name, value);
-
-    return command;
-}
-
 bool HaveSameNames (const std::vector<Rack_FileList::Entry>& a, const std::vector<Rack_FileList::Entry>& b)
 {
     if (a.size() != b.size())
@@ -34,6 +23,7 @@ Rack_Presets::Rack_Presets (Rack_Client& client, Rack_SessionData& sessionToUse)
     : Rack_Path_Listener (client)
     , session (sessionToUse)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 //==============================================================================
@@ -91,12 +81,16 @@ void Rack_Presets::Request (const juce::String& propertyPath)
 
 void Rack_Presets::GetChannelStripPresets (int channel, Rack_FileList& list)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     FillFromCache (channelStripName, list);
     Request (GetMixerPaths().GetChannelPropertyPath (channel, "Preset"));
 }
 
 void Rack_Presets::GetInsertPresets (int channel, int slot, Rack_FileList& list)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto effectName = session.GetEffectName (channel, slot);
 
     if (effectName.isNotEmpty())
@@ -105,6 +99,8 @@ void Rack_Presets::GetInsertPresets (int channel, int slot, Rack_FileList& list)
 
 void Rack_Presets::GetPlugInPresets (int channel, int slot, const juce::String& plugInName, Rack_FileList& list)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     FillFromCache (plugInName, list);
     Request (GetMixerPaths().GetEffectPropertyPath (channel, slot, "Preset"));
 }
@@ -112,6 +108,8 @@ void Rack_Presets::GetPlugInPresets (int channel, int slot, const juce::String& 
 //==============================================================================
 void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     Set (GetMixerPaths().GetChannelValuePath (channel, "Preset"), presetName, true);
 
     if (presetName.isEmpty())
@@ -122,6 +120,8 @@ void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName
 
 void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& presetName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     Set (GetMixerPaths().GetEffectValuePath (channel, slot, "Preset"), presetName, true);
 
     if (presetName.isEmpty())
@@ -132,40 +132,49 @@ void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& p
 
 void Rack_Presets::SaveChannelStripPreset (int channel, const juce::String& presetName)
 {
-    Post ("/", MakeCommand ({ { "command", "saveAsPreset" },
-                              { "pluginName", channelStripName },
-                              { "path", GetMixerPaths().GetChannelPath (channel) },
-                              { "presetName", presetName } }));
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    Post ("/", MakeCommand ("saveAsPreset", { { "pluginName", channelStripName },
+                                              { "path", GetMixerPaths().GetChannelPath (channel) },
+                                              { "presetName", presetName } }));
 }
 
 void Rack_Presets::SaveInsertPreset (int channel, int slot, const juce::String& presetName)
 {
-    Post ("/", MakeCommand ({ { "command", "saveAsPreset" },
-                              { "pluginName", session.GetEffectName (channel, slot) },
-                              { "path", GetMixerPaths().GetEffectPath (channel, slot) },
-                              { "presetName", presetName } }));
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    Post ("/", MakeCommand ("saveAsPreset", { { "pluginName", session.GetEffectName (channel, slot) },
+                                              { "path", GetMixerPaths().GetEffectPath (channel, slot) },
+                                              { "presetName", presetName } }));
 }
 
 void Rack_Presets::MovePreset (const juce::String& plugInName, const juce::String& oldName, const juce::String& newName)
 {
-    Post ("/", MakeCommand ({ { "command", "movePreset" },
-                              { "pluginName", plugInName },
-                              { "origPresetName", oldName },
-                              { "newPresetName", newName } }));
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    Post ("/", MakeCommand ("movePreset", { { "pluginName", plugInName },
+                                            { "origPresetName", oldName },
+                                            { "newPresetName", newName } }));
 }
 
 void Rack_Presets::MovePresetTo (juce::String plugInName, juce::String oldName, juce::String newName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     MovePreset (plugInName, oldName, newName);
 }
 
 void Rack_Presets::DeletePreset (const juce::String& plugInName, const juce::String& presetName)
 {
-    Post ("/", MakeCommand ({ { "command", "deletePreset" }, { "pluginName", plugInName }, { "presetName", presetName } }));
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    Post ("/", MakeCommand ("deletePreset", { { "pluginName", plugInName }, { "presetName", presetName } }));
 }
 
 void Rack_Presets::NotifyPresetsChanged (const juce::String& plugInName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     CallListeners<Rack_Presets_Listener> ([&plugInName] (Rack_Presets_Listener& listener)
                                           { listener.presetsChanged (plugInName); });
 }

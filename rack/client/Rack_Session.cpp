@@ -20,7 +20,6 @@ bool isExcludedFromCatalogue (const juce::String& name)
     return false;
 }
 
-constexpr int madiMixerType = 3;
 constexpr int defaultStoredChannels = 64;
 constexpr int maxStoredChannels = 4096;
 
@@ -40,6 +39,8 @@ Rack_Session::Rack_Session (Rack_Client& client, Rack_Preferences* rackPreferenc
     : Rack_SessionData (client)
     , preferences (rackPreferences)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     SetConnected (false);
 
     for (const auto* name : hiddenByDefault)
@@ -55,6 +56,8 @@ Rack_Session::~Rack_Session()
 //==============================================================================
 void Rack_Session::SetConnected (bool isConnected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (isConnected != connected)
     {
         connected = isConnected;
@@ -127,7 +130,7 @@ juce::String Rack_Session::GetChannelLabel (int channel) const
 {
     int number = channel + 1;
 
-    if (GetMixerPaths().GetMixerTypeId (0) == madiMixerType)
+    if (GetMixerPaths().GetMixerTypeId (0) == Rack_MixerPaths::mixerTypeMADI)
         number += 16 * firstMADIChannelBlockIndex.Get();
 
     juce::String label (number);
@@ -149,6 +152,8 @@ juce::String Rack_Session::GetChannelName (int channel) const
 
 void Rack_Session::SetChannelName (int channel, const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     channelNames[channel] = name;
     IndexChanged (kChannelName, channel);
 }
@@ -156,6 +161,8 @@ void Rack_Session::SetChannelName (int channel, const juce::String& name)
 //==============================================================================
 void Rack_Session::SetPlugInShown (const juce::String& name, bool shown)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (shown)
         hiddenPlugIns.erase (name);
     else
@@ -164,6 +171,8 @@ void Rack_Session::SetPlugInShown (const juce::String& name, bool shown)
 
 void Rack_Session::SetPlugInCatalogue (const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     catalogue.clear();
 
     if (! value.isArray())
@@ -218,6 +227,8 @@ void Rack_Session::SaveToProperties (juce::PropertiesFile& file) const
 
 void Rack_Session::LoadFromProperties (juce::PropertiesFile& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (const auto data = file.getXmlValue ("Session Data"))
     {
         hiddenPlugIns.clear();

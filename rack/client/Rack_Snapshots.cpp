@@ -10,36 +10,12 @@ namespace
 constexpr int maxMIDIBank = 16382;
 constexpr int maxMIDIProgram = 127;
 
-/** The number of a numbered name. */
-bool numberOf (const juce::String& name, int& number)
-{
-    juce::String numberText, title;
-
-    if (! Rack_Utils::SplitNumberedName (name, numberText, title, false))
-        return false;
-
-    number = numberText.getIntValue();
-    return true;
-}
-
 /** The title of a numbered name (the whole name when it has no " - "). */
 juce::String titleOf (const juce::String& name)
 {
     juce::String numberText, title;
     Rack_Utils::SplitNumberedName (name, numberText, title, false);
     return title;
-}
-
-juce::var makeCommand (const char* word)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("command", word);
-    return juce::var (object);
-}
-
-void setProperty (juce::var& command, const char* name, const juce::var& value)
-{
-    command.getDynamicObject()->setProperty (name, value);
 }
 } // namespace
 
@@ -245,8 +221,9 @@ std::map<std::pair<int, int>, juce::String> Rack_Snapshots::BuildMIDIMapLocked()
         juce::String folder, file;
         int bank = 0, program = 0;
 
-        if (Rack_Utils::SplitFolderAndName (name, folder, file) && numberOf (folder, bank) && numberOf (file, program)
-            && bank >= 0 && bank <= maxMIDIBank && program >= 0 && program <= maxMIDIProgram)
+        if (Rack_Utils::SplitFolderAndName (name, folder, file) && Rack_FileList::NumberOf (folder, bank)
+            && Rack_FileList::NumberOf (file, program) && bank >= 0 && bank <= maxMIDIBank && program >= 0
+            && program <= maxMIDIProgram)
             map.emplace (std::make_pair (bank, program), name);
     }
 
@@ -271,9 +248,7 @@ void Rack_Snapshots::CreateSnapshot (const juce::String& name)
         AddIfMissing (name);
         currentSnapshot = name;
     }
-    auto command = makeCommand ("saveAsSnapshot");
-    setProperty (command, "snapshotName", name);
-    setProperty (command, "isNew", true);
+    const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } });
     PostCommand (command);
 }
 
@@ -284,8 +259,7 @@ void Rack_Snapshots::SaveSnapshot (const juce::String& name)
         AddIfMissing (name);
         currentSnapshot = name;
     }
-    auto command = makeCommand ("saveAsSnapshot");
-    setProperty (command, "snapshotName", name);
+    const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name } });
     PostCommand (command);
 }
 
@@ -295,8 +269,7 @@ void Rack_Snapshots::DeleteSnapshot (const juce::String& name)
         const juce::ScopedLock scope (lock);
         entries.erase (name);
     }
-    auto command = makeCommand ("deleteSnapshot");
-    setProperty (command, "snapshotName", name);
+    const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", name } });
     PostCommand (command);
 }
 
@@ -309,8 +282,7 @@ void Rack_Snapshots::DeleteFolder (const juce::String& folder)
         for (const auto& name : SnapshotsOf (folder))
             entries.erase (name);
     }
-    auto command = makeCommand ("deleteSnapshot");
-    setProperty (command, "snapshotName", folder);
+    const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", folder } });
     PostCommand (command);
 }
 
@@ -325,7 +297,7 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
         juce::String folder, file, taken;
         int n = 0;
 
-        if (Rack_Utils::SplitFolderAndName (newName, folder, file) && numberOf (file, n)
+        if (Rack_Utils::SplitFolderAndName (newName, folder, file) && Rack_FileList::NumberOf (file, n)
             && FindSnapshotNumber (folder, n, taken))
         {
             if (! shuffle)
@@ -337,10 +309,9 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
         AddIfMissing (newName);
     }
 
-    auto command = makeCommand ("moveSnapshot");
-    setProperty (command, "origName", oldName);
-    setProperty (command, "newName", newName);
-    setProperty (command, "shuffle", shuffle);
+    const auto command = MakeCommand ("moveSnapshot", { { "origName", oldName },
+                                                        { "newName", newName },
+                                                        { "shuffle", shuffle } });
     PostCommand (command);
 }
 
@@ -348,7 +319,7 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
 {
     int n = 0;
 
-    if (oldName == newName || ! numberOf (newName, n))
+    if (oldName == newName || ! Rack_FileList::NumberOf (newName, n))
         return;
 
     {
@@ -388,28 +359,24 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
         }
     }
 
-    auto command = makeCommand ("moveSnapshot");
-    setProperty (command, "origName", oldName);
-    setProperty (command, "newName", newName);
-    setProperty (command, "shuffle", shuffle);
+    const auto command = MakeCommand ("moveSnapshot", { { "origName", oldName },
+                                                        { "newName", newName },
+                                                        { "shuffle", shuffle } });
     PostCommand (command);
 }
 
 void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
                                       PortAnswer answer)
 {
-    auto command = makeCommand ("importSnapshots");
-    setProperty (command, "volume", volume);
-    setProperty (command, "folder", folder);
-    setProperty (command, "append", append);
+    const auto command = MakeCommand ("importSnapshots", { { "volume", volume },
+                                                           { "folder", folder },
+                                                           { "append", append } });
     PostPort (command, std::move (answer));
 }
 
 void Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer)
 {
-    auto command = makeCommand ("exportSnapshots");
-    setProperty (command, "volume", volume);
-    setProperty (command, "folder", folder);
+    const auto command = MakeCommand ("exportSnapshots", { { "volume", volume }, { "folder", folder } });
     PostPort (command, std::move (answer));
 }
 
@@ -449,7 +416,7 @@ bool Rack_Snapshots::FindSnapshotNumber (const juce::String& folder, int n, juce
         int number = 0;
 
         if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && folderPart == folder
-            && numberOf (filePart, number) && number == n)
+            && Rack_FileList::NumberOf (filePart, number) && number == n)
         {
             name = key;
             return true;
@@ -466,7 +433,8 @@ bool Rack_Snapshots::FindFolderNumber (int n, juce::String& folder) const
         juce::String folderPart, filePart;
         int number = 0;
 
-        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && numberOf (folderPart, number) && number == n)
+        if (Rack_Utils::SplitFolderAndName (key, folderPart, filePart) && Rack_FileList::NumberOf (folderPart, number)
+            && number == n)
         {
             folder = folderPart;
             return true;

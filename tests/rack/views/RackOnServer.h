@@ -2,7 +2,7 @@
 
 #include "MessagePump.h"
 
-#include "rack/views/Rack_Application_Base.h"
+#include "rack/views/framework/Rack_Application_Base.h"
 #include "remote/CMxNtwk_Server.h"
 
 #include <gtest/gtest.h>

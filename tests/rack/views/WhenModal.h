@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/rack/views/SnapshotFile.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,15 +70,3 @@ private:
                 component->exitModalState (0);
     }
 };
-
-/** Writes a picture as "<name>.png" into $KORVALA_SNAPSHOT_DIR when that is set, for people to look at. */
-inline void writeSnapshot (const juce::Image& image, const juce::String& name)
-{
-    if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
-    {
-        const auto file = juce::File (folder).getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-}

@@ -1,8 +1,0 @@
-#include "Rack_ChannelFaders.h"
-
-#include "rack/views/Rack_LookAndFeel.h"
-
-void Rack_ChannelFaders::paint (juce::Graphics& g)
-{
-    g.fillAll (Rack_LookAndFeel::GetColour (53));
-}

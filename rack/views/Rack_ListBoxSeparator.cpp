@@ -1,8 +1,0 @@
-#include "Rack_ListBoxSeparator.h"
-
-#include "rack/views/Rack_LookAndFeel.h"
-
-void Rack_ListBoxSeparator::paint (juce::Graphics& g)
-{
-    g.fillAll (Rack_LookAndFeel::GetColour (43));
-}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "rack/client/Rack_Path_Listener.h"
+#include "rack/client/Rack_Session_Listener.h"
+#include "rack/views/bridges/Rack_GLStrip.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+class Rack_Document;
+
+/** One fader cap over a strip of a fader bridge: it shows the tapered input gain or fader level of one channel
+    and edits it by vertical dragging. A press with Alt or the right button, or while the window's overview
+    operation is "default", puts the channel back to its default, and dragging sideways then sweeps that reset
+    over the neighbouring faders (and back again, restoring them).
+
+    Drawn by OpenGL it paints nothing itself and its bridge draws the cap from the geometry it was given; that
+    geometry is set and read under the bridge's lock.
+*/
+class Rack_Fader : public juce::Component, public Rack_Path_Listener, public Rack_Session_Listener
+{
+public:
+    Rack_Fader (Rack_Document& document, bool drawnByOpenGL);
+    ~Rack_Fader() override;
+
+    /** Shows a channel's gain (isGain) or fader level; repaints on a change. */
+    void SetChannel (int channel, bool isGain);
+    int GetChannel() const noexcept { return channel; }
+    bool IsGain() const noexcept { return isGain; }
+
+    /** The cap's left and right edges (device units), its height in pixels (that of the cap texture), the width
+        of its edge bands (device units), and the fader's height in pixels. */
+    void SetOpenGLGeometry (float left, float right, float capHeight, float edgeWidth, float faderHeight);
+    /** Fills the cap's strip for the current value; false without a channel or geometry. */
+    bool GetCapStrip (Rack_GLStrip& strip) const;
+    /** Draws the cap with the current program and bound texture (render thread). */
+    void DrawOpenGL (int positionAttribute, int texCoordAttribute) const;
+
+    /** The channel's tapered value, 0 to 1. */
+    float GetLevel() const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    void taperedLevelChanged (int channel, bool isGain) override;
+
+    static constexpr int capHeight2D = 60; ///< height of the cap painted with 2D graphics
+    static constexpr int travelMargin = 70; ///< fader height minus the travel
+
+private:
+    void SetLevel (int channel, float level);
+    float GetLevelOf (int channel) const;
+    float GetDefaultLevel() const;
+    /** The channel of the fader under an x position of this fader (a sideways sweep); -1 for none. */
+    int GetSweepTarget (int x) const;
+
+    Rack_Document& document;
+    const bool drawnByOpenGL;
+    int channel = -1;
+    bool isGain = false;
+    bool dragging = false;
+    bool resetting = false;
+    std::map<int, float> startLevels;
+
+    float capLeft = 0, capRight = 0, capHeight = 0, edgeWidth = 0, faderHeight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_Fader)
+};

@@ -1,0 +1,114 @@
+#include "Rack_FaderBridge.h"
+
+#include "rack/client/Rack_Session.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+Rack_FaderBridge::Rack_FaderBridge (Rack_Document& documentToUse, const juce::String& labelText)
+    : Rack_Path_Listener (*documentToUse.client), document (documentToUse), label (labelText)
+{
+    if (document.session != nullptr)
+        document.session->AddListener (this);
+
+    openGLBridge = std::make_unique<Rack_FaderBridge_OpenGL> (document);
+    addAndMakeVisible (*openGLBridge);
+}
+
+Rack_FaderBridge::~Rack_FaderBridge()
+{
+    openGLBridge.reset();
+
+    if (document.session != nullptr)
+        document.session->RemoveListener (this);
+}
+
+void Rack_FaderBridge::SetChannel (int channel, bool gain)
+{
+    fixedChannel = channel;
+    SetIsGain (gain);
+}
+
+void Rack_FaderBridge::SetIsGain (bool gain)
+{
+    isGain = gain;
+    openGLBridge->SetChannel (fixedChannel, isGain);
+    resized();
+}
+
+int Rack_FaderBridge::GetStripCount() const
+{
+    if (fixedChannel >= 0)
+        return 1;
+
+    return document.session != nullptr ? document.session->GetNumStripsInBank() : 0;
+}
+
+int Rack_FaderBridge::GetFirstChannel() const
+{
+    return fixedChannel >= 0 ? fixedChannel : document.selection.GetBankStart();
+}
+
+juce::String Rack_FaderBridge::FormatLevel (float decibels)
+{
+    return decibels < -143.9f ? juce::String ("-INF") : juce::String (decibels, 1) + " dB";
+}
+
+void Rack_FaderBridge::paint (juce::Graphics& g)
+{
+    const int count = GetStripCount();
+
+    if (count <= 0 || document.session == nullptr)
+        return;
+
+    const float d = (float) getWidth() / (float) count;
+    const float e = juce::jmin (60.0f, d - 4.0f);
+
+    for (int i = 0, channel = GetFirstChannel(); i < count; ++i)
+    {
+        const float x = (float) i * d;
+        const int boxX = (int) (x + (d - e) / 2.0f);
+        int y = 4;
+
+        if (label.isNotEmpty())
+        {
+            g.setColour (Rack_LookAndFeel::GetColour (47));
+            g.setFont (Rack_LookAndFeel::GetFont (2, 1));
+            Rack_LookAndFeel::DrawFittedText (g, label, (int) x, 4, (int) d, labelHeight, juce::Justification::centred, 1);
+            y = 29;
+        }
+
+        const float value = isGain ? document.session->GetGain (channel) : document.session->GetFaderLevel (channel);
+        Rack_LookAndFeel::DrawFrameImage (g, 17, boxX, y, (int) e, labelHeight);
+        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setFont (Rack_LookAndFeel::GetFont (0, 0));
+        Rack_LookAndFeel::DrawFittedText (g, FormatLevel (value), boxX, y, (int) e, labelHeight,
+                                          juce::Justification::centred, 1);
+        channel += document.session->IsStereo (channel) ? 2 : 1;
+    }
+}
+
+void Rack_FaderBridge::resized()
+{
+    const int top = label.isNotEmpty() ? 58 : 29;
+    openGLBridge->setBounds (0, top, getWidth(), juce::jmax (0, getHeight() - top));
+    openGLBridge->resized();
+    repaint();
+}
+
+void Rack_FaderBridge::levelChanged (int channel, bool gain)
+{
+    if (gain != isGain || document.session == nullptr)
+        return;
+
+    const int first = GetFirstChannel();
+    int last = first;
+
+    for (int i = 0, c = first; i < GetStripCount(); ++i)
+    {
+        last = document.session->IsStereo (c) ? c + 1 : c;
+        c = last + 1;
+    }
+
+    if (channel >= first && channel <= last)
+        repaint();
+}

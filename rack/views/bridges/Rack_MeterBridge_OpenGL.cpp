@@ -1,0 +1,438 @@
+#include "Rack_MeterBridge_OpenGL.h"
+
+#include "rack/client/Rack_Session.h"
+#include "rack/views/bridges/Rack_GLDraw.h"
+#include "rack/views/bridges/Rack_Message_CreateMeters.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/widgets/Rack_Images.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+using namespace juce::gl;
+
+namespace
+{
+std::atomic<bool> openGLEnabled { true };
+
+constexpr int checksPerSecond = 60;
+constexpr float clipFraction = 0.08f;
+
+const char* const vertexShader = R"(
+attribute float a_mode;
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+varying float v_mode;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+
+void main()
+{
+    v_mode = a_mode;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+    gl_Position = a_position;
+}
+)";
+
+const char* const fragmentShader = R"(
+uniform sampler2D s_texture;
+varying float v_mode;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+
+void main()
+{
+    if (v_mode == 0.0)
+        gl_FragColor = v_color;
+    else
+        gl_FragColor = texture2D (s_texture, v_texCoord);
+}
+)";
+
+GLuint compile (GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader (type);
+
+    if (shader == 0)
+        return 0;
+
+    glShaderSource (shader, 1, &source, nullptr);
+    glCompileShader (shader);
+    return shader;
+}
+} // namespace
+
+Rack_MeterBridge_OpenGL::Rack_MeterBridge_OpenGL (Rack_Document& documentToUse, bool shouldShowAll)
+    : Rack_MeterBridge (documentToUse, shouldShowAll), withOpenGL (openGLEnabled.load())
+{
+    backgroundTexture = Rack_Images::GetTexture (Rack_Image_MeterDot);
+    levelTexture = Rack_Images::GetTexture (Rack_Image_MeterBar);
+    SetColours();
+
+    if (withOpenGL)
+    {
+        context.setRenderer (this);
+        context.setComponentPaintingEnabled (false);
+        context.setContinuousRepainting (false);
+        context.setSwapInterval (0);
+        context.attachTo (*this);
+        contextAttached = true;
+    }
+    else
+    {
+        (new Rack_Message_CreateMeters (GetRef()))->post();
+    }
+}
+
+Rack_MeterBridge_OpenGL::~Rack_MeterBridge_OpenGL()
+{
+    DetachContext();
+}
+
+void Rack_MeterBridge_OpenGL::SetOpenGLEnabled (bool enabled)
+{
+    openGLEnabled = enabled;
+}
+
+bool Rack_MeterBridge_OpenGL::IsOpenGLEnabled()
+{
+    return openGLEnabled.load();
+}
+
+void Rack_MeterBridge_OpenGL::DetachContext()
+{
+    stopTimer();
+
+    if (contextAttached)
+    {
+        context.detach();
+        contextAttached = false;
+    }
+}
+
+juce::Colour Rack_MeterBridge_OpenGL::GetClearColour() const
+{
+    const juce::ScopedLock sl (lock);
+    return clearColour;
+}
+
+void Rack_MeterBridge_OpenGL::SetColours()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (fixedChannel >= 0)
+    {
+        backgroundColour = clearColour = Rack_LookAndFeel::GetColour (53);
+    }
+    else
+    {
+        backgroundColour = Rack_LookAndFeel::GetColour (57);
+        clearColour = Rack_LookAndFeel::GetColour (18);
+        separatorColour = Rack_LookAndFeel::GetColour (19);
+    }
+
+    if (separatorColour.isTransparent())
+        separatorColour = Rack_LookAndFeel::GetColour (19);
+
+    Invalidate();
+}
+
+//==============================================================================
+void Rack_MeterBridge_OpenGL::resized()
+{
+    Rack_MeterBridge::resized();
+
+    const float width = (float) getWidth(), height = (float) getHeight();
+    const int count = GetStripCount();
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (backgroundTexture != nullptr && width > 0.0f && height > 0.0f)
+        {
+            const float texture = (float) backgroundTexture->GetWidth() + 0.5f;
+            const float edgeX = texture / width * 0.5f, edgeY = texture / height * 0.5f;
+
+            for (auto& meter : meters)
+            {
+                const auto b = meter->getBounds().toFloat();
+                meter->SetBackgroundMesh (Rack_GLDraw::ToDeviceX (b.getX(), width), Rack_GLDraw::ToDeviceY (b.getY(), height),
+                                          Rack_GLDraw::ToDeviceX (b.getRight(), width),
+                                          Rack_GLDraw::ToDeviceY (b.getBottom(), height), edgeX, edgeY);
+                meter->SetOpenGLBounds (Rack_GLDraw::ToDeviceX (b.getX() + 2.0f, width),
+                                        Rack_GLDraw::ToDeviceY (b.getY() + 2.0f, height),
+                                        Rack_GLDraw::ToDeviceX (b.getRight() - 2.0f, width),
+                                        Rack_GLDraw::ToDeviceY (b.getBottom() - 2.0f, height), b.getHeight(), clipFraction);
+            }
+        }
+
+        viewWidth = width;
+        separators.clear();
+
+        if (fixedChannel < 0 && ! showAll)
+            for (int i = 1; i < count; ++i)
+                separators.push_back ((float) i * width / (float) count);
+    }
+
+    SetColours();
+}
+
+void Rack_MeterBridge_OpenGL::visibilityChanged()
+{
+    UpdateTimer();
+}
+
+void Rack_MeterBridge_OpenGL::parentHierarchyChanged()
+{
+    UpdateTimer();
+}
+
+void Rack_MeterBridge_OpenGL::UpdateTimer()
+{
+    if (isShowing())
+    {
+        if (! isTimerRunning())
+        {
+            lastState.clear();
+            startTimerHz (checksPerSecond);
+        }
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values) const
+{
+    for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+    {
+        if (! assigned[i])
+            continue;
+
+        float level = 0, peak = 0;
+        bool clip = false;
+        meters[i]->ReadValues (level, peak, clip);
+        values.push_back (level);
+        values.push_back (peak);
+        values.push_back (clip ? 1.0f : 0.0f);
+    }
+}
+
+void Rack_MeterBridge_OpenGL::timerCallback()
+{
+    if (! isShowing())
+    {
+        stopTimer();
+        return;
+    }
+
+    state.clear();
+    state.push_back ((float) layoutVersion.load());
+    AppendState (state);
+
+    if (state != lastState)
+    {
+        std::swap (state, lastState);
+        RequestFrame();
+    }
+}
+
+void Rack_MeterBridge_OpenGL::RequestFrame()
+{
+    if (withOpenGL)
+        context.triggerRepaint();
+    else
+        repaint();
+}
+
+//==============================================================================
+void Rack_MeterBridge_OpenGL::BuildProgram()
+{
+    program = glCreateProgram();
+
+    if (program == 0)
+        return;
+
+    // Compile logs are not reported; a program that does not link draws nothing but the clear colour.
+    const GLuint shaders[] = { compile (GL_VERTEX_SHADER, vertexShader), compile (GL_FRAGMENT_SHADER, fragmentShader) };
+
+    for (const auto shader : shaders)
+        if (shader != 0)
+            glAttachShader (program, shader);
+
+    // The position array gets location 0, which must be an array in a compatibility context.
+    glBindAttribLocation (program, 0, "a_position");
+    glBindAttribLocation (program, 1, "a_texCoord");
+    glBindAttribLocation (program, 2, "a_mode");
+    glBindAttribLocation (program, 3, "a_color");
+    glLinkProgram (program);
+
+    for (const auto shader : shaders)
+        if (shader != 0)
+            glDeleteShader (shader);
+
+    GLint linked = 0;
+    glGetProgramiv (program, GL_LINK_STATUS, &linked);
+
+    if (linked == 0)
+    {
+        glDeleteProgram (program);
+        program = 0;
+        return;
+    }
+
+    modeLocation = glGetAttribLocation (program, "a_mode");
+    positionLocation = glGetAttribLocation (program, "a_position");
+    colourLocation = glGetAttribLocation (program, "a_color");
+    texCoordLocation = glGetAttribLocation (program, "a_texCoord");
+    samplerLocation = glGetUniformLocation (program, "s_texture");
+    programLinked = true;
+}
+
+int Rack_MeterBridge_OpenGL::CreateTexture (const Rack_TextureImage* texture)
+{
+    return texture != nullptr ? texture->CreateGLTexture() : -1;
+}
+
+void Rack_MeterBridge_OpenGL::newOpenGLContextCreated()
+{
+    BuildProgram();
+    backgroundTextureId = CreateTexture (backgroundTexture);
+    levelTextureId = CreateTexture (levelTexture);
+    (new Rack_Message_CreateMeters (GetRef()))->post();
+}
+
+void Rack_MeterBridge_OpenGL::openGLContextClosing()
+{
+    // The context's objects go with it; forget their names so a new context makes its own.
+    for (auto* id : { &backgroundTextureId, &levelTextureId })
+    {
+        if (*id >= 0)
+        {
+            const auto name = (GLuint) *id;
+            glDeleteTextures (1, &name);
+        }
+
+        *id = -1;
+    }
+
+    if (program != 0)
+        glDeleteProgram (program);
+
+    program = 0;
+    programLinked = false;
+}
+
+void Rack_MeterBridge_OpenGL::RenderFlat (const float (&positions)[8], juce::Colour colour)
+{
+    glVertexAttrib4f ((GLuint) colourLocation, colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(),
+                      colour.getFloatAlpha());
+    Rack_GLDraw::DrawFlatQuad (positions, positionLocation);
+}
+
+bool Rack_MeterBridge_OpenGL::BindTexture (const Rack_TextureImage* texture, int textureId)
+{
+    if (texture == nullptr || textureId < 0)
+        return false;
+
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glVertexAttrib1f ((GLuint) modeLocation, 1.0f);
+    glUniform1i (samplerLocation, 0);
+    glActiveTexture (GL_TEXTURE0);
+    texture->UploadGLTexture (textureId);
+    return true;
+}
+
+void Rack_MeterBridge_OpenGL::renderOpenGL()
+{
+    const juce::ScopedLock sl (lock);
+    const float grey = clearColour.getFloatRed();
+    glClearColor (grey, grey, grey, 1.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+    ++framesDrawn;
+
+    if (program == 0 || modeLocation < 0 || positionLocation < 0 || colourLocation < 0 || texCoordLocation < 0)
+        return;
+
+    glUseProgram (program);
+    glDisable (GL_BLEND);
+    glDisableVertexAttribArray ((GLuint) texCoordLocation);
+    glVertexAttrib1f ((GLuint) modeLocation, 0.0f);
+
+    const float width = viewWidth;
+
+    if (showAll)
+    {
+        const float whole[8] = { -1, -1, -1, 1, 1, -1, 1, 1 };
+        RenderFlat (whole, backgroundColour);
+    }
+
+    for (const float x : separators)
+    {
+        const float left = Rack_GLDraw::ToDeviceX (x - 2.0f, width), right = Rack_GLDraw::ToDeviceX (x, width);
+        const float quad[8] = { left, -1, left, 1, right, -1, right, 1 };
+        RenderFlat (quad, separatorColour);
+    }
+
+    if (BindTexture (backgroundTexture, backgroundTextureId))
+        for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+            if (assigned[i])
+                meters[i]->DrawBackgroundOpenGL (positionLocation, texCoordLocation);
+
+    if (BindTexture (levelTexture, levelTextureId))
+        for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+            if (assigned[i])
+                meters[i]->DrawLevelsOpenGL (positionLocation, texCoordLocation);
+
+    RenderExtra();
+    glDisableVertexAttribArray ((GLuint) positionLocation);
+    glDisableVertexAttribArray ((GLuint) texCoordLocation);
+    glUseProgram (0);
+}
+
+//==============================================================================
+void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
+{
+    if (! withOpenGL)
+        Paint2D (g);
+}
+
+void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
+{
+    const juce::ScopedLock sl (lock);
+    const int width = getWidth(), height = getHeight();
+    g.fillAll (juce::Colour::greyLevel (clearColour.getFloatRed()));
+    ++framesDrawn;
+
+    if (showAll)
+        g.fillAll (backgroundColour);
+
+    g.setColour (separatorColour);
+
+    for (const float x : separators)
+    {
+        const int left = juce::roundToInt (x - 2.0f), right = juce::roundToInt (x);
+        g.fillRect (left, 0, right - left, height);
+    }
+
+    if (backgroundTexture != nullptr)
+        for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+            if (assigned[i])
+                for (int s = 0; s < 3; ++s)
+                    Rack_GLDraw::PaintStrip (g, meters[i]->GetBackgroundStrips()[s], backgroundTexture->GetImage(), width,
+                                             height);
+
+    if (levelTexture != nullptr)
+        for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+            if (assigned[i])
+            {
+                Rack_GLStrip strips[3];
+
+                for (int s = 0, n = meters[i]->GetLevelStrips (strips); s < n; ++s)
+                    Rack_GLDraw::PaintStrip (g, strips[s], levelTexture->GetImage(), width, height);
+            }
+
+    PaintExtra (g);
+}

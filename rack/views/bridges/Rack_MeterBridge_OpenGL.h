@@ -1,0 +1,105 @@
+#pragma once
+
+#include "rack/views/bridges/Rack_MeterBridge.h"
+#include "rack/views/bridges/Rack_RefObject.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <vector>
+
+class Rack_TextureImage;
+
+/** A meter bridge drawn by OpenGL: its own context clears the view, draws the strip separators and each meter as
+    textured geometry, with one shader program for flat and textured drawing. A frame is drawn only when a value
+    the bridge shows, its layout or its colours changed (checked at the display's rate while it is showing), so
+    an idle bridge costs nothing measurable.
+
+    With OpenGL switched off for the process (SetOpenGLEnabled) the bridge draws the same picture with 2D
+    graphics from the same geometry and textures.
+
+    The meters are made on the message thread once the context exists, through a message that finds the bridge
+    only while it lives. Geometry, colours and the meter list are shared with the render thread under the
+    bridge's lock.
+*/
+class Rack_MeterBridge_OpenGL : public Rack_MeterBridge, public juce::OpenGLRenderer, public Rack_RefObject,
+                                private juce::Timer
+{
+public:
+    Rack_MeterBridge_OpenGL (Rack_Document& document, bool showAll);
+    ~Rack_MeterBridge_OpenGL() override;
+
+    /** Whether bridges made from now on draw with OpenGL (true unless switched off). */
+    static void SetOpenGLEnabled (bool enabled);
+    static bool IsOpenGLEnabled();
+
+    bool IsOpenGL() const override { return true; }
+    /** Whether this bridge draws with OpenGL (else with 2D graphics). */
+    bool IsDrawingWithOpenGL() const noexcept { return withOpenGL; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    /** Frames drawn so far (OpenGL or 2D). */
+    int GetFramesDrawn() const noexcept { return framesDrawn.load(); }
+    /** Whether the bridge's OpenGL program linked (render thread result). */
+    bool HasProgram() const noexcept { return programLinked.load(); }
+    /** The colour the view is cleared to. */
+    juce::Colour GetClearColour() const;
+
+protected:
+    /** Stops rendering before anything the render thread reads goes away; the most derived destructor calls it
+        first. */
+    void DetachContext();
+    /** Asks for a frame: the render thread draws one, or the component repaints. */
+    void RequestFrame();
+    /** Notes that the geometry or colours changed, so the next check draws a frame. */
+    void Invalidate() noexcept { ++layoutVersion; }
+
+    /** Adds what the frame shows to the state compared at each check. */
+    virtual void AppendState (std::vector<float>& state) const;
+    /** Draws on top of the meters (the fader bridge's caps), under the lock (render thread). */
+    virtual void RenderExtra() {}
+    /** The same picture with 2D graphics, under the lock. */
+    virtual void PaintExtra (juce::Graphics&) {}
+
+    /** Creates a texture of a picture in the current context; -1 for none (render thread). */
+    static int CreateTexture (const Rack_TextureImage* texture);
+    /** Binds and uploads a texture and sets the program up for textured drawing (render thread). */
+    bool BindTexture (const Rack_TextureImage* texture, int textureId);
+
+    juce::OpenGLContext context;
+    GLuint program = 0;
+    int modeLocation = -1, positionLocation = -1, colourLocation = -1, texCoordLocation = -1, samplerLocation = -1;
+
+private:
+    void timerCallback() override;
+    void UpdateTimer();
+    void BuildProgram();
+    void SetColours();
+    void RenderFlat (const float (&positions)[8], juce::Colour colour);
+    void Paint2D (juce::Graphics& g);
+
+    const bool withOpenGL;
+    const Rack_TextureImage* backgroundTexture = nullptr;
+    const Rack_TextureImage* levelTexture = nullptr;
+    int backgroundTextureId = -1, levelTextureId = -1;
+
+    // Shared with the render thread under the lock.
+    juce::Colour backgroundColour, clearColour, separatorColour;
+    std::vector<float> separators; ///< pixel x positions of the separators' right edges
+    float viewWidth = 0;
+
+    std::atomic<int> layoutVersion { 0 }, framesDrawn { 0 };
+    std::atomic<bool> programLinked { false };
+    std::vector<float> lastState, state;
+    bool contextAttached = false;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_MeterBridge_OpenGL)
+};

@@ -1,0 +1,167 @@
+#include "Rack_DialogWindow.h"
+
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juce::String& title,
+                                      juce::Rectangle<int> panelBounds)
+    : juce::DialogWindow (juce::String(), Rack_LookAndFeel::GetColour (59), true, false)
+    , owner (ownerComponent)
+    , titleStrip (title.toUpperCase())
+{
+    setLookAndFeel (&owner.getLookAndFeel());
+    panel.setLookAndFeel (&owner.getLookAndFeel());
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (0);
+    setTitleBarButtonsRequired (0, false);
+    setResizable (false, false);
+    setAlwaysOnTop (true);
+
+    titleStrip.frameNormal = titleStrip.frameOn = titleStrip.framePressed = titleStrip.framePressedOn = 24;
+    titleStrip.font = Rack_LookAndFeel::GetFont (9, 1);
+    titleStrip.setWantsKeyboardFocus (false);
+    panel.addAndMakeVisible (titleStrip);
+
+    content.setSize (owner.getWidth(), owner.getHeight());
+    content.addAndMakeVisible (panel);
+    content.addAndMakeVisible (focusOverlay);
+    focusOverlay.setBounds (content.getLocalBounds());
+    setContentNonOwned (&content, true);
+
+    // The derived dialog lays the panel out at the end of its construction (Relayout); from then on, on resizes.
+    panel.setBounds (panelBounds);
+    panel.onResized = [this] { LayoutPanel(); };
+
+    if (! juce::Desktop::canUseSemiTransparentWindows())
+    {
+        // A dialog asked from inside another one dims that one, as it is what the user sees.
+        auto* below = dynamic_cast<Rack_DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        auto& shown = below != nullptr && below->getScreenBounds() == owner.getScreenBounds()
+                          ? static_cast<juce::Component&> (*below)
+                          : owner;
+        backdrop = shown.createComponentSnapshot (shown.getLocalBounds());
+        setOpaque (true);
+    }
+
+    // Over the owner on its own display: the owner's screen area, so every window of the rack is served.
+    setBounds (owner.getScreenBounds());
+    addToDesktop();
+}
+
+Rack_DialogWindow::~Rack_DialogWindow()
+{
+    clearContentComponent();
+    panel.onResized = nullptr;
+    panel.setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+    owner.repaint();
+}
+
+int Rack_DialogWindow::RunModal()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    setVisible (true);
+    toFront (true);
+    const int result = runModalLoop();
+    setVisible (false);
+    return result;
+}
+
+bool Rack_DialogWindow::IsPlainKey (const juce::KeyPress& key, int keyCode)
+{
+    return ! key.getModifiers().isAnyModifierKeyDown() && key.getKeyCode() == keyCode;
+}
+
+bool Rack_DialogWindow::IsCommandKey (const juce::KeyPress& key, int keyCode, bool withShift)
+{
+    const auto wanted = juce::ModifierKeys::commandModifier | (withShift ? juce::ModifierKeys::shiftModifier : 0);
+
+    if (key.getModifiers().withoutMouseButtons() != juce::ModifierKeys (wanted))
+        return false;
+
+    const auto code = (juce::juce_wchar) key.getKeyCode();
+    return code == (juce::juce_wchar) keyCode
+           || juce::CharacterFunctions::toUpperCase (code)
+                  == juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) keyCode);
+}
+
+void Rack_DialogWindow::paint (juce::Graphics& g)
+{
+    if (backdrop.isValid())
+        g.drawImageAt (backdrop, 0, 0);
+
+    g.fillAll (Rack_LookAndFeel::GetColour (59));
+}
+
+void Rack_DialogWindow::closeButtonPressed()
+{
+    exitModalState (0);
+}
+
+bool Rack_DialogWindow::escapeKeyPressed()
+{
+    exitModalState (0);
+    return true;
+}
+
+bool Rack_DialogWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (IsPlainKey (key, juce::KeyPress::returnKey))
+    {
+        Confirm();
+        return true;
+    }
+
+    if (IsPlainKey (key, juce::KeyPress::escapeKey))
+    {
+        exitModalState (0);
+        return true;
+    }
+
+    return false;
+}
+
+std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::String& text, bool confirming,
+                                                                bool takesFocus)
+{
+    auto button = std::make_unique<Rack_TextButton> (text);
+    button->inset = 6;
+
+    if (confirming)
+        button->frameNormal = button->frameOn = 12;
+
+    button->setMouseClickGrabsKeyboardFocus (false);
+    button->setWantsKeyboardFocus (takesFocus);
+    button->addListener (this);
+    panel.addAndMakeVisible (*button);
+    return button;
+}
+
+std::unique_ptr<juce::Label> Rack_DialogWindow::MakeLabel (const juce::String& text, int fontSize,
+                                                           juce::Justification justification)
+{
+    auto label = std::make_unique<juce::Label> (juce::String(), text);
+    label->setFont (Rack_LookAndFeel::GetFont (fontSize, 1));
+    label->setJustificationType (justification);
+    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+    panel.addAndMakeVisible (*label);
+    return label;
+}
+
+void Rack_DialogWindow::LayoutCommon()
+{
+    titleStrip.setBounds (4, 4, panel.getWidth() - 8, 50);
+    focusOverlay.setVisible (true);
+}
+
+juce::Rectangle<int> Rack_DialogWindow::ButtonPlace (int indexFromRight)
+{
+    const int x = panel.getWidth() - (buttonWidth + buttonMargin) * (indexFromRight + 1);
+    return { x, panel.getHeight() - buttonMargin - buttonHeight, buttonWidth, buttonHeight };
+}
+
+juce::Rectangle<int> Rack_DialogWindow::LeftButtonPlace()
+{
+    return { buttonMargin, panel.getHeight() - buttonMargin - buttonHeight, buttonWidth, buttonHeight };
+}

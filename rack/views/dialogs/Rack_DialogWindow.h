@@ -1,0 +1,86 @@
+#pragma once
+
+#include "rack/views/dialogs/Rack_DialogContent.h"
+#include "rack/views/framework/Rack_KeyboardFocus.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** What the rack's modal dialogs share: a borderless, always-on-top window laid over an owner component (the
+    window's content) whose whole area is dimmed with palette 59, a framed panel (Rack_DialogContent) in it with
+    a title strip, a keyboard-focus overlay, and buttons that end the modal run.
+
+    Where the desktop cannot show half-transparent windows, the dialog dims a picture of the owner taken when it
+    opens, so the owner stays visible behind it.
+
+    A dialog is made by its caller, run with RunModal and destroyed right after its results are read. Closing it
+    by the framework's close or Escape ends the run with 0. Message thread only.
+*/
+class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listener
+{
+public:
+    ~Rack_DialogWindow() override;
+
+    /** Runs the dialog's modal loop, hides it and answers the result (1 confirms, 0 cancels for most dialogs). */
+    int RunModal();
+
+    juce::Component& GetOwner() const noexcept { return owner; }
+    Rack_DialogContent& GetPanel() noexcept { return panel; }
+    Rack_TextButton& GetTitleStrip() noexcept { return titleStrip; }
+
+    /** True for a key without modifiers of the given code. */
+    static bool IsPlainKey (const juce::KeyPress& key, int keyCode);
+    /** True for a key of the given code with exactly Command (and Shift when asked). */
+    static bool IsCommandKey (const juce::KeyPress& key, int keyCode, bool withShift);
+
+    juce::BorderSize<int> getBorderThickness() override { return {}; }
+    juce::BorderSize<int> getContentComponentBorder() override { return {}; }
+    void closeButtonPressed() override;
+    void paint (juce::Graphics& g) override;
+    bool escapeKeyPressed() override;
+    /** Return without modifiers confirms (Confirm) and Escape without modifiers ends the run with 0; other keys
+        are left to the dialog. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+protected:
+    /** A dialog over the owner with the title (shown in capitals) and a panel of the given size at the given place
+        in the owner. */
+    Rack_DialogWindow (juce::Component& owner, const juce::String& title, juce::Rectangle<int> panelBounds);
+
+    /** Lays the panel's children out; called whenever the panel changes size and by Relayout. */
+    virtual void LayoutPanel() = 0;
+    /** Lays the panel out again. */
+    void Relayout() { LayoutPanel(); }
+    /** What Return does; the default ends the run with 1. */
+    virtual void Confirm() { exitModalState (1); }
+
+    /** Makes a dialog button: inset 6, no keyboard focus on a click (none at all when takesFocus is false),
+        frame 12 when it confirms, this dialog as its listener, a child of the panel. */
+    std::unique_ptr<Rack_TextButton> MakeButton (const juce::String& text, bool confirming, bool takesFocus);
+    /** Makes a panel label: rack font of the size, bold, with the justification. */
+    std::unique_ptr<juce::Label> MakeLabel (const juce::String& text, int fontSize, juce::Justification justification);
+
+    /** The title strip at (4, 4, panel width - 8, 50) and the focus overlay shown. */
+    void LayoutCommon();
+
+    static constexpr int buttonWidth = 192; ///< width of a dialog button
+    static constexpr int buttonHeight = 60; ///< height of a dialog button
+    static constexpr int buttonMargin = 20; ///< space around and between the buttons along the panel's bottom
+
+    /** The place of a button in the row along the panel's bottom: 0 is the rightmost, 1 the one left of it... */
+    juce::Rectangle<int> ButtonPlace (int indexFromRight);
+    /** The place of the one button at the panel's bottom left corner. */
+    juce::Rectangle<int> LeftButtonPlace();
+
+private:
+    juce::Component& owner;
+    juce::Component content;
+    Rack_DialogContent panel;
+    Rack_TextButton titleStrip;
+    Rack_KeyboardFocus focusOverlay;
+    juce::Image backdrop;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_DialogWindow)
+};

@@ -1,0 +1,86 @@
+#include "Rack_GetStringDialog.h"
+
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+bool Rack_GetStringDialog::AskForString (juce::Component& owner, const juce::String& title, const juce::String& message,
+                                         juce::String& text)
+{
+    Rack_GetStringDialog dialog (owner, title, message, text);
+    dialog.CreateControls();
+
+    if (dialog.RunModal() != 1)
+        return false;
+
+    text = dialog.GetText();
+    return true;
+}
+
+Rack_GetStringDialog::Rack_GetStringDialog (juce::Component& owner, const juce::String& title,
+                                            const juce::String& messageText, const juce::String& text)
+    : Rack_DialogWindow (owner, title, {})
+    , message (messageText)
+    , initialText (text)
+{
+}
+
+Rack_GetStringDialog::~Rack_GetStringDialog() = default;
+
+void Rack_GetStringDialog::CreateControls()
+{
+    messageLabel = MakeLabel (message, 9, juce::Justification::centred);
+    messageLabel->setMinimumHorizontalScale (1.0f);
+
+    textLabel = std::make_unique<Rack_DialogLabel>();
+    textLabel->setJustificationType (juce::Justification::centred);
+    textLabel->setEditable (true, false, false);
+    textLabel->setText (initialText, juce::dontSendNotification);
+    Rack_LookAndFeel::ColourTextEditor (&GetPanel(), textLabel.get());
+    GetPanel().addAndMakeVisible (*textLabel);
+
+    cancelButton = MakeButton ("CANCEL", false, false);
+    okButton = MakeButton ("OK", true, false);
+
+    const auto& owner = GetOwner();
+    const int height = GetContentHeight();
+    GetPanel().setBounds (owner.getWidth() / 2 - 300, owner.getHeight() / 2 - height / 2, 600, height);
+    Relayout();
+}
+
+void Rack_GetStringDialog::LayoutPanel()
+{
+    if (textLabel == nullptr)
+        return;
+
+    const int w = GetPanel().getWidth();
+    LayoutCommon();
+    int y = 70;
+    const int x = (w - 600) / 2 + 20;
+    messageLabel->setBounds (x, y, 560, 100);
+    y += 100;
+    textLabel->setBounds (x, y + 6, 560, 38);
+    y += 50;
+    LayoutExtraRows (x, y);
+    cancelButton->setBounds (ButtonPlace (1));
+    okButton->setBounds (ButtonPlace (0));
+}
+
+juce::String Rack_GetStringDialog::GetText() const
+{
+    return textLabel != nullptr ? textLabel->getText (true) : initialText;
+}
+
+void Rack_GetStringDialog::buttonClicked (juce::Button* button)
+{
+    if (button == okButton.get())
+        exitModalState (1);
+    else if (button == cancelButton.get())
+        exitModalState (0);
+}
+
+void Rack_GetStringDialog::visibilityChanged()
+{
+    Rack_DialogWindow::visibilityChanged();
+
+    if (isVisible())
+        Rack_DialogLabel::ShowEditorAsync (textLabel.get());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "rack/views/dialogs/Rack_DialogLabel.h"
+#include "rack/views/dialogs/Rack_DialogWindow.h"
+
+#include <memory>
+
+/** The rack's modal dialog for one line of text: a title, a message, the text in a Rack_DialogLabel whose editor
+    opens with the dialog, "CANCEL" and "OK". Return confirms and Escape cancels, also while typing. Derived
+    dialogs add rows below the text through LayoutExtraRows. */
+class Rack_GetStringDialog : public Rack_DialogWindow
+{
+public:
+    /** Asks for a text over the owner, starting with the caller's text; on "OK" the caller's text receives the
+        dialog's (an open editor's contents included) and the answer is true; otherwise it stays as it was. */
+    static bool AskForString (juce::Component& owner, const juce::String& title, const juce::String& message,
+                              juce::String& text);
+
+    Rack_GetStringDialog (juce::Component& owner, const juce::String& title, const juce::String& message,
+                          const juce::String& initialText);
+    ~Rack_GetStringDialog() override;
+
+    /** Makes the controls and places the panel in the middle of the owner. */
+    virtual void CreateControls();
+    /** The panel's height. */
+    virtual int GetContentHeight() { return 360; }
+    /** Lays out rows of a derived dialog from (x, y) below the text; nothing here. */
+    virtual void LayoutExtraRows (int /*x*/, int /*y*/) {}
+
+    /** The text, an open editor's contents included. */
+    juce::String GetText() const;
+
+    Rack_DialogLabel* GetTextLabel() const noexcept { return textLabel.get(); }
+    juce::Label* GetMessageLabel() const noexcept { return messageLabel.get(); }
+    Rack_TextButton* GetOkButton() const noexcept { return okButton.get(); }
+    Rack_TextButton* GetCancelButton() const noexcept { return cancelButton.get(); }
+
+    void buttonClicked (juce::Button* button) override;
+    void visibilityChanged() override;
+
+protected:
+    void LayoutPanel() override;
+
+private:
+    const juce::String message, initialText;
+    std::unique_ptr<juce::Label> messageLabel;
+    std::unique_ptr<Rack_DialogLabel> textLabel;
+    std::unique_ptr<Rack_TextButton> cancelButton, okButton;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_GetStringDialog)
+};

@@ -1,0 +1,177 @@
+#include "Rack_Move.h"
+
+#include "platform/paths/Rack_Utils.h"
+#include "rack/views/dialogs/Rack_FolderList.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_FolderList& folderList, int currentFolder,
+                      const juce::String& itemName, bool withPosition, bool folderMoved)
+    : Rack_DialogWindow (owner, title, { owner.getWidth() / 2 - 450, owner.getHeight() / 2 - 180, 900, 360 })
+    , folders (folderList)
+    , showPosition (withPosition)
+    , movingFolder (folderMoved)
+    , itemStrip (itemName)
+{
+    auto& panel = GetPanel();
+    moveLabel = MakeLabel ("MOVE", 3, juce::Justification::centredRight);
+
+    itemStrip.frameNormal = itemStrip.frameOn = itemStrip.framePressed = itemStrip.framePressedOn = 19;
+    itemStrip.setWantsKeyboardFocus (false);
+    panel.addAndMakeVisible (itemStrip);
+
+    if (! movingFolder)
+    {
+        toLabel = MakeLabel ("TO", 3, juce::Justification::centredRight);
+        folderChooser = std::make_unique<Rack_ComboBox>();
+        folderChooser->setEditableText (false);
+        Rack_SaveAs::FillFolderChooser (*folderChooser, folders, false, -1);
+        folderChooser->setJustificationType (juce::Justification::centred);
+        folderChooser->setWantsKeyboardFocus (false);
+        folderChooser->addListener (this);
+        panel.addAndMakeVisible (*folderChooser);
+    }
+
+    if (showPosition)
+    {
+        positionLabel = MakeLabel (movingFolder ? "TO" : "AT", 3, juce::Justification::centredRight);
+        positionEditor = std::make_unique<Rack_DialogLabel>();
+        positionEditor->setEditable (true, false, false);
+        positionEditor->setJustificationType (juce::Justification::centred);
+        Rack_LookAndFeel::ColourTextEditor (&panel, positionEditor.get());
+
+        juce::String number, itemTitle;
+
+        if (Rack_Utils::SplitNumberedName (itemName, number, itemTitle, false))
+            positionEditor->setText (number, juce::dontSendNotification);
+        else
+            positionEditor->setText (juce::String (folders.GetNextNumberInFolder (currentFolder)),
+                                     juce::dontSendNotification);
+
+        panel.addAndMakeVisible (*positionEditor);
+    }
+
+    if (! movingFolder)
+        newFolderButton = MakeButton ("NEW FOLDER", false, false);
+
+    cancelButton = MakeButton ("CANCEL", false, false);
+    moveButton = MakeButton ("MOVE", true, false);
+
+    Relayout();
+    SetFolder (currentFolder);
+}
+
+Rack_Move::~Rack_Move()
+{
+    if (folderChooser != nullptr)
+        folderChooser->removeListener (this);
+}
+
+void Rack_Move::LayoutPanel()
+{
+    if (moveButton == nullptr)
+        return;
+
+    const int w = GetPanel().getWidth();
+    const int x0 = (w - 600) / 2;
+    LayoutCommon();
+    int y = 70;
+    moveLabel->setBounds (x0 + 20, y, 100, 50);
+    itemStrip.setBounds (x0 + 120, y + 6, 300, 38);
+    y += 70;
+
+    if (folderChooser != nullptr)
+    {
+        toLabel->setBounds (x0 + 20, y, 100, 50);
+        folderChooser->setBounds (x0 + 120, y, 300, 50);
+        y += 70;
+    }
+
+    if (positionEditor != nullptr)
+    {
+        positionLabel->setBounds (x0 + 20, y, 100, 50);
+        positionEditor->setBounds (x0 + 120, y + 6, 300, 38);
+    }
+
+    if (newFolderButton != nullptr)
+        newFolderButton->setBounds (LeftButtonPlace());
+
+    cancelButton->setBounds (ButtonPlace (1));
+    moveButton->setBounds (ButtonPlace (0));
+}
+
+void Rack_Move::SetFolder (int folder)
+{
+    if (movingFolder || folder == targetFolder)
+        return;
+
+    targetFolder = folder;
+    folderChooser->setSelectedId (folder < 0 ? Rack_SaveAs::kTopLevelItemId : Rack_SaveAs::kFirstFolderItemId + folder,
+                                  juce::dontSendNotification);
+}
+
+int Rack_Move::GetIndex() const
+{
+    return positionEditor != nullptr ? positionEditor->getText (true).getIntValue() : 0;
+}
+
+juce::String Rack_Move::GetFolder() const
+{
+    return movingFolder || targetFolder < 0 ? juce::String() : folders.GetName (targetFolder);
+}
+
+void Rack_Move::MakeNewFolder()
+{
+    int index = -1;
+
+    if (! movingFolder && Rack_SaveAs::AskNewFolder (GetOwner(), folders, index, showPosition))
+    {
+        Rack_SaveAs::FillFolderChooser (*folderChooser, folders, false, targetFolder);
+        SetFolder (index);
+    }
+}
+
+void Rack_Move::buttonClicked (juce::Button* button)
+{
+    if (button == moveButton.get())
+        exitModalState (1);
+    else if (button == cancelButton.get())
+        exitModalState (0);
+    else if (button == newFolderButton.get())
+        MakeNewFolder();
+}
+
+void Rack_Move::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == nullptr || box != folderChooser.get())
+        return;
+
+    const int id = folderChooser->getSelectedId();
+
+    if (id == Rack_SaveAs::kTopLevelItemId)
+        SetFolder (-1);
+    else if (id >= Rack_SaveAs::kFirstFolderItemId)
+        SetFolder (id - Rack_SaveAs::kFirstFolderItemId);
+}
+
+bool Rack_Move::keyPressed (const juce::KeyPress& key)
+{
+    if (Rack_DialogWindow::keyPressed (key))
+        return true;
+
+    if (! movingFolder && IsCommandKey (key, 'N', true))
+    {
+        MakeNewFolder();
+        return true;
+    }
+
+    return false;
+}
+
+void Rack_Move::visibilityChanged()
+{
+    Rack_DialogWindow::visibilityChanged();
+
+    if (isVisible())
+        Rack_DialogLabel::ShowEditorAsync (positionEditor.get());
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "rack/views/dialogs/Rack_DialogLabel.h"
+#include "rack/views/dialogs/Rack_DialogWindow.h"
+#include "rack/views/widgets/Rack_ComboBox.h"
+
+#include <memory>
+
+class Rack_FolderList;
+
+/** The rack's modal move dialog: the item's name, a target folder of a folder list (with "NEW FOLDER") unless a
+    folder is moved, and a position number when asked for. "MOVE" answers 1, "CANCEL" 0. */
+class Rack_Move : public Rack_DialogWindow, public juce::ComboBox::Listener
+{
+public:
+    /** A dialog over the owner for moving the item out of a folder of the list (not owned). */
+    Rack_Move (juce::Component& owner, const juce::String& title, Rack_FolderList& folders, int currentFolder,
+               const juce::String& itemName, bool showPosition, bool movingFolder);
+    ~Rack_Move() override;
+
+    /** Makes a folder the target (-1: the top level); nothing while a folder is moved. */
+    void SetFolder (int folder);
+
+    /** The position typed (an open editor's contents included); 0 for a text that is no number. */
+    int GetIndex() const;
+    /** The target folder's name; empty at the top level or when a folder is moved. */
+    juce::String GetFolder() const;
+
+    int GetTargetFolder() const noexcept { return targetFolder; }
+    Rack_ComboBox* GetFolderChooser() const noexcept { return folderChooser.get(); }
+    Rack_DialogLabel* GetPositionEditor() const noexcept { return positionEditor.get(); }
+    juce::Label* GetPositionLabel() const noexcept { return positionLabel.get(); }
+    Rack_TextButton* GetNewFolderButton() const noexcept { return newFolderButton.get(); }
+    Rack_TextButton& GetItemStrip() noexcept { return itemStrip; }
+
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
+
+protected:
+    void LayoutPanel() override;
+
+private:
+    void MakeNewFolder();
+
+    Rack_FolderList& folders;
+    int targetFolder = -2;
+    const bool showPosition, movingFolder;
+    std::unique_ptr<juce::Label> moveLabel, toLabel, positionLabel;
+    Rack_TextButton itemStrip;
+    std::unique_ptr<Rack_ComboBox> folderChooser;
+    std::unique_ptr<Rack_DialogLabel> positionEditor;
+    std::unique_ptr<Rack_TextButton> newFolderButton, cancelButton, moveButton;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_Move)
+};

@@ -1,0 +1,29 @@
+#include "Rack_BlinkManager.h"
+
+#include "rack/views/framework/Rack_Blink_Listener.h"
+
+Rack_BlinkManager* Rack_BlinkManager::instance = nullptr;
+
+Rack_BlinkManager::Rack_BlinkManager()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    instance = this;
+    startTimer (intervalMs);
+}
+
+Rack_BlinkManager::~Rack_BlinkManager()
+{
+    if (instance == this)
+        instance = nullptr;
+
+    stopTimer();
+}
+
+void Rack_BlinkManager::Tick()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    CallListeners<Rack_Blink_Listener> ([] (Rack_Blink_Listener& listener) { listener.blinkTick(); });
+    phase = ! phase;
+}

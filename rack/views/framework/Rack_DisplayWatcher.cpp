@@ -1,0 +1,10 @@
+#include "Rack_DisplayWatcher.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+void Rack_DisplayWatcher::Check()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
+}

@@ -1,0 +1,14 @@
+#include "Rack_Message_RecreateWindows.h"
+
+#include "rack/views/framework/Rack_Application_Base.h"
+
+Rack_Message_RecreateWindows::Rack_Message_RecreateWindows (Rack_Application_Base& base)
+    : application (&base)
+{
+}
+
+void Rack_Message_RecreateWindows::messageCallback()
+{
+    if (auto* base = application.get())
+        base->RecreateWindows();
+}

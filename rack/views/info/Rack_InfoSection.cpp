@@ -1,0 +1,388 @@
+#include "Rack_InfoSection.h"
+
+#include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_MixerPaths.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Snapshots.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/framework/Rack_BlinkManager.h"
+#include "rack/views/framework/Rack_CommandID.h"
+#include "rack/views/framework/Rack_CommandManager.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/info/Rack_GetTempoDialog.h"
+#include "rack/views/widgets/Rack_Images.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+#include "platform/paths/Rack_Utils.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+constexpr const char* hormerCue = "[ HORMER CUE ]";
+constexpr int loadBarWidth = 70;
+} // namespace
+
+Rack_InfoSection::Rack_InfoSection (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    MixerTreeChanged();
+
+    if (documentToUse.session != nullptr)
+        documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
+
+    if (documentToUse.blinkManager != nullptr)
+        documentToUse.blinkManager->AddListener (static_cast<Rack_Blink_Listener*> (this));
+
+    if (documentToUse.client != nullptr)
+        documentToUse.client->GetMIDI().AddListener (static_cast<Rack_MIDI_Listener*> (this));
+}
+
+Rack_InfoSection::~Rack_InfoSection()
+{
+    Rack_Session_Listener::SetBroadcaster (nullptr);
+    Rack_Blink_Listener::SetBroadcaster (nullptr);
+    Rack_MIDI_Listener::SetBroadcaster (nullptr);
+}
+
+//==============================================================================
+juce::String Rack_InfoSection::SnapshotText (const juce::String& current)
+{
+    juce::String folder, name;
+
+    if (Rack_Utils::SplitFolderAndName (current, folder, name))
+    {
+        juce::String number, title;
+        return Rack_Utils::SplitNumberedName (name, number, title, false) ? title : name;
+    }
+
+    return current == hormerCue ? current : juce::String ("-");
+}
+
+void Rack_InfoSection::UpdateSnapshotText()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto* snapshots = GetDocument().snapshots;
+    snapshotText = SnapshotText (snapshots != nullptr ? snapshots->GetCurrentSnapshot() : juce::String());
+    repaint();
+}
+
+void Rack_InfoSection::MixerTreeChanged()
+{
+    UnsubscribeAll();
+    const auto& paths = GetMixerPaths();
+    snapshotPath = paths.GetRootValuePath ("Snapshot");
+    dirtyPath = paths.GetRootValuePath ("Dirty");
+    dspPath = paths.GetRootValuePath ("TotalDSPLoad");
+    pgmPath = paths.GetRootValuePath ("TotalPGMLoad");
+    memPath = paths.GetRootValuePath ("TotalMEMLoad");
+
+    for (const auto* path : { &snapshotPath, &dirtyPath, &dspPath, &pgmPath, &memPath })
+        Subscribe (*path);
+}
+
+void Rack_InfoSection::PathChanged (const juce::String& path, const juce::var& value)
+{
+    // Loads that are not finite numbers are ignored; the bars clamp what they draw.
+    const auto load = [&value] (float& target)
+    {
+        if ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value))
+            target = (float) (double) value;
+    };
+
+    if (path == dspPath)
+        load (dspLoad);
+    else if (path == pgmPath)
+        load (pgmLoad);
+    else if (path == memPath)
+        load (memLoad);
+
+    UpdateSnapshotText();
+}
+
+void Rack_InfoSection::preferenceChanged (int key)
+{
+    if (key == Rack_Preferences::kSafeMode)
+        repaint();
+}
+
+void Rack_InfoSection::blinkTick()
+{
+    const auto* session = GetDocument().session;
+
+    if (IsSafeMode() && session != nullptr && session->clockLocked.Get())
+        return;
+
+    repaint();
+}
+
+bool Rack_InfoSection::IsSafeMode() const
+{
+    return GetDocument().preferences != nullptr && GetDocument().preferences->GetSafeMode();
+}
+
+//==============================================================================
+void Rack_InfoSection::mouseDown (const juce::MouseEvent& event)
+{
+    const int x = event.x;
+    const auto within = [x] (int start, int width) { return x >= start && x <= start + width; };
+
+    if (within (editLockX, editLockWidth))
+    {
+        ToggleEditMode();
+    }
+    else if (within (snapshotX, snapshotWidth))
+    {
+        auto& manager = GetDocument().commandManager;
+        Rack_CommandManager::InvokeCommand (manager, kRackCommandShowSnapshots, true);
+        Rack_CommandManager::InvokeCommand (manager, kRackCommandSnapshotFilesFocus, true);
+    }
+    else if (within (clockX, clockWidth))
+    {
+        ShowClockMenu();
+    }
+    else if (within (tempoX, tempoWidth))
+    {
+        EditTempo();
+    }
+}
+
+void Rack_InfoSection::ToggleEditMode()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* preferences = GetDocument().preferences;
+
+    if (preferences == nullptr)
+        return;
+
+    if (! preferences->GetSafeMode())
+    {
+        preferences->SetSafeMode (true);
+        return;
+    }
+
+    juce::Component* owner = GetDocument().content;
+
+    if (owner == nullptr)
+        owner = getTopLevelComponent();
+
+    if (Rack_Question::Ask (*owner, "Enter Edit Mode", "Are you sure you want to enter the Edit Mode?") != 0)
+        preferences->SetSafeMode (false);
+}
+
+juce::PopupMenu Rack_InfoSection::BuildClockMenu() const
+{
+    juce::PopupMenu menu;
+    const auto* session = GetDocument().session;
+
+    if (session == nullptr)
+        return menu;
+
+    const int current = session->clockSource.Get();
+
+    for (const auto& [value, name] : session->clockSource.GetChoices())
+        menu.addItem (value + 1, name.toUpperCase(), true, value == current);
+
+    return menu;
+}
+
+void Rack_InfoSection::ShowClockMenu()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* session = GetDocument().session;
+
+    if (IsSafeMode() || session == nullptr || ! session->IsAnyDeviceOnline())
+        return;
+
+    auto menu = BuildClockMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    const auto area = localAreaToGlobal (juce::Rectangle<int> (clockX, 0, clockWidth, getHeight()));
+    const int result = menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (clockWidth));
+
+    if (result != 0)
+        session->SetClockSource (result - 1);
+}
+
+bool Rack_InfoSection::ParseTempo (const juce::String& text, float& tempo)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return false;
+
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+        return false;
+
+    tempo = (float) value;
+    return std::isfinite (tempo);
+}
+
+void Rack_InfoSection::EditTempo()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto& document = GetDocument();
+
+    if (document.session == nullptr || document.client == nullptr)
+        return;
+
+    const float before = document.session->tempo.Get();
+    const auto initial = juce::String (before, 2);
+    auto text = initial;
+    juce::Component* owner = document.content;
+
+    if (owner == nullptr)
+        owner = getTopLevelComponent();
+
+    if (! Rack_GetTempoDialog::Show (*document.client, *document.session, *owner, "Tempo", "Please enter a new tempo:",
+                                     text))
+    {
+        document.session->SetTempo (before);
+        return;
+    }
+
+    float typed = 0.0f;
+
+    if (text != initial && ParseTempo (text, typed))
+        document.session->SetTempo (typed);
+}
+
+//==============================================================================
+void Rack_InfoSection::resized()
+{
+    UpdateSnapshotText();
+}
+
+juce::String Rack_InfoSection::ClockText() const
+{
+    const auto* session = GetDocument().session;
+
+    if (session == nullptr || ! session->IsAnyDeviceOnline())
+        return "OFFLINE";
+
+    const auto& choices = session->clockSource.GetChoices();
+    const auto found = choices.find (session->clockSource.Get());
+    return found != choices.end() ? found->second.toUpperCase() : juce::String ("OFFLINE");
+}
+
+void Rack_InfoSection::DrawIcon (juce::Graphics& g, const juce::Drawable* drawable, int x, int size) const
+{
+    if (drawable == nullptr)
+        return;
+
+    const int y = (getHeight() - size) / 2 + 3;
+    drawable->drawWithin (g, juce::Rectangle<int> (x, y, size, size).toFloat(), juce::RectanglePlacement::centred, 1.0f);
+}
+
+void Rack_InfoSection::DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const
+{
+    const int h = getHeight();
+    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+    Rack_LookAndFeel::DrawFittedText (g, label, x, 6, 56, h - 6, juce::Justification::centredRight, 1);
+
+    const int barX = x + 60;
+    const int percent = (int) juce::jlimit (-1.0e6f, 1.0e6f, load);
+    g.setColour (Rack_LookAndFeel::GetColour (4));
+    g.fillRect (barX, 13, loadBarWidth, 28);
+    g.setColour (Rack_LookAndFeel::GetColour (3));
+    g.fillRect (barX, 13, juce::jlimit (0, loadBarWidth, percent * loadBarWidth / 100), 28);
+    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+    Rack_LookAndFeel::DrawFittedText (g, juce::String (percent) + "%", barX, 13, loadBarWidth, 28,
+                                      juce::Justification::centred, 1);
+}
+
+void Rack_InfoSection::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    const auto& document = GetDocument();
+    const auto* session = document.session;
+    const bool atTop =
+        document.preferences != nullptr && document.preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
+
+    g.fillAll (Rack_LookAndFeel::GetColour (14));
+
+    if (session == nullptr || ! session->IsConnected())
+    {
+        g.setColour (juce::Colour (0xffff0000));
+        g.setFont (Rack_LookAndFeel::GetFont (5, 0).withHeight ((float) (h - 8)));
+        Rack_LookAndFeel::DrawFittedText (g, "OFFLINE", 0, atTop ? 0 : 2, w, h, juce::Justification::centred, 1);
+    }
+    else
+    {
+        const auto* arrow = Rack_Images::GetDrawable (Rack_Image_ArrowDown);
+
+        // Edit lock.
+        DrawIcon (g, arrow, 10, 20);
+        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+        Rack_LookAndFeel::DrawFittedText (g, IsSafeMode() ? "SAFE MODE" : "EDIT MODE", 40, 6, 152, h - 6,
+                                          juce::Justification::centred, 1);
+
+        // Snapshot.
+        DrawIcon (g, Rack_Images::GetDrawable (Rack_Image_NavSnapshots), snapshotX + 10, 32);
+        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+        Rack_LookAndFeel::DrawFittedText (g, "SNAPSHOT", snapshotX + 52, 6, 110, h - 6,
+                                          juce::Justification::centredLeft, 0);
+        g.setFont (Rack_LookAndFeel::GetFont (5, session->dirty.Get() ? 3 : 1));
+        Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6,
+                                          juce::Justification::centred, 1);
+
+        // Clock; an unlocked clock blinks.
+        if (session->IsAnyDeviceOnline() && ! session->clockLocked.Get() && document.blinkManager != nullptr
+            && document.blinkManager->GetPhase())
+        {
+            g.setColour (Rack_LookAndFeel::GetColour (8));
+            g.fillRect (clockX, 0, clockWidth, h);
+        }
+
+        DrawIcon (g, arrow, clockX + 10, 20);
+        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+        Rack_LookAndFeel::DrawFittedText (g, "CLOCK", clockX + 40, 6, 70, h - 6, juce::Justification::centredLeft, 1);
+        g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+        Rack_LookAndFeel::DrawFittedText (g, ClockText(), clockX + 120, 6, 110, h - 6, juce::Justification::centred, 1);
+
+        // Tempo, lit while taps are coming in.
+        if (document.client != nullptr && document.client->GetMIDI().IsTapActive())
+        {
+            g.setColour (Rack_LookAndFeel::GetColour (8));
+            g.fillRect (tempoX, 0, tempoWidth, h);
+        }
+
+        DrawIcon (g, arrow, tempoX + 10, 20);
+        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+        Rack_LookAndFeel::DrawFittedText (g, "TEMPO", tempoX + 40, 6, 70, h - 6, juce::Justification::centredLeft, 1);
+        g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+        Rack_LookAndFeel::DrawFittedText (g, juce::String (session->tempo.Get(), 2), tempoX + 120, 6, 70, h - 6,
+                                          juce::Justification::centred, 1);
+
+        DrawLoad (g, "DSP", loadsX, dspLoad);
+        DrawLoad (g, "PGM", loadsX + 130, pgmLoad);
+        DrawLoad (g, "MEM", loadsX + 260, memLoad);
+
+        g.setColour (Rack_LookAndFeel::GetColour (15));
+
+        for (const int x : { snapshotX, clockX, tempoX, loadsX })
+            g.drawLine ((float) x, 0.0f, (float) x, (float) h, 2.0f);
+    }
+
+    g.setColour (Rack_LookAndFeel::GetColour (15));
+    const float edge = atTop ? (float) h : 0.0f;
+    g.drawLine (0.0f, edge, (float) w, edge, 6.0f);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "rack/client/Rack_MIDI_Listener.h"
+#include "rack/client/Rack_Session_Listener.h"
+#include "rack/views/framework/Rack_Blink_Listener.h"
+#include "rack/views/framework/Rack_Section.h"
+
+/** The status strip along the top or bottom of a rack window. From left to right it shows and changes the edit
+    lock ("SAFE MODE" or "EDIT MODE"), the current snapshot (a click opens the snapshot page), the clock source
+    with its lock state (a click opens a menu of sources), the tempo with the tap state (a click opens the tempo
+    dialog), and the mixer server's three loads as bars. Without a server it shows "OFFLINE" only.
+    Message thread only. */
+class Rack_InfoSection : public Rack_Section,
+                         public Rack_Session_Listener,
+                         public Rack_Blink_Listener,
+                         public Rack_MIDI_Listener
+{
+public:
+    /** Left edges of the click zones and their widths. */
+    static constexpr int editLockX = 0, editLockWidth = 152;
+    static constexpr int snapshotX = 191, snapshotWidth = 392;
+    static constexpr int clockX = 583, clockWidth = 240;
+    static constexpr int tempoX = 823, tempoWidth = 200;
+    static constexpr int loadsX = 1023;
+
+    explicit Rack_InfoSection (Rack_Document& document);
+    ~Rack_InfoSection() override;
+
+    /** The snapshot as shown: the title of the current snapshot's name within its folder, "[ HORMER CUE ]" as is,
+        else "-". */
+    static juce::String SnapshotText (const juce::String& currentSnapshot);
+
+    const juce::String& GetSnapshotText() const noexcept { return snapshotText; }
+    float GetDSPLoad() const noexcept { return dspLoad; }
+    float GetPGMLoad() const noexcept { return pgmLoad; }
+    float GetMEMLoad() const noexcept { return memLoad; }
+
+    /** Turns safe mode on at once, or off after the user confirms. */
+    void ToggleEditMode();
+    /** The menu of clock sources, while a unit is online and safe mode is off. */
+    void ShowClockMenu();
+    /** The clock sources as menu items: id = value + 1, the name in capitals, the current one ticked. */
+    juce::PopupMenu BuildClockMenu() const;
+    /** Reads a typed tempo; false for text that is not a finite number. */
+    static bool ParseTempo (const juce::String& text, float& tempo);
+    /** The tempo dialog; cancelling puts back the tempo from before it. */
+    void EditTempo();
+    /** Takes the current snapshot's text anew and repaints. */
+    void UpdateSnapshotText();
+
+    void MixerTreeChanged() override;
+    void PathChanged (const juce::String& path, const juce::var& value) override;
+    void preferenceChanged (int key) override;
+    void clockSourceChanged() override { repaint(); }
+    void clockLockedChanged() override { repaint(); }
+    void tempoChanged() override { repaint(); }
+    void connectionChanged() override { resized(); }
+    void blinkTick() override;
+    void tapStateChanged() override { repaint(); }
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    bool IsSafeMode() const;
+    juce::String ClockText() const;
+    void DrawIcon (juce::Graphics& g, const juce::Drawable* drawable, int x, int size) const;
+    void DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const;
+
+    juce::String snapshotText { "-" };
+    float dspLoad = 0.0f, pgmLoad = 0.0f, memLoad = 0.0f;
+    juce::String snapshotPath, dirtyPath, dspPath, pgmPath, memPath;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_InfoSection)
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "rack/views/framework/Rack_Section.h"
+#include "rack/views/widgets/Rack_HoverPopupOwner.h"
+
+class Rack_HoverPopup;
+
+/** The 120-pixel bar across every rack window: a view chooser that switches between the overview's three views,
+    the channel pages, the snapshots and the settings and offers "QUIT", and the two channel navigator strips
+    (group and channel). Message thread only.
+*/
+class Rack_Navigation : public Rack_Section, public Rack_HoverPopupOwner
+{
+public:
+    /** The chooser's item ids. */
+    enum ItemId
+    {
+        kItemInserts = 1,
+        kItemGains = 2,
+        kItemDelayGroups = 3,
+        kItemChannel = 4,
+        kItemSnapshots = 5,
+        kItemSettings = 6,
+        kItemQuit = 2000
+    };
+
+    /** The application's quit command. */
+    static constexpr int quitCommand = 0x1001;
+
+    explicit Rack_Navigation (Rack_Document& document);
+
+    void selectionChanged() override;
+    void overviewViewChanged() override;
+
+    /** The chooser shows the current view's text and icon. */
+    void UpdateViewChooser();
+    /** Switches to the view of an item id. */
+    void GoToView (int itemId);
+
+    void FillPopupMenu (Rack_HoverPopup& popup, juce::PopupMenu& menu) override;
+    void PopupItemChosen (Rack_HoverPopup& popup, int itemId) override;
+    int GetCurrentItemId (Rack_HoverPopup& popup) override;
+    juce::String GetItemText (Rack_HoverPopup& popup, int itemId) override;
+
+    Rack_HoverPopup& GetViewChooser() const noexcept { return *viewChooser; }
+    juce::Component& GetGroupNavigator() const noexcept { return *groupNavigator; }
+    juce::Component& GetChannelNavigator() const noexcept { return *channelNavigator; }
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    int CurrentItemId() const;
+
+    juce::Component* groupNavigator = nullptr;
+    juce::Component* channelNavigator = nullptr;
+    Rack_HoverPopup* viewChooser = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_Navigation)
+};

@@ -1,0 +1,149 @@
+#include "Rack_Overview.h"
+
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/views/bridges/Rack_FaderBridge.h"
+#include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/overview/Rack_Overview_Groups.h"
+#include "rack/views/overview/Rack_Overview_Inserts.h"
+#include "rack/views/overview/Rack_Overview_Labels.h"
+#include "rack/views/overview/Rack_Overview_Links.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+Rack_Overview::Rack_Overview (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (documentToUse.session != nullptr)
+        documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
+
+    // The section owns its layers (first is lowest); every layer stays hidden until the first selection change.
+    const auto add = [this] (auto* layer, const char* componentID)
+    {
+        addChildComponent (layer);
+
+        if (componentID != nullptr)
+            layer->setComponentID (componentID);
+
+        return layer;
+    };
+
+    labels = add (new Rack_Overview_Labels (documentToUse), nullptr);
+    inserts = add (new Rack_Overview_Inserts (documentToUse), "Overview Inserts");
+    inputGains = add (new Rack_FaderBridge (documentToUse, "IN"), "Overview Input Gains");
+    outputGains = add (new Rack_FaderBridge (documentToUse, "OUT"), "Overview Output Gains");
+    links = add (new Rack_Overview_Links (documentToUse), "Overview Links");
+    groups = add (new Rack_Overview_Groups (documentToUse), "Overview Groups");
+    outputMeters = add (new Rack_MeterBridge_OpenGL (documentToUse, false), "Overview Output Meters");
+}
+
+Rack_Overview::~Rack_Overview()
+{
+    for (auto* layer : std::initializer_list<juce::Component*> { labels, inserts, inputGains, outputGains, links,
+                                                                 groups, outputMeters })
+        delete layer;
+
+    Rack_Session_Listener::SetBroadcaster (nullptr);
+}
+
+bool Rack_Overview::IsSafeMode() const
+{
+    const auto* preferences = GetDocument().preferences;
+    return preferences != nullptr && preferences->GetSafeMode();
+}
+
+void Rack_Overview::selectionChanged()
+{
+    auto& selection = GetDocument().selection;
+    const bool shown = selection.GetPage() == Rack_Selection::kPageOverview;
+    const int view = selection.GetOverviewView(), side = selection.GetGainSide();
+    const bool safe = IsSafeMode();
+
+    labels->setVisible (shown);
+    inserts->setVisible (shown && view == 0);
+    inputGains->setVisible (shown && view == 1 && side != 1);
+    outputGains->setVisible (shown && view == 1 && side != 0);
+    links->setVisible (shown && view == 1 && ! safe);
+    groups->setVisible (shown && view == 2);
+    outputMeters->setVisible (shown && view != 1);
+
+    if (shown)
+    {
+        if (view == 1)
+        {
+            inputGains->SetIsGain (true);
+            outputGains->SetIsGain (false);
+        }
+
+        outputMeters->CreateMeters (false);
+    }
+
+    resized();
+    repaint();
+}
+
+void Rack_Overview::preferenceChanged (int key)
+{
+    if (key == Rack_Preferences::kSafeMode)
+        selectionChanged();
+}
+
+void Rack_Overview::stereoChanged (int)
+{
+    selectionChanged();
+}
+
+void Rack_Overview::paint (juce::Graphics& g)
+{
+    g.fillAll (Rack_LookAndFeel::GetColour (18));
+    const auto* session = GetDocument().session;
+    const int n = session != nullptr ? session->GetNumStripsInBank() : 0;
+
+    if (n <= 0)
+        return;
+
+    const float w = (float) getWidth() / (float) n;
+    g.setColour (Rack_LookAndFeel::GetColour (19));
+    float x = 0.0f;
+
+    for (int i = 1; i < n; ++i)
+    {
+        x += w;
+        g.fillRect ((int) (x + 0.5f - 1.0f), 0, 2, getHeight());
+    }
+}
+
+void Rack_Overview::resized()
+{
+    const auto& selection = GetDocument().selection;
+    const int view = selection.GetOverviewView();
+    const int width = getWidth(), height = getHeight();
+    const bool safe = IsSafeMode();
+
+    int content = height - 88, labelsY = height - 24;
+
+    if (view == 1 && safe)
+        content = height - 24;
+    else if (view == 1)
+        labelsY = height - 84;
+    else
+        outputMeters->setBounds (0, content + 4, width, 60);
+
+    labels->setBounds (0, labelsY, width, 24);
+    inserts->setBounds (0, 0, width, content);
+    groups->setBounds (0, 0, width, content);
+    links->setBounds (0, height - 60, width, 60);
+
+    if (selection.GetGainSide() == 2)
+    {
+        inputGains->setBounds (0, 0, width, content / 2);
+        outputGains->setBounds (0, content / 2, width, content / 2);
+    }
+    else
+    {
+        inputGains->setBounds (0, 0, width, content);
+        outputGains->setBounds (0, 0, width, content);
+    }
+}

@@ -1,0 +1,11 @@
+#include "rack/views/plugins/PlugInsViewportBase.h"
+
+PlugInsViewportBase::PlugInsViewportBase()
+{
+    PluginEditorHolder::add (*this);
+}
+
+PlugInsViewportBase::~PlugInsViewportBase()
+{
+    PluginEditorHolder::remove (*this);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "rack/views/plugins/PlugInsViewport.h"
+
+class Rack_Client;
+class Rack_Session;
+
+/** The rack's editor viewport: it puts a status bar (Rack_PlugInStatusBar) of the editor's slot under each
+    editor. */
+class Rack_PlugInsViewport : public PlugInsViewport
+{
+public:
+    Rack_PlugInsViewport (Rack_Client& client, Rack_Session* session);
+
+    /** Adds the editor of the instance in a slot, with the slot's status bar. */
+    void addEditor (int channel, int slot, juce::AudioPluginInstance* instance);
+
+    std::unique_ptr<juce::Component> createStatusBar (juce::AudioPluginInstance* instance) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    Rack_Client& client;
+    Rack_Session* session;
+    int pendingChannel = -1, pendingSlot = -1;
+};

@@ -1,0 +1,40 @@
+#include "Rack_PlugInListBoxRow.h"
+
+#include "rack/views/settings/Rack_PlugInsListBox.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+
+Rack_PlugInListBoxRow::Rack_PlugInListBoxRow (Rack_PlugInsListBox& listBox, int row, bool selected)
+    : Rack_ListBoxRow (listBox, row, selected)
+    , plugIns (listBox)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    button = std::make_unique<Rack_TextButton> ("HIDE");
+    button->font = Rack_LookAndFeel::GetFont (2, 1);
+    button->setWantsKeyboardFocus (false);
+    button->addListener (this);
+    addAndMakeVisible (*button);
+}
+
+Rack_PlugInListBoxRow::~Rack_PlugInListBoxRow()
+{
+    button->removeListener (this);
+}
+
+void Rack_PlugInListBoxRow::UpdateButton()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    button->setButtonText (plugIns.IsShown (GetRow()) ? "HIDE" : "SHOW");
+}
+
+void Rack_PlugInListBoxRow::buttonClicked (juce::Button*)
+{
+    plugIns.ToggleShown (GetRow());
+}
+
+void Rack_PlugInListBoxRow::resized()
+{
+    button->setBounds (10, 14, 60, getHeight() - 28);
+}

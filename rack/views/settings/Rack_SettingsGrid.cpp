@@ -1,0 +1,38 @@
+#include "Rack_SettingsGrid.h"
+
+#include "rack/views/widgets/Rack_ComboBox.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+void Rack_SettingsGrid::PlaceRow (juce::Component& caption, juce::Component& control, int& y)
+{
+    caption.setBounds (CaptionAt (y));
+    control.setBounds (ControlAt (y));
+    y += rowStep;
+}
+
+juce::Label* Rack_SettingsGrid::MakeCaption (const juce::String& text)
+{
+    auto* label = new juce::Label();
+    label->setText (text, juce::dontSendNotification);
+    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
+    label->setJustificationType (juce::Justification::centredRight);
+    return label;
+}
+
+Rack_ComboBox* Rack_SettingsGrid::MakeChooser (bool takesFocus)
+{
+    auto* chooser = new Rack_ComboBox();
+    chooser->setEditableText (false);
+    chooser->setJustificationType (juce::Justification::centred);
+    chooser->setWantsKeyboardFocus (takesFocus);
+    return chooser;
+}
+
+juce::Label* Rack_SettingsGrid::MakeField()
+{
+    auto* field = new juce::Label();
+    field->setFont (Rack_LookAndFeel::GetFont (8, 0));
+    field->setJustificationType (juce::Justification::centred);
+    field->setEditable (true, false, false);
+    return field;
+}

@@ -1,0 +1,191 @@
+#include "Rack_Settings_Display.h"
+
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/views/framework/Rack_CommandID.h"
+#include "rack/views/framework/Rack_CommandManager.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/settings/Rack_SettingsGrid.h"
+#include "rack/views/widgets/Rack_ComboBox.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+#include <limits>
+
+Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+    , numDisplays ([] { return juce::Desktop::getInstance().getDisplays().displays.size(); })
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto* preferences = documentToUse.preferences;
+    const auto* session = documentToUse.session;
+
+    const auto makeChooser = [this] (std::initializer_list<std::pair<const char*, int>> items)
+    {
+        auto* chooser = Rack_SettingsGrid::MakeChooser();
+
+        for (const auto& [text, id] : items)
+            chooser->addItem (text, id);
+
+        chooser->addListener (this);
+        addAndMakeVisible (chooser);
+        return chooser;
+    };
+
+    bankSizeCaption = Rack_SettingsGrid::MakeCaption ("BANK SIZE");
+    addAndMakeVisible (bankSizeCaption);
+    bankSizeChooser = makeChooser ({ { "4", 4 }, { "8", 8 }, { "12", 12 }, { "16", 16 }, { "24", 24 }, { "32", 32 },
+                                     { "64", 64 } });
+    bankSizeChooser->setSelectedId (session != nullptr ? session->GetNumStripsInBank() : 0, juce::dontSendNotification);
+
+    timeoutCaption = Rack_SettingsGrid::MakeCaption ("TIMEOUT LENGTH");
+    addAndMakeVisible (timeoutCaption);
+    timeoutField = Rack_SettingsGrid::MakeField();
+    timeoutField->addListener (this);
+    addAndMakeVisible (timeoutField);
+
+    columnCaption = Rack_SettingsGrid::MakeCaption ("COLUMN LOCATION");
+    addAndMakeVisible (columnCaption);
+    columnChooser =
+        makeChooser ({ { "LEFT", Rack_Preferences::kColumnLeft }, { "RIGHT", Rack_Preferences::kColumnRight } });
+    columnChooser->setSelectedId (
+        preferences != nullptr ? preferences->GetColumnLocation() : Rack_Preferences::kColumnLeft,
+        juce::dontSendNotification);
+
+    infoCaption = Rack_SettingsGrid::MakeCaption ("INFO LOCATION");
+    addAndMakeVisible (infoCaption);
+    infoChooser = makeChooser ({ { "TOP", Rack_Preferences::kInfoTop }, { "BOTTOM", Rack_Preferences::kInfoBottom } });
+    infoChooser->setSelectedId (preferences != nullptr ? preferences->GetInfoLocation() : Rack_Preferences::kInfoBottom,
+                                juce::dontSendNotification);
+
+    monitorsCaption = Rack_SettingsGrid::MakeCaption ("MONITORS");
+    addAndMakeVisible (monitorsCaption);
+    monitorsChooser = makeChooser ({ { "MAIN", 1 }, { "ALL", 2 } });
+
+    ShowMonitors();
+    ShowTimeout();
+
+    bankSizeChooser->setComponentID ("Settings Display Bank Size");
+    timeoutField->setComponentID ("Settings Display Timeout");
+    columnChooser->setComponentID ("Settings Display Column Location");
+    infoChooser->setComponentID ("Settings Display Info Location");
+    monitorsChooser->setComponentID ("Settings Display Multi Monitor");
+}
+
+Rack_Settings_Display::~Rack_Settings_Display()
+{
+    timeoutField->removeListener (this);
+
+    for (auto* chooser : { bankSizeChooser, columnChooser, infoChooser, monitorsChooser })
+        chooser->removeListener (this);
+}
+
+int Rack_Settings_Display::ReadInteger (const juce::String& text)
+{
+    auto p = text.trimStart().getCharPointer();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    juce::int64 value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
+
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), negative ? -value : value);
+}
+
+void Rack_Settings_Display::ShowMonitors()
+{
+    const auto* preferences = GetDocument().preferences;
+    monitorsChooser->setSelectedId (preferences != nullptr && preferences->GetShowOnAllMonitors() ? 2 : 1,
+                                    juce::dontSendNotification);
+}
+
+void Rack_Settings_Display::ShowTimeout()
+{
+    const auto* preferences = GetDocument().preferences;
+    timeoutField->setText (juce::String (preferences != nullptr ? preferences->GetTimeoutSeconds() : 1),
+                           juce::dontSendNotification);
+}
+
+void Rack_Settings_Display::Invoke (int commandID)
+{
+    Rack_CommandManager::InvokeCommand (GetDocument().commandManager, commandID, true);
+}
+
+void Rack_Settings_Display::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    auto* preferences = GetDocument().preferences;
+    const int id = comboBox->getSelectedId();
+
+    if (preferences == nullptr || id == 0)
+        return;
+
+    if (comboBox == bankSizeChooser)
+    {
+        preferences->SetChannelsPerGroup (id);
+
+        if (auto* top = getTopLevelComponent())
+            top->repaint();
+    }
+    else if (comboBox == columnChooser)
+    {
+        preferences->SetColumnLocation (id);
+        Invoke (kRackCommandRefreshDisplay);
+    }
+    else if (comboBox == infoChooser)
+    {
+        preferences->SetInfoLocation (id);
+        Invoke (kRackCommandRefreshDisplay);
+    }
+    else if (comboBox == monitorsChooser)
+    {
+        preferences->SetShowOnAllMonitors (id == 2);
+    }
+}
+
+void Rack_Settings_Display::labelTextChanged (juce::Label* label)
+{
+    auto* preferences = GetDocument().preferences;
+
+    if (label != timeoutField || preferences == nullptr)
+        return;
+
+    // Text without a leading number reads 0, which the preferences raise to 1.
+    preferences->SetTimeoutSeconds (ReadInteger (label->getText()));
+    ShowTimeout();
+}
+
+void Rack_Settings_Display::selectionChanged()
+{
+    ShowMonitors();
+    ShowTimeout();
+    resized();
+}
+
+void Rack_Settings_Display::parentHierarchyChanged()
+{
+    Rack_LookAndFeel::ColourTextEditor (this, timeoutField);
+}
+
+void Rack_Settings_Display::resized()
+{
+    using Grid = Rack_SettingsGrid;
+    int y = Grid::top;
+    Grid::PlaceRow (*bankSizeCaption, *bankSizeChooser, y);
+    Grid::PlaceRow (*columnCaption, *columnChooser, y);
+    Grid::PlaceRow (*infoCaption, *infoChooser, y);
+
+    const bool monitors = numDisplays != nullptr && numDisplays() > 1;
+    monitorsCaption->setVisible (monitors);
+    monitorsChooser->setVisible (monitors);
+
+    if (monitors)
+        Grid::PlaceRow (*monitorsCaption, *monitorsChooser, y);
+
+    timeoutCaption->setBounds (Grid::CaptionAt (y));
+    timeoutField->setBounds (Grid::FieldAt (y));
+}

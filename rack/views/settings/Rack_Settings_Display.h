@@ -1,0 +1,56 @@
+#pragma once
+
+#include "rack/views/framework/Rack_Section.h"
+
+#include <functional>
+
+class Rack_ComboBox;
+
+/** The "DISPLAY" settings page: bank size, column and info locations, the monitors the rack opens on (only with
+    more than one display) and the time-out of pending overview operations. Every change goes straight to the
+    rack preferences. Message thread only. */
+class Rack_Settings_Display : public Rack_Section, public juce::ComboBox::Listener, public juce::Label::Listener
+{
+public:
+    explicit Rack_Settings_Display (Rack_Document& document);
+    ~Rack_Settings_Display() override;
+
+    /** The number a typed text starts with (after blanks, with an optional sign), held within the int range; 0
+        for text that does not start with a number. */
+    static int ReadInteger (const juce::String& text);
+
+    /** How many displays the desktop has; replaceable, so the two-display layout can be seen anywhere. */
+    std::function<int()> numDisplays;
+
+    Rack_ComboBox& GetBankSizeChooser() const noexcept { return *bankSizeChooser; }
+    Rack_ComboBox& GetColumnChooser() const noexcept { return *columnChooser; }
+    Rack_ComboBox& GetInfoChooser() const noexcept { return *infoChooser; }
+    Rack_ComboBox& GetMonitorsChooser() const noexcept { return *monitorsChooser; }
+    juce::Label& GetTimeoutField() const noexcept { return *timeoutField; }
+
+    void comboBoxChanged (juce::ComboBox* comboBox) override;
+    void labelTextChanged (juce::Label* label) override;
+    void selectionChanged() override;
+    void parentHierarchyChanged() override;
+    void resized() override;
+    void paint (juce::Graphics&) override {}
+
+private:
+    void ShowMonitors();
+    void ShowTimeout();
+    void Invoke (int commandID);
+
+    // Children of the section, deleted by it.
+    juce::Label* bankSizeCaption;
+    juce::Label* timeoutCaption;
+    juce::Label* columnCaption;
+    juce::Label* infoCaption;
+    juce::Label* monitorsCaption;
+    Rack_ComboBox* bankSizeChooser;
+    Rack_ComboBox* columnChooser;
+    Rack_ComboBox* infoChooser;
+    Rack_ComboBox* monitorsChooser;
+    juce::Label* timeoutField;
+
+    JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Display)
+};

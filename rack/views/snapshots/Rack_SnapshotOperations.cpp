@@ -1,0 +1,10 @@
+#include "Rack_SnapshotOperations.h"
+
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+void Rack_SnapshotOperations::paint (juce::Graphics& g)
+{
+    g.fillAll (Rack_LookAndFeel::GetColour (16));
+    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.fillRect (getWidth() - 1, 0, 2, getHeight());
+}

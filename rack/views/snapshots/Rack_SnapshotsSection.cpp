@@ -1,0 +1,1268 @@
+#include "Rack_SnapshotsSection.h"
+
+#include "platform/paths/Rack_Utils.h"
+#include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_MixerPaths.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Snapshots.h"
+#include "rack/views/dialogs/Rack_FileListFolders.h"
+#include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/framework/Rack_CommandID.h"
+#include "rack/views/framework/Rack_CommandManager.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/framework/Rack_KeyboardFocus.h"
+#include "rack/views/snapshots/Rack_PortSnapshots.h"
+#include "rack/views/snapshots/Rack_SmallOverview.h"
+#include "rack/views/snapshots/Rack_SnapshotActions.h"
+#include "rack/views/snapshots/Rack_SnapshotOperations.h"
+#include "rack/views/widgets/Rack_Images.h"
+#include "rack/views/widgets/Rack_ListBoxSeparator.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+
+const juce::String Rack_SnapshotsSection::cueSnapshot ("[ HORMER CUE ]");
+
+namespace
+{
+constexpr int snapshotFoldersFocus = 6;
+constexpr int snapshotFilesFocus = 7;
+constexpr int maxNumber = 999;
+
+/** The number and title of a numbered name; false when it has none. */
+bool splitNumber (const juce::String& name, int& number, juce::String& title)
+{
+    juce::String numberText;
+
+    if (! Rack_Utils::SplitNumberedName (name, numberText, title, false))
+        return false;
+
+    number = numberText.getIntValue();
+    return true;
+}
+
+/** The title of a name: the text after its number, the whole name without " - ", empty after a text that is no
+    number. */
+juce::String titleOf (const juce::String& name)
+{
+    juce::String number, title;
+    Rack_Utils::SplitNumberedName (name, number, title, false);
+    return title;
+}
+
+/** The snapshot part of "folder/snapshot"; empty for any other name. */
+juce::String snapshotPart (const juce::String& path)
+{
+    juce::String folder, name;
+    return Rack_Utils::SplitFolderAndName (path, folder, name) ? name : juce::String();
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
+
+juce::Label* makeLabel (juce::Component& parent, const juce::String& text, bool bold, juce::Justification where)
+{
+    auto* label = new juce::Label (text, text);
+    label->setFont (Rack_LookAndFeel::GetFont (3, bold ? 1 : 0));
+    label->setJustificationType (where);
+    label->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+    label->setInterceptsMouseClicks (false, false);
+    parent.addAndMakeVisible (label);
+    return label;
+}
+} // namespace
+
+Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
+    : Rack_Section (documentToUse, {})
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The section owns its children (Rack_Section deletes them), so they are made with new.
+    operations = new Rack_SnapshotOperations();
+    operations->setComponentID ("Snapshots Operations");
+    addAndMakeVisible (operations);
+    folderPanel = new Rack_Section (documentToUse, {});
+    folderPanel->setComponentID ("Snapshots Folders");
+    addAndMakeVisible (folderPanel);
+    snapshotPanel = new Rack_Section (documentToUse, {});
+    snapshotPanel->setComponentID ("Snapshots Files");
+    addAndMakeVisible (snapshotPanel);
+    actions = new Rack_SnapshotActions();
+    actions->setComponentID ("Snapshots Actions");
+    addAndMakeVisible (actions);
+    smallOverview = new Rack_SmallOverview (documentToUse);
+    smallOverview->setComponentID ("Snapshots Overview");
+    addAndMakeVisible (smallOverview);
+
+    const auto makeButton = [this] (juce::Component& parent, const juce::String& text)
+    {
+        auto* button = new Rack_TextButton (text);
+        button->font = Rack_LookAndFeel::GetFont (3, 1);
+        button->inset = 6;
+        button->setWantsKeyboardFocus (false);
+        button->addListener (this);
+        parent.addAndMakeVisible (button);
+        return button;
+    };
+
+    fileLabel = makeLabel (*operations, "FILE", true, juce::Justification::centredBottom);
+    saveButton = makeButton (*operations, "SAVE");
+    saveAsButton = makeButton (*operations, "SAVE AS...");
+    newButton = makeButton (*operations, "NEW");
+    kindLabel = makeLabel (*operations, {}, true, juce::Justification::centredBottom);
+    renameButton = makeButton (*operations, "RENAME");
+    deleteButton = makeButton (*operations, "DELETE");
+    moveButton = makeButton (*operations, "MOVE");
+    importButton = makeButton (*operations, "IMPORT ALL");
+    exportButton = makeButton (*operations, "EXPORT ALL");
+
+    folderList = new Rack_ListBox (*this, folderNames);
+    folderList->fontSizeIndex = 7;
+    folderPanel->addAndMakeVisible (folderList);
+    snapshotList = new Rack_ListBox (*this, snapshotNames);
+    snapshotList->fontSizeIndex = 7;
+    snapshotPanel->addAndMakeVisible (snapshotList);
+    folderSeparator = new Rack_ListBoxSeparator();
+    folderPanel->addAndMakeVisible (folderSeparator);
+    snapshotSeparator = new Rack_ListBoxSeparator();
+    snapshotPanel->addAndMakeVisible (snapshotSeparator);
+
+    currentTitle = makeLabel (*actions, "CURRENT", false, juce::Justification::centred);
+    currentName = makeLabel (*actions, "-", true, juce::Justification::centred);
+    primedTitle = makeLabel (*actions, "PRIMED", false, juce::Justification::centred);
+    primedName = makeLabel (*actions, "-", true, juce::Justification::centred);
+    actions->SetLabels (currentTitle, currentName, primedTitle, primedName);
+
+    const auto makeArrow = [&] (Rack_Image image, const juce::String& name)
+    {
+        auto* button = makeButton (*actions, {});
+        button->setName (name);
+        button->onIcon = button->offIcon = Rack_Images::GetDrawable (image);
+        button->iconInset = 12;
+        return button;
+    };
+
+    previousButton = makeArrow (Rack_Image_Previous, "previous");
+    nextButton = makeArrow (Rack_Image_Next, "next");
+    recallButton = makeButton (*actions, "RECALL");
+    recallButton->frameNormal = 12;
+    recallButton->frameOn = 19;
+    recallButton->edgeMode = 2;
+
+    Rack_KeyboardFocus::Register (snapshotFoldersFocus, folderList);
+    Rack_KeyboardFocus::Register (snapshotFilesFocus, snapshotList);
+
+    if (documentToUse.session != nullptr)
+        documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
+}
+
+Rack_SnapshotsSection::~Rack_SnapshotsSection()
+{
+    stopTimer();
+
+    if (GetDocument().session != nullptr)
+        GetDocument().session->RemoveListener (static_cast<Rack_Session_Listener*> (this));
+
+    // The lists read the name arrays of this class, which go before the base deletes the children.
+    folderPanel->deleteAllChildren();
+    snapshotPanel->deleteAllChildren();
+    masterReference.clear();
+}
+
+Rack_Snapshots* Rack_SnapshotsSection::Model() const
+{
+    return GetDocument().snapshots;
+}
+
+juce::Component& Rack_SnapshotsSection::DialogOwner()
+{
+    if (auto* content = GetDocument().content)
+        return *content;
+
+    return *this;
+}
+
+bool Rack_SnapshotsSection::IsDirty() const
+{
+    return GetDocument().session != nullptr && GetDocument().session->dirty.Get();
+}
+
+Rack_TextButton* Rack_SnapshotsSection::GetButton (const juce::String& text) const
+{
+    for (auto* button : { saveButton, saveAsButton, newButton, renameButton, deleteButton, moveButton, importButton,
+                          exportButton, previousButton, nextButton, recallButton })
+        if (button->getName() == text)
+            return button;
+
+    return nullptr;
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::SelectRow (Rack_ListBox& list, int row)
+{
+    list.selectRow (row);
+}
+
+void Rack_SnapshotsSection::SelectQuietly (Rack_ListBox& list, int row)
+{
+    const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
+    list.selectRow (row);
+}
+
+void Rack_SnapshotsSection::ReloadLists()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    folderNames.clear();
+
+    if (auto* model = Model())
+        model->GetSnapshotList (fileList);
+    else
+        fileList.Clear();
+
+    juce::BigInteger locked;
+    fileList.GetTopLevelNames (folderNames, locked);
+    folderList->updateContent();
+    folderList->repaint();
+    FillFileList();
+}
+
+void Rack_SnapshotsSection::FillFileList()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    snapshotNames.clear();
+    const auto folder = folderList->GetSelectedText();
+    int index = -1;
+
+    if (folder.isNotEmpty() && fileList.FindEntry (folder, index))
+    {
+        juce::BigInteger locked;
+        fileList.GetFolderContents (index, snapshotNames, locked);
+    }
+
+    snapshotList->updateContent();
+    snapshotList->repaint();
+}
+
+void Rack_SnapshotsSection::SelectSnapshot (const juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (name.isNotEmpty())
+    {
+        const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
+        juce::String folder, snapshot;
+
+        if (Rack_Utils::SplitFolderAndName (name, folder, snapshot))
+        {
+            if (const int row = folderNames.indexOf (folder); row >= 0)
+                folderList->selectRow (row);
+
+            FillFileList();
+
+            if (const int row = snapshotNames.indexOf (snapshot); row >= 0)
+                snapshotList->selectRow (row);
+        }
+        else
+        {
+            if (const int row = folderNames.indexOf (name); row >= 0)
+                folderList->selectRow (row);
+
+            FillFileList();
+        }
+
+        return;
+    }
+
+    if (folderNames.isEmpty())
+        return;
+
+    SelectRow (*folderList, 0);
+
+    if (! snapshotNames.isEmpty())
+        SelectRow (*snapshotList, 0);
+
+    if (Model() != nullptr && Model()->GetPrimedSnapshot().isEmpty())
+        listSelectionChanged (*snapshotList, snapshotList->getSelectedRow());
+}
+
+void Rack_SnapshotsSection::ReloadAndSelect (const juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    ReloadLists();
+    SelectSnapshot (name);
+    UpdateControls();
+    MixerTreeChanged();
+}
+
+void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
+{
+    if (&list == folderList)
+    {
+        FillFileList();
+        snapshotList->deselectAllRows();
+
+        // Only a folder the user picked clears the primed snapshot: the section's own selections follow the
+        // server's names and must not undo a snapshot it has just primed.
+        if (! quietSelection)
+            if (auto* model = Model())
+                model->PrimeSnapshot ({});
+    }
+    else if (&list == snapshotList && ! quietSelection)
+    {
+        const int folder = folderList->getSelectedRow(), row = snapshotList->getSelectedRow();
+
+        if (juce::isPositiveAndBelow (folder, folderNames.size()) && juce::isPositiveAndBelow (row, snapshotNames.size()))
+            if (auto* model = Model())
+                model->PrimeSnapshot (folderNames[folder] + "/" + snapshotNames[row]);
+    }
+
+    UpdateControls();
+}
+
+void Rack_SnapshotsSection::UpdateControls()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto* model = Model();
+    const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
+    const auto primed = model != nullptr ? model->GetPrimedSnapshot() : juce::String();
+    bool itemSelected = false;
+
+    if (folderList->hasKeyboardFocus (true))
+    {
+        kindLabel->setText ("FOLDER", juce::dontSendNotification);
+        itemSelected = folderList->getSelectedRow() >= 0;
+    }
+    else if (snapshotList->hasKeyboardFocus (true))
+    {
+        kindLabel->setText ("SNAPSHOT", juce::dontSendNotification);
+        itemSelected = snapshotList->getSelectedRow() >= 0;
+    }
+
+    saveButton->setEnabled (current.isNotEmpty() && current != cueSnapshot);
+    renameButton->setEnabled (itemSelected);
+    deleteButton->setEnabled (itemSelected);
+    moveButton->setEnabled (itemSelected);
+    exportButton->setEnabled (! folderNames.isEmpty());
+
+    auto font = currentName->getFont();
+
+    if (const auto part = snapshotPart (current); part.isNotEmpty())
+    {
+        font.setStyleFlags (IsDirty() ? juce::Font::bold | juce::Font::italic : juce::Font::bold);
+        currentName->setFont (font);
+        currentName->setText (part, juce::dontSendNotification);
+    }
+    else
+    {
+        font.setStyleFlags (juce::Font::bold);
+        currentName->setFont (font);
+        currentName->setText (current == cueSnapshot ? cueSnapshot : juce::String ("-"), juce::dontSendNotification);
+    }
+
+    currentName->repaint();
+    const auto primedPart = snapshotPart (primed);
+    primedName->setText (primedPart.isNotEmpty() ? primedPart : juce::String ("-"), juce::dontSendNotification);
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::SelectNextSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const int folder = folderList->getSelectedRow();
+
+    if (folder < 0)
+        return;
+
+    if (! snapshotNames.isEmpty())
+    {
+        const int row = snapshotList->getSelectedRow();
+
+        if (row < 0)
+        {
+            SelectRow (*snapshotList, 0);
+            return;
+        }
+
+        if (row < snapshotNames.size() - 1)
+        {
+            SelectRow (*snapshotList, row + 1);
+            return;
+        }
+    }
+
+    SelectNextFolder();
+}
+
+void Rack_SnapshotsSection::SelectPreviousSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const int folder = folderList->getSelectedRow();
+
+    if (folder >= 0 && ! snapshotNames.isEmpty())
+    {
+        const int row = snapshotList->getSelectedRow();
+
+        if (row > 0)
+        {
+            SelectRow (*snapshotList, row - 1);
+            return;
+        }
+
+        if (row < 0)
+        {
+            SelectRow (*snapshotList, snapshotNames.size() - 1);
+            return;
+        }
+    }
+
+    SelectPreviousFolder();
+}
+
+bool Rack_SnapshotsSection::SelectNextFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    for (int folder = folderList->getSelectedRow() + 1; folder < folderNames.size(); ++folder)
+    {
+        SelectRow (*folderList, folder);
+
+        if (! snapshotNames.isEmpty())
+        {
+            SelectRow (*snapshotList, 0);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool Rack_SnapshotsSection::SelectPreviousFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    for (int folder = folderList->getSelectedRow() - 1; folder >= 0; --folder)
+    {
+        SelectRow (*folderList, folder);
+
+        if (! snapshotNames.isEmpty())
+        {
+            SelectRow (*snapshotList, snapshotNames.size() - 1);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::SaveSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
+
+    if (current.isEmpty() || current == cueSnapshot)
+        return;
+
+    model->SaveSnapshot (current);
+    selectionChanged();
+}
+
+bool Rack_SnapshotsSection::AskToSaveChanges()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto* preferences = GetDocument().preferences;
+
+    if (preferences != nullptr && preferences->GetSafeMode())
+        return true;
+
+    const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
+    const auto part = snapshotPart (current);
+
+    if (part.isEmpty() || ! IsDirty())
+        return true;
+
+    const int answer = Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
+                                           "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
+                                           { "Don't Save", "Cancel", "Save" });
+
+    if (answer == 2)
+        SaveSnapshot();
+
+    return answer != 1;
+}
+
+void Rack_SnapshotsSection::NewSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr || ! AskToSaveChanges())
+        return;
+
+    juce::String folder ("000 - Untitled");
+    int number = 0;
+    int index = -1;
+
+    if (const auto selected = folderList->GetSelectedText();
+        selected.isNotEmpty() && fileList.FindEntry (selected, index) && fileList.IsFolder (index))
+    {
+        folder = selected;
+        number = fileList.GetNextNumberInFolder (index);
+    }
+
+    const auto path = folder + "/" + Rack_Utils::FormatNumberedName (number, "Untitled");
+    model->CreateSnapshot (path);
+    model->PrimeSnapshot (path);
+    selectionChanged();
+}
+
+void Rack_SnapshotsSection::RecallSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr)
+        return;
+
+    if (model->GetPrimedSnapshot().isEmpty())
+    {
+        Rack_Question::Ask (DialogOwner(), "Recall Snapshot", "A snapshot wasn't selected to be primed for recall.",
+                            { "OK" });
+        return;
+    }
+
+    if (! AskToSaveChanges())
+        return;
+
+    model->RecallSnapshot (model->GetPrimedSnapshot());
+    SelectSnapshot (model->GetCurrentSnapshot());
+    UpdateControls();
+    snapshotList->repaint();
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::ExportAllSnapshots()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr)
+        return;
+
+    juce::String volume, folder;
+    bool exists = false;
+    {
+        Rack_PortSnapshots dialog (*GetDocument().client, "EXPORT ALL SNAPSHOTS", false, DialogOwner());
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        volume = dialog.GetFolder();
+        folder = dialog.GetFileName();
+        exists = Rack_PortSnapshots::FolderExists (volume, folder);
+    }
+
+    if (volume.isEmpty() || folder.isEmpty())
+        return;
+
+    if (exists
+        && Rack_Question::Ask (DialogOwner(), "Snapshot Folder Exists",
+                               "The snapshot folder " + quoted (folder)
+                                   + " already exists.  Would you like to overwrite it?")
+               != 1)
+        return;
+
+    juce::WeakReference<Rack_SnapshotsSection> self (this);
+    model->ExportSnapshots (volume, folder,
+                            [self, volume, folder] (bool done)
+                            {
+                                if (self != nullptr)
+                                    self->ShowExportResult (done, volume, folder);
+                            });
+}
+
+void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& volume, const juce::String& folder)
+{
+    if (done)
+        return;
+
+    // The server keeps the earlier set of that name whole when an export fails; the user must hear of it.
+    Rack_Question::Ask (DialogOwner(), "EXPORT ALL SNAPSHOTS",
+                        "The export of the snapshots to " + quoted (folder) + " on " + quoted (volume)
+                            + " failed.  An earlier set of that name is kept as it was.",
+                        { "OK" });
+}
+
+void Rack_SnapshotsSection::ImportAllSnapshots()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr)
+        return;
+
+    juce::String volume, folder;
+    {
+        Rack_PortSnapshots dialog (*GetDocument().client, "IMPORT ALL SNAPSHOTS", true, DialogOwner());
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        volume = dialog.GetFolder();
+        folder = dialog.GetSelectedName();
+    }
+
+    if (volume.isEmpty() || folder.isEmpty())
+        return;
+
+    bool append = false;
+
+    if (! folderNames.isEmpty())
+    {
+        const int answer = Rack_Question::Ask (DialogOwner(), "Import Snapshots",
+                                               "Would you still like to append or replace the imported snapshots?",
+                                               { "Cancel", "Replace", "Append" });
+
+        if (answer == 0)
+            return;
+
+        append = answer == 2;
+    }
+
+    model->ImportSnapshots (volume, folder, append);
+    timerCallback();
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::RenameSelected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (folderList->hasKeyboardFocus (true))
+        RenameFolder();
+    else if (snapshotList->hasKeyboardFocus (true))
+        RenameSnapshot();
+}
+
+void Rack_SnapshotsSection::DeleteSelected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (folderList->hasKeyboardFocus (true))
+        DeleteFolder();
+    else if (snapshotList->hasKeyboardFocus (true))
+        DeleteSnapshot();
+}
+
+void Rack_SnapshotsSection::MoveSelected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (folderList->hasKeyboardFocus (true))
+        MoveFolder();
+    else if (snapshotList->hasKeyboardFocus (true))
+        MoveSnapshot();
+}
+
+bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (name.isEmpty())
+        return false;
+
+    const auto legal = juce::File::createLegalFileName (name);
+
+    if (legal == name)
+        return true;
+
+    if (legal.isEmpty())
+        return false;
+
+    if (Rack_Question::Ask (DialogOwner(), "Invalid Name",
+                            "The Snapshot name " + quoted (name) + " is not valid.  Would you like to use "
+                                + quoted (legal) + " instead?")
+        != 1)
+        return false;
+
+    name = legal;
+    return true;
+}
+
+void Rack_SnapshotsSection::SaveSnapshotAs()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr)
+        return;
+
+    Rack_FileList list;
+    model->GetSnapshotList (list);
+    int start = -1;
+
+    if (const auto selected = folderList->GetSelectedText(); selected.isNotEmpty())
+        if (int index = -1; list.FindEntry (selected, index) && list.IsFolder (index))
+            start = index;
+
+    if (list.GetNumFolders() == 0)
+    {
+        list.AddFolder ("000 - Untitled");
+        list.FindEntry ("000 - Untitled", start);
+    }
+
+    juce::String name, folder;
+    {
+        Rack_FileListFolders folders (list, "Snapshots");
+        Rack_SaveAs dialog (DialogOwner(), "SAVE SNAPSHOT AS", folders, start, true, true);
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        name = dialog.GetFileName();
+        folder = dialog.GetFolder();
+    }
+
+    if (! IsValidSnapshotName (name))
+        return;
+
+    const auto path = folder.isEmpty() ? name : folder + "/" + name;
+    juce::String replaced;
+    int number = 0;
+    juce::String title;
+
+    if (model->SnapshotExists (path))
+    {
+        if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                                "The snapshot " + quoted (path)
+                                    + " already exists.  Would you like to overwrite it?")
+            != 1)
+            return;
+    }
+    else if (splitNumber (name, number, title) && list.FindInFolderByNumber (folder, number, replaced)
+             && replaced != name)
+    {
+        if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                                quoted (replaced) + " exists at the new location.  Would you like to Overwrite it with "
+                                    + quoted (name))
+            != 1)
+            return;
+    }
+    else
+    {
+        replaced.clear();
+    }
+
+    // Saved first, then the one it replaces deleted: a save that fails leaves the old snapshot in place.
+    model->SaveSnapshot (path);
+
+    if (replaced.isNotEmpty())
+        model->DeleteSnapshot (folder + "/" + replaced);
+
+    selectionChanged();
+}
+
+void Rack_SnapshotsSection::DeleteFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty())
+        return;
+
+    if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot Folder",
+                            "Are you sure you want to delete the " + quoted (titleOf (folder)) + " folder?")
+        != 1)
+        return;
+
+    model->DeleteFolder (folder);
+    selectionChanged();
+}
+
+void Rack_SnapshotsSection::DeleteSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+    const auto snapshot = snapshotList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
+        return;
+
+    if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot",
+                            "Are you sure you want to delete the " + quoted (titleOf (snapshot)) + " snapshot?")
+        != 1)
+        return;
+
+    model->DeleteSnapshot (folder + "/" + snapshot);
+    selectionChanged();
+}
+
+bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce::String& dialogTitle,
+                                            const juce::String& message, juce::String& newName)
+{
+    // The number stays; the user edits the title after it.
+    juce::String number, title;
+
+    if (! Rack_Utils::SplitNumberedName (name, number, title, true) && title != name)
+        title.clear();
+
+    auto typed = title;
+
+    if (! Rack_GetStringDialog::AskForString (DialogOwner(), dialogTitle, message + quoted (title) + ".", typed))
+        return false;
+
+    newName = number + typed;
+    return true;
+}
+
+void Rack_SnapshotsSection::RenameFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty())
+        return;
+
+    juce::String newName;
+
+    if (! AskForNewTitle (folder, "RENAME SNAPSHOT FOLDER", "Renaming folder ", newName))
+        return;
+
+    if (! IsValidSnapshotName (newName) || newName == folder)
+        return;
+
+    model->MoveFolder (folder, newName, false);
+    ReloadLists();
+}
+
+void Rack_SnapshotsSection::RenameSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+    const auto snapshot = snapshotList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
+        return;
+
+    juce::String newName;
+
+    if (! AskForNewTitle (snapshot, "RENAME SNAPSHOT", "Renaming snapshot ", newName))
+        return;
+
+    if (! IsValidSnapshotName (newName))
+        return;
+
+    const auto oldPath = folder + "/" + snapshot, newPath = folder + "/" + newName;
+
+    if (oldPath == newPath)
+        return;
+
+    model->MoveSnapshot (oldPath, newPath, false);
+    model->PrimeSnapshot (newPath);
+    ReloadAndSelect (newPath);
+}
+
+void Rack_SnapshotsSection::MoveSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+    const auto snapshot = snapshotList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
+        return;
+
+    Rack_FileList list;
+    model->GetSnapshotList (list);
+    int current = -1;
+    list.FindEntry (folder, current);
+    juce::String target;
+    int n = 0;
+    {
+        // Snapshots live in folders: the top level is not offered as a target.
+        Rack_FileListFolders folders (list, {});
+        Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT", folders, current, snapshot, true, false);
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        target = dialog.GetFolder();
+        n = dialog.GetIndex();
+    }
+
+    if (n < 0 || n > maxNumber)
+    {
+        Rack_Question::Ask (DialogOwner(), "Index Range",
+                            "The index entry of " + juce::String (n) + " must be in the range between 0 and 999.",
+                            { "OK" });
+        return;
+    }
+
+    if (target.isEmpty())
+        return;
+
+    int number = 0;
+    juce::String title;
+    const auto moved = splitNumber (snapshot, number, title) ? Rack_Utils::FormatNumberedName (n, title) : snapshot;
+    bool shuffle = false;
+
+    if (juce::String existing; list.FindInFolderByNumber (target, n, existing))
+    {
+        if (target == folder && existing == moved)
+            return;
+
+        const int answer = Rack_Question::Ask (
+            DialogOwner(), "Snapshot Exists",
+            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with " + quoted (moved)
+                + " or Shuffle the snapshots to make room?",
+            { "Cancel", "Overwrite", "Shuffle" });
+
+        if (answer == 0)
+            return;
+
+        shuffle = answer == 2;
+    }
+
+    const auto newPath = target + "/" + moved;
+    model->MoveSnapshot (folder + "/" + snapshot, newPath, shuffle);
+    ReloadAndSelect (newPath);
+    model->PrimeSnapshot (newPath);
+}
+
+void Rack_SnapshotsSection::MoveFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty())
+        return;
+
+    Rack_FileList list;
+    model->GetSnapshotList (list);
+    int n = 0;
+    {
+        Rack_FileListFolders folders (list, "Snapshots");
+        Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT FOLDER", folders, folderList->getSelectedRow(), folder, true,
+                          true);
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        n = dialog.GetIndex();
+    }
+
+    if (n < 0 || n > maxNumber)
+    {
+        Rack_Question::Ask (DialogOwner(), "Index Range",
+                            "The index entry of " + juce::String (n) + " must be in the range between 0 and 999.",
+                            { "OK" });
+        return;
+    }
+
+    int number = 0;
+    juce::String title;
+
+    if (! splitNumber (folder, number, title))
+        return;
+
+    const auto moved = Rack_Utils::FormatNumberedName (n, title);
+    bool shuffle = false;
+
+    if (juce::String existing; list.FindTopLevelByNumber (n, existing))
+    {
+        if (existing == moved)
+            return;
+
+        const int answer = Rack_Question::Ask (
+            DialogOwner(), "Folder Exists",
+            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with " + quoted (moved)
+                + " or Shuffle the folders to make room?",
+            { "Cancel", "Overwrite", "Shuffle" });
+
+        if (answer == 0)
+            return;
+
+        shuffle = answer == 2;
+    }
+
+    model->MoveFolder (folder, moved, shuffle);
+    ReloadAndSelect (folder);
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::selectionChanged()
+{
+    ReloadLists();
+    SelectSnapshot (Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String());
+
+    if (GetDocument().selection.GetPage() == Rack_Selection::kPageSnapshots)
+    {
+        UpdateControls();
+        MixerTreeChanged();
+    }
+}
+
+void Rack_SnapshotsSection::MixerTreeChanged()
+{
+    UnsubscribeAll();
+    const auto& paths = GetMixerPaths();
+    snapshotPath = paths.GetRootValuePath ("Snapshot");
+    primedPath = paths.GetRootValuePath ("PrimedSnapshot");
+    dirtyPath = paths.GetRootValuePath ("Dirty");
+    Subscribe (snapshotPath);
+    Subscribe (primedPath);
+    Subscribe (dirtyPath);
+}
+
+void Rack_SnapshotsSection::PathChanged (const juce::String& path, const juce::var&)
+{
+    UpdateControls();
+
+    if (path == snapshotPath)
+    {
+        if (auto* model = Model())
+            SelectSnapshot (model->GetCurrentSnapshot());
+    }
+    else if (path == primedPath || path == dirtyPath)
+    {
+        UpdateControls();
+    }
+}
+
+void Rack_SnapshotsSection::dirtyChanged()
+{
+    snapshotList->repaint();
+}
+
+void Rack_SnapshotsSection::buttonClicked (juce::Button* button)
+{
+    if (button == saveButton)
+        SaveSnapshot();
+    else if (button == saveAsButton)
+        SaveSnapshotAs();
+    else if (button == newButton)
+        NewSnapshot();
+    else if (button == renameButton)
+        RenameSelected();
+    else if (button == deleteButton)
+        DeleteSelected();
+    else if (button == moveButton)
+        MoveSelected();
+    else if (button == nextButton)
+        SelectNextSnapshot();
+    else if (button == previousButton)
+        SelectPreviousSnapshot();
+    else if (button == recallButton)
+        RecallSnapshot();
+    else if (button == importButton)
+        ImportAllSnapshots();
+    else if (button == exportButton)
+        ExportAllSnapshots();
+}
+
+void Rack_SnapshotsSection::timerCallback()
+{
+    auto* model = Model();
+
+    if (model == nullptr)
+        return;
+
+    Rack_FileList fresh;
+    model->GetSnapshotList (fresh);
+
+    if (! fresh.IsSameAs (fileList))
+    {
+        ReloadLists();
+        UpdateControls();
+        repaint();
+    }
+    else
+    {
+        GetDocument().client->RequestSnapshotList();
+    }
+}
+
+void Rack_SnapshotsSection::visibilityChanged()
+{
+    if (isVisible() && ! isTimerRunning())
+        startTimer (2000);
+    else if (! isVisible() && isTimerRunning())
+        stopTimer();
+}
+
+//==============================================================================
+bool Rack_SnapshotsSection::GetRowDrawable (Rack_ListBox& list, int, bool, const juce::Drawable*& drawable, int& inset)
+{
+    const bool folder = &list == folderList;
+    drawable = Rack_Images::GetDrawable (folder ? Rack_Image_Folder : Rack_Image_ListItem);
+    inset = folder ? 6 : 12;
+    return true;
+}
+
+bool Rack_SnapshotsSection::GetRowColours (Rack_ListBox& list, int row, juce::Colour& background, juce::Colour& colour)
+{
+    int backgroundIndex = -1;
+
+    if (&list == snapshotList)
+    {
+        const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
+        const auto path = folderList->GetSelectedText() + "/" + snapshotNames[row];
+
+        if (juce::isPositiveAndBelow (row, snapshotNames.size()) && path == current)
+            backgroundIndex = 27;
+        else if (row == snapshotList->getSelectedRow())
+            backgroundIndex = 28;
+    }
+    else if (&list == folderList && row == folderList->getSelectedRow())
+    {
+        backgroundIndex = 28;
+    }
+
+    if (backgroundIndex < 0)
+        return false;
+
+    background = Rack_LookAndFeel::GetColour (backgroundIndex);
+    colour = Rack_LookAndFeel::GetColour (47);
+    return true;
+}
+
+bool Rack_SnapshotsSection::IsRowItalic (Rack_ListBox& list, int row)
+{
+    if (&list != snapshotList || ! IsDirty() || ! juce::isPositiveAndBelow (row, snapshotNames.size()))
+        return false;
+
+    const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
+    return folderList->GetSelectedText() + "/" + snapshotNames[row] == current;
+}
+
+void Rack_SnapshotsSection::listFocusGained (Rack_ListBox&)
+{
+    UpdateControls();
+}
+
+bool Rack_SnapshotsSection::listKeyPressed (Rack_ListBox& list, const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    if (code == juce::KeyPress::returnKey)
+    {
+        RecallSnapshot();
+        return true;
+    }
+
+    if (&list == folderList)
+    {
+        if (code == juce::KeyPress::rightKey)
+        {
+            snapshotList->grabKeyboardFocus();
+            return true;
+        }
+
+        if (code == juce::KeyPress::upKey && folderList->getSelectedRow() == 0)
+        {
+            Rack_CommandManager::InvokeCommand (GetDocument().commandManager, kRackCommandChannelSelectFocus, true);
+            return true;
+        }
+
+        return false;
+    }
+
+    if (code == juce::KeyPress::leftKey)
+    {
+        folderList->grabKeyboardFocus();
+        return true;
+    }
+
+    if (code == juce::KeyPress::upKey && snapshotList->getSelectedRow() == 0)
+        return SelectPreviousFolder();
+
+    if (code == juce::KeyPress::downKey && snapshotList->getSelectedRow() == snapshotNames.size() - 1)
+        return SelectNextFolder();
+
+    return false;
+}
+
+//==============================================================================
+void Rack_SnapshotsSection::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const int c = (W - 384) / 2, q = H / 4;
+
+    operations->setBounds (0, 0, 192, H);
+    folderPanel->setBounds (192, 0, c, H - q);
+    snapshotPanel->setBounds (192 + c, 0, c, H - q);
+    smallOverview->setBounds (192, H - q, 2 * c, q);
+    actions->setBounds (W - 192, 0, 192, H);
+
+    const int d = operations->getWidth() - 2;
+    fileLabel->setBounds (0, 0, d, 30);
+    saveButton->setBounds (0, 30, d, 60);
+    saveAsButton->setBounds (0, 90, d, 60);
+    newButton->setBounds (0, 150, d, 60);
+    kindLabel->setBounds (0, 216, d, 30);
+    renameButton->setBounds (0, 246, d, 60);
+    deleteButton->setBounds (0, 306, d, 60);
+    moveButton->setBounds (0, 366, d, 60);
+    const int e = H - 66;
+    importButton->setBounds (0, e - 60, d, 60);
+    exportButton->setBounds (0, e, d, 60);
+
+    const int pw = folderPanel->getWidth(), ph = folderPanel->getHeight();
+    folderList->setBounds (0, 0, pw - 1, ph);
+    folderSeparator->setBounds (pw - 1, 0, 2, ph);
+    snapshotList->setBounds (1, 0, snapshotPanel->getWidth() - 1, snapshotPanel->getHeight());
+    snapshotSeparator->setBounds (-1, 0, 2, snapshotPanel->getHeight());
+
+    const int f = actions->getWidth() - 2, g = f - 12;
+    currentTitle->setBounds (8, 6, g, 45);
+    currentName->setBounds (8, 51, g, 45);
+    primedTitle->setBounds (8, 102, g, 45);
+    primedName->setBounds (8, 147, g, 45);
+    previousButton->setBounds (2, 192, f, 60);
+    nextButton->setBounds (2, 252, f, 60);
+    recallButton->setBounds (2, H - 60, f, 60);
+}
+
+void Rack_SnapshotsSection::paint (juce::Graphics& g)
+{
+    g.fillAll (Rack_LookAndFeel::GetColour (54));
+    const int x = actions->getX();
+    Rack_LookAndFeel::DrawFrameImage (g, 21, x + currentTitle->getX(), currentTitle->getY(), currentTitle->getWidth(),
+                                      currentName->getBottom() - currentTitle->getY());
+    Rack_LookAndFeel::DrawFrameImage (g, 19, x + primedTitle->getX(), primedTitle->getY(), primedTitle->getWidth(),
+                                      primedName->getBottom() - primedTitle->getY());
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "rack/client/Rack_FileList.h"
+#include "rack/client/Rack_Session_Listener.h"
+#include "rack/views/framework/Rack_Section.h"
+#include "rack/views/widgets/Rack_ListBox.h"
+#include "rack/views/widgets/Rack_ListOwner.h"
+
+class Rack_ListBoxSeparator;
+class Rack_SmallOverview;
+class Rack_SnapshotActions;
+class Rack_SnapshotOperations;
+class Rack_Snapshots;
+class Rack_TextButton;
+
+/** The snapshots page: the folder list and the snapshot list of the selected folder with the small overview below
+    them, a column of file operations (save, save as, new, rename, delete, move, import and export all) and a
+    column that shows the current and primed snapshots, steps through them and recalls.
+
+    Selecting a snapshot primes it on the server, selecting a folder clears the primed name, and "RECALL" or
+    Return recalls the primed snapshot. Every change goes through the rack's snapshots model, which posts it and
+    changes its list at once; while visible the section polls that list every 2000 ms and asks the server for a
+    new one while nothing changed. Questions and dialogs run modally over the window's content. Message thread
+    only.
+*/
+class Rack_SnapshotsSection : public Rack_Section,
+                              public Rack_Session_Listener,
+                              public juce::Button::Listener,
+                              public Rack_ListOwner,
+                              private juce::Timer
+{
+public:
+    /** The current snapshot that is a cue and is never saved over. */
+    static const juce::String cueSnapshot;
+
+    explicit Rack_SnapshotsSection (Rack_Document& document);
+    ~Rack_SnapshotsSection() override;
+
+    //==============================================================================
+    /** Saves the mixer over the current snapshot ("SAVE", Command+S). */
+    void SaveSnapshot();
+    /** Saves the mixer under a name chosen in the save-as dialog ("SAVE AS...", Command+Shift+S). */
+    void SaveSnapshotAs();
+    /** Asks whether to save a modified current snapshot; false when the user cancels. */
+    bool AskToSaveChanges();
+    /** Creates an "Untitled" snapshot with the next number of the selected folder and primes it. */
+    void NewSnapshot();
+    /** Recalls the primed snapshot. */
+    void RecallSnapshot();
+    void ExportAllSnapshots();
+    void ImportAllSnapshots();
+
+    /** "RENAME", "DELETE" and "MOVE": on the folder list when it has focus, else on the snapshot list when it has
+        focus, else nothing. */
+    void RenameSelected();
+    void DeleteSelected();
+    void MoveSelected();
+    void RenameFolder();
+    void RenameSnapshot();
+    void DeleteFolder();
+    void DeleteSnapshot();
+    void MoveFolder();
+    void MoveSnapshot();
+    /** Checks a typed name; offers its legal form when it differs (name becomes that on "OK"). */
+    bool IsValidSnapshotName (juce::String& name);
+
+    //==============================================================================
+    void ReloadLists();
+    void FillFileList();
+    /** Selects a folder, or a folder and snapshot ("folder/name"); with an empty name the first snapshot. */
+    void SelectSnapshot (const juce::String& name);
+    void ReloadAndSelect (const juce::String& name);
+    void UpdateControls();
+    void SelectNextSnapshot();
+    void SelectPreviousSnapshot();
+    bool SelectNextFolder();
+    bool SelectPreviousFolder();
+
+    //==============================================================================
+    void selectionChanged() override;
+    void MixerTreeChanged() override;
+    void PathChanged (const juce::String& path, const juce::var& value) override;
+    void dirtyChanged() override;
+    void buttonClicked (juce::Button* button) override;
+    void visibilityChanged() override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    void listSelectionChanged (Rack_ListBox& list, int lastSelectedRow) override;
+    bool GetRowDrawable (Rack_ListBox& list, int row, bool selected, const juce::Drawable*& drawable,
+                         int& inset) override;
+    bool listKeyPressed (Rack_ListBox& list, const juce::KeyPress& key) override;
+    void listRowDoubleClicked (Rack_ListBox&, int) override {}
+    bool GetRowColours (Rack_ListBox& list, int row, juce::Colour& background, juce::Colour& colour) override;
+    void listFocusGained (Rack_ListBox& list) override;
+    bool IsRowItalic (Rack_ListBox& list, int row) override;
+
+    //==============================================================================
+    Rack_ListBox& GetFolderList() const noexcept { return *folderList; }
+    Rack_ListBox& GetSnapshotList() const noexcept { return *snapshotList; }
+    const juce::StringArray& GetFolderNames() const noexcept { return folderNames; }
+    const juce::StringArray& GetSnapshotNames() const noexcept { return snapshotNames; }
+    /** The button of an operation or action by its text ("SAVE", "RECALL", ...); the arrows are "previous" and
+        "next". */
+    Rack_TextButton* GetButton (const juce::String& text) const;
+    juce::Label& GetKindLabel() const noexcept { return *kindLabel; }
+    juce::Label& GetCurrentNameLabel() const noexcept { return *currentName; }
+    juce::Label& GetPrimedNameLabel() const noexcept { return *primedName; }
+    Rack_SmallOverview& GetSmallOverview() const noexcept { return *smallOverview; }
+    /** Whether the poll timer runs. */
+    bool IsPolling() const { return isTimerRunning(); }
+    /** One poll tick now. */
+    void Poll() { timerCallback(); }
+
+private:
+    /** Asks for a new title of a numbered name, its number kept: false when the user cancels. */
+    bool AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
+                         juce::String& newName);
+    void timerCallback() override;
+    Rack_Snapshots* Model() const;
+    juce::Component& DialogOwner();
+    bool IsDirty() const;
+    /** Selects a row as a user would (the owner hears of it). */
+    static void SelectRow (Rack_ListBox& list, int row);
+    /** Selects a row without the owner priming anything. */
+    void SelectQuietly (Rack_ListBox& list, int row);
+    void ShowExportResult (bool done, const juce::String& volume, const juce::String& folder);
+
+    Rack_SnapshotOperations* operations = nullptr;
+    Rack_Section *folderPanel = nullptr, *snapshotPanel = nullptr;
+    Rack_SnapshotActions* actions = nullptr;
+    Rack_SmallOverview* smallOverview = nullptr;
+
+    juce::Label *fileLabel = nullptr, *kindLabel = nullptr;
+    Rack_TextButton *saveButton = nullptr, *saveAsButton = nullptr, *newButton = nullptr, *renameButton = nullptr,
+                    *deleteButton = nullptr, *moveButton = nullptr, *importButton = nullptr, *exportButton = nullptr;
+    Rack_ListBox *folderList = nullptr, *snapshotList = nullptr;
+    Rack_ListBoxSeparator *folderSeparator = nullptr, *snapshotSeparator = nullptr;
+    juce::Label *currentTitle = nullptr, *currentName = nullptr, *primedTitle = nullptr, *primedName = nullptr;
+    Rack_TextButton *previousButton = nullptr, *nextButton = nullptr, *recallButton = nullptr;
+
+    Rack_FileList fileList;
+    juce::StringArray folderNames, snapshotNames;
+    juce::String snapshotPath, primedPath, dirtyPath;
+    bool quietSelection = false; ///< set while the section selects rows itself
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_SnapshotsSection)
+    JUCE_DECLARE_NON_COPYABLE (Rack_SnapshotsSection)
+};

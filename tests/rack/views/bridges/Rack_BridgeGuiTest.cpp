@@ -1,0 +1,162 @@
+#include "ScreenPixels.h"
+#include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/views/SnapshotFile.h"
+
+#include "rack/views/bridges/Rack_FaderBridge.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+namespace
+{
+/** A window on the X display holding fader bridges over a mixer tree without a server. */
+class Rack_BridgeGuiTest : public RackMixerTreeFixture
+{
+protected:
+    Rack_BridgeGuiTest()
+    {
+        window.setOpaque (true);
+        window.setBounds (40, 40, 300, 420);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    ~Rack_BridgeGuiTest() override
+    {
+        bridges.clear();
+        window.removeFromDesktop();
+        Rack_MeterBridge_OpenGL::SetOpenGLEnabled (true);
+    }
+
+    /** A bridge labelled "OUT" on channel 0's fader level, drawn with OpenGL or in 2D, at x in the window. */
+    Rack_FaderBridge& addBridge (bool openGL, int x)
+    {
+        Rack_MeterBridge_OpenGL::SetOpenGLEnabled (openGL);
+        bridges.push_back (std::make_unique<Rack_FaderBridge> (*document, "OUT"));
+        auto& bridge = *bridges.back();
+        window.addAndMakeVisible (bridge);
+        bridge.setBounds (x, 0, 120, 400);
+        bridge.SetChannel (0, false);
+        return bridge;
+    }
+
+    /** The bridge's drawing area as the screen shows it, once it has drawn a frame. */
+    static juce::Image grab (Rack_FaderBridge& bridge, const juce::String& name)
+    {
+        auto& gl = bridge.GetOpenGLBridge();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return gl.GetFramesDrawn() > 0 && ! gl.GetFaders().empty(); }, 10000))
+            << name;
+        juce::Image image;
+        // The frame reaches the screen after it was drawn: wait until the clear colour shows.
+        pumpMessagesUntil ([&] {
+            image = grabScreenArea (gl.getScreenBounds());
+            return image.isValid() && image.getPixelAt (5, 5) == Rack_LookAndFeel::GetColour (53);
+        }, 5000);
+
+        writeSnapshot (image, name);
+
+        return image;
+    }
+
+    std::unique_ptr<Rack_Document> document = makeDocument();
+    juce::Component window;
+    std::vector<std::unique_ptr<Rack_FaderBridge>> bridges;
+};
+
+bool near (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) <= 8 && std::abs (a.getGreen() - b.getGreen()) <= 8
+           && std::abs (a.getBlue() - b.getBlue()) <= 8;
+}
+} // namespace
+
+TEST_F (Rack_BridgeGuiTest, OpenGLAndTwoDimensionalBridgesDrawTheSamePicture)
+{
+    setMixer (2, 2);
+    meter (0, 0, -10.0f, -3.0f, true);
+    channelValue (0, "FaderLevelTapered", 0.3);
+    auto& withOpenGL = addBridge (true, 0);
+    auto& twoD = addBridge (false, 150);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
+    ASSERT_TRUE (withOpenGL.GetOpenGLBridge().IsDrawingWithOpenGL());
+    ASSERT_FALSE (twoD.GetOpenGLBridge().IsDrawingWithOpenGL());
+
+    const auto gl = grab (withOpenGL, "bridge-opengl");
+    const auto flat = grab (twoD, "bridge-2d");
+    ASSERT_TRUE (gl.isValid());
+    ASSERT_TRUE (withOpenGL.GetOpenGLBridge().HasProgram()) << "the shader program links on Mesa";
+
+    // The view is 120 x 342: the meter's well is 45..75, its bar 47..73 from y 2 to 340 (clip to 29, level from
+    // 170, peak at 72); the cap spans x 40..80 and y 196..258.
+    const struct
+    {
+        int x, y;
+        const char* what;
+    } samples[] = { { 10, 300, "clear colour" }, { 60, 15, "clip" },  { 60, 120, "well above the level" },
+                    { 60, 300, "level" },        { 60, 200, "cap" },  { 46, 100, "well's edge" },
+                    { 100, 50, "clear colour" }, { 60, 72, "peak" },  { 45, 230, "cap's edge band" } };
+
+    for (const auto& s : samples)
+        EXPECT_TRUE (near (gl.getPixelAt (s.x, s.y), flat.getPixelAt (s.x, s.y)))
+            << s.what << " at " << s.x << "," << s.y << ": OpenGL " << gl.getPixelAt (s.x, s.y).toDisplayString (false)
+            << ", 2D " << flat.getPixelAt (s.x, s.y).toDisplayString (false);
+
+    // And the picture means what it should.
+    const auto clip = gl.getPixelAt (60, 15), level = gl.getPixelAt (60, 300), well = gl.getPixelAt (60, 120);
+    EXPECT_EQ (gl.getPixelAt (10, 300), Rack_LookAndFeel::GetColour (53));
+    EXPECT_GT (clip.getRed(), 180);
+    EXPECT_LT (clip.getGreen(), 90);
+    EXPECT_GT (level.getGreen(), 150);
+    EXPECT_LT (level.getRed(), 120);
+    EXPECT_FALSE (near (well, level));
+    EXPECT_FALSE (near (gl.getPixelAt (60, 200), level)) << "the cap covers the level";
+}
+
+TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
+{
+    setMixer (2, 2);
+    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+
+    // The window's first layout and exposure settle first.
+    for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
+    {
+        before = bridge.GetFramesDrawn();
+        pumpMessagesFor (150);
+    }
+
+    // A late exposure from the window system may still draw a frame or two; a loop that drew without a change
+    // would draw dozens in this second.
+    const int idle = bridge.GetFramesDrawn();
+    pumpMessagesFor (1000);
+    EXPECT_LE (bridge.GetFramesDrawn(), idle + 3) << "nothing changed, nothing drawn";
+
+    const int beforeMeter = bridge.GetFramesDrawn();
+    meter (0, 0, -20.0f, -20.0f, false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > beforeMeter; }));
+    const int afterMeter = bridge.GetFramesDrawn();
+    channelValue (0, "FaderLevelTapered", 0.8);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > afterMeter; }));
+}
+
+TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
+{
+    setMixer (8, 4, { 2 });
+
+    for (int i = 0; i < 100; ++i)
+    {
+        auto& bridge = addBridge (true, 0);
+        bridge.SetChannel (-1, i % 2 == 0);
+
+        // Every third goes before its context has told the message thread to make its meters.
+        if (i % 3 != 0)
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetOpenGLBridge().GetFaders().size() >= 3
+                                                         && bridge.GetOpenGLBridge().GetFramesDrawn() > 0; },
+                                            10000))
+                << i;
+        }
+
+        bridges.clear();
+    }
+
+    pumpMessagesFor (50);
+}

@@ -1,0 +1,120 @@
+#include "ScreenPixels.h"
+
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "mixer/MixerPluginManager.h"
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/views/bridges/Rack_FaderBridge.h"
+#include "rack/views/channel/Rack_Channel.h"
+#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_Window.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "remote/CMxNtwk_Server.h"
+#include "tests/rack/views/RackOnServer.h"
+#include "tests/rack/views/SnapshotFile.h"
+
+namespace
+{
+/** The rack's window against the mixer engine over a simulated unit, on the channel strip page, drawn with
+    OpenGL bridges or 2D ones. */
+class Rack_ChannelRenderGuiTest : public EngineTest, public ::testing::WithParamInterface<std::tuple<uint32_t, bool>>
+{
+public:
+    static constexpr uint32_t talvern = kTalvern, t16 = kT16;
+
+protected:
+    void TearDown() override
+    {
+        rack.reset();
+        server.reset();
+        EngineTest::TearDown();
+        delete MixerPluginManager::GetInstance();
+        Rack_MeterBridge_OpenGL::SetOpenGLEnabled (true);
+    }
+
+    void startMixerAndRack (uint32_t unitKind, bool openGL)
+    {
+        delete MixerPluginManager::GetInstance();
+        Rack_MeterBridge_OpenGL::SetOpenGLEnabled (openGL);
+        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        setUnits ({ makeUnit (32768, unitKind) });
+        start();
+        ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
+    }
+
+    static juce::Image grab (juce::Component& component, const juce::String& name)
+    {
+        const auto image = grabScreenArea (component.getScreenBounds());
+
+        writeSnapshot (image, name);
+
+        return image;
+    }
+
+    std::unique_ptr<CMxNtwk_Server> server;
+    std::unique_ptr<Rack_Application_Base> rack;
+};
+} // namespace
+
+TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
+{
+    const auto [unitKind, openGL] = GetParam();
+    startMixerAndRack (unitKind, openGL);
+    auto& session = rack->GetSession();
+    session.SetEffectName (1, 0, "Vexa EQ", true);
+    session.SetEffectName (1, 2, "Vexa Compressor", true);
+    session.SetGainTapered (1, 0.5f);
+    session.SetFaderLevelTapered (1, 0.75f);
+    session.SetChannelName (1, "Vocals");
+
+    auto& window = *rack->GetWindows().at (0);
+    auto& document = window.GetDocument();
+    document.selection.SetChannel (1);
+    document.selection.SetInsert (2);
+    window.GetContent().ShowPage (Rack_Selection::kPageChannelStripEdit);
+    ASSERT_EQ (document.selection.GetPage(), (int) Rack_Selection::kPageChannelStripEdit);
+
+    auto* channel = dynamic_cast<Rack_Channel*> (window.GetContent().FindSection ("Channel"));
+    ASSERT_NE (channel, nullptr);
+    ASSERT_TRUE (channel->isShowing());
+    EXPECT_EQ (channel->GetNameButton().getButtonText(), session.GetChannelLabel (1));
+    EXPECT_TRUE (channel->GetNameButton().getButtonText().contains ("Vocals"));
+    auto& input = channel->GetInputBridge();
+    auto& output = channel->GetOutputBridge();
+    EXPECT_EQ (input.GetOpenGLBridge().IsDrawingWithOpenGL(), openGL);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return input.GetOpenGLBridge().GetFramesDrawn() > 0 && output.GetOpenGLBridge().GetFramesDrawn() > 0
+               && output.GetOpenGLBridge().GetFaders().size() == 1;
+    }, 10000));
+    EXPECT_EQ (output.GetOpenGLBridge().GetFaders()[0]->GetChannel(), 1);
+
+    // The value boxes follow the levels the mixer made of the tapered values.
+    auto* input1 = root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return input1->GetFloatValue (kPropFaderLevelTapered) == 0.75f && input1->GetFloatValue (kPropGainTapered) == 0.5f
+               && session.GetFaderLevel (1) == input1->GetFloatValue (kPropFaderLevel)
+               && session.GetGain (1) == input1->GetFloatValue (kPropGain);
+    }));
+    pumpMessagesFor (100); // lets the boxes repaint before the picture is taken
+
+    // The bridges clear to the column's colour, and each cap stands where its level puts it.
+    const auto image = grab (window, juce::String ("channel-strip-") + (unitKind == kT16 ? "t16" : "talvern")
+                                         + (openGL ? "-opengl" : "-2d"));
+    ASSERT_TRUE (image.isValid());
+    juce::Image bridgeImage;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        bridgeImage = grabScreenArea (output.GetOpenGLBridge().getScreenBounds());
+        return bridgeImage.getPixelAt (3, 3) == Rack_LookAndFeel::GetColour (53);
+    }));
+
+    const int h = bridgeImage.getHeight();
+    const int capCentre = h - (int) ((float) (h - 62) * 0.75f + 31.0f);
+    EXPECT_NE (bridgeImage.getPixelAt (30, capCentre - 15), Rack_LookAndFeel::GetColour (53)) << "the cap";
+    EXPECT_EQ (bridgeImage.getPixelAt (3, capCentre - 15), Rack_LookAndFeel::GetColour (53)) << "beside the cap";
+}
+
+INSTANTIATE_TEST_SUITE_P (UnitsAndRenderers, Rack_ChannelRenderGuiTest,
+                          ::testing::Values (std::make_tuple (Rack_ChannelRenderGuiTest::t16, true),
+                                             std::make_tuple (Rack_ChannelRenderGuiTest::t16, false),
+                                             std::make_tuple (Rack_ChannelRenderGuiTest::talvern, true)));

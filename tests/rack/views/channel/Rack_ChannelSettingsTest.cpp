@@ -1,0 +1,66 @@
+#include "tests/rack/views/RackMixerTreeFixture.h"
+
+#include "rack/views/channel/Rack_ChannelSettings.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+
+namespace
+{
+class Rack_ChannelSettingsTest : public RackMixerTreeFixture
+{
+protected:
+    Rack_ChannelSettingsTest()
+    {
+        setMixer (8, 8);
+        section = std::make_unique<Rack_ChannelSettings> (*document);
+        section->setBounds (0, 0, 800, 600);
+    }
+
+    std::unique_ptr<Rack_Document> document = makeDocument();
+    std::unique_ptr<Rack_ChannelSettings> section;
+};
+} // namespace
+
+TEST_F (Rack_ChannelSettingsTest, TheSelectedChannelShowsItsRackNameAndLink)
+{
+    session.SetChannelName (3, "Kick");
+    session.SetStereo (4, true, false);
+
+    document->selection.SetChannel (3);
+    EXPECT_EQ (section->GetNameEditor().getText(), "Kick");
+    EXPECT_EQ (section->GetLinkButton().getButtonText(), "OFF");
+
+    document->selection.SetChannel (4);
+    EXPECT_EQ (section->GetNameEditor().getText(), "");
+    EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
+    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (4, "Stereo")));
+    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (3, "Stereo")));
+}
+
+TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel)
+{
+    document->selection.SetChannel (2);
+    section->GetLinkButton().triggerClick();
+    pumpMessagesFor (20);
+    EXPECT_TRUE (session.IsStereo (2)) << "the set is applied locally at once";
+    EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
+
+    // Channel 5 is the right half once channel 4 is stereo.
+    document->selection.SetChannel (5);
+    ASSERT_EQ (document->selection.GetChannel(), 5);
+    session.SetStereo (4, true, false);
+    client.DispatchValue (client.mixerPaths.GetChannelValuePath (5, "Stereo"), true);
+    EXPECT_EQ (document->selection.GetChannel(), 4);
+}
+
+TEST_F (Rack_ChannelSettingsTest, TheNameStaysInTheRackAndSafeModeHidesTheLink)
+{
+    document->selection.SetChannel (1);
+    auto& editor = section->GetNameEditor();
+    editor.setText ("Vox", juce::sendNotificationSync);
+    EXPECT_EQ (session.GetChannelName (1), "Vox");
+
+    EXPECT_TRUE (section->GetLinkButton().isVisible());
+    preferences.SetSafeMode (true);
+    EXPECT_FALSE (section->GetLinkButton().isVisible());
+    EXPECT_FALSE (section->GetLinkCaption().isVisible());
+}

@@ -1,0 +1,306 @@
+#include "TestFolderList.h"
+#include "tests/rack/views/RackViewsFixture.h"
+#include "tests/rack/views/WhenModal.h"
+
+#include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+#include <cstdlib>
+
+namespace
+{
+/** Types into a dialog label: into its open editor (replacing the selection), else into the label itself. */
+void type (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->insertTextAtCaret (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+/** Replaces a dialog label's whole text, in its open editor or in the label itself. */
+void replace (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->setText (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+/** Sends a key through the window's peer, so it reaches the focused component first as a typed key would. */
+void press (juce::Component& window, const juce::KeyPress& key)
+{
+    if (auto* peer = window.getPeer())
+        peer->handleKeyPress (key);
+}
+
+const juce::KeyPress returnKey (juce::KeyPress::returnKey), escapeKey (juce::KeyPress::escapeKey);
+
+/** The screen-sized component the dialogs are laid over, standing in for a rack window's content. */
+class Backdrop : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (Rack_LookAndFeel::GetColour (18));
+        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setFont (Rack_LookAndFeel::GetFont (10, 1));
+
+        for (int y = 40; y < getHeight(); y += 160)
+            g.drawText ("RACK CONTENT BEHIND THE DIALOG", 40, y, getWidth() - 80, 80, juce::Justification::centred);
+    }
+};
+
+class Rack_DialogsGuiTest : public RackViewsFixture
+{
+protected:
+    Rack_DialogsGuiTest()
+    {
+        Rack_LookAndFeel::SetColourScheme (lookAndFeel);
+        owner.setLookAndFeel (&lookAndFeel);
+        owner.setBounds (0, 0, 1920, 1080);
+        owner.addToDesktop (0);
+        owner.setVisible (true);
+    }
+
+    ~Rack_DialogsGuiTest() override { owner.setLookAndFeel (nullptr); }
+
+    /** The dialog over its owner as the user sees it; written as a PNG into $KORVALA_SNAPSHOT_DIR when set. */
+    juce::Image render (juce::Component& dialog, const juce::String& name)
+    {
+        auto image = owner.createComponentSnapshot (owner.getLocalBounds());
+
+        {
+            juce::Graphics g (image);
+            g.setOrigin (dialog.getScreenPosition() - owner.getScreenPosition());
+            dialog.paintEntireComponent (g, true);
+        }
+
+        writeSnapshot (image, name);
+
+        return image;
+    }
+
+    static bool editorOpen (Rack_DialogLabel* label) { return label != nullptr && label->isBeingEdited(); }
+
+    Rack_LookAndFeel lookAndFeel;
+    Backdrop owner;
+    ModalWatchdog watchdog;
+};
+} // namespace
+
+TEST_F (Rack_DialogsGuiTest, QuestionsAnswerTheIndexOfTheButtonAndReturnPressesTheLast)
+{
+    struct Case
+    {
+        juce::StringArray buttons;
+        bool useReturn;
+        int width;
+        int answer;
+    };
+    const Case cases[] = {
+        { { "Cancel", "Discard", "Save" }, true, 656, 2 },
+        { {}, true, 600, 1 },
+        { { "Cancel", "Discard", "Save" }, false, 656, 0 },
+        { { "OK" }, false, 600, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int width = 0;
+        WhenModal<Rack_Question> answer (
+            [&] (Rack_Question& question)
+            {
+                width = question.GetPanel().getWidth();
+                press (question, c.useReturn ? returnKey : escapeKey);
+            });
+        EXPECT_EQ (Rack_Question::Ask (owner, "Save Changes", "The session has changed.", c.buttons), c.answer)
+            << c.buttons.joinIntoString (",");
+        EXPECT_EQ (width, c.width);
+    }
+
+    // A click answers its button's index; the look is kept for review.
+    juce::Image picture;
+    WhenModal<Rack_Question> click (
+        [&] (Rack_Question& question)
+        {
+            ASSERT_EQ (question.GetNumButtons(), 3);
+            const int w = question.GetPanel().getWidth(), h = question.GetPanel().getHeight();
+            EXPECT_EQ (question.GetButton (2).getBounds(), juce::Rectangle<int> (w - 212, h - 80, 192, 60));
+            EXPECT_EQ (question.GetButton (0).getBounds(), juce::Rectangle<int> (w - 636, h - 80, 192, 60));
+            EXPECT_EQ (question.GetButton (2).frameNormal, 12) << "the last button confirms";
+            EXPECT_EQ (question.GetPanel().getPosition(), juce::Point<int> (1920 / 2 - w / 2, 1080 / 2 - 150));
+            picture = render (question, "rack-dialog-question");
+            question.GetButton (1).triggerClick();
+        });
+    EXPECT_EQ (Rack_Question::Ask (owner, "Save Changes", "The session has changed.  Would you like to save it?",
+                                   { "Cancel", "Discard", "Save" }),
+               1);
+    ASSERT_TRUE (picture.isValid());
+    const auto dimmed = Rack_LookAndFeel::GetColour (18).interpolatedWith (juce::Colours::black, 0.5f);
+    EXPECT_NEAR (picture.getPixelAt (5, 5).getRed(), dimmed.getRed(), 2) << "the owner is dimmed, not hidden";
+    EXPECT_GT (picture.getPixelAt (5, 5).getRed(), 0);
+}
+
+TEST_F (Rack_DialogsGuiTest, GetStringReplacesTheSelectedTextAndEscapeLeavesTheCallersText)
+{
+    juce::String text ("Untitled");
+    WhenModal<Rack_GetStringDialog> cancel (
+        [] (Rack_GetStringDialog& dialog)
+        {
+            type (dialog.GetTextLabel(), "Changed");
+            press (dialog, escapeKey);
+        },
+        [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
+    EXPECT_FALSE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_EQ (text, "Untitled");
+
+    WhenModal<Rack_GetStringDialog> typing (
+        [this] (Rack_GetStringDialog& dialog)
+        {
+            if (auto* editor = dialog.GetTextLabel()->getCurrentTextEditor())
+                EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 8)) << "the initial text is selected";
+            else
+                dialog.GetTextLabel()->setText ({}, juce::dontSendNotification); // focus taken by another program
+
+            type (dialog.GetTextLabel(), "Verse");
+            EXPECT_EQ (dialog.GetPanel().getBounds(), juce::Rectangle<int> (660, 360, 600, 360));
+            EXPECT_EQ (dialog.GetTextLabel()->getBounds(), juce::Rectangle<int> (20, 176, 560, 38));
+            render (dialog, "rack-dialog-get-string");
+            press (dialog, returnKey);
+        },
+        [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
+    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_TRUE (typing.hasRun());
+    EXPECT_EQ (text, "Verse") << "the open editor's text, no line break from Return";
+}
+
+TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesThatAreNoPlainComponent)
+{
+    TestFolderList snapshots ("Snapshots",
+                              { { "001 - Live", true, { "001 - Intro", "002 - Verse", "003 - Bridge", "004 - Outro" } },
+                                { "002 - Rehearsal", true, {} } });
+    Rack_SaveAs dialog (owner, "Save Snapshot As", snapshots, 0, true, true);
+    auto& chooser = dialog.GetFolderChooser();
+    EXPECT_EQ (chooser.indexOfItemId (Rack_SaveAs::kTopLevelItemId), -1) << "folders only: no top level";
+    EXPECT_EQ (chooser.getNumItems(), 2);
+    EXPECT_EQ (chooser.getSelectedId(), 100);
+    EXPECT_EQ (dialog.GetShownNames().size(), 4);
+    EXPECT_EQ (dialog.GetPanel().getBounds(), juce::Rectangle<int> (550, 0, 820, 1080));
+    EXPECT_EQ (dialog.GetNameList().getBounds(), juce::Rectangle<int> (120, 210, 600, 770));
+
+    // A refused name keeps the dialog open and says why; then a plain name is saved with the next number.
+    WhenModal<Rack_Question> refusal (
+        [this] (Rack_Question& question)
+        {
+            EXPECT_TRUE (question.GetMessageLabel().getText().contains ("\"/\""));
+            render (question, "rack-dialog-save-as-refused");
+            press (question, escapeKey);
+        });
+    WhenModal<Rack_SaveAs> save (
+        [&] (Rack_SaveAs& saveAs)
+        {
+            replace (saveAs.GetNameEditor(), "Set/Mix");
+            saveAs.GetSaveButton().triggerClick();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun() && saveAs.isCurrentlyModal (false); }));
+            EXPECT_TRUE (saveAs.isVisible()) << "still open after the refusal";
+            pumpMessagesUntil ([&] { return editorOpen (saveAs.GetNameEditor()); }, 2000);
+            replace (saveAs.GetNameEditor(), "Mix");
+            render (saveAs, "rack-dialog-save-as");
+            press (saveAs, returnKey);
+        },
+        [] (Rack_SaveAs& saveAs) { return editorOpen (saveAs.GetNameEditor()); });
+    ASSERT_EQ (dialog.RunModal(), 1);
+    EXPECT_EQ (dialog.GetFileName(), "005 - Mix");
+    EXPECT_EQ (dialog.GetFolder(), "001 - Live");
+    dialog.GetNameEditor()->setText ("007 - Mix", juce::dontSendNotification);
+    EXPECT_EQ (dialog.GetFileName(), "007 - Mix") << "a numbered name keeps its number";
+
+    // Command+Up returns to the top level; Command+Shift+N makes a numbered folder and opens it.
+    WhenModal<Rack_GetStringDialog> folderName (
+        [] (Rack_GetStringDialog& ask)
+        {
+            type (ask.GetTextLabel(), "Gig");
+            press (ask, returnKey);
+        },
+        [] (Rack_GetStringDialog& ask) { return editorOpen (ask.GetTextLabel()); });
+    WhenModal<Rack_SaveAs> keys (
+        [&] (Rack_SaveAs& saveAs)
+        {
+            press (saveAs, juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, 0));
+            EXPECT_EQ (saveAs.GetCurrentFolder(), -1);
+            EXPECT_EQ (saveAs.GetShownNames(), juce::StringArray ({ "001 - Live", "002 - Rehearsal" }));
+            press (saveAs,
+                   juce::KeyPress ('N', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'N'));
+            EXPECT_TRUE (folderName.hasRun());
+            EXPECT_EQ (saveAs.GetFolder(), "003 - Gig");
+            press (saveAs, escapeKey);
+        });
+    EXPECT_EQ (dialog.RunModal(), 0);
+    EXPECT_EQ (snapshots.GetNumEntries(), 3);
+}
+
+TEST_F (Rack_DialogsGuiTest, SaveAsOffersTheTopLevelByNameAndDoubleClicksOpenFoldersOrTakeNames)
+{
+    TestFolderList presets ("Reverb", { { "Halls", true, { "Large", "Small" } }, { "Plate", false, {} } });
+    Rack_SaveAs dialog (owner, "Save Preset As", presets, -1, false, false);
+    auto& chooser = dialog.GetFolderChooser();
+    ASSERT_EQ (chooser.getNumItems(), 2);
+    EXPECT_EQ (chooser.getItemText (0), "Reverb");
+    EXPECT_EQ (chooser.getSelectedId(), Rack_SaveAs::kTopLevelItemId);
+
+    auto& list = dialog.GetNameList();
+    const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &list,
+                                  &list, juce::Time(), {}, juce::Time(), 2, false);
+    list.listBoxItemDoubleClicked (1, click);
+    EXPECT_EQ (dialog.GetFileName(), "Plate") << "a file row's name is taken";
+    list.listBoxItemDoubleClicked (0, click);
+    EXPECT_EQ (dialog.GetFolder(), "Halls") << "a folder row opens";
+    EXPECT_EQ (dialog.GetShownNames(), juce::StringArray ({ "Large", "Small" }));
+    EXPECT_EQ (chooser.getSelectedId(), 100);
+
+    chooser.setSelectedId (Rack_SaveAs::kTopLevelItemId, juce::sendNotificationSync);
+    EXPECT_EQ (dialog.GetCurrentFolder(), -1) << "choosing the top level opens it";
+    list.selectRow (1);
+    EXPECT_EQ (dialog.GetSelectedName(), "Plate");
+}
+
+TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFolder)
+{
+    TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } },
+                                             { "002 - Rehearsal", true, { "001 - Warm Up" } } });
+    {
+        Rack_Move move (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+        ASSERT_NE (move.GetFolderChooser(), nullptr);
+        EXPECT_NE (move.GetNewFolderButton(), nullptr);
+        EXPECT_EQ (move.GetPositionLabel()->getText(), "AT");
+        EXPECT_EQ (move.GetIndex(), 2) << "the item's own number";
+        EXPECT_EQ (move.GetFolder(), "001 - Live");
+        move.GetFolderChooser()->setSelectedId (101, juce::sendNotificationSync);
+        EXPECT_EQ (move.GetFolder(), "002 - Rehearsal");
+
+        WhenModal<Rack_Move> type (
+            [this] (Rack_Move& dialog)
+            {
+                replace (dialog.GetPositionEditor(), "x7");
+                render (dialog, "rack-dialog-move");
+                press (dialog, returnKey);
+            },
+            [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
+        EXPECT_EQ (move.RunModal(), 1);
+        EXPECT_EQ (move.GetIndex(), 0) << "a position that is no number reads as 0";
+    }
+
+    Rack_Move unnumbered (owner, "Move Snapshot", snapshots, 0, "Loose", true, false);
+    EXPECT_EQ (unnumbered.GetIndex(), 3) << "the folder's next number";
+
+    Rack_Move folder (owner, "Move Snapshot Folder", snapshots, 1, "002 - Rehearsal", true, true);
+    EXPECT_EQ (folder.GetFolderChooser(), nullptr);
+    EXPECT_EQ (folder.GetNewFolderButton(), nullptr);
+    EXPECT_EQ (folder.GetPositionLabel()->getText(), "TO");
+    EXPECT_EQ (folder.GetFolder(), "");
+    render (folder, "rack-dialog-move-folder");
+}

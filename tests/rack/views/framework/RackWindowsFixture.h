@@ -1,0 +1,66 @@
+#pragma once
+
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "tests/rack/client/FakeMixerServer.h"
+
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "remote/Ntwk_NetworkID.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+/** The rack's application base as the application starts it, its client pointed at a scripted mixer server on
+    a free port, and its automation server (when enabled) on a free port. Service discovery stays inside the
+    process. */
+class RackWindowsFixture : public ::testing::Test
+{
+protected:
+    RackWindowsFixture() { Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
+
+    ~RackWindowsFixture() override
+    {
+        rack.reset();
+        pumpMessagesFor (20);
+    }
+
+    /** Builds the base and runs the application's start-up steps. */
+    void startRack (bool showOnAllMonitors = true, int localServerPort = 0)
+    {
+        rack = std::make_unique<Rack_Application_Base>();
+        rack->GetClient().SetLocalServerPort (localServerPort != 0 ? localServerPort : fake.getPort());
+        rack->GetAutomationServer().setPort (0);
+        rack->Initialise (false);
+        rack->GetPreferences().SetShowOnAllMonitors (showOnAllMonitors);
+        rack->CreateWindows();
+        pumpMessagesFor (50);
+    }
+
+    /** Enables the UI-automation server for the next start. */
+    static void enableAutomationServer()
+    {
+        auto settings = Ntwk_OpenSettingsFile ("Juce Server");
+        settings->setValue ("ENABLE", true);
+        ASSERT_TRUE (settings->saveIfNeeded());
+    }
+
+    static int numDisplays() { return juce::Desktop::getInstance().getDisplays().displays.size(); }
+
+    Rack_Window& window (int index = 0) const { return *rack->GetWindows().at (index); }
+
+    /** This machine's network ID as the rack will read it from the temporary home. */
+    static juce::String loadNetworkID()
+    {
+        Ntwk_LoadNetworkID();
+        return Ntwk_GetNetworkID();
+    }
+
+    TempHome home;
+    FakeMixerServer fake { loadNetworkID() };
+    std::unique_ptr<Rack_Application_Base> rack;
+};

@@ -1,0 +1,100 @@
+#include "MessagePump.h"
+#include "TempHome.h"
+
+#include "platform/paths/Paths.h"
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/views/framework/Rack_Application_Base.h"
+#include "remote/Ntwk_NetworkID.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The application base without windows, as the start-up runs it before the windows are made. */
+class Rack_Application_BaseTest : public ::testing::Test
+{
+protected:
+    Rack_Application_BaseTest() { Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
+
+    std::unique_ptr<Rack_Application_Base> makeRack()
+    {
+        auto rack = std::make_unique<Rack_Application_Base>();
+        rack->GetAutomationServer().setPort (0);
+        return rack;
+    }
+
+    static juce::File rackFile() { return Paths::getSettingsFile ("QX Rack"); }
+
+    TempHome home;
+};
+} // namespace
+
+TEST_F (Rack_Application_BaseTest, FirstStartTakesDefaultsAndWritesOnlyOnChangeOrShutdown)
+{
+    auto rack = makeRack();
+    rack->Initialise (false);
+    EXPECT_EQ (rack->GetPreferences().GetChannelsPerGroup(), 16);
+    EXPECT_FALSE (rackFile().existsAsFile()) << "loading writes nothing";
+
+    rack->Shutdown();
+    ASSERT_TRUE (rackFile().existsAsFile()) << "shutdown writes the file";
+    EXPECT_EQ (Rack_Application_Base::OpenPropertiesFile()->getIntValue ("Channels Per Group"), 16);
+    rack.reset();
+
+    ASSERT_TRUE (rackFile().deleteFile());
+    auto second = makeRack();
+    second->Initialise (false);
+    second->GetPreferences().SetChannelsPerGroup (8);
+    ASSERT_TRUE (rackFile().existsAsFile()) << "a preference change writes the file at once";
+    EXPECT_EQ (Rack_Application_Base::OpenPropertiesFile()->getIntValue ("Channels Per Group"), 8);
+    second.reset();
+
+    auto third = makeRack();
+    third->Initialise (false);
+    EXPECT_EQ (third->GetPreferences().GetChannelsPerGroup(), 8) << "read back at the next start";
+}
+
+TEST_F (Rack_Application_BaseTest, UnreadableFileKeepsTheDefaultsAndIsReplacedAtTheNextSave)
+{
+    ASSERT_TRUE (rackFile().replaceWithText ("<PROPERTIES><VALUE name=\"ChannelsPerGroup\" val=\"4\"/>"));
+    auto rack = makeRack();
+    rack->Initialise (false);
+    EXPECT_EQ (rack->GetPreferences().GetChannelsPerGroup(), 16);
+
+    rack->GetPreferences().SetSafeMode (true);
+    EXPECT_TRUE (Rack_Application_Base::OpenPropertiesFile()->isValidFile());
+    EXPECT_TRUE (Rack_Application_Base::OpenPropertiesFile()->getIntValue ("Safe Mode") != 0);
+}
+
+TEST_F (Rack_Application_BaseTest, AutomationServerListensOnlyWhenEnabled)
+{
+    for (const auto* enable : { "", "false", "true" })
+    {
+        SCOPED_TRACE (enable);
+        const auto settings = Paths::getSettingsFile ("Juce Server");
+        settings.deleteFile();
+
+        if (juce::String (enable).isNotEmpty())
+        {
+            auto file = Ntwk_OpenSettingsFile ("Juce Server");
+            file->setValue ("ENABLE", juce::String (enable) == "true");
+            ASSERT_TRUE (file->saveIfNeeded());
+        }
+
+        auto rack = makeRack();
+        rack->Initialise (false);
+        auto& server = rack->GetAutomationServer();
+        EXPECT_EQ (server.isListening(), juce::String (enable) == "true");
+
+        if (server.isListening())
+        {
+            EXPECT_NE (server.getPort(), 0);
+            juce::StreamingSocket probe;
+            EXPECT_TRUE (probe.connect ("127.0.0.1", server.getPort(), 1000));
+            rack->Shutdown();
+            EXPECT_FALSE (server.isListening()) << "shutdown stops it";
+        }
+
+        EXPECT_EQ (settings.existsAsFile(), juce::String (enable).isNotEmpty()) << "the switch file is never written";
+    }
+}

@@ -1,0 +1,135 @@
+#include "tests/rack/views/RackMixerTreeFixture.h"
+
+#include "rack/client/Rack_Snapshots.h"
+#include "rack/views/info/Rack_InfoSection.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+namespace
+{
+class Rack_InfoSectionTest : public RackMixerTreeFixture
+{
+protected:
+    Rack_InfoSectionTest()
+    {
+        setMixer (8, 8);
+        snapshots.MixerTreeChanged();
+        document->snapshots = &snapshots;
+        strip = std::make_unique<Rack_InfoSection> (*document);
+        strip->setBounds (0, 0, 1440, 50);
+    }
+
+    juce::Image render() const { return strip->createComponentSnapshot (strip->getLocalBounds(), false, 1.0f); }
+
+    std::unique_ptr<Rack_Document> document = makeDocument();
+    Rack_Snapshots snapshots { client, session };
+    std::unique_ptr<Rack_InfoSection> strip;
+};
+} // namespace
+
+TEST (Rack_InfoSectionText, TheSnapshotShowsTheTitleWithinItsFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "[ HORMER CUE ]", "[ HORMER CUE ]" }, { "002 - Show/007 - Verse", "Verse" }, { "Show/Verse", "Verse" },
+        { "", "-" }, { "Loose", "-" },
+    };
+
+    for (const auto& [current, shown] : cases)
+        EXPECT_EQ (Rack_InfoSection::SnapshotText (current), shown) << current;
+}
+
+TEST (Rack_InfoSectionText, OnlyFiniteNumbersAreTempos)
+{
+    const std::pair<const char*, float> good[] = { { "120.5", 120.5f }, { " 90 ", 90.0f }, { "-3", -3.0f } };
+
+    for (const auto& [text, expected] : good)
+    {
+        float tempo = 0.0f;
+        EXPECT_TRUE (Rack_InfoSection::ParseTempo (text, tempo)) << text;
+        EXPECT_FLOAT_EQ (tempo, expected);
+    }
+
+    for (const auto* text : { "", "abc", "12abc", "1e400", "nan", "inf" })
+    {
+        float tempo = 7.0f;
+        EXPECT_FALSE (Rack_InfoSection::ParseTempo (text, tempo)) << text;
+        EXPECT_FLOAT_EQ (tempo, 7.0f);
+    }
+}
+
+TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
+{
+    const auto& paths = client.mixerPaths;
+    EXPECT_TRUE (strip->IsSubscribedTo (paths.GetRootValuePath ("TotalPGMLoad")));
+
+    client.DispatchValue (paths.GetRootValuePath ("TotalDSPLoad"), 150.0);
+    client.DispatchValue (paths.GetRootValuePath ("TotalPGMLoad"), 0);
+    client.DispatchValue (paths.GetRootValuePath ("TotalMEMLoad"), "lots");
+    client.DispatchValue (paths.GetRootValuePath ("Snapshot"), "003 - Set/012 - Chorus");
+
+    EXPECT_FLOAT_EQ (strip->GetDSPLoad(), 150.0f);
+    EXPECT_FLOAT_EQ (strip->GetPGMLoad(), 0.0f);
+    EXPECT_FLOAT_EQ (strip->GetMEMLoad(), 0.0f) << "a load that is no number is ignored";
+    EXPECT_EQ (strip->GetSnapshotText(), "Chorus");
+
+    // A load over 100 % fills the whole bar; an empty one leaves it in the bar's background.
+    session.SetDeviceOnline (0, true);
+    const auto image = render();
+    const int dspBarEnd = Rack_InfoSection::loadsX + 60 + 68, pgmBarEnd = dspBarEnd + 130;
+    EXPECT_EQ (image.getPixelAt (dspBarEnd, 15), Rack_LookAndFeel::GetColour (3));
+    EXPECT_EQ (image.getPixelAt (pgmBarEnd, 15), Rack_LookAndFeel::GetColour (4));
+}
+
+TEST_F (Rack_InfoSectionTest, TheEditLockZoneEndsAt152AndTurnsSafeModeOnAtOnce)
+{
+    const auto click = [this] (int x)
+    {
+        strip->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { (float) x, 20.0f },
+                                            {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, strip.get(), strip.get(),
+                                            juce::Time::getCurrentTime(), { (float) x, 20.0f },
+                                            juce::Time::getCurrentTime(), 1, false));
+    };
+
+    click (153);
+    EXPECT_FALSE (preferences.GetSafeMode()) << "between the zones nothing happens";
+    click (152);
+    EXPECT_TRUE (preferences.GetSafeMode());
+}
+
+TEST_F (Rack_InfoSectionTest, TheClockMenuListsTheSourcesInCapitalsWithTheCurrentOneTicked)
+{
+    session.SetClockSourceChoices (juce::JSON::parse (R"([{"value": 0, "string": "Internal"},
+                                                          {"value": 1, "string": "Word Clock"}])"));
+    session.clockSource.Set (1, false);
+    const auto menu = strip->BuildClockMenu();
+
+    juce::StringArray texts;
+    juce::Array<int> ids, ticked;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        texts.add (it.getItem().text);
+        ids.add (it.getItem().itemID);
+
+        if (it.getItem().isTicked)
+            ticked.add (it.getItem().itemID);
+    }
+
+    EXPECT_EQ (texts, juce::StringArray ({ "INTERNAL", "WORD CLOCK" }));
+    EXPECT_EQ (ids, juce::Array<int> ({ 1, 2 }));
+    EXPECT_EQ (ticked, juce::Array<int> ({ 2 }));
+}
+
+TEST_F (Rack_InfoSectionTest, WithoutAServerOnlyOfflineShowsInRed)
+{
+    session.SetConnected (false);
+    const auto image = render();
+    int red = 0;
+
+    for (int x = 0; x < image.getWidth(); x += 2)
+        for (int y = 0; y < image.getHeight(); ++y)
+            red += image.getPixelAt (x, y).getRed() > 200 && image.getPixelAt (x, y).getGreen() < 60 ? 1 : 0;
+
+    EXPECT_GT (red, 50);
+    EXPECT_EQ (image.getPixelAt (Rack_InfoSection::loadsX + 62, 15), Rack_LookAndFeel::GetColour (14))
+        << "no load bars while offline";
+}

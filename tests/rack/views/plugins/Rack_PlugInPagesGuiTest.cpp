@@ -1,0 +1,286 @@
+#include "ScreenPixels.h"
+#include "tests/rack/views/WhenModal.h"
+
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "mixer/CMxEffect.h"
+#include "mixer/MixerPluginManager.h"
+#include "platform/plugins/VexaHost.h"
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/views/channel/Rack_ChannelHeader.h"
+#include "rack/views/dialogs/Rack_DialogLabel.h"
+#include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/framework/Rack_CommandID.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_Window.h"
+#include "rack/views/plugins/PlugInsViewport.h"
+#include "rack/views/plugins/Rack_PlugInAssign.h"
+#include "rack/views/plugins/Rack_PlugInStatusBar.h"
+#include "rack/views/plugins/Rack_PlugIns.h"
+#include "rack/views/plugins/Rack_PlugInsViewport.h"
+#include "rack/views/widgets/Rack_ListBox.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+#include "remote/CMxNtwk_Server.h"
+#include "tests/rack/views/RackOnServer.h"
+#include "ui/plugins/VexaPluginEditor.h"
+
+namespace
+{
+/** Replaces a dialog label's text, in its open editor or in the label itself. */
+void replace (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->setText (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+/** The rack's window against the mixer engine over a simulated unit and its simulated plug-ins, in this
+    process, on the channel pages. */
+class Rack_PlugInPagesGuiTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        delete MixerPluginManager::GetInstance();
+        PlugInsViewport::clearStoredScales();
+        VexaPluginEditor::installInHost();
+        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        setUnits ({ makeUnit (32768, kTalvern) });
+        start();
+        ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetClient().IsServerInProcess(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        rack.reset();
+        server.reset();
+        EngineTest::TearDown();
+        VexaHost::setEditorMaker (nullptr);
+        delete MixerPluginManager::GetInstance();
+        PlugInsViewport::clearStoredScales();
+    }
+
+    Rack_Window& window() const { return *rack->GetWindows().at (0); }
+    Rack_Document& document() const { return window().GetDocument(); }
+    template <typename Section>
+    Section& section (const char* componentID) const
+    {
+        return *dynamic_cast<Section*> (window().GetContent().FindSection (componentID));
+    }
+    Rack_PlugInAssign& assign() const { return section<Rack_PlugInAssign> ("Channel PlugIn Assign"); }
+    Rack_PlugIns& plugIns() const { return section<Rack_PlugIns> ("Channel PlugIns"); }
+    Rack_ChannelHeader& header() const { return section<Rack_ChannelHeader> ("Channel Header"); }
+
+    /** Goes to a page as the window's command does. */
+    void go (int command, int channel = 0, int slot = 0)
+    {
+        document().selection.SetChannel (channel);
+        document().selection.SetInsert (slot);
+        Rack_CommandManager::InvokeCommand (document().commandManager, command, false);
+        pumpMessagesFor (30);
+    }
+
+    static CMxEffect& effect (int channel, int slot)
+    {
+        auto* input = root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, channel);
+        return *static_cast<CMxEffect*> (input->FindChild (kEffect, slot));
+    }
+
+    /** Puts a plug-in into a slot from the rack's mirror and waits until the mixer holds it. */
+    void assignFromRack (int channel, int slot, const juce::String& name)
+    {
+        rack->GetSession().SetEffectName (channel, slot, name, true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
+    }
+
+    /** The window as it is on screen, written into $KORVALA_SNAPSHOT_DIR when that is set. */
+    juce::Image grab (const juce::String& name)
+    {
+        pumpMessagesFor (300);
+        const auto image = grabScreenArea (window().getScreenBounds());
+        writeSnapshot (image, name);
+        return image;
+    }
+
+    std::unique_ptr<CMxNtwk_Server> server;
+    std::unique_ptr<Rack_Application_Base> rack;
+};
+} // namespace
+
+TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEditorShownAndZoomed)
+{
+    go (kRackCommandAssignPlugIn);
+    ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPageAssignPlugIn);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        document().selection.NotifySelectionChanged(); // the catalogue arrives after the window opened
+        return assign().GetCategoryNames().contains ("EQ");
+    }));
+    EXPECT_EQ (assign().GetCategoryList().GetSelectedText(), "None");
+    grab ("rack-page-assign-empty");
+
+    assign().GetCategoryList().selectRow (assign().GetCategoryNames().indexOf ("EQ"));
+    ASSERT_EQ (assign().GetPlugInNames().joinIntoString (","), "EQ");
+    assign().GetPlugInList().selectRow (0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0).GetStringValue (kPropEffectName) == "Vexa EQ"; }));
+    grab ("rack-page-assign");
+
+    // The edit page shows the plug-in's own editor with its status bar under it.
+    go (kRackCommandPlugInEdit);
+    ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPagePlugInEdit);
+    auto* viewport = plugIns().GetEditorViewport();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
+    auto* editor = viewport->getEditor (0);
+    EXPECT_EQ (editor->getAudioProcessor(), effect (0, 0).GetInstance());
+    auto* status = dynamic_cast<Rack_PlugInStatusBar*> (viewport->getStatusComponent (0));
+    ASSERT_NE (status, nullptr);
+    const auto shown = viewport->getShownBounds (0);
+    EXPECT_EQ (status->getBounds(), juce::Rectangle<int> (shown.getX(), shown.getBottom(), shown.getWidth(), 26));
+    EXPECT_EQ (shown.getY(), PlugInsViewport::topMargin);
+    EXPECT_TRUE (header().GetZoomSlider().isVisible()) << "the server runs in this process";
+    grab ("rack-page-plugin-edit");
+
+    // The zoom scales the editor and is remembered for the plug-in.
+    header().GetZoomSlider().setValue (2.0, juce::sendNotificationSync);
+    EXPECT_EQ (viewport->getShownBounds (0).getWidth(), editor->getWidth() * 2);
+    EXPECT_EQ (PlugInsViewport::getStoredScale ("Vexa EQ"), 2.0);
+    grab ("rack-page-plugin-edit-zoomed");
+    header().GetZoomSlider().setValue (1.0, juce::sendNotificationSync);
+
+    // The power button switches the slot off at the mixer, and the status bar says so.
+    header().GetPowerButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
+    EXPECT_EQ (status->GetText(), "POWERED OFF");
+
+    // The channel strip's edit page shows every plug-in of the channel, in slot order.
+    assignFromRack (0, 2, "Vexa Delay");
+    go (kRackCommandChannelStripEdit, 0, 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 2; }));
+    EXPECT_EQ (viewport->getEditor (0)->getAudioProcessor(), effect (0, 0).GetInstance());
+    EXPECT_EQ (viewport->getEditor (1)->getAudioProcessor(), effect (0, 2).GetInstance());
+    grab ("rack-page-channel-strip-edit");
+
+    // "None" takes the plug-in out at the mixer; its editor goes before the plug-in does.
+    go (kRackCommandAssignPlugIn, 0, 0);
+    ASSERT_EQ (assign().GetCategoryList().GetSelectedText(), "EQ");
+    assign().GetCategoryList().selectRow (0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0).GetStringValue (kPropEffectName).isEmpty(); }));
+    go (kRackCommandChannelStripEdit, 0, 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
+    EXPECT_EQ (viewport->getEditor (0)->getAudioProcessor(), effect (0, 2).GetInstance());
+}
+
+TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTheMixer)
+{
+    assignFromRack (0, 0, "Vexa Delay");
+    auto* plugin = effect (0, 0).GetInstance();
+    ASSERT_NE (plugin, nullptr);
+    auto* feedback = plugin->getParameters()[1];
+    const auto folder = CMxEffect::GetPresetsFolder ("Vexa Delay");
+    ASSERT_TRUE (folder.getChildFile ("Hall").createDirectory());
+
+    go (kRackCommandPlugInPresets);
+    ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPagePlugInPresets);
+    auto& presets = assign();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Hall"); }));
+
+    // SAVE AS: the name typed, checked, and saved by the mixer; the list follows the mixer's answer.
+    feedback->setValue (0.8f);
+    WhenModal<Rack_SaveAs> saveAs ([] (Rack_SaveAs& dialog) {
+        replace (dialog.GetNameEditor(), "Long: Tail");
+        dialog.GetSaveButton().triggerClick();
+    });
+    WhenModal<Rack_Question> legalName ([] (Rack_Question& question) {
+        EXPECT_EQ (question.GetMessageLabel().getText(),
+                   "The preset name \"Long: Tail\" is not valid.  Would you like to use \"Long Tail\" instead?");
+        question.GetButton (1).triggerClick();
+    });
+    presets.SavePresetAs();
+    ASSERT_TRUE (saveAs.hasRun() && legalName.hasRun());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Long Tail"); }));
+    EXPECT_TRUE (folder.getChildFile ("Long Tail.fxp").existsAsFile());
+
+    // A second preset, which also becomes the current one.
+    feedback->setValue (0.3f);
+    WhenModal<Rack_SaveAs> saveDry ([] (Rack_SaveAs& dialog) {
+        replace (dialog.GetNameEditor(), "Dry");
+        dialog.GetSaveButton().triggerClick();
+    });
+    presets.SavePresetAs();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Dry"); }));
+
+    // Saving under a name that exists asks first; declining saves nothing.
+    WhenModal<Rack_SaveAs> saveAgain ([] (Rack_SaveAs& dialog) {
+        replace (dialog.GetNameEditor(), "long tail");
+        dialog.GetSaveButton().triggerClick();
+    });
+    WhenModal<Rack_Question> exists ([] (Rack_Question& question) {
+        EXPECT_EQ (question.GetMessageLabel().getText(),
+                   "The preset \"long tail\" already exists.  Would you like to overwrite it?");
+        question.GetButton (0).triggerClick();
+    });
+    presets.SavePresetAs();
+    ASSERT_TRUE (exists.hasRun());
+
+    // Choosing a preset loads it into the plug-in.
+    feedback->setValue (0.1f);
+    presets.GetPresetList().selectRow (presets.GetPresetNames().indexOf ("Long Tail"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (feedback->getValue() - 0.8f) < 0.001f; }));
+    grab ("rack-page-plugin-presets");
+
+    // RENAME
+    WhenModal<Rack_GetStringDialog> rename ([] (Rack_GetStringDialog& dialog) {
+        replace (dialog.GetTextLabel(), "Short");
+        dialog.GetOkButton()->triggerClick();
+    });
+    presets.RenamePreset();
+    ASSERT_TRUE (rename.hasRun());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Short.fxp").existsAsFile(); }));
+    EXPECT_FALSE (folder.getChildFile ("Long Tail.fxp").exists());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Short"); }));
+    EXPECT_EQ (presets.GetPresetList().GetSelectedText(), "Short") << "the renamed preset stays the current one";
+
+    // MOVE into the folder.
+    const int hall = presets.GetPresetNames().indexOf ("Hall");
+    WhenModal<Rack_Move> move ([hall] (Rack_Move& dialog) {
+        dialog.SetFolder (hall);
+        EXPECT_EQ (dialog.GetFolder(), "Hall");
+        dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    });
+    presets.MovePreset();
+    ASSERT_TRUE (move.hasRun());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Hall/Short.fxp").existsAsFile(); }));
+    EXPECT_FALSE (folder.getChildFile ("Short.fxp").exists());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! presets.GetPresetNames().contains ("Short"); }));
+    ASSERT_EQ (presets.GetPresetList().GetSelectedText(), "Hall");
+    EXPECT_EQ (presets.GetSubFolderList().GetSelectedText(), "Short");
+    grab ("rack-page-plugin-presets-folders");
+
+    // DELETE, after the question.
+    WhenModal<Rack_Question> sure ([] (Rack_Question& question) {
+        EXPECT_EQ (question.GetMessageLabel().getText(), "Are you sure you want to delete \"Short\"?");
+        question.GetButton (1).triggerClick();
+    });
+    presets.DeletePreset();
+    ASSERT_TRUE (sure.hasRun());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! folder.getChildFile ("Hall/Short.fxp").exists(); }));
+
+    // The channel strip's presets are saved by the mixer too.
+    go (kRackCommandChannelStripPresets);
+    ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPageChannelStripPresets);
+    WhenModal<Rack_SaveAs> saveStrip ([] (Rack_SaveAs& dialog) {
+        replace (dialog.GetNameEditor(), "Vocal Chain");
+        dialog.GetSaveButton().triggerClick();
+    });
+    assign().SavePresetAs();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return assign().GetPresetNames().contains ("Vocal Chain"); }));
+    grab ("rack-page-channel-presets");
+    EXPECT_TRUE (assign().GetPresetList().isShowing());
+    EXPECT_EQ (assign().GetPresetNames().joinIntoString (","), "Vocal Chain");
+}

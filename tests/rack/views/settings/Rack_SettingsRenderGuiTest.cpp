@@ -1,0 +1,262 @@
+#include "tests/rack/views/WhenModal.h"
+
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/client/Rack_MIDI.h"
+#include "rack/views/channel/Rack_ChannelSettings.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/info/Rack_GetTempoDialog.h"
+#include "rack/views/info/Rack_InfoSection.h"
+#include "rack/views/info/Rack_TapButton.h"
+#include "rack/views/settings/Rack_PlugInsListBox.h"
+#include "rack/views/settings/Rack_Settings.h"
+#include "rack/views/settings/Rack_Settings_Display.h"
+#include "rack/views/settings/Rack_Settings_Hardware.h"
+#include "rack/views/settings/Rack_Settings_PlugIns.h"
+#include "rack/views/widgets/Rack_ComboBox.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+#include "remote/CMxNtwk_Server.h"
+
+namespace
+{
+/** The mixer engine over simulated units with its network server on a free loopback port, and the rack's window
+    of the main display opened against it. */
+class Rack_SettingsRenderGuiTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        rack.reset();
+        server.reset();
+        EngineTest::TearDown();
+    }
+
+    void startMixerAndRack (const std::vector<SimulationScenario::Unit>& units)
+    {
+        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        setUnits (units);
+        start();
+        server = std::make_unique<CMxNtwk_Server> (0);
+        server->setListenAddress ("127.0.0.1");
+        ASSERT_TRUE (server->start());
+
+        rack = std::make_unique<Rack_Application_Base>();
+        rack->GetClient().SetLocalServerPort (server->getPort());
+        rack->GetAutomationServer().setPort (0);
+        rack->Initialise (false);
+        rack->GetPreferences().SetShowOnAllMonitors (false);
+        rack->CreateWindows();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }, 10000));
+        pumpMessagesFor (300);
+    }
+
+    Rack_Window& window() const { return *rack->GetWindows().at (0); }
+    Rack_Content& content() const { return window().GetContent(); }
+    template <typename T>
+    T& section (const char* componentID) const
+    {
+        return *dynamic_cast<T*> (content().FindSection (componentID));
+    }
+
+    /** A component's picture, also written as a PNG for people to look at. */
+    static juce::Image picture (juce::Component& component, const juce::String& name)
+    {
+        const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+        writeSnapshot (image, name);
+        return image;
+    }
+
+    std::unique_ptr<CMxNtwk_Server> server;
+    std::unique_ptr<Rack_Application_Base> rack;
+};
+} // namespace
+
+TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSettingsRender)
+{
+    startMixerAndRack ({ makeUnit (32768, kT16) });
+    auto& settings = section<Rack_Settings> ("Settings");
+    auto& info = section<Rack_InfoSection> ("Info Section");
+    content().ShowPage (Rack_Selection::kPageSettings);
+
+    const char* names[] = { "hardware", "plugins", "display", "midi", "debug", "log", "test" };
+
+    for (int tab = 0; tab < Rack_Settings::numPages; ++tab)
+    {
+        window().GetDocument().selection.SetSettingsTab (tab);
+        pumpMessagesFor (50);
+        ASSERT_TRUE (settings.GetPage (tab).isShowing()) << names[tab];
+        picture (window(), juce::String ("rack-settings-") + names[tab]);
+    }
+
+    // The hardware page lists the unit with its button, and the plug-in page the server's plug-ins.
+    auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (settings.GetPage (0));
+    ASSERT_EQ (hardware.GetIdentifyButtons().size(), 1u);
+    EXPECT_EQ (hardware.GetIdentifyButtons()[0]->getButtonText(), "Mixer #1");
+    EXPECT_TRUE (hardware.GetClockSourceChooser().isEnabled());
+    window().GetDocument().selection.SetSettingsTab (1);
+    EXPECT_GT (dynamic_cast<Rack_Settings_PlugIns&> (settings.GetPage (1)).GetList().GetItems().size(), 0);
+
+    // The info strip: connected, so no red "OFFLINE"; the tempo is the mixer's.
+    const auto strip = picture (info, "rack-info-strip");
+    EXPECT_NE (strip.getPixelAt (info.getWidth() / 2, 25), juce::Colour (0xffff0000));
+    EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), root().GetFloatValue (kPropTempo));
+    content().ShowPage (Rack_Selection::kPageChannelSettings);
+    pumpMessagesFor (50);
+    auto& channelSettings = section<Rack_ChannelSettings> ("Channel Settings");
+    ASSERT_TRUE (channelSettings.isShowing());
+    EXPECT_TRUE (channelSettings.GetLinkButton().isShowing());
+    picture (window(), "rack-channel-settings");
+
+    rack->GetPreferences().SetSafeMode (true);
+    picture (info, "rack-info-strip-safe-mode");
+    EXPECT_FALSE (channelSettings.GetLinkButton().isShowing());
+    rack->GetPreferences().SetSafeMode (false);
+
+    // Two displays give the monitors row.
+    content().ShowPage (Rack_Selection::kPageSettings);
+    window().GetDocument().selection.SetSettingsTab (2);
+    auto& display = dynamic_cast<Rack_Settings_Display&> (settings.GetPage (2));
+    display.numDisplays = [] { return 2; };
+    display.resized();
+    picture (window(), "rack-settings-display-two-monitors");
+}
+
+TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
+{
+    startMixerAndRack ({ makeUnit (32768, kM64), makeUnit (32769, kM64) });
+    content().ShowPage (Rack_Selection::kPageSettings);
+    auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
+    pumpMessagesFor (50);
+    picture (window(), "rack-settings-hardware-madi");
+
+    ASSERT_TRUE (hardware.GetMADIChooser().isVisible());
+    ASSERT_EQ (hardware.GetIdentifyButtons().size(), 2u);
+    EXPECT_EQ (hardware.GetIdentifyButtons()[1]->getButtonText(), "MADI 17-32");
+    EXPECT_EQ (hardware.GetUnitViews().size(), 3u) << "room for a third unit";
+}
+
+TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTheTempoBack)
+{
+    startMixerAndRack ({ makeUnit (32768, kT16) });
+    auto& info = section<Rack_InfoSection> ("Info Section");
+    auto& session = rack->GetSession();
+    const float before = session.tempo.Get();
+    ModalWatchdog watchdog;
+    juce::String typed, afterTaps;
+
+    WhenModal<Rack_GetTempoDialog> dialogUp (
+        [&] (Rack_GetTempoDialog& dialog)
+        {
+            picture (dialog, "rack-tempo-dialog");
+            dialog.GetTextLabel()->getCurrentTextEditor()->setText ("133", false);
+            typed = dialog.GetText();
+
+            // A click on TAP starts a tap session; four more taps of the same kind half a second apart hold the
+            // last four times, which give 120 beats per minute; the tempo comes back into the text.
+            dialog.GetTapButton()->triggerClick();
+            pumpMessagesUntil ([&] { return rack->GetClient().GetMIDI().IsTapActive(); });
+            const double start = juce::Time::currentTimeMillis() / 1000.0;
+
+            for (int i = 1; i <= 4; ++i)
+                rack->GetClient().GetMIDI().Tap (Rack_MIDI::kTapClick, start + 0.5 * i);
+
+            pumpMessagesUntil ([&] { return dialog.GetText() == "120.00"; });
+            afterTaps = dialog.GetText();
+            EXPECT_TRUE (rack->GetClient().GetMIDI().IsTapActive());
+            picture (dialog, "rack-tempo-dialog-tapping");
+            dialog.GetCancelButton()->triggerClick();
+        },
+        [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
+
+    info.EditTempo();
+    ASSERT_TRUE (dialogUp.hasRun());
+    EXPECT_EQ (typed, "133");
+    EXPECT_EQ (afterTaps, "120.00") << "the taps' tempo replaced the typed text";
+    EXPECT_FLOAT_EQ (session.tempo.Get(), before);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == before; }))
+        << "the tempo from before the dialog goes back to the mixer";
+}
+
+TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCannotBeIdentified)
+{
+    startMixerAndRack ({ makeUnit (32768, kT16) });
+    auto& info = section<Rack_InfoSection> ("Info Section");
+    rack->GetPreferences().SetSafeMode (true);
+    ModalWatchdog watchdog;
+    juce::String message;
+
+    {
+        WhenModal<Rack_Question> question ([&] (Rack_Question& dialog)
+        {
+            message = dialog.GetMessageLabel().getText();
+            dialog.GetButton (dialog.GetNumButtons() - 1).triggerClick();
+        });
+        info.ToggleEditMode();
+        ASSERT_TRUE (question.hasRun());
+    }
+
+    EXPECT_EQ (message, "Are you sure you want to enter the Edit Mode?");
+    EXPECT_FALSE (rack->GetPreferences().GetSafeMode());
+
+    auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
+    rack->GetSession().SetDeviceOnline (0, false);
+    int buttons = 0;
+
+    {
+        WhenModal<Rack_Question> question ([&] (Rack_Question& dialog)
+        {
+            message = dialog.GetMessageLabel().getText();
+            buttons = dialog.GetNumButtons();
+            picture (dialog, "rack-identify-offline");
+            dialog.GetButton (0).triggerClick();
+        });
+        hardware.IdentifyDevice (0);
+        ASSERT_TRUE (question.hasRun());
+    }
+
+    EXPECT_EQ (message, "The device needs to be online for you to be able to identify it.");
+    EXPECT_EQ (buttons, 1);
+}
+
+TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnapshot)
+{
+    if (! juce::File ("/dev/snd/seq").exists())
+        GTEST_SKIP() << "this machine has no ALSA sequencer (/dev/snd/seq), so no MIDI port can be opened; the MIDI "
+                        "tests feed the input's callback instead";
+
+    startMixerAndRack ({ makeUnit (32768, kT16) });
+    auto port = juce::MidiOutput::createNewDevice ("Korvala Test Taps");
+    ASSERT_NE (port, nullptr);
+    auto& preferences = rack->GetPreferences();
+    auto& midi = rack->GetClient().GetMIDI();
+    preferences.SetMIDIInputChannel (1);
+    preferences.SetMIDITapTempoSource (1);
+    preferences.SetMIDITapTempoValue (36);
+    preferences.SetMIDIInputName ("Korvala Test Taps");
+    ASSERT_EQ (midi.GetOpenDeviceName(), "Korvala Test Taps");
+
+    // Taps 50 ms apart give 1200 beats per minute, which the mixer holds within its range.
+    const float before = rack->GetSession().tempo.Get();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        port->sendMessageNow (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
+        pumpMessagesFor (50);
+    }
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().tempo.Get() != before; }));
+    EXPECT_TRUE (midi.IsTapActive());
+
+    // A program change recalls the snapshot numbered so in the folder of bank 0.
+    juce::Array<juce::var> reply;
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("value", "000 - Tests/003 - Three");
+    reply.add (juce::var (entry));
+    rack->GetSnapshots().SetFromReply (reply);
+    port->sendMessageNow (juce::MidiMessage::programChange (1, 3));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSnapshots().GetCurrentSnapshot() == "000 - Tests/003 - Three"; }));
+}

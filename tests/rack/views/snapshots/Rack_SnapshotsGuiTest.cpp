@@ -1,0 +1,419 @@
+#include "tests/mixer/EngineTestFixture.h"
+#include "tests/platform/TrashTestSupport.h"
+#include "tests/rack/views/WhenModal.h"
+
+#include "platform/paths/Rack_Utils.h"
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/snapshots/Rack_PortSnapshots.h"
+#include "rack/views/snapshots/Rack_SmallOverview.h"
+#include "rack/views/snapshots/Rack_SnapshotsSection.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+#include "remote/CMxNtwk_Server.h"
+#include "tests/rack/views/RackOnServer.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+/** Replaces a dialog label's text, in its open editor or in the label itself. */
+void replace (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->setText (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+/** Points GLib, and so the Trash the server's deletes and replaced sets go to, at one folder for the whole process:
+    GLib keeps the strings of every earlier g_set_user_dirs call, so each further call would leak. */
+void pointGioAtProcessHome()
+{
+    struct Home
+    {
+        Home()
+        {
+            folder.getChildFile (".local/share").createDirectory();
+            const auto data = folder.getChildFile (".local/share").getFullPathName();
+            g_set_user_dirs ("HOME", folder.getFullPathName().toRawUTF8(), "XDG_DATA_HOME", data.toRawUTF8(), nullptr);
+        }
+
+        ~Home() { folder.deleteRecursively(); }
+
+        const juce::File folder = juce::File::createTempFile ("rack-snapshots-home");
+    };
+
+    static Home home;
+}
+
+/** Answers the next question with the button of that text, noting its title and message. */
+class Answer
+{
+public:
+    explicit Answer (const juce::String& buttonText)
+        : when (
+            [this, buttonText] (Rack_Question& question)
+            {
+                title = question.GetTitleStrip().getButtonText();
+                message = question.GetMessageLabel().getText();
+
+                for (int i = 0; i < question.GetNumButtons(); ++i)
+                    if (question.GetButton (i).getButtonText() == buttonText)
+                        question.GetButton (i).triggerClick();
+            })
+    {
+    }
+
+    bool asked() const { return when.hasRun(); }
+
+    juce::String title, message;
+
+private:
+    WhenModal<Rack_Question> when;
+};
+
+/** The mixer engine over a simulated unit with its network server on a free loopback port, and the rack's window
+    opened against it on the snapshots page. */
+class Rack_SnapshotsGuiTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        pointGioAtProcessHome();
+        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        setUnits ({ makeUnit (32768, kT16) });
+        start();
+        ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
+        // The page acts on the list with the keyboard focus, which an earlier program on the display may hold.
+        rack->GetWindows().at (0)->toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+        content().ShowPage (Rack_Selection::kPageSnapshots);
+        section = dynamic_cast<Rack_SnapshotsSection*> (content().FindSection ("Snapshots"));
+        ASSERT_NE (section, nullptr);
+        pumpMessagesFor (50);
+    }
+
+    void TearDown() override
+    {
+        rack.reset();
+        server.reset();
+        EngineTest::TearDown();
+    }
+
+    Rack_Content& content() const { return rack->GetWindows().at (0)->GetContent(); }
+    Rack_Snapshots& model() const { return rack->GetSnapshots(); }
+
+    /** The snapshot files on the server's disk, as "folder/name", sorted. */
+    static juce::StringArray files()
+    {
+        juce::StringArray names;
+        const auto folder = Rack_Utils::GetSnapshotsFolder (false);
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*.vexamix"))
+            names.add (file.getRelativePathFrom (folder).upToLastOccurrenceOf (".vexamix", false, false));
+
+        names.sort (false);
+        return names;
+    }
+
+    /** Polls the section until its lists satisfy the condition. */
+    bool pollUntil (const std::function<bool()>& condition)
+    {
+        return pumpMessagesUntil ([&] { section->Poll(); return condition(); });
+    }
+
+    /** The section's lists as "folder/name" for every snapshot of every folder. */
+    juce::StringArray shown() const
+    {
+        juce::StringArray names;
+        Rack_FileList list;
+        model().GetSnapshotList (list);
+
+        for (const auto& entry : list.GetEntries())
+            for (const auto& file : entry.files)
+                names.add (entry.displayName + "/" + file.displayName);
+
+        return names;
+    }
+
+    /** Saves snapshots through the model and waits until the server wrote them and the section shows them. */
+    void makeSnapshots (const juce::StringArray& names)
+    {
+        for (const auto& name : names)
+            model().CreateSnapshot (name);
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { for (const auto& name : names) if (! files().contains (name)) return false; return true; }))
+            << files().joinIntoString (", ");
+        ASSERT_TRUE (pollUntil ([&] { return shown() == files(); }))
+            << shown().joinIntoString (", ") << " / " << files().joinIntoString (", ");
+        section->ReloadLists();
+    }
+
+    void selectFolder (const juce::String& folder)
+    {
+        section->GetFolderList().selectRow (section->GetFolderNames().indexOf (folder));
+    }
+
+    void selectSnapshot (const juce::String& path)
+    {
+        selectFolder (path.upToFirstOccurrenceOf ("/", false, false));
+        section->GetSnapshotList().selectRow (section->GetSnapshotNames().indexOf (path.fromFirstOccurrenceOf ("/", false, false)));
+    }
+
+    /** Clicks a button of the section; the section acts at once. */
+    void click (const juce::String& text)
+    {
+        auto* button = section->GetButton (text);
+        ASSERT_NE (button, nullptr) << text;
+        ASSERT_TRUE (button->isEnabled()) << text;
+        section->buttonClicked (button);
+    }
+
+    static juce::String serverValue (int property) { return root().GetStringValue (property); }
+
+    /** The page's picture; written as a PNG into $KORVALA_SNAPSHOT_DIR when that is set. */
+    juce::Image render (const juce::String& name)
+    {
+        auto image = content().createComponentSnapshot (content().getLocalBounds(), true, 1.0f);
+        writeSnapshot (image, name);
+        return image;
+    }
+
+    std::unique_ptr<CMxNtwk_Server> server;
+    std::unique_ptr<Rack_Application_Base> rack;
+    Rack_SnapshotsSection* section = nullptr;
+    ModalWatchdog watchdog;
+};
+} // namespace
+
+TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNewNumbersOnward)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse", "002 - Encore/001 - Outro" });
+    ASSERT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - Show", "002 - Encore" }));
+
+    selectSnapshot ("001 - Show/002 - Verse");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/002 - Verse"; }));
+    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "002 - Verse");
+
+    // Another folder clears the primed snapshot, on the server as well.
+    selectFolder ("002 - Encore");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot).isEmpty(); }));
+    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "-");
+
+    // Recall without a primed snapshot only tells the user.
+    Answer nothingPrimed ("OK");
+    click ("RECALL");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nothingPrimed.asked(); }));
+    EXPECT_EQ (nothingPrimed.message, "A snapshot wasn't selected to be primed for recall.");
+    EXPECT_EQ (serverValue (kPropSnapshot), "002 - Encore/001 - Outro") << "the last snapshot made is current";
+
+    // Down past the last snapshot of a folder goes on to the next folder with snapshots; up comes back.
+    selectSnapshot ("001 - Show/002 - Verse");
+    section->SelectNextSnapshot();
+    EXPECT_EQ (model().GetPrimedSnapshot(), "002 - Encore/001 - Outro");
+    section->SelectPreviousSnapshot();
+    EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/002 - Verse");
+
+    // A modified current snapshot is offered for saving first; "Cancel" recalls nothing.
+    rack->GetSession().dirty.Set (true, false);
+    Answer cancel ("Cancel");
+    section->RecallSnapshot();
+    EXPECT_TRUE (cancel.asked());
+    EXPECT_EQ (cancel.message, "Do you want to save the changes made to the snapshot \"001 - Outro\"?");
+    EXPECT_EQ (model().GetCurrentSnapshot(), "002 - Encore/001 - Outro");
+
+    Answer dontSave ("Don't Save");
+    section->RecallSnapshot();
+    EXPECT_TRUE (dontSave.asked());
+    EXPECT_FALSE (rack->GetSession().dirty.Get()) << "a recall clears the modified mark at once";
+    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/002 - Verse"; }));
+    EXPECT_EQ (section->GetCurrentNameLabel().getText(), "002 - Verse");
+    EXPECT_TRUE (section->GetButton ("SAVE")->isEnabled());
+
+    // NEW goes after the highest number of the selected folder and primes the new snapshot.
+    selectFolder ("001 - Show");
+    click ("NEW");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("001 - Show/003 - Untitled"); }));
+    EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/003 - Untitled");
+    // Updates of the earlier recall may still be on their way; the server's own answer selects the new one.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetSnapshotList().GetSelectedText() == "003 - Untitled"; }))
+        << section->GetSnapshotList().GetSelectedText();
+
+    // The small map shows the mixer's plug-ins, an off one in its own colour.
+    auto& session = rack->GetSession();
+    session.SetEffectName (0, 0, "Vexa EQ", true);
+    session.SetEffectName (3, 1, "Vexa Delay", true);
+    session.SetEffectPower (3, 1, false, true);
+    pumpMessagesFor (100);
+    const auto& map = section->GetSmallOverview();
+    const auto picture = render ("rack-snapshots-page");
+    const auto origin = map.getScreenPosition() - content().getScreenPosition();
+    const int w = map.getWidth() / session.GetNumStrips(), r = map.getHeight() / session.GetNumInsertSlots();
+    EXPECT_EQ (picture.getPixelAt (origin.x + w / 2, origin.y + r / 2), Rack_LookAndFeel::GetColour (9));
+    EXPECT_EQ (picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2), Rack_LookAndFeel::GetColour (10));
+}
+
+TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse", "001 - Show/003 - Bridge",
+                     "002 - Encore/001 - Outro" });
+
+    // "SAVE AS..." with a title only takes the next number of the chosen folder.
+    selectFolder ("002 - Encore");
+    WhenModal<Rack_SaveAs> saveAs (
+        [] (Rack_SaveAs& dialog)
+        {
+            EXPECT_EQ (dialog.GetFolder(), "002 - Encore");
+            replace (dialog.GetNameEditor(), "Finale");
+            dialog.GetSaveButton().triggerClick();
+        });
+    click ("SAVE AS...");
+    ASSERT_TRUE (saveAs.hasRun());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("002 - Encore/002 - Finale"); }));
+
+    // A rename keeps the number; the same title again posts nothing.
+    selectSnapshot ("001 - Show/002 - Verse");
+    WhenModal<Rack_GetStringDialog> rename (
+        [] (Rack_GetStringDialog& dialog)
+        {
+            EXPECT_EQ (dialog.GetMessageLabel()->getText(), "Renaming snapshot \"Verse\".");
+            replace (dialog.GetTextLabel(), "Chorus");
+            dialog.GetOkButton()->triggerClick();
+        });
+    section->RenameSnapshot();
+    ASSERT_TRUE (rename.hasRun());
+    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "002 - Chorus") << "shown before the server answers";
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("001 - Show/002 - Chorus"); }));
+    EXPECT_FALSE (files().contains ("001 - Show/002 - Verse"));
+
+    // A move onto a taken number with "Shuffle" makes room.
+    selectSnapshot ("001 - Show/003 - Bridge");
+    WhenModal<Rack_Move> move (
+        [] (Rack_Move& dialog)
+        {
+            replace (dialog.GetPositionEditor(), "1");
+            for (auto* child : dialog.GetPanel().getChildren())
+                if (auto* button = dynamic_cast<Rack_TextButton*> (child); button != nullptr && button->getButtonText() == "MOVE")
+                    button->triggerClick();
+        });
+    Answer shuffle ("Shuffle");
+    section->MoveSnapshot();
+    ASSERT_TRUE (move.hasRun());
+    EXPECT_EQ (shuffle.title, "SNAPSHOT EXISTS");
+    EXPECT_EQ (shuffle.message, "\"001 - Intro\" exists at the new location.  Would you like to Overwrite it with "
+                                "\"001 - Bridge\" or Shuffle the snapshots to make room?");
+    const juce::StringArray shuffled { "001 - Show/001 - Bridge", "001 - Show/002 - Intro", "001 - Show/003 - Chorus" };
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&] { auto now = files(); now.removeString ("002 - Encore/001 - Outro"); now.removeString ("002 - Encore/002 - Finale"); return now == shuffled; }))
+        << files().joinIntoString (", ");
+    EXPECT_TRUE (pollUntil ([&] { return shown() == files(); }));
+
+    // Deleting a snapshot asks with its title; deleting a folder takes its snapshots with it.
+    selectSnapshot ("002 - Encore/001 - Outro");
+    Answer deleteSnapshot ("OK");
+    section->DeleteSnapshot();
+    EXPECT_EQ (deleteSnapshot.message, "Are you sure you want to delete the \"Outro\" snapshot?");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return ! files().contains ("002 - Encore/001 - Outro"); }));
+
+    selectFolder ("002 - Encore");
+    Answer deleteFolder ("OK");
+    section->DeleteFolder();
+    EXPECT_EQ (deleteFolder.message, "Are you sure you want to delete the \"Encore\" folder?");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return files() == shuffled; })) << files().joinIntoString (", ");
+    EXPECT_FALSE (section->GetFolderNames().contains ("002 - Encore"));
+
+    // A folder moves to another number and keeps its title.
+    selectFolder ("001 - Show");
+    WhenModal<Rack_Move> moveFolder (
+        [] (Rack_Move& dialog)
+        {
+            EXPECT_EQ (dialog.GetFolderChooser(), nullptr);
+            replace (dialog.GetPositionEditor(), "5");
+            for (auto* child : dialog.GetPanel().getChildren())
+                if (auto* button = dynamic_cast<Rack_TextButton*> (child); button != nullptr && button->getButtonText() == "MOVE")
+                    button->triggerClick();
+        });
+    section->MoveFolder();
+    ASSERT_TRUE (moveFolder.hasRun());
+    EXPECT_EQ (section->GetFolderNames(), juce::StringArray ({ "005 - Show" })) << "shown before the server answers";
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("005 - Show/001 - Bridge"); }))
+        << files().joinIntoString (", ");
+}
+
+TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeepsTheEarlierSet)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
+    const auto sets = home.getHome().getChildFile ("Documents/Brenmoor/Exported Snapshots");
+
+    const auto exportAs = [&] (const juce::String& name, const juce::String& picture)
+    {
+        WhenModal<Rack_PortSnapshots> dialog (
+            [&] (Rack_PortSnapshots& port)
+            {
+                EXPECT_EQ (port.GetFolder(), "Documents") << "the documents folder is the user's volume";
+                if (picture.isNotEmpty())
+                {
+                    auto image = content().createComponentSnapshot (content().getLocalBounds());
+                    juce::Graphics g (image);
+                    g.setOrigin (port.getScreenPosition() - content().getScreenPosition());
+                    port.paintEntireComponent (g, true);
+                    writeSnapshot (image, picture);
+                }
+                replace (port.GetNameEditor(), name);
+                port.GetSaveButton().triggerClick();
+            },
+            [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr && port.GetNameEditor()->isBeingEdited(); });
+        click ("EXPORT ALL");
+        EXPECT_TRUE (dialog.hasRun());
+    };
+
+    exportAs ("Live", "rack-snapshots-export-dialog");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return sets.getChildFile ("Live/002 - Encore/001 - Outro.vexamix").existsAsFile(); }));
+
+    // A set that cannot be copied whole fails; the earlier set of that name stays and the user is told.
+    const auto pipe = Rack_Utils::GetSnapshotsFolder (false).getChildFile ("002 - Encore/pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    Answer overwrite ("OK");
+    exportAs ("Live", {});
+    EXPECT_EQ (overwrite.title, "SNAPSHOT FOLDER EXISTS");
+    Answer failed ("OK");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return failed.asked(); }));
+    EXPECT_TRUE (failed.message.contains ("failed")) << failed.message;
+    EXPECT_TRUE (sets.getChildFile ("Live/001 - Show/001 - Intro.vexamix").existsAsFile());
+    EXPECT_TRUE (sets.getChildFile ("Live/002 - Encore/001 - Outro.vexamix").existsAsFile());
+    pipe.deleteFile();
+
+    // Import with no snapshots left replaces without asking; a double-click on the set confirms.
+    selectFolder ("001 - Show");
+    Answer deleteShow ("OK");
+    section->DeleteFolder();
+    selectFolder ("002 - Encore");
+    Answer deleteEncore ("OK");
+    section->DeleteFolder();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return files().isEmpty(); })) << files().joinIntoString (", ");
+    section->ReloadLists();
+    ASSERT_TRUE (section->GetFolderNames().isEmpty());
+
+    WhenModal<Rack_PortSnapshots> import (
+        [] (Rack_PortSnapshots& port)
+        {
+            EXPECT_EQ (port.GetNameEditor(), nullptr) << "import has no name row";
+            const int row = port.GetShownNames().indexOf ("Live");
+            ASSERT_GE (row, 0);
+            port.GetNameList().selectRow (row);
+            port.listRowDoubleClicked (port.GetNameList(), row);
+        },
+        [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
+    click ("IMPORT ALL");
+    ASSERT_TRUE (import.hasRun());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files() == juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" }); }))
+        << files().joinIntoString (", ");
+    EXPECT_TRUE (pollUntil ([&] { return section->GetFolderNames().size() == 2; }));
+}

@@ -1,0 +1,256 @@
+#include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/views/WhenModal.h"
+
+#include "rack/client/Rack_Snapshots.h"
+#include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/snapshots/Rack_SnapshotsSection.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "rack/views/widgets/Rack_TextButton.h"
+
+namespace
+{
+void replace (Rack_DialogLabel* label, const juce::String& text)
+{
+    if (auto* editor = label->getCurrentTextEditor())
+        editor->setText (text);
+    else
+        label->setText (text, juce::dontSendNotification);
+}
+
+void clickMove (Rack_Move& dialog)
+{
+    for (auto* child : dialog.GetPanel().getChildren())
+        if (auto* button = dynamic_cast<Rack_TextButton*> (child); button != nullptr && button->getButtonText() == "MOVE")
+            button->triggerClick();
+}
+
+/** The snapshots page of a window without a server: the model changes its list at once and its posts go
+    nowhere, so the questions and the local results show. */
+class Rack_SnapshotsSectionGuiTest : public RackMixerTreeFixture
+{
+protected:
+    Rack_SnapshotsSectionGuiTest()
+    {
+        setMixer (4, 4);
+        Rack_LookAndFeel::SetColourScheme (lookAndFeel);
+        document->snapshots = &snapshots;
+        document->selection.SetPage (Rack_Selection::kPageSnapshots);
+        section = std::make_unique<Rack_SnapshotsSection> (*document);
+        section->setLookAndFeel (&lookAndFeel);
+        section->setBounds (0, 0, 1920, 960);
+        section->addToDesktop (0);
+        section->setVisible (true);
+    }
+
+    ~Rack_SnapshotsSectionGuiTest() override
+    {
+        section.reset();
+    }
+
+    void load (const juce::StringArray& names)
+    {
+        juce::Array<juce::var> reply;
+
+        for (const auto& name : names)
+        {
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("value", name);
+            reply.add (juce::var (entry));
+        }
+
+        snapshots.SetFromReply (reply);
+        section->ReloadLists();
+    }
+
+    juce::StringArray names() const
+    {
+        Rack_FileList list;
+        snapshots.GetSnapshotList (list);
+        juce::StringArray flat;
+        list.GetFlatNames (flat);
+        return flat;
+    }
+
+    void select (const juce::String& folder, const juce::String& snapshot = {})
+    {
+        section->GetFolderList().selectRow (section->GetFolderNames().indexOf (folder));
+
+        if (snapshot.isNotEmpty())
+            section->GetSnapshotList().selectRow (section->GetSnapshotNames().indexOf (snapshot));
+    }
+
+    /** Answers the next question with a button, keeping its message. */
+    std::unique_ptr<WhenModal<Rack_Question>> answer (const juce::String& buttonText, juce::String& message)
+    {
+        return std::make_unique<WhenModal<Rack_Question>> (
+            [buttonText, &message] (Rack_Question& question)
+            {
+                message = question.GetMessageLabel().getText();
+
+                for (int i = 0; i < question.GetNumButtons(); ++i)
+                    if (question.GetButton (i).getButtonText() == buttonText)
+                        question.GetButton (i).triggerClick();
+            });
+    }
+
+    Rack_LookAndFeel lookAndFeel;
+    std::unique_ptr<Rack_Document> document = makeDocument();
+    Rack_Snapshots snapshots { client, session };
+    std::unique_ptr<Rack_SnapshotsSection> section;
+    ModalWatchdog watchdog;
+};
+} // namespace
+
+TEST_F (Rack_SnapshotsSectionGuiTest, TheCueSnapshotAndNoSnapshotAreNeverSavedOver)
+{
+    load ({ "001 - A/001 - X" });
+
+    for (const auto& current : { juce::String ("[ HORMER CUE ]"), juce::String() })
+    {
+        snapshots.RecallSnapshot (current);
+        section->UpdateControls();
+        EXPECT_FALSE (section->GetButton ("SAVE")->isEnabled()) << current;
+        EXPECT_EQ (section->GetCurrentNameLabel().getText(), current.isEmpty() ? "-" : current);
+        section->SaveSnapshot();
+        EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X" })) << current;
+    }
+
+    snapshots.RecallSnapshot ("001 - A/001 - X");
+    section->UpdateControls();
+    EXPECT_TRUE (section->GetButton ("SAVE")->isEnabled());
+    EXPECT_EQ (section->GetCurrentNameLabel().getText(), "001 - X");
+}
+
+TEST_F (Rack_SnapshotsSectionGuiTest, SaveAsOntoATakenNumberAsksAndReplacesThatSnapshot)
+{
+    load ({ "001 - A/001 - X", "001 - A/002 - Y" });
+    select ("001 - A");
+
+    const auto saveAs = [&] (const juce::String& typed)
+    {
+        WhenModal<Rack_SaveAs> dialog (
+            [typed] (Rack_SaveAs& saveAsDialog)
+            {
+                replace (saveAsDialog.GetNameEditor(), typed);
+                saveAsDialog.GetSaveButton().triggerClick();
+            });
+        section->SaveSnapshotAs();
+        EXPECT_TRUE (dialog.hasRun());
+    };
+
+    // A new title on a number in use: that snapshot is offered for overwriting.
+    juce::String message;
+    auto overwrite = answer ("OK", message);
+    saveAs ("002 - Z");
+    EXPECT_EQ (message, "\"002 - Y\" exists at the new location.  Would you like to Overwrite it with \"002 - Z\"");
+    EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "001 - A/002 - Z" }));
+
+    // The same name in other letters is the snapshot itself.
+    auto same = answer ("Cancel", message);
+    saveAs ("001 - x");
+    EXPECT_EQ (message, "The snapshot \"001 - A/001 - x\" already exists.  Would you like to overwrite it?");
+    EXPECT_EQ (names().size(), 3);
+
+    // A name the file system cannot take is offered in its legal form.
+    auto legal = answer ("OK", message);
+    saveAs ("Intro: Part?");
+    EXPECT_EQ (message, "The Snapshot name \"003 - Intro: Part?\" is not valid.  Would you like to use "
+                        "\"003 - Intro Part\" instead?");
+    EXPECT_TRUE (names().contains ("001 - A/003 - Intro Part"));
+}
+
+TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselvesChangeNothing)
+{
+    load ({ "001 - A/001 - X", "001 - A/002 - Y", "Plain/001 - Z" });
+    const auto before = names();
+
+    for (const auto& [position, expected] : { std::pair<const char*, const char*> { "1000", "1000" }, { "-1", "-1" } })
+    {
+        select ("001 - A", "002 - Y");
+        WhenModal<Rack_Move> move (
+            [position = juce::String (position)] (Rack_Move& dialog)
+            {
+                replace (dialog.GetPositionEditor(), position);
+                clickMove (dialog);
+            });
+        juce::String message;
+        auto range = answer ("OK", message);
+        section->MoveSnapshot();
+        EXPECT_EQ (message, "The index entry of " + juce::String (expected) + " must be in the range between 0 and 999.");
+        EXPECT_EQ (names(), before);
+    }
+
+    // Its own folder and number: nothing is asked and nothing moves.
+    select ("001 - A", "002 - Y");
+    WhenModal<Rack_Move> ownPlace (
+        [] (Rack_Move& dialog)
+        {
+            replace (dialog.GetPositionEditor(), "2");
+            clickMove (dialog);
+        });
+    section->MoveSnapshot();
+    EXPECT_TRUE (ownPlace.hasRun());
+    EXPECT_EQ (names(), before);
+
+    // A folder without a number does not move.
+    select ("Plain");
+    WhenModal<Rack_Move> plain (
+        [] (Rack_Move& dialog)
+        {
+            replace (dialog.GetPositionEditor(), "4");
+            clickMove (dialog);
+        });
+    section->MoveFolder();
+    EXPECT_TRUE (plain.hasRun());
+    EXPECT_EQ (names(), before);
+}
+
+TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
+{
+    load ({ "004 - A/004 - X" });
+    select ("004 - A", "004 - X");
+
+    section->RenameSelected();
+    section->DeleteSelected();
+    EXPECT_EQ (names(), juce::StringArray ({ "004 - A/", "004 - A/004 - X" })) << "no list has keyboard focus";
+    EXPECT_FALSE (section->GetButton ("RENAME")->isEnabled());
+
+    section->GetSnapshotList().grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "SNAPSHOT"; }));
+    EXPECT_TRUE (section->GetButton ("RENAME")->isEnabled());
+
+    WhenModal<Rack_GetStringDialog> rename (
+        [] (Rack_GetStringDialog& dialog)
+        {
+            replace (dialog.GetTextLabel(), "Chorus");
+            dialog.GetOkButton()->triggerClick();
+        });
+    section->RenameSelected();
+    EXPECT_TRUE (rename.hasRun());
+    EXPECT_EQ (names(), juce::StringArray ({ "004 - A/", "004 - A/004 - Chorus" })) << "the number stays";
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "004 - A/004 - Chorus");
+
+    section->GetFolderList().grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "FOLDER"; }));
+    juce::String message;
+    auto sure = answer ("OK", message);
+    section->DeleteSelected();
+    EXPECT_EQ (message, "Are you sure you want to delete the \"A\" folder?");
+    EXPECT_TRUE (names().isEmpty());
+}
+
+TEST_F (Rack_SnapshotsSectionGuiTest, ThePollRunsOnlyWhileThePageIsVisible)
+{
+    EXPECT_TRUE (section->IsPolling());
+    section->setVisible (false);
+    EXPECT_FALSE (section->IsPolling());
+
+    // A list that changed behind the page shows at the next tick.
+    load ({ "001 - A/001 - X" });
+    snapshots.CreateSnapshot ("002 - B/000 - Untitled");
+    section->Poll();
+    EXPECT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - A", "002 - B" }));
+}
