@@ -294,7 +294,7 @@ int CMxOutput::GetPropertyDefault (int propertyId, void* value)
             if (! IsCueOrMonitor())
                 break;
 
-            CMxValueBuffer::PutInt (value, ioType == kHeadphoneIOType ? 2 : 0);
+            CMxValueBuffer::PutInt (value, ioType == kHeadphoneIOType ? kMixInCueMix : kMixInMonitorMix);
             return kMxSuccess;
 
         case kPropCRMonitorLevel:
@@ -415,7 +415,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
     if (ioType == kHeadphoneIOType)
     {
         // A cue output taking the main mix (0) gives its own code to the monitor output, which may not use it.
-        if (source == 0)
+        if (source == kMixInMonitorMix)
         {
             const int code = synchOut == 2 ? 1 : synchOut == 4 ? 2 : synchOut == 24 ? 3 : 4;
 
@@ -425,7 +425,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
                     return kMxErrNotFound;
         }
 
-        mixInSource = source == 1 ? 2 : source;
+        mixInSource = source == 1 ? kMixInCueMix : source;
 
         if ((flags & EditModeFlags::kApplyToAll) != 0)
         {
@@ -446,7 +446,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
             if (auto* output = mixer->FindChild (kOutput, i);
                 output->GetIntValue (kPropIOType) == kHeadphoneIOType
                 && output->GetIntValue (kPropSynchOut) == cueIndex[source - 1]
-                && output->GetIntValue (kPropMixInSource) == 0)
+                && output->GetIntValue (kPropMixInSource) == kMixInMonitorMix)
                 return kMxErrNotFound;
     }
 

@@ -102,9 +102,11 @@ int32_t rateOfName (const juce::String& name)
 }
 } // namespace
 
-const CMxRoot::ClockSourceRow CMxRoot::kClockSourceTable[5] = {
-    { "Internal", 0, 12 }, { "S/PDIF", 3, 0 }, { "ADAT", 2, 5 }, { "Word Clock", 1, 7 }, { "MADI", 4, 6 }
-};
+const CMxRoot::ClockSourceRow CMxRoot::kClockSourceTable[5] = { { "Internal", kClockSourceInternal, 12 },
+                                                                { "S/PDIF", kClockSourceSpdif, 0 },
+                                                                { "ADAT", kClockSourceAdat, 5 },
+                                                                { "Word Clock", kClockSourceWordClock, 7 },
+                                                                { "MADI", kClockSourceMadi, 6 } };
 
 //==============================================================================
 CMxRoot::CMxRoot()
