@@ -41,22 +41,7 @@ CMxAuxBus::CMxAuxBus()
     : CMxBase (kAuxBus, "Aux Bus", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
-    const struct
-    {
-        const char* name;
-        int level, peak, clip;
-    } meters[] = { { "Main A", kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip },
-                   { "Main B", kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2 } };
-
-    for (const auto& row : meters)
-    {
-        auto meter = std::make_unique<CMxMeter> (row.name);
-        meter->SetOwner (this, row.level, row.peak, row.clip);
-        meter->SetDecayInterval (16);
-
-        if (AddChild (meter.get()) == kMxSuccess)
-            meter.release();
-    }
+    CMxMeter::AddTwoMeters (*this);
 }
 
 CMxAuxBus::~CMxAuxBus() = default;
@@ -71,11 +56,6 @@ int CMxAuxBus::GetMixerTypeId()
 {
     auto* mixer = GetMixer();
     return mixer != nullptr ? mixer->GetIntValue (kPropMixerTypeId) : -1;
-}
-
-CMxMeter* CMxAuxBus::GetMeter (int index)
-{
-    return dynamic_cast<CMxMeter*> (FindChild (kMeter, index));
 }
 
 CMxAuxBus::Send* CMxAuxBus::FindSend (int propertyId)
@@ -122,11 +102,7 @@ int CMxAuxBus::GetProperty (int propertyId, void* value)
     }
 
     if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
-    {
-        const auto [index, meterPropertyId] = CMxMeter::GetTwoMeterChannelProperty (propertyId);
-        auto* meter = GetMeter (index);
-        return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
-    }
+        return CMxMeter::GetTwoMeterChannelValue (*this, propertyId, value);
 
     switch (propertyId)
     {
@@ -180,16 +156,11 @@ int CMxAuxBus::GetPropertyDefault (int propertyId, void* value)
 
 int CMxAuxBus::DescribeProperty (int propertyId, char** description)
 {
-    if (propertyId == kPropOutputDestination)
-        if (const auto described = DescribeOutputDestination (description); described != kMxErrNotFound)
-            return described;
-
-    return CMxBase::DescribeProperty (propertyId, description);
-}
-
-int CMxAuxBus::DescribeOutputDestination (char** description)
-{
-    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
+    const auto described =
+        propertyId == kPropOutputDestination
+            ? CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false)
+            : kMxErrNotFound;
+    return described != kMxErrNotFound ? described : CMxBase::DescribeProperty (propertyId, description);
 }
 
 //==============================================================================
@@ -332,7 +303,7 @@ void CMxAuxBus::SetStereo (bool isStereo)
 
 void CMxAuxBus::ClearMeter (int index, int clearPropertyId)
 {
-    if (auto* meter = GetMeter (index))
+    if (auto* meter = CMxMeter::FindMeter (*this, index))
         meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
 }
 
@@ -466,11 +437,7 @@ void CMxAuxBus::UpdateMeters (uint32_t now, bool clipLeft, bool clipRight, int32
         rightDb += faderLevel;
     }
 
-    if (auto* left = GetMeter (0))
-        left->Update (now, clipLeft, peakHoldMs, clipHoldMs, leftDb);
-
-    if (auto* right = GetMeter (1))
-        right->Update (now, clipRight, peakHoldMs, clipHoldMs, rightDb);
+    CMxMeter::UpdateTwoMeters (*this, now, clipLeft, clipRight, peakHoldMs, clipHoldMs, leftDb, rightDb);
 }
 
 //==============================================================================

@@ -66,22 +66,7 @@ CMxOutput::CMxOutput()
     // Outputs have no periodic work; their meters are fed by the mixer's poll.
     SetHasPeriodicWork (false);
 
-    const struct
-    {
-        const char* name;
-        int level, peak, clip;
-    } meters[] = { { "Main A", kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip },
-                   { "Main B", kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2 } };
-
-    for (const auto& row : meters)
-    {
-        auto meter = std::make_unique<CMxMeter> (row.name);
-        meter->SetOwner (this, row.level, row.peak, row.clip);
-        meter->SetDecayInterval (16);
-
-        if (AddChild (meter.get()) == kMxSuccess)
-            meter.release();
-    }
+    CMxMeter::AddTwoMeters (*this);
 
     monitorPosition = MonitorLevelToPosition ((float) storedMonitorLevel());
 }
@@ -168,11 +153,7 @@ void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const v
 void CMxOutput::UpdateMeters (uint32_t now, bool clipA, bool clipB, int32_t peakHoldMs, int32_t clipHoldMs,
                               float levelADb, float levelBDb)
 {
-    if (auto* meterA = GetMeter (0))
-        meterA->Update (now, clipA, peakHoldMs, clipHoldMs, levelADb);
-
-    if (auto* meterB = GetMeter (1))
-        meterB->Update (now, clipB, peakHoldMs, clipHoldMs, levelBDb);
+    CMxMeter::UpdateTwoMeters (*this, now, clipA, clipB, peakHoldMs, clipHoldMs, levelADb, levelBDb);
 }
 
 //==============================================================================
@@ -185,11 +166,6 @@ int CMxOutput::GetMixerTypeId()
 {
     auto* mixer = GetMixer();
     return mixer != nullptr ? mixer->GetIntValue (kPropMixerTypeId) : -1;
-}
-
-CMxMeter* CMxOutput::GetMeter (int index)
-{
-    return dynamic_cast<CMxMeter*> (FindChild (kMeter, index));
 }
 
 void CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
@@ -205,11 +181,7 @@ void CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
 int CMxOutput::GetProperty (int propertyId, void* value)
 {
     if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
-    {
-        const auto [index, meterPropertyId] = CMxMeter::GetTwoMeterChannelProperty (propertyId);
-        auto* meter = GetMeter (index);
-        return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
-    }
+        return CMxMeter::GetTwoMeterChannelValue (*this, propertyId, value);
 
     switch (propertyId)
     {
@@ -313,16 +285,11 @@ int CMxOutput::GetPropertyDefault (int propertyId, void* value)
 
 int CMxOutput::DescribeProperty (int propertyId, char** description)
 {
-    if (propertyId == kPropOutputDestination)
-        if (const auto described = DescribeOutputDestination (description); described != kMxErrNotFound)
-            return described;
-
-    return CMxBase::DescribeProperty (propertyId, description);
-}
-
-int CMxOutput::DescribeOutputDestination (char** description)
-{
-    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
+    const auto described =
+        propertyId == kPropOutputDestination
+            ? CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false)
+            : kMxErrNotFound;
+    return described != kMxErrNotFound ? described : CMxBase::DescribeProperty (propertyId, description);
 }
 
 //==============================================================================
@@ -524,7 +491,7 @@ int CMxOutput::SetMonitorPosition (float position)
 
 void CMxOutput::ClearMeter (int index, int clearPropertyId)
 {
-    if (auto* meter = GetMeter (index))
+    if (auto* meter = CMxMeter::FindMeter (*this, index))
         meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
 }
 
