@@ -334,49 +334,7 @@ std::uint32_t CVexa2Info::GetLatencySamples (std::uint32_t blockSize, std::uint3
     return driver != nullptr ? driver->GetLatencySamples (blockSize, reserved, sampleRate) : 0;
 }
 
-float CVexa2Info::GetAverageDSPLoad (std::uint32_t device)
-{
-    std::uint8_t record[DeviceInfo::size];
-
-    if (driver == nullptr || readDeviceRecord (device, record) < 0)
-        return 0.0f;
-
-    const auto count = readU32 (record, DeviceInfo::dspCount);
-    double sum = 0;
-
-    for (std::uint32_t dsp = 0; dsp < count; ++dsp)
-    {
-        std::uint8_t dspRecord[DspInfo::size] {};
-
-        if (driver->GetDSPInfo (device, dsp, dspRecord, DspInfo::size) >= 0)
-            sum += readU32 (dspRecord, DspInfo::load) / 100.0;
-    }
-
-    return count != 0 ? (float) (sum / count) : 0.0f;
-}
-
-float CVexa2Info::GetAverageMEMLoad (std::uint32_t device)
-{
-    std::uint8_t record[DeviceInfo::size];
-
-    if (driver == nullptr || readDeviceRecord (device, record) < 0)
-        return 0.0f;
-
-    const auto count = readU32 (record, DeviceInfo::dspCount);
-    double sum = 0;
-
-    for (std::uint32_t dsp = 0; dsp < count; ++dsp)
-    {
-        std::uint8_t dspRecord[DspInfo::size] {};
-
-        if (driver->GetDSPInfo (device, dsp, dspRecord, DspInfo::size) >= 0)
-            sum += share (dspRecord, DspInfo::memoryTotal, DspInfo::memoryUsed);
-    }
-
-    return count != 0 ? (float) (sum / count * 100.0) : 0.0f;
-}
-
-float CVexa2Info::GetAveragePGMLoad (std::uint32_t device)
+double CVexa2Info::averageOverDsps (std::uint32_t device, const std::function<double (const std::uint8_t*)>& figure)
 {
     const auto count = GetDSPCount (device);
     double sum = 0;
@@ -386,13 +344,36 @@ float CVexa2Info::GetAveragePGMLoad (std::uint32_t device)
         std::uint8_t dspRecord[DspInfo::size] {};
 
         if (driver->GetDSPInfo (device, dsp, dspRecord, DspInfo::size) >= 0)
-            sum += std::max ({ share (dspRecord, DspInfo::resourceATotal, DspInfo::resourceAUsed),
+            sum += figure (dspRecord);
+    }
+
+    return count != 0 ? sum / count : 0.0;
+}
+
+float CVexa2Info::GetAverageDSPLoad (std::uint32_t device)
+{
+    return (float) averageOverDsps (device, [] (const std::uint8_t* dspRecord)
+                                    { return readU32 (dspRecord, DspInfo::load) / 100.0; });
+}
+
+float CVexa2Info::GetAverageMEMLoad (std::uint32_t device)
+{
+    return (float) (averageOverDsps (device, [] (const std::uint8_t* dspRecord)
+                                     { return share (dspRecord, DspInfo::memoryTotal, DspInfo::memoryUsed); })
+                    * 100.0);
+}
+
+float CVexa2Info::GetAveragePGMLoad (std::uint32_t device)
+{
+    return (float) averageOverDsps (
+        device,
+        [] (const std::uint8_t* dspRecord)
+        {
+            return std::max ({ share (dspRecord, DspInfo::resourceATotal, DspInfo::resourceAUsed),
                                share (dspRecord, DspInfo::resourceBTotal, DspInfo::resourceBUsed),
                                share (dspRecord, DspInfo::resourceCTotal, DspInfo::resourceCUsed) })
                    * 100.0;
-    }
-
-    return count != 0 ? (float) (sum / count) : 0.0f;
+        });
 }
 
 std::uint32_t CVexa2Info::GetRequiredBandwidth (std::uint32_t sampleRate)
