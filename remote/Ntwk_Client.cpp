@@ -12,11 +12,9 @@
 Ntwk_Client::Ntwk_Client (bool identifyOnConnect, bool keepAlive, bool bigEndian, bool raw)
     : Ntwk_Socket_Owner ({}, raw, keepAlive, bigEndian)
     , shouldIdentify (identifyOnConnect)
-    , alive (std::make_shared<Alive> (this))
-{
-}
+    , alive (std::make_shared<Alive> (this)) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Ntwk_Client::~Ntwk_Client()
+    Ntwk_Client::~Ntwk_Client()
 {
     *alive = nullptr;
     browser.reset();
@@ -52,33 +50,28 @@ void Ntwk_Client::addServerInfo (const juce::String& domain, const juce::String&
 
 void Ntwk_Client::addServerInfo (const Ntwk_ServerInfo& record)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        handleAdded (record);
-        return;
-    }
-
-    juce::MessageManager::callAsync (
-        [token = alive, record]
-        {
-            if (auto* client = token->load())
-                client->handleAdded (record);
-        });
+    handleOnMessageThread (record, &Ntwk_Client::handleAdded);
 }
 
 void Ntwk_Client::removeServerInfo (const Ntwk_ServerInfo& record)
 {
+    handleOnMessageThread (record, &Ntwk_Client::handleRemoved);
+}
+
+void Ntwk_Client::handleOnMessageThread (const Ntwk_ServerInfo& record,
+                                         void (Ntwk_Client::*handler) (const Ntwk_ServerInfo&))
+{
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        handleRemoved (record);
+        (this->*handler) (record);
         return;
     }
 
     juce::MessageManager::callAsync (
-        [token = alive, record]
+        [token = alive, record, handler]
         {
             if (auto* client = token->load())
-                client->handleRemoved (record);
+                (client->*handler) (record);
         });
 }
 
