@@ -10,6 +10,8 @@
 #include "model/EditModeFlags.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +43,7 @@ CMxAuxBus::CMxAuxBus()
     : CMxBase (kAuxBus, "Aux Bus", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     CMxMeter::AddTwoMeters (*this);
 }
 
@@ -309,6 +312,7 @@ void CMxAuxBus::ClearMeter (int index, int clearPropertyId)
 
 void CMxAuxBus::ApplyToAllAuxBuses (CMxAuxBus* source, int propertyId, const void* value, uint32_t flags, float change)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = source != nullptr ? source->GetMixer() : nullptr;
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
 
@@ -387,6 +391,7 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
 
 void CMxAuxBus::ApplyAllToHardware()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto propertyId : { kPropHP1Bypass, kPropHP1SendLevel, kPropHP2Bypass, kPropHP2SendLevel, kPropHP3Bypass,
                                    kPropHP3SendLevel, kPropHP4Bypass, kPropHP4SendLevel, kPropOutputDestination,
                                    kPropMixToMono, kPropMute, kPropFaderLevel, kPropEffectInputFaderLevel })
@@ -402,6 +407,7 @@ void CMxAuxBus::Update (int timerId)
 //==============================================================================
 void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (removeChannelPlugin)
     {
         if (GetSlotPlugin (0) != nullptr)
@@ -420,6 +426,7 @@ void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 
 void CMxAuxBus::CreateChannelPlugin()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (channelPluginCreated)
         return;
 
@@ -431,6 +438,7 @@ void CMxAuxBus::CreateChannelPlugin()
 void CMxAuxBus::UpdateMeters (uint32_t now, bool clipLeft, bool clipRight, int32_t peakHoldMs, int32_t clipHoldMs,
                               float leftDb, float rightDb, bool postFader)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (postFader)
     {
         leftDb += faderLevel;

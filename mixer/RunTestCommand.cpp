@@ -6,6 +6,8 @@
 #include "mixer/MixerServerDevices.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdio>
 
 namespace
@@ -265,6 +267,7 @@ bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words)
 
 bool RunTestCommand (juce::StringArray words)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
     auto* mixer = root != nullptr ? dynamic_cast<CMxMixer*> (root->FindChild (kMixer, 0)) : nullptr;
 

@@ -23,12 +23,14 @@ Ntwk_Client::Ntwk_Client (bool identifyOnConnect, bool keepAlive, bool bigEndian
 
 void Ntwk_Client::startBrowsing (const juce::String& serviceType)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     browser = Ntwk_ZeroConfig::createBrowser (serviceType, *this);
     browser->startSearch();
 }
 
 void Ntwk_Client::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto all = std::move (sockets);
     sockets.clear();
 
@@ -113,6 +115,7 @@ void Ntwk_Client::handleRemoved (const Ntwk_ServerInfo& record)
 //==============================================================================
 bool Ntwk_Client::connectSocket (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& record = socket.getServerInfo();
     const int timeout = Ntwk_Timing::get().connectTimeoutMs;
     socket.setBigEndian (isBigEndian());
@@ -129,6 +132,7 @@ bool Ntwk_Client::connectSocket (Ntwk_Socket& socket)
 
 void Ntwk_Client::identify (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_Command_Update announcement ("networkID", Ntwk_GetNetworkID());
     Ntwk_Command_Get askNetworkID ("networkID");
     Ntwk_Command_Get askProcessID ("processID");
@@ -139,6 +143,7 @@ void Ntwk_Client::identify (Ntwk_Socket& socket)
 
 std::vector<Ntwk_Socket*> Ntwk_Client::getSockets() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<Ntwk_Socket*> result;
 
     for (const auto& entry : sockets)
@@ -149,17 +154,20 @@ std::vector<Ntwk_Socket*> Ntwk_Client::getSockets() const
 
 Ntwk_Socket* Ntwk_Client::getSocket (const juce::String& serviceName) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = sockets.find (serviceName);
     return found != sockets.end() ? found->second.get() : nullptr;
 }
 
 void Ntwk_Client::connectionMade (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (shouldIdentify)
         identify (socket);
 }
 
 void Ntwk_Client::connectionLost (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::ignoreUnused (socket);
 }

@@ -1,5 +1,7 @@
 #include "VexaHost.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -22,6 +24,7 @@ int VexaHost::getEditKnobMode()
 
 VexaHostTimeInfo& VexaHost::getSharedTimeInfo()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     static VexaHostTimeInfo timeInfo;
     return timeInfo;
 }
