@@ -2,6 +2,7 @@
 #include "model/CMxValueBuffer.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -47,6 +48,7 @@ int countingListener (int, const void* value, void* userData, DMixer::CMxObject*
 // The hot path of a fader move: clamp, unchanged test, store, three listeners told, then one read back.
 static void setAndGetFloatWithThreeListeners (benchmark::State& state)
 {
+    const juce::ScopedJuceInitialiser_GUI juce; // the model runs on the message thread
     FaderObject object;
     float sums[3] = {};
 
@@ -70,6 +72,7 @@ BENCHMARK (setAndGetFloatWithThreeListeners);
 // The same set when the value does not change: it ends at the unchanged test.
 static void setUnchangedFloat (benchmark::State& state)
 {
+    const juce::ScopedJuceInitialiser_GUI juce;
     FaderObject object;
     float sum = 0.0f;
     object.AddPropertyChangeCallback (kPropFaderLevel, &countingListener, &sum, nullptr);

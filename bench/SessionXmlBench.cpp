@@ -10,6 +10,7 @@
 #include "platform/memory/HeapRetention.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <cstring>
@@ -127,6 +128,7 @@ struct SessionBench
         return MixerServer::CreateSessionDocument (MixerServer::GetRoot())->toString (format);
     }
 
+    const juce::ScopedJuceInitialiser_GUI juce; // the model runs on the message thread
     juce::String text;
     std::unique_ptr<CMxObjectFactory> previousFactory;
 };

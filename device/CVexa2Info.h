@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 
 class Vexa2Driver;
 
@@ -170,6 +171,10 @@ private:
 
     /** Reads a device record into a zeroed buffer; answers the driver's result. */
     std::int32_t readDeviceRecord (std::uint32_t device, std::uint8_t* record);
+
+    /** The mean over a device's DSPs of a figure read from each DSP record (one that cannot be read counts 0);
+        0 when the device record cannot be read or names no DSP. */
+    double averageOverDsps (std::uint32_t device, const std::function<double (const std::uint8_t*)>& figure);
 
     std::int32_t referenceCount = 0;
     Vexa2Driver* driver = nullptr;

@@ -5,6 +5,8 @@
 #include "sdk/tcat/host/pal/exception.h"
 #include "sdk/tcat/host/pal/lock.h"
 
+#include <juce_events/juce_events.h>
+
 #include <iostream>
 
 namespace
@@ -17,6 +19,7 @@ void traceError (const char* method, const tcat::exception::base& error)
 
 VexaTCATPALBus::VexaTCATPALBus()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Make the broadcaster's weak reference now, on this thread, rather than first on the notification thread.
     const juce::WeakReference<juce::ActionBroadcaster> primed (this);
     device.addActionListener (this);
@@ -38,6 +41,7 @@ VexaTCATPALBus::~VexaTCATPALBus()
 
 void VexaTCATPALBus::SetSystem (const tcat::dice::reference<TCATPALSystem>& newSystem)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     system = newSystem;
 }
@@ -45,6 +49,7 @@ void VexaTCATPALBus::SetSystem (const tcat::dice::reference<TCATPALSystem>& newS
 //==============================================================================
 juce::String VexaTCATPALBus::GetDeviceNickname (std::uint64_t guid) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     const auto position = FindDevice (guid);
 
@@ -66,6 +71,7 @@ juce::String VexaTCATPALBus::GetDeviceNickname (std::uint64_t guid) const
 
 void VexaTCATPALBus::SetDeviceNickname (std::uint64_t guid, const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     const auto position = FindDevice (guid);
 
@@ -94,6 +100,7 @@ void VexaTCATPALBus::SetDeviceNickname (std::uint64_t guid, const juce::String& 
 
 bool VexaTCATPALBus::HasDevices() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     const auto bus = attached_bus();
     return bus != nullptr && ! bus->devices().empty();
@@ -101,12 +108,14 @@ bool VexaTCATPALBus::HasDevices() const
 
 std::int32_t VexaTCATPALBus::GetClockCode() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     return clockCode;
 }
 
 bool VexaTCATPALBus::IsRateReadOnly() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     const auto bus = attached_bus();
     return bus != nullptr && bus->rate_readonly();
@@ -114,6 +123,7 @@ bool VexaTCATPALBus::IsRateReadOnly() const
 
 void VexaTCATPALBus::ClearErrorCounters()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
     errorCounters.fill (0);
 
@@ -132,6 +142,7 @@ void VexaTCATPALBus::ClearErrorCounters()
 
 std::int32_t VexaTCATPALBus::GetErrorCounter (int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
 
     if (! juce::isPositiveAndBelow (index, numErrorCounters) || ! HasDevices())
@@ -155,6 +166,7 @@ std::int32_t VexaTCATPALBus::GetErrorCounter (int index)
 //==============================================================================
 void VexaTCATPALBus::actionListenerCallback (const juce::String& message)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
 
     if (message != "TCATPALSystem-update_buslist")

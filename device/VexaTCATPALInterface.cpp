@@ -3,16 +3,20 @@
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/pal/exception.h"
 
+#include <juce_events/juce_events.h>
+
 VexaTCATPALInterface::VexaTCATPALInterface() = default;
 
 VexaTCATPALInterface::~VexaTCATPALInterface()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (system != nullptr)
         system->close();
 }
 
 bool VexaTCATPALInterface::Open()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (system != nullptr)
         return true;
 

@@ -25,6 +25,8 @@
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
 
+#include <juce_events/juce_events.h>
+
 #include <vector>
 
 namespace
@@ -148,6 +150,7 @@ void MixerServer::SetPipeServerFactory (PipeServerFactory factory)
 
 void MixerServer::Start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& server = state();
 
     if (server.running)
@@ -208,6 +211,7 @@ void MixerServer::Start()
 
 void MixerServer::Stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& server = state();
 
     if (! server.running)
@@ -249,6 +253,7 @@ MixerServerUpdateTimer* MixerServer::GetUpdateTimer()
 
 void MixerServer::SetUndoManager (juce::UndoManager* undoManager)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     state().undoManager = undoManager;
 }
 
@@ -260,6 +265,7 @@ juce::UndoManager* MixerServer::GetUndoManager()
 //==============================================================================
 void MixerServer::Sleep()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& server = state();
 
     if (GetRoot() == nullptr)
@@ -281,6 +287,7 @@ void MixerServer::Sleep()
 
 void MixerServer::Wake()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& server = state();
 
     if (GetRoot() == nullptr)
@@ -309,6 +316,7 @@ void MixerServer::Wake()
 //==============================================================================
 void MixerServer::ShowConnectingToHardware (bool pauseTimers)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const StPauseMixerServerTimer pause (pauseTimers);
     const auto wait = juce::jlimit (0, kLongestConnectingWait, settings().GetMsecToWaitOnHWConnect());
     ConnectingToHardwareMessage message (wait);
@@ -317,6 +325,7 @@ void MixerServer::ShowConnectingToHardware (bool pauseTimers)
 
 void MixerServer::EnterMixdownMode()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& prompts = PromptService::get();
 
     if (! prompts.askOkCancel (PromptService::Icon::warning, "Korvala - Enter Mixdown Mode",
@@ -342,6 +351,7 @@ void MixerServer::EnterMixdownMode()
 
 void MixerServer::TwiddlePlugins()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     PromptService::get().showMessage (
         PromptService::Icon::info, "Korvala - Twiddle Plugins",
         "This will suspend and then immediately resume all currently running plugins in the Korvala (including input "

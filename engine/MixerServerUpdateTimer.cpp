@@ -6,8 +6,11 @@
 #include "model/GlobalSettings.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 MixerServerUpdateTimer::MixerServerUpdateTimer()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     startTimers();
 }
 
@@ -18,12 +21,14 @@ MixerServerUpdateTimer::~MixerServerUpdateTimer()
 
 void MixerServerUpdateTimer::startTimers()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     fastTicker.start (20);
     slowTicker.start (1000);
 }
 
 void MixerServerUpdateTimer::stopTimers()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     fastTicker.stop();
     slowTicker.stop();
 }
@@ -35,6 +40,7 @@ bool MixerServerUpdateTimer::areTimersRunning() const
 
 void MixerServerUpdateTimer::timerCallback (int timerId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr || PromptService::isShowingPrompt())

@@ -12,6 +12,8 @@
 #include "model/MixerSessionXml.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <deque>
 #include <vector>
 
@@ -187,6 +189,7 @@ void endLoadRunning()
 //==============================================================================
 int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hardwareId, bool add)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // A load arriving while a prompt waits for the user runs after it, not half-way through the work that asked.
     if (PromptService::isShowingPrompt())
     {
@@ -261,6 +264,7 @@ int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hard
 
 CMxBase* MixerServer::LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto text = MixerFactory::GetInstance().GetDefaultSession (mixerTypeId);
 
     if (LoadSessionText (text, hardwareId, add) != kMxSuccess)
@@ -303,6 +307,7 @@ void MixerServer::CollectMixers (std::set<std::pair<int, uint64_t>>& mixers, int
 
 void MixerServer::NewSession (int mixerTypeId, uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::set<std::pair<int, uint64_t>> previous;
 
     if (mixerTypeId == -1)
@@ -330,6 +335,7 @@ void MixerServer::NewSession (int mixerTypeId, uint64_t hardwareId)
 
 void MixerServer::AddMixer (int mixerTypeId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     setMixerState (kMixerStateLoading);
     LoadDefaultSessionForType (mixerTypeId, kAnyHardwareId, true);
 
@@ -339,6 +345,7 @@ void MixerServer::AddMixer (int mixerTypeId)
 
 void MixerServer::RemoveMixer (CMxBase* mixer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (mixer == nullptr || root == nullptr)
@@ -408,6 +415,7 @@ bool MixerServer::XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase
 //==============================================================================
 void MixerServer::BeginReloadCapture (CMxBase* root)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& reload = reloadState();
 
     if (reload.depth != 1)
@@ -431,6 +439,7 @@ void MixerServer::BeginReloadCapture (CMxBase* root)
 
 void MixerServer::EndReload()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& reload = reloadState();
 
     if (reload.depth <= 0)
@@ -480,6 +489,7 @@ bool MixerServer::IsSessionLoaded()
 
 void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr || mixer == nullptr || root->NumChildrenOfType (kMixer) != 2
@@ -511,6 +521,7 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 //==============================================================================
 bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (work == nullptr)
         return false;
 

@@ -11,6 +11,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -61,6 +63,7 @@ bool isUsableCopyPath (const juce::String& path)
 //==============================================================================
 SessionFileManager::SessionFileManager()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     MixerServer::SetIsolateStateQuery ([this] { return isolateState; });
 }
 
@@ -71,6 +74,7 @@ SessionFileManager::~SessionFileManager()
 
 SessionFileManager* SessionFileManager::GetApplicationManager()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<SessionFileManager*> (ApplicationServices::get().getSessionFileManager());
 }
 
@@ -86,12 +90,14 @@ juce::File SessionFileManager::GetModifiedFolder()
 
 juce::File SessionFileManager::GetModifiedSessionFile()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto name = sessionFile != juce::File() ? sessionFile.getFileNameWithoutExtension() : "newSession";
     return GetModifiedFolder().getChildFile (name + extension);
 }
 
 void SessionFileManager::SetSessionFile (const juce::File& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     sessionFile = file;
     setSessionName (file != juce::File() ? file.getFullPathName() : juce::String());
 }
@@ -107,6 +113,7 @@ bool SessionFileManager::AskToSaveIfModified()
 
 int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // A load asked for while a prompt waits for the user (a remote client's, say) must not run inside it.
     if (PromptService::isShowingPrompt() || MixerServer::IsReloading())
     {
@@ -199,6 +206,7 @@ void SessionFileManager::RestoreCopyAttributes (const juce::File& loadedFile, co
 
 bool SessionFileManager::OpenSession()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! AskToSaveIfModified())
         return false;
 
@@ -251,6 +259,7 @@ bool SessionFileManager::WriteDocument (const juce::XmlElement& document, const 
 
 bool SessionFileManager::SaveSessionToFile (const juce::File& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = CreateDocument (false);
 
     if (document == nullptr || file == juce::File() || ! WriteDocument (*document, file))
@@ -263,6 +272,7 @@ bool SessionFileManager::SaveSessionToFile (const juce::File& file)
 
 bool SessionFileManager::SaveSession()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (sessionFile != juce::File())
         return SaveSessionToFile (sessionFile);
 
@@ -271,6 +281,7 @@ bool SessionFileManager::SaveSession()
 
 bool SessionFileManager::SaveSessionAs()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto initialName = sessionFile != juce::File() ? sessionFile.getFileName() : juce::String ("Session");
     auto file = PromptService::get().chooseFileToSave (
         "Save session file as:", Paths::getDefaultSessionsFolder().getChildFile (initialName), filePattern);
@@ -286,6 +297,7 @@ bool SessionFileManager::SaveSessionAs()
 
 bool SessionFileManager::NewSession (int mixerTypeId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! AskToSaveIfModified())
         return false;
 
@@ -296,6 +308,7 @@ bool SessionFileManager::NewSession (int mixerTypeId)
 
 void SessionFileManager::LoadStartupSession()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto file = GetLastUsedSessionFile();
 
     if (file.existsAsFile())
@@ -314,6 +327,7 @@ void SessionFileManager::LoadStartupSession()
 
 bool SessionFileManager::SaveLastUsedSession()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     isolateState = true;
     const auto written = WriteAutoSaveFile (GetLastUsedSessionFile());
     isolateState = false;
@@ -322,6 +336,7 @@ bool SessionFileManager::SaveLastUsedSession()
 
 void SessionFileManager::AutoSave()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto name = sessionFile != juce::File() ? sessionFile.getFileNameWithoutExtension() : "newSession";
 
     if (name != "extAppSyncSession" && ! isSessionDirty())
@@ -334,6 +349,7 @@ void SessionFileManager::AutoSave()
 
 bool SessionFileManager::WriteAutoSaveFile (const juce::File& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = CreateDocument (true);
     return document != nullptr && WriteDocument (*document, file);
 }
@@ -341,6 +357,7 @@ bool SessionFileManager::WriteAutoSaveFile (const juce::File& file)
 //==============================================================================
 juce::Array<juce::File> SessionFileManager::GetModifiedSessions()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto files = GetModifiedFolder().findChildFiles (juce::File::findFiles, false, filePattern);
 
     // Newest first; copies made within the same clock step are ordered by name so each is listed (and purged).
@@ -357,6 +374,7 @@ juce::Array<juce::File> SessionFileManager::GetModifiedSessions()
 
 void SessionFileManager::PurgeModifiedSessions()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto files = GetModifiedSessions();
 
     for (int i = files.size() - 1; i >= kModifiedSessionsKept; --i)

@@ -1,5 +1,7 @@
 #include "mixer/AudioPluginInstanceRegistry.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -47,6 +49,7 @@ AudioPluginInstanceRegistry::Listener::~Listener()
 
 void AudioPluginInstanceRegistry::registerInstance (juce::AudioPluginInstance* instance)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -56,6 +59,7 @@ void AudioPluginInstanceRegistry::registerInstance (juce::AudioPluginInstance* i
 
 void AudioPluginInstanceRegistry::unregisterInstance (juce::AudioPluginInstance* instance)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -65,5 +69,6 @@ void AudioPluginInstanceRegistry::unregisterInstance (juce::AudioPluginInstance*
 
 bool AudioPluginInstanceRegistry::isRegistered (const juce::AudioPluginInstance* instance)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return getState().instances.count (instance) != 0;
 }

@@ -10,6 +10,8 @@
 #include "model/EditModeFlags.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -41,22 +43,8 @@ CMxAuxBus::CMxAuxBus()
     : CMxBase (kAuxBus, "Aux Bus", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
-    const struct
-    {
-        const char* name;
-        int level, peak, clip;
-    } meters[] = { { "Main A", kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip },
-                   { "Main B", kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2 } };
-
-    for (const auto& row : meters)
-    {
-        auto meter = std::make_unique<CMxMeter> (row.name);
-        meter->SetOwner (this, row.level, row.peak, row.clip);
-        meter->SetDecayInterval (16);
-
-        if (AddChild (meter.get()) == kMxSuccess)
-            meter.release();
-    }
+    JUCE_ASSERT_MESSAGE_THREAD
+    CMxMeter::AddTwoMeters (*this);
 }
 
 CMxAuxBus::~CMxAuxBus() = default;
@@ -71,11 +59,6 @@ int CMxAuxBus::GetMixerTypeId()
 {
     auto* mixer = GetMixer();
     return mixer != nullptr ? mixer->GetIntValue (kPropMixerTypeId) : -1;
-}
-
-CMxMeter* CMxAuxBus::GetMeter (int index)
-{
-    return dynamic_cast<CMxMeter*> (FindChild (kMeter, index));
 }
 
 CMxAuxBus::Send* CMxAuxBus::FindSend (int propertyId)
@@ -122,11 +105,7 @@ int CMxAuxBus::GetProperty (int propertyId, void* value)
     }
 
     if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
-    {
-        const auto [index, meterPropertyId] = CMxMeter::GetTwoMeterChannelProperty (propertyId);
-        auto* meter = GetMeter (index);
-        return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
-    }
+        return CMxMeter::GetTwoMeterChannelValue (*this, propertyId, value);
 
     switch (propertyId)
     {
@@ -180,16 +159,11 @@ int CMxAuxBus::GetPropertyDefault (int propertyId, void* value)
 
 int CMxAuxBus::DescribeProperty (int propertyId, char** description)
 {
-    if (propertyId == kPropOutputDestination)
-        if (const auto described = DescribeOutputDestination (description); described != kMxErrNotFound)
-            return described;
-
-    return CMxBase::DescribeProperty (propertyId, description);
-}
-
-int CMxAuxBus::DescribeOutputDestination (char** description)
-{
-    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
+    const auto described =
+        propertyId == kPropOutputDestination
+            ? CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false)
+            : kMxErrNotFound;
+    return described != kMxErrNotFound ? described : CMxBase::DescribeProperty (propertyId, description);
 }
 
 //==============================================================================
@@ -332,12 +306,13 @@ void CMxAuxBus::SetStereo (bool isStereo)
 
 void CMxAuxBus::ClearMeter (int index, int clearPropertyId)
 {
-    if (auto* meter = GetMeter (index))
+    if (auto* meter = CMxMeter::FindMeter (*this, index))
         meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
 }
 
 void CMxAuxBus::ApplyToAllAuxBuses (CMxAuxBus* source, int propertyId, const void* value, uint32_t flags, float change)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = source != nullptr ? source->GetMixer() : nullptr;
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
 
@@ -416,6 +391,7 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
 
 void CMxAuxBus::ApplyAllToHardware()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto propertyId : { kPropHP1Bypass, kPropHP1SendLevel, kPropHP2Bypass, kPropHP2SendLevel, kPropHP3Bypass,
                                    kPropHP3SendLevel, kPropHP4Bypass, kPropHP4SendLevel, kPropOutputDestination,
                                    kPropMixToMono, kPropMute, kPropFaderLevel, kPropEffectInputFaderLevel })
@@ -431,6 +407,7 @@ void CMxAuxBus::Update (int timerId)
 //==============================================================================
 void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (removeChannelPlugin)
     {
         if (GetSlotPlugin (0) != nullptr)
@@ -449,6 +426,7 @@ void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 
 void CMxAuxBus::CreateChannelPlugin()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (channelPluginCreated)
         return;
 
@@ -460,17 +438,14 @@ void CMxAuxBus::CreateChannelPlugin()
 void CMxAuxBus::UpdateMeters (uint32_t now, bool clipLeft, bool clipRight, int32_t peakHoldMs, int32_t clipHoldMs,
                               float leftDb, float rightDb, bool postFader)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (postFader)
     {
         leftDb += faderLevel;
         rightDb += faderLevel;
     }
 
-    if (auto* left = GetMeter (0))
-        left->Update (now, clipLeft, peakHoldMs, clipHoldMs, leftDb);
-
-    if (auto* right = GetMeter (1))
-        right->Update (now, clipRight, peakHoldMs, clipHoldMs, rightDb);
+    CMxMeter::UpdateTwoMeters (*this, now, clipLeft, clipRight, peakHoldMs, clipHoldMs, leftDb, rightDb);
 }
 
 //==============================================================================

@@ -109,12 +109,10 @@ private:
     CMxMixer* GetMixer();
     int GetMixerTypeId();
     bool IsFirstBus() const noexcept { return GetRelativeIndex() == 0; }
-    CMxMeter* GetMeter (int index);
     Send* FindSend (int propertyId);
     void SendDeviceParam (uint32_t firstBusParameter, uint32_t secondBusParameter, uint32_t value);
     void SetPairPartner (int partnerId, float partnerValue);
     int SetOutputDestination (int32_t destination, uint32_t flags);
-    int DescribeOutputDestination (char** description);
     void SetStereo (bool isStereo);
     void ClearMeter (int index, int clearPropertyId);
 

@@ -12,5 +12,6 @@ class CMxConnectFromAesTest : public CMxFactoryTest
 public:
     CMxConnectFromAesTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

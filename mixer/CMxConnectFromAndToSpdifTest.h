@@ -14,4 +14,7 @@ public:
     CMxConnectFromAndToSpdifTest();
 
     int execute (const juce::var& command) override;
+
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

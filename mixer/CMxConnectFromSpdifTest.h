@@ -12,5 +12,6 @@ class CMxConnectFromSpdifTest : public CMxFactoryTest
 public:
     CMxConnectFromSpdifTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

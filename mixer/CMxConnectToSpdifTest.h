@@ -12,5 +12,6 @@ class CMxConnectToSpdifTest : public CMxFactoryTest
 public:
     CMxConnectToSpdifTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

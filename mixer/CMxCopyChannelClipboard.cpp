@@ -2,6 +2,11 @@
 
 JUCE_IMPLEMENT_SINGLETON (CMxCopyChannelClipboard)
 
+CMxCopyChannelClipboard::CMxCopyChannelClipboard()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+}
+
 CMxCopyChannelClipboard::~CMxCopyChannelClipboard()
 {
     clearSingletonInstance();

@@ -14,6 +14,8 @@
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaProgramFile.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdio>
 
 namespace
@@ -30,6 +32,7 @@ juce::String hexUniqueIdOf (juce::AudioPluginInstance& plugin)
 CMxEffect::CMxEffect()
     : CMxBase (kEffect, "Effect", 1)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     SetHasPeriodicWork (false);
     CMxEffectRootRequests::RequestLatencyPassOfRoot();
 }
@@ -44,6 +47,7 @@ CMxEffect::~CMxEffect()
 
 void CMxEffect::CreateInserts (CMxBase* channel)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (channel == nullptr)
         return;
 
@@ -58,6 +62,7 @@ void CMxEffect::CreateInserts (CMxBase* channel)
 
 CMxPluginHelper* CMxEffect::FindHost()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<CMxPluginHelper*> (MixerServer::FindObjectById (GetParentId()));
 }
 
@@ -69,6 +74,7 @@ juce::File CMxEffect::GetPresetsFolder (const juce::String& pluginName)
 //==============================================================================
 void CMxEffect::CreateParameters()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     RemoveAllChildren();
 
     if (plugin == nullptr)
@@ -96,6 +102,7 @@ void CMxEffect::CreateParameters()
 
 int CMxEffect::GetLatency()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr || power == 0)
         return 0;
 
@@ -118,6 +125,7 @@ int CMxEffect::GetLatency()
 //==============================================================================
 void CMxEffect::GetExportedProperties (std::set<int>& propertyIds)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     CMxBase::GetExportedProperties (propertyIds);
 
     for (const auto id : { kPropDirty, kPropPreset, kPropEffectName, kPropEffectInstance, kPropPower, kPropLatency })
@@ -368,6 +376,7 @@ int CMxEffect::DescribeLoadablePlugins (char** description)
 
 int CMxEffect::DescribePresets (char** description)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr || description == nullptr)
         return kMxErrNotFound;
 

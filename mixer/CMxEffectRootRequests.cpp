@@ -3,6 +3,8 @@
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 CMxEffectRootRequests* getRootRequests()
@@ -13,12 +15,14 @@ CMxEffectRootRequests* getRootRequests()
 
 void CMxEffectRootRequests::RequestDelayCompCheckOfRoot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* requests = getRootRequests())
         requests->RequestDelayCompCheck();
 }
 
 void CMxEffectRootRequests::RequestLatencyPassOfRoot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* requests = getRootRequests())
         requests->RequestLatencyPass();
 }

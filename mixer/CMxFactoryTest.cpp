@@ -3,8 +3,9 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPath.h"
 
-CMxFactoryTest::CMxFactoryTest (const juce::String& commandName)
+CMxFactoryTest::CMxFactoryTest (const juce::String& commandName, const juce::Identifier& setting)
     : CMxPostCommand (commandName)
+    , settingName (setting)
 {
 }
 
@@ -14,6 +15,17 @@ void CMxFactoryTest::usage (juce::var& description)
 
     if (auto* object = description.getDynamicObject())
         object->setProperty ("path", "<path>");
+}
+
+int CMxFactoryTest::execute (const juce::var& command)
+{
+    auto* mixer = FindMixer (command);
+    juce::String setting;
+
+    if (mixer == nullptr || ! ReadText (command, settingName, setting))
+        return kFailed;
+
+    return executeOn (*mixer, setting, command);
 }
 
 CMxMixer* CMxFactoryTest::FindMixer (const juce::var& command)

@@ -10,6 +10,8 @@
 #include "model/MixerServerTree.h"
 #include "platform/text/NumberText.h"
 
+#include <juce_events/juce_events.h>
+
 using namespace CMxInputTables;
 using namespace CMxInputEncoding;
 
@@ -33,6 +35,7 @@ CMxInput::CMxInput()
     : CMxBase (kInput, "Input", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     mainPanGains = PanGains (mainPan);
     mainPan2Gains = PanGains (mainPan2);
     aux1PanGains = PanGains (aux1Pan);
@@ -198,6 +201,7 @@ CMxMeter* CMxInput::GetMeter (int index) const
 //==============================================================================
 void CMxInput::OnAdded()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Only now is the mixer type known: a 64-channel MADI unit meters each input in four places.
     const bool madi = GetMixerTypeId() == kMixerTypeM64;
     const int count = madi ? 4 : kNumMeters;
@@ -551,6 +555,7 @@ int CMxInput::DescribeProperty (int propertyId, char** description)
 //==============================================================================
 void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldMs, int32_t clipHoldMs)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = GetMixer();
 
     if (mixer == nullptr)
@@ -581,6 +586,7 @@ void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldM
 
 void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, int32_t peakHoldMs, int32_t clipHoldMs)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = GetMixer();
 
     if (mixer == nullptr)

@@ -6,6 +6,8 @@
 #include "mixer/CMxSaveAsPreset.h"
 #include "platform/text/BoundedDocument.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -24,6 +26,7 @@ const juce::XmlElement* findChildNamed (const juce::XmlElement& element, const j
 
 int CMxInput::DescribeChannelStrips (char** description)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto folder = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
     const auto prefix = folder.getFullPathName() + "/";
 
@@ -53,6 +56,7 @@ int CMxInput::DescribeChannelStrips (char** description)
 
 int CMxInput::LoadChannelStrip (const juce::String& presetName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // The empty name (what sessions hold for every input) and names that would leave the folder name no file.
     const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
 

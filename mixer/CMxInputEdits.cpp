@@ -12,6 +12,8 @@
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstring>
 
 using namespace CMxInputTables;
@@ -465,6 +467,7 @@ void CMxInput::ClearMeters (int clearPropertyId)
 void CMxInput::ApplyToAllInputs (int propertyId, const void* value, uint32_t flags,
                                  const std::function<bool (CMxInput&)>& filter, float change)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
 
     if (info == nullptr)

@@ -10,6 +10,8 @@
 #include "model/CMxValueBuffer.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstring>
 
 using namespace CMxInputTables;
@@ -85,6 +87,7 @@ void CMxInput::SendToChannels (uint32_t parameter, uint32_t value)
 
 int CMxInput::SendBusGains (int bus, std::pair<float, float> pan, bool secondChannel, float busGain)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto left = pan.first * busGain;
     auto right = pan.second * busGain;
 
@@ -164,6 +167,7 @@ void CMxInput::SendPostFaderAuxSends()
 
 int CMxInput::SetSoloMuted (bool soloActive)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     soloMuted = soloActive && solo == 0;
 
     if (! IsOnline() || (stereo != 0 && (hardwareInput & 1) != 0))
@@ -188,6 +192,7 @@ int CMxInput::SetSoloMuted (bool soloActive)
 
 void CMxInput::ClearDirectOutput()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     SendChannelParam ((uint32_t) hardwareInput, kDirectOutputParameter, DirectOutputWord (0xFF, -1, true, false));
     directOutputSlot = kNoDirectOutputSlot;
 }
@@ -517,6 +522,7 @@ void CMxInput::ApplyPreampControls (int propertyId)
 
 void CMxInput::ApplyAllToHardware()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ApplyToHardware (kPropLowCut);
     ApplyToHardware (kPropIOType);
 

@@ -10,6 +10,8 @@
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,6 +64,7 @@ void CMxInput::Wait (int milliseconds)
 //==============================================================================
 void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (resetInProgress)
         return;
 
@@ -239,6 +242,7 @@ void CMxInput::NotifyCustomPreampState()
 
 void CMxInput::ApplyPendingPreampPower()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! pendingPreampPowerSet)
         return;
 
@@ -248,6 +252,7 @@ void CMxInput::ApplyPendingPreampPower()
 
 void CMxInput::ApplyPendingGainRestore()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! pendingGainRestore)
         return;
 
@@ -258,6 +263,7 @@ void CMxInput::ApplyPendingGainRestore()
 //==============================================================================
 void CMxInput::ClearPlugins (bool removeChannelPlugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (removeChannelPlugin && GetSlotPlugin (0) != nullptr)
     {
         auto previous = ClearSlot (0, true, channelPluginKind == kCustomPreampPlugin);
@@ -296,6 +302,7 @@ void CMxInput::ClearPlugins (bool removeChannelPlugin)
 
 bool CMxInput::CheckDelayCompExceeded()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsDelayCompExceeded())
         return false;
 
@@ -308,6 +315,7 @@ bool CMxInput::CheckDelayCompExceeded()
 
 int CMxInput::GetInsertLatency()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     int total = 0;
 
     for (int k = 0, n = NumChildrenOfType (kEffect); k < n; ++k)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -79,6 +80,48 @@ std::pair<int, int> CMxMeter::GetTwoMeterChannelProperty (int propertyId) noexce
         case kPropMeterClip2: return { 1, kPropMeterClip };
         default: return { 0, propertyId };
     }
+}
+
+void CMxMeter::AddTwoMeters (CMxBase& channel)
+{
+    const struct
+    {
+        const char* name;
+        int level, peak, clip;
+    } meters[] = { { "Main A", kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip },
+                   { "Main B", kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2 } };
+
+    for (const auto& row : meters)
+    {
+        auto meter = std::make_unique<CMxMeter> (row.name);
+        meter->SetOwner (&channel, row.level, row.peak, row.clip);
+        meter->SetDecayInterval (16);
+
+        if (channel.AddChild (meter.get()) == kMxSuccess)
+            meter.release();
+    }
+}
+
+CMxMeter* CMxMeter::FindMeter (CMxBase& channel, int index)
+{
+    return dynamic_cast<CMxMeter*> (channel.FindChild (kMeter, index));
+}
+
+int CMxMeter::GetTwoMeterChannelValue (CMxBase& channel, int propertyId, void* value)
+{
+    const auto [index, meterPropertyId] = GetTwoMeterChannelProperty (propertyId);
+    auto* meter = FindMeter (channel, index);
+    return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
+}
+
+void CMxMeter::UpdateTwoMeters (CMxBase& channel, uint32_t now, bool clipA, bool clipB, int32_t peakHoldMs,
+                                int32_t clipHoldMs, float levelADb, float levelBDb)
+{
+    if (auto* meterA = FindMeter (channel, 0))
+        meterA->Update (now, clipA, peakHoldMs, clipHoldMs, levelADb);
+
+    if (auto* meterB = FindMeter (channel, 1))
+        meterB->Update (now, clipB, peakHoldMs, clipHoldMs, levelBDb);
 }
 
 void CMxMeter::SetOwner (CMxBase* newOwner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept

@@ -29,6 +29,20 @@ public:
         meter's own property id. */
     static std::pair<int, int> GetTwoMeterChannelProperty (int propertyId) noexcept;
 
+    /** Gives a two-meter channel its meters "Main A" and "Main B" as children, each repeating its values on the
+        channel's own meter properties, with the channels' 16 ms decay step. */
+    static void AddTwoMeters (CMxBase& channel);
+
+    /** The meter of a channel at an index among its meters; null when none. */
+    static CMxMeter* FindMeter (CMxBase& channel, int index);
+
+    /** Reads a two-meter channel property from the meter it belongs to; kMxErrProperty without that meter. */
+    static int GetTwoMeterChannelValue (CMxBase& channel, int propertyId, void* value);
+
+    /** Updates both meters of a two-meter channel (see Update), each with its own clip and level. */
+    static void UpdateTwoMeters (CMxBase& channel, uint32_t now, bool clipA, bool clipB, int32_t peakHoldMs,
+                                 int32_t clipHoldMs, float levelADb, float levelBDb);
+
     /** Sets the channel the announcements are repeated on, with its level, peak and clip property ids. */
     void SetOwner (CMxBase* owner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept;
 

@@ -13,6 +13,8 @@
 #include "model/MixerFactory.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 constexpr int kDestinationLimit = 8;
@@ -54,6 +56,7 @@ void clearInputDirectOutput (CMxBase* input)
 CMxMixer::CMxMixer()
     : CMxBase (kMixer, "Mixer", 1)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 CMxMixer::~CMxMixer() = default;
@@ -71,12 +74,14 @@ int32_t CMxMixer::SendDeviceParam (uint32_t parameter, uint32_t value)
 
 void CMxMixer::SetDestinationNamer (DestinationNamer namer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     destinationNamer() = std::move (namer);
 }
 
 //==============================================================================
 void CMxMixer::ApplyAllToHardware()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* root = GetRoot())
         root->ApplySettingsToMixer (hardwareId);
 
@@ -128,6 +133,7 @@ void CMxMixer::SetOnline (bool isOnline)
 
 void CMxMixer::OnUnitOnline()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsOnline())
         return;
 
@@ -182,6 +188,7 @@ int32_t CMxMixer::GetCascadeCode (int mixerCount, int position)
 
 void CMxMixer::ApplyUnitConfig()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (! IsOnline() || root == nullptr)
@@ -220,6 +227,7 @@ void CMxMixer::ApplyUnitConfig()
 
 void CMxMixer::ApplyMultiUnitConfig()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr || root->GetMixerCount() == 0)
@@ -256,6 +264,7 @@ void CMxMixer::ApplyMultiUnitConfig()
 //==============================================================================
 GlobalSettings::UnitSet CMxMixer::GetUnitIds()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     GlobalSettings::UnitSet ids;
 
     if (mixerTypeId == kMixerTypeM64)
@@ -276,6 +285,7 @@ GlobalSettings::UnitSet CMxMixer::GetUnitIds()
 
 int32_t CMxMixer::GetMultiUnitOrder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (StMultiUnitOrder::IsPassOpen())
         return cachedMultiUnitOrder;
 
@@ -287,6 +297,7 @@ int32_t CMxMixer::GetMultiUnitOrder()
 
 void CMxMixer::SetMultiUnitOrder (int32_t position)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
     auto* root = GetRoot();
 
@@ -339,12 +350,14 @@ std::vector<CMxPluginHelper*> CMxMixer::GetChannelChains()
 
 void CMxMixer::SuspendPlugins()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
         chain->Stop();
 }
 
 void CMxMixer::ResumePlugins()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
         chain->Rebuild();
 
@@ -357,6 +370,7 @@ void CMxMixer::ResumePlugins()
 
 void CMxMixer::ClearPlugins (bool channelPlugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Each chain holds back its notices while it is emptied and then sends one.
     auto clearQuietly = [channelPlugin] (CMxBase* channel, auto&& clear)
     {
@@ -394,6 +408,7 @@ void CMxMixer::ClearPlugins (bool channelPlugin)
 
 void CMxMixer::SetTempo (float tempo)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
     {
         chain->SetTempo (tempo);
@@ -403,12 +418,14 @@ void CMxMixer::SetTempo (float tempo)
 
 void CMxMixer::SetChannelSampleRate (int32_t rate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
         chain->SetSampleRate ((double) rate);
 }
 
 bool CMxMixer::CheckDelayCompExceeded()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
         if (auto* input = GetInput (i); input != nullptr && input->CheckDelayCompExceeded())
             return true;
@@ -419,6 +436,7 @@ bool CMxMixer::CheckDelayCompExceeded()
 //==============================================================================
 void CMxMixer::UpdateSoloState (CMxBase* input)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr)
@@ -471,6 +489,7 @@ void CMxMixer::UpdateSoloState (CMxBase* input)
 
 void CMxMixer::ClearOrRestoreSolos (bool anySoloed)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! anySoloed)
     {
         for (auto* input : rememberedSolos)
@@ -575,6 +594,7 @@ int CMxMixer::DescribeOutputDestinationsOf (CMxMixer* mixer, char** description,
 
 int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, bool stereo, bool limit)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::Array<juce::var> values;
 
     for (const auto code : destinationTable)
@@ -608,6 +628,7 @@ int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, b
 
 int CMxMixer::AllocDirectOutputSlot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0; i < 8; ++i)
     {
         if (directOutputSlots[i] == 0)
@@ -622,6 +643,7 @@ int CMxMixer::AllocDirectOutputSlot()
 
 void CMxMixer::FreeDirectOutputSlot (int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (index >= 0 && index < 8)
         directOutputSlots[index] = 0;
 }

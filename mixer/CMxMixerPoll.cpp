@@ -12,6 +12,8 @@
 #include "mixer/MixerClock.h"
 #include "mixer/MixerServerDevices.h"
 
+#include <juce_events/juce_events.h>
+
 #include <array>
 #include <cmath>
 
@@ -395,6 +397,7 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
 //==============================================================================
 void CMxMixer::UpdateMeters (const uint32_t* block)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = MixerClock::GetTickMilliseconds();
     auto* root = GetRoot();
     const auto peakHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropPeakHold) : 0);

@@ -9,6 +9,8 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 #include <map>
 
 namespace
@@ -63,25 +65,11 @@ const float CMxOutput::MonitorLevelTable[kMonitorLevelSteps] = {
 CMxOutput::CMxOutput()
     : CMxBase (kOutput, "Output", 1)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Outputs have no periodic work; their meters are fed by the mixer's poll.
     SetHasPeriodicWork (false);
 
-    const struct
-    {
-        const char* name;
-        int level, peak, clip;
-    } meters[] = { { "Main A", kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip },
-                   { "Main B", kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2 } };
-
-    for (const auto& row : meters)
-    {
-        auto meter = std::make_unique<CMxMeter> (row.name);
-        meter->SetOwner (this, row.level, row.peak, row.clip);
-        meter->SetDecayInterval (16);
-
-        if (AddChild (meter.get()) == kMxSuccess)
-            meter.release();
-    }
+    CMxMeter::AddTwoMeters (*this);
 
     monitorPosition = MonitorLevelToPosition ((float) storedMonitorLevel());
 }
@@ -106,6 +94,7 @@ float CMxOutput::MonitorLevelToPosition (float levelDb)
 
 bool CMxOutput::HasReferenceLevel()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto mixerType = GetMixerTypeId();
 
     if (mixerType == kMixerTypeM64)
@@ -122,6 +111,7 @@ bool CMxOutput::HasReferenceLevel()
 
 CMxOutput* CMxOutput::FindStereoPartner (bool& isRight)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     isRight = (synchOut & 1) != 0;
     auto* mixer = GetMixer();
 
@@ -138,6 +128,7 @@ CMxOutput* CMxOutput::FindStereoPartner (bool& isRight)
 
 bool CMxOutput::ControlsMonitorSettings()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = GetMixer();
     auto* root = mixer != nullptr ? FindAncestorOfType (mixer, kRoot) : nullptr;
 
@@ -149,6 +140,7 @@ bool CMxOutput::ControlsMonitorSettings()
 
 void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr || value == nullptr)
@@ -168,11 +160,8 @@ void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const v
 void CMxOutput::UpdateMeters (uint32_t now, bool clipA, bool clipB, int32_t peakHoldMs, int32_t clipHoldMs,
                               float levelADb, float levelBDb)
 {
-    if (auto* meterA = GetMeter (0))
-        meterA->Update (now, clipA, peakHoldMs, clipHoldMs, levelADb);
-
-    if (auto* meterB = GetMeter (1))
-        meterB->Update (now, clipB, peakHoldMs, clipHoldMs, levelBDb);
+    JUCE_ASSERT_MESSAGE_THREAD
+    CMxMeter::UpdateTwoMeters (*this, now, clipA, clipB, peakHoldMs, clipHoldMs, levelADb, levelBDb);
 }
 
 //==============================================================================
@@ -185,11 +174,6 @@ int CMxOutput::GetMixerTypeId()
 {
     auto* mixer = GetMixer();
     return mixer != nullptr ? mixer->GetIntValue (kPropMixerTypeId) : -1;
-}
-
-CMxMeter* CMxOutput::GetMeter (int index)
-{
-    return dynamic_cast<CMxMeter*> (FindChild (kMeter, index));
 }
 
 void CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
@@ -205,11 +189,7 @@ void CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
 int CMxOutput::GetProperty (int propertyId, void* value)
 {
     if (CMxMeter::IsTwoMeterChannelProperty (propertyId))
-    {
-        const auto [index, meterPropertyId] = CMxMeter::GetTwoMeterChannelProperty (propertyId);
-        auto* meter = GetMeter (index);
-        return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
-    }
+        return CMxMeter::GetTwoMeterChannelValue (*this, propertyId, value);
 
     switch (propertyId)
     {
@@ -294,7 +274,7 @@ int CMxOutput::GetPropertyDefault (int propertyId, void* value)
             if (! IsCueOrMonitor())
                 break;
 
-            CMxValueBuffer::PutInt (value, ioType == kHeadphoneIOType ? 2 : 0);
+            CMxValueBuffer::PutInt (value, ioType == kHeadphoneIOType ? kMixInCueMix : kMixInMonitorMix);
             return kMxSuccess;
 
         case kPropCRMonitorLevel:
@@ -313,16 +293,11 @@ int CMxOutput::GetPropertyDefault (int propertyId, void* value)
 
 int CMxOutput::DescribeProperty (int propertyId, char** description)
 {
-    if (propertyId == kPropOutputDestination)
-        if (const auto described = DescribeOutputDestination (description); described != kMxErrNotFound)
-            return described;
-
-    return CMxBase::DescribeProperty (propertyId, description);
-}
-
-int CMxOutput::DescribeOutputDestination (char** description)
-{
-    return CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false);
+    const auto described =
+        propertyId == kPropOutputDestination
+            ? CMxMixer::DescribeOutputDestinationsOf (GetMixer(), description, outputDestination, stereo != 0, false)
+            : kMxErrNotFound;
+    return described != kMxErrNotFound ? described : CMxBase::DescribeProperty (propertyId, description);
 }
 
 //==============================================================================
@@ -415,7 +390,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
     if (ioType == kHeadphoneIOType)
     {
         // A cue output taking the main mix (0) gives its own code to the monitor output, which may not use it.
-        if (source == 0)
+        if (source == kMixInMonitorMix)
         {
             const int code = synchOut == 2 ? 1 : synchOut == 4 ? 2 : synchOut == 24 ? 3 : 4;
 
@@ -425,7 +400,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
                     return kMxErrNotFound;
         }
 
-        mixInSource = source == 1 ? 2 : source;
+        mixInSource = source == 1 ? kMixInCueMix : source;
 
         if ((flags & EditModeFlags::kApplyToAll) != 0)
         {
@@ -446,7 +421,7 @@ int CMxOutput::SetMixInSource (int32_t source, uint32_t flags)
             if (auto* output = mixer->FindChild (kOutput, i);
                 output->GetIntValue (kPropIOType) == kHeadphoneIOType
                 && output->GetIntValue (kPropSynchOut) == cueIndex[source - 1]
-                && output->GetIntValue (kPropMixInSource) == 0)
+                && output->GetIntValue (kPropMixInSource) == kMixInMonitorMix)
                 return kMxErrNotFound;
     }
 
@@ -524,7 +499,7 @@ int CMxOutput::SetMonitorPosition (float position)
 
 void CMxOutput::ClearMeter (int index, int clearPropertyId)
 {
-    if (auto* meter = GetMeter (index))
+    if (auto* meter = CMxMeter::FindMeter (*this, index))
         meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
 }
 
@@ -588,6 +563,7 @@ int CMxOutput::ApplyToHardware (int propertyId)
 
 void CMxOutput::ApplyAllToHardware()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto propertyId : { kPropMixInSource, kPropCRMonitorLevel, kPropMixToMono, kPropMute, kPropCRToSPDIF,
                                    kPropPad, kPropOutputDestination })
         ApplyToHardware (propertyId);

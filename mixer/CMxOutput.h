@@ -81,7 +81,6 @@ private:
     CMxMixer* GetMixer();
     int GetMixerTypeId();
     bool IsCueOrMonitor() const noexcept { return ioType == kHeadphoneIOType || ioType == kMonitorIOType; }
-    CMxMeter* GetMeter (int index);
     void SendDeviceParam (uint32_t parameter, uint32_t value);
     int SetPad (bool padOn);
     int SetMixInSource (int32_t source, uint32_t flags);
@@ -89,7 +88,6 @@ private:
     int SetMonitorLevel (float levelDb);
     int SetMonitorPosition (float position);
     void ClearMeter (int index, int clearPropertyId);
-    int DescribeOutputDestination (char** description);
 
     int32_t ioType = kLineIOType;
     int32_t stereo = 0;

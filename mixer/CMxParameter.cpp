@@ -2,6 +2,8 @@
 
 #include "model/CMxValueBuffer.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdio>
 
 CMxParameter::CMxParameter (juce::AudioPluginInstance* pluginInstance, const juce::String& parameterName, int index,
@@ -11,6 +13,7 @@ CMxParameter::CMxParameter (juce::AudioPluginInstance* pluginInstance, const juc
     , descriptor (parameterDescriptor)
     , parameterIndex (index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     SetHasPeriodicWork (false);
 }
 
@@ -57,6 +60,7 @@ void CMxParameter::WriteNormalizedValue (float normalized)
 
 void CMxParameter::Refresh()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto text = GetValueText();
     const auto normalized = GetNormalizedValue();
     std::printf ("\"%s\" - Value(%s) Norm(%f)\n", GetName().toRawUTF8(), text.toRawUTF8(), (double) normalized);
@@ -73,12 +77,14 @@ void CMxParameter::Refresh()
 
 void CMxParameter::RefreshFromPlugin()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! writing)
         Refresh();
 }
 
 std::unique_ptr<juce::XmlElement> CMxParameter::SaveToXml()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include "model/MixerServerTree.h"
 #include "platform/plugins/VexaPluginInstance.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstring>
 
 namespace
@@ -60,6 +62,7 @@ CMxPluginHelper::CMxPluginHelper (int numSlots)
     , slotCount (juce::jmax (0, numSlots))
     , slots ((size_t) slotCount)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     graph.addNode (kInputNodeId, nullptr);
     graph.addNode (kOutputNodeId, nullptr);
     Rebuild();
@@ -88,6 +91,7 @@ CMxPluginHelper::~CMxPluginHelper()
 //==============================================================================
 void CMxPluginHelper::Stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (StPluginHelperBatch::DeferStop (this))
         return;
 
@@ -102,6 +106,7 @@ void CMxPluginHelper::Stop()
 
 void CMxPluginHelper::Rebuild()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (StPluginHelperBatch::DeferRebuild (this))
         return;
 
@@ -169,6 +174,7 @@ std::unique_ptr<juce::AudioPluginInstance>
     CMxPluginHelper::SetSlotPlugin (std::unique_ptr<juce::AudioPluginInstance> plugin, int slot, bool restart,
                                     bool keepOld)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot))
     {
         MixerPluginManager::DeleteInstance (std::move (plugin));
@@ -216,11 +222,13 @@ std::unique_ptr<juce::AudioPluginInstance>
 
 std::unique_ptr<juce::AudioPluginInstance> CMxPluginHelper::ClearSlot (int slot, bool restart, bool keepOld)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return SetSlotPlugin (nullptr, slot, restart, keepOld);
 }
 
 void CMxPluginHelper::ClearAllSlots()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Stop();
 
     for (int slot = 0; slot < (int) slots.size(); ++slot)
@@ -231,6 +239,7 @@ void CMxPluginHelper::ClearAllSlots()
 
 void CMxPluginHelper::EnableSlot (int slot)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot) || slots[(size_t) slot].plugin == nullptr || slots[(size_t) slot].nodeId != 0)
         return;
 
@@ -243,6 +252,7 @@ void CMxPluginHelper::EnableSlot (int slot)
 
 void CMxPluginHelper::DisableSlot (int slot)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot) || slots[(size_t) slot].plugin == nullptr)
         return;
 
@@ -258,6 +268,7 @@ void CMxPluginHelper::DisableSlot (int slot)
 
 void CMxPluginHelper::SetDelayCompGroup (int group, bool rebuild)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (group == delayCompGroup)
         return;
 
@@ -270,6 +281,7 @@ void CMxPluginHelper::SetDelayCompGroup (int group, bool rebuild)
 
 void CMxPluginHelper::ProcessPlugins()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! running)
         return;
 
@@ -280,6 +292,7 @@ void CMxPluginHelper::ProcessPlugins()
 
 void CMxPluginHelper::SendTempo()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& slot : slots)
     {
         if (auto* plugin = VexaPluginInstance::from (slot.plugin.get()))
@@ -296,6 +309,7 @@ void CMxPluginHelper::SendTempo()
 
 bool CMxPluginHelper::QuerySlotPlugin (int slot)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot))
         return false;
 
@@ -310,6 +324,7 @@ bool CMxPluginHelper::QuerySlotPlugin (int slot)
 
 bool CMxPluginHelper::IsDelayCompExceeded()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* plugin = VexaPluginInstance::from (GetSlotPlugin (0));
 
     if (plugin == nullptr)
@@ -391,6 +406,7 @@ juce::pointer_sized_int CMxPluginHelper::getNeighbourInfo (juce::AudioPluginInst
 //==============================================================================
 void CMxPluginHelper::SavePluginState (juce::AudioPluginInstance* plugin, juce::XmlElement* element)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr || element == nullptr)
         return;
 
@@ -410,6 +426,7 @@ void CMxPluginHelper::SavePluginState (juce::AudioPluginInstance* plugin, juce::
 
 std::unique_ptr<juce::AudioPluginInstance> CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& element)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (element.getIntAttribute ("version", 0) != 1)
         return nullptr;
 
@@ -450,6 +467,7 @@ std::unique_ptr<juce::AudioPluginInstance> CMxPluginHelper::CreatePluginFromXml 
 
 void CMxPluginHelper::RestorePluginState (juce::AudioPluginInstance* plugin, const juce::XmlElement& element)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return;
 
@@ -466,6 +484,7 @@ void CMxPluginHelper::RestorePluginState (juce::AudioPluginInstance* plugin, con
 
 void CMxPluginHelper::DeletePlugin (juce::AudioPluginInstance* plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     MixerPluginManager::DeleteInstance (plugin);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/plugins/VexaPluginInstance.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -11,6 +13,7 @@ int chainChangeCount = 0;
 
 bool CMxPluginHelperGraph::addNode (int id, juce::AudioProcessor* processor)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (getNode (id) != nullptr)
         return false;
 
@@ -20,6 +23,7 @@ bool CMxPluginHelperGraph::addNode (int id, juce::AudioProcessor* processor)
 
 bool CMxPluginHelperGraph::removeNode (int id)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = std::find_if (nodes.begin(), nodes.end(), [id] (const Node& node) { return node.id == id; });
 
     if (found == nodes.end())
@@ -53,6 +57,7 @@ const CMxPluginHelperGraph::Node* CMxPluginHelperGraph::getNodeFor (const juce::
 
 bool CMxPluginHelperGraph::addConnection (const Connection& connection)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (getNode (connection.sourceNode) == nullptr || getNode (connection.destinationNode) == nullptr)
         return false;
 
@@ -62,6 +67,7 @@ bool CMxPluginHelperGraph::addConnection (const Connection& connection)
 
 void CMxPluginHelperGraph::disconnectNode (int id)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     connections.erase (std::remove_if (connections.begin(), connections.end(),
                                        [id] (const Connection& c)
                                        { return c.sourceNode == id || c.destinationNode == id; }),
@@ -70,12 +76,14 @@ void CMxPluginHelperGraph::disconnectNode (int id)
 
 void CMxPluginHelperGraph::clear()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     connections.clear();
     nodes.clear();
 }
 
 void CMxPluginHelperGraph::prepareToPlay (double sampleRate, int blockSize)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& node : nodes)
         if (node.processor != nullptr)
             node.processor->prepareToPlay (sampleRate, blockSize);
@@ -83,6 +91,7 @@ void CMxPluginHelperGraph::prepareToPlay (double sampleRate, int blockSize)
 
 void CMxPluginHelperGraph::releaseResources()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& node : nodes)
         if (node.processor != nullptr)
             node.processor->releaseResources();
@@ -90,6 +99,7 @@ void CMxPluginHelperGraph::releaseResources()
 
 void CMxPluginHelperGraph::sendChainChanged()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (suppressChainNotices)
         return;
 

@@ -43,6 +43,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
@@ -102,14 +104,17 @@ int32_t rateOfName (const juce::String& name)
 }
 } // namespace
 
-const CMxRoot::ClockSourceRow CMxRoot::kClockSourceTable[5] = {
-    { "Internal", 0, 12 }, { "S/PDIF", 3, 0 }, { "ADAT", 2, 5 }, { "Word Clock", 1, 7 }, { "MADI", 4, 6 }
-};
+const CMxRoot::ClockSourceRow CMxRoot::kClockSourceTable[5] = { { "Internal", kClockSourceInternal, 12 },
+                                                                { "S/PDIF", kClockSourceSpdif, 0 },
+                                                                { "ADAT", kClockSourceAdat, 5 },
+                                                                { "Word Clock", kClockSourceWordClock, 7 },
+                                                                { "MADI", kClockSourceMadi, 6 } };
 
 //==============================================================================
 CMxRoot::CMxRoot()
     : CMxBase (kRoot, "Root", kClassVersion)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     InitSampleRateList();
     InitClockSourceList();
     Open();
@@ -171,16 +176,19 @@ void CMxRoot::RegisterPostCommands()
 
 void CMxRoot::SetSessionFileLoader (SessionFileLoader loader)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     sessionFileLoader() = std::move (loader);
 }
 
 void CMxRoot::SetEditKnobModeHandler (std::function<void (int)> handler)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     editKnobModeHandler() = std::move (handler);
 }
 
 void CMxRoot::SetWaitFunction (std::function<void (int)> wait)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     waitFunction() = std::move (wait);
 }
 
@@ -195,6 +203,7 @@ void CMxRoot::Wait (int milliseconds)
 //==============================================================================
 CMxBase* CMxRoot::FindChild (int objectType, int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (objectType != kMixer)
         return CMxBase::FindChild (objectType, index);
 
@@ -216,6 +225,7 @@ CMxBase* CMxRoot::FindChild (int objectType, int index)
 
 CMxMixer* CMxRoot::GetMixer (int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<CMxMixer*> (FindChild (kMixer, index));
 }
 
@@ -230,6 +240,7 @@ void CMxRoot::GetExportedProperties (std::set<int>& propertyIds)
 
 void CMxRoot::SetDirty (bool isDirty)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (mixerState != kMixerStateRunning)
         return;
 
@@ -240,6 +251,7 @@ void CMxRoot::SetDirty (bool isDirty)
 //==============================================================================
 CMxMixer* CMxRoot::FindMixerByHwID (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
         if (auto* mixer = GetMixer (i);
             mixer != nullptr && (uint64_t) mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
@@ -250,6 +262,7 @@ CMxMixer* CMxRoot::FindMixerByHwID (uint64_t hardwareId)
 
 uint64_t CMxRoot::FindUnusedHwID()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::set<uint64_t> used;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -264,6 +277,7 @@ uint64_t CMxRoot::FindUnusedHwID()
 
 void CMxRoot::ReassignMultiUnitOrder (uint64_t hardwareId, int32_t newOrder, int32_t oldOrder)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
     {
         auto* mixer = CMxBase::FindChild (kMixer, i);
@@ -304,6 +318,7 @@ bool CMxRoot::AllMixersOnline()
 
 void CMxRoot::SetAllMixersOffline()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
         CMxBase::FindChild (kMixer, i)->SetBoolValue (kPropDeviceOnline, false, 0);
 }
@@ -328,6 +343,7 @@ int32_t CMxRoot::HwCodeToClockSource (int32_t hardwareCode)
 
 int CMxRoot::NotifyClockSource (int32_t value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (ClockSourceToHwCode (value) < 0)
         return kMxErrValueRejected;
 
@@ -349,6 +365,7 @@ int CMxRoot::GetTotalSoloCount()
 
 void CMxRoot::ToggleSoloClear()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const bool anySoloed = GetTotalSoloCount() > 0;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -358,6 +375,7 @@ void CMxRoot::ToggleSoloClear()
 
 void CMxRoot::SetSnapshot (const juce::String& name, bool notify)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     snapshot = name;
 
     if (notify)
@@ -370,6 +388,7 @@ void CMxRoot::SetSnapshot (const juce::String& name, bool notify)
 
 void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     primedSnapshot = name;
 
     if (notify)
@@ -382,6 +401,7 @@ void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
 
 void CMxRoot::RecallSnapshot (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
         return;
 
@@ -399,6 +419,7 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& name = propertyId == kPropSnapshot ? snapshot : primedSnapshot;
     const bool present = Paths::getSnapshotsFolder().isDirectory() && Paths::isPlainRelativePath (name)
                          && getSnapshotFile (name).existsAsFile();
@@ -414,6 +435,7 @@ void CMxRoot::ClearSnapshotIfMissing (int propertyId)
 
 void CMxRoot::SetTempo (float newTempo)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     tempo = newTempo;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -423,12 +445,14 @@ void CMxRoot::SetTempo (float newTempo)
 
 void CMxRoot::SetPTMode (bool on)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ptMode = on;
     settings().SetPTMode (on);
 }
 
 void CMxRoot::SetV2Cue4Mode (bool on)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     v2Cue4Mode = on;
     settings().SetV2Cue4Mode (on);
 }
@@ -440,6 +464,7 @@ int CMxRoot::GetClipHold()
 
 void CMxRoot::SetClipHold (int mode)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     settings().SetClipHold (mode);
 }
 
@@ -450,17 +475,20 @@ int CMxRoot::GetPeakHold()
 
 void CMxRoot::SetPeakHold (int mode)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     settings().SetPeakHold (mode);
 }
 
 void CMxRoot::SetBufferSizeDirect (int32_t size)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     bufferSize = size;
     settings().SetBufferSize (size);
 }
 
 void CMxRoot::SetClockSourceDirect (int32_t value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     clockSource = value;
     settings().SetClockSource (value);
 }

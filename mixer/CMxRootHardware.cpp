@@ -10,6 +10,8 @@
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 constexpr uint32_t kRateCodeFlag = 0x80000000u;
@@ -86,6 +88,7 @@ void CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerT
 
 void CMxRoot::ApplyUnitConfigToAllMixers()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = GetMixerCount() - 1; i >= 0; --i)
         if (auto* mixer = GetMixer (i))
             mixer->ApplyUnitConfig();
@@ -142,6 +145,7 @@ juce::String CMxRoot::GetSampleRateName (int32_t code)
 
 void CMxRoot::StoreSampleRate (int32_t rate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     sampleRate = rate;
     GlobalSettings::GetInstance()->SetSampleRate (rate);
 
@@ -158,6 +162,7 @@ void CMxRoot::StoreSampleRate (int32_t rate)
 
 void CMxRoot::ApplySampleRate (int32_t rate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto code = GetSampleRateCode (rate);
 
     if (code == -1)
@@ -176,6 +181,7 @@ void CMxRoot::ApplySampleRate (int32_t rate)
 
 int CMxRoot::ApplySampleRateToDriver (int32_t rate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsSampleRateSupported (rate) || sampleRate == lastAppliedSampleRate)
         return kMxErrValueRejected;
 
@@ -206,6 +212,7 @@ int CMxRoot::ApplySampleRateToDriver (int32_t rate)
 
 int CMxRoot::ApplyClockSource (int32_t value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto code = ClockSourceToHwCode (value);
 
     if (code < 0)
@@ -242,6 +249,7 @@ int32_t CMxRoot::GetDelayCompSamples (int32_t mode)
 
 void CMxRoot::SetMaxDelayComp (int32_t mode)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     maxDelayComp = mode;
     delayCompSamples = GetDelayCompSamples (mode);
     GlobalSettings::GetInstance()->SetMaxDelayComp (mode);
@@ -249,6 +257,7 @@ void CMxRoot::SetMaxDelayComp (int32_t mode)
 
 int CMxRoot::ApplyDelayCompensation (int32_t samples)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* driver = GetDriver();
 
     if (driver == nullptr || ! driver->IsOpen (false))
@@ -262,6 +271,7 @@ int CMxRoot::ApplyDelayCompensation (int32_t samples)
 
 void CMxRoot::ApplySettingsToMixer (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = FindMixerByHwID (hardwareId);
 
     if (mixer != nullptr)

@@ -22,6 +22,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
 
+#include <juce_events/juce_events.h>
+
 #include <map>
 #include <vector>
 
@@ -206,6 +208,7 @@ void CMxRoot::UpdateLoadFigures()
 
 void CMxRoot::UpdateLatencyGroups()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto mode = GetIntValue (kPropMaxDelayComp);
     std::map<int32_t, uint32_t> largest;
     std::multimap<int32_t, CMxBase*> grouped;
@@ -242,6 +245,7 @@ void CMxRoot::UpdateLatencyGroups()
 //==============================================================================
 void CMxRoot::FixMultiUnitOrder()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto count = GetMixerCount();
     std::vector<bool> seen ((size_t) count, false);
     bool fits = true;
@@ -270,6 +274,7 @@ void CMxRoot::FixMultiUnitOrder()
 
 void CMxRoot::HandleDeviceChange()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (handlingDeviceChange)
         return;
 
@@ -320,6 +325,7 @@ void CMxRoot::HandleDeviceChange()
 
 void CMxRoot::CheckMixersForOnlineStatusChanges()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& devices = MixerServer::GetDeviceList();
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -353,6 +359,7 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
 
 void CMxRoot::AssignNewDevices()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& devices = MixerServer::GetDeviceList();
     bool reuse = true;
 
@@ -421,6 +428,7 @@ void CMxRoot::AssignNewDevices()
 
 bool CMxRoot::CheckUnitFirmware (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* driver = GetDriver();
     uint8_t record[Vexa2Records::DeviceInfo::size] = {};
 

@@ -3,24 +3,17 @@
 #include "mixer/CMxMixer.h"
 #include "mixer/FactoryTestSupport.h"
 
-using Support = FactoryTestSupport;
-
 CMxSetHPLevelTest::CMxSetHPLevelTest()
-    : CMxFactoryTest ("sethpleveltest")
+    : CMxFactoryTest ("sethpleveltest", "value")
 {
 }
 
-int CMxSetHPLevelTest::execute (const juce::var& command)
+int CMxSetHPLevelTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
-    auto* mixer = FindMixer (command);
-    juce::String value;
+    using Support = FactoryTestSupport;
+    auto* monitor = Support::FindMonitorOutput (mixer);
 
-    if (mixer == nullptr || ! ReadText (command, "value", value))
-        return kFailed;
-
-    auto* monitor = Support::FindMonitorOutput (*mixer);
-
-    if (Support::FindOutputOfType (*mixer, kHeadphoneIOType) == nullptr || monitor == nullptr)
+    if (Support::FindOutputOfType (mixer, kHeadphoneIOType) == nullptr || monitor == nullptr)
         return kFailed;
 
     constexpr float lowest = -96.0f;

@@ -12,5 +12,6 @@ class CMxSetHPLevelTest : public CMxFactoryTest
 public:
     CMxSetHPLevelTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

@@ -4,19 +4,13 @@
 #include "mixer/FactoryTestSupport.h"
 
 CMxSetHiZImpedanceTest::CMxSetHiZImpedanceTest()
-    : CMxFactoryTest ("sethizimpedancetest")
+    : CMxFactoryTest ("sethizimpedancetest", "value")
 {
 }
 
-int CMxSetHiZImpedanceTest::execute (const juce::var& command)
+int CMxSetHiZImpedanceTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
-    auto* mixer = FindMixer (command);
-    juce::String value;
-
-    if (mixer == nullptr || ! ReadText (command, "value", value))
-        return kFailed;
-
-    auto* input = mixer->CMxBase::FindChild (kInput, 0);
+    auto* input = mixer.CMxBase::FindChild (kInput, 0);
 
     if (input == nullptr)
         return kFailed;

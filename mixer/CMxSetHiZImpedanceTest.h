@@ -10,5 +10,6 @@ class CMxSetHiZImpedanceTest : public CMxFactoryTest
 public:
     CMxSetHiZImpedanceTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

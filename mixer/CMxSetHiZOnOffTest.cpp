@@ -4,19 +4,13 @@
 #include "mixer/FactoryTestSupport.h"
 
 CMxSetHiZOnOffTest::CMxSetHiZOnOffTest()
-    : CMxFactoryTest ("sethizonofftest")
+    : CMxFactoryTest ("sethizonofftest", "value")
 {
 }
 
-int CMxSetHiZOnOffTest::execute (const juce::var& command)
+int CMxSetHiZOnOffTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
-    auto* mixer = FindMixer (command);
-    juce::String value;
-
-    if (mixer == nullptr || ! ReadText (command, "value", value))
-        return kFailed;
-
-    const auto inputs = FactoryTestSupport::GetChildren (*mixer, kInput);
+    const auto inputs = FactoryTestSupport::GetChildren (mixer, kInput);
 
     if (inputs.empty())
         return kFailed;

@@ -4,19 +4,13 @@
 #include "mixer/FactoryTestSupport.h"
 
 CMxSetMADIConverterTest::CMxSetMADIConverterTest()
-    : CMxFactoryTest ("setmadiconvertertest")
+    : CMxFactoryTest ("setmadiconvertertest", "value")
 {
 }
 
-int CMxSetMADIConverterTest::execute (const juce::var& command)
+int CMxSetMADIConverterTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
-    auto* mixer = FindMixer (command);
-    juce::String value;
-
-    if (mixer == nullptr || ! ReadText (command, "value", value))
-        return kFailed;
-
-    auto* root = FindAncestorOfType (mixer, kRoot);
+    auto* root = FindAncestorOfType (&mixer, kRoot);
 
     if (root == nullptr)
         return kFailed;

@@ -11,5 +11,6 @@ class CMxSetMADIConverterTest : public CMxFactoryTest
 public:
     CMxSetMADIConverterTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& setting, const juce::var& command) override;
 };

@@ -14,25 +14,24 @@ int resultOf (int setResult)
 } // namespace
 
 CMxSetParamTest::CMxSetParamTest()
-    : CMxFactoryTest ("setparamtest")
+    : CMxFactoryTest ("setparamtest", "value")
 {
 }
 
-int CMxSetParamTest::execute (const juce::var& command)
+int CMxSetParamTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var& command)
 {
-    auto* mixer = FindMixer (command);
-    juce::String param, value;
+    juce::String param;
 
-    if (mixer == nullptr || ! ReadText (command, "param", param) || ! ReadText (command, "value", value))
+    if (! ReadText (command, "param", param))
         return kFailed;
 
     if (param.containsIgnoreCase ("outref"))
-        return SetOutputReference (*mixer, param, value);
+        return SetOutputReference (mixer, param, value);
 
     if (param.containsIgnoreCase ("out"))
-        return SetOutputControl (*mixer, param, value);
+        return SetOutputControl (mixer, param, value);
 
-    return SetInputControl (*mixer, param, value);
+    return SetInputControl (mixer, param, value);
 }
 
 int CMxSetParamTest::SetOutputReference (CMxBase& mixer, const juce::String& param, const juce::String& value)
@@ -113,12 +112,7 @@ int CMxSetParamTest::SetInputControl (CMxBase& mixer, const juce::String& param,
     // The setting is checked before the target is looked up, so a bad value changes nothing either way.
     double number = 0.0;
     const bool isNumber = Support::ParseNumber (value, number);
-    int impedanceCode = -1;
-
-    if (propertyId == kPropImpedance && isNumber)
-        for (const auto& [ohms, code] : { std::pair { 150, 0 }, { 300, 1 }, { 600, 2 }, { 2400, 3 }, { 9200, 4 } })
-            if (number == ohms)
-                impedanceCode = code;
+    const auto impedanceCode = isNumber ? Support::GetImpedanceCode (number) : -1;
 
     if ((propertyId == kPropGain && ! isNumber) || (propertyId == kPropImpedance && impedanceCode < 0))
         return kFailed;
@@ -133,7 +127,8 @@ int CMxSetParamTest::SetInputControl (CMxBase& mixer, const juce::String& param,
         case kPropGain: return resultOf (input->SetFloatValue (kPropGain, (float) number, 0));
         case kPropImpedance: return resultOf (input->SetIntValue (kPropImpedance, impedanceCode, 0));
         case kPropIOType:
-            return resultOf (input->SetIntValue (kPropIOType, Support::WordMatches (value, "line") ? 1 : 0, 0));
+            return resultOf (
+                input->SetIntValue (kPropIOType, Support::WordMatches (value, "line") ? kLineIOType : kMicIOType, 0));
         default: return resultOf (input->SetBoolValue (propertyId, Support::WordMatches (value, "on"), 0));
     }
 }

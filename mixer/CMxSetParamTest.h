@@ -17,7 +17,8 @@ class CMxSetParamTest : public CMxFactoryTest
 public:
     CMxSetParamTest();
 
-    int execute (const juce::var& command) override;
+protected:
+    int executeOn (CMxMixer& mixer, const juce::String& value, const juce::var& command) override;
 
 private:
     static int SetOutputReference (CMxBase& mixer, const juce::String& param, const juce::String& value);

@@ -137,7 +137,7 @@ void CodeBuiltMixer::BuildChannels (CMxBase& mixer, const MixerTemplateLayout& l
                     setFromText (*channel, propertyId, text);
 
             if (run.kind == Kind::headphoneOutput)
-                channel->SetIntValue (kPropMixInSource, 2, 0);
+                channel->SetIntValue (kPropMixInSource, kMixInCueMix, 0);
 
             if (run.kind == Kind::monitorOutput)
             {

@@ -2,7 +2,20 @@
 
 #include "mixer/CMxInput.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
+#include <iterator>
+#include <utility>
+
+namespace
+{
+// The preamp impedances in ohms, indexed by their kPropImpedance codes.
+constexpr int impedanceOhms[] = { 150, 300, 600, 2400, 9200 };
+
+// Each ADAT pair's left hardware input and the output code of the ADAT output pair it is tested against.
+constexpr std::pair<int, int> adatPairs[] = { { 12, 16 }, { 14, 18 }, { 20, 20 }, { 22, 22 } };
+} // namespace
 
 bool FactoryTestSupport::WordMatches (const juce::String& text, const juce::String& word)
 {
@@ -19,28 +32,35 @@ bool FactoryTestSupport::WordMatches (const juce::String& text, const juce::Stri
     return false;
 }
 
-int FactoryTestSupport::MatchWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback)
+bool FactoryTestSupport::WordSelects (const juce::String& text, const juce::String& word, bool entireWord)
+{
+    return entireWord ? text.equalsIgnoreCase (word) : WordMatches (text, word);
+}
+
+int FactoryTestSupport::FindWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback,
+                                  bool entireWord)
 {
     for (const auto& choice : choices)
-        if (WordMatches (text, choice.word))
+        if (WordSelects (text, choice.word, entireWord))
             return choice.value;
 
     return fallback;
 }
 
+int FactoryTestSupport::MatchWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback)
+{
+    return FindWord (text, choices, fallback, false);
+}
+
 int FactoryTestSupport::EqualWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback)
 {
-    for (const auto& choice : choices)
-        if (text.equalsIgnoreCase (choice.word))
-            return choice.value;
-
-    return fallback;
+    return FindWord (text, choices, fallback, true);
 }
 
 FactoryTestSupport::InputControl FactoryTestSupport::FindInputControl (const juce::String& word, bool entireWord)
 {
     const auto numbered = [&] (std::initializer_list<Choice> choices, int fallback)
-    { return entireWord ? EqualWord (word, choices, fallback) : MatchWord (word, choices, fallback); };
+    { return FindWord (word, choices, fallback, entireWord); };
 
     if (word.containsIgnoreCase ("gain"))
         return { kPropGain, numbered ({ { "gain1", 0 }, { "gain2", 1 }, { "gain3", 2 } }, 3) };
@@ -99,6 +119,7 @@ bool FactoryTestSupport::ParseNumber (const juce::String& text, double& number)
 //==============================================================================
 std::vector<CMxBase*> FactoryTestSupport::GetChildren (CMxBase& parent, int objectType)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<CMxBase*> found;
 
     for (int i = 0, n = parent.NumChildrenOfType (objectType); i < n; ++i)
@@ -110,6 +131,7 @@ std::vector<CMxBase*> FactoryTestSupport::GetChildren (CMxBase& parent, int obje
 
 CMxBase* FactoryTestSupport::FindOutputOfType (CMxBase& mixer, int ioType)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* output : GetChildren (mixer, kOutput))
         if (output->GetIntValue (kPropIOType) == ioType)
             return output;
@@ -119,11 +141,13 @@ CMxBase* FactoryTestSupport::FindOutputOfType (CMxBase& mixer, int ioType)
 
 CMxBase* FactoryTestSupport::FindFirstAuxBus (CMxBase& mixer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixer.CMxBase::FindChild (kAuxBus, 0);
 }
 
 CMxBase* FactoryTestSupport::FindInputOnHardwareInput (CMxBase& mixer, int hardwareInput)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* input : GetChildren (mixer, kInput))
         if (input->GetIntValue (kPropFWSynchIn) == hardwareInput)
             return input;
@@ -132,9 +156,42 @@ CMxBase* FactoryTestSupport::FindInputOnHardwareInput (CMxBase& mixer, int hardw
 }
 
 //==============================================================================
-void FactoryTestSupport::RouteInputPairToDigitalOutput (CMxBase& mixer, CMxBase& monitor, int leftHardwareInput,
-                                                        InputPairRoute route)
+int FactoryTestSupport::GetImpedanceCode (double ohms)
 {
+    for (int code = 0; code < (int) std::size (impedanceOhms); ++code)
+        if (ohms == impedanceOhms[code])
+            return code;
+
+    return -1;
+}
+
+int FactoryTestSupport::GetImpedanceOhms (int code)
+{
+    return code >= 0 && code < (int) std::size (impedanceOhms) ? impedanceOhms[code] : impedanceOhms[4];
+}
+
+//==============================================================================
+int FactoryTestSupport::FindInputPair (const juce::String& word, bool withAdatPairs, bool entireWord)
+{
+    // The ADAT pairs, from "in9" on, are left out without them.
+    static constexpr Choice pairs[] = { { "in1", 0 },  { "in3", 2 },   { "in5", 4 },   { "in7", 6 },
+                                        { "in9", 12 }, { "in11", 14 }, { "in13", 20 }, { "in15", 22 } };
+
+    for (const auto& pair : pairs)
+        if ((withAdatPairs || pair.value <= 6) && WordSelects (word, pair.word, entireWord))
+            return pair.value;
+
+    return -1;
+}
+
+bool FactoryTestSupport::RouteInputPairToDigitalOutput (CMxBase& mixer, int leftHardwareInput, InputPairRoute route)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* monitor = FindMonitorOutput (mixer);
+
+    if (leftHardwareInput < 0 || monitor == nullptr)
+        return false;
+
     for (auto* input : GetChildren (mixer, kInput))
     {
         const auto hardwareInput = input->GetIntValue (kPropFWSynchIn);
@@ -174,30 +231,48 @@ void FactoryTestSupport::RouteInputPairToDigitalOutput (CMxBase& mixer, CMxBase&
         }
     }
 
-    monitor.SetBoolValue (kPropCRToSPDIF, true, 0);
-    monitor.SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+    monitor->SetBoolValue (kPropCRToSPDIF, true, 0);
+    monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+    return true;
 }
 
-FactoryTestSupport::DigitalInputTarget FactoryTestSupport::GetDigitalInputTarget (int outputChoice)
+//==============================================================================
+int FactoryTestSupport::FindOutputChoice (const juce::String& word, bool allLinePairs, bool entireWord)
 {
-    switch (outputChoice)
-    {
-        case kMonitorChoice: return DigitalInputTarget::monitor;
-        case kHP1Choice: return DigitalInputTarget::hp1;
-        case kHP2Choice: return DigitalInputTarget::hp2;
-        default: return DigitalInputTarget::linePair;
-    }
+    // The line pairs from "out9" on (codes above 14) are left out without all line pairs.
+    static constexpr Choice choices[] = { { "out1", 8 },         { "out3", 10 },       { "out5", 12 },
+                                          { "out7", 14 },        { "out9", 16 },       { "out11", 18 },
+                                          { "out13", 20 },       { "out15", 22 },      { "CR", kMonitorChoice },
+                                          { "HP1", kHP1Choice }, { "HP2", kHP2Choice } };
+
+    for (const auto& choice : choices)
+        if ((allLinePairs || choice.value <= 14) && WordSelects (word, choice.word, entireWord))
+            return choice.value;
+
+    return kNoOutput;
 }
 
-void FactoryTestSupport::RouteDigitalInput (CMxBase& mixer, DigitalInputTarget target,
-                                            const std::function<void (CMxBase& digitalInput)>& linePairStep)
+bool FactoryTestSupport::RouteDigitalInput (CMxBase& mixer, int outputChoice, LinePairRoute route)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* auxBus = FindFirstAuxBus (mixer);
+    auto* monitor = FindMonitorOutput (mixer);
+    auto* firstOutput = mixer.CMxBase::FindChild (kOutput, 0);
+    const bool linePair = outputChoice >= 0;
+
+    const auto* needed = outputChoice == kMonitorChoice                    ? monitor
+                         : linePair && route == LinePairRoute::firstCueMix ? firstOutput
+                                                                           : auxBus;
+
+    if (outputChoice == kNoOutput || needed == nullptr)
+        return false;
+
     for (auto* input : GetChildren (mixer, kInput))
     {
         for (const auto send : { kPropHP1SendLevel, kPropHP2SendLevel, kPropAux2SendLevel })
             input->SetFloatValue (send, kOff, 0);
 
-        if (input->GetIntValue (kPropFWSynchIn) != 8)
+        if (input->GetIntValue (kPropFWSynchIn) != kDigitalInput)
         {
             input->SetBoolValue (kPropMute, true, 0);
             input->SetFloatValue (kPropAux1SendLevel, kOff, 0);
@@ -210,35 +285,70 @@ void FactoryTestSupport::RouteDigitalInput (CMxBase& mixer, DigitalInputTarget t
         input->SetFloatValue (kPropFaderLevel, kUnity, 0);
         input->SetBoolValue (kPropPhaseInvert, false, 0);
 
-        switch (target)
+        if (outputChoice == kMonitorChoice)
         {
-            case DigitalInputTarget::linePair: linePairStep (*input); break;
+            monitor->SetBoolValue (kPropMute, false, 0);
+            monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+        }
+        else if (! linePair)
+        {
+            input->SetFloatValue (kPropHP1SendLevel, outputChoice == kHP1Choice ? kUnity : kOff, 0);
+            input->SetFloatValue (kPropHP2SendLevel, outputChoice == kHP2Choice ? kUnity : kOff, 0);
+            auxBus->SetFloatValue (kPropHP1SendLevel, kOff, 0);
+        }
+        else if (route == LinePairRoute::firstCueMix)
+        {
+            input->SetFloatValue (kPropAux1SendLevel, kOff, 0);
+            input->SetFloatValue (kPropHP1SendLevel, kUnity, 0);
+            firstOutput->SetFloatValue (kPropFaderLevel, kUnity, 0);
+            firstOutput->SetIntValue (kPropOutputDestination, outputChoice, 0);
 
-            case DigitalInputTarget::hp1:
-            case DigitalInputTarget::hp2:
-                input->SetFloatValue (kPropHP1SendLevel, target == DigitalInputTarget::hp1 ? kUnity : kOff, 0);
-                input->SetFloatValue (kPropHP2SendLevel, target == DigitalInputTarget::hp2 ? kUnity : kOff, 0);
+            for (auto* output : GetChildren (mixer, kOutput))
+                if (output->GetIntValue (kPropIOType) == kHeadphoneIOType && output->GetIntValue (kPropSynchOut) == 2)
+                    output->SetIntValue (kPropOutputDestination, outputChoice, 0);
+        }
+        else
+        {
+            input->SetFloatValue (kPropAux1SendLevel, kUnity, 0);
+            auxBus->SetFloatValue (kPropFaderLevel, kUnity, 0);
+            auxBus->SetIntValue (kPropOutputDestination, outputChoice, 0);
+            const auto outputs = GetChildren (mixer, kOutput);
 
-                if (auto* auxBus = FindFirstAuxBus (mixer))
-                    auxBus->SetFloatValue (kPropHP1SendLevel, kOff, 0);
+            if (route == LinePairRoute::auxBusAndCues)
+            {
+                auxBus->SetFloatValue (kPropHP2SendLevel, kUnity, 0);
 
-                break;
+                for (auto* output : outputs)
+                    if (output->GetIntValue (kPropIOType) == kHeadphoneIOType)
+                        output->SetIntValue (kPropMixInSource, kMixInCueMix, 0);
+            }
 
-            case DigitalInputTarget::monitor:
-                if (auto* monitor = FindMonitorOutput (mixer))
-                {
-                    monitor->SetBoolValue (kPropMute, false, 0);
-                    monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
-                }
-
-                break;
+            for (auto* output : outputs)
+                if (output->GetIntValue (kPropIOType) == kLineIOType)
+                    output->SetBoolValue (kPropPad, false, 0);
         }
     }
+
+    return true;
 }
 
-void FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, CMxBase& auxBus, CMxBase& monitor, int adatHardwareInput,
-                                              int outputCode)
+//==============================================================================
+int FactoryTestSupport::FindAdatPair (const juce::String& word, bool entireWord)
 {
+    return FindWord (word, { { "adat1", 0 }, { "adat3", 1 }, { "adat5", 2 }, { "adat7", 3 } }, -1, entireWord);
+}
+
+bool FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, int adatPair)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* auxBus = FindFirstAuxBus (mixer);
+    auto* monitor = FindMonitorOutput (mixer);
+
+    if (adatPair < 0 || adatPair >= (int) std::size (adatPairs) || auxBus == nullptr || monitor == nullptr)
+        return false;
+
+    const auto [adatHardwareInput, outputCode] = adatPairs[adatPair];
+
     for (auto* input : GetChildren (mixer, kInput))
     {
         const auto hardwareInput = input->GetIntValue (kPropFWSynchIn);
@@ -246,7 +356,7 @@ void FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, CMxBase& auxBus, C
         for (const auto send : { kPropHP1SendLevel, kPropHP2SendLevel, kPropAux2SendLevel })
             input->SetFloatValue (send, kOff, 0);
 
-        if (hardwareInput == 8)
+        if (hardwareInput == kDigitalInput)
         {
             input->SetBoolValue (kPropStereo, true, 0);
             input->SetBoolValue (kPropMute, true, 0);
@@ -254,8 +364,8 @@ void FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, CMxBase& auxBus, C
             input->SetFloatValue (kPropFaderLevel, kUnity, 0);
             input->SetBoolValue (kPropPhaseInvert, false, 0);
             input->SetFloatValue (kPropAux1SendLevel, kUnity, 0);
-            auxBus.SetFloatValue (kPropFaderLevel, kUnity, 0);
-            auxBus.SetIntValue (kPropOutputDestination, outputCode, 0);
+            auxBus->SetFloatValue (kPropFaderLevel, kUnity, 0);
+            auxBus->SetIntValue (kPropOutputDestination, outputCode, 0);
         }
         else if (hardwareInput == adatHardwareInput)
         {
@@ -272,7 +382,8 @@ void FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, CMxBase& auxBus, C
         }
     }
 
-    monitor.SetBoolValue (kPropCRToSPDIF, true, 0);
-    monitor.SetBoolValue (kPropMute, false, 0);
-    monitor.SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+    monitor->SetBoolValue (kPropCRToSPDIF, true, 0);
+    monitor->SetBoolValue (kPropMute, false, 0);
+    monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+    return true;
 }

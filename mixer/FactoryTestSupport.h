@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -45,6 +44,13 @@ public:
     /** The value of the first choice whose word equals the text, ignoring case; the fallback when none does. */
     static int EqualWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback);
 
+    /** The text equals the word, ignoring case, for the entire word; else WordMatches. */
+    static bool WordSelects (const juce::String& text, const juce::String& word, bool entireWord);
+
+    /** EqualWord for the entire word, else MatchWord. */
+    static int FindWord (const juce::String& text, std::initializer_list<Choice> choices, int fallback,
+                         bool entireWord);
+
     /** An input setting a test names: its property (kNoProperty when no row applies) and the hardware input
         its numbered word selects. */
     struct InputControl
@@ -80,6 +86,17 @@ public:
     static CMxBase* FindInputOnHardwareInput (CMxBase& mixer, int hardwareInput);
 
     //==============================================================================
+    /** The code (kPropImpedance) of a preamp impedance in ohms: 150, 300, 600, 2400 and 9200 ohms are codes 0 to
+        4; -1 for any other number. */
+    static int GetImpedanceCode (double ohms);
+
+    /** The impedance in ohms of an impedance code; a code outside the list reads as the highest, 9200 ohms. */
+    static int GetImpedanceOhms (int code);
+
+    //==============================================================================
+    /** The hardware input of the digital input, the left side of its pair. */
+    static constexpr int kDigitalInput = 8;
+
     /** How "connecttospdiftest" and "ConnectToSpdif" differ. */
     struct InputPairRoute
     {
@@ -88,20 +105,16 @@ public:
                                     ///< rather than on hardware inputs 0 to 3
     };
 
+    /** The left hardware input of an input-pair word: "in1", "in3", "in5" and "in7" select inputs 0, 2, 4 and 6;
+        with the ADAT pairs also "in9" to "in15", inputs 12, 14, 20 and 22. -1 for none. Matched as a whole word
+        or as the entire word. */
+    static int FindInputPair (const juce::String& word, bool withAdatPairs, bool entireWord);
+
     /** Sends the input pair on a left hardware input and the next one to the monitor mix, hard left and right at
         unity, mutes every other input, sets the sends off, the gains to 0 dB and the switches off, and mirrors
-        the monitor mix to the digital output at unity. The mixer must have the monitor output. */
-    static void RouteInputPairToDigitalOutput (CMxBase& mixer, CMxBase& monitor, int leftHardwareInput,
-                                               InputPairRoute route);
-
-    /** Where the digital input goes. */
-    enum class DigitalInputTarget
-    {
-        linePair, ///< a line output pair, through the route's own line step
-        hp1,      ///< the first headphone mix
-        hp2,      ///< the second headphone mix
-        monitor   ///< the monitor mix
-    };
+        the monitor mix to the digital output at unity. False, with nothing set, for a left input of -1 or a mixer
+        without the monitor output. */
+    static bool RouteInputPairToDigitalOutput (CMxBase& mixer, int leftHardwareInput, InputPairRoute route);
 
     /** The choices of an output word other than a line pair's output code (0 or more). */
     enum OutputChoice
@@ -112,17 +125,34 @@ public:
         kHP2Choice = -4
     };
 
-    /** The target of an output choice: a code of 0 or more selects a line pair. */
-    static DigitalInputTarget GetDigitalInputTarget (int outputChoice);
+    /** The output choice of a word: "out1", "out3", "out5" and "out7" select the line pairs of output codes 8 to
+        14, with all line pairs also "out9" to "out15" (codes 16 to 22); "CR", "HP1" and "HP2" their choices;
+        kNoOutput for none. Matched as a whole word or as the entire word. */
+    static int FindOutputChoice (const juce::String& word, bool allLinePairs, bool entireWord);
 
-    /** Sends the digital input (hardware input 8, linked as a pair) to one output and mutes every other input.
-        The headphone targets need the first aux bus, the monitor target the monitor output; the line pair is set
-        up by the caller's step, given the digital input. */
-    static void RouteDigitalInput (CMxBase& mixer, DigitalInputTarget target,
-                                   const std::function<void (CMxBase& digitalInput)>& linePairStep);
+    /** How the digital input reaches a line output pair. */
+    enum class LinePairRoute
+    {
+        auxBus,        ///< aux 1 and the first aux bus, whose destination is the pair; line outputs go to +4 dBu
+        auxBusAndCues, ///< as auxBus, and the aux bus also feeds the second headphone mix, which every headphone
+                       ///< output then plays
+        firstCueMix    ///< the first headphone send: the mixer's first output and the cue output on hardware
+                       ///< output 2 take the pair as destination
+    };
 
-    /** Sends the digital input through the first aux bus to an output code and an ADAT input pair to the monitor
-        mix, mirrored to the digital output. The mixer must have the first aux bus and the monitor output. */
-    static void RouteDigitalAndAdat (CMxBase& mixer, CMxBase& auxBus, CMxBase& monitor, int adatHardwareInput,
-                                     int outputCode);
+    /** Sends the digital input (linked as a pair) to an output choice and mutes every other input: a line pair
+        through the route, "HP1" and "HP2" through the digital input's own headphone send (the first aux bus's
+        first headphone send off), "CR" through the monitor mix. False, with nothing set, for kNoOutput or a
+        mixer without the channel the choice needs: the monitor output for "CR", the mixer's first output for a
+        line pair through the first cue mix, else the first aux bus. */
+    static bool RouteDigitalInput (CMxBase& mixer, int outputChoice, LinePairRoute route);
+
+    /** The ADAT pair of a word: "adat1", "adat3", "adat5" and "adat7" are pairs 0 to 3; -1 for none. Matched as
+        a whole word or as the entire word. */
+    static int FindAdatPair (const juce::String& word, bool entireWord);
+
+    /** Sends the digital input through the first aux bus to the ADAT output pair of the same number and the
+        ADAT input pair to the monitor mix, mirrored to the digital output. False, with nothing set, for pair -1
+        or a mixer without the first aux bus or the monitor output. */
+    static bool RouteDigitalAndAdat (CMxBase& mixer, int adatPair);
 };

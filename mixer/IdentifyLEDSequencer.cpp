@@ -4,6 +4,8 @@
 #include "mixer/MixerClock.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 struct SequenceStep
@@ -18,6 +20,7 @@ constexpr SequenceStep identifySequence[] = { { 3, 250 }, { 1, 125 }, { 2, 250 }
 
 void IdentifyLEDSequencer::Start (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
         return;
 
@@ -29,6 +32,7 @@ void IdentifyLEDSequencer::Start (uint64_t hardwareId)
 
 void IdentifyLEDSequencer::Step()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (stepIndex < 0)
         return;
 
@@ -55,6 +59,7 @@ void IdentifyLEDSequencer::Step()
 
 void IdentifyLEDSequencer::SetLEDMode (uint64_t hardwareId, int32_t mode)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     stepIndex = -1;
     SendMode (hardwareId, mode);
 }

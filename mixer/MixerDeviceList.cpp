@@ -11,6 +11,7 @@
 #include "platform/vexa2/Vexa2Records.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <cstring>
 
@@ -57,6 +58,7 @@ juce::File MixerDeviceList::GetNamesCacheFile()
 //==============================================================================
 void MixerDeviceList::Open()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr)
         driverRef = MixerServer::AcquireDriverRef (false);
 
@@ -65,6 +67,7 @@ void MixerDeviceList::Open()
 
 void MixerDeviceList::Close()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef != nullptr)
     {
         MixerServer::ReleaseDriverRef (driverRef);
@@ -77,6 +80,7 @@ void MixerDeviceList::Close()
 
 bool MixerDeviceList::Refresh()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<Unit> found;
 
     for (uint32_t i = 0; i < CountSupportedDevices(); ++i)
@@ -114,6 +118,7 @@ bool MixerDeviceList::Refresh()
 
 uint32_t MixerDeviceList::CountSupportedDevices()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
         return 0;
 
@@ -129,6 +134,7 @@ uint32_t MixerDeviceList::CountSupportedDevices()
 
 int32_t MixerDeviceList::GetDriverIndexOfSupportedDevice (uint32_t n)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
         return -1;
 
@@ -144,6 +150,7 @@ int32_t MixerDeviceList::GetDriverIndexOfSupportedDevice (uint32_t n)
 
 int32_t MixerDeviceList::GetDeviceTypeByHwID (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
         return 0;
 
@@ -195,6 +202,7 @@ uint64_t MixerDeviceList::GetDeviceGuid (uint64_t hardwareId) const noexcept
 //==============================================================================
 juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::String name;
 
     if (const auto* entry = FindName (hardwareId))
@@ -237,6 +245,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 
 void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* entry = FindName (hardwareId))
         entry->name = name;
     else
@@ -251,6 +260,7 @@ void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& na
 
 void MixerDeviceList::LoadDeviceNames()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto cache = openNamesCache();
 
     if (! cache->isValidFile())
@@ -264,6 +274,7 @@ void MixerDeviceList::LoadDeviceNames()
 
 void MixerDeviceList::SaveDeviceNames()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto file = GetNamesCacheFile();
     const bool existed = file.existsAsFile();
     const auto cache = openNamesCache();
@@ -282,6 +293,7 @@ void MixerDeviceList::SaveDeviceNames()
 
 void MixerDeviceList::AddDeviceName (uint64_t hardwareId, const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     names.push_back ({ name, hardwareId });
 }
 

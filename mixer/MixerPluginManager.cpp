@@ -13,6 +13,8 @@
 #include "platform/plugins/VexaPluginManifest.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <iostream>
 
 namespace
@@ -77,6 +79,7 @@ void SetPluginBarDisabledSetting (bool disabled)
 //==============================================================================
 MixerPluginManager* MixerPluginManager::GetInstance()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         instance = new MixerPluginManager();
 
@@ -215,6 +218,7 @@ juce::String MixerPluginManager::StripPlugInNamePrefixes (const juce::String& na
 std::unique_ptr<juce::AudioPluginInstance>
     MixerPluginManager::CreatePluginInstance (const juce::PluginDescription& description)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const ScopedPluginBarSetting pluginBar;
     juce::String error;
     return formatManager.createPluginInstance (description, creationSampleRate, creationBlockSize, error);
@@ -228,6 +232,7 @@ std::unique_ptr<juce::AudioPluginInstance>
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByName (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto path = Paths::getPlugInsFolder().getFullPathName() + "/Vexa " + name + ".vst";
 
     for (const auto& type : knownPlugins.getTypes())
@@ -239,11 +244,13 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByNam
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByUniqueId (const juce::String& hexText)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return CreateKnown (FindKnownPluginByUniqueId (hexText.getHexValue32()));
 }
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByIdString (const juce::String& identifier)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& type : knownPlugins.getTypes())
         if (type.createIdentifierString() == identifier)
             return CreatePluginInstance (type);
@@ -253,6 +260,7 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByIdS
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginForMenuItem (int itemId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (itemId == 0)
         return nullptr;
 
@@ -267,6 +275,7 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginForMe
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreateChannelPlugin (int kind)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::String id = kind == 1 ? "QX9T" : kind == 0 ? "QX9F" : "";
     const auto hexText =
         id.isEmpty() ? juce::String() : juce::String::toHexString (VexaPluginManifest::uniqueIdFromText (id));
@@ -283,6 +292,7 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreateChannelPlug
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::ClonePlugin (juce::AudioPluginInstance* plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return nullptr;
 
@@ -302,6 +312,7 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::ClonePlugin (juce
 
 void MixerPluginManager::DeleteInstance (juce::AudioPluginInstance* plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return;
 
@@ -317,6 +328,7 @@ void MixerPluginManager::DeleteInstance (juce::AudioPluginInstance* plugin)
 //==============================================================================
 std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPlugin (const juce::String& name) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& type : knownPlugins.getTypes())
         if (type.name == name)
             return type;
@@ -326,6 +338,7 @@ std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPlugin (cons
 
 std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPluginByUniqueId (int32_t uniqueId) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& type : knownPlugins.getTypes())
         if (GetUniqueId (type) == uniqueId)
             return type;
@@ -336,11 +349,13 @@ std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPluginByUniq
 const std::vector<ParameterDescriptor>&
     MixerPluginManager::GetParameterDescriptors (const juce::PluginDescription& description) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return knownPlugins.getParameterDescriptors (description);
 }
 
 std::vector<MixerPluginManager::MenuItem> MixerPluginManager::GetPluginMenuItems (int kind) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<MenuItem> items;
     const auto types = knownPlugins.getTypes();
 
@@ -354,6 +369,7 @@ std::vector<MixerPluginManager::MenuItem> MixerPluginManager::GetPluginMenuItems
 //==============================================================================
 void MixerPluginManager::CopyPlugin (int kind, juce::AudioPluginInstance* plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return;
 
@@ -364,6 +380,7 @@ void MixerPluginManager::CopyPlugin (int kind, juce::AudioPluginInstance* plugin
 
 std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::PastePlugin()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (clipboardDescription.name.isEmpty())
         return nullptr;
 

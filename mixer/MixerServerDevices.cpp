@@ -5,6 +5,8 @@
 #include "mixer/IdentifyLEDSequencer.h"
 #include "mixer/MixerDeviceList.h"
 
+#include <juce_events/juce_events.h>
+
 #include <memory>
 
 namespace
@@ -25,6 +27,7 @@ DriverState& getDriverState()
 
 CVexa2InfoDebugProxy* MixerServer::AcquireDriverRef (bool kind)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getDriverState();
 
     if (state.proxy == nullptr)
@@ -42,6 +45,7 @@ CVexa2InfoDebugProxy* MixerServer::AcquireDriverRef (bool kind)
 
 int MixerServer::ReleaseDriverRef (CVexa2InfoDebugProxy* proxy)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getDriverState();
 
     if (proxy == nullptr || proxy != state.proxy.get())
@@ -78,5 +82,6 @@ IdentifyLEDSequencer& MixerServer::GetIdentifySequencer()
 
 void MixerServer::IdentifyDevice (uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     GetIdentifySequencer().Start (hardwareId);
 }

@@ -1,5 +1,7 @@
 #include "mixer/MixerSessionControl.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 std::unique_ptr<MixerSessionControl>& installedControl()
@@ -11,6 +13,7 @@ std::unique_ptr<MixerSessionControl>& installedControl()
 
 MixerSessionControl& MixerSessionControl::get()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     static MixerSessionControl defaults;
     auto& installed = installedControl();
     return installed != nullptr ? *installed : defaults;
@@ -18,6 +21,7 @@ MixerSessionControl& MixerSessionControl::get()
 
 std::unique_ptr<MixerSessionControl> MixerSessionControl::install (std::unique_ptr<MixerSessionControl> control)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto previous = std::move (installedControl());
     installedControl() = std::move (control);
     return previous;

@@ -6,22 +6,22 @@
 #include "mixer/MixerServerDevices.h"
 #include "model/MixerServerTree.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdio>
-#include <utility>
 
 namespace
 {
 using Support = FactoryTestSupport;
-
-// The preamp impedances in ohms by their kPropImpedance codes.
-constexpr std::pair<int, int> impedances[] = { { 150, 0 }, { 300, 1 }, { 600, 2 }, { 2400, 3 }, { 9200, 4 } };
 
 bool setClock (CMxBase& root, const juce::StringArray& words)
 {
     if (words.size() < 4)
         return false;
 
-    const auto source = Support::EqualWord (words[2], { { "word", 1 }, { "adat", 2 }, { "spdif", 3 } }, 0);
+    const auto source = Support::EqualWord (
+        words[2], { { "word", kClockSourceWordClock }, { "adat", kClockSourceAdat }, { "spdif", kClockSourceSpdif } },
+        kClockSourceInternal);
     const auto rate = Support::EqualWord (
         words[3],
         { { "44", 44100 }, { "48", 48000 }, { "88", 88200 }, { "96", 96000 }, { "176", 176400 }, { "192", 192000 } },
@@ -34,72 +34,21 @@ bool setClock (CMxBase& root, const juce::StringArray& words)
 
 bool connectToSpdif (CMxBase& mixer, const juce::StringArray& words)
 {
-    if (words.size() < 3)
-        return false;
-
-    const auto left = Support::EqualWord (words[2], { { "in1", 0 }, { "in3", 2 }, { "in5", 4 }, { "in7", 6 } }, -1);
-    auto* monitor = Support::FindMonitorOutput (mixer);
-
-    if (left < 0 || monitor == nullptr)
-        return false;
-
-    Support::RouteInputPairToDigitalOutput (mixer, *monitor, left, { true, true });
-    return true;
+    return words.size() >= 3
+           && Support::RouteInputPairToDigitalOutput (mixer, Support::FindInputPair (words[2], false, true),
+                                                      { true, true });
 }
 
 bool connectFromSpdif (CMxBase& mixer, const juce::StringArray& words)
 {
-    if (words.size() < 3)
-        return false;
-
-    const auto choice = Support::EqualWord (words[2],
-                                            { { "out1", 8 },
-                                              { "out3", 10 },
-                                              { "out5", 12 },
-                                              { "out7", 14 },
-                                              { "CR", Support::kMonitorChoice },
-                                              { "HP1", Support::kHP1Choice },
-                                              { "HP2", Support::kHP2Choice } },
-                                            Support::kNoOutput);
-    const auto target = Support::GetDigitalInputTarget (choice);
-    auto* auxBus = Support::FindFirstAuxBus (mixer);
-
-    if (choice == Support::kNoOutput
-        || (target == Support::DigitalInputTarget::monitor ? Support::FindMonitorOutput (mixer) == nullptr
-                                                           : auxBus == nullptr))
-        return false;
-
-    Support::RouteDigitalInput (mixer, target,
-                                [&] (CMxBase& digitalInput)
-                                {
-                                    digitalInput.SetFloatValue (kPropAux1SendLevel, Support::kUnity, 0);
-                                    auxBus->SetFloatValue (kPropFaderLevel, Support::kUnity, 0);
-                                    auxBus->SetIntValue (kPropOutputDestination, choice, 0);
-
-                                    for (auto* output : Support::GetChildren (mixer, kOutput))
-                                        if (output->GetIntValue (kPropIOType) == kLineIOType)
-                                            output->SetBoolValue (kPropPad, false, 0);
-                                });
-    return true;
+    return words.size() >= 3
+           && Support::RouteDigitalInput (mixer, Support::FindOutputChoice (words[2], false, true),
+                                          Support::LinePairRoute::auxBus);
 }
 
 bool connectFromAndToSpdif (CMxBase& mixer, const juce::StringArray& words)
 {
-    if (words.size() < 3)
-        return false;
-
-    const auto pair =
-        Support::EqualWord (words[2], { { "adat1", 0 }, { "adat3", 1 }, { "adat5", 2 }, { "adat7", 3 } }, -1);
-    auto* auxBus = Support::FindFirstAuxBus (mixer);
-    auto* monitor = Support::FindMonitorOutput (mixer);
-
-    if (pair < 0 || auxBus == nullptr || monitor == nullptr)
-        return false;
-
-    constexpr int adatInputs[] = { 12, 14, 20, 22 };
-    constexpr int outputCodes[] = { 16, 18, 20, 22 };
-    Support::RouteDigitalAndAdat (mixer, *auxBus, *monitor, adatInputs[pair], outputCodes[pair]);
-    return true;
+    return words.size() >= 3 && Support::RouteDigitalAndAdat (mixer, Support::FindAdatPair (words[2], true));
 }
 
 //==============================================================================
@@ -144,11 +93,7 @@ bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::S
     if (propertyId == kNoProperty)
         return false;
 
-    int impedanceCode = -1;
-
-    for (const auto& [ohms, code] : impedances)
-        if (setting.getIntValue() == ohms)
-            impedanceCode = code;
+    const auto impedanceCode = Support::GetImpedanceCode (setting.getIntValue());
 
     if (propertyId == kPropImpedance && impedanceCode < 0)
         return false;
@@ -163,7 +108,8 @@ bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::S
         case kPropGain: return input->SetFloatValue (kPropGain, setting.getFloatValue(), 0) == kMxSuccess;
         case kPropImpedance: return input->SetIntValue (kPropImpedance, impedanceCode, 0) == kMxSuccess;
         case kPropIOType:
-            return input->SetIntValue (kPropIOType, setting.equalsIgnoreCase ("line") ? 1 : 0, 0) == kMxSuccess;
+            return input->SetIntValue (kPropIOType, setting.equalsIgnoreCase ("line") ? kLineIOType : kMicIOType, 0)
+                   == kMxSuccess;
         default: return input->SetBoolValue (propertyId, setting.equalsIgnoreCase ("on"), 0) == kMxSuccess;
     }
 }
@@ -262,14 +208,7 @@ juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
             char gain[64];
             std::snprintf (gain, sizeof (gain), "%f", (double) input->GetFloatValue (kPropGain));
             line ("gain" + n, gain);
-            // Codes outside the list read as the highest impedance.
-            int ohms = 9200;
-
-            for (const auto& [value, code] : impedances)
-                if (input->GetIntValue (kPropImpedance) == code)
-                    ohms = value;
-
-            line ("impedance" + n, juce::String (ohms));
+            line ("impedance" + n, juce::String (Support::GetImpedanceOhms (input->GetIntValue (kPropImpedance))));
             line ("lowcut" + n, onOff (input->GetBoolValue (kPropLowCut)));
             line ("phantom" + n, onOff (input->GetBoolValue (kProp48VEnable)));
             line ("micline" + n, input->GetIntValue (kPropIOType) == kLineIOType ? "line" : "mic");
@@ -282,7 +221,10 @@ juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
     line ("outlevel", juce::String ((int) monitor.GetFloatValue (kPropCRMonitorLevel)));
     line ("outmute", onOff (mixer.GetBoolValue (kPropOutputsAttenuate)));
     const auto source = root.GetIntValue (kPropClockSource);
-    line ("clocksource", source == 1 ? "word" : source == 2 ? "adat" : source == 3 ? "spdif" : "int");
+    line ("clocksource", source == kClockSourceWordClock ? "word"
+                         : source == kClockSourceAdat    ? "adat"
+                         : source == kClockSourceSpdif   ? "spdif"
+                                                         : "int");
     line ("samplerate", juce::String (root.GetIntValue (kPropSampleRate) / 1000));
 
     for (auto* output : Support::GetChildren (mixer, kOutput))
@@ -325,6 +267,7 @@ bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words)
 
 bool RunTestCommand (juce::StringArray words)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
     auto* mixer = root != nullptr ? dynamic_cast<CMxMixer*> (root->FindChild (kMixer, 0)) : nullptr;
 

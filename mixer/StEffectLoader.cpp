@@ -5,6 +5,8 @@
 #include "mixer/StPluginHelperBatch.h"
 #include "model/CMxValueBuffer.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -31,6 +33,7 @@ StEffectLoader::StEffectLoader (bool activate)
     : previous (currentLoader)
     , activated (activate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (activated)
         currentLoader = this;
 }
@@ -48,6 +51,7 @@ StEffectLoader* StEffectLoader::GetCurrent()
 
 void StEffectLoader::DeferInstance (CMxEffect* effect, std::unique_ptr<juce::AudioPluginInstance> plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& entry : instances)
     {
         if (entry.effect == effect)
@@ -63,6 +67,7 @@ void StEffectLoader::DeferInstance (CMxEffect* effect, std::unique_ptr<juce::Aud
 
 void StEffectLoader::DeferPower (CMxEffect* effect, int power)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& entry : powers)
     {
         if (entry.effect == effect)
@@ -77,6 +82,7 @@ void StEffectLoader::DeferPower (CMxEffect* effect, int power)
 
 void StEffectLoader::ApplyDeferred()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (currentLoader == this)
         currentLoader = previous;
 
@@ -122,6 +128,7 @@ void StEffectLoader::ForgetHere (CMxEffect* effect)
 
 void StEffectLoader::Forget (CMxEffect* effect)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* loader = currentLoader; loader != nullptr; loader = loader->previous)
         loader->ForgetHere (effect);
 
@@ -131,6 +138,7 @@ void StEffectLoader::Forget (CMxEffect* effect)
 
 int StEffectLoader::RunTreeLoad (bool create, const std::function<int()>& load)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const StPluginHelperBatch batch;
     const StEffectLoader loader (! create);
     return load();

@@ -2,6 +2,8 @@
 
 #include "mixer/CMxPluginHelper.h"
 
+#include <juce_events/juce_events.h>
+
 #include <vector>
 
 namespace
@@ -14,6 +16,7 @@ StPluginHelperBatch* endingBatch = nullptr;
 
 StPluginHelperBatch::StPluginHelperBatch()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (activeBatch == nullptr)
         activeBatch = this;
 }
@@ -40,6 +43,7 @@ StPluginHelperBatch::~StPluginHelperBatch()
 
 bool StPluginHelperBatch::DeferStop (CMxPluginHelper* chain)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (activeBatch == nullptr)
         return false;
 
@@ -53,6 +57,7 @@ bool StPluginHelperBatch::DeferStop (CMxPluginHelper* chain)
 
 bool StPluginHelperBatch::DeferRebuild (CMxPluginHelper* chain)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (activeBatch == nullptr)
         return false;
 
@@ -67,6 +72,7 @@ bool StPluginHelperBatch::DeferRebuild (CMxPluginHelper* chain)
 
 void StPluginHelperBatch::Remove (CMxPluginHelper* chain)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* batch : { activeBatch, endingBatch })
         if (batch != nullptr)
             batch->pending.erase (chain);

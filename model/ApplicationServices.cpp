@@ -3,6 +3,8 @@
 #include "model/CMxFileMgr.h"
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 #include <iostream>
 
 namespace
@@ -16,6 +18,7 @@ std::unique_ptr<ApplicationServices>& installedServices()
 
 ApplicationServices& ApplicationServices::get()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     static ApplicationServices defaults;
     auto& installed = installedServices();
     return installed != nullptr ? *installed : defaults;
@@ -23,6 +26,7 @@ ApplicationServices& ApplicationServices::get()
 
 std::unique_ptr<ApplicationServices> ApplicationServices::install (std::unique_ptr<ApplicationServices> services)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto previous = std::move (installedServices());
     installedServices() = std::move (services);
     return previous;

@@ -10,6 +10,8 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -180,6 +182,7 @@ CMxBase::CMxBase (int type, const juce::String& objectName, int version)
     , name (objectName)
     , classVersion (version)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 CMxBase::~CMxBase()
@@ -218,6 +221,7 @@ uint32_t CMxBase::NextObjectId() noexcept
 //==============================================================================
 int CMxBase::GetPropertyValue (int propertyId, void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -229,6 +233,7 @@ int CMxBase::GetPropertyValue (int propertyId, void* value)
 
 int CMxBase::GetDefaultValue (int propertyId, void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -240,6 +245,7 @@ int CMxBase::GetDefaultValue (int propertyId, void* value)
 
 int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -283,6 +289,7 @@ int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags
 
 int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t flags)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -332,6 +339,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
 
 int CMxBase::GetPropertyDescription (int propertyId, char** description)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -546,6 +554,7 @@ int CMxBase::GetDeviceHwID (uint64_t* hardwareId)
 
 void CMxBase::MarkPropertyFromHardware (int propertyId, bool on)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (on)
         propertyFromHardware = propertyId;
     else if (propertyFromHardware == propertyId)
@@ -556,6 +565,7 @@ void CMxBase::MarkPropertyFromHardware (int propertyId, bool on)
 int CMxBase::AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallback callback, void* userData,
                                         CMxCallbackHandle* handle)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -576,6 +586,7 @@ int CMxBase::AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallbac
 
 int CMxBase::RemovePropertyChangeCallback (int propertyId, CMxCallbackHandle handle)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (handle == nullptr)
         return kMxErrNotFound;
 
@@ -588,6 +599,7 @@ int CMxBase::RemovePropertyChangeCallback (int propertyId, CMxCallbackHandle han
 
 int CMxBase::AddObjectChangeCallback (CMxObjectChangeCallback callback, void* userData, CMxCallbackHandle* handle)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (callback == nullptr)
         return kMxErrNotFound;
 
@@ -602,6 +614,7 @@ int CMxBase::AddObjectChangeCallback (CMxObjectChangeCallback callback, void* us
 
 int CMxBase::RemoveObjectChangeCallback (CMxCallbackHandle handle)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (handle == nullptr)
         return kMxErrNotFound;
 
@@ -710,6 +723,7 @@ void CMxBase::DeliverObjectChange (int reason)
 
 void CMxBase::NotifyObjectChange (CMxBase* object, int reason)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return;
 
@@ -728,11 +742,13 @@ void CMxBase::NotifyObjectChange (CMxBase* object, int reason)
 
 void CMxBase::BeginDeferObjectChanges()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++getDeferredNotices().nesting;
 }
 
 void CMxBase::EndDeferObjectChanges()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& deferred = getDeferredNotices();
 
     if (deferred.nesting > 1)
@@ -756,6 +772,7 @@ void CMxBase::EndDeferObjectChanges()
 //==============================================================================
 int CMxBase::AddChild (CMxBase* child)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (child == nullptr || child == this || child->parent != nullptr || child->objectId != kMxUnassignedObjectId
         || ! CMxPropertyTable::IsValidObjectType (child->objectType))
         return kMxErrNotFound;
@@ -785,6 +802,7 @@ int CMxBase::AddChild (CMxBase* child)
 
 int CMxBase::RemoveAllChildren()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& list : children)
     {
         for (size_t i = 0; i < list.size(); ++i)
@@ -823,6 +841,7 @@ void CMxBase::DeleteChildren()
 
 CMxBase* CMxBase::FindChild (int type, int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidObjectType (type) || index < 0)
         return nullptr;
 
@@ -832,6 +851,7 @@ CMxBase* CMxBase::FindChild (int type, int index)
 
 int CMxBase::NumChildrenOfType (int type)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return CMxPropertyTable::IsValidObjectType (type) ? (int) children[(size_t) type].size() : 0;
 }
 
@@ -849,6 +869,7 @@ std::vector<CMxBase*> CMxBase::ChildrenOf (CMxBase* object, int objectType)
 
 void CMxBase::UpdateTree (CMxBase* object, int timerId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return;
 
@@ -924,6 +945,7 @@ int CMxBase::GetNumInsertSlots()
 
 void CMxBase::SetIOPadSetting (bool isOutput, bool padOn)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* settings = GlobalSettings::GetInstanceWithoutCreating();
     uint64_t hardwareId = 0;
 
@@ -1053,6 +1075,7 @@ int CMxBase::DescribeProperty (int propertyId, char** description)
 //==============================================================================
 bool CMxBase::AddCommand (std::unique_ptr<CMxPostCommand>& handler)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (handler == nullptr || commands.count (handler->GetName()) != 0)
         return false;
 
@@ -1063,6 +1086,7 @@ bool CMxBase::AddCommand (std::unique_ptr<CMxPostCommand>& handler)
 
 int CMxBase::ExecuteCommand (const juce::var& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* object = command.getDynamicObject();
 
     if (object == nullptr || ! object->hasProperty ("command"))
@@ -1074,6 +1098,7 @@ int CMxBase::ExecuteCommand (const juce::var& command)
 
 int CMxBase::DescribeCommands (char** description)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::Array<juce::var> usages;
 
     for (const auto& [commandName, handler] : commands)
@@ -1093,6 +1118,7 @@ int CMxBase::DescribeCommands (char** description)
 
 int CMxBase::PostCommand (const juce::String& jsonText)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     alignas (8) char value[kMxValueBufferSize] = {};
     CMxValueBuffer::PutCommandText (value, &jsonText);
     return SetPropertyValue (kPropCommands, value, 0);
@@ -1107,6 +1133,7 @@ int CMxBase::RunPostedCommand (const void* value)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto element = std::make_unique<juce::XmlElement> ("mixer_object");
     WriteXmlProperties (*element);
 
@@ -1192,6 +1219,7 @@ juce::XmlElement* CMxBase::AddXmlPropertyValue (juce::XmlElement& element, int p
 
 int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
 

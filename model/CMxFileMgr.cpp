@@ -1,5 +1,7 @@
 #include "model/CMxFileMgr.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 DMixer::CMxFileMgr* instance = nullptr;
@@ -7,6 +9,7 @@ DMixer::CMxFileMgr* instance = nullptr;
 
 DMixer::CMxFileMgr::CMxFileMgr()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     instance = this;
 }
 
@@ -18,5 +21,6 @@ DMixer::CMxFileMgr::~CMxFileMgr()
 
 DMixer::CMxFileMgr* DMixer::CMxFileMgr::GetInstance() noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return instance;
 }

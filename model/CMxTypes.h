@@ -124,6 +124,24 @@ enum CMxIOType : int32_t
     kNoIOType = 9 ///< an input's type until its template or session sets one
 };
 
+/** What a headphone output plays: its kPropMixInSource (the monitor output takes 1 to 4 for the mix of the
+    headphone output on hardware index 2, 4, 24 or 26). */
+enum CMxMixInSource : int32_t
+{
+    kMixInMonitorMix = 0, ///< the monitor mix
+    kMixInCueMix = 2      ///< the output's own headphone (cue) mix
+};
+
+/** Where the units take their clock from: the root's kPropClockSource. */
+enum CMxClockSource : int32_t
+{
+    kClockSourceInternal = 0,
+    kClockSourceWordClock = 1,
+    kClockSourceAdat = 2,
+    kClockSourceSpdif = 3,
+    kClockSourceMadi = 4
+};
+
 /** What a unit hardware id names (MixerServer::ClassifyHwId). */
 enum CMxHwIdClass : int32_t
 {

@@ -5,6 +5,8 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -136,6 +138,7 @@ GlobalSettings::GlobalSettings() = default;
 
 GlobalSettings::~GlobalSettings()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (file != nullptr)
         file->Write (false);
 
@@ -145,6 +148,7 @@ GlobalSettings::~GlobalSettings()
 
 GlobalSettings* GlobalSettings::GetInstance()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         instance = new GlobalSettings();
 
@@ -159,6 +163,7 @@ GlobalSettings* GlobalSettings::GetInstanceWithoutCreating() noexcept
 //==============================================================================
 void GlobalSettings::Load()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     OpenFile();
     ReadAdvancedSettings();
     ReadInterfaceSettings();
@@ -167,22 +172,26 @@ void GlobalSettings::Load()
 
 void GlobalSettings::Save()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (file != nullptr)
         WriteSettings (false);
 }
 
 void GlobalSettings::SaveIfNeeded()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     WriteSettings (false);
 }
 
 void GlobalSettings::OpenFile()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     file = std::make_unique<Store> (Paths::getSettingsFile (settingsFileName));
 }
 
 void GlobalSettings::ReadAdvancedSettings()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (file == nullptr)
         return;
 
@@ -203,6 +212,7 @@ void GlobalSettings::ReadAdvancedSettings()
 
 void GlobalSettings::ReadInterfaceSettings()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (file == nullptr)
         return;
 
@@ -227,6 +237,7 @@ void GlobalSettings::ReadInterfaceSettings()
 
 void GlobalSettings::WriteSettings (bool force)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (file == nullptr)
         return;
 
@@ -317,12 +328,14 @@ void GlobalSettings::ReadInterfaceSettingsXml (const juce::String& text)
 //==============================================================================
 bool GlobalSettings::GetIOPad (uint64_t hardwareId, bool isOutput, int index) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = ioPads.find ({ hardwareId, isOutput, index });
     return found != ioPads.end() && found->second;
 }
 
 void GlobalSettings::SetIOPad (uint64_t hardwareId, bool isOutput, int index, bool value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ioPads[{ hardwareId, isOutput, index }] = value;
 }
 
@@ -343,6 +356,7 @@ std::vector<uint64_t>& GlobalSettings::GetOrderEntry (const UnitSet& units)
 
 uint64_t GlobalSettings::GetUnitAtPosition (const UnitSet& units, int position)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (units.size() < 2)
         return units.size() == 1 && position == 0 ? *units.begin() : 0;
 
@@ -352,6 +366,7 @@ uint64_t GlobalSettings::GetUnitAtPosition (const UnitSet& units, int position)
 
 int GlobalSettings::GetUnitPosition (const UnitSet& units, uint64_t hardwareId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (units.size() < 2)
         return 0;
 
@@ -361,6 +376,7 @@ int GlobalSettings::GetUnitPosition (const UnitSet& units, uint64_t hardwareId)
 
 void GlobalSettings::MoveUnitToPosition (const UnitSet& units, uint64_t hardwareId, int position)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (units.size() < 2)
         return;
 

@@ -4,6 +4,8 @@
 #include "model/MixerTypeT16.h"
 #include "model/MixerTypeTalvern.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 MixerFactory* instance = nullptr;
@@ -11,6 +13,7 @@ MixerFactory* instance = nullptr;
 
 MixerFactory& MixerFactory::GetInstance()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         instance = new MixerFactory();
 
@@ -19,6 +22,7 @@ MixerFactory& MixerFactory::GetInstance()
 
 MixerFactory::MixerFactory()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     AddType (std::make_unique<MixerTypeTalvern>());
     AddType (std::make_unique<MixerTypeT16>());
     AddType (std::make_unique<MixerTypeM64>());
@@ -65,6 +69,7 @@ juce::String MixerFactory::GetDefaultSession (int32_t mixerTypeId) const
 
 CMxBase* MixerFactory::CreateMixer (int32_t mixerTypeId, CMxBase* parent) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* type = FindType (mixerTypeId);
     return type != nullptr ? type->CreateMixer (parent) : nullptr;
 }
@@ -76,6 +81,7 @@ int32_t MixerFactory::GetTypeIdAt (int32_t index) const
 
 int32_t MixerFactory::AddType (std::unique_ptr<MixerTypeBase> type)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (type == nullptr)
         return -1;
 

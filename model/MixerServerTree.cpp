@@ -4,6 +4,8 @@
 #include "model/CMxPropertyTable.h"
 #include "model/MixerSessionDirtyHook.h"
 
+#include <juce_events/juce_events.h>
+
 #include <map>
 
 namespace
@@ -100,6 +102,7 @@ juce::String MixerServer::GetPropertyTypeName (int valueType)
 //==============================================================================
 void MixerServer::RegisterObject (CMxBase* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr || object->GetObjectId() == kMxUnassignedObjectId)
         return;
 
@@ -108,6 +111,7 @@ void MixerServer::RegisterObject (CMxBase* object)
 
 void MixerServer::UnregisterObject (CMxBase* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return;
 
@@ -121,6 +125,7 @@ void MixerServer::UnregisterObject (CMxBase* object)
 
 CMxBase* MixerServer::FindObjectById (uint32_t objectId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& registry = getTreeState().registry;
     const auto found = registry.find (objectId);
     return found != registry.end() ? found->second : nullptr;
@@ -134,6 +139,7 @@ void MixerServer::ClearRegistry()
 //==============================================================================
 void MixerServer::SetRootFactory (RootFactory factory)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     getTreeState().rootFactory = std::move (factory);
 }
 
@@ -144,6 +150,7 @@ CMxBase* MixerServer::GetRoot()
 
 bool MixerServer::CreateRoot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     DestroyRoot();
 
     auto& state = getTreeState();
@@ -164,6 +171,7 @@ bool MixerServer::CreateRoot()
 
 void MixerServer::ResetRoot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr)
@@ -181,6 +189,7 @@ void MixerServer::ResetRoot()
 
 void MixerServer::DestroyRoot()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getTreeState();
     ClearRegistry();
 
@@ -197,6 +206,7 @@ void MixerServer::DestroyRoot()
 //==============================================================================
 void MixerServer::SetSessionDirty (bool dirty)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* hook = getTreeState().dirtyHook)
         hook->SetDirty (dirty);
 }

@@ -7,6 +7,8 @@
 #include "platform/prompt/PromptService.h"
 #include "platform/text/BoundedDocument.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -74,6 +76,7 @@ const char* const newerVersionText =
 //==============================================================================
 std::unique_ptr<juce::XmlElement> MixerServer::SaveObjectTreeToXml (CMxBase* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return nullptr;
 
@@ -97,6 +100,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::SaveToSessionXml()
 
 int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr || tree == nullptr)
         return kMxErrSession;
 
@@ -191,6 +195,7 @@ int MixerServer::ConvertVersion1Tree (juce::XmlElement& tree)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> MixerServer::CreateSessionDocument (CMxBase* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto document = std::make_unique<juce::XmlElement> ("vexa_mixer_session");
     document->createNewChildElement ("mixer_server_settings")->setAttribute ("version", 1);
 
@@ -202,6 +207,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::CreateSessionDocument (CMxBase* o
 
 int MixerServer::WriteSessionFile (CMxBase* object, const juce::File& file)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = CreateSessionDocument (object);
     const bool hasTree = document->getChildByName ("mixer_tree") != nullptr;
 
@@ -234,6 +240,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::Str
 
 int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (document == nullptr || ! document->hasTagName ("vexa_mixer_session"))
         return kMxErrSession;
 
@@ -252,12 +259,14 @@ int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t
 
 int MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = ParseSessionFile (file);
     return LoadSessionDocument (document.get(), hardwareId, add);
 }
 
 int MixerServer::LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = ParseSessionText (text);
     return LoadSessionDocument (document.get(), hardwareId, add);
 }
@@ -303,6 +312,7 @@ bool MixerServer::AskToLoadNewerSession()
 //==============================================================================
 int MixerServer::AddClientDataCallback (DMixer::ClientDataCallback* callback, CMxCallbackHandle* handle)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (callback == nullptr)
         return kMxErrNotFound;
 
@@ -317,6 +327,7 @@ int MixerServer::AddClientDataCallback (DMixer::ClientDataCallback* callback, CM
 
 int MixerServer::RemoveClientDataCallback (CMxCallbackHandle handle)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (handle == nullptr)
         return kMxErrNotFound;
 

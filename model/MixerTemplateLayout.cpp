@@ -115,37 +115,29 @@ std::vector<MixerTemplateLayout::PropertyValue> MixerTemplateLayout::GetChannelP
 
         case ChannelKind::lineOutput:
         case ChannelKind::analogOutput:
+        case ChannelKind::headphoneOutput:
+        case ChannelKind::monitorOutput:
+        {
+            const bool lineLevel = run.kind == ChannelKind::lineOutput || run.kind == ChannelKind::analogOutput;
             properties.insert (properties.end(), { { kPropIOType, juce::String (run.ioType) },
                                                    { kPropSynchOut, channel },
                                                    { kPropSynchOut2, channel2 },
-                                                   { kPropStereo, "0" } });
+                                                   { kPropStereo, lineLevel ? "0" : "1" } });
 
             if (run.kind == ChannelKind::analogOutput)
                 properties.emplace_back (kPropPad, "0");
 
-            return properties;
+            if (! lineLevel)
+                properties.emplace_back (kPropMixInSource, juce::String (kMixInMonitorMix));
 
-        case ChannelKind::headphoneOutput:
-            properties.insert (properties.end(), { { kPropIOType, juce::String (run.ioType) },
-                                                   { kPropSynchOut, channel },
-                                                   { kPropSynchOut2, channel2 },
-                                                   { kPropStereo, "1" },
-                                                   { kPropMixInSource, "0" } });
-
-            if (headphoneOutputDestination)
+            if (run.kind == ChannelKind::headphoneOutput && headphoneOutputDestination)
                 properties.emplace_back (kPropOutputDestination, "-1");
 
-            return properties;
+            if (run.kind == ChannelKind::monitorOutput)
+                properties.insert (properties.end(), { { kPropMute, "0" }, { kPropMixToMono, "0" } });
 
-        case ChannelKind::monitorOutput:
-            properties.insert (properties.end(), { { kPropIOType, juce::String (run.ioType) },
-                                                   { kPropSynchOut, channel },
-                                                   { kPropSynchOut2, channel2 },
-                                                   { kPropStereo, "1" },
-                                                   { kPropMixInSource, "0" },
-                                                   { kPropMute, "0" },
-                                                   { kPropMixToMono, "0" } });
             return properties;
+        }
 
         case ChannelKind::preampInput:
         case ChannelKind::lineInput:

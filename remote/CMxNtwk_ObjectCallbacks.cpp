@@ -2,10 +2,13 @@
 
 #include "model/CMxBase.h"
 
+#include <juce_events/juce_events.h>
+
 CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback callback, void* userData)
     : propertyCallback (callback)
     , callbackUserData (userData)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
@@ -19,6 +22,7 @@ CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
 
 bool CMxNtwk_ObjectCallbacks::addPropertyListener (CMxBase* object, int propertyId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return false;
 
@@ -47,11 +51,13 @@ bool CMxNtwk_ObjectCallbacks::addPropertyListener (CMxBase* object, int property
 
 bool CMxNtwk_ObjectCallbacks::isRegistered (CMxBase* object, int propertyId) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return properties.count ({ object, propertyId }) != 0;
 }
 
 void CMxNtwk_ObjectCallbacks::forgetObject (DMixer::CMxObject* object, int reason, void* registry)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (reason != kObjectDestroyed || registry == nullptr)
         return;
 

@@ -8,6 +8,8 @@
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdlib>
 
 namespace
@@ -37,12 +39,14 @@ CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     : port (portNumber)
     , callbacks (&CMxNtwk_Server::propertyChanged, this)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 CMxNtwk_Server::~CMxNtwk_Server() = default;
 
 bool CMxNtwk_Server::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr)
@@ -60,6 +64,7 @@ bool CMxNtwk_Server::start()
 
 void CMxNtwk_Server::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     started = false;
     unpublish();
     Ntwk_QX_Server::stop();
@@ -67,6 +72,7 @@ void CMxNtwk_Server::stop()
 
 void CMxNtwk_Server::publish()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! isListening())
         Ntwk_Server::start ("_qxmixer._tcp.", "QX Mixer", port, "This is a Brenmoor mixing server.", false);
 
@@ -75,22 +81,26 @@ void CMxNtwk_Server::publish()
 
 void CMxNtwk_Server::unpublish()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::unpublish();
 }
 
 void CMxNtwk_Server::pruneSubscriptions()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::pruneSubscriptions();
 }
 
 void CMxNtwk_Server::onRunning()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::onRunning();
 }
 
 //==============================================================================
 int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* server, DMixer::CMxObject* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (server == nullptr || value == nullptr || object == nullptr)
         return kMxSuccess;
 
@@ -107,6 +117,7 @@ int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* se
 
 void CMxNtwk_Server::handleRootState (int propertyId, const void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (propertyId == kPropMixerState)
     {
         const int state = CMxValueBuffer::GetInt (value);
@@ -308,6 +319,7 @@ void CMxNtwk_Server::addChildren (void* object, Ntwk_QX_GetOptions& options, juc
 
 void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto type = command.getType();
 
     if (type != kNtwkCommandSet && type != kNtwkCommandPost)

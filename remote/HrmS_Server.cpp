@@ -7,6 +7,8 @@
 #include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -25,6 +27,7 @@ HrmS_Server::HrmS_Server (int portNumber)
     : Ntwk_Server ("Tolvane", false, true, false)
     , port (portNumber)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 HrmS_Server::~HrmS_Server()
@@ -34,17 +37,20 @@ HrmS_Server::~HrmS_Server()
 
 bool HrmS_Server::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return Ntwk_Server::start ("_qxhormer._tcp.", "QX Hormer Server", port, "This is a Brenmoor to Hormer server.",
                                false);
 }
 
 void HrmS_Server::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_Server::stop();
 }
 
 std::unique_ptr<Ntwk_Socket> HrmS_Server::createSocket (const Ntwk_ServerInfo* record)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::ignoreUnused (record);
     return std::make_unique<HrmS_Server_Connection> (*this);
 }
@@ -52,6 +58,7 @@ std::unique_ptr<Ntwk_Socket> HrmS_Server::createSocket (const Ntwk_ServerInfo* r
 //==============================================================================
 bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     data.reset();
     const auto tree = MixerServer::SaveToSessionXml();
 
@@ -65,6 +72,7 @@ bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
 
 bool HrmS_Server::setSessionData (const juce::MemoryBlock& data)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto length = (size_t) (std::find (bytes, bytes + data.getSize(), '\0') - bytes);
     auto tree = MixerServer::ParseSessionText (Ntwk_StringFromUTF8 (bytes, length));

@@ -7,6 +7,8 @@
 #include "remote/Ntwk_StringFromUTF8.h"
 #include "remote/Ntwk_Timing.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -104,6 +106,7 @@ bool hasSize (const juce::MemoryBlock& message, size_t expected, const char* han
 HrmS_Server_Connection::HrmS_Server_Connection (HrmS_Server& owner)
     : Ntwk_Socket (owner, nullptr)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     startTimer (requestTimerID, Ntwk_Timing::get().deskRequestTickMs);
 }
 
@@ -182,6 +185,7 @@ juce::String HrmS_Server_Connection::describeMessage (const juce::MemoryBlock& m
 //==============================================================================
 void HrmS_Server_Connection::sendDeskMessage (juce::MemoryBlock message)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const bool tracing = Ntwk_LogView::anyViewExists();
 
     if (tracing)

@@ -12,11 +12,9 @@
 Ntwk_Client::Ntwk_Client (bool identifyOnConnect, bool keepAlive, bool bigEndian, bool raw)
     : Ntwk_Socket_Owner ({}, raw, keepAlive, bigEndian)
     , shouldIdentify (identifyOnConnect)
-    , alive (std::make_shared<Alive> (this))
-{
-}
+    , alive (std::make_shared<Alive> (this)) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Ntwk_Client::~Ntwk_Client()
+    Ntwk_Client::~Ntwk_Client()
 {
     *alive = nullptr;
     browser.reset();
@@ -25,12 +23,14 @@ Ntwk_Client::~Ntwk_Client()
 
 void Ntwk_Client::startBrowsing (const juce::String& serviceType)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     browser = Ntwk_ZeroConfig::createBrowser (serviceType, *this);
     browser->startSearch();
 }
 
 void Ntwk_Client::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto all = std::move (sockets);
     sockets.clear();
 
@@ -52,33 +52,28 @@ void Ntwk_Client::addServerInfo (const juce::String& domain, const juce::String&
 
 void Ntwk_Client::addServerInfo (const Ntwk_ServerInfo& record)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        handleAdded (record);
-        return;
-    }
-
-    juce::MessageManager::callAsync (
-        [token = alive, record]
-        {
-            if (auto* client = token->load())
-                client->handleAdded (record);
-        });
+    handleOnMessageThread (record, &Ntwk_Client::handleAdded);
 }
 
 void Ntwk_Client::removeServerInfo (const Ntwk_ServerInfo& record)
 {
+    handleOnMessageThread (record, &Ntwk_Client::handleRemoved);
+}
+
+void Ntwk_Client::handleOnMessageThread (const Ntwk_ServerInfo& record,
+                                         void (Ntwk_Client::*handler) (const Ntwk_ServerInfo&))
+{
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        handleRemoved (record);
+        (this->*handler) (record);
         return;
     }
 
     juce::MessageManager::callAsync (
-        [token = alive, record]
+        [token = alive, record, handler]
         {
             if (auto* client = token->load())
-                client->handleRemoved (record);
+                (client->*handler) (record);
         });
 }
 
@@ -120,6 +115,7 @@ void Ntwk_Client::handleRemoved (const Ntwk_ServerInfo& record)
 //==============================================================================
 bool Ntwk_Client::connectSocket (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& record = socket.getServerInfo();
     const int timeout = Ntwk_Timing::get().connectTimeoutMs;
     socket.setBigEndian (isBigEndian());
@@ -136,6 +132,7 @@ bool Ntwk_Client::connectSocket (Ntwk_Socket& socket)
 
 void Ntwk_Client::identify (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_Command_Update announcement ("networkID", Ntwk_GetNetworkID());
     Ntwk_Command_Get askNetworkID ("networkID");
     Ntwk_Command_Get askProcessID ("processID");
@@ -146,6 +143,7 @@ void Ntwk_Client::identify (Ntwk_Socket& socket)
 
 std::vector<Ntwk_Socket*> Ntwk_Client::getSockets() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<Ntwk_Socket*> result;
 
     for (const auto& entry : sockets)
@@ -156,17 +154,20 @@ std::vector<Ntwk_Socket*> Ntwk_Client::getSockets() const
 
 Ntwk_Socket* Ntwk_Client::getSocket (const juce::String& serviceName) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = sockets.find (serviceName);
     return found != sockets.end() ? found->second.get() : nullptr;
 }
 
 void Ntwk_Client::connectionMade (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (shouldIdentify)
         identify (socket);
 }
 
 void Ntwk_Client::connectionLost (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::ignoreUnused (socket);
 }

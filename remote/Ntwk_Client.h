@@ -63,6 +63,10 @@ private:
     void handleAdded (const Ntwk_ServerInfo& record);
     void handleRemoved (const Ntwk_ServerInfo& record);
 
+    // Runs a handler of a record at once on the message thread; from another thread it is posted there and
+    // dropped once the client is gone.
+    void handleOnMessageThread (const Ntwk_ServerInfo& record, void (Ntwk_Client::*handler) (const Ntwk_ServerInfo&));
+
     const bool shouldIdentify;
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_Client_ZeroConfig> browser;

@@ -2,6 +2,8 @@
 
 #include "remote/Ntwk_Socket.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 
 namespace
@@ -59,6 +61,7 @@ Ntwk_QX_Server::StInSet::~StInSet()
 Ntwk_QX_Server::Ntwk_QX_Server()
     : Ntwk_Server ({}, true, false, true)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 Ntwk_QX_Server::~Ntwk_QX_Server()
@@ -72,16 +75,19 @@ Ntwk_QX_Server::~Ntwk_QX_Server()
 
 bool Ntwk_QX_Server::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return true;
 }
 
 void Ntwk_QX_Server::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     subscriptions.clear();
 }
 
 void Ntwk_QX_Server::publish()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     unpublishPending = false;
     published = true;
 
@@ -91,6 +97,7 @@ void Ntwk_QX_Server::publish()
 
 void Ntwk_QX_Server::unpublish()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     published = false;
     flushTicker.stop();
 
@@ -114,6 +121,7 @@ void Ntwk_QX_Server::closeAllConnections()
 
 void Ntwk_QX_Server::pruneSubscriptions()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto it = subscriptions.begin(); it != subscriptions.end();)
     {
         if (rootPaths.count (it->first) == 0)
@@ -125,6 +133,7 @@ void Ntwk_QX_Server::pruneSubscriptions()
 
 Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (maps == nullptr)
         maps = createMaps();
 
@@ -133,12 +142,14 @@ Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
 
 int Ntwk_QX_Server::countSubscribers (const juce::String& propertyPath) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = subscriptions.find (propertyPath);
     return found != subscriptions.end() ? (int) found->second.size() : 0;
 }
 
 std::unique_ptr<Ntwk_Socket> Ntwk_QX_Server::createSocket (const Ntwk_ServerInfo* record)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::ignoreUnused (record);
     return std::make_unique<Ntwk_Socket> (*this, nullptr);
 }
@@ -184,6 +195,7 @@ void Ntwk_QX_Server::forgetClosedConnections()
 
 void Ntwk_QX_Server::connectionLost (Ntwk_Socket& socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     forgetConnection (&socket);
 
     if (dispatching.count (&socket) != 0)
@@ -233,6 +245,7 @@ void Ntwk_QX_Server::timerCallback (int timerID)
 //==============================================================================
 void Ntwk_QX_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++dispatchDepth;
     ++dispatching[&socket];
 
@@ -487,6 +500,7 @@ void Ntwk_QX_Server::addSubscription (const juce::String& path, Ntwk_Socket& con
 void Ntwk_QX_Server::subscribeObject (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection,
                                       bool subscribe)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& tree = getMaps();
     juce::Array<int> ids;
     tree.parseIDList (object, ids);
@@ -505,6 +519,7 @@ void Ntwk_QX_Server::subscribeObject (void* object, Ntwk_QX_GetOptions& options,
 //==============================================================================
 void Ntwk_QX_Server::describeProperties (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! options.properties)
         return;
 
@@ -536,6 +551,7 @@ void Ntwk_QX_Server::describeProperties (void* object, Ntwk_QX_GetOptions& optio
 void Ntwk_QX_Server::describeChildren (const juce::Array<void*>& children, Ntwk_QX_GetOptions& options,
                                        juce::DynamicObject& result)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& tree = getMaps();
     auto* entries = new juce::DynamicObject();
     const juce::var entriesVar (entries);
@@ -569,6 +585,7 @@ void Ntwk_QX_Server::describeChildren (const juce::Array<void*>& children, Ntwk_
 //==============================================================================
 void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& context = setContext();
     auto setPath = context.url.getAddress();
     Ntwk_RemoveTrailingSlash (setPath);
@@ -612,6 +629,7 @@ void Ntwk_QX_Server::flushUpdates()
 
 void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (connection != nullptr)
     {
         connection->send (command, urlOverride);
@@ -624,6 +642,7 @@ void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* conn
 
 void Ntwk_QX_Server::sendLog (const juce::String& text, Ntwk_Socket* connection)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_Command_Update log ("log", text);
     sendToConnections (log, connection);
 }

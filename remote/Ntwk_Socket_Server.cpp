@@ -225,6 +225,7 @@ void Ntwk_Socket_Server::takeAccepted (int handle, const juce::String& peerAddre
 
 std::vector<Ntwk_Socket*> Ntwk_Socket_Server::getSockets() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<Ntwk_Socket*> result;
 
     for (const auto& entry : sockets)
@@ -235,11 +236,13 @@ std::vector<Ntwk_Socket*> Ntwk_Socket_Server::getSockets() const
 
 bool Ntwk_Socket_Server::contains (const Ntwk_Socket* socket) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return sockets.count (const_cast<Ntwk_Socket*> (socket)) > 0;
 }
 
 std::unique_ptr<Ntwk_Socket> Ntwk_Socket_Server::removeSocket (Ntwk_Socket* socket)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = sockets.find (socket);
 
     if (found == sockets.end())
@@ -252,6 +255,7 @@ std::unique_ptr<Ntwk_Socket> Ntwk_Socket_Server::removeSocket (Ntwk_Socket* sock
 
 std::vector<std::unique_ptr<Ntwk_Socket>> Ntwk_Socket_Server::removeAllSockets()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<std::unique_ptr<Ntwk_Socket>> removed;
 
     for (auto& entry : sockets)

@@ -3,10 +3,13 @@
 #include "remote/PipeServerConnection.h"
 #include "remote/PipeServerControl.h"
 
+#include <juce_events/juce_events.h>
+
 PipeServer::PipeServer() = default;
 
 PipeServer::~PipeServer()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     while (! clients.empty())
         clients.pop_back();
 
@@ -15,6 +18,7 @@ PipeServer::~PipeServer()
 
 int PipeServer::start()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     control = std::make_unique<PipeServerControl> (*this);
     control->createPipe (controlPipeName);
     return 0;
@@ -22,6 +26,7 @@ int PipeServer::start()
 
 int PipeServer::createClientConnection (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! PipeConnection::isValidPipeName (name) || name == controlPipeName)
         return kPipeFailedToCreatePipe;
 
@@ -44,5 +49,6 @@ int PipeServer::createClientConnection (const juce::String& name)
 
 PipeServerConnection* PipeServer::getClientConnection (int index) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return index >= 0 && index < (int) clients.size() ? clients[(size_t) index].get() : nullptr;
 }

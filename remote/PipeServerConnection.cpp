@@ -9,6 +9,8 @@
 #include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdlib>
 
 namespace
@@ -58,6 +60,7 @@ PipeServerConnection::~PipeServerConnection()
 
 int PipeServerConnection::sendPropertyChange (juce::uint32 objectId, juce::int32 propertyId, const void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto payload = intBlock ({ (juce::int32) objectId, propertyId });
     payload.append (value, kMxValueBufferSize);
     return send (kPipeNotification, kPipePropertyChangeNotification, payload.getData(), (juce::int32) payload.getSize(),
@@ -66,6 +69,7 @@ int PipeServerConnection::sendPropertyChange (juce::uint32 objectId, juce::int32
 
 int PipeServerConnection::sendObjectChange (juce::uint32 objectId, juce::int32 reason)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto payload = intBlock ({ (juce::int32) objectId, reason });
     return send (kPipeNotification, kPipeObjectChangeNotification, payload.getData(), (juce::int32) payload.getSize(),
                  0, 0, 0);
@@ -114,6 +118,7 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
 
 void PipeServerConnection::execute (const PipeFrame& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     switch (command.code)
     {
         case kPipeFindChild: findChild (command); break;

@@ -6,6 +6,8 @@
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 
+#include <juce_events/juce_events.h>
+
 #include <mutex>
 
 namespace
@@ -43,6 +45,7 @@ bool PipeSessionLoader::offer (std::unique_ptr<juce::XmlElement> document)
 
 int PipeSessionLoader::loadWaiting()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& waiting = slot();
     const std::lock_guard<std::mutex> lock (waiting.lock);
 

@@ -1,5 +1,7 @@
 #include "X11ErrorTrap.h"
 
+#include <juce_events/juce_events.h>
+
 #include <X11/Xlib.h>
 
 namespace
@@ -19,6 +21,7 @@ int recordError (Display* display, XErrorEvent*)
 X11ErrorTrap::X11ErrorTrap (Display* displayToUse)
     : display (displayToUse)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     XSync (display, False);
     trappedDisplay = display;
     errorSeen = false;
@@ -34,6 +37,7 @@ X11ErrorTrap::~X11ErrorTrap()
 
 bool X11ErrorTrap::succeeded()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     XSync (display, False);
     const auto ok = ! errorSeen;
     errorSeen = false;

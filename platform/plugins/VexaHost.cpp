@@ -30,6 +30,7 @@ int VexaHost::getEditKnobMode()
 
 VexaHostTimeInfo& VexaHost::getSharedTimeInfo()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     static VexaHostTimeInfo timeInfo;
     return timeInfo;
 }

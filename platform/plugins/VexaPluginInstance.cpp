@@ -3,6 +3,8 @@
 #include "VexaHost.h"
 #include "VexaPluginParameter.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstring>
 
 namespace
@@ -24,6 +26,7 @@ VexaPluginInstance::VexaPluginInstance (const VexaPluginManifest& pluginManifest
     , delayCompAnswer (pluginManifest.vendor.delayCompExceeded)
     , preampSupportAnswer (pluginManifest.vendor.preampSupport)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& declared : manifest.parameters)
     {
         auto parameter = std::make_unique<VexaPluginParameter> (declared);
@@ -89,6 +92,7 @@ void VexaPluginInstance::applyLiveValues (const std::vector<float>& values)
 
 juce::Result VexaPluginInstance::loadState (const void* data, size_t size)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     VexaPluginState::Bank bank;
     auto result = VexaPluginState::decodeBank (data, size, bank);
 
@@ -119,6 +123,7 @@ juce::Result VexaPluginInstance::loadState (const void* data, size_t size)
 
 juce::Result VexaPluginInstance::loadProgramState (const void* data, size_t size)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     int32_t uniqueId = 0;
     juce::StringArray chunkIds;
     VexaPluginState::Program chunkProgram;
@@ -146,6 +151,7 @@ juce::Result VexaPluginInstance::loadProgramState (const void* data, size_t size
 juce::Result VexaPluginInstance::setProgramData (int programIndex, const juce::String& name,
                                                  const std::vector<float>& values)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! juce::isPositiveAndBelow (programIndex, (int) programs.size()))
         return juce::Result::fail ("the plug-in has no program " + juce::String (programIndex));
 
@@ -247,11 +253,13 @@ juce::pointer_sized_int VexaPluginInstance::vendorSpecific (int32_t index, juce:
 
 void VexaPluginInstance::chainChanged (int changeCount)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     vendorSpecific (VexaVendorCall::chainChanged, changeCount, nullptr, 0.0f);
 }
 
 void VexaPluginInstance::setQueryAnswer (int queryValue, std::optional<int32_t> answer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedLock lock (answerLock);
 
     if (queryValue == 0)
@@ -262,6 +270,7 @@ void VexaPluginInstance::setQueryAnswer (int queryValue, std::optional<int32_t> 
 
 void VexaPluginInstance::setEditKnobMode (int mode)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     editKnobMode = mode;
 }
 
@@ -278,6 +287,7 @@ VexaHostTimeInfo* VexaPluginInstance::getHostTimeInfo()
 
 void VexaPluginInstance::setHostCallback (VexaHostCallback* callback)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     hostCallback = callback;
 }
 
@@ -325,6 +335,7 @@ const PreampHostInterface* VexaPluginInstance::getPreampHostInterface() const
 
 void VexaPluginInstance::setInitialDelay (int samples)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     effect.initialDelay = juce::jmax (0, samples);
     setLatencySamples (effect.initialDelay);
 }
@@ -337,6 +348,7 @@ const juce::String VexaPluginInstance::getName() const
 
 void VexaPluginInstance::prepareToPlay (double, int)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++prepareCount;
     resumed = true;
     lastHostInfo = requestHostInfo();
@@ -345,6 +357,7 @@ void VexaPluginInstance::prepareToPlay (double, int)
 
 void VexaPluginInstance::releaseResources()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++releaseCount;
     resumed = false;
 }
@@ -379,6 +392,7 @@ bool VexaPluginInstance::producesMidi() const
 
 juce::AudioProcessorEditor* VexaPluginInstance::createEditor()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& makeEditor = VexaHost::getEditorMaker();
 
     if (! hasEditor() || makeEditor == nullptr)
@@ -406,6 +420,7 @@ int VexaPluginInstance::getCurrentProgram()
 
 void VexaPluginInstance::setCurrentProgram (int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (index == currentProgram || ! juce::isPositiveAndBelow (index, (int) programs.size()))
         return;
 
@@ -422,12 +437,14 @@ const juce::String VexaPluginInstance::getProgramName (int index)
 
 void VexaPluginInstance::changeProgramName (int index, const juce::String& newName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (juce::isPositiveAndBelow (index, (int) programs.size()))
         programs[(size_t) index].name = newName;
 }
 
 void VexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     storeLiveValues();
 
     VexaPluginState::Bank bank;
@@ -440,17 +457,20 @@ void VexaPluginInstance::getStateInformation (juce::MemoryBlock& destData)
 
 void VexaPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     lastStateError = loadState (data, (size_t) juce::jmax (0, sizeInBytes)).getErrorMessage();
 }
 
 void VexaPluginInstance::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     destData = VexaPluginState::encodeProgram (manifest.uniqueId, getParameterIds(),
                                                { programs[(size_t) currentProgram].name, getParameterValues() });
 }
 
 void VexaPluginInstance::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     lastStateError = loadProgramState (data, (size_t) juce::jmax (0, sizeInBytes)).getErrorMessage();
 }
 

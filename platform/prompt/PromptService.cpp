@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 std::unique_ptr<PromptService>& installedService()
@@ -40,6 +42,7 @@ PromptService& PromptService::get()
 
 std::unique_ptr<PromptService> PromptService::install (std::unique_ptr<PromptService> service)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto previous = std::move (installedService());
     installedService() = std::move (service);
     return previous;
@@ -52,18 +55,21 @@ bool PromptService::isShowingPrompt()
 
 void PromptService::showMessage (Icon icon, const juce::String& title, const juce::String& message)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     askQuestion (icon, title, message, { "OK" });
 }
 
 bool PromptService::askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
                                  const juce::String& okText, const juce::String& cancelText)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return askQuestion (icon, title, message, { okText, cancelText }) == 0;
 }
 
 int PromptService::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                 const juce::StringArray& buttons)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     jassert (buttons.size() >= 1 && buttons.size() <= 3);
     const OpenPrompt open;
     const auto answer = runQuestion (icon, title, message, buttons);
@@ -73,6 +79,7 @@ int PromptService::askQuestion (Icon icon, const juce::String& title, const juce
 int PromptService::askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
                                              const juce::StringArray& buttons)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     jassert (buttons.size() == 3);
     const OpenPrompt open;
     const auto answer = runSaveModifiedSession (sessionName, message, buttons);
@@ -121,6 +128,7 @@ void PromptService::runProgress (const juce::String& title, const juce::String& 
 juce::File PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,
                                             const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const OpenPrompt open;
     return runFileToOpen (title, initial, patterns);
 }
@@ -128,12 +136,14 @@ juce::File PromptService::chooseFileToOpen (const juce::String& title, const juc
 juce::File PromptService::chooseFileToSave (const juce::String& title, const juce::File& initial,
                                             const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const OpenPrompt open;
     return runFileToSave (title, initial, patterns);
 }
 
 juce::File PromptService::chooseFolder (const juce::String& title, const juce::File& initial)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const OpenPrompt open;
     return runFolder (title, initial);
 }
@@ -141,6 +151,7 @@ juce::File PromptService::chooseFolder (const juce::String& title, const juce::F
 void PromptService::showProgressUntil (const juce::String& title, const juce::String& message,
                                        std::function<bool()> isFinished)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const OpenPrompt open;
     runProgress (title, message, std::move (isFinished));
 }

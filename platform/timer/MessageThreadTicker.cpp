@@ -1,5 +1,7 @@
 #include "MessageThreadTicker.h"
 
+#include <juce_events/juce_events.h>
+
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -52,6 +54,7 @@ void releaseRetiredStates()
 MessageThreadTicker::MessageThreadTicker (std::function<void()> function)
     : state (std::make_shared<State>())
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     state->tick = std::move (function);
 }
 
@@ -66,6 +69,7 @@ MessageThreadTicker::~MessageThreadTicker()
 
 void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMilliseconds)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     releaseRetiredStates();
 
     if (state->fd < 0)
@@ -95,6 +99,7 @@ void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMillise
 
 void MessageThreadTicker::stop()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! running)
         return;
 
