@@ -13,6 +13,3 @@ void pumpPendingMessages();
 /** Runs the message loop for a short while before a test checks that nothing more happened, where no event
     tells when it would have. Waits for something to happen use pumpMessagesUntil instead. */
 void pumpMessagesToSeeNothingHappens (int milliseconds);
-
-/** Runs the message loop for the given time. */
-void pumpMessagesFor (int milliseconds);
