@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-namespace juce
-{
-// The step of JUCE's own message loop (juce_linux_Messaging.cpp): dispatches what is pending, false when nothing was.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <memory>
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 {
@@ -26,17 +22,31 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 
 void pumpPendingMessages()
 {
-    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-    while (juce::dispatchNextMessageOnSystemQueue (true))
+    // The queue delivers in order: a marker posted now arrives after everything posted before it. Posted again
+    // from there, a few times, it also lets the messages that those post in turn arrive; a source that keeps
+    // posting (a running engine, live meters) cannot hold it up.
+    struct Marker
     {
-        if (juce::Time::getMillisecondCounter() >= end)
+        int roundsLeft = 3;
+        bool arrived = false;
+
+        void post (std::shared_ptr<Marker> self)
         {
-            ADD_FAILURE() << "the message loop did not become idle";
-            return;
+            juce::MessageManager::callAsync ([self]
+                                             {
+                                                 if (--self->roundsLeft > 0)
+                                                     self->post (self);
+                                                 else
+                                                     self->arrived = true;
+                                             });
         }
-    }
+    };
+
+    auto marker = std::make_shared<Marker>();
+    marker->post (marker);
+
+    if (! pumpMessagesUntil ([marker] { return marker->arrived; }))
+        ADD_FAILURE() << "the messages posted so far were not delivered";
 }
 
 void pumpMessagesToSeeNothingHappens (int milliseconds)

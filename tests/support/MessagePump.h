@@ -6,8 +6,8 @@
     Tests use it in place of sleeping, so work posted to the message thread gets done. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
-/** Runs the message loop until nothing waits in it: the messages posted so far, those they post in turn and the
-    window system's pending events. A timer that falls due later is not waited for. */
+/** Runs the message loop until the messages posted so far have been delivered, and those they post in turn (a
+    few rounds deep). A timer that falls due later is not waited for. */
 void pumpPendingMessages();
 
 /** Runs the message loop for a short while before a test checks that nothing more happened, where no event
