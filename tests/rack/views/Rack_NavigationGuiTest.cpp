@@ -65,6 +65,7 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
         });
         navigation.PopupItemChosen (navigation.GetViewChooser(), Rack_Navigation::kItemQuit);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return answer.hasRun(); }));
+        pumpPendingMessages();
         EXPECT_EQ (message, "Are you sure you want to quit?");
 
         // Either way the window goes to the overview, as for any view of the chooser.
