@@ -118,8 +118,9 @@ function(korvala_check_layers)
 endfunction()
 
 # The test binaries of one folder under tests/, linked with the shared test support. Files named *GuiTest.cpp
-# need a display: they go into a second binary whose tests carry the label "gui", which ./test runs under
-# xvfb-run; the rest carry the label "headless".
+# need a display: they go into a second binary whose tests carry the label "gui" and each run under an X server
+# of their own (tests/support/with-own-display), so they run in parallel like the rest, which carry the label
+# "headless".
 function(korvala_add_test_binary folder)
     cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
     string(REPLACE "/" "_" name "${folder}")
@@ -144,6 +145,10 @@ function(korvala_add_test_binary folder)
         add_executable(${target} ${kind_sources})
         korvala_project_settings(${target})
         target_link_libraries(${target} PRIVATE korvala_test_support korvala_sanitizer_defaults ${ARG_LINK})
+        if(kind STREQUAL "gui")
+            set_target_properties(${target} PROPERTIES
+                CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/with-own-display)
+        endif()
         gtest_discover_tests(${target}
             DISCOVERY_TIMEOUT 60
             PROPERTIES LABELS "${kind}" TIMEOUT 300)

@@ -77,7 +77,7 @@ TEST_F (VexaTCATPALTest, OpensWithoutAlertWhenTheDriverServiceIsMissingAndMounts
     EXPECT_TRUE (root->Open());
     EXPECT_TRUE (prompts->getRecords().empty());
 
-    pumpMessagesFor (30);
+    pumpMessagesToSeeNothingHappens (30);
     EXPECT_TRUE (root->messages.isEmpty());
     EXPECT_EQ (root->theBus().GetDeviceNickname (simulation::default_device().guid), "");
     EXPECT_EQ (root->theBus().GetErrorCounter (1), 0);
@@ -185,12 +185,12 @@ TEST_F (VexaTCATPALTest, ShutsDownCleanlyWhileTheNotificationThreadIsBusy)
     root.reset();
     EXPECT_EQ (simulation::get().observer_count(), 0);
     noise.join();
-    pumpMessagesFor (50);
+    pumpPendingMessages();
 
     // Going before the first messages were delivered is just as clean.
     root = std::make_unique<VexaTCATPALTestRoot>();
     ASSERT_TRUE (root->Open());
     root.reset();
-    pumpMessagesFor (50);
+    pumpPendingMessages();
     EXPECT_EQ (simulation::get().observer_count(), 0);
 }

@@ -51,7 +51,7 @@ public:
     bool receive (int count)
     {
         const bool arrived = pumpMessagesUntil ([this, count] { return messages.size() >= count; });
-        pumpMessagesFor (30);
+        pumpMessagesToSeeNothingHappens (30);
         return arrived;
     }
 
@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         root.reset();
-        pumpMessagesFor (10);
+        pumpPendingMessages();
         tcat::dice::simulation::get().reset();
         PromptService::install (std::move (previousPrompts));
     }

@@ -149,14 +149,14 @@ protected:
         MixerServer::Start();
         ASSERT_TRUE (MixerServer::IsRunning());
         MixerServer::GetUpdateTimer()->stopTimers();
-        pumpMessagesFor (30);
+        pumpPendingMessages();
     }
 
     /** One second of the engine: the one-second tick, then the device check it posts. */
     static void tickSecond()
     {
         MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
-        pumpMessagesFor (30);
+        pumpPendingMessages();
     }
 
     static CMxRoot& root() { return *dynamic_cast<CMxRoot*> (MixerServer::GetRoot()); }

@@ -141,7 +141,7 @@ protected:
         CMxRoot::SetSessionFileLoader (nullptr);
         CMxMixer::SetDestinationNamer (nullptr);
         delete GlobalSettings::GetInstanceWithoutCreating();
-        pumpMessagesFor (10);
+        pumpPendingMessages();
         tcat::dice::simulation::get().reset();
         PromptService::install (std::move (previousPrompts));
     }

@@ -28,7 +28,7 @@ TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
     ticker.stop();
     EXPECT_FALSE (ticker.isRunning());
     const auto stoppedAt = ticks;
-    pumpMessagesFor (30);
+    pumpMessagesToSeeNothingHappens (30);
     EXPECT_EQ (ticks, stoppedAt);
 }
 
@@ -40,7 +40,7 @@ TEST (MessageThreadTickerTest, TheFirstTickMayComeSoonerThanTheInterval)
 
     ticker.start (60000, 5);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks == 1; }, 5000));
-    pumpMessagesFor (30);
+    pumpMessagesToSeeNothingHappens (30);
     EXPECT_EQ (ticks, 1);
 }
 
@@ -62,7 +62,7 @@ TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassI
             [&]
             {
                 ticker.stop();
-                pumpMessagesFor (2);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
                 doomed.reset();
 
                 // Memory freed by a stop is used again at once, as it would be in a busy program.
@@ -83,7 +83,7 @@ TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassI
     }
 
     const auto stoppedAt = ticks;
-    pumpMessagesFor (10);
+    pumpMessagesToSeeNothingHappens (10);
     EXPECT_EQ (ticks, stoppedAt);
     ticker.start (1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks > stoppedAt; }, 2000));

@@ -101,12 +101,8 @@ TEST (PromptService, ProgressEndsWhenWorkPostedToTheMessageThreadSaysSo)
     ScopedScript scoped;
     std::atomic<bool> finished { false };
 
-    juce::Thread::launch (
-        [&]
-        {
-            juce::Thread::sleep (50);
-            juce::MessageManager::callAsync ([&] { finished = true; });
-        });
+    // Delivered only by the progress's own message loop, whenever the thread posts it.
+    juce::Thread::launch ([&] { juce::MessageManager::callAsync ([&] { finished = true; }); });
 
     PromptService::get().showProgressUntil ("Working", {}, [&] { return finished.load(); });
     EXPECT_TRUE (finished);

@@ -81,10 +81,10 @@ TEST (ZeroConfigAvahiTest, WithoutADaemonNothingIsPublishedOrFound)
     {
         Ntwk_Server_Avahi publisher;
         publisher.publish (testType, "Korvala Nowhere", 4711, {});
-        pumpMessagesFor (300);
+        pumpMessagesToSeeNothingHappens (300);
         browser.stopSearch();
         browser.startSearch();
-        pumpMessagesFor (100);
+        pumpMessagesToSeeNothingHappens (100);
     }
 
     EXPECT_TRUE (client.added.empty());

@@ -430,7 +430,7 @@ TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublish
 
     // Changes while unpublished go nowhere; networking on listens again.
     channel->SetBoolValue (kPropMute, false, 0);
-    pumpMessagesFor (100);
+    pumpMessagesToSeeNothingHappens (100);
     root().SetBoolValue (kPropNetworking, true, 0);
     ASSERT_TRUE (server->isListening());
 

@@ -93,8 +93,8 @@ bool TestPeer::send (const std::string& bytes)
 
         if (count > 0)
             sent += (size_t) count;
-        else
-            pumpMessagesFor (1);
+        else if (! pumpMessagesUntil ([this] { return canWrite(); }))
+            return false;
     }
 
     return true;
@@ -111,6 +111,12 @@ bool TestPeer::readSome()
         closedByPeer = true;
 
     return count > 0;
+}
+
+bool TestPeer::canWrite() const
+{
+    pollfd entry { handle, POLLOUT, 0 };
+    return ::poll (&entry, 1, 0) == 1;
 }
 
 std::string TestPeer::receive (size_t count, int timeoutMs)

@@ -41,6 +41,7 @@ public:
 
 private:
     bool readSome();
+    bool canWrite() const;
 
     int handle = -1;
     bool closedByPeer = false;

@@ -123,7 +123,7 @@ TEST_F (Ntwk_ConnectionTest, RawTextIsCutAtEachNul)
 
     peer.send ("first\0second\0thi"s);
     ASSERT_TRUE (waitForRawMessages (2));
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (server.events.rawMessages, (std::vector<std::string> { "first\0"s, "second\0"s }));
 
     peer.send ("rd\0"s);
@@ -163,7 +163,8 @@ TEST_F (Ntwk_ConnectionTest, FramedMessagesInBothByteOrders)
         const auto payload = "set /x 1\0"s;
         peer.send (header (0x12345678, 4, bigEndian) + header (Ntwk_Connection::magicNumber, 0, bigEndian)
                    + header (Ntwk_Connection::magicNumber, (int) payload.size(), bigEndian) + payload.substr (0, 3));
-        pumpMessagesFor (30);
+        pumpMessagesToSeeNothingHappens (30);
+        EXPECT_TRUE (framedServer.events.commands.empty()) << "a part of a payload delivers nothing";
         peer.send (payload.substr (3));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! framedServer.events.commands.empty(); }));
         EXPECT_EQ (framedServer.events.commands, std::vector<std::string> { payload });
@@ -211,7 +212,7 @@ TEST_F (Ntwk_ConnectionTest, OutgoingFramedConnectionReportsMadeMessagesAndLost)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.lost == 1; }));
     EXPECT_FALSE (connection.isConnected());
     EXPECT_FALSE (connection.sendMessage (message ("late\0"s)));
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (connection.lost, 1);
 
     // A connection refused is no connection; a disconnect reports nothing.
@@ -220,7 +221,7 @@ TEST_F (Ntwk_ConnectionTest, OutgoingFramedConnectionReportsMadeMessagesAndLost)
     auto second = listener.accept();
     connection.disconnect();
     EXPECT_TRUE (second.waitForClose());
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (connection.made, 1) << "the made report of a connection dropped at once is not delivered";
     EXPECT_EQ (connection.lost, 1);
 }
@@ -252,7 +253,7 @@ TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
     EXPECT_NE (peer.receiveUntil ("</html>\r\n").find ("\r\nConnection: keep-alive\r\n\r\n"), std::string::npos);
 
     // A second request before the time-out restarts the idle timer.
-    pumpMessagesFor (300);
+    pumpMessagesToSeeNothingHappens (300);
     EXPECT_TRUE (server.events.lost.empty());
     const auto secondRequest = juce::Time::getMillisecondCounter();
     peer.send ("GET /b HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
@@ -282,7 +283,7 @@ TEST_F (Ntwk_ConnectionTest, WebSocketHandshakeAndFrames)
 
     // The request may arrive in pieces.
     peer.send (request.substr (0, 40));
-    pumpMessagesFor (30);
+    EXPECT_EQ (peer.receiveFor (30), "") << "no reply to a part of the request";
     peer.send (request.substr (40));
     EXPECT_EQ (peer.receive (rfcHandshakeReply.size()), rfcHandshakeReply);
     EXPECT_EQ (peer.receiveFor (50), "") << "no NUL or other byte after the reply";
@@ -293,7 +294,8 @@ TEST_F (Ntwk_ConnectionTest, WebSocketHandshakeAndFrames)
     // Masked frames are unmasked and get their NUL; a frame split over writes arrives once.
     const auto frame = maskedFrame ("set /a 1");
     peer.send (maskedFrame ("hello") + frame.substr (0, 3));
-    pumpMessagesFor (30);
+    pumpMessagesToSeeNothingHappens (30);
+    EXPECT_TRUE (server.events.commands.empty()) << "a part of a frame delivers nothing";
     peer.send (frame.substr (3));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! server.events.commands.empty(); }));
     ASSERT_EQ (server.events.rawMessages, std::vector<std::string> { "hello\0"s });
@@ -356,7 +358,8 @@ TEST_F (Ntwk_ConnectionTest, WebSocketRevision76HandshakeAndFrames)
     // Bytes before a frame are skipped, empty frames deliver nothing, UTF-8 passes unchanged.
     const std::string text = "set /name \"Gr\xc3\xbc\xc3\x9f\"";
     peer.send ("junk" + bytesOf ({ 0x00, 0xff, 0x00 }) + text.substr (0, 5));
-    pumpMessagesFor (30);
+    pumpMessagesToSeeNothingHappens (30);
+    EXPECT_TRUE (server.events.commands.empty()) << "a part of a frame delivers nothing";
     peer.send (text.substr (5) + bytesOf ({ 0xff }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! server.events.commands.empty(); }));
     EXPECT_EQ (server.events.commands[0], text + '\0');

@@ -351,7 +351,7 @@ TEST_F (Ntwk_QX_ServerTest, AClientCanTurnTheServerOffAndItComesBack)
     server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 4.0);
     server.changeValue (server.root, kTreeNetworking, true);
     ASSERT_TRUE (server.isListening());
-    pumpMessagesFor (150);
+    pumpMessagesToSeeNothingHappens (2 * Ntwk_QX_Server::flushIntervalMs);
 
     auto again = connect();
     again.send ("get /Networking/value");

@@ -143,7 +143,7 @@ TEST_F (Ntwk_ServerClientTest, AServerMayStopFromInsideASocketsCallback)
 
     peer.send ("set /Networking/value false\0set /after 1\0"s);
     EXPECT_TRUE (peer.waitForClose());
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (server.events.commands.size(), 1u) << "nothing is delivered to the deleted socket";
     EXPECT_FALSE (server.isListening());
 }
@@ -185,7 +185,7 @@ TEST_F (Ntwk_ServerClientTest, ClientFindsConnectsAndIdentifies)
 
     // The same service found again while connected opens no second connection.
     client.addServerInfo (socket->getServerInfo());
-    pumpMessagesFor (100);
+    pumpMessagesToSeeNothingHappens (100);
     EXPECT_EQ (server.getSockets().size(), 1u);
     EXPECT_EQ (client.getSockets().size(), 1u);
 }
@@ -205,7 +205,7 @@ TEST_F (Ntwk_ServerClientTest, HandMadeRecordsTryTheAddressAfterTheHostName)
     // Without an address, the host name is all there is.
     RecordingClient other (false);
     other.addServerInfo ("", "", "Elsewhere", "::1", "", server.getPort());
-    pumpMessagesFor (50);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return other.getSocket ("Elsewhere")->getFailedAttempts() > 0; }));
     EXPECT_TRUE (other.events.made.empty());
     EXPECT_EQ (other.getSocket ("Elsewhere")->getFailedAttempts(), 1);
 }
@@ -250,7 +250,7 @@ TEST_F (Ntwk_ServerClientTest, ClientReconnectsAfterTheServerCameBack)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.commands.size() == 2; }))
         << "the client identified itself again";
     EXPECT_EQ (socket->getPeerNetworkID(), Ntwk_GetNetworkID()) << "the socket keeps its identities";
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (client.events.lost.size(), 1u) << "the old connection's loss is not reported again";
 }
 
@@ -289,7 +289,7 @@ TEST_F (Ntwk_ServerClientTest, RecordsPostedToAClientThatIsGoneAreDropped)
     EXPECT_TRUE (client->getSockets().empty()) << "handled on the message thread";
     client.reset();
 
-    pumpMessagesFor (100);
+    pumpMessagesToSeeNothingHappens (100);
     EXPECT_TRUE (server.events.made.empty());
 
     RecordingClient living;

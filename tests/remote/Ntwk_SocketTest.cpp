@@ -134,7 +134,7 @@ TEST_F (Ntwk_SocketTest, OwnersThatRequireNoLinkTakeEverySetAndNoLink)
                "set linked_networkID \"someone\"\0"s
                "post / {\"command\": \"x\"}\0"s);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.commands.size() == 2; }));
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (server.events.commands,
                (std::vector<std::string> { "set /a/value 1\0"s, "post / {\"command\": \"x\"}\0"s }));
     EXPECT_EQ (server.getLinkedNetworkID(), "");
@@ -185,7 +185,7 @@ TEST_F (Ntwk_SocketTest, LinkingGatesSetsOfOwnersThatRequireALink)
 
     // A link value that is no text is ignored.
     first.send ("set linked_networkID 7\0"s);
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (linkedServer.getLinkedNetworkID(), "machine-A");
 
     // A restarted owner that requires a link takes it from its link file.

@@ -4,8 +4,10 @@
 #include "remote/PipeSessionLoader.h"
 
 #include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
+#include "platform/prompt/PromptService.h"
 #include "tests/model/TestMixerObjects.h"
 
 #include "MessagePump.h"
@@ -566,7 +568,8 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
     ASSERT_TRUE (connect (client, "waiting"));
     const auto runtime = Paths::getRuntimeFolder();
 
-    // The command's reading thread waits for the message thread, which deletes the server instead.
+    // The command's reading thread hands its work to the message thread and waits for it. An open prompt holds
+    // the work back in the model's queue; once it is queued, the server is deleted instead of running it.
     auto exchange = std::async (std::launch::async,
                                 [&client]
                                 {
@@ -574,14 +577,18 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
                                     return client.send (kPipeCommand, kPipeNumChildrenOfType, request.getData(),
                                                         (juce::int32) request.getSize(), 0, 0, 0);
                                 });
-    juce::Thread::sleep (100);
+    PromptService::get().showProgressUntil ("Busy", {}, [] { return MixerServer::GetNumQueuedWork() == 1; });
+    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 1);
+    EXPECT_NE (exchange.wait_for (std::chrono::seconds (0)), std::future_status::ready);
     pipes.reset();
 
     EXPECT_EQ (exchange.wait_for (std::chrono::seconds (5)), std::future_status::ready);
     EXPECT_EQ (exchange.get(), kPipeNotOpen);
     EXPECT_FALSE (runtime.getChildFile ("waiting_in").exists());
     EXPECT_FALSE (runtime.getChildFile ("QXPipeServerControlConnection_in").exists());
-    pumpMessagesFor (50);
+
+    // The held-back work then runs, and finds its connection gone.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
 }
 
 TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotifications)

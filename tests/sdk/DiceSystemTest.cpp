@@ -333,7 +333,7 @@ TEST_F (DiceSystem, CloseUnmountsEveryListenerOnceAndStopsNotices)
     EXPECT_EQ (simulation::get().observer_count(), 0);
 
     simulation::get().notify_bus (firstBus(), bus_event::sync);
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (listener.events().size(), 2u);
 }
 
@@ -393,7 +393,7 @@ TEST_F (DiceSystem, CloseWaitsForTheNoticeInProgress)
             closed = true;
         });
 
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_FALSE (closed);
 
     listener.release = true;

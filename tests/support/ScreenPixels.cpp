@@ -1,10 +1,47 @@
 #include "ScreenPixels.h"
+#include "MessagePump.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+int paintsInFlight (juce::ComponentPeer& peer)
+{
+    return juce::XWindowSystem::getInstance()->getNumPaintsPendingForWindow (
+        (::Window) (juce::pointer_sized_uint) peer.getNativeHandle());
+}
+
+// Paints every window's pending repaints now and waits until the X server has drawn them. A window still
+// waiting for its last picture to be drawn paints nothing, so it counts as done only once it painted with
+// nothing in flight before and after.
+void paintPendingRepaints()
+{
+    pumpPendingMessages();
+    pumpMessagesUntil (
+        []
+        {
+            bool done = true;
+
+            for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            {
+                auto& peer = *juce::ComponentPeer::getPeer (i);
+                const bool idleBefore = paintsInFlight (peer) == 0;
+                peer.performAnyPendingRepaintsNow();
+                done = done && idleBefore && paintsInFlight (peer) == 0;
+            }
+
+            return done;
+        });
+
+    if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+        juce::X11Symbols::getInstance()->xSync (display, False);
+}
+} // namespace
 
 juce::Image grabScreenArea (juce::Rectangle<int> area)
 {
+    paintPendingRepaints();
     Display* display = XOpenDisplay (nullptr);
 
     if (display == nullptr || area.isEmpty())

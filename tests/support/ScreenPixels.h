@@ -3,5 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** What the X server shows in a rectangle of the screen, as an image (null without a display). Unlike a
-    component snapshot it includes what OpenGL drew into native child windows. */
+    component snapshot it includes what OpenGL drew into native child windows. The messages posted so far and
+    every window's pending repaints are done first, so the picture shows the windows as they are now. */
 juce::Image grabScreenArea (juce::Rectangle<int> screenArea);

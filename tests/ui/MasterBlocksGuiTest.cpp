@@ -48,7 +48,7 @@ protected:
     {
         window.removeFromDesktop();
         window.removeAllChildren();
-        pumpMessagesFor (10);
+        pumpPendingMessages();
         MasterBlocksTest::TearDown();
     }
 

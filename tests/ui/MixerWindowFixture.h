@@ -45,7 +45,7 @@ public:
         MixerBlockComponent::setUndoManager (nullptr);
         CMxMixer::SetDestinationNamer (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        pumpMessagesFor (10);
+        pumpPendingMessages();
     }
 
     /** Starts the engine over units of one device kind (hardware ids from 32768 up). */

@@ -25,7 +25,7 @@ TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
     ASSERT_EQ (mixerAt (0).GetIntValue (kPropMixerTypeId), param.mixerTypeId);
 
     auto& window = openWindow();
-    pumpMessagesFor (50);
+    pumpPendingMessages();
 
     ASSERT_NE (window.getTabBar(), nullptr);
     EXPECT_EQ (window.getTabBar()->getNumTabs(), param.units);

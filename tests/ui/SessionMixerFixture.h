@@ -38,7 +38,7 @@ protected:
         MixerServer::DestroyRoot();
         delete MixerPluginManager::GetInstance();
         delete GlobalSettings::GetInstanceWithoutCreating();
-        pumpMessagesFor (10);
+        pumpPendingMessages();
         PromptService::install (std::move (previousPrompts));
         home.reset();
     }

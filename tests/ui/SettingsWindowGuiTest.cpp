@@ -112,7 +112,7 @@ protected:
         controller.reset();
         MixerServer::DestroyRoot();
         delete GlobalSettings::GetInstanceWithoutCreating();
-        pumpMessagesFor (10);
+        pumpPendingMessages();
         PromptService::install (std::move (previousPrompts));
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }

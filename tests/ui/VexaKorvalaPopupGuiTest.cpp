@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         window.removeFromDesktop();
-        pumpMessagesFor (10);
+        pumpPendingMessages();
     }
 
     juce::Component window;

@@ -225,7 +225,7 @@ TEST_F (Rack_MIDITest, MessagesStillOnTheirWayWhenTheInputGoesAreDropped)
     const juce::uint8 bytes[] = { 0xc0, 5 };
     input->handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, 2));
     input.reset();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_TRUE (snapshots.GetCurrentSnapshot().isEmpty());
 }
 

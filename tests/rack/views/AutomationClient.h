@@ -23,32 +23,29 @@ public:
     /** The next message as {"path", "parameters", "data"}; void when none arrives in time. */
     juce::var next (int timeoutMs = 3000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (juce::Time::getMillisecondCounter() < end)
+        bool closed = false;
+        const auto nulArrived = [&]
         {
-            if (const auto nul = buffer.find ('\0'); nul != std::string::npos)
-            {
-                const auto message = buffer.substr (0, nul);
-                buffer.erase (0, nul + 1);
-                return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size()));
-            }
-
-            pumpMessagesFor (5);
-
-            if (socket.waitUntilReady (true, 0) == 1)
+            while (! closed && buffer.find ('\0') == std::string::npos && socket.waitUntilReady (true, 0) == 1)
             {
                 char chunk[4096];
                 const int got = socket.read (chunk, sizeof (chunk), false);
+                closed = got <= 0;
 
-                if (got <= 0)
-                    break;
-
-                buffer.append (chunk, (size_t) got);
+                if (got > 0)
+                    buffer.append (chunk, (size_t) got);
             }
-        }
 
-        return {};
+            return closed || buffer.find ('\0') != std::string::npos;
+        };
+
+        if (! pumpMessagesUntil (nulArrived, timeoutMs) || closed)
+            return {};
+
+        const auto nul = buffer.find ('\0');
+        const auto message = buffer.substr (0, nul);
+        buffer.erase (0, nul + 1);
+        return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size()));
     }
 
 private:

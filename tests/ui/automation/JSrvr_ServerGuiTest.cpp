@@ -164,7 +164,6 @@ TEST_F (JSrvr_ServerGuiTest, SubscriptionSendsTheValueOnceOnly)
     client->send ("subscribe " + (windowPath + "/2/x").toStdString());
     EXPECT_EQ ((int) client->nextData (windowPath + "/2/x/value"), 200);
     box.setTopLeftPosition (300, 100);
-    pumpMessagesFor (200);
     EXPECT_TRUE (client->staysQuiet());
 }
 
@@ -219,7 +218,7 @@ TEST_F (JSrvr_ServerGuiTest, DragDeliversAPressTheMovesAndAReleaseThroughTheMess
 
     EXPECT_EQ ((int) post ("{\"command\": \"drag\", \"path\": \"/999/0\"}")["result"], 2002);
     EXPECT_EQ ((int) post ("{\"command\": \"drag\"}")["result"], 2002);
-    pumpMessagesFor (100);
+    pumpMessagesToSeeNothingHappens (100);
     EXPECT_EQ (probe.events.size(), 2u);
 }
 

@@ -120,13 +120,13 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
     for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
     {
         before = bridge.GetFramesDrawn();
-        pumpMessagesFor (150);
+        pumpMessagesToSeeNothingHappens (150);
     }
 
     // A late exposure from the window system may still draw a frame or two; a loop that drew without a change
     // would draw dozens in this second.
     const int idle = bridge.GetFramesDrawn();
-    pumpMessagesFor (1000);
+    pumpMessagesToSeeNothingHappens (1000);
     EXPECT_LE (bridge.GetFramesDrawn(), idle + 3) << "nothing changed, nothing drawn";
 
     const int beforeMeter = bridge.GetFramesDrawn();
@@ -158,5 +158,5 @@ TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
         bridges.clear();
     }
 
-    pumpMessagesFor (50);
+    pumpPendingMessages();
 }

@@ -285,7 +285,7 @@ TEST_F (Rack_MeterTest, BankBridgesSeparateTheirStripsAndCreateMessagesOutliveTh
     for (int i = 0; i < 3; ++i)
         std::make_unique<Rack_FaderBridge_OpenGL> (*document).reset();
 
-    pumpMessagesFor (20);
+    pumpPendingMessages();
 }
 
 TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)

@@ -96,7 +96,6 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
                && session.GetFaderLevel (1) == input1->GetFloatValue (kPropFaderLevel)
                && session.GetGain (1) == input1->GetFloatValue (kPropGain);
     }));
-    pumpMessagesFor (100); // lets the boxes repaint before the picture is taken
 
     // The bridges clear to the column's colour, and each cap stands where its level puts it.
     const auto image = grab (window, juce::String ("channel-strip-") + (unitKind == kT16 ? "t16" : "talvern")

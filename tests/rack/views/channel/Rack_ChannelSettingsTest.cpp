@@ -40,7 +40,7 @@ TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel
 {
     document->selection.SetChannel (2);
     section->GetLinkButton().triggerClick();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_TRUE (session.IsStereo (2)) << "the set is applied locally at once";
     EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
 

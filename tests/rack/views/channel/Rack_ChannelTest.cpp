@@ -32,9 +32,8 @@ protected:
     {
         recorder.performed.clear();
         action();
-        // Commands are posted; one arrives within the wait, and a second one right after it.
-        pumpMessagesUntil ([&] { return ! recorder.performed.empty(); }, 300);
-        pumpMessagesFor (20);
+        // Commands are posted, and a command may post another.
+        pumpPendingMessages();
         return recorder.performed;
     }
 

@@ -83,9 +83,9 @@ TEST_F (Rack_DialogLabelTest, TheEditorOpensFromTheQueueWithTheLabelsLookAndNeve
     label->hideEditor (true);
     Rack_DialogLabel::ShowEditorAsync (label.get());
     label.reset();
-    pumpMessagesFor (50); // delivered to a label that is gone: nothing happens
+    pumpPendingMessages(); // delivered to a label that is gone: nothing happens
 
     Rack_DialogLabel::ShowEditorAsync (nullptr);
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     panel.setLookAndFeel (nullptr);
 }

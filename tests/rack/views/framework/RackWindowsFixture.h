@@ -26,7 +26,7 @@ protected:
     ~RackWindowsFixture() override
     {
         rack.reset();
-        pumpMessagesFor (20);
+        pumpPendingMessages();
     }
 
     /** Builds the base and runs the application's start-up steps. */
@@ -38,7 +38,7 @@ protected:
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (showOnAllMonitors);
         rack->CreateWindows();
-        pumpMessagesFor (50);
+        pumpPendingMessages();
     }
 
     /** Enables the UI-automation server for the next start. */

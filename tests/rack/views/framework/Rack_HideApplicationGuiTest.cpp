@@ -18,7 +18,7 @@ TEST (Rack_HideApplicationGuiTest, EveryWindowIsHiddenAndKept)
 
     ASSERT_TRUE (first.isShowing() && second.isShowing());
     Rack_HideApplication();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
 
     EXPECT_FALSE (first.isVisible());
     EXPECT_FALSE (second.isVisible());

@@ -127,7 +127,7 @@ TEST_F (Rack_WindowGuiTest, DisplayChangeRecreatesEveryWindowOnce)
     const auto before = windowObjects();
     window (0).setComponentID ("Old");
     Rack_DisplayWatcher::Check();
-    pumpMessagesFor (50);
+    pumpPendingMessages();
     EXPECT_EQ (window (0).getComponentID(), "Old") << "an unchanged configuration recreates nothing";
     window (0).setComponentID ("Window");
 
@@ -158,7 +158,7 @@ TEST_F (Rack_WindowGuiTest, DisplayChangeRecreatesEveryWindowOnce)
         << "a new window starts on the overview";
 
     markAll();
-    pumpMessagesFor (100);
+    pumpPendingMessages();
     EXPECT_EQ (window (0).getComponentID(), "Old") << "the posts of every window made one recreation";
 }
 

@@ -28,7 +28,8 @@ protected:
         setUnits ({ makeUnit (32768, kT16) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
-        pumpMessagesFor (200);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }));
+        pumpPendingMessages();
     }
 
     /** The window's picture; written as a PNG into $KORVALA_SNAPSHOT_DIR when that is set. */

@@ -41,8 +41,8 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
             question.GetButton (confirm ? 1 : 0).triggerClick();
         });
         navigation.PopupItemChosen (navigation.GetViewChooser(), Rack_Navigation::kItemQuit);
-        pumpMessagesFor (50);
-        ASSERT_TRUE (answer.hasRun());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return answer.hasRun(); }));
+        pumpPendingMessages();
         EXPECT_EQ (message, "Are you sure you want to quit?");
 
         // Either way the window goes to the overview, as for any view of the chooser.

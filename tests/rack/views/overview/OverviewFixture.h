@@ -72,8 +72,7 @@ protected:
     /** The commands performed once the posted ones have run. */
     std::vector<int> postedCommands()
     {
-        pumpMessagesUntil ([&] { return ! recorder.performed.empty(); }, 300);
-        pumpMessagesFor (20);
+        pumpPendingMessages();
         auto result = recorder.performed;
         recorder.performed.clear();
         return result;

@@ -98,7 +98,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     ASSERT_TRUE (overview->isShowing() && operations->isShowing());
     auto& inserts = overview->GetInserts();
     ASSERT_TRUE (inserts.isShowing());
-    pumpMessagesFor (200);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! inserts.IsRepaintPending(); }));
     const auto name = juce::String (GetParam() == kT16 ? "t16" : "talvern");
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-inserts-" + name);
 
@@ -110,7 +110,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (1, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
-    pumpMessagesFor (100);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! inserts.IsRepaintPending(); }));
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-moving-" + name);
     inserts.mouseUp (mouseAt (inserts, cell (2, 0)));
 
@@ -125,11 +125,9 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     // The gains and delay-group views, for the eye.
     document.selection.SetOverviewOperation (Rack_Selection::kOperationNone);
     document.selection.SetOverviewView (1);
-    pumpMessagesFor (300);
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-gains-" + name);
     EXPECT_TRUE (overview->GetLinks().isShowing());
     document.selection.SetOverviewView (2);
-    pumpMessagesFor (300);
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-groups-" + name);
     EXPECT_TRUE (overview->GetGroups().isShowing());
 
@@ -199,7 +197,7 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
     window.addToDesktop (0);
     window.setVisible (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return layer.paints > 0; }));
-    pumpMessagesFor (100);
+    pumpMessagesToSeeNothingHappens (100); // the first exposure's paints are over
     layer.paints = 0;
     layer.drawn.clear();
 
@@ -215,7 +213,7 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
     EXPECT_EQ (pending.getY(), 120) << "from the changed slot down";
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return layer.paints > 0; }));
-    pumpMessagesFor (100);
+    pumpMessagesToSeeNothingHappens (100);
     EXPECT_EQ (layer.paints, 1);
     EXPECT_EQ (layer.drawn, std::set<int> { 3 });
 

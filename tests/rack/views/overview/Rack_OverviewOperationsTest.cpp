@@ -21,7 +21,7 @@ protected:
         bar.reset();
     }
 
-    void click (juce::Button& button) { button.triggerClick(); pumpMessagesFor (5); }
+    void click (juce::Button& button) { button.triggerClick(); pumpPendingMessages(); }
     int operation() { return document->selection.GetOverviewOperation(); }
 
     /** A groups layer of 8 columns 100 wide. */

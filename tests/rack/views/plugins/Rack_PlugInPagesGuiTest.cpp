@@ -84,7 +84,7 @@ protected:
         document().selection.SetChannel (channel);
         document().selection.SetInsert (slot);
         Rack_CommandManager::InvokeCommand (document().commandManager, command, false);
-        pumpMessagesFor (30);
+        pumpPendingMessages();
     }
 
     static CMxEffect& effect (int channel, int slot)
@@ -103,7 +103,6 @@ protected:
     /** The window as it is on screen, written into $KORVALA_SNAPSHOT_DIR when that is set. */
     juce::Image grab (const juce::String& name)
     {
-        pumpMessagesFor (300);
         const auto image = grabScreenArea (window().getScreenBounds());
         writeSnapshot (image, name);
         return image;

@@ -57,7 +57,7 @@ protected:
     {
         recorder.performed.clear();
         action();
-        pumpMessagesFor (30);
+        pumpPendingMessages();
         return recorder.performed;
     }
 
@@ -111,7 +111,7 @@ TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannel
 
     // The power button switches the slot.
     header.GetPowerButton().triggerClick();
-    pumpMessagesFor (10);
+    pumpPendingMessages();
     EXPECT_FALSE (session.IsEffectPowered (1, 0));
 }
 

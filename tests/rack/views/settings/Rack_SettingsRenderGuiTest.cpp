@@ -51,7 +51,7 @@ protected:
         rack->GetPreferences().SetShowOnAllMonitors (false);
         rack->CreateWindows();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }, 10000));
-        pumpMessagesFor (300);
+        pumpPendingMessages();
     }
 
     Rack_Window& window() const { return *rack->GetWindows().at (0); }
@@ -87,7 +87,7 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     for (int tab = 0; tab < Rack_Settings::numPages; ++tab)
     {
         window().GetDocument().selection.SetSettingsTab (tab);
-        pumpMessagesFor (50);
+        pumpPendingMessages();
         ASSERT_TRUE (settings.GetPage (tab).isShowing()) << names[tab];
         picture (window(), juce::String ("rack-settings-") + names[tab]);
     }
@@ -105,7 +105,7 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     EXPECT_NE (strip.getPixelAt (info.getWidth() / 2, 25), juce::Colour (0xffff0000));
     EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), root().GetFloatValue (kPropTempo));
     content().ShowPage (Rack_Selection::kPageChannelSettings);
-    pumpMessagesFor (50);
+    pumpPendingMessages();
     auto& channelSettings = section<Rack_ChannelSettings> ("Channel Settings");
     ASSERT_TRUE (channelSettings.isShowing());
     EXPECT_TRUE (channelSettings.GetLinkButton().isShowing());
@@ -130,7 +130,7 @@ TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
     startMixerAndRack ({ makeUnit (32768, kM64), makeUnit (32769, kM64) });
     content().ShowPage (Rack_Selection::kPageSettings);
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
-    pumpMessagesFor (50);
+    pumpPendingMessages();
     picture (window(), "rack-settings-hardware-madi");
 
     ASSERT_TRUE (hardware.GetMADIChooser().isVisible());
@@ -245,7 +245,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     for (int i = 0; i < 4; ++i)
     {
         port->sendMessageNow (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
-        pumpMessagesFor (50);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().tempo.Get() != before; }));

@@ -272,7 +272,7 @@ TEST_F (Rack_SettingsTest, AnOpenNumberFieldLearnsFromIncomingMIDI)
         const std::vector<juce::uint8> data (bytes);
         std::thread device ([&] { midi.handleIncomingMidiMessage (nullptr, juce::MidiMessage (data.data(), (int) data.size())); });
         device.join();
-        pumpMessagesFor (20);
+        pumpPendingMessages();
     };
 
     auto& tapField = page.GetTapValueField();
@@ -320,11 +320,11 @@ TEST_F (Rack_SettingsTest, ThePlugInListShowsEachNameOnceAndHidesAndShowsThem)
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->GetButton().getButtonText(), "HIDE");
     row->GetButton().triggerClick();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_FALSE (session.IsPlugInShown ("Bander"));
     EXPECT_EQ (row->GetButton().getButtonText(), "SHOW");
     row->GetButton().triggerClick();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_TRUE (session.IsPlugInShown ("Bander"));
 
     document->selection.SetSettingsTab (2);
@@ -378,7 +378,7 @@ TEST_F (Rack_SettingsTest, TheDebugPageChoosesServersChannelCountsAndTestSizes)
     for (int i = 0; i < 3; ++i)
         page.GetMinusButton().triggerClick();
 
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_EQ (page.GetFontOffsetCaption().getText(), "FONT OFFSET: -3");
     EXPECT_EQ (page.GetTestTextArea().getY(), before.getY() - 3);
 
@@ -404,11 +404,11 @@ TEST (Rack_SettingsDebug, KorvalaOpensTheMixerWindowThroughTheApplication)
                             &application.GetBlinkManager());
     Rack_Settings_Debug page (document);
     page.GetKorvalaButton().triggerClick();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_EQ (application.requests, 0) << "a document without its application reaches no window";
 
     document.application = &application;
     page.GetKorvalaButton().triggerClick();
-    pumpMessagesFor (20);
+    pumpPendingMessages();
     EXPECT_EQ (application.requests, 1);
 }

@@ -97,7 +97,7 @@ protected:
         content().ShowPage (Rack_Selection::kPageSnapshots);
         section = dynamic_cast<Rack_SnapshotsSection*> (content().FindSection ("Snapshots"));
         ASSERT_NE (section, nullptr);
-        pumpMessagesFor (50);
+        pumpPendingMessages();
     }
 
     void TearDown() override
@@ -251,7 +251,7 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     session.SetEffectName (0, 0, "Vexa EQ", true);
     session.SetEffectName (3, 1, "Vexa Delay", true);
     session.SetEffectPower (3, 1, false, true);
-    pumpMessagesFor (100);
+    pumpPendingMessages();
     const auto& map = section->GetSmallOverview();
     const auto picture = render ("rack-snapshots-page");
     const auto origin = map.getScreenPosition() - content().getScreenPosition();

@@ -91,7 +91,7 @@ TEST_F (Rack_OrderedTest, AnOfflineUnitSlidesFullyToUncoverItsRemoveButtonAndAnO
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsDeviceOnline (2); }));
     button->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return Rack_Ordered_View::GetRemoveButton() == nullptr; }));
-    pumpMessagesFor (50);
+    pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (fake.count ("post", "/"), 0);
 
     fake.sendData ("/mixer_2/DeviceOnline/value", false);
