@@ -9,6 +9,9 @@
 
 namespace
 {
+// The name button, and the enable switch at its right, one pixel taller than the slot.
+const juce::Rectangle<int> selectorBounds { 1, 0, 50, 18 }, enableButtonBounds { 51, 0, 21, 19 };
+
 juce::AudioPluginInstance* pointerValue (CMxBase* object, int propertyId)
 {
     CMxValueBuffer value;
@@ -83,7 +86,7 @@ KorvalaInsert::KorvalaInsert (DMixer::CMxObject* object, int instance, int exist
     enableButton.addListener (this);
     addAndMakeVisible (enableButton);
 
-    setSize (73, 18);
+    setSize (slotWidth, slotHeight);
     setPropertyIds (instance, exists, name, power);
 
     // Only the first display reads the object before attaching; it may be gone by the next call.
@@ -107,8 +110,8 @@ void KorvalaInsert::setPropertyIds (int instance, int exists, int name, int powe
 
 void KorvalaInsert::resized()
 {
-    selector.setBounds (1, 0, 50, 18);
-    enableButton.setBounds (51, 0, 21, 19);
+    selector.setBounds (selectorBounds);
+    enableButton.setBounds (enableButtonBounds);
 }
 
 void KorvalaInsert::attachToMixerObject (DMixer::CMxObject* object)
