@@ -239,6 +239,17 @@ void MixerBlockComponent::detachFromMixerObject()
     setBoundObject (nullptr);
 }
 
+void MixerBlockComponent::attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
+{
+    if (block == nullptr || block->getMixerObject() == object)
+        return;
+
+    if (block->getMixerObject() != nullptr)
+        block->detachFromMixerObject();
+
+    block->attachToMixerObject (object);
+}
+
 void MixerBlockComponent::mixerObjectDestroyed (DMixer::CMxObject* object)
 {
     if (object != mixerObject)

@@ -37,17 +37,6 @@ std::vector<SendLayout> sendsFor (int mixerTypeId)
         default: return {};
     }
 }
-
-void attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
-{
-    if (block == nullptr || block->getMixerObject() == object)
-        return;
-
-    if (block->getMixerObject() != nullptr)
-        block->detachFromMixerObject();
-
-    block->attachToMixerObject (object);
-}
 } // namespace
 
 AuxStripComponent::AuxStripComponent (DMixer::CMxObject* auxBus)
