@@ -5,10 +5,8 @@
 #include "model/EditModeFlags.h"
 #include "engine/MixerServer.h"
 #include "platform/osdata/OsDataStore.h"
-#include "ui/binding/MixerSetBoolPropertyAction.h"
-#include "ui/binding/MixerSetFloatPropertyAction.h"
-#include "ui/binding/MixerSetIntPropertyAction.h"
 #include "ui/binding/MixerSetPropertyAction.h"
+#include "ui/binding/MixerSetValuePropertyAction.h"
 
 #include <cstring>
 #include <optional>
