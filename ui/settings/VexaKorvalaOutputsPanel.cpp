@@ -6,6 +6,11 @@
 
 namespace
 {
+// The monitor group: the mirror tick box, and (mixer type 1) the operating level box right of its label. The
+// reference level sections follow, one group each.
+const juce::Rectangle<int> mirrorToggleBounds { 5, 19, 200, 33 };
+constexpr int operatingLevelX = 282, operatingLevelY = 19, operatingLevelWidth = 95, operatingLevelHeight = 33;
+
 constexpr int kMonitorOutputType = 6;
 
 const char* const mirrorHelpTail =
@@ -264,22 +269,23 @@ void VexaKorvalaOutputsPanel::resized()
     if (monitorGroup == nullptr)
         return;
 
-    monitorGroup->setBounds (0, 8, width, 65);
+    monitorGroup->setBounds (0, groupGap, width, oneRowGroupHeight);
 
     if (mirrorToggle != nullptr)
-        mirrorToggle->setBounds (5, 19, 200, 33);
+        mirrorToggle->setBounds (mirrorToggleBounds);
 
     if (operatingLevelBox != nullptr && boundType() == 1)
-        operatingLevelBox->setBounds (282 + operatingLevelBox->getLabelWidth(), 19, 95, 33);
+        operatingLevelBox->setBounds (operatingLevelX + operatingLevelBox->getLabelWidth(), operatingLevelY,
+                                      operatingLevelWidth, operatingLevelHeight);
 
-    int y = 81;
+    int y = monitorGroup->getBottom() + groupGap;
 
     for (auto& section : sections)
     {
         section->setBounds (0, y, width, section->getSectionHeight());
-        y += section->getSectionHeight() + 8;
+        y += section->getSectionHeight() + groupGap;
     }
 
     if (info != nullptr)
-        info->setBounds (0, y, width, 200);
+        info->setBounds (0, y, width, helpPaneHeight);
 }
