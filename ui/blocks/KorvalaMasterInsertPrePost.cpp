@@ -24,12 +24,7 @@ KorvalaMasterInsertPrePost::KorvalaMasterInsertPrePost (DMixer::CMxObject* mixer
     preButton.addListener (this);
     addAndMakeVisible (preButton);
 
-    postButton.setClickingTogglesState (true);
-    postButton.setFilmstrip (juce::Filmstrip::fromArtwork ("inserts_post_animation.png", 37, 31));
-    postButton.timerIntervalMs = 95;
-    postButton.restartTimer();
-    postButton.mouseOverOpacity = 0.78f;
-    postButton.tick(); // shows its first picture before the animation's first step
+    MasterSectionSupport::styleBlinkingButton (postButton, "inserts_post_animation.png");
     postButton.addListener (this);
     addAndMakeVisible (postButton);
 

@@ -90,14 +90,6 @@ void SessionHasBeenModifiedContent::resized()
 
 void SessionHasBeenModifiedContent::paint (juce::Graphics& g)
 {
-    auto* vexaLook = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel());
-
-    if (vexaLook == nullptr)
-        return;
-
-    g.setTiledImageFill (vexaLook->getBackgroundImage(), 0, 0, 1.0f);
-    g.fillAll();
-    juce::LookAndFeel_V2::drawBevel (g, 0, 0, getWidth(), getHeight(), 1,
-                                     vexaLook->findColour (VexaLookAndFeel::titleLightEdgeColourId),
-                                     vexaLook->findColour (VexaLookAndFeel::titleDarkEdgeColourId), true, true);
+    if (auto* look = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel()))
+        look->drawDialogBackground (g, getWidth(), getHeight());
 }

@@ -11,8 +11,6 @@ namespace
 const juce::Rectangle<int> mirrorToggleBounds { 5, 19, 200, 33 };
 constexpr int operatingLevelX = 282, operatingLevelY = 19, operatingLevelWidth = 95, operatingLevelHeight = 33;
 
-constexpr int kMonitorOutputType = 6;
-
 const char* const mirrorHelpTail =
     " Mirrors Monitor configures these digital outputs to mirror the Monitor 1 & 2 analog outputs.\n\nWhen enabled, "
     "Talvern's Monitor Level knob controls both the digital output level and the analog monitor output level (these "
@@ -142,7 +140,7 @@ void VexaKorvalaOutputsPanel::bindOutputs()
             auto* output = unit->FindChild (kOutput, i);
 
             // The first monitor output is the one every part of the program uses.
-            if (output != nullptr && output->GetIntValue (kPropIOType) == kMonitorOutputType)
+            if (output != nullptr && output->GetIntValue (kPropIOType) == kMonitorIOType)
             {
                 monitorOutput = output;
                 monitorLevelFollower.follow (operatingLevelBox.get(), output);
