@@ -201,7 +201,7 @@ int MixerBlockComponent::setProperty (int propertyId, const void* value, bool un
 {
     const auto valueType = CMxPropertyTable::GetValueType (propertyId);
 
-    if (value == nullptr || valueType == kPTPointer || valueType == 8 || valueType == kPTNameList
+    if (value == nullptr || valueType == kPTPointer || valueType == kPTReserved || valueType == kPTNameList
         || propertyId == kPropCommands)
         undoable = false;
 
