@@ -101,6 +101,7 @@ KorvalaInsert::~KorvalaInsert()
 
 void KorvalaInsert::setPropertyIds (int instance, int exists, int name, int power)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     instanceProperty = instance;
     existsProperty = exists;
     nameProperty = name;
@@ -198,6 +199,7 @@ bool KorvalaInsert::isLoaded()
 
 void KorvalaInsert::removePlugIn()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (getMixerObject() != nullptr && getInstance() != nullptr)
         setInstanceProperty (nullptr);
 }
@@ -243,6 +245,7 @@ juce::String KorvalaInsert::getChannelName()
 
 void KorvalaInsert::setWindowTitle (PluginWindow* window, bool channelStrip)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -265,6 +268,7 @@ juce::Point<int> KorvalaInsert::getEditorAnchor() const
 
 void KorvalaInsert::openEditor (juce::AudioPluginInstance* instance, bool hidden, bool findOnly)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -350,6 +354,7 @@ int KorvalaInsert::getClickCommand (juce::ModifierKeys modifiers, bool forceMenu
 
 juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* manager = MixerPluginManager::GetInstance();
     const bool loaded = isLoaded();
     const auto& clipboard = manager->GetClipboardDescription();
@@ -417,6 +422,7 @@ juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 
 void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juce::MouseEvent& e, bool forceMenu)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto command = getClickCommand (e.mods, forceMenu);
 
     if (command == 0)
@@ -436,6 +442,7 @@ void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juc
 
 void KorvalaInsert::performCommand (int commandId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* bound = BlockSupport::asBase (getMixerObject());
     auto* channel = getChannel();
     auto* mixer = slotKind == preampSlot ? channel : BlockSupport::parentOf (channel);
