@@ -7,6 +7,7 @@
 
 MessageLoopWaker::MessageLoopWaker()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (::pipe2 (pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
 
@@ -23,6 +24,7 @@ MessageLoopWaker::MessageLoopWaker()
 
 MessageLoopWaker::~MessageLoopWaker()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (pipeEnds[0] < 0)
         return;
 
@@ -33,6 +35,7 @@ MessageLoopWaker::~MessageLoopWaker()
 
 void MessageLoopWaker::wake()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (pipeEnds[1] >= 0)
     {
         const char byte = 1;

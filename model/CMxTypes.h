@@ -40,6 +40,7 @@ enum CMxPropertyType : int32_t
     kPTObjectType = 5, ///< 32-bit CMxObjectType
     kPTPointer = 6,    ///< 64-bit in-process pointer
     kPTInt64 = 7,      ///< 64-bit integer
+    kPTReserved = 8,   ///< no property has this type; has no name
     kPTNameList = 9    ///< in-process pointer to a new juce::StringPairArray the reader deletes; has no name
 };
 

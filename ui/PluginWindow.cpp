@@ -77,6 +77,7 @@ public:
 PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProcessor* plugin, int x, int y)
     : DocumentWindow (editor->getName(), juce::Colours::black, minimiseButton | closeButton, true)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getState();
     plugins.add (plugin);
     state.openWindows.add (this);
@@ -141,11 +142,13 @@ PluginWindow::~PluginWindow()
 //==============================================================================
 void PluginWindow::SetServices (PluginWindowServices services)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     getState().services = std::move (services);
 }
 
 void PluginWindow::LoadOptions()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getState();
     state.alwaysOnTop = readBool ("PluginWindowsAlwaysOnTop", false);
     state.transparent = readBool ("PluginWindowsAreTransparent", true);
@@ -154,6 +157,7 @@ void PluginWindow::LoadOptions()
 
 PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, int y, bool& existed)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     existed = false;
 
     if (plugin == nullptr)
@@ -183,6 +187,7 @@ PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, i
 
 PluginWindow* PluginWindow::FindWindowFor (juce::AudioProcessor* plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& windows = getState().openWindows;
 
     for (int i = windows.size(); --i >= 0;)
@@ -194,6 +199,7 @@ PluginWindow* PluginWindow::FindWindowFor (juce::AudioProcessor* plugin)
 
 void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // A plug-in has one editor, so a window shows each plug-in once.
     if (plugin == nullptr || window == nullptr || window->plugins.contains (plugin))
         return;
@@ -221,6 +227,7 @@ void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window
 
 void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     {
         const ScopedTrackingOff trackingOff;
         auto& windows = getState().openWindows;
@@ -235,6 +242,7 @@ void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
 
 void PluginWindow::CloseAll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     {
         const ScopedTrackingOff trackingOff;
         auto& windows = getState().openWindows;
@@ -249,6 +257,7 @@ void PluginWindow::CloseAll()
 
 void PluginWindow::ShowAll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const ScopedTrackingOff trackingOff;
 
     for (auto* window : GetOpenWindows())
@@ -260,6 +269,7 @@ void PluginWindow::ShowAll()
 
 void PluginWindow::HideAll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const ScopedTrackingOff trackingOff;
 
     for (auto* window : GetOpenWindows())
@@ -268,6 +278,7 @@ void PluginWindow::HideAll()
 
 void PluginWindow::UnhideAll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const ScopedTrackingOff trackingOff;
 
     for (auto* window : GetOpenWindows())
@@ -276,6 +287,7 @@ void PluginWindow::UnhideAll()
 
 void PluginWindow::SetAllAlwaysOnTop (bool onTop, bool doNotStore)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! doNotStore)
         getState().alwaysOnTop = onTop;
 
@@ -289,6 +301,7 @@ void PluginWindow::Shutdown() {}
 
 juce::Array<PluginWindow*> PluginWindow::GetOpenWindows()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return getState().openWindows;
 }
 

@@ -15,7 +15,7 @@
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
 #include "ui/binding/MixerBlockComponent.h"
-#include "ui/binding/MixerSetBoolPropertyAction.h"
+#include "ui/binding/MixerSetValuePropertyAction.h"
 #include "ui/look/VexaLookAndFeel.h"
 
 #include <gtest/gtest.h>

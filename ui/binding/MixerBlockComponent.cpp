@@ -5,10 +5,8 @@
 #include "model/EditModeFlags.h"
 #include "engine/MixerServer.h"
 #include "platform/osdata/OsDataStore.h"
-#include "ui/binding/MixerSetBoolPropertyAction.h"
-#include "ui/binding/MixerSetFloatPropertyAction.h"
-#include "ui/binding/MixerSetIntPropertyAction.h"
 #include "ui/binding/MixerSetPropertyAction.h"
+#include "ui/binding/MixerSetValuePropertyAction.h"
 
 #include <cstring>
 #include <optional>
@@ -47,6 +45,7 @@ std::optional<uint32_t> registeredIdOf (DMixer::CMxObject* object)
 
 MixerBlockComponent::MixerBlockComponent (DMixer::CMxObject* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (object);
 }
 
@@ -58,6 +57,7 @@ MixerBlockComponent::~MixerBlockComponent()
 //==============================================================================
 void MixerBlockComponent::setUndoManager (juce::UndoManager* undoManager)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     state().undoManager = undoManager;
 }
 
@@ -82,44 +82,52 @@ uint32_t MixerBlockComponent::getEditModeFlags()
 //==============================================================================
 int MixerBlockComponent::getProperty (int propertyId, void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetPropertyValue (propertyId, value) : kMxErrNotFound;
 }
 
 int32_t MixerBlockComponent::getIntProperty (int propertyId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetIntValue (propertyId) : 0;
 }
 
 bool MixerBlockComponent::getBoolProperty (int propertyId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr && mixerObject->GetBoolValue (propertyId);
 }
 
 float MixerBlockComponent::getFloatProperty (int propertyId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetFloatValue (propertyId) : 0.0f;
 }
 
 int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetFloatValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
 
 int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetBoolValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
 
 int MixerBlockComponent::setIntPropertyWithoutUndo (int propertyId, int32_t value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetIntValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
 
 int MixerBlockComponent::setPropertyWithoutUndo (int propertyId, const void* value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetPropertyValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
@@ -180,6 +188,7 @@ int MixerBlockComponent::writeUndoable (int propertyId, const Value& value, bool
 
 int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool undoable)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return writeUndoable<MixerSetFloatPropertyAction, true> (
         propertyId, value, undoable, [&] { return mixerObject->GetFloatValue (propertyId); },
         [&] { return setFloatPropertyWithoutUndo (propertyId, value); });
@@ -187,6 +196,7 @@ int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool und
 
 int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoable)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return writeUndoable<MixerSetBoolPropertyAction, false> (
         propertyId, value, undoable, [&] { return mixerObject->GetBoolValue (propertyId); },
         [&] { return setBoolPropertyWithoutUndo (propertyId, value); });
@@ -194,6 +204,7 @@ int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoa
 
 int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool undoable)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return writeUndoable<MixerSetIntPropertyAction, true> (
         propertyId, value, undoable, [&] { return mixerObject->GetIntValue (propertyId); },
         [&] { return setIntPropertyWithoutUndo (propertyId, value); });
@@ -201,9 +212,10 @@ int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool und
 
 int MixerBlockComponent::setProperty (int propertyId, const void* value, bool undoable)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto valueType = CMxPropertyTable::GetValueType (propertyId);
 
-    if (value == nullptr || valueType == kPTPointer || valueType == 8 || valueType == kPTNameList
+    if (value == nullptr || valueType == kPTPointer || valueType == kPTReserved || valueType == kPTNameList
         || propertyId == kPropCommands)
         undoable = false;
 
@@ -226,17 +238,31 @@ int MixerBlockComponent::setProperty (int propertyId, const void* value, bool un
 //==============================================================================
 void MixerBlockComponent::propertyChangedCallback (int propertyId, const void* value, CMxBase* source)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     propertyChanged (propertyId, value, source);
 }
 
 void MixerBlockComponent::attachToMixerObject (DMixer::CMxObject* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (object);
 }
 
 void MixerBlockComponent::detachFromMixerObject()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (nullptr);
+}
+
+void MixerBlockComponent::attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
+{
+    if (block == nullptr || block->getMixerObject() == object)
+        return;
+
+    if (block->getMixerObject() != nullptr)
+        block->detachFromMixerObject();
+
+    block->attachToMixerObject (object);
 }
 
 void MixerBlockComponent::mixerObjectDestroyed (DMixer::CMxObject* object)

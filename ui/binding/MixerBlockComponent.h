@@ -78,6 +78,10 @@ public:
     /** Unbinds the block. */
     void detachFromMixerObject() override;
 
+    /** Binds a block (of a strip, say) to an object unless it is bound to it already, when it keeps its
+        registrations; a block bound to another object is detached from it first. A null block is left alone. */
+    static void attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object);
+
 protected:
     void mixerObjectDestroyed (DMixer::CMxObject* object) override;
 

@@ -13,6 +13,22 @@ using namespace MasterSectionSupport;
 
 namespace
 {
+constexpr int blockWidth = 74, blockHeight = 340;
+
+// Mixer type 0 has the output caption and chooser at the top; types 0 to 2 have the mono and mute buttons.
+constexpr int outputCaptionX = 2, outputCaptionY = -2, outputCaptionHeight = 20;
+const juce::Rectangle<int> outputChooserBounds { 3, 16, 69, 18 };
+const juce::Rectangle<int> monoButtonBounds { 1, 84, 37, 31 }, muteButtonBounds { 37, 83, 37, 35 };
+
+const juce::Rectangle<int> preButtonBounds { 1, 44, 37, 35 }, postButtonBounds { 37, 44, 37, 35 };
+const juce::Rectangle<int> faderBounds { 4, 117, 28, 204 };
+const juce::Rectangle<int> leftMeterBounds { 37, 119, 25, 200 }, rightMeterBounds { 47, 119, 25, 200 };
+const juce::Rectangle<int> peakReadoutBounds { 8, 104, 31, 15 }, levelEntryBounds { 40, 103, 31, 15 };
+
+// The name spans the block from x 2 at the bottom; the dB scale sits between the fader and the meters.
+constexpr int nameLabelX = 2, nameLabelY = 319, nameLabelHeight = 16;
+const juce::Point<int> scalePosition { 29, 134 };
+
 constexpr float kUnboundLevel = -77.0f;
 constexpr juce::int64 kScaleImageCacheKey = 0x4b417578530001; // the aux fader's dB scale
 
@@ -75,7 +91,7 @@ KorvalaAuxFader::KorvalaAuxFader (DMixer::CMxObject* auxBus)
     addAndMakeVisible (nameLabel);
 
     scaleImage = getScaleImage();
-    setSize (74, 340);
+    setSize (blockWidth, blockHeight);
 
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
     fader.addListener (this);
@@ -311,7 +327,7 @@ juce::Image KorvalaAuxFader::getScaleImage()
 
 void KorvalaAuxFader::paint (juce::Graphics& g)
 {
-    g.drawImageAt (scaleImage, 29, 134);
+    g.drawImageAt (scaleImage, scalePosition.x, scalePosition.y);
 }
 
 void KorvalaAuxFader::resized()
@@ -319,23 +335,23 @@ void KorvalaAuxFader::resized()
     const auto w = getWidth();
 
     if (outputCaption != nullptr)
-        outputCaption->setBounds (2, -2, w - 2, 20);
+        outputCaption->setBounds (outputCaptionX, outputCaptionY, w - outputCaptionX, outputCaptionHeight);
 
     if (outputChooser != nullptr)
-        outputChooser->setBounds (3, 16, 69, 18);
+        outputChooser->setBounds (outputChooserBounds);
 
     if (hasButtonArtwork (mixerType))
     {
-        monoButton.setBounds (1, 84, 37, 31);
-        muteButton.setBounds (37, 83, 37, 35);
+        monoButton.setBounds (monoButtonBounds);
+        muteButton.setBounds (muteButtonBounds);
     }
 
-    preButton.setBounds (1, 44, 37, 35);
-    postButton.setBounds (37, 44, 37, 35);
-    fader.setBounds (4, 117, 28, 204);
-    leftMeter.setBounds (37, 119, 25, 200);
-    rightMeter.setBounds (47, 119, 25, 200);
-    peakReadout.setBounds (8, 104, 31, 15);
-    levelEntry.setBounds (40, 103, 31, 15);
-    nameLabel.setBounds (2, 319, w, 16);
+    preButton.setBounds (preButtonBounds);
+    postButton.setBounds (postButtonBounds);
+    fader.setBounds (faderBounds);
+    leftMeter.setBounds (leftMeterBounds);
+    rightMeter.setBounds (rightMeterBounds);
+    peakReadout.setBounds (peakReadoutBounds);
+    levelEntry.setBounds (levelEntryBounds);
+    nameLabel.setBounds (nameLabelX, nameLabelY, w, nameLabelHeight);
 }

@@ -1,32 +1,14 @@
 #pragma once
 
-#include "ui/blocks/KorvalaInsert.h"
+#include "ui/blocks/KorvalaChannelInserts.h"
 
-#include <array>
-#include <memory>
-
-/** The insert section of an aux strip: an "INSERTS" title over one KorvalaInsert per insert effect the aux bus
-    has when the block is built (at most eight, indexed like the effects). The block attaches itself to the aux bus. */
-class KorvalaAuxInserts : public MixerBlockComponent
+/** The insert section of an aux strip: light title text on the dark plate, 75 wide. The block attaches itself to
+    the aux bus. */
+class KorvalaAuxInserts : public KorvalaChannelInserts
 {
 public:
     explicit KorvalaAuxInserts (DMixer::CMxObject* auxBus);
-    ~KorvalaAuxInserts() override;
-
-    void paint (juce::Graphics&) override {}
-    void resized() override;
-    /** Binds the block and each slot to the effect of its index. */
-    void attachToMixerObject (DMixer::CMxObject* object) override;
-    /** Unbinds the slots (last first), then the block. */
-    void detachFromMixerObject() override;
-
-    /** The slot of an effect index; null where the channel had no such effect. */
-    KorvalaInsert* getSlot (int index) const;
-    juce::Label& getTitle() noexcept { return title; }
 
 private:
-    juce::Label title { "label" };
-    std::array<std::unique_ptr<KorvalaInsert>, 8> slots;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaAuxInserts)
 };

@@ -7,6 +7,21 @@
 
 namespace
 {
+constexpr int blockWidth = 74, blockHeight = 296;
+
+// The pan knobs sit at the top, centred (mono) or at the quarter points (stereo); the solo and mute buttons
+// below them at the edges, the mute button one pixel in from the right.
+constexpr int monoKnobWidth = 46, monoKnobHeight = 40, stereoKnobWidth = 35, stereoKnobHeight = 32, knobY = 5;
+constexpr int soloX = 1, muteRightGap = 38, buttonY = 46, buttonWidth = 37, buttonHeight = 35;
+
+const juce::Rectangle<int> faderBounds { 4, 80, 28, 204 };
+const juce::Point<int> monoMeterPosition { 43, 82 }, leftMeterPosition { 37, 82 }, rightMeterPosition { 47, 82 };
+const juce::Point<int> scalePosition { 29, 97 };
+
+// The value read-outs and, under them, the name spanning the block.
+const juce::Rectangle<int> meterLabelBounds { 5, 283, 31, 15 }, faderLabelBounds { 38, 283, 31, 15 };
+constexpr int nameLabelY = 282, nameLabelHeight = 16;
+
 constexpr juce::int64 scaleImageHash = 0x5050505050506061LL;
 
 void styleValueLabel (juce::Label& label, bool editable)
@@ -72,7 +87,7 @@ KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
     addAndMakeVisible (meterLabel);
 
     scaleImage = getScaleImage();
-    setSize (74, 296);
+    setSize (blockWidth, blockHeight);
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
 
     auto* settings = ApplicationServices::get().getSettings();
@@ -150,32 +165,32 @@ juce::Image KorvalaInputFader::getScaleImage()
 
 void KorvalaInputFader::paint (juce::Graphics& g)
 {
-    g.drawImageAt (scaleImage, 29, 97);
+    g.drawImageAt (scaleImage, scalePosition.x, scalePosition.y);
 }
 
 void KorvalaInputFader::resized()
 {
     const int width = getWidth();
-    nameLabel.setBounds (proportionOfWidth (0.5f) - proportionOfWidth (1.0f) / 2, 282, proportionOfWidth (1.0f), 16);
+    nameLabel.setBounds (0, nameLabelY, width, nameLabelHeight);
 
     if (panKnob != nullptr)
-        panKnob->setBounds (width / 2 - 23, 5, 46, 40);
+        panKnob->setBounds (width / 2 - monoKnobWidth / 2, knobY, monoKnobWidth, monoKnobHeight);
 
-    soloButton.setBounds (1, 46, 37, 35);
-    muteButton.setBounds (width - 38, 46, 37, 35);
-    fader.setBounds (4, 80, 28, 204);
-    monoMeter.setTopLeftPosition (43, 82);
-    leftMeter.setTopLeftPosition (37, 82);
-    rightMeter.setTopLeftPosition (47, 82);
+    soloButton.setBounds (soloX, buttonY, buttonWidth, buttonHeight);
+    muteButton.setBounds (width - muteRightGap, buttonY, buttonWidth, buttonHeight);
+    fader.setBounds (faderBounds);
+    monoMeter.setTopLeftPosition (monoMeterPosition);
+    leftMeter.setTopLeftPosition (leftMeterPosition);
+    rightMeter.setTopLeftPosition (rightMeterPosition);
 
     if (leftPanKnob != nullptr)
     {
-        leftPanKnob->setBounds (width / 4 - 17, 5, 35, 32);
-        rightPanKnob->setBounds ((width / 4) * 3 - 17, 5, 35, 32);
+        leftPanKnob->setBounds (width / 4 - stereoKnobWidth / 2, knobY, stereoKnobWidth, stereoKnobHeight);
+        rightPanKnob->setBounds ((width / 4) * 3 - stereoKnobWidth / 2, knobY, stereoKnobWidth, stereoKnobHeight);
     }
 
-    meterLabel.setBounds (5, 283, 31, 15);
-    faderLabel.setBounds (38, 283, 31, 15);
+    meterLabel.setBounds (meterLabelBounds);
+    faderLabel.setBounds (faderLabelBounds);
 
     showStereoControls (getBoolProperty (kPropStereo));
 }

@@ -8,6 +8,15 @@
 
 namespace
 {
+constexpr int blockWidth = 74, blockHeight = 153;
+
+// The gain knob is centred at the top over its read-out; the switches stand below in two columns.
+constexpr int knobSize = 36, knobY = 5;
+const juce::Rectangle<int> gainLabelBounds { 13, 41, 49, 16 };
+const juce::Rectangle<int> micLineBounds { 3, 59, 34, 31 }, lowCutBounds { 36, 58, 34, 31 };
+const juce::Rectangle<int> phantomBounds { 3, 90, 34, 31 }, padBounds { 38, 90, 34, 31 };
+const juce::Rectangle<int> phaseBounds { 3, 122, 34, 31 }, linkBounds { 38, 122, 34, 31 };
+
 // A whole number of steps, so the top of the knob reaches the maximum gain.
 constexpr double standardGainInterval = 1.0 / 48.0;
 
@@ -61,7 +70,7 @@ KorvalaInputMicPreControls::KorvalaInputMicPreControls (DMixer::CMxObject* input
     gainLabel.setColour (juce::Label::backgroundColourId, juce::Colours::black);
     addAndMakeVisible (gainLabel);
 
-    setSize (74, 153);
+    setSize (blockWidth, blockHeight);
     attachToMixerObject (input);
 }
 
@@ -76,16 +85,16 @@ KorvalaInputMicPreControls::~KorvalaInputMicPreControls()
 void KorvalaInputMicPreControls::resized()
 {
     for (auto* knob : { &normalGainKnob, &selectedGainKnob, &customGainKnob, &customSelectedGainKnob })
-        knob->setBounds (proportionOfWidth (0.5f) - 18, 5, 36, 36);
+        knob->setBounds (proportionOfWidth (0.5f) - knobSize / 2, knobY, knobSize, knobSize);
 
-    gainLabel.setBounds (13, 41, 49, 16);
-    micLineButton.setBounds (3, 59, 34, 31);
-    hiZIndicator.setBounds (3, 59, 34, 31);
-    lowCutButton.setBounds (36, 58, 34, 31);
-    phantomButton.setBounds (3, 90, 34, 31);
-    padButton.setBounds (38, 90, 34, 31);
-    phaseButton.setBounds (3, 122, 34, 31);
-    linkButton.setBounds (38, 122, 34, 31);
+    gainLabel.setBounds (gainLabelBounds);
+    micLineButton.setBounds (micLineBounds);
+    hiZIndicator.setBounds (micLineBounds);
+    lowCutButton.setBounds (lowCutBounds);
+    phantomButton.setBounds (phantomBounds);
+    padButton.setBounds (padBounds);
+    phaseButton.setBounds (phaseBounds);
+    linkButton.setBounds (linkBounds);
 }
 
 void KorvalaInputMicPreControls::attachToMixerObject (DMixer::CMxObject* object)

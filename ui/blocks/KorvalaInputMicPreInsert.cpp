@@ -2,6 +2,15 @@
 
 #include "ui/blocks/BlockSupport.h"
 
+namespace
+{
+constexpr int blockWidth = 74, blockHeight = 39;
+
+// The caption spans the block with its centre a little right of the block's; the slot sits under it.
+constexpr float labelCentre = 0.5267f;
+constexpr int labelHeight = 16, slotX = 1, slotY = 15;
+} // namespace
+
 KorvalaInputMicPreInsert::KorvalaInputMicPreInsert (DMixer::CMxObject* input)
     : slot (input, kPropCustomIntegratedPreamp, kPropCustomIntegratedPreampExists, kPropCustomIntegratedPreampName,
             kPropCustomIntegratedPreampPower, "Preamp", KorvalaInsert::preampSlot)
@@ -9,7 +18,7 @@ KorvalaInputMicPreInsert::KorvalaInputMicPreInsert (DMixer::CMxObject* input)
     BlockSupport::styleCaption (label, "PREAMP");
     addAndMakeVisible (label);
     addAndMakeVisible (slot);
-    setSize (74, 39);
+    setSize (blockWidth, blockHeight);
 }
 
 KorvalaInputMicPreInsert::~KorvalaInputMicPreInsert()
@@ -20,8 +29,8 @@ KorvalaInputMicPreInsert::~KorvalaInputMicPreInsert()
 void KorvalaInputMicPreInsert::resized()
 {
     const int width = getWidth();
-    label.setBounds (proportionOfWidth (0.5267f) - width / 2, 0, width, 16);
-    slot.setBounds (1, 15, 73, 18);
+    label.setBounds (proportionOfWidth (labelCentre) - width / 2, 0, width, labelHeight);
+    slot.setBounds (slotX, slotY, KorvalaInsert::slotWidth, KorvalaInsert::slotHeight);
 }
 
 void KorvalaInputMicPreInsert::attachToMixerObject (DMixer::CMxObject* object)

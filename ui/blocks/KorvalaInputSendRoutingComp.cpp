@@ -8,6 +8,15 @@
 
 namespace
 {
+constexpr int blockWidth = 74, blockHeight = 89;
+
+// The destination chooser at the top left, the enable switch and the pan knob under it, the level fader at the
+// right reaching past the block's top and bottom, and the meters between: one, or a pair.
+const juce::Rectangle<int> selectorBounds { 2, 1, 52, 20 }, enableButtonBounds { 10, 28, 21, 19 };
+const juce::Rectangle<int> panKnobBounds { 2, 53, 35, 32 }, levelFaderBounds { 50, -3, 27, 98 };
+const juce::Rectangle<int> monoMeterBounds { 42, 27, 7, 54 };
+const juce::Rectangle<int> leftMeterBounds { 33, 27, 7, 54 }, rightMeterBounds { 44, 27, 7, 54 };
+
 constexpr float silentDb = -97.0f;
 
 juce::Image cachedArtwork (const char* fileName)
@@ -104,7 +113,7 @@ KorvalaInputSendRoutingComp::KorvalaInputSendRoutingComp (DMixer::CMxObject* inp
     levelFader->addListener (this);
     addAndMakeVisible (*levelFader);
 
-    setSize (74, 89);
+    setSize (blockWidth, blockHeight);
 
     selector->setSelectedItemIndex (initialRowIndex, juce::dontSendNotification);
     selectRow (initialRowIndex);
@@ -217,12 +226,12 @@ void KorvalaInputSendRoutingComp::applyMonoLayout (bool mono)
 
     if (mono)
     {
-        leftMeter->setBounds (42, 27, 7, 54);
+        leftMeter->setBounds (monoMeterBounds);
     }
     else
     {
-        leftMeter->setBounds (33, 27, 7, 54);
-        rightMeter->setBounds (44, 27, 7, 54);
+        leftMeter->setBounds (leftMeterBounds);
+        rightMeter->setBounds (rightMeterBounds);
     }
 }
 
@@ -261,11 +270,11 @@ void KorvalaInputSendRoutingComp::resized()
     if (selector == nullptr)
         return;
 
-    selector->setBounds (2, 1, 52, 20);
-    enableButton->setBounds (10, 28, 21, 19);
+    selector->setBounds (selectorBounds);
+    enableButton->setBounds (enableButtonBounds);
     // The knob strip is 35 wide: the knob sits centred in its 37-pixel place, one frame in size.
-    panKnob->setBounds (2, 53, 35, 32);
-    levelFader->setBounds (50, -3, 27, 98);
+    panKnob->setBounds (panKnobBounds);
+    levelFader->setBounds (levelFaderBounds);
 
     if (getMixerObject() != nullptr)
     {
@@ -275,7 +284,7 @@ void KorvalaInputSendRoutingComp::resized()
     {
         leftMeter->setVisible (true);
         rightMeter->setVisible (false);
-        leftMeter->setBounds (42, 27, 7, 54);
+        leftMeter->setBounds (monoMeterBounds);
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace
 {
+// The name button, and the enable switch at its right, one pixel taller than the slot.
+const juce::Rectangle<int> selectorBounds { 1, 0, 50, 18 }, enableButtonBounds { 51, 0, 21, 19 };
+
 juce::AudioPluginInstance* pointerValue (CMxBase* object, int propertyId)
 {
     CMxValueBuffer value;
@@ -83,7 +86,7 @@ KorvalaInsert::KorvalaInsert (DMixer::CMxObject* object, int instance, int exist
     enableButton.addListener (this);
     addAndMakeVisible (enableButton);
 
-    setSize (73, 18);
+    setSize (slotWidth, slotHeight);
     setPropertyIds (instance, exists, name, power);
 
     // Only the first display reads the object before attaching; it may be gone by the next call.
@@ -98,6 +101,7 @@ KorvalaInsert::~KorvalaInsert()
 
 void KorvalaInsert::setPropertyIds (int instance, int exists, int name, int power)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     instanceProperty = instance;
     existsProperty = exists;
     nameProperty = name;
@@ -107,8 +111,8 @@ void KorvalaInsert::setPropertyIds (int instance, int exists, int name, int powe
 
 void KorvalaInsert::resized()
 {
-    selector.setBounds (1, 0, 50, 18);
-    enableButton.setBounds (51, 0, 21, 19);
+    selector.setBounds (selectorBounds);
+    enableButton.setBounds (enableButtonBounds);
 }
 
 void KorvalaInsert::attachToMixerObject (DMixer::CMxObject* object)
@@ -195,6 +199,7 @@ bool KorvalaInsert::isLoaded()
 
 void KorvalaInsert::removePlugIn()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (getMixerObject() != nullptr && getInstance() != nullptr)
         setInstanceProperty (nullptr);
 }
@@ -240,6 +245,7 @@ juce::String KorvalaInsert::getChannelName()
 
 void KorvalaInsert::setWindowTitle (PluginWindow* window, bool channelStrip)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -262,6 +268,7 @@ juce::Point<int> KorvalaInsert::getEditorAnchor() const
 
 void KorvalaInsert::openEditor (juce::AudioPluginInstance* instance, bool hidden, bool findOnly)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -347,6 +354,7 @@ int KorvalaInsert::getClickCommand (juce::ModifierKeys modifiers, bool forceMenu
 
 juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* manager = MixerPluginManager::GetInstance();
     const bool loaded = isLoaded();
     const auto& clipboard = manager->GetClipboardDescription();
@@ -414,6 +422,7 @@ juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 
 void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juce::MouseEvent& e, bool forceMenu)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto command = getClickCommand (e.mods, forceMenu);
 
     if (command == 0)
@@ -433,6 +442,7 @@ void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juc
 
 void KorvalaInsert::performCommand (int commandId)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* bound = BlockSupport::asBase (getMixerObject());
     auto* channel = getChannel();
     auto* mixer = slotKind == preampSlot ? channel : BlockSupport::parentOf (channel);

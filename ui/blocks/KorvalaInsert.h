@@ -43,6 +43,9 @@ public:
         enableAllPreampsCommand = 45
     };
 
+    /** The size of a slot. */
+    static constexpr int slotWidth = 73, slotHeight = 18;
+
     /** A slot showing the state of the object (not attached; its block attaches it). */
     KorvalaInsert (DMixer::CMxObject* object, int instanceProperty, int existsProperty, int nameProperty,
                    int powerProperty, const juce::String& slotName, int slotKind);

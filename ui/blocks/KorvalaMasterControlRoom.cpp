@@ -77,12 +77,7 @@ KorvalaMasterControlRoom::KorvalaMasterControlRoom (DMixer::CMxObject* monitorOu
     currentKnob = &normalKnob;
     currentKnob->setVisible (true);
 
-    soloClearButton.setClickingTogglesState (true);
-    soloClearButton.setFilmstrip (juce::Filmstrip::fromArtwork ("solo_clear_animation.png", 37, 31));
-    soloClearButton.timerIntervalMs = 95;
-    soloClearButton.restartTimer();
-    soloClearButton.mouseOverOpacity = 0.78f;
-    soloClearButton.tick(); // shows its first picture before the animation's first step
+    styleBlinkingButton (soloClearButton, "solo_clear_animation.png");
     soloClearButton.addListener (this);
     addAndMakeVisible (soloClearButton);
 

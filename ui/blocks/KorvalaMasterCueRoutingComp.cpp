@@ -9,6 +9,22 @@ using namespace MasterSectionSupport;
 
 namespace
 {
+/** Where the parts sit: the tall block of mixer types 0 and 2 has its destination chooser ("MIRROR TO") under the
+    source buttons; the short block of type 1 has the chooser under the caption, left of the buttons. */
+struct Layout
+{
+    int width, height;
+    juce::Rectangle<int> mirrorCaption, chooser, cueSourceButton, monitorSourceButton, monoButton;
+};
+
+// The tall block's caption is centred on the block.
+constexpr int tallCaptionWidth = 100, tallCaptionHeight = 20;
+
+const Layout tallLayout { 172, 92, { -18, 65, 100, 20 }, { 82, 66, 69, 18 }, { 21, 23, 37, 31 }, { 68, 23, 37, 31 },
+                          { 116, 23, 37, 30 } };
+const Layout shortLayout { 172, 46, {}, { 3, 17, 52, 20 }, { 60, 5, 37, 31 }, { 97, 6, 37, 31 }, { 135, 6, 37, 30 } };
+const juce::Rectangle<int> shortCaption { 2, 0, 52, 20 };
+
 /** The picture of the cue-source button: the headphone or cue mix it carries, in its mixer family's naming. */
 juce::String cueSourceArtwork (int routingKind, int mixerType)
 {
@@ -62,9 +78,9 @@ KorvalaMasterCueRoutingComp::KorvalaMasterCueRoutingComp (DMixer::CMxObject* out
     }
 
     if (mixerType == 0 || mixerType == 2)
-        setSize (172, 92);
+        setSize (tallLayout.width, tallLayout.height);
     else if (mixerType == 1)
-        setSize (172, 46);
+        setSize (shortLayout.width, shortLayout.height);
 
     attachToMixerObject (output);
 }
@@ -191,24 +207,25 @@ void KorvalaMasterCueRoutingComp::popupMenuItemChosen (VexaKorvalaPopup*, int it
 
 void KorvalaMasterCueRoutingComp::resized()
 {
-    const auto w = getWidth();
+    const Layout* layout = nullptr;
 
     if (mixerType == 0 || mixerType == 2)
     {
-        caption.setBounds (w / 2 - 50, 0, 100, 20);
-        mirrorCaption.setBounds (-18, 65, 100, 20);
-        chooser.setBounds (82, 66, 69, 18);
-        cueSourceButton.setBounds (21, 23, 37, 31);
-        monitorSourceButton.setBounds (68, 23, 37, 31);
-        monoButton.setBounds (116, 23, 37, 30);
+        layout = &tallLayout;
+        caption.setBounds (getWidth() / 2 - tallCaptionWidth / 2, 0, tallCaptionWidth, tallCaptionHeight);
     }
     else if (mixerType == 1)
     {
-        caption.setBounds (2, 0, 52, 20);
-        mirrorCaption.setBounds (0, 0, 0, 0);
-        chooser.setBounds (3, 17, 52, 20);
-        cueSourceButton.setBounds (60, 5, 37, 31);
-        monitorSourceButton.setBounds (97, 6, 37, 31);
-        monoButton.setBounds (135, 6, 37, 30);
+        layout = &shortLayout;
+        caption.setBounds (shortCaption);
     }
+
+    if (layout == nullptr)
+        return;
+
+    mirrorCaption.setBounds (layout->mirrorCaption);
+    chooser.setBounds (layout->chooser);
+    cueSourceButton.setBounds (layout->cueSourceButton);
+    monitorSourceButton.setBounds (layout->monitorSourceButton);
+    monoButton.setBounds (layout->monoButton);
 }

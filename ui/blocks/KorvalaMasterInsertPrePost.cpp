@@ -2,6 +2,18 @@
 
 #include "ui/blocks/MasterSectionSupport.h"
 
+namespace
+{
+constexpr int blockWidth = 170, blockHeight = 90;
+
+// The caption spans the block; the Post button stands at the left, the Pre button at the right and the rocker
+// switch between them, a little left of the middle.
+constexpr int captionY = 7, captionHeight = 24;
+const juce::Rectangle<int> postButtonBounds { 21, 34, 37, 31 };
+constexpr int rockerLeftOfCentre = 23, rockerY = 38, rockerWidth = 55, rockerHeight = 35;
+constexpr int preButtonRightGap = 54, preButtonY = 34, preButtonWidth = 37, preButtonHeight = 31;
+} // namespace
+
 KorvalaMasterInsertPrePost::KorvalaMasterInsertPrePost (DMixer::CMxObject* mixer)
 {
     MasterSectionSupport::styleCaption (caption);
@@ -12,12 +24,7 @@ KorvalaMasterInsertPrePost::KorvalaMasterInsertPrePost (DMixer::CMxObject* mixer
     preButton.addListener (this);
     addAndMakeVisible (preButton);
 
-    postButton.setClickingTogglesState (true);
-    postButton.setFilmstrip (juce::Filmstrip::fromArtwork ("inserts_post_animation.png", 37, 31));
-    postButton.timerIntervalMs = 95;
-    postButton.restartTimer();
-    postButton.mouseOverOpacity = 0.78f;
-    postButton.tick(); // shows its first picture before the animation's first step
+    MasterSectionSupport::styleBlinkingButton (postButton, "inserts_post_animation.png");
     postButton.addListener (this);
     addAndMakeVisible (postButton);
 
@@ -29,7 +36,7 @@ KorvalaMasterInsertPrePost::KorvalaMasterInsertPrePost (DMixer::CMxObject* mixer
     rockerSwitch.addListener (this);
     addAndMakeVisible (rockerSwitch);
 
-    setSize (170, 90);
+    setSize (blockWidth, blockHeight);
     rockerSwitch.setClickingTogglesState (true);
     attachToMixerObject (mixer);
 }
@@ -89,9 +96,8 @@ void KorvalaMasterInsertPrePost::buttonClicked (juce::Button* button)
 
 void KorvalaMasterInsertPrePost::resized()
 {
-    const auto p = [this] (float proportion) { return proportionOfWidth (proportion); };
-    caption.setBounds (p (0.5f) - p (1.0f) / 2, 7, p (1.0f), 24);
-    postButton.setBounds (21, 34, 37, 31);
-    rockerSwitch.setBounds (p (0.5f) - 23, 38, 55, 35);
-    preButton.setBounds (p (1.0f) - 54, 34, 37, 31);
+    caption.setBounds (0, captionY, getWidth(), captionHeight);
+    postButton.setBounds (postButtonBounds);
+    rockerSwitch.setBounds (proportionOfWidth (0.5f) - rockerLeftOfCentre, rockerY, rockerWidth, rockerHeight);
+    preButton.setBounds (getWidth() - preButtonRightGap, preButtonY, preButtonWidth, preButtonHeight);
 }

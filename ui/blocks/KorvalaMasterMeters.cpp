@@ -7,6 +7,11 @@ using namespace MasterSectionSupport;
 
 namespace
 {
+// The two needle meters fill the block side by side; the peak read-outs sit over their top left corners, and the
+// small digital meters meet in the middle.
+const juce::Rectangle<int> leftReadoutBounds { 14, 2, 31, 15 }, rightReadoutBounds { 166, 2, 31, 15 };
+constexpr int digitalMeterWidth = 7, digitalMeterHeight = 54;
+
 constexpr float kUnboundLevel = -77.0f;
 } // namespace
 
@@ -136,8 +141,9 @@ void KorvalaMasterMeters::resized()
     const auto h = getHeight();
     leftNeedle.setTopLeftPosition (w / 4 - leftNeedle.getWidth() / 2, h / 2 - leftNeedle.getHeight() / 2);
     rightNeedle.setTopLeftPosition (w - w / 4 - rightNeedle.getWidth() / 2, h / 2 - leftNeedle.getHeight() / 2);
-    leftReadout.setBounds (14, 2, 31, 15);
-    rightReadout.setBounds (166, 2, 31, 15);
-    leftDigital.setBounds (w / 2 - 7, h / 2 - leftDigital.getHeight() / 2, 7, 54);
-    rightDigital.setBounds (w / 2, h / 2 - rightDigital.getHeight() / 2, 7, 54);
+    leftReadout.setBounds (leftReadoutBounds);
+    rightReadout.setBounds (rightReadoutBounds);
+    leftDigital.setBounds (w / 2 - digitalMeterWidth, h / 2 - leftDigital.getHeight() / 2, digitalMeterWidth,
+                           digitalMeterHeight);
+    rightDigital.setBounds (w / 2, h / 2 - rightDigital.getHeight() / 2, digitalMeterWidth, digitalMeterHeight);
 }

@@ -17,6 +17,14 @@ using namespace MasterSectionSupport;
 
 namespace
 {
+constexpr int blockWidth = 170, blockHeight = 100;
+
+// The title leaves margins of 24 and 21 pixels; the session menu is under it, the save button under that with the
+// temperature read-out at its right, centred on the button's height.
+constexpr int titleX = 24, titleY = 9, titleMargins = 45, titleHeight = 16;
+const juce::Rectangle<int> sessionMenuBounds { 17, 27, 141, 18 }, saveButtonBounds { 68, 46, 37, 31 };
+constexpr int temperatureX = 109, temperatureWidth = 31, temperatureHeight = 15;
+
 const juce::String sessionExtension (".vexamix");
 constexpr int kMaximumFolderDepth = 32;
 
@@ -200,7 +208,7 @@ KorvalaMasterSessionRecall::KorvalaMasterSessionRecall (DMixer::CMxObject* root)
     }
 
     rebuildMenu();
-    setSize (170, 100);
+    setSize (blockWidth, blockHeight);
 
     showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] (bool showing) { showingChanged (showing); });
     showingChanged (isShowing());
@@ -379,8 +387,9 @@ void KorvalaMasterSessionRecall::propertyChanged (int propertyId, const void* va
 
 void KorvalaMasterSessionRecall::resized()
 {
-    titleLabel.setBounds (24, 9, getWidth() - 45, 16);
-    sessionMenu.setBounds (17, 27, 141, 18);
-    saveButton.setBounds (68, 46, 37, 31);
-    temperatureLabel.setBounds (109, (31 + 2 * 46) / 2 - 7, 31, 15);
+    titleLabel.setBounds (titleX, titleY, getWidth() - titleMargins, titleHeight);
+    sessionMenu.setBounds (sessionMenuBounds);
+    saveButton.setBounds (saveButtonBounds);
+    temperatureLabel.setBounds (temperatureX, saveButtonBounds.getCentreY() - temperatureHeight / 2, temperatureWidth,
+                                temperatureHeight);
 }

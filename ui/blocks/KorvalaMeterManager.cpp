@@ -4,6 +4,8 @@
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 
 namespace
@@ -16,6 +18,7 @@ uint16_t channelCountOf (DMixer::CMxObject& object)
 
 KorvalaMeterManager::KorvalaMeterManager (DMixer::CMxObject* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     mixerObject = object;
     rebuildOwners();
 }
@@ -27,12 +30,14 @@ KorvalaMeterManager::~KorvalaMeterManager()
 
 void KorvalaMeterManager::attachToMixerObject (DMixer::CMxObject* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (object);
     rebuildOwners();
 }
 
 void KorvalaMeterManager::detachFromMixerObject()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     removeAllPropertyListeners();
     owners.clear();
     MixerConnection::detachFromMixerObject();
@@ -82,6 +87,7 @@ void KorvalaMeterManager::addOwner (DMixer::CMxObject* object)
 
 void KorvalaMeterManager::propertyChanged (int propertyId, const void*, CMxBase* source)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (propertyId != kPropStereo)
         return;
 
@@ -101,6 +107,7 @@ void KorvalaMeterManager::mixerObjectDestroyed (DMixer::CMxObject* object)
 
 void KorvalaMeterManager::clearMeters (bool clearPeaks, bool clearClips)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! clearPeaks && ! clearClips)
         return;
 

@@ -46,4 +46,14 @@ void styleReadout (juce::Label& label)
     label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
     label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
 }
+
+void styleBlinkingButton (juce::ImageAnimationButton& button, const juce::String& artwork)
+{
+    button.setClickingTogglesState (true);
+    button.setFilmstrip (juce::Filmstrip::fromArtwork (artwork, 37, 31));
+    button.timerIntervalMs = 95;
+    button.restartTimer();
+    button.mouseOverOpacity = 0.78f;
+    button.tick();
+}
 } // namespace MasterSectionSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CMxObject.h"
+#include "ui/widgets/ImageAnimationButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,4 +27,8 @@ void styleCaption (juce::Label& label);
 
 /** A small value read-out: plain font of height 12, centred, on a light box with a thin dark outline. */
 void styleReadout (juce::Label& label);
+
+/** A button that a click toggles and that blinks while on: the 37 x 31 frames of the artwork, a step every 95 ms,
+    dimmed a little under the mouse, showing its first frame at once. */
+void styleBlinkingButton (juce::ImageAnimationButton& button, const juce::String& artwork);
 } // namespace MasterSectionSupport

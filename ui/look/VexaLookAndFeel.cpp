@@ -184,6 +184,14 @@ void VexaLookAndFeel::drawBezel (Graphics& g, int x, int y, int width, int heigh
     tileAcross (g, bezel, end, bezel.getWidth() - 2 * end, x + end, y, width - 2 * end, height);
 }
 
+void VexaLookAndFeel::drawDialogBackground (Graphics& g, int width, int height) const
+{
+    g.setTiledImageFill (backgroundTexture, 0, 0, 1.0f);
+    g.fillAll();
+    drawBevel (g, 0, 0, width, height, 1, findColour (titleLightEdgeColourId), findColour (titleDarkEdgeColourId),
+               true, true);
+}
+
 void VexaLookAndFeel::drawButtonBackground (Graphics& g, Button& button, const Colour&,
                                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {

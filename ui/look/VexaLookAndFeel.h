@@ -39,6 +39,8 @@ public:
     const juce::Image& getBackgroundImage() const noexcept { return backgroundTexture; }
     /** The recessed bezel behind combo boxes and bezelled labels, in three slices with 10-pixel ends. */
     void drawBezel (juce::Graphics& g, int x, int y, int width, int height, float opacity) const;
+    /** A dialog's face: the background texture inside a one-pixel raised edge in the title bars' edge colours. */
+    void drawDialogBackground (juce::Graphics& g, int width, int height) const;
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 

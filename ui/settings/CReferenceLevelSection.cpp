@@ -27,8 +27,6 @@ int pairCountOf (int mixerType)
         default: return 0;
     }
 }
-
-constexpr int kMonitorOutputType = 6;
 } // namespace
 
 void UpdateReferenceLevelPropertyListenerProxy::follow (juce::ComboBox* box, DMixer::CMxObject* newOutput)
@@ -125,7 +123,7 @@ void CReferenceLevelSection::bindOutputs()
     {
         auto* output = dynamic_cast<CMxOutput*> (unit->FindChild (kOutput, i));
 
-        if (output == nullptr || output->GetIntValue (kPropIOType) == kMonitorOutputType || ! output->HasReferenceLevel())
+        if (output == nullptr || output->GetIntValue (kPropIOType) == kMonitorIOType || ! output->HasReferenceLevel())
             continue;
 
         // The first output of each pair stands for the pair.

@@ -2,6 +2,16 @@
 
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 
+namespace
+{
+constexpr int contentWidth = 470, contentHeight = 130;
+
+// The message fills the top; the three buttons stand in a row under it, 32 pixels apart.
+const juce::Rectangle<int> bodyTextBounds { 5, 5, 460, 70 };
+const juce::Rectangle<int> dontSaveButtonBounds { 32, 86, 114, 34 }, cancelButtonBounds { 178, 86, 114, 34 },
+                           saveButtonBounds { 324, 86, 114, 34 };
+} // namespace
+
 DialogButton::DialogButton (const juce::String& text)
     : VexaTextButton (text)
 {
@@ -39,7 +49,7 @@ SessionHasBeenModifiedContent::SessionHasBeenModifiedContent (const juce::String
     dontSaveButton.setExplicitFocusOrder (1);
     cancelButton.setExplicitFocusOrder (2);
     saveButton.setExplicitFocusOrder (3);
-    setSize (470, 130);
+    setSize (contentWidth, contentHeight);
 }
 
 SessionHasBeenModifiedContent::~SessionHasBeenModifiedContent()
@@ -72,22 +82,14 @@ void SessionHasBeenModifiedContent::buttonClicked (juce::Button* button)
 
 void SessionHasBeenModifiedContent::resized()
 {
-    bodyText.setBounds (5, 5, 460, 70);
-    dontSaveButton.setBounds (32, 86, 114, 34);
-    cancelButton.setBounds (178, 86, 114, 34);
-    saveButton.setBounds (324, 86, 114, 34);
+    bodyText.setBounds (bodyTextBounds);
+    dontSaveButton.setBounds (dontSaveButtonBounds);
+    cancelButton.setBounds (cancelButtonBounds);
+    saveButton.setBounds (saveButtonBounds);
 }
 
 void SessionHasBeenModifiedContent::paint (juce::Graphics& g)
 {
-    auto* vexaLook = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel());
-
-    if (vexaLook == nullptr)
-        return;
-
-    g.setTiledImageFill (vexaLook->getBackgroundImage(), 0, 0, 1.0f);
-    g.fillAll();
-    juce::LookAndFeel_V2::drawBevel (g, 0, 0, getWidth(), getHeight(), 1,
-                                     vexaLook->findColour (VexaLookAndFeel::titleLightEdgeColourId),
-                                     vexaLook->findColour (VexaLookAndFeel::titleDarkEdgeColourId), true, true);
+    if (auto* look = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel()))
+        look->drawDialogBackground (g, getWidth(), getHeight());
 }

@@ -5,12 +5,14 @@ SettingsWindowController::SettingsWindowController (juce::ApplicationCommandMana
     : commands (commandManager)
     , settings (std::move (settingsFile))
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::showSettingsWindow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
     {
         window = std::make_unique<VexaKorvalaSettingsDialog> (commands);
@@ -46,6 +48,7 @@ void SettingsWindowController::placeWindow()
 
 void SettingsWindowController::closeSettingsWindow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -61,6 +64,7 @@ void SettingsWindowController::closeSettingsWindow()
 
 void SettingsWindowController::deviceListChanged()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr)
         window->deviceListChanged();
 }

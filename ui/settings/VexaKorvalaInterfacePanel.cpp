@@ -8,6 +8,18 @@
 
 namespace
 {
+// The unit group: the label, the unit chooser and Identify (a pixel taller) in one row.
+const juce::Rectangle<int> selectUnitLabelBounds { 10, 19, 60, 33 }, unitChooserBounds { 75, 19, 120, 33 };
+const juce::Rectangle<int> identifyButtonBounds { 200, 19, 60, 34 };
+
+// The global group holds two rows: the sample rate and clock source boxes, each right of its label, then PT Mode.
+constexpr int globalGroupHeight = 100;
+constexpr int rateBoxGap = 15, rateBoxWidth = 100, clockBoxGap = 120, clockBoxWidth = 110, boxY = 19, boxHeight = 33;
+const juce::Rectangle<int> ptModeToggleBounds { 10, 64, 92, 24 };
+
+// The delay compensation group: one box right of its label.
+constexpr int delayBoxGap = 15, delayBoxWidth = 100;
+
 const char* const unitHelp =
     "Specifies the unit for the Identify function (at right) when multi-unit cascading. Click the triangle to the "
     "right of the unit name to display the drop menu and select a different unit.\n\nThe default unit name can be "
@@ -448,19 +460,20 @@ void VexaKorvalaInterfacePanel::resized()
         return;
 
     const auto width = getWidth();
-    unitGroup->setBounds (0, 8, width, 65);
-    selectUnitLabel->setBounds (10, 19, 60, 33);
-    unitChooser->setBounds (75, 19, 120, 33);
-    identifyButton->setBounds (200, 19, 60, 34);
+    unitGroup->setBounds (0, groupGap, width, oneRowGroupHeight);
+    selectUnitLabel->setBounds (selectUnitLabelBounds);
+    unitChooser->setBounds (unitChooserBounds);
+    identifyButton->setBounds (identifyButtonBounds);
 
-    globalGroup->setBounds (0, unitGroup->getBottom() + 8, width, 100);
+    globalGroup->setBounds (0, unitGroup->getBottom() + groupGap, width, globalGroupHeight);
     const auto rateLabel = sampleRateBox->getLabelWidth();
-    sampleRateBox->setBounds (rateLabel + 15, 19, 100, 33);
-    clockSourceBox->setBounds (rateLabel + 120 + clockSourceBox->getLabelWidth(), 19, 110, 33);
-    ptModeToggle->setBounds (10, 64, 92, 24);
+    sampleRateBox->setBounds (rateLabel + rateBoxGap, boxY, rateBoxWidth, boxHeight);
+    clockSourceBox->setBounds (rateLabel + clockBoxGap + clockSourceBox->getLabelWidth(), boxY, clockBoxWidth,
+                               boxHeight);
+    ptModeToggle->setBounds (ptModeToggleBounds);
 
-    delayGroup->setBounds (0, globalGroup->getBottom() + 8, width, 65);
-    delayBox->setBounds (delayBox->getLabelWidth() + 15, 19, 100, 33);
+    delayGroup->setBounds (0, globalGroup->getBottom() + groupGap, width, oneRowGroupHeight);
+    delayBox->setBounds (delayBox->getLabelWidth() + delayBoxGap, boxY, delayBoxWidth, boxHeight);
 
-    info->setBounds (0, delayGroup->getBottom() + 8, width, 200);
+    info->setBounds (0, delayGroup->getBottom() + groupGap, width, helpPaneHeight);
 }

@@ -12,6 +12,12 @@
 
 namespace
 {
+// Four groups of one row each: a tick box in the plug-in and network groups, the clip and peak hold boxes right of
+// their labels, the tempo field.
+const juce::Rectangle<int> alwaysOnTopToggleBounds { 15, 23, 110, 24 }, networkingToggleBounds { 15, 23, 110, 24 };
+constexpr int clipBoxGap = 15, peakBoxGap = 115, holdBoxWidth = 95, boxY = 19, boxHeight = 33;
+const juce::Rectangle<int> tempoFieldBounds { 107, 19, 75, 33 };
+
 const char* const alwaysOnTopHelp =
     "When checked, Vexa plug-in windows always float on top of other windows when Korvala is the foreground "
     "application, so they can always be seen and adjusted.\n\nWhen unchecked, a Vexa plug-in window can be covered "
@@ -288,15 +294,17 @@ void VexaKorvalaKorvalaPanel::resized()
         return;
 
     const auto width = getWidth();
-    pluginGroup->setBounds (0, 8, width, 65);
-    alwaysOnTopToggle->setBounds (15, 23, 110, 24);
-    networkGroup->setBounds (0, 81, width, 65);
-    networkingToggle->setBounds (15, 23, 110, 24);
-    holdGroup->setBounds (0, 154, width, 65);
+    const auto groupTop = [] (int index) { return groupGap + index * (oneRowGroupHeight + groupGap); };
+
+    pluginGroup->setBounds (0, groupTop (0), width, oneRowGroupHeight);
+    alwaysOnTopToggle->setBounds (alwaysOnTopToggleBounds);
+    networkGroup->setBounds (0, groupTop (1), width, oneRowGroupHeight);
+    networkingToggle->setBounds (networkingToggleBounds);
+    holdGroup->setBounds (0, groupTop (2), width, oneRowGroupHeight);
     const auto clipLabel = clipHoldBox->getLabelWidth();
-    clipHoldBox->setBounds (clipLabel + 15, 19, 95, 33);
-    peakHoldBox->setBounds (clipLabel + 115 + peakHoldBox->getLabelWidth(), 19, 95, 33);
-    tempoGroup->setBounds (0, 227, width, 65);
-    tempoField->setBounds (107, 19, 75, 33);
-    info->setBounds (0, 300, width, 200);
+    clipHoldBox->setBounds (clipLabel + clipBoxGap, boxY, holdBoxWidth, boxHeight);
+    peakHoldBox->setBounds (clipLabel + peakBoxGap + peakHoldBox->getLabelWidth(), boxY, holdBoxWidth, boxHeight);
+    tempoGroup->setBounds (0, groupTop (3), width, oneRowGroupHeight);
+    tempoField->setBounds (tempoFieldBounds);
+    info->setBounds (0, groupTop (4), width, helpPaneHeight);
 }

@@ -6,7 +6,10 @@
 
 namespace
 {
-constexpr int kMonitorOutputType = 6;
+// The monitor group: the mirror tick box, and (mixer type 1) the operating level box right of its label. The
+// reference level sections follow, one group each.
+const juce::Rectangle<int> mirrorToggleBounds { 5, 19, 200, 33 };
+constexpr int operatingLevelX = 282, operatingLevelY = 19, operatingLevelWidth = 95, operatingLevelHeight = 33;
 
 const char* const mirrorHelpTail =
     " Mirrors Monitor configures these digital outputs to mirror the Monitor 1 & 2 analog outputs.\n\nWhen enabled, "
@@ -137,7 +140,7 @@ void VexaKorvalaOutputsPanel::bindOutputs()
             auto* output = unit->FindChild (kOutput, i);
 
             // The first monitor output is the one every part of the program uses.
-            if (output != nullptr && output->GetIntValue (kPropIOType) == kMonitorOutputType)
+            if (output != nullptr && output->GetIntValue (kPropIOType) == kMonitorIOType)
             {
                 monitorOutput = output;
                 monitorLevelFollower.follow (operatingLevelBox.get(), output);
@@ -264,22 +267,23 @@ void VexaKorvalaOutputsPanel::resized()
     if (monitorGroup == nullptr)
         return;
 
-    monitorGroup->setBounds (0, 8, width, 65);
+    monitorGroup->setBounds (0, groupGap, width, oneRowGroupHeight);
 
     if (mirrorToggle != nullptr)
-        mirrorToggle->setBounds (5, 19, 200, 33);
+        mirrorToggle->setBounds (mirrorToggleBounds);
 
     if (operatingLevelBox != nullptr && boundType() == 1)
-        operatingLevelBox->setBounds (282 + operatingLevelBox->getLabelWidth(), 19, 95, 33);
+        operatingLevelBox->setBounds (operatingLevelX + operatingLevelBox->getLabelWidth(), operatingLevelY,
+                                      operatingLevelWidth, operatingLevelHeight);
 
-    int y = 81;
+    int y = monitorGroup->getBottom() + groupGap;
 
     for (auto& section : sections)
     {
         section->setBounds (0, y, width, section->getSectionHeight());
-        y += section->getSectionHeight() + 8;
+        y += section->getSectionHeight() + groupGap;
     }
 
     if (info != nullptr)
-        info->setBounds (0, y, width, 200);
+        info->setBounds (0, y, width, helpPaneHeight);
 }

@@ -20,6 +20,10 @@ public:
     static bool reportRefusal (int result, const juce::String& settingName);
 
 protected:
+    /** The measures the pages share: their groups stand one below the other from the top, this far apart; a
+        group of one row of controls is this high, and the help pane under the groups too. */
+    static constexpr int groupGap = 8, oneRowGroupHeight = 65, helpPaneHeight = 200;
+
     /** The look-and-feel of the page when it is the window's VexaLookAndFeel, else null. */
     VexaLookAndFeel* getVexaLookAndFeel();
 

@@ -99,14 +99,6 @@ void VexaSettingsTabbedComponent::resized()
 
 void VexaSettingsTabbedComponent::paint (juce::Graphics& g)
 {
-    auto* look = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel());
-
-    if (look == nullptr)
-        return;
-
-    g.setTiledImageFill (look->getBackgroundImage(), 0, 0, 1.0f);
-    g.fillAll();
-    juce::LookAndFeel_V2::drawBevel (g, 0, 0, getWidth(), getHeight(), 1,
-                                     look->findColour (VexaLookAndFeel::titleLightEdgeColourId),
-                                     look->findColour (VexaLookAndFeel::titleDarkEdgeColourId), true, true);
+    if (auto* look = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel()))
+        look->drawDialogBackground (g, getWidth(), getHeight());
 }

@@ -4,7 +4,7 @@
 #include "ui/binding/MixerBlockComponent.h"
 
 InputFaderSlider::InputFaderSlider (const juce::String& name)
-    : KorvalaFader (name, nullptr, nullptr, 0, 0)
+    : CopyMixMenuControl (name, nullptr, nullptr, 0, 0)
 {
 }
 
@@ -14,39 +14,4 @@ juce::String InputFaderSlider::getTextFromValue (double)
         return {};
 
     return juce::String (owner->getFloatProperty (kPropFaderLevel), 1);
-}
-
-void InputFaderSlider::mouseDown (const juce::MouseEvent& e)
-{
-    menuPress = e.mods.isPopupMenu();
-
-    if (! menuPress)
-    {
-        KorvalaFader::mouseDown (e);
-        return;
-    }
-
-    if (showCopyMixMenu != nullptr)
-    {
-        const juce::Component::SafePointer<InputFaderSlider> self (this);
-        menuOpen = true;
-        showCopyMixMenu();
-
-        if (self != nullptr)
-            menuOpen = false;
-    }
-}
-
-void InputFaderSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! menuPress)
-        KorvalaFader::mouseDrag (e);
-}
-
-void InputFaderSlider::mouseUp (const juce::MouseEvent& e)
-{
-    if (! menuPress)
-        KorvalaFader::mouseUp (e);
-
-    menuPress = false;
 }

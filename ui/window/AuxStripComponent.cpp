@@ -12,6 +12,10 @@
 
 namespace
 {
+// The inserts at the top, the sends below them (at their own heights), the fader block at the bottom; the cover
+// that greys out an unavailable aux spans the whole strip.
+constexpr int stripWidth = 75, stripHeight = 613, faderBlockY = 280;
+
 struct SendLayout
 {
     const char* text;
@@ -37,17 +41,6 @@ std::vector<SendLayout> sendsFor (int mixerTypeId)
         default: return {};
     }
 }
-
-void attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
-{
-    if (block == nullptr || block->getMixerObject() == object)
-        return;
-
-    if (block->getMixerObject() != nullptr)
-        block->detachFromMixerObject();
-
-    block->attachToMixerObject (object);
-}
 } // namespace
 
 AuxStripComponent::AuxStripComponent (DMixer::CMxObject* auxBus)
@@ -67,12 +60,12 @@ AuxStripComponent::AuxStripComponent (DMixer::CMxObject* auxBus)
     }
 
     faderBlock = std::make_unique<KorvalaAuxFader> (auxBus);
-    faderBlock->setTopLeftPosition (0, 280);
+    faderBlock->setTopLeftPosition (0, faderBlockY);
     addAndMakeVisible (faderBlock.get());
 
-    overlay.setBounds (0, 0, 75, 613);
+    overlay.setBounds (0, 0, stripWidth, stripHeight);
     addChildComponent (overlay);
-    setSize (75, 613);
+    setSize (stripWidth, stripHeight);
 
     listenToRoot();
 

@@ -111,6 +111,7 @@ juce::Array<CMxBase*> InputSectionComponent::getMixersShown() const
 //==============================================================================
 void InputSectionComponent::clearStrips()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* button : linkButtons)
         removeChildComponent (button);
 
@@ -123,6 +124,7 @@ void InputSectionComponent::clearStrips()
 
 void InputSectionComponent::buildStrips (DMixer::CMxObject* mixer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     clearStrips();
 
     juce::Array<CMxBase*> mixers;
@@ -284,6 +286,7 @@ void InputSectionComponent::rebuildViewFilters()
 //==============================================================================
 void InputSectionComponent::updateLayout()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* child : getChildren())
         child->setVisible (false);
 
@@ -509,18 +512,21 @@ void InputSectionComponent::setLinkButtonState (CMxBase* input, bool stereo)
 //==============================================================================
 void InputSectionComponent::setSendViewState (int stripIndex, int blockIndex, int destinationIndex)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* strip = strips[stripIndex])
         strip->setSendViewState (blockIndex, destinationIndex);
 }
 
 int InputSectionComponent::getSendViewState (int stripIndex, int blockIndex) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* strip = strips[stripIndex];
     return strip != nullptr ? strip->getSendViewState (blockIndex) : 0;
 }
 
 void InputSectionComponent::saveSendViews (juce::XmlElement& parent) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* views = parent.createNewChildElement ("send_views");
     views->setAttribute ("version", 0);
 
@@ -536,6 +542,7 @@ void InputSectionComponent::saveSendViews (juce::XmlElement& parent) const
 
 void InputSectionComponent::loadSendViews (const juce::XmlElement& element)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (element.getIntAttribute ("version", -1) < 0)
         return;
 

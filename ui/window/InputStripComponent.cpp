@@ -25,18 +25,6 @@ Block* place (juce::Component& strip, Block* block, int y)
     strip.addAndMakeVisible (block);
     return block;
 }
-
-/** Binds a block to the strip's object; a block already bound to it keeps its registrations. */
-void attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
-{
-    if (block == nullptr || block->getMixerObject() == object)
-        return;
-
-    if (block->getMixerObject() != nullptr)
-        block->detachFromMixerObject();
-
-    block->attachToMixerObject (object);
-}
 } // namespace
 
 InputStripComponent::InputStripComponent (DMixer::CMxObject* input)

@@ -39,6 +39,7 @@ KorvalaWindow::KorvalaWindow (juce::ApplicationCommandManager* manager, DMixer::
     : juce::DocumentWindow ("Korvala", juce::Colours::black, juce::DocumentWindow::allButtons, false),
       commandManager (manager)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (mixer);
 
     setVisible (false);
@@ -157,6 +158,7 @@ int KorvalaWindow::getContentHeight() const
 
 void KorvalaWindow::relayout()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     content->updateContentLayout();
     updateWidthLimits();
     setSnappedWidth (getWidth());
@@ -165,6 +167,7 @@ void KorvalaWindow::relayout()
 //==============================================================================
 void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     switch (propertyId)
     {
         case kPropMixerState:
@@ -213,6 +216,7 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
 
 void KorvalaWindow::attachToMixerObject (DMixer::CMxObject* mixer)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (mixer);
     content->attachToMixerObject (mixer);
 
@@ -227,6 +231,7 @@ void KorvalaWindow::attachToMixerObject (DMixer::CMxObject* mixer)
 
 void KorvalaWindow::detachFromMixerObject()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     content->detachFromMixerObject();
     removeAllPropertyListeners();
     listenToRoot();
@@ -270,6 +275,7 @@ void KorvalaWindow::applyStoredView (int tab)
 
 std::unique_ptr<juce::XmlElement> KorvalaWindow::getStateXml()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto state = std::make_unique<juce::XmlElement> ("korvala_window");
     state->setAttribute ("version", 0);
 
@@ -288,6 +294,7 @@ std::unique_ptr<juce::XmlElement> KorvalaWindow::getStateXml()
 
 void KorvalaWindow::setStateXml (const juce::XmlElement& element)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (getMixerObject() == nullptr)
     {
         pendingState = std::make_unique<juce::XmlElement> (element);
@@ -326,6 +333,7 @@ void KorvalaWindow::setStateXml (const juce::XmlElement& element)
 //==============================================================================
 void KorvalaWindow::setSnappedWidth (int width)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto border = getContentComponentBorder();
     const auto fixed = getFixedWidth();
     const auto available = width - fixed - border.getLeftAndRight();
@@ -348,6 +356,7 @@ void KorvalaWindow::setSnappedWidth (int width)
 
 void KorvalaWindow::fitToScreen()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto before = getBounds();
     const auto scrollBefore = getScrollPosition();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (before.getCentre());
@@ -386,6 +395,7 @@ void KorvalaWindow::fitToScreen()
 
 void KorvalaWindow::setPreFitState (juce::Rectangle<int> bounds, juce::Point<double> scroll)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     preFitBounds = bounds.getWidth() < 1 || bounds.getHeight() < 1 ? juce::Rectangle<int>() : bounds;
     preFitScroll = scroll;
 }
@@ -399,6 +409,7 @@ juce::Point<double> KorvalaWindow::getScrollPosition() const
 
 void KorvalaWindow::setScrollPosition (double vertical, double horizontal)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     content->setScrollPosition (vertical, horizontal);
 }
 
@@ -431,6 +442,7 @@ bool KorvalaWindow::isViewFilterEnabled (int index) const
 
 void KorvalaWindow::toggleViewFilter (int index)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     content->toggleViewFilter (index);
     relayout();
 }

@@ -29,6 +29,7 @@ KorvalaWindowManager::KorvalaWindowManager (juce::ApplicationCommandManager* man
     : commandManager (manager),
       getSettings (std::move (settingsAccessor))
 {
+    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 KorvalaWindowManager::~KorvalaWindowManager()
@@ -38,6 +39,7 @@ KorvalaWindowManager::~KorvalaWindowManager()
 
 void KorvalaWindowManager::showMixerWindow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     DesktopWindows::activateApplication();
 
     if (window == nullptr)
@@ -52,6 +54,7 @@ void KorvalaWindowManager::showMixerWindow()
 
 void KorvalaWindowManager::createMixerWindow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr)
@@ -139,6 +142,7 @@ void KorvalaWindowManager::createMixerWindow()
 
 void KorvalaWindowManager::closeMixerWindow()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -178,6 +182,7 @@ void KorvalaWindowManager::closeMixerWindow()
 
 void KorvalaWindowManager::fitMixerWindowToScreen()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr && window->isVisible())
         window->fitToScreen();
 }
@@ -185,6 +190,7 @@ void KorvalaWindowManager::fitMixerWindowToScreen()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> KorvalaWindowManager::getWindowState() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr)
         return window->getStateXml();
 
@@ -193,6 +199,7 @@ std::unique_ptr<juce::XmlElement> KorvalaWindowManager::getWindowState() const
 
 void KorvalaWindowManager::setWindowState (const juce::XmlElement& element)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr)
         window->setStateXml (element);
     else if (&element != keptState.get())
@@ -202,6 +209,7 @@ void KorvalaWindowManager::setWindowState (const juce::XmlElement& element)
 //==============================================================================
 bool KorvalaWindowManager::getCommandInfo (int commandId, juce::ApplicationCommandInfo& info) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (commandId == preFaderMeteringCommand || commandId == postFaderMeteringCommand)
     {
         const auto post = window != nullptr && window->isPostFaderMetering();

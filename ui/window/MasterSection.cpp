@@ -7,10 +7,19 @@
 #include "ui/window/MasterStripComponent.h"
 #include "ui/window/WindowArtwork.h"
 
+namespace
+{
+constexpr int sectionWidth = 325, sectionHeight = 809;
+
+// The monitor meters at the top; the aux strips from the left and the master strip at the right, side by side.
+const juce::Rectangle<int> masterMetersBounds { 13, 84, 304, 92 };
+constexpr int stripsY = 193, firstAuxStripX = 4, masterStripX = 153;
+} // namespace
+
 MasterSection::MasterSection (DMixer::CMxObject* mixer)
     : MixerBlockComponent (mixer)
 {
-    setSize (325, 809);
+    setSize (sectionWidth, sectionHeight);
 
     if (auto* base = BlockSupport::asBase (mixer))
     {
@@ -97,7 +106,7 @@ void MasterSection::buildStrips()
     if (auto* monitor = MasterStripComponent::findMonitorOutput (mixer))
     {
         masterMeters = std::make_unique<KorvalaMasterMeters> (monitor);
-        masterMeters->setBounds (13, 84, 304, 92);
+        masterMeters->setBounds (masterMetersBounds);
         addAndMakeVisible (masterMeters.get());
     }
 
@@ -105,12 +114,12 @@ void MasterSection::buildStrips()
     {
         auto* strip = auxStrips.add (new AuxStripComponent (mixer->FindChild (kAuxBus, j)));
         addAndMakeVisible (strip);
-        strip->setTopLeftPosition (j * strip->getWidth() + 4, 193);
+        strip->setTopLeftPosition (firstAuxStripX + j * strip->getWidth(), stripsY);
     }
 
     masterStrip = std::make_unique<MasterStripComponent> (mixer);
     addAndMakeVisible (masterStrip.get());
-    masterStrip->setTopLeftPosition (153, 193);
+    masterStrip->setTopLeftPosition (masterStripX, stripsY);
 
     if (background.isValid())
         setSize (background.getWidth(), background.getHeight());

@@ -33,17 +33,6 @@ const RoutingLayout& routingFor (int mixerTypeId, int kind)
         default: return none;
     }
 }
-
-void attachBlock (MixerBlockComponent* block, DMixer::CMxObject* object)
-{
-    if (block == nullptr || block->getMixerObject() == object)
-        return;
-
-    if (block->getMixerObject() != nullptr)
-        block->detachFromMixerObject();
-
-    block->attachToMixerObject (object);
-}
 } // namespace
 
 MasterStripComponent::MasterStripComponent (DMixer::CMxObject* mixer)

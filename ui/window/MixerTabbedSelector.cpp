@@ -8,6 +8,9 @@
 
 namespace
 {
+// The arrow that marks where a dragged tab would land, 3 pixels below the top.
+constexpr int moveIndicatorSize = 20, moveIndicatorY = 3;
+
 CMxBase* rootMixer (int index)
 {
     auto* root = MixerServer::GetRoot();
@@ -22,7 +25,7 @@ MixerTabbedSelector::MixerTabbedSelector()
         for (auto id : { kPropMixerState, kPropDeviceListChanged, kPropMixMerge })
             addPropertyListener (id, root);
 
-    moveIndicator.setBounds (0, 0, 20, 20);
+    moveIndicator.setSize (moveIndicatorSize, moveIndicatorSize);
     moveIndicator.setImages (true, false, true, WindowArtwork::load ("tab_move_normal.png"), 1.0f, {}, {}, 1.0f, {},
                              WindowArtwork::load ("tab_move_down.png"), 1.0f, {});
     moveIndicator.setInterceptsMouseClicks (false, false);
@@ -245,7 +248,7 @@ void MixerTabbedSelector::mouseDrag (const juce::MouseEvent& e)
 
     moveIndicator.setVisible (hoverIndex != -1);
     moveIndicator.toFront (false);
-    moveIndicator.setTopLeftPosition (e.x - moveIndicator.getWidth() / 2, 3);
+    moveIndicator.setTopLeftPosition (e.x - moveIndicator.getWidth() / 2, moveIndicatorY);
     moveIndicator.setToggleState (hoverIndex != dragSourceIndex, juce::dontSendNotification);
 }
 

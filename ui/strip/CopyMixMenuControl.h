@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MixerBlockComponent;
+
+/** A control of an input strip (a fader or a knob) whose pop-up click (the right button) opens its owner's
+    copy-mix menu instead of moving the control. */
+template <typename Control>
+class CopyMixMenuControl : public Control
+{
+public:
+    using Control::Control;
+
+    /** The block whose channel the control shows (null: none). */
+    MixerBlockComponent* owner = nullptr;
+
+    /** Opens the owner's copy-mix menu; set by the owner. */
+    std::function<void()> showCopyMixMenu;
+
+    /** True while the copy-mix menu is open. */
+    bool isMenuOpen() const noexcept { return menuOpen; }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        menuPress = e.mods.isPopupMenu();
+
+        if (! menuPress)
+        {
+            Control::mouseDown (e);
+            return;
+        }
+
+        if (showCopyMixMenu != nullptr)
+        {
+            // The menu may delete the control.
+            const juce::Component::SafePointer<juce::Component> self (this);
+            menuOpen = true;
+            showCopyMixMenu();
+
+            if (self != nullptr)
+                menuOpen = false;
+        }
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (! menuPress)
+            Control::mouseDrag (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! menuPress)
+            Control::mouseUp (e);
+
+        menuPress = false;
+    }
+
+private:
+    bool menuOpen = false;
+    bool menuPress = false;
+};
