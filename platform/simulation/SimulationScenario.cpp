@@ -156,8 +156,12 @@ private:
         {
             // Whole numbers written with an exponent or a fraction of zero; only as far as a double is exact.
             const auto d = (double) value;
+
+            if (! (d >= 0 && d <= 9007199254740992.0))
+                return false;
+
             number = (std::uint64_t) d;
-            return d >= 0 && d <= 9007199254740992.0 && (double) number == d;
+            return (double) number == d;
         }
 
         if (! value.isString())

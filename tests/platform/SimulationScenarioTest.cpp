@@ -129,6 +129,7 @@ TEST (SimulationScenarioTest, RefusesBadInputNamingTheField)
         { R"({ "units": [ { "hardwareId": 5, "idWord": 4294967296 } ] })", "units[0].idWord must be a whole number" },
         { R"({ "units": [ { "hardwareId": 5, "deviceKind": -1 } ] })", "units[0].deviceKind must be a whole number" },
         { R"({ "units": [ { "hardwareId": 5, "deviceKind": 2.5 } ] })", "units[0].deviceKind must be a whole number" },
+        { R"({ "units": [ { "hardwareId": 5, "deviceKind": 3e296 } ] })", "units[0].deviceKind must be a whole number" },
         { R"({ "units": [ { "hardwareId": 5, "online": 1 } ] })", "units[0].online must be true or false" },
         { R"({ "units": [ { "hardwareId": 5, "variant": "55" } ] })", "units[0].variant must be one character" },
         { R"({ "units": [ { "hardwareId": 5, "controllerFlags": 256 } ] })", "units[0].controllerFlags must be" },
