@@ -7,6 +7,25 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <X11/Xlib.h>
 
+namespace
+{
+/** Fails the running test when an assertion in the project's own code fires (JUCE routes every failed jassert of
+    a Debug build here). Assertions inside JUCE's modules are printed as before. */
+class AssertionsFailTests final : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override
+    {
+        static const juce::String prefix ("JUCE Assertion failure in ");
+
+        if (message.startsWith (prefix) && ! message.substring (prefix.length()).startsWith ("juce_"))
+            ADD_FAILURE() << message;
+        else
+            juce::Logger::outputDebugString (message);
+    }
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -22,8 +41,12 @@ int main (int argc, char** argv)
     // No prompt may block a run without a display; tests that look at prompts install their own script.
     PromptService::install (std::make_unique<ScriptedPromptService>());
 
+    AssertionsFailTests assertions;
+    juce::Logger::setCurrentLogger (&assertions);
+
     const auto result = RUN_ALL_TESTS();
 
+    juce::Logger::setCurrentLogger (nullptr);
     PromptService::install (nullptr);
     return result;
 }
