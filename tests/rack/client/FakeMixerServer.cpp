@@ -4,6 +4,8 @@
 
 #include "remote/Ntwk_Command.h"
 
+#include <sys/socket.h>
+
 FakeMixerServer::FakeMixerServer (const juce::String& id)
     : networkID (id)
 {
@@ -41,8 +43,20 @@ void FakeMixerServer::shutDown()
 
 void FakeMixerServer::send (const std::string& bytes)
 {
-    if (client != nullptr)
-        client->write (bytes.data(), (int) bytes.size());
+    if (client == nullptr)
+        return;
+
+    // A rack that has already gone must not take the test down with SIGPIPE.
+    for (size_t sent = 0; sent < bytes.size();)
+    {
+        const auto written = ::send (client->getRawSocketHandle(), bytes.data() + sent, bytes.size() - sent,
+                                     MSG_NOSIGNAL);
+
+        if (written <= 0)
+            return;
+
+        sent += (size_t) written;
+    }
 }
 
 void FakeMixerServer::sendText (const std::string& text)
