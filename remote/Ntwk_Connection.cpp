@@ -1,6 +1,7 @@
 #include "Ntwk_Connection.h"
 
 #include "remote/Ntwk_HttpCodec.h"
+#include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_StreamSocket.h"
 #include "remote/Ntwk_Timing.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <unistd.h>
 
 //==============================================================================
@@ -39,15 +41,14 @@ bool Ntwk_Connection::connectToSocket (const juce::String& hostName, int port, i
     if (newSocket == nullptr)
         return false;
 
-    start (std::move (newSocket), true);
-    return true;
+    return start (std::move (newSocket), true);
 }
 
-void Ntwk_Connection::startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket)
+bool Ntwk_Connection::startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     stopReading();
-    start (std::move (acceptedSocket), false);
+    return start (std::move (acceptedSocket), false);
 }
 
 void Ntwk_Connection::disconnect()
@@ -55,7 +56,7 @@ void Ntwk_Connection::disconnect()
     stopReading();
 }
 
-void Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection)
+bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection)
 {
     {
         const std::lock_guard<std::mutex> lock (writeLock);
@@ -75,7 +76,25 @@ void Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
 
     const auto readerGeneration = ++generation;
     post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionMade(); });
-    reader = std::thread ([this, readerGeneration] { readerLoop (readerGeneration); });
+
+    try
+    {
+        reader = startReaderThread ([this, readerGeneration] { readerLoop (readerGeneration); });
+    }
+    catch (const std::system_error& error)
+    {
+        // Near the process's task limit: this connection is refused, the program and the others go on.
+        Ntwk_Log ("Ntwk_Connection::start() ERROR: No thread for the connection (%s); closing it\n", error.what());
+        stopReading();
+        return false;
+    }
+
+    return true;
+}
+
+std::thread Ntwk_Connection::startReaderThread (std::function<void()> readingLoop)
+{
+    return std::thread (std::move (readingLoop));
 }
 
 void Ntwk_Connection::stopReading()

@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,7 +45,8 @@ public:
 
     //==============================================================================
     /** Connects to a host name or address and port, first disconnecting silently. On success the connection is
-        reported made on the message thread and its reading thread starts. Call on the message thread. */
+        reported made on the message thread and its reading thread starts; false when no connection or no thread
+        could be had. Call on the message thread. */
     bool connectToSocket (const juce::String& hostName, int port, int timeoutMs);
 
     /** Closes the connection without reporting it lost; reports already posted are dropped. */
@@ -129,13 +131,18 @@ protected:
         const Ntwk_Connection* self;
     };
 
-    /** Starts a connection on a socket a listener accepted: reports it made and starts reading. */
-    void startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket);
+    /** Starts a connection on a socket a listener accepted: reports it made and starts reading. False, the socket
+        closed and nothing reported, when no reading thread could be had. */
+    bool startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket);
+
+    /** Starts the thread that runs the reading loop; throws std::system_error when the system has no thread
+        to give, as std::thread does. */
+    virtual std::thread startReaderThread (std::function<void()> readingLoop);
 
     friend class Ntwk_Socket_Server;
 
 private:
-    void start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
+    bool start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
     void stopReading();
     void readerLoop (juce::uint32 readerGeneration);
     bool readAndHandle (juce::uint32 readerGeneration);
