@@ -107,7 +107,8 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
 
     try
     {
-        acceptor = std::thread ([this, handle, listenGeneration = ++generation] { acceptLoop (handle, listenGeneration); });
+        acceptor =
+            std::thread ([this, handle, listenGeneration = ++generation] { acceptLoop (handle, listenGeneration); });
     }
     catch (const std::system_error& error)
     {

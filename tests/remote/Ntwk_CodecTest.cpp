@@ -289,14 +289,14 @@ TEST (Ntwk_CodecTest, AHeaderOfManyShortLinesIsReadUpToItsLimitAndRefusedBeyondI
     EXPECT_EQ ((size_t) request.lines.size(), lineCount);
     EXPECT_EQ (request.path, "/p");
 
-    EXPECT_EQ (Ntwk_HttpCodec::decode (overLimit.data(), overLimit.size(), request, consumed), Ntwk_HttpCodec::tooLarge);
+    EXPECT_EQ (Ntwk_HttpCodec::decode (overLimit.data(), overLimit.size(), request, consumed),
+               Ntwk_HttpCodec::tooLarge);
     EXPECT_EQ (consumed, 0u);
 
     for (const size_t chunk : { (size_t) 4000, overLimit.size() })
     {
         bool ok = true;
-        EXPECT_EQ (decodeStream (overLimit + "set /never\0"s, chunk, ok),
-                   "reply 0 HTTP/1.1 431\n") << chunk;
+        EXPECT_EQ (decodeStream (overLimit + "set /never\0"s, chunk, ok), "reply 0 HTTP/1.1 431\n") << chunk;
         EXPECT_FALSE (ok);
     }
 }
