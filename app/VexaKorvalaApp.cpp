@@ -17,6 +17,7 @@
 #include "ui/window/DesktopWindows.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/memory/HeapRetention.h"
+#include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/prompt/PromptService.h"
@@ -124,7 +125,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     lookAndFeel = std::make_unique<VexaLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    settings = std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
+    settings = SettingsFile::open (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
     installProgramServices();
     PluginWindow::LoadOptions();
 

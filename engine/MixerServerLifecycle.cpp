@@ -12,6 +12,7 @@
 #include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxRoot.h"
+#include "mixer/CommandFileMoves.h"
 #include "mixer/CVexa2InfoDebugProxy.h"
 #include "mixer/CreateMixerObject.h"
 #include "mixer/IdentifyLEDSequencer.h"
@@ -22,6 +23,7 @@
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerSessionXml.h"
+#include "platform/paths/Rack_Utils.h"
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
 
@@ -189,6 +191,8 @@ void MixerServer::Start()
 
     if (auto* manager = SessionFileManager::GetApplicationManager())
         manager->LoadStartupSession();
+
+    CommandFileMoves::RemoveUnfinishedSaves (Rack_Utils::GetSnapshotsFolder (false));
 
     auto* root = GetRoot();
 

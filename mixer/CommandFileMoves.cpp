@@ -1,10 +1,90 @@
 #include "mixer/CommandFileMoves.h"
 
+#include "platform/text/BoundedDocument.h"
 #include "platform/trash/Trash.h"
 
 #include <cstdio>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+const char* const asidePrefix = ".korvala-aside-";
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat first
+    {
+    }, second {};
+    return ::lstat (a.getFullPathName().toRawUTF8(), &first) == 0
+           && ::lstat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+// A folder left by TrashContentOf: empty, or holding second links of the snapshots beside it.
+bool onlyLinksBeside (const juce::File& asideFolder)
+{
+    for (const auto& item : asideFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (! sameFile (item, asideFolder.getSiblingFile (item.getFileName())))
+            return false;
+
+    return true;
+}
+
+void removeUnfinishedSavesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> unfinished;
+    bool snapshotsRead = true;
+
+    for (const auto& item : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+    {
+        const auto name = item.getFileName();
+
+        if (name.startsWith (asidePrefix))
+        {
+            if (item.isDirectory() && ! item.isSymbolicLink())
+            {
+                if (onlyLinksBeside (item))
+                    item.deleteRecursively();
+            }
+            else if (name.endsWith (".vexamix") && item.existsAsFile())
+            {
+                unfinished.add (item);
+            }
+        }
+        else if (! name.startsWithChar ('.') && name.endsWith (".vexamix") && item.existsAsFile())
+        {
+            snapshotsRead = snapshotsRead && BoundedDocument::parseXml (item) != nullptr;
+        }
+    }
+
+    if (unfinished.isEmpty())
+        return;
+
+    if (! snapshotsRead)
+    {
+        std::cout << "ERROR: unfinished snapshot saves kept in " << folder.getFullPathName()
+                  << ": a snapshot there does not read" << std::endl;
+        return;
+    }
+
+    for (const auto& file : unfinished)
+        file.deleteFile();
+}
+} // namespace
+
+void CommandFileMoves::RemoveUnfinishedSaves (const juce::File& snapshotsFolder)
+{
+    if (! snapshotsFolder.isDirectory())
+        return;
+
+    removeUnfinishedSavesIn (snapshotsFolder);
+
+    for (const auto& set : snapshotsFolder.findChildFiles (juce::File::findDirectories, false))
+        if (! set.getFileName().startsWithChar ('.') && ! set.isSymbolicLink())
+            removeUnfinishedSavesIn (set);
+}
 
 bool CommandFileMoves::ItemExists (const juce::File& item)
 {
@@ -27,7 +107,7 @@ juce::File CommandFileMoves::NewAsideItem (const juce::File& folder, const juce:
     for (;;)
     {
         const auto item = folder.getChildFile (
-            ".korvala-aside-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + extension);
+            asidePrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + extension);
 
         if (! ItemExists (item))
             return item;

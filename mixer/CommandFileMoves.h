@@ -23,6 +23,12 @@ public:
         changing nothing, when the source is missing or the rename fails. */
     static bool Replace (const juce::File& from, const juce::File& to);
 
+    /** Removes what snapshot saves cut short by a kill left in the snapshot folders (the folder and each set folder
+        in it): hidden snapshot files that were being written, once every visible snapshot of their folder reads as
+        a complete document (a folder with one that does not keeps them, with an "ERROR:" line), and hidden folders
+        that only hold second links of the visible snapshots beside them. Other hidden items stay. */
+    static void RemoveUnfinishedSaves (const juce::File& snapshotsFolder);
+
     /** True when anything is at the path, a link whose target is gone included. */
     static bool ItemExists (const juce::File& item);
 };

@@ -7,6 +7,7 @@
 #include "mixer/MixerServerDevices.h"
 #include "model/MixerFactory.h"
 #include "model/MixerServerTree.h"
+#include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/vexa2/Vexa2Records.h"
 
@@ -24,7 +25,7 @@ std::unique_ptr<juce::PropertiesFile> openNamesCache()
     options.millisecondsBeforeSaving = -1;
     options.ignoreCaseOfKeyNames = false;
     options.processLock = nullptr;
-    return std::make_unique<juce::PropertiesFile> (MixerDeviceList::GetNamesCacheFile(), options);
+    return SettingsFile::open (MixerDeviceList::GetNamesCacheFile(), options);
 }
 
 uint64_t readU64 (const uint8_t* record, size_t offset)

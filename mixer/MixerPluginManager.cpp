@@ -6,6 +6,7 @@
 #include "mixer/StEffectLoader.h"
 #include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
+#include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/plugins/VexaPluginCatalogue.h"
@@ -124,9 +125,9 @@ void MixerPluginManager::LoadPluginList()
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = 0;
-    juce::PropertiesFile cache (GetCacheFile(), options);
+    const auto cache = SettingsFile::open (GetCacheFile(), options);
 
-    if (const auto cached = cache.getXmlValue ("PluginCache"))
+    if (const auto cached = SettingsFile::xmlValue (*cache, "PluginCache"))
         knownPlugins.recreateFromCacheXml (*cached);
 
     RemoveMissingPlugins();
@@ -134,9 +135,9 @@ void MixerPluginManager::LoadPluginList()
     ScanPluginsFolder (pluginsFolder);
 
     if (const auto xml = knownPlugins.createCacheXml())
-        cache.setValue ("PluginCache", xml.get());
+        cache->setValue ("PluginCache", xml.get());
 
-    cache.saveIfNeeded();
+    cache->saveIfNeeded();
 }
 
 void MixerPluginManager::RemoveMissingPlugins()

@@ -1,6 +1,7 @@
 #include "model/GlobalSettings.h"
 
 #include "platform/files/FileSaves.h"
+#include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
@@ -71,7 +72,7 @@ public:
     explicit Store (const juce::File& settingsFile)
         : file (settingsFile)
     {
-        if (auto xml = BoundedDocument::parseXml (file); xml != nullptr && xml->hasTagName ("PROPERTIES"))
+        if (auto xml = SettingsFile::read (file))
             for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
                 if (const auto key = value->getStringAttribute ("name"); key.isNotEmpty())
                     values.set (key, value->getStringAttribute ("val"));

@@ -1,5 +1,6 @@
 #include "Ntwk_NetworkID.h"
 
+#include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
 
 #include <mutex>
@@ -17,7 +18,7 @@ std::unique_ptr<juce::PropertiesFile> Ntwk_OpenSettingsFile (const juce::String&
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.ignoreCaseOfKeyNames = false;
     options.millisecondsBeforeSaving = 0;
-    return std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile (name), options);
+    return SettingsFile::open (Paths::getSettingsFile (name), options);
 }
 
 void Ntwk_LoadNetworkID()

@@ -5,6 +5,8 @@
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/client/Rack_Values.h"
 
+#include "platform/files/SettingsFile.h"
+
 namespace
 {
 // The channel plug-ins of the catalogue stay out of the rack's plug-in lists.
@@ -229,7 +231,7 @@ void Rack_Session::LoadFromProperties (juce::PropertiesFile& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (const auto data = file.getXmlValue ("Session Data"))
+    if (const auto data = SettingsFile::xmlValue (file, "Session Data"))
     {
         hiddenPlugIns.clear();
         channelNames.clear();

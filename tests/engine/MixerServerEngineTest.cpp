@@ -1,6 +1,9 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "engine/StPauseMixerServerTimer.h"
+#include "platform/paths/Rack_Utils.h"
+
+#include <unistd.h>
 
 using Kind = ScriptedPromptService::Kind;
 using MixerRow = std::tuple<uint64_t, int, bool>;
@@ -49,6 +52,49 @@ TEST_F (EngineTest, StartBuildsTheSessionForTheConnectedUnitsAndStopSavesTheDefa
     ASSERT_NE (document, nullptr);
     EXPECT_NE (document->getChildByName ("mixer_server_settings"), nullptr);
     EXPECT_TRUE (document->toString().contains (">32769<"));
+}
+
+// What snapshot saves killed half-way leave behind: hidden files being written, and hidden folders holding a
+// second link of the snapshot whose old content was on its way to the Trash.
+TEST_F (EngineTest, StartRemovesWhatUnfinishedSnapshotSavesLeftOnceTheSnapshotsRead)
+{
+    const auto snapshots = Rack_Utils::GetSnapshotsFolder (true);
+    const auto show = snapshots.getChildFile ("Show"), broken = snapshots.getChildFile ("Broken");
+    ASSERT_TRUE (show.createDirectory() && broken.createDirectory());
+
+    const auto verse = show.getChildFile ("001 Verse.vexamix");
+    ASSERT_TRUE (verse.replaceWithText ("<mixer_tree version=\"2\"/>"));
+    const juce::File partialSaves[] = { show.getChildFile (".korvala-aside-1f2e3d.vexamix"),
+                                        show.getChildFile (".korvala-aside-4c5b6a.vexamix"),
+                                        snapshots.getChildFile (".korvala-aside-778899.vexamix") };
+
+    for (const auto& file : partialSaves)
+        ASSERT_TRUE (file.replaceWithText ("<mixer_tree version=\"2\"><mixer"));
+
+    const auto trashLink = show.getChildFile (".korvala-aside-aabbcc");
+    ASSERT_TRUE (trashLink.createDirectory());
+    ASSERT_EQ (::link (verse.getFullPathName().toRawUTF8(),
+                       trashLink.getChildFile (verse.getFileName()).getFullPathName().toRawUTF8()),
+               0);
+
+    // Kept: a hidden folder holding anything else, and the partial save beside a snapshot that does not read.
+    const auto otherFolder = show.getChildFile (".korvala-aside-ddeeff");
+    ASSERT_TRUE (otherFolder.createDirectory());
+    ASSERT_TRUE (otherFolder.getChildFile ("001 Verse.vexamix").replaceWithText ("<mixer_tree version=\"2\"/>"));
+    ASSERT_TRUE (broken.getChildFile ("001 Cut.vexamix").replaceWithText ("<mixer_tree version=\"2\"><mix"));
+    const auto keptSave = broken.getChildFile (".korvala-aside-010203.vexamix");
+    ASSERT_TRUE (keptSave.replaceWithText ("<mixer_tree version=\"2\"/>"));
+
+    start();
+
+    for (const auto& file : partialSaves)
+        EXPECT_FALSE (file.exists()) << file.getFullPathName();
+
+    EXPECT_FALSE (trashLink.exists());
+    EXPECT_EQ (verse.loadFileAsString(), "<mixer_tree version=\"2\"/>");
+    EXPECT_TRUE (otherFolder.getChildFile ("001 Verse.vexamix").existsAsFile());
+    EXPECT_TRUE (keptSave.existsAsFile());
+    EXPECT_TRUE (broken.getChildFile ("001 Cut.vexamix").existsAsFile());
 }
 
 TEST_F (EngineTest, StoppedOrStartedTwiceChangesNothing)

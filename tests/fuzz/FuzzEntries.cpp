@@ -1,7 +1,11 @@
 #include "FuzzEntries.h"
 
+#include "StartedEngine.h"
 #include "TempHome.h"
 
+#include "device/Vexa2Settings.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "mixer/CMxInput.h"
 #include "mixer/CMxMixer.h"
 #include "mixer/CMxPresetFile.h"
@@ -11,10 +15,14 @@
 #include "mixer/IdentifyLEDSequencer.h"
 #include "mixer/MixerDeviceList.h"
 #include "mixer/MixerPluginManager.h"
+#include "mixer/RunTestCommand.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
-#include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/desktop/SingleInstanceChannel.h"
+#include "platform/files/SettingsFile.h"
+#include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaPluginManifest.h"
@@ -23,16 +31,30 @@
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenario.h"
 #include "platform/vexa2/Vexa2Simulation.h"
+#include "platform/zeroconf/Ntwk_ZeroConfig.h"
+#include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_PlugInImages.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Session.h"
+#include "rack/client/Rack_Snapshots.h"
 #include "remote/HrmS_Server.h"
 #include "remote/HrmS_Server_Connection.h"
 #include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_NetworkID.h"
+#include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_StreamDecoder.h"
 #include "remote/PipeFrameReader.h"
 #include "remote/PipeServerConnection.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
+#include "ui/automation/JSrvr_Server.h"
 
 #include <atomic>
 #include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -124,20 +146,185 @@ std::unique_ptr<RunningMixer>& runningMixerHolder()
     return mixer;
 }
 
+std::unique_ptr<StartedEngine>& startedEngineHolder()
+{
+    static std::unique_ptr<StartedEngine> engine;
+    return engine;
+}
+
+// Ended before the engine's own statics (made while it started) are destroyed at exit.
+void finishAtExit()
+{
+    static const bool registered = [] { return std::atexit (FuzzEntries::finish) == 0; }();
+    juce::ignoreUnused (registered);
+}
+
+// One engine at a time: the running mixer tree and the started engine share the engine's globals.
 RunningMixer& runningMixer()
 {
+    startedEngineHolder().reset();
     auto& mixer = runningMixerHolder();
 
-    // Ended before the engine's own statics (made while it started) are destroyed at exit.
     if (mixer == nullptr)
     {
         mixer = std::make_unique<RunningMixer>();
-        std::atexit (FuzzEntries::finish);
+        finishAtExit();
     }
 
     mixer->reset();
     return *mixer;
 }
+
+StartedEngine& startedEngine()
+{
+    runningMixerHolder().reset();
+    auto& engine = startedEngineHolder();
+
+    if (engine == nullptr)
+    {
+        engine = std::make_unique<StartedEngine>();
+        finishAtExit();
+    }
+
+    engine->reset();
+    return *engine;
+}
+
+// Calls back with each message of the input: a 16-bit big-endian length, then that many bytes.
+template <typename Handler>
+void forEachMessage (const uint8_t* data, size_t size, Handler&& handle)
+{
+    for (size_t offset = 0; offset + 2 <= size;)
+    {
+        const size_t length = std::min ((size_t) ((data[offset] << 8) | data[offset + 1]), size - offset - 2);
+        handle (juce::MemoryBlock (data + offset + 2, length));
+        offset += 2 + length;
+    }
+}
+
+void writeFile (const juce::File& file, const uint8_t* data, size_t size)
+{
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+
+    if (out.openedOk())
+    {
+        out.setPosition (0);
+        out.truncate();
+        out.write (data, size);
+    }
+}
+
+juce::PropertiesFile::Options xmlPropertiesOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.ignoreCaseOfKeyNames = false;
+    return options;
+}
+
+// A connection of an owner that received the messages it is handed, as its reading side delivers them.
+class FuzzSocket : public Ntwk_Socket
+{
+public:
+    explicit FuzzSocket (Ntwk_Socket_Owner& owner)
+        : Ntwk_Socket (owner, nullptr)
+    {
+    }
+
+    using Ntwk_Socket::messageReceived;
+};
+
+// The rack's models as the rack makes them, without windows; discovery stays inside the process.
+struct RackModels
+{
+    RackModels()
+    {
+        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        client.SetSnapshotList (&snapshots);
+    }
+
+    ~RackModels() { client.SetSnapshotList (nullptr); }
+
+    Rack_Preferences preferences;
+    Rack_Client client { &session, &preferences };
+    Rack_Session session { client, &preferences };
+    Rack_Snapshots snapshots { client, session };
+};
+
+// Posted commands that copy snapshot sets to and from mounted volumes reach beyond the fuzzer's home.
+bool reachesOtherVolumes (const Ntwk_Command& command)
+{
+    return (command.getPath().toString() + juce::JSON::toString (command.getData(), true))
+        .containsIgnoreCase ("portSnapshots");
+}
+
+// Output files of hardware tests stay in the home folder.
+juce::StringArray keptAtHome (juce::StringArray words)
+{
+    for (auto& word : words)
+        if (word.containsAnyOf ("/~\\"))
+            word = "~/test-output.txt";
+
+    return words;
+}
+
+// The running instance of the instance channel, in a folder of its own, and what it delivered.
+class InstanceChannelPeer
+{
+public:
+    InstanceChannelPeer()
+        : channel ("Korvala", folder.getFile())
+    {
+        folder.getFile().createDirectory();
+        channel.becomePrimary ([this] (const juce::StringArray& arguments) { received.push_back (arguments); });
+    }
+
+    ~InstanceChannelPeer() { folder.getFile().deleteRecursively(); }
+
+    // Sends the bytes as a later launch would, then waits until the channel has closed the connection.
+    void send (const uint8_t* data, size_t size)
+    {
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = folder.getFile().getChildFile ("Korvala.socket").getFullPathName();
+        std::strncpy (address.sun_path, path.toRawUTF8(), sizeof (address.sun_path) - 1);
+
+        if (fd >= 0 && ::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
+        {
+            for (size_t sent = 0; sent < size;)
+            {
+                const auto written = ::send (fd, data + sent, size - sent, MSG_NOSIGNAL);
+
+                if (written <= 0)
+                    break;
+
+                sent += (size_t) written;
+            }
+
+            ::shutdown (fd, SHUT_WR);
+            char answer[16];
+            pollfd entry { fd, POLLIN, 0 };
+
+            while (::poll (&entry, 1, 5000) > 0 && ::read (fd, answer, sizeof (answer)) > 0)
+            {
+            }
+        }
+
+        if (fd >= 0)
+            ::close (fd);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    std::vector<juce::StringArray> received;
+
+private:
+    juce::TemporaryFile folder;
+    SingleInstanceChannel channel;
+};
 
 // Runs work on another thread while this (the message) thread serves what it hands over, as a pipe's reading
 // thread does.
@@ -228,13 +415,7 @@ void deskMessages (const uint8_t* data, size_t size)
     runningMixer();
     HrmS_Server server (0);
     FuzzDeskConnection desk (server);
-
-    for (size_t offset = 0; offset + 2 <= size;)
-    {
-        const size_t length = std::min ((size_t) ((data[offset] << 8) | data[offset + 1]), size - offset - 2);
-        desk.messageReceived (juce::MemoryBlock (data + offset + 2, length));
-        offset += 2 + length;
-    }
+    forEachMessage (data, size, [&] (const juce::MemoryBlock& message) { desk.messageReceived (message); });
 }
 
 void pipeFrames (const uint8_t* data, size_t size)
@@ -315,9 +496,209 @@ void simulationScenario (const uint8_t* data, size_t size)
     SimulationScenario::parse (textOf (data, size), scenario);
 }
 
+void settingsFile (const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return;
+
+    finish();
+    const TempHome home;
+    const char* const names[] = { "QX Network ID", "QX Network", "Juce Server", "Tolvane", "QX Rack",
+                                  "QX Mixer Engine Device Names", "QX Mixer Engine Plugins" };
+    const int which = data[0] % (int) std::size (names);
+    const auto file = which >= 5 ? Paths::getCacheFile (names[which]) : Paths::getSettingsFile (names[which]);
+    writeFile (file, data + 1, size - 1);
+
+    switch (which)
+    {
+        case 0: Ntwk_LoadNetworkID(); break;
+        case 1: Ntwk_Connection::isAllowedWebSocketOrigin ("https://panel.example.com"); break;
+        case 4:
+        {
+            RackModels rack;
+            const auto properties = SettingsFile::open (file, xmlPropertiesOptions());
+            rack.preferences.Load (*properties);
+            rack.session.LoadFromProperties (*properties);
+            rack.preferences.Save (*properties);
+            rack.session.SaveToProperties (*properties);
+            properties->saveIfNeeded();
+            break;
+        }
+        case 5:
+        {
+            MixerDeviceList list;
+            list.LoadDeviceNames();
+            list.AddDeviceName (32768, "Fuzz");
+            list.SaveDeviceNames();
+            break;
+        }
+        case 6: delete MixerPluginManager::GetInstance(); break;
+        default:
+        {
+            const auto properties = SettingsFile::open (file, xmlPropertiesOptions());
+            properties->getBoolValue ("ENABLE", false);
+            properties->setValue ("fuzz", true);
+            properties->saveIfNeeded();
+            break;
+        }
+    }
+}
+
+void enginePreferences (const uint8_t* data, size_t size)
+{
+    finish();
+    const TempHome home;
+    writeFile (Paths::getSettingsFile ("QX Mixer Engine"), data, size);
+
+    delete GlobalSettings::GetInstanceWithoutCreating();
+    auto& settings = *GlobalSettings::GetInstance();
+    settings.Load();
+
+    const GlobalSettings::UnitSet units { 32768, 32769, 40000 };
+    settings.GetUnitAtPosition (units, 1);
+    settings.MoveUnitToPosition (units, 40000, settings.GetUnitPosition (units, 32768));
+    settings.SetIOPad (32768, false, settings.GetFirstMADIChannelBlockIndex(), ! settings.GetIOPad (32768, false, 0));
+    settings.SetSampleRate (settings.GetSampleRate());
+    settings.WriteSettings (true);
+    delete &settings;
+}
+
+void automationCommands (const uint8_t* data, size_t size)
+{
+    const TempHome home;
+    Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+    JSrvr_Server server (0);
+    FuzzSocket socket (server);
+    forEachMessage (data, size, [&] (const juce::MemoryBlock& message) { socket.messageReceived (message); });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    server.connectionLost (socket);
+}
+
+void pluginIcon (const uint8_t* data, size_t size)
+{
+    const TempHome home;
+    const auto folder = home.getHome().getChildFile ("Plug-In Icons");
+    writeFile (folder.getChildFile ("Vexa Fuzz.png"), data, size);
+
+    Rack_PlugInImages images;
+
+    if (images.LoadFolder (folder) > 0)
+    {
+        images.GetImage ("Fuzz", 1.0f);
+        images.GetImage ("Fuzz", 0.5f);
+    }
+}
+
+void osDataStore (const uint8_t* data, size_t size)
+{
+    const TempHome home;
+    writeFile (Paths::getOsDataStoreFile(), data, size);
+
+    Vexa2Settings::GetStrictVSTBlockSize();
+    Vexa2Settings::GetChainingEnabled();
+    Vexa2Settings::GetUseSystemThread();
+    Vexa2Settings::GetBandwidthPercentHeadroom();
+    Vexa2Settings::SetAssumeMaxLoad (! Vexa2Settings::GetAssumeMaxLoad());
+    std::uint32_t value = 0;
+    QX::OsDataGetVal (Vexa2Settings::keyPath, "AssumeMaxLoad", &value, 0);
+}
+
+void desktopEntry (const uint8_t* data, size_t size)
+{
+    const auto entry = DesktopEntry::parse (textOf (data, size));
+    entry.getValue ("Name");
+    const auto arguments = entry.getExecArguments();
+
+    if (arguments.isEmpty())
+        return;
+
+    juce::String exec;
+
+    for (const auto& argument : arguments)
+        exec << DesktopEntry::quoteExecArgument (argument) << " ";
+
+    const auto again = DesktopEntry::parse ("[Desktop Entry]\nExec=" + exec.trimEnd() + "\n").getExecArguments();
+
+    // Quoting is the program's own way to write an entry: what it writes must read back unchanged.
+    if (again != arguments)
+        __builtin_trap();
+}
+
+void secondLaunch (const uint8_t* data, size_t size)
+{
+    static InstanceChannelPeer peer;
+    peer.received.clear();
+    peer.send (data, size);
+
+    for (const auto& arguments : peer.received)
+    {
+        if (arguments.size() > 1 && arguments[0].equalsIgnoreCase ("-test"))
+        {
+            runningMixer();
+            RunTestCommand (keptAtHome (arguments));
+        }
+    }
+}
+
+void rackReplies (const uint8_t* data, size_t size)
+{
+    const TempHome home;
+    RackModels rack;
+    FuzzSocket socket (rack.client);
+    rack.client.SetCurrentSocket (&socket);
+    forEachMessage (data, size, [&] (const juce::MemoryBlock& message) { socket.messageReceived (message); });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    rack.client.SetCurrentSocket (nullptr);
+    rack.client.Stop();
+}
+
+void engineSessions (const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return;
+
+    auto& engine = startedEngine();
+    const int door = data[0] % 3;
+
+    if (door == 0)
+    {
+        const auto file = Paths::getDefaultSessionsFolder().getChildFile ("Fuzz.vexamix");
+        writeFile (file, data + 1, size - 1);
+        engine.manager.LoadSession (file, false);
+    }
+    else if (const auto document = MixerServer::ParseSessionText (textOf (data + 1, size - 1)))
+    {
+        if (const auto* tree = document->hasTagName ("mixer_tree") ? document.get()
+                                                                    : document->getChildByName ("mixer_tree"))
+            MixerServer::LoadFromSessionXml (*tree, 0, door == 1);
+    }
+
+    StartedEngine::settle();
+}
+
+void engineCommands (const uint8_t* data, size_t size)
+{
+    auto& engine = startedEngine();
+    FuzzSocket socket (*engine.server);
+
+    forEachMessage (data, size,
+                    [&] (const juce::MemoryBlock& message)
+                    {
+                        Ntwk_Command command;
+                        command.parse (message);
+
+                        if (! reachesOtherVolumes (command))
+                            socket.messageReceived (message);
+                    });
+
+    StartedEngine::settle();
+    engine.server->connectionLost (socket);
+}
+
 void finish()
 {
     runningMixerHolder().reset();
+    startedEngineHolder().reset();
 }
 
 const std::vector<Named>& all()
@@ -328,6 +709,11 @@ const std::vector<Named>& all()
         { "session_xml", sessionXml },           { "channel_strip_file", channelStripFile },
         { "plugin_manifest", pluginManifest },   { "plugin_program_file", pluginProgramFile },
         { "simulation_scenario", simulationScenario },
+        { "settings_file", settingsFile },       { "engine_preferences", enginePreferences },
+        { "automation_commands", automationCommands }, { "plugin_icon", pluginIcon },
+        { "os_data_store", osDataStore },        { "desktop_entry", desktopEntry },
+        { "second_launch", secondLaunch },       { "rack_replies", rackReplies },
+        { "engine_sessions", engineSessions },   { "engine_commands", engineCommands },
     };
     return entries;
 }

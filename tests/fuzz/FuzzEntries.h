@@ -31,6 +31,31 @@ void pluginManifest (const uint8_t* data, size_t size);
 void pluginProgramFile (const uint8_t* data, size_t size);
 /** A simulation scenario. */
 void simulationScenario (const uint8_t* data, size_t size);
+/** A settings file or cache: the first byte picks which, the rest is the file, read and written back by the code
+    that reads that file. */
+void settingsFile (const uint8_t* data, size_t size);
+/** The engine preferences file, loaded, used and written back. */
+void enginePreferences (const uint8_t* data, size_t size);
+/** UI-automation messages (each a 16-bit big-endian length and its bytes) carried out by the automation server. */
+void automationCommands (const uint8_t* data, size_t size);
+/** A plug-in icon file read from the icon folder and faded. */
+void pluginIcon (const uint8_t* data, size_t size);
+/** The OS data store file, read by the driver settings and written back. */
+void osDataStore (const uint8_t* data, size_t size);
+/** A desktop entry; its Exec arguments must come back the same through quoting. */
+void desktopEntry (const uint8_t* data, size_t size);
+/** The bytes a later launch sends over the instance channel; the arguments delivered run as a hardware test
+    command on a running mixer when they ask for one. */
+void secondLaunch (const uint8_t* data, size_t size);
+/** Server replies (each a 16-bit big-endian length and its bytes) received by the rack's client from its current
+    server. */
+void rackReplies (const uint8_t* data, size_t size);
+/** A session loaded into the started engine: the first byte picks the door (file load by the session manager,
+    a tree added, a tree loaded), the rest is the session. */
+void engineSessions (const uint8_t* data, size_t size);
+/** Network messages (each a 16-bit big-endian length and its bytes) carried out against the started engine by
+    its network server. */
+void engineCommands (const uint8_t* data, size_t size);
 
 struct Named
 {

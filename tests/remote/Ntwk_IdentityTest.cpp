@@ -1,4 +1,5 @@
 #include "remote/Ntwk_CRC32.h"
+#include "remote/Ntwk_Connection.h"
 #include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_LogView.h"
 #include "remote/Ntwk_NetworkID.h"
@@ -8,6 +9,8 @@
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -57,6 +60,33 @@ TEST (Ntwk_IdentityTest, NetworkIDIsKeptInItsSettingsFile)
         EXPECT_NE (renewed, first);
         EXPECT_EQ (storedNetworkID(), renewed);
     }
+}
+
+// Read at start and on connection threads: a file nested far too deep is set aside instead of being parsed.
+TEST (Ntwk_IdentityTest, NetworkSettingsNestedTooDeeplyAreSetAside)
+{
+    const TempHome home;
+    const auto deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 100000) + "</PROPERTIES>";
+
+    for (const auto* name : { "QX Network ID", "QX Network" })
+        ASSERT_TRUE (Paths::getSettingsFile (name).replaceWithData (deep.toRawUTF8(), deep.getNumBytesAsUTF8()));
+
+    testing::internal::CaptureStdout();
+    Ntwk_LoadNetworkID();
+    EXPECT_TRUE (isIdText (Ntwk_GetNetworkID())) << "a new ID in place of the unreadable file";
+    EXPECT_EQ (storedNetworkID(), Ntwk_GetNetworkID());
+
+    bool allowed = true;
+    std::thread connection ([&] { allowed = Ntwk_Connection::isAllowedWebSocketOrigin ("https://panel.example.com"); });
+    connection.join();
+    EXPECT_FALSE (allowed);
+    testing::internal::GetCapturedStdout();
+
+    for (const auto* name : { "QX Network ID", "QX Network" })
+        EXPECT_TRUE (Paths::getSettingsFile (name).getSiblingFile (juce::String (name) + ".ini.unreadable")
+                         .loadFileAsString()
+                     == deep)
+            << name;
 }
 
 TEST (Ntwk_IdentityTest, ProcessIDIsMadeOncePerRun)

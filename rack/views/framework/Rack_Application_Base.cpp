@@ -4,6 +4,7 @@
 #include "rack/views/framework/Rack_Message_RecreateWindows.h"
 #include "rack/views/plugins/PlugInsViewport.h"
 
+#include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
 
 Rack_Application_Base::Rack_Application_Base()
@@ -35,7 +36,7 @@ juce::PropertiesFile::Options Rack_Application_Base::GetPropertiesOptions()
 
 std::unique_ptr<juce::PropertiesFile> Rack_Application_Base::OpenPropertiesFile()
 {
-    return std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("QX Rack"), GetPropertiesOptions());
+    return SettingsFile::open (Paths::getSettingsFile ("QX Rack"), GetPropertiesOptions());
 }
 
 //==============================================================================

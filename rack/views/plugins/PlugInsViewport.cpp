@@ -3,6 +3,8 @@
 #include "mixer/AudioPluginInstanceRegistry.h"
 #include "rack/views/plugins/BlankAudioProcessorEditor.h"
 
+#include "platform/files/SettingsFile.h"
+
 #include <cstdio>
 
 namespace
@@ -281,7 +283,7 @@ void PlugInsViewport::saveSessionData (juce::PropertiesFile& file)
 
 void PlugInsViewport::loadSessionData (juce::PropertySet& properties)
 {
-    const auto element = properties.getXmlValue (sessionDataKey);
+    const auto element = SettingsFile::xmlValue (properties, sessionDataKey);
 
     if (element == nullptr)
         return;
