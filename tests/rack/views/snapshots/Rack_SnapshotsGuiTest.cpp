@@ -251,11 +251,16 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     session.SetEffectName (0, 0, "Vexa EQ", true);
     session.SetEffectName (3, 1, "Vexa Delay", true);
     session.SetEffectPower (3, 1, false, true);
-    pumpPendingMessages();
     const auto& map = section->GetSmallOverview();
-    const auto picture = render ("rack-snapshots-page");
     const auto origin = map.getScreenPosition() - content().getScreenPosition();
     const int w = map.getWidth() / session.GetNumStrips(), r = map.getHeight() / session.GetNumInsertSlots();
+    juce::Image picture;
+    // The map repaints once the changes have come round.
+    pumpMessagesUntil ([&]
+    {
+        picture = render ("rack-snapshots-page");
+        return picture.getPixelAt (origin.x + w / 2, origin.y + r / 2) == Rack_LookAndFeel::GetColour (9);
+    });
     EXPECT_EQ (picture.getPixelAt (origin.x + w / 2, origin.y + r / 2), Rack_LookAndFeel::GetColour (9));
     EXPECT_EQ (picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2), Rack_LookAndFeel::GetColour (10));
 }
