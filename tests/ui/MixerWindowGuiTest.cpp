@@ -1,5 +1,8 @@
 #include "MixerWindowFixture.h"
 #include "ScreenPixels.h"
+#include "mixer/MixerPluginManager.h"
+#include "platform/plugins/VexaHost.h"
+#include "ui/plugins/VexaPluginEditor.h"
 #include "tests/mixer/PostedCommand.h"
 
 #include "ui/blocks/KorvalaInputInserts.h"
@@ -685,4 +688,31 @@ TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)
     ASSERT_EQ (window.getNumViewFilters(), 4);
     EXPECT_TRUE (window.isViewFilterEnabled (3));
     EXPECT_GT (countStripsOfIOType (window, 7), 0);
+}
+
+TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
+{
+    startUnits (kTalvern, 1);
+    openWindow();
+    VexaPluginEditor::installInHost();
+    auto plugin = MixerPluginManager::GetInstance()->CreatePluginByName ("EQ");
+    ASSERT_NE (plugin, nullptr);
+    bool existed = false;
+    auto* window = PluginWindow::GetWindowFor (plugin.get(), 100, 100, existed);
+    ASSERT_NE (window, nullptr);
+    window->setVisible (true);
+    const auto picture = pictureOf (*window, "plugin-editor");
+
+    // Left of the parameter names the editor shows its background only: no lines, no ticks.
+    const auto content = window->getContentComponent()->getBoundsInParent();
+    int marks = 0;
+
+    for (int y = content.getY() + 4; y < content.getBottom() - 4; ++y)
+        for (int x = content.getX() + 4; x < content.getX() + 30; ++x)
+            marks += picture.getPixelAt (x, y) != picture.getPixelAt (content.getX() + 3, y) ? 1 : 0;
+
+    EXPECT_EQ (marks, 0);
+    PluginWindow::CloseAll();
+    MixerPluginManager::DeleteInstance (std::move (plugin));
+    VexaHost::setEditorMaker (nullptr);
 }
