@@ -695,6 +695,7 @@ TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
     startUnits (kTalvern, 1);
     openWindow();
     VexaPluginEditor::installInHost();
+    delete MixerPluginManager::GetInstance(); // made again over this test's home, where the catalogue is
     auto plugin = MixerPluginManager::GetInstance()->CreatePluginByName ("EQ");
     ASSERT_NE (plugin, nullptr);
     bool existed = false;
