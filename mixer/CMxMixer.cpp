@@ -269,10 +269,14 @@ GlobalSettings::UnitSet CMxMixer::GetUnitIds()
 
     if (mixerTypeId == kMixerTypeM64)
     {
+        // Only the MADI units: a unit of another kind, or one no mixer type serves, has no place in their order.
         auto& list = MixerServer::GetDeviceList();
+        const auto& factory = MixerFactory::GetInstance();
 
         for (int i = 0; i < list.GetDeviceCount(); ++i)
-            ids.insert (list.GetDeviceHwID (i));
+            if (const auto id = list.GetDeviceHwID (i);
+                factory.GetMixerTypeIdForDevice (list.GetDeviceTypeByHwID (id)) == kMixerTypeM64)
+                ids.insert (id);
     }
     else if (auto* root = GetRoot())
     {
@@ -281,6 +285,28 @@ GlobalSettings::UnitSet CMxMixer::GetUnitIds()
     }
 
     return ids;
+}
+
+int CMxMixer::GetIndexAmongMadiMixers()
+{
+    auto* root = GetRoot();
+    int index = 0;
+
+    if (root == nullptr)
+        return GetRelativeIndex();
+
+    for (int i = 0, n = root->GetMixerCount(); i < n; ++i)
+    {
+        auto* mixer = root->CMxBase::FindChild (kMixer, i);
+
+        if (mixer == this)
+            return index;
+
+        if (mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
+            ++index;
+    }
+
+    return GetRelativeIndex();
 }
 
 int32_t CMxMixer::GetMultiUnitOrder()
@@ -690,7 +716,7 @@ int CMxMixer::GetProperty (int propertyId, void* value)
         case kPropDeviceHwID:
             if (mixerTypeId == kMixerTypeM64)
                 if (auto* prefs = GlobalSettings::GetInstanceWithoutCreating())
-                    hardwareId = prefs->GetUnitAtPosition (GetUnitIds(), GetRelativeIndex());
+                    hardwareId = prefs->GetUnitAtPosition (GetUnitIds(), GetIndexAmongMadiMixers());
 
             CMxValueBuffer::PutInt64 (value, (int64_t) hardwareId);
             return kMxSuccess;

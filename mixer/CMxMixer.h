@@ -64,6 +64,9 @@ public:
     /** The hardware ids that make up this mixer's set of units. */
     GlobalSettings::UnitSet GetUnitIds();
 
+    /** The place of this mixer among the root's 64-channel mixers, which pick their units by it. */
+    int GetIndexAmongMadiMixers();
+
     /** The unit's place in the unit order of its set (the value cached for an update pass while one is open). */
     int32_t GetMultiUnitOrder();
 

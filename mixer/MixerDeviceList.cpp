@@ -40,6 +40,39 @@ VexaTCATPALBus* getRootBus()
     auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
     return root != nullptr ? &root->GetBus() : nullptr;
 }
+
+// The name composed for a mixer: "[type]" for 64-channel mixers, else type "-" unit order + 1 in prefix and suffix.
+juce::String composedName (CMxBase& mixer, const juce::String& prefix, const juce::String& suffix)
+{
+    const auto typeId = mixer.GetIntValue (kPropMixerTypeId);
+    const auto typeName = MixerFactory::GetInstance().GetMixerTypeName (typeId);
+
+    if (typeId == kMixerTypeM64)
+        return "[" + typeName + "]";
+
+    return prefix + typeName + "-" + juce::String (mixer.GetIntValue (kPropMultiUnitOrder) + 1) + suffix;
+}
+
+// True for a name of the form the program composes for some mixer type, as opposed to one a user gave.
+bool looksComposed (const juce::String& name)
+{
+    const auto& factory = MixerFactory::GetInstance();
+    const auto bare = name.startsWithChar ('(') && name.endsWithChar (')') ? name.substring (1, name.length() - 1) : name;
+
+    for (int i = 0; i < factory.GetNumTypes(); ++i)
+    {
+        const auto typeName = factory.GetMixerTypeName (factory.GetTypeIdAt (i));
+
+        if (name == "[" + typeName + "]")
+            return true;
+
+        if (const auto number = bare.fromFirstOccurrenceOf (typeName + "-", false, false);
+            bare.startsWith (typeName + "-") && number.isNotEmpty() && number.containsOnly ("0123456789"))
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 bool MixerDeviceList::IsSupportedDeviceType (int32_t typeCode) noexcept
@@ -222,22 +255,21 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
             SetDeviceName (hardwareId, name);
     }
 
-    if (name.isEmpty())
+    // A composed name is composed again each time, so one made for another mixer or unit order does not stick.
+    if (name.isEmpty() || looksComposed (name))
     {
         auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
-        auto* mixer = root != nullptr ? root->FindMixerByHwID (hardwareId) : nullptr;
 
-        if (mixer != nullptr)
+        if (auto* mixer = root != nullptr ? root->FindMixerByHwID (hardwareId) : nullptr)
         {
-            const auto typeId = mixer->GetIntValue (kPropMixerTypeId);
-            const auto typeName = MixerFactory::GetInstance().GetMixerTypeName (typeId);
+            if (name.isNotEmpty() && MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
+                prefix = suffix = {};
 
-            if (typeId == kMixerTypeM64)
-                name = "[" + typeName + "]";
-            else
-                name = prefix + typeName + "-" + juce::String (mixer->GetIntValue (kPropMultiUnitOrder) + 1) + suffix;
-
-            SetDeviceName (hardwareId, name);
+            if (const auto composed = composedName (*mixer, prefix, suffix); composed != name)
+            {
+                name = composed;
+                SetDeviceName (hardwareId, name);
+            }
         }
     }
 

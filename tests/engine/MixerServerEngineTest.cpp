@@ -1,6 +1,7 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "engine/StPauseMixerServerTimer.h"
+#include "mixer/MixerDeviceList.h"
 #include "platform/paths/Rack_Utils.h"
 
 #include <unistd.h>
@@ -174,6 +175,67 @@ TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplic
     auto rows = mixers();
     std::sort (rows.begin(), rows.end());
     EXPECT_EQ (rows, (Rows { { 32768, 0, false }, { 32769, 0, true } }));
+}
+
+TEST_F (EngineTest, AUnitNoMixerTypeServesIsSkippedWithoutTouchingTheOthers)
+{
+    // A Pellorin unit (device kind 8) has no mixer type; it sits before or after a MADI unit on the bus, with a
+    // lower or a higher hardware id.
+    constexpr uint32_t kPellorin = 8;
+    const std::vector<std::vector<SimulationScenario::Unit>> buses {
+        { makeUnit (32768, kPellorin), makeUnit (32769, kM64) },
+        { makeUnit (32769, kM64), makeUnit (32768, kPellorin) },
+        { makeUnit (32770, kPellorin), makeUnit (32769, kM64) },
+    };
+
+    for (const auto& units : buses)
+    {
+        SCOPED_TRACE (juce::String ((juce::int64) units.front().hardwareId).toStdString());
+        MixerServer::Stop();
+        Vexa2Simulation::reset();
+        setUnits (units);
+        start();
+
+        for (int second = 0; second < 4; ++second)
+        {
+            EXPECT_EQ (mixers(), (Rows { { 32769, 3, true } })) << "second " << second;
+            tickSecond();
+        }
+    }
+}
+
+TEST_F (EngineTest, AUnitWithoutNicknameIsNamedAfterItsOwnMixerTypeEvenWhenAWrongNameWasCached)
+{
+    // A Talvern without a nickname beside a MADI unit listed first; once with nothing cached, once with the name
+    // of the MADI mixer cached for it.
+    for (const auto* cached : { "", "[Tolvane]" })
+    {
+        SCOPED_TRACE (cached);
+        MixerServer::Stop();
+        Vexa2Simulation::reset();
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile cache (MixerDeviceList::GetNamesCacheFile(), options);
+        cache.clear();
+
+        if (*cached != 0)
+            cache.setValue ("32768", cached);
+
+        ASSERT_TRUE (cache.save());
+        setUnits ({ makeUnit (32769, kM64), makeUnit (32768, kTalvern) });
+        start();
+        tickSecond();
+
+        auto* talvern = root().FindMixerByHwID (32768);
+        ASSERT_NE (talvern, nullptr);
+        EXPECT_EQ (talvern->GetIntValue (kPropMixerTypeId), 0);
+        EXPECT_EQ (talvern->GetStringValue (kPropDeviceName), "Talvern-1");
+        auto* madi = root().FindMixerByHwID (32769);
+        ASSERT_NE (madi, nullptr);
+        EXPECT_EQ (madi->GetStringValue (kPropDeviceName), "[Tolvane]");
+
+        juce::PropertiesFile written (MixerDeviceList::GetNamesCacheFile(), options);
+        EXPECT_EQ (written.getValue ("32768"), "Talvern-1");
+    }
 }
 
 TEST_F (EngineTest, SettingsChangedWhileRunningAreKeptForTheNextStart)

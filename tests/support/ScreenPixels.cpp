@@ -42,6 +42,11 @@ void paintPendingRepaints()
 juce::Image grabScreenArea (juce::Rectangle<int> area)
 {
     paintPendingRepaints();
+    return grabScreenAreaAsItIs (area);
+}
+
+juce::Image grabScreenAreaAsItIs (juce::Rectangle<int> area)
+{
     Display* display = XOpenDisplay (nullptr);
 
     if (display == nullptr || area.isEmpty())

@@ -6,3 +6,6 @@
     component snapshot it includes what OpenGL drew into native child windows. The messages posted so far and
     every window's pending repaints are done first, so the picture shows the windows as they are now. */
 juce::Image grabScreenArea (juce::Rectangle<int> screenArea);
+
+/** What the X server shows in a rectangle of the screen right now, without letting any window paint first. */
+juce::Image grabScreenAreaAsItIs (juce::Rectangle<int> screenArea);

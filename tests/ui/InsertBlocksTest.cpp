@@ -288,6 +288,24 @@ TEST_F (InsertBlocksTest, PasteAndRemoveReachTheSlot)
     EXPECT_EQ (instanceOf (*channel.FindChild (kEffect, 0)), nullptr);
 }
 
+TEST_F (InsertBlocksTest, APasteTheSlotRefusesLeavesItsPowerOff)
+{
+    auto& channel = inputOn (mixerOfType (0), 0);
+    KorvalaInputMicPreInsert preamp (&channel);
+    preamp.attachToMixerObject (&channel);
+
+    // An EQ on the clipboard as a preamp: the preamp slot refuses it.
+    auto eq = manager->CreatePluginByName ("EQ");
+    ASSERT_NE (eq, nullptr);
+    manager->CopyPlugin (KorvalaInsert::preampSlot, eq.get());
+    MixerPluginManager::DeleteInstance (std::move (eq));
+
+    preamp.getSlot().performCommand (KorvalaInsert::pasteCommand);
+    EXPECT_FALSE (channel.GetBoolValue (kPropCustomIntegratedPreampExists));
+    EXPECT_FALSE (channel.GetBoolValue (kPropCustomIntegratedPreampPower));
+    EXPECT_FALSE (preamp.getSlot().getEnableButton().getToggleState());
+}
+
 /** Two units, each with a powered plug-in on an input and on an aux bus, and a powered preamp on the first unit's
     first input; mix merge is on when both units are of one type. */
 class BulkInsertCommandsTest : public InsertBlocksTest, public ::testing::WithParamInterface<int>

@@ -1,4 +1,9 @@
 #include "MixerWindowFixture.h"
+#include "ScreenPixels.h"
+#include "mixer/MixerPluginManager.h"
+#include "platform/plugins/VexaHost.h"
+#include "ui/plugins/VexaPluginEditor.h"
+#include "tests/mixer/PostedCommand.h"
 
 #include "ui/blocks/KorvalaInputInserts.h"
 
@@ -315,11 +320,12 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
         EXPECT_EQ (window.getWidth(), frame + 75 * strips - 1) << room;
     }
 
-    // Never wider than every strip.
+    // Never wider than every strip, nor than the desktop.
     window.setSnappedWidth (20000);
     const auto widest = window.getWidth() - border.getLeftAndRight();
+    const auto desktop = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
     EXPECT_LE (widest, window.getFullWidth());
-    EXPECT_GT (widest + 75, window.getFullWidth());
+    EXPECT_GT (widest + 75, std::min (window.getFullWidth(), desktop - border.getLeftAndRight()));
     EXPECT_EQ ((widest + 1 - fixed) % 75, 0);
 
     // A user drag of the height: at least 259, at most the content.
@@ -338,6 +344,36 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, false, true);
     EXPECT_EQ (bounds.getWidth(), frame + 75 * 3 - 1);
     EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
+}
+
+TEST_F (MixerWindowTest, TheWindowIsNeverWiderThanTheDesktop)
+{
+    startUnits (kT16, 2);
+    auto& window = openWindow();
+    const auto desktop = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
+    const auto border = window.getContentComponentBorder().getLeftAndRight();
+    ASSERT_GT (window.getFullWidth() + border, desktop) << "more strips than the desktop holds";
+
+    // Whole strips, the most that fit: on opening, when asked for more, and at the end of a corner drag.
+    const auto fitsTheDesktop = [&] (int width)
+    {
+        const auto strips = width - border - window.getFixedWidth() + 1;
+        EXPECT_LE (width, desktop);
+        EXPECT_GT (width + 75, desktop);
+        EXPECT_EQ (strips % 75, 0) << width;
+    };
+
+    fitsTheDesktop (window.getWidth());
+    window.setSnappedWidth (20000);
+    fitsTheDesktop (window.getWidth());
+
+    auto& constrainer = window.getBoundsConstrainer();
+    juce::Rectangle<int> bounds (0, 0, desktop + 40, 500);
+    constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 8000, 4000 }, false, false, true, true);
+    fitsTheDesktop (bounds.getWidth());
+    constrainer.resizeEnd();
+    fitsTheDesktop (window.getWidth());
+    pictureOf (window, "mixer-window-desktop-width");
 }
 
 TEST_F (MixerWindowTest, FitToScreenTogglesWithTheFormerBoundsUntilMoved)
@@ -421,6 +457,35 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     // A window opened on the loaded session has its title from the start.
     windows->closeMixerWindow();
     EXPECT_EQ (openWindow().getName(), "Korvala: Late Night");
+
+    // A new session has no file yet.
+    ASSERT_EQ (postCommand (root(), { { "command", "newSession" } }), kMxSuccess);
+    EXPECT_TRUE (sessionName().isEmpty());
+    EXPECT_EQ (windows->getMixerWindow()->getName(), "Korvala: Untitled");
+}
+
+TEST_F (MixerWindowTest, TheLoadingNoticeIsOnScreenBeforeTheReloadRuns)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto& content = window.getMainComponent();
+    const auto area = content.getScreenBounds().reduced (40).withHeight (60);
+    ASSERT_FALSE (grabScreenArea (area).isNull());
+
+    // The reload holds the message thread from here on: no message is pumped before the screen is read.
+    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    const auto screen = grabScreenAreaAsItIs (area);
+    pictureOf (window, "mixer-window-loading");
+    const auto notice = juce::Colour::fromRGB (42, 42, 42);
+    int covered = 0;
+
+    for (int y = 0; y < screen.getHeight(); y += 5)
+        for (int x = 0; x < screen.getWidth(); x += 5)
+            covered += screen.getPixelAt (x, y) == notice ? 1 : 0;
+
+    const auto samples = ((screen.getHeight() + 4) / 5) * ((screen.getWidth() + 4) / 5);
+    EXPECT_GT (covered, samples * 9 / 10);
+    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
 }
 
 TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
@@ -623,4 +688,32 @@ TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)
     ASSERT_EQ (window.getNumViewFilters(), 4);
     EXPECT_TRUE (window.isViewFilterEnabled (3));
     EXPECT_GT (countStripsOfIOType (window, 7), 0);
+}
+
+TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
+{
+    startUnits (kTalvern, 1);
+    openWindow();
+    VexaPluginEditor::installInHost();
+    delete MixerPluginManager::GetInstance(); // made again over this test's home, where the catalogue is
+    auto plugin = MixerPluginManager::GetInstance()->CreatePluginByName ("EQ");
+    ASSERT_NE (plugin, nullptr);
+    bool existed = false;
+    auto* window = PluginWindow::GetWindowFor (plugin.get(), 100, 100, existed);
+    ASSERT_NE (window, nullptr);
+    window->setVisible (true);
+    const auto picture = pictureOf (*window, "plugin-editor");
+
+    // Left of the parameter names the editor shows its background only: no lines, no ticks.
+    const auto content = window->getContentComponent()->getBoundsInParent();
+    int marks = 0;
+
+    for (int y = content.getY() + 4; y < content.getBottom() - 4; ++y)
+        for (int x = content.getX() + 4; x < content.getX() + 30; ++x)
+            marks += picture.getPixelAt (x, y) != picture.getPixelAt (content.getX() + 3, y) ? 1 : 0;
+
+    EXPECT_EQ (marks, 0);
+    PluginWindow::CloseAll();
+    MixerPluginManager::DeleteInstance (std::move (plugin));
+    VexaHost::setEditorMaker (nullptr);
 }

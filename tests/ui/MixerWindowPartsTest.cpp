@@ -17,6 +17,9 @@
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/window/MasterSection.h"
 #include "ui/window/MasterStripComponent.h"
+#include "ui/window/WindowArtwork.h"
+
+#include <cmath>
 
 TEST (KorvalaViewFilterManager, KeepsOneFilterOnWhenSwitchedByIndexOnly)
 {
@@ -249,4 +252,35 @@ TEST_F (MixerWindowPartsTest, MainComponentMeasuresItselfFromItsSections)
     EXPECT_TRUE (content.isShowingLoadingOverlay());
     content.removeLoadingOverlay();
     EXPECT_FALSE (content.isShowingLoadingOverlay());
+}
+
+TEST (MixerTabArtwork, TheTabNamesDarkTextReadsOnEveryTab)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (juce::uint8 v)
+        {
+            const auto x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const auto text = luminance (VexaLookAndFeel::getLabelColour (false));
+
+    // The band the name is drawn in, across the stretched middle of a selected and of a plain tab.
+    for (const auto* file : { "tab_normal_middle.png", "tab_selected_middle.png" })
+    {
+        const auto image = WindowArtwork::load (file);
+        ASSERT_TRUE (image.isValid()) << file;
+        double worst = 100.0;
+
+        for (int y = 6; y < 18; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto background = luminance (image.getPixelAt (x, y));
+                worst = std::min (worst, (std::max (text, background) + 0.05) / (std::min (text, background) + 0.05));
+            }
+
+        EXPECT_GE (worst, 4.5) << file;
+    }
 }

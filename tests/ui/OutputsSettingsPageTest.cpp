@@ -30,7 +30,7 @@ TEST_F (OutputsSettingsPageTest, ControlsByMixerType)
     const Case cases[] = {
         { 0, "S/PDIF Mirrors Monitor", false, 4, 65 },
         { 1, "AES/EBU Mirrors Monitor", true, 8, 110 },
-        { 3, " Mirrors Monitor", false, 0, 0 },
+        { 3, "", false, 0, 0 },
     };
 
     for (const auto& entry : cases)
@@ -44,8 +44,17 @@ TEST_F (OutputsSettingsPageTest, ControlsByMixerType)
         addPages();
         auto& page = *outputsPage;
 
-        ASSERT_NE (page.mirrorToggle, nullptr);
-        EXPECT_EQ (page.mirrorToggle->getButtonText(), entry.toggleText);
+        // A unit without outputs has no digital port to mirror the monitor to.
+        if (*entry.toggleText == 0)
+        {
+            EXPECT_EQ (page.mirrorToggle, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (page.mirrorToggle, nullptr);
+            EXPECT_EQ (page.mirrorToggle->getButtonText(), entry.toggleText);
+        }
+
         EXPECT_EQ (page.operatingLevelBox != nullptr && page.operatingLevelBox->isVisible(), entry.operatingLevel);
         ASSERT_EQ (page.sections.size(), 1u);
         auto& section = *page.sections[0];

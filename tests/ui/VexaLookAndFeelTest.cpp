@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using juce::Colour;
 
 namespace
@@ -396,4 +398,45 @@ TEST (VexaLookAndFeelTest, DialogWidgetsRenderFromTheArtwork)
             ++thumbPixels;
     EXPECT_GT (thumbPixels, 15);
     EXPECT_LT (thumbPixels, 120);
+}
+
+TEST (VexaLookAndFeelTest, FileChooserTextIsLightOnItsDarkBackground)
+{
+    VexaLookAndFeel look;
+    DefaultLookAndFeel installed (look);
+
+    // WCAG contrast ratio of two opaque colours.
+    const auto luminance = [] (Colour c)
+    {
+        const auto channel = [] (juce::uint8 v)
+        {
+            const auto x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const auto contrast = [&] (Colour a, Colour b)
+    {
+        const auto la = luminance (a), lb = luminance (b);
+        return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+    };
+
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                        juce::File::getSpecialLocation (juce::File::tempDirectory), nullptr, nullptr);
+    const auto background = look.findColour (juce::AlertWindow::backgroundColourId);
+    juce::FileChooserDialogBox box ("Save Session As", {}, browser, false, background);
+    box.setSize (600, 500);
+
+    EXPECT_GE (contrast (box.findColour (juce::FileChooserDialogBox::titleTextColourId), background), 4.5);
+    EXPECT_GE (contrast (browser.findColour (juce::FileBrowserComponent::currentPathBoxTextColourId),
+                         browser.findColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId)),
+               4.5);
+
+    if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
+    {
+        const auto file = juce::File (folder).getChildFile ("file-chooser.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (box.createComponentSnapshot (box.getLocalBounds()), out);
+    }
 }

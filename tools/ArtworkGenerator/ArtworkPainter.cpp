@@ -474,8 +474,9 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
                                        6.0f, 6.0f, part == 0, part == 2, false, false);
             g.saveState();
             g.reduceClipRegion (body.toNearestInt());
-            g.setGradientFill (ColourGradient (selected ? Colour (0xff5a5a5e) : Colour (0xff3a3a3d), 0.0f, body.getY(),
-                                               selected ? Colour (0xff3e3e42) : Colour (0xff252527), 0.0f, body.getBottom(), false));
+            // Light enough for the tabs' dark name text (0x282828) to read at a contrast of 4.5:1 or more.
+            g.setGradientFill (ColourGradient (selected ? Colour (0xffe6e6e8) : Colour (0xffbdbdc1), 0.0f, body.getY(),
+                                               selected ? Colour (0xffcfcfd3) : Colour (0xffa4a4a8), 0.0f, body.getBottom(), false));
             g.fillPath (shape);
             g.setColour (selected ? gold : Colours::black.withAlpha (0.6f));
             g.strokePath (shape, PathStrokeType (1.0f));

@@ -204,14 +204,20 @@ void KorvalaInsert::removePlugIn()
         setInstanceProperty (nullptr);
 }
 
-void KorvalaInsert::setInstanceProperty (juce::AudioPluginInstance* instance)
+bool KorvalaInsert::setInstanceProperty (juce::AudioPluginInstance* instance)
 {
+    // The slot's object owns what it is handed and deletes a plug-in it refuses; without an object nothing
+    // takes the plug-in over, and it would be lost with its resources.
+    if (getMixerObject() == nullptr)
+    {
+        MixerPluginManager::DeleteInstance (instance);
+        return false;
+    }
+
     CMxValueBuffer value;
     CMxValueBuffer::PutPointer (value.data(), instance);
-
-    // A slot that refuses the plug-in does not take it over: it would be lost with its resources.
-    if (setProperty (instanceProperty, value.data(), false) != kMxSuccess && instance != nullptr)
-        MixerPluginManager::DeleteInstance (instance);
+    setProperty (instanceProperty, value.data(), false);
+    return instance != nullptr && getInstance() == instance;
 }
 
 //==============================================================================
@@ -464,11 +470,8 @@ void KorvalaInsert::performCommand (int commandId)
             return;
 
         case pasteCommand:
-            if (auto pasted = manager->PastePlugin())
-            {
-                setInstanceProperty (pasted.release());
+            if (auto pasted = manager->PastePlugin(); pasted != nullptr && setInstanceProperty (pasted.release()))
                 setBoolProperty (powerProperty, true, false);
-            }
             return;
 
         case removeChannelInsertsCommand:
@@ -546,9 +549,8 @@ void KorvalaInsert::performCommand (int commandId)
             if (auto created = manager->CreatePluginForMenuItem (commandId))
             {
                 auto* instance = created.release();
-                setInstanceProperty (instance);
 
-                if (getInstance() == instance)
+                if (setInstanceProperty (instance))
                 {
                     setBoolProperty (powerProperty, true, false);
                     openEditor (instance, false, false);

@@ -96,7 +96,8 @@ public:
 private:
     void refresh();
     void showState (DMixer::CMxObject* object);
-    void setInstanceProperty (juce::AudioPluginInstance* instance);
+    /** Hands a plug-in (or none) to the slot; true when the slot now holds that plug-in. */
+    bool setInstanceProperty (juce::AudioPluginInstance* instance);
     void openChannelStrip();
     juce::Point<int> getEditorAnchor() const;
     CMxBase* getChannel();

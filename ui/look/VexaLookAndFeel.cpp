@@ -123,6 +123,11 @@ VexaLookAndFeel::VexaLookAndFeel()
     setColour (AlertWindow::textColourId, text);
     setColour (AlertWindow::outlineColourId, Colours::black);
     setColour (ProgressBar::foregroundColourId, accent);
+    // The file chooser sits on the alert background: its title and path take the light text as well.
+    setColour (FileChooserDialogBox::titleTextColourId, text);
+    setColour (FileBrowserComponent::currentPathBoxBackgroundColourId, Colour (0xff1e1e1e));
+    setColour (FileBrowserComponent::currentPathBoxTextColourId, text);
+    setColour (FileBrowserComponent::currentPathBoxArrowColourId, text);
 
     // Fonts resolved before this look-and-feel existed may have come from the system; resolve them again.
     Typeface::clearTypefaceCache();

@@ -67,6 +67,9 @@ public:
                        int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
+    /** No connecting lines: the plug-in editors list their parameters in a tree whose lines read as a scale. */
+    bool areLinesDrawnForTreeView (juce::TreeView&) override { return false; }
+
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;

@@ -87,7 +87,8 @@ void VexaKorvalaOutputsPanel::buildMonitorControls()
         addAndMakeVisible (*monitorGroup);
     }
 
-    if (type == 2)
+    // Only units with a digital port to mirror the monitor to have the toggle (a MADI unit has no outputs).
+    if (digitalPortOf (type).isEmpty())
     {
         mirrorToggle.reset();
     }

@@ -12,6 +12,7 @@
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/window/MainKorvalaComponentBoundsConstrainer.h"
 #include "ui/window/MixerTabbedSelector.h"
+#include "ui/window/WindowPainter.h"
 
 #include <cmath>
 
@@ -22,11 +23,13 @@ CMxBase* getRoot()
     return MixerServer::GetRoot();
 }
 
-/** The title for a session name: "Korvala: " and the file's name without its folder and extension. */
+/** The title for a session name: "Korvala: " and the file's name without its folder and extension; a session
+    without a file (a new one) is "Untitled". */
 juce::String titleFor (const juce::String& sessionName)
 {
     const auto fileName = sessionName.fromLastOccurrenceOf ("/", false, false);
-    return "Korvala: " + (fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName);
+    const auto shown = fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
+    return "Korvala: " + (shown.isEmpty() ? juce::String ("Untitled") : shown);
 }
 } // namespace
 
@@ -192,6 +195,8 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
             {
                 content->showLoadingOverlay();
                 detachFromMixerObject();
+                // The reload holds the message thread: the notice (covering what a closed dialog left) shows now.
+                WindowPainter::paintNow (*this);
             }
             break;
         }
@@ -346,12 +351,29 @@ void KorvalaWindow::setSnappedWidth (int width)
     while (w > getFullWidth())
         w -= stripWidth;
 
+    w = limitToDesktop (w + border.getLeftAndRight()) - border.getLeftAndRight();
     auto height = getHeight();
 
     if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
         height = juce::jmin (height, display->userArea.getHeight());
 
     setSize (w + border.getLeftAndRight(), height);
+}
+
+int KorvalaWindow::limitToDesktop (int width)
+{
+    juce::Rectangle<int> desktop;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        desktop = desktop.isEmpty() ? display.userArea : desktop.getUnion (display.userArea);
+
+    // Whole strips come off until the window fits, keeping at least one strip.
+    const auto narrowest = getFixedWidth() + getContentComponentBorder().getLeftAndRight() + stripWidth - 1;
+
+    while (! desktop.isEmpty() && width > desktop.getWidth() && width - stripWidth >= narrowest)
+        width -= stripWidth;
+
+    return width;
 }
 
 void KorvalaWindow::fitToScreen()

@@ -75,6 +75,9 @@ public:
     /** Sets the width to a whole number of strips near a width (the window's outer width). */
     void setSnappedWidth (int width);
 
+    /** An outer width on the strip grid, narrowed by whole strips until it fits the desktop (one strip stays). */
+    int limitToDesktop (int width);
+
     /** The bounds and scroll position from before a fit; empty bounds when there are none. */
     juce::Rectangle<int> getPreFitBounds() const noexcept { return preFitBounds; }
     juce::Point<double> getPreFitScrollPosition() const noexcept { return preFitScroll; }

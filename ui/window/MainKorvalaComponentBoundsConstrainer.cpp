@@ -43,7 +43,7 @@ void MainKorvalaComponentBoundsConstrainer::checkBounds (juce::Rectangle<int>& b
         if (width > getMaximumWidth())
             width -= KorvalaWindow::stripWidth;
 
-        width += border.getLeftAndRight();
+        width = window.limitToDesktop (width + border.getLeftAndRight());
     }
 
     pendingWidth = width;
