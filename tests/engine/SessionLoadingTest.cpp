@@ -33,6 +33,33 @@ protected:
     }
 
     static int mixerState() { return root().GetIntValue (kPropMixerState); }
+
+    /** The running session with its one mixer element repeated, the copies carrying the given hardware ids. */
+    static juce::String sessionWithMixerIds (const std::vector<uint64_t>& hardwareIds)
+    {
+        const auto document = MixerServer::CreateSessionDocument (&root());
+        auto* rootElement = document->getChildByName ("mixer_tree")->getChildByName ("mixer_object");
+        auto* first = rootElement->getChildByName ("mixer_object");
+        const juce::XmlElement mixer (*first);
+        rootElement->removeChildElement (first, true);
+
+        for (const auto id : hardwareIds)
+        {
+            auto* copy = new juce::XmlElement (mixer);
+            rootElement->addChildElement (copy);
+
+            for (auto* property : copy->getChildWithTagNameIterator ("property"))
+            {
+                if (property->getStringAttribute ("id") == MixerServer::GetPropertyName (kPropDeviceHwID))
+                {
+                    property->deleteAllTextElements();
+                    property->addTextElement (juce::String ((juce::uint64) id));
+                }
+            }
+        }
+
+        return document->toString();
+    }
 };
 
 /** A prompt service whose questions run something while they are open. */
@@ -236,6 +263,35 @@ TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningIt
     ASSERT_GT (prompts->getRecords().size(), asked);
     EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
     EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable)) << "Cancel keeps phantom power off";
+}
+
+TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinctOrders)
+{
+    const std::vector<std::vector<uint64_t>> cases { { 32768, 32768 }, { 32768, 40000, 40000 }, { 32768, 32768, 32768, 32768 } };
+
+    for (const auto& ids : cases)
+    {
+        SCOPED_TRACE (ids.size());
+        MixerServer::NewSession (0, 32768);
+        ASSERT_EQ (root().GetMixerCount(), 1);
+        ASSERT_EQ (MixerServer::LoadSessionText (sessionWithMixerIds (ids), 0, false), kMxSuccess);
+        ASSERT_EQ (root().GetMixerCount(), (int) ids.size());
+        EXPECT_EQ (mixerState(), kMixerStateRunning);
+
+        std::set<uint64_t> distinct;
+        std::set<CMxMixer*> reached;
+
+        for (int i = 0; i < (int) ids.size(); ++i)
+        {
+            distinct.insert ((uint64_t) root().CMxBase::FindChild (kMixer, i)->GetInt64Value (kPropDeviceHwID));
+            reached.insert (root().GetMixer (i));
+        }
+
+        EXPECT_EQ (distinct.size(), ids.size()) << "a repeated id is given to one mixer only";
+        EXPECT_EQ (distinct.count (ids[0]), 1u);
+        EXPECT_EQ (reached.count (nullptr), 0u) << "every unit order from 0 names a mixer";
+        EXPECT_EQ (reached.size(), ids.size());
+    }
 }
 
 // JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
