@@ -273,6 +273,10 @@ int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags
         }
     }
 
+    // A float that is not a number (or is infinite) has no place in any range: it is refused, not clamped.
+    if (info.valueType == kPTFloat && ! std::isfinite (CMxValueBuffer::GetFloat (working)))
+        return kMxErrValueRejected;
+
     if (clamp)
         clampValue (info, working);
 

@@ -294,6 +294,26 @@ TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinc
     }
 }
 
+TEST_F (SessionLoadingTest, NumbersThatAreNotFiniteInASessionKeepTheValuesThere)
+{
+    auto* input = root().GetMixer (0)->FindChild (kInput, 0);
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 132.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -6.0f, 0), kMxSuccess);
+    const auto saved = sessionText();
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 90.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -12.0f, 0), kMxSuccess);
+
+    for (const auto* text : { "nan", "inf", "-inf" })
+    {
+        SCOPED_TRACE (text);
+        const auto replacement = juce::String (">") + text + "<";
+        const auto session = saved.replace (">132<", replacement).replace (">-6<", replacement);
+        ASSERT_EQ (MixerServer::LoadSessionText (session, 0, false), kMxSuccess);
+        EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), 90.0f);
+        EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -12.0f);
+    }
+}
+
 // JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
 // sending). Work handed in afterwards must land in a live queue and still run once the model is free. The
 // shutdown runs in a child process, so the singletons of this test binary stay alive.
