@@ -142,6 +142,15 @@ int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement*
     return scope ? scope (create, load) : load();
 }
 
+bool MixerServer::IsSessionTree (const juce::XmlElement* tree)
+{
+    if (tree == nullptr || ! tree->hasTagName ("mixer_tree"))
+        return false;
+
+    const auto version = tree->getIntAttribute ("version", 0);
+    return (version == 1 || version == 2) && tree->getChildByName ("mixer_object") != nullptr;
+}
+
 int MixerServer::ConvertVersion1Tree (juce::XmlElement& tree)
 {
     if (! tree.hasTagName ("mixer_tree"))

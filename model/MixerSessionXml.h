@@ -39,6 +39,10 @@ std::unique_ptr<juce::XmlElement> SaveToSessionXml();
     that succeeded. The caller's tree is not changed (a version-1 tree is converted in a copy). */
 int LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create);
 
+/** True when an element can be a session tree at all: a "mixer_tree" of version 1 or 2 holding a "mixer_object".
+    Whether its objects load is only known once it is loaded. */
+bool IsSessionTree (const juce::XmlElement* tree);
+
 /** Converts a version-1 tree (one unit, without mixer type, hardware id or virtual inputs) to version 2 in
     place. kMxErrSession when it is not a "mixer_tree" whose first object is a root holding a mixer first. */
 int ConvertVersion1Tree (juce::XmlElement& tree);
