@@ -2,6 +2,7 @@
 
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
+#include "model/SessionLimits.h"
 #include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
@@ -10,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -244,6 +246,13 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::Fil
 
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
 {
+    // A text with more objects than any set of units has is refused before the costly parse.
+    if (const auto excess = SessionLimits::FindExcessInText (text); excess.isNotEmpty())
+    {
+        std::cout << "ERROR: session refused: " << excess << std::endl;
+        return nullptr;
+    }
+
     return BoundedDocument::parseXml (text);
 }
 

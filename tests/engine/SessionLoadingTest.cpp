@@ -2,6 +2,7 @@
 
 #include "mixer/CMxInput.h"
 #include "mixer/ModalAlertRequest.h"
+#include "model/SessionLimits.h"
 #include "platform/osdata/OsDataStore.h"
 
 namespace
@@ -312,6 +313,55 @@ TEST_F (SessionLoadingTest, NumbersThatAreNotFiniteInASessionKeepTheValuesThere)
         EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), 90.0f);
         EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -12.0f);
     }
+}
+
+TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChangesNothing)
+{
+    const auto ids = mixerIds();
+    const auto saved = sessionText();
+    const auto document = MixerServer::ParseSessionText (saved);
+    ASSERT_NE (document, nullptr);
+    const auto* mixer = document->getChildByName ("mixer_tree")->getChildByName ("mixer_object")->getChildByName ("mixer_object");
+    const auto* input = mixer->getChildByName ("mixer_object");
+    ASSERT_EQ (CMxBase::XmlObjectTypeOf (*input), kInput);
+    const auto inputText = input->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto firstInput = saved.indexOf ("<mixer_object type=\"kInput\"");
+    ASSERT_GT (firstInput, 0);
+
+    // Text inserted before the mixer's first input: more inputs, or more effects in that input.
+    const auto withInputs = [&] (int count)
+    {
+        return saved.substring (0, firstInput) + juce::String::repeatedString (inputText, count) + saved.substring (firstInput);
+    };
+
+    const auto effects = juce::String::repeatedString ("<mixer_object type=\"kEffect\" relative_index=\"0\" version=\"1\"/>",
+                                                       SessionLimits::kMostEffectsPerChannel + 1);
+    const auto withEffects = withInputs (1).replaceSection (firstInput + inputText.lastIndexOf ("</mixer_object>"), 0, effects);
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool add;
+    } cases[] = {
+        { "five mixers", sessionWithMixerIds ({ 32768, 32769, 32770, 32771, 32772 }), false },
+        { "inputs past the largest model", withInputs (SessionLimits::GetMostChannels (kInput)), false },
+        { "an input of nine effects", withEffects, false },
+        { "an input for every channel of 29248", withInputs (29248), false },
+        { "four mixers added to one", sessionWithMixerIds ({ 32769, 32770, 32771, 32772 }), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, c.add), kMxErrSession);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+        EXPECT_EQ (mixerIds(), ids) << "the running session stays as it was";
+        EXPECT_EQ (mixerState(), kMixerStateRunning);
+    }
+
+    EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess) << "the running session's own text still loads";
 }
 
 // JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
