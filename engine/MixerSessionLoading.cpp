@@ -30,6 +30,7 @@ struct ReloadState
     std::set<uint64_t> onlineUnits;
     std::set<std::pair<uint64_t, int>> phantomInputs;
     bool sessionLoaded = false;
+    bool abandoned = false;
 };
 
 ReloadState& reloadState()
@@ -218,6 +219,10 @@ int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hard
     if (root == nullptr)
         return kMxErrSession;
 
+    // A quit already asked for is not kept waiting by a load.
+    if (ShouldAbandonLoad())
+        return kMxErrSession;
+
     // A session holding more than real units have is refused before anything changes.
     auto excess = SessionLimits::FindExcess (tree);
 
@@ -260,7 +265,10 @@ int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hard
     }
 
     if (result == kMxSuccess)
+    {
         result = LoadObjectTreeFromXml (root, &tree, rebuilding);
+        reload.abandoned = result != kMxSuccess && ShouldAbandonLoad();
+    }
 
     if (auto* mixerRoot = getRoot())
         mixerRoot->FixMultiUnitOrder();
@@ -512,6 +520,16 @@ bool MixerServer::IsReloading()
 bool MixerServer::IsSessionLoaded()
 {
     return reloadState().sessionLoaded;
+}
+
+bool MixerServer::WasLoadAbandoned()
+{
+    return reloadState().abandoned;
+}
+
+void MixerServer::ForgetAbandonedLoad()
+{
+    reloadState().abandoned = false;
 }
 
 void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)

@@ -1286,6 +1286,10 @@ int CMxBase::ReadXmlTree (juce::XmlElement& element, bool create)
 
     for (auto* child : element.getChildWithTagNameIterator ("mixer_object"))
     {
+        // A quit that arrives during a long load is honoured between objects.
+        if (MixerServer::ShouldAbandonLoad())
+            return kMxAbortLoad;
+
         const auto type = XmlObjectTypeOf (*child);
 
         if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))

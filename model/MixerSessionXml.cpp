@@ -28,6 +28,7 @@ struct SessionState
     MixerServer::SessionTreeLoader treeLoader;
     MixerServer::TreeLoadScope loadScope;
     std::function<bool()> isolateStateQuery;
+    std::function<bool()> abandonQuery;
     bool warnNewerVersion = true;
 };
 
@@ -308,6 +309,17 @@ void MixerServer::SetIsolateStateQuery (std::function<bool()> query)
 bool MixerServer::ShouldSaveIsolateState()
 {
     const auto& query = getState().isolateStateQuery;
+    return query && query();
+}
+
+void MixerServer::SetLoadAbandonQuery (std::function<bool()> query)
+{
+    getState().abandonQuery = std::move (query);
+}
+
+bool MixerServer::ShouldAbandonLoad()
+{
+    const auto& query = getState().abandonQuery;
     return query && query();
 }
 

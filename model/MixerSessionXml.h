@@ -103,6 +103,13 @@ void SetIsolateStateQuery (std::function<bool()> query);
 /** True while objects write their kPropIsolate state into sessions. */
 bool ShouldSaveIsolateState();
 
+/** Installs the question whether a tree load is to stop between two objects (the running server asks whether the
+    program is to quit). The default answers false; null restores it. */
+void SetLoadAbandonQuery (std::function<bool()> query);
+
+/** True when a tree load is to stop before its next object. */
+bool ShouldAbandonLoad();
+
 //==============================================================================
 /** Whether the next newer-version warning may be shown: the first warning of a load clears it, and the end
     of every tree load sets it again, so each load asks at most once. */

@@ -3,6 +3,9 @@
 #include "mixer/CMxInput.h"
 #include "mixer/ModalAlertRequest.h"
 #include "model/SessionLimits.h"
+#include "platform/desktop/QuitSignals.h"
+
+#include <csignal>
 #include "platform/osdata/OsDataStore.h"
 
 namespace
@@ -362,6 +365,33 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     }
 
     EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess) << "the running session's own text still loads";
+}
+
+TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNeverSaved)
+{
+    const auto defaultSession = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
+    int asked = 0;
+    MixerServer::SetLoadAbandonQuery ([&] { return ++asked > 5; });
+    EXPECT_NE (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32768, 40000 }), 0, false), kMxSuccess);
+    EXPECT_TRUE (MixerServer::WasLoadAbandoned());
+    EXPECT_FALSE (manager->SaveLastUsedSession());
+    EXPECT_FALSE (Paths::getLastUsedSessionFile().existsAsFile());
+    ASSERT_TRUE (! defaultSession.exists() || defaultSession.deleteFile());
+    MixerServer::Stop();
+    EXPECT_FALSE (defaultSession.exists()) << "the part of a session is not kept as the default";
+
+    // The running server stops loads for the quit signal itself.
+    start();
+    EXPECT_FALSE (MixerServer::WasLoadAbandoned());
+    const auto ids = mixerIds();
+    const auto text = sessionText();
+    QuitSignals::install ([] {});
+    ASSERT_EQ (::raise (SIGTERM), 0);
+    EXPECT_TRUE (QuitSignals::isQuitRequested());
+    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxErrSession);
+    QuitSignals::uninstall();
+    EXPECT_EQ (mixerIds(), ids);
+    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
 }
 
 // JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still
