@@ -59,16 +59,6 @@ int SessionLimits::GetMostChannels (int objectType)
     return 0;
 }
 
-int SessionLimits::GetMostObjects()
-{
-    int channels = 0;
-
-    for (const auto type : channelTypes)
-        channels += GetMostChannels (type);
-
-    return 1 + kMostMixers * (1 + channels * (1 + kMostEffectsPerChannel));
-}
-
 juce::String SessionLimits::FindExcess (const juce::XmlElement& tree)
 {
     const auto* root = tree.getChildByName ("mixer_object");
@@ -109,7 +99,7 @@ juce::String SessionLimits::FindExcess (const juce::XmlElement& tree)
 
 juce::String SessionLimits::FindExcessInText (const juce::String& text)
 {
-    const auto most = GetMostObjects();
+    const auto most = kMostObjectsInText;
     const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
     const std::string_view tag ("<mixer_object");
     int objects = 0;

@@ -20,13 +20,14 @@ public:
         other types. */
     static int GetMostChannels (int objectType);
 
-    /** The most "mixer_object" elements a whole session may hold. */
-    static int GetMostObjects();
+    /** More "mixer_object" elements than any session holds: the most mixers, each with 64 channels (more than
+        any model has) full of effects. Fixed, so texts are checked on any thread. */
+    static constexpr int kMostObjectsInText = 1 + kMostMixers * (1 + 64 * (1 + kMostEffectsPerChannel));
 
     /** Empty when a "mixer_tree" holds no more than real units have; otherwise the reason it is refused. */
     static juce::String FindExcess (const juce::XmlElement& tree);
 
-    /** Empty when a session text names no more "mixer_object" elements than a session may hold, so it is worth
-        parsing; otherwise the reason it is refused. Linear in the text's length. */
+    /** Empty when a session text names no more "mixer_object" elements than kMostObjectsInText, so it is worth
+        parsing; otherwise the reason it is refused. Linear in the text's length; safe on any thread. */
     static juce::String FindExcessInText (const juce::String& text);
 };
