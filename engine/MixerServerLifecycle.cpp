@@ -23,6 +23,7 @@
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerSessionXml.h"
+#include "platform/desktop/QuitSignals.h"
 #include "platform/paths/Rack_Utils.h"
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
@@ -166,6 +167,8 @@ void MixerServer::Start()
 
     MixerObjectFactory::Install();
     SetSessionTreeLoader (&LoadFromSessionXml);
+    ForgetAbandonedLoad();
+    SetLoadAbandonQuery (&QuitSignals::isQuitRequested);
     CMxInput::SetSessionReloadHooks ({ [] { return IsSessionLoaded(); }, [] { return IsReloading(); },
                                        [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); },
                                        [] (const std::function<void()>& question)
@@ -223,7 +226,9 @@ void MixerServer::Stop()
 
     server.pipeServer.reset();
     server.updateTimer.reset();
-    SaveDefaultSession();
+
+    if (! WasLoadAbandoned())
+        SaveDefaultSession();
 
     if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())
         server.driverRef->GetDriver()->Suspend();
@@ -241,6 +246,7 @@ void MixerServer::Stop()
     CMxRoot::SetSessionFileLoader (nullptr);
     CMxInput::SetSessionReloadHooks ({});
     SetSessionTreeLoader (nullptr);
+    SetLoadAbandonQuery (nullptr);
     settings().Save();
     server.running = false;
 }

@@ -10,11 +10,13 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
+#include "model/SessionLimits.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
 
 #include <deque>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -28,6 +30,7 @@ struct ReloadState
     std::set<uint64_t> onlineUnits;
     std::set<std::pair<uint64_t, int>> phantomInputs;
     bool sessionLoaded = false;
+    bool abandoned = false;
 };
 
 ReloadState& reloadState()
@@ -132,6 +135,19 @@ juce::String lastPropertyText (const juce::XmlElement& element, int propertyId, 
     return text;
 }
 
+// The mixer elements of a tree's root object.
+int countMixers (const juce::XmlElement& tree)
+{
+    int count = 0;
+
+    if (const auto* rootElement = tree.getChildByName ("mixer_object"))
+        for (const auto* element : rootElement->getChildWithTagNameIterator ("mixer_object"))
+            if (CMxBase::XmlObjectTypeOf (*element) == kMixer)
+                ++count;
+
+    return count;
+}
+
 // The checks a rebuilding load makes before the running tree is cleared, so a tree that cannot be read (or a
 // newer-version warning the user cancels) leaves the running session as it was.
 int checkTreeBeforeRebuild (const juce::XmlElement& tree)
@@ -203,6 +219,22 @@ int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hard
     if (root == nullptr)
         return kMxErrSession;
 
+    // A quit already asked for is not kept waiting by a load.
+    if (ShouldAbandonLoad())
+        return kMxErrSession;
+
+    // A session holding more than real units have is refused before anything changes.
+    auto excess = SessionLimits::FindExcess (tree);
+
+    if (excess.isEmpty() && add && root->NumChildrenOfType (kMixer) + countMixers (tree) > SessionLimits::kMostMixers)
+        excess = "more than " + juce::String (SessionLimits::kMostMixers) + " mixers";
+
+    if (excess.isNotEmpty())
+    {
+        std::cout << "ERROR: session refused: " << excess << std::endl;
+        return kMxErrSession;
+    }
+
     auto& reload = reloadState();
     bool rebuilding = false;
     int result = kMxSuccess;
@@ -233,7 +265,10 @@ int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hard
     }
 
     if (result == kMxSuccess)
+    {
         result = LoadObjectTreeFromXml (root, &tree, rebuilding);
+        reload.abandoned = result != kMxSuccess && ShouldAbandonLoad();
+    }
 
     if (auto* mixerRoot = getRoot())
         mixerRoot->FixMultiUnitOrder();
@@ -485,6 +520,16 @@ bool MixerServer::IsReloading()
 bool MixerServer::IsSessionLoaded()
 {
     return reloadState().sessionLoaded;
+}
+
+bool MixerServer::WasLoadAbandoned()
+{
+    return reloadState().abandoned;
+}
+
+void MixerServer::ForgetAbandonedLoad()
+{
+    reloadState().abandoned = false;
 }
 
 void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)

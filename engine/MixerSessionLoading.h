@@ -76,6 +76,12 @@ void SyncMergedMixerInputs (CMxBase* mixer);
 /** True when a session was loaded since the server started. */
 bool IsSessionLoaded();
 
+/** True when the last load stopped half-way for a quit: the model holds part of a session, which is not saved. */
+bool WasLoadAbandoned();
+
+/** Forgets an abandoned load (the server starting afresh). */
+void ForgetAbandonedLoad();
+
 //==============================================================================
 /** Runs work at once, or, while a prompt is open or a load runs, queues it to run in order once both are over.
     The servers hand work arriving from outside (loads, sets, posted commands) through this. True when the work

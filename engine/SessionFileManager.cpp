@@ -328,6 +328,10 @@ void SessionFileManager::LoadStartupSession()
 bool SessionFileManager::SaveLastUsedSession()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    // Part of a session, left by a load a quit stopped, would replace the whole one kept last time.
+    if (MixerServer::WasLoadAbandoned())
+        return false;
+
     isolateState = true;
     const auto written = WriteAutoSaveFile (GetLastUsedSessionFile());
     isolateState = false;

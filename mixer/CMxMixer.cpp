@@ -154,10 +154,12 @@ void CMxMixer::OnUnitOnline()
 
 int CMxMixer::SetHardwareId (uint64_t id)
 {
-    // A session records session-only ids as 0: such an id (or an invalid one) takes the smallest free one.
-    if (MixerServer::ClassifyHwId (id) == kHwIdNone)
-        if (auto* root = GetRoot())
-            id = root->FindUnusedHwID();
+    auto* root = GetRoot();
+
+    // A session records session-only ids as 0: such an id (or an invalid one) takes the smallest free one, and so
+    // does an id another mixer holds already, since unit orders and paths need one mixer per id.
+    if (root != nullptr && (MixerServer::ClassifyHwId (id) == kHwIdNone || root->IsHwIDUsedByOther (id, this)))
+        id = root->FindUnusedHwID();
 
     if (MixerServer::ClassifyHwId (id) == kHwIdNone)
         return kMxErrValueRejected;

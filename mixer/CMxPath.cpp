@@ -7,15 +7,14 @@ namespace
 {
 const char* const kindWords[] = { nullptr, "mixer", "input", "auxbus", "output", "effect", "parameter", "meter" };
 
-// The rest of a path from one part on: the first text given, then "/" and each later part.
-juce::String joinRest (const juce::String& first, const juce::StringArray& parts, int nextPart)
+// The rest of a path from one part on: the first text given, then "/" and the path from the next part's first
+// character (none when there is no next part). One copy, so a path of many parts is handed back in linear time.
+juce::String joinRest (const juce::String& first, const juce::String& path, int nextPartStart)
 {
-    auto rest = first;
+    if (nextPartStart > path.length())
+        return first;
 
-    for (int i = nextPart; i < parts.size(); ++i)
-        rest << "/" << parts[i];
-
-    return rest;
+    return first + "/" + path.substring (nextPartStart);
 }
 } // namespace
 
@@ -74,9 +73,13 @@ CMxBase* CMxPath::FindObject (const juce::String& path, juce::String* remainder)
     if (current == nullptr)
         return nullptr;
 
+    // The character position of the part after the current one: parts are separated by single slashes.
+    int nextPartStart = 0;
+
     for (int i = 0; i < parts.size(); ++i)
     {
         const auto& part = parts[i];
+        nextPartStart += part.length() + 1;
         juce::StringArray pieces;
         pieces.addTokens (part, "_", {});
 
@@ -94,7 +97,7 @@ CMxBase* CMxPath::FindObject (const juce::String& path, juce::String* remainder)
             if (remainder == nullptr)
                 return nullptr;
 
-            *remainder = joinRest (pieces[0], parts, i + 1);
+            *remainder = joinRest (pieces[0], path, nextPartStart);
             return current;
         }
 
@@ -104,7 +107,7 @@ CMxBase* CMxPath::FindObject (const juce::String& path, juce::String* remainder)
         if (remainder == nullptr)
             return nullptr;
 
-        *remainder = joinRest (part, parts, i + 1);
+        *remainder = joinRest (part, path, nextPartStart);
         return current;
     }
 

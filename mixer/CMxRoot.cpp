@@ -260,6 +260,17 @@ CMxMixer* CMxRoot::FindMixerByHwID (uint64_t hardwareId)
     return nullptr;
 }
 
+bool CMxRoot::IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (auto* other = CMxBase::FindChild (kMixer, i);
+            other != mixer && (uint64_t) other->GetInt64Value (kPropDeviceHwID) == hardwareId)
+            return true;
+
+    return false;
+}
+
 uint64_t CMxRoot::FindUnusedHwID()
 {
     JUCE_ASSERT_MESSAGE_THREAD

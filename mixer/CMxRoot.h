@@ -73,6 +73,9 @@ public:
     /** The first mixer, by index, with that hardware id; null when none. */
     CMxMixer* FindMixerByHwID (uint64_t hardwareId);
 
+    /** True when a mixer other than the one given holds the hardware id. */
+    bool IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer);
+
     /** The smallest session-only id (1 to 32766) no mixer uses; 0 when all are taken. */
     uint64_t FindUnusedHwID();
 
@@ -297,6 +300,7 @@ private:
     bool latencyPassRequested = false;
     bool busAlertSuppressed = false;
     bool handlingDeviceChange = false;
+    bool fixingMultiUnitOrder = false;
     juce::String snapshot;
     juce::String primedSnapshot;
 };

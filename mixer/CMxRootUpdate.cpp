@@ -246,6 +246,11 @@ void CMxRoot::UpdateLatencyGroups()
 void CMxRoot::FixMultiUnitOrder()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    // Setting an order sets the mixer state running, which repairs the orders again: one repair at a time.
+    if (fixingMultiUnitOrder)
+        return;
+
+    const juce::ScopedValueSetter<bool> fixing (fixingMultiUnitOrder, true);
     const auto count = GetMixerCount();
     std::vector<bool> seen ((size_t) count, false);
     bool fits = true;

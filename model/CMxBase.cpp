@@ -273,6 +273,10 @@ int CMxBase::SetPropertyValue (int propertyId, const void* value, uint32_t flags
         }
     }
 
+    // A float that is not a number (or is infinite) has no place in any range: it is refused, not clamped.
+    if (info.valueType == kPTFloat && ! std::isfinite (CMxValueBuffer::GetFloat (working)))
+        return kMxErrValueRejected;
+
     if (clamp)
         clampValue (info, working);
 
@@ -1282,6 +1286,10 @@ int CMxBase::ReadXmlTree (juce::XmlElement& element, bool create)
 
     for (auto* child : element.getChildWithTagNameIterator ("mixer_object"))
     {
+        // A quit that arrives during a long load is honoured between objects.
+        if (MixerServer::ShouldAbandonLoad())
+            return kMxAbortLoad;
+
         const auto type = XmlObjectTypeOf (*child);
 
         if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))

@@ -1,5 +1,7 @@
 #include "model/GlobalSettings.h"
 
+#include "model/CMxPropertyTable.h"
+
 #include "platform/files/FileSaves.h"
 #include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
@@ -9,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -59,6 +62,23 @@ juce::String unescapeDigitTag (const juce::String& tagName)
 {
     return tagName.startsWithChar ('_') && juce::CharacterFunctions::isDigit (tagName[1]) ? tagName.substring (1)
                                                                                           : tagName;
+}
+// The longest wait for units at start, and the most samples of delay compensation or extra latency (one second at
+// the highest sample rate): a hand-edited file beyond them would stall the start or the driver.
+constexpr int kLongestHardwareWait = 30000;
+constexpr int kMostLatencySamples = 192000;
+
+// A value of the file held to the range the property table gives its property.
+int inPropertyRange (int propertyId, int value)
+{
+    const auto& info = CMxPropertyInfoTable[propertyId];
+    return juce::jlimit ((int) info.minimum, (int) info.maximum, value);
+}
+
+// A real number of the file held to a range; one that is not finite takes the default.
+double inRange (double value, double lowest, double highest, double fallback)
+{
+    return std::isfinite (value) ? juce::jlimit (lowest, highest, value) : fallback;
 }
 } // namespace
 
@@ -200,13 +220,13 @@ void GlobalSettings::ReadAdvancedSettings()
     dontDeallocatePluginsOnQuit = file->GetBool ("DontDeallocatePluginsOnQuit", true);
     dontDeallocatePluginsOnSleep = file->GetBool ("DontDeallocatePluginsOnSleep", true);
     muteControlRoomOnSessionLoad = file->GetBool ("MuteControlRoomOnSessionLoad", false);
-    msecToWaitOnHWConnect = file->GetInt ("MsecToWaitOnHWConnect", 2000);
-    meterDecayCoefficient = (float) file->GetDouble ("MeterDecayCoefficient", 0.993);
-    delayCompShortSamples = file->GetInt ("DelayCompShortSamples", 100);
-    delayCompMediumSamples = file->GetInt ("DelayCompMediumSamples", 200);
-    delayCompLongSamples = file->GetInt ("DelayCompLongSamples", 1000);
-    extraInputLatencySamples = file->GetInt ("ExtraInputLatencySamples", 0);
-    extraOutputLatencySamples = file->GetInt ("ExtraOutputLatencySamples", 0);
+    msecToWaitOnHWConnect = juce::jlimit (0, kLongestHardwareWait, file->GetInt ("MsecToWaitOnHWConnect", 2000));
+    meterDecayCoefficient = (float) inRange (file->GetDouble ("MeterDecayCoefficient", 0.993), 0.0, 1.0, 0.993);
+    delayCompShortSamples = juce::jlimit (0, kMostLatencySamples, file->GetInt ("DelayCompShortSamples", 100));
+    delayCompMediumSamples = juce::jlimit (0, kMostLatencySamples, file->GetInt ("DelayCompMediumSamples", 200));
+    delayCompLongSamples = juce::jlimit (0, kMostLatencySamples, file->GetInt ("DelayCompLongSamples", 1000));
+    extraInputLatencySamples = juce::jlimit (0, kMostLatencySamples, file->GetInt ("ExtraInputLatencySamples", 0));
+    extraOutputLatencySamples = juce::jlimit (0, kMostLatencySamples, file->GetInt ("ExtraOutputLatencySamples", 0));
     allowClockSourceChangeFromTCAT = file->GetBool ("AllowClockSourceChangeFromTCAT", false);
     allowHighSampleRates = true;
 }
@@ -217,20 +237,26 @@ void GlobalSettings::ReadInterfaceSettings()
     if (file == nullptr)
         return;
 
-    bufferSize = file->GetInt ("kPropBufferSize", 512);
-    clipHold = file->GetInt ("kPropClipHold", 2);
+    bufferSize = inPropertyRange (kPropBufferSize, file->GetInt ("kPropBufferSize", 512));
+    clipHold = inPropertyRange (kPropClipHold, file->GetInt ("kPropClipHold", 2));
     clockMasterHwId =
         file->Contains ("kPropClockMasterHwId") ? parseUnsigned64 (file->GetText ("kPropClockMasterHwId")) : 0;
-    clockSource = file->GetInt ("kPropClockSource", 0);
-    crMonitorLevel = file->GetDouble ("kPropCRMonitorLevel", -96.0);
+    clockSource = file->GetInt ("kPropClockSource", kClockSourceInternal);
+
+    if (clockSource < kClockSourceInternal || clockSource > kClockSourceMadi)
+        clockSource = kClockSourceInternal;
+
+    crMonitorLevel = inRange (file->GetDouble ("kPropCRMonitorLevel", -96.0), CMxPropertyInfoTable[kPropCRMonitorLevel].minimum,
+                              CMxPropertyInfoTable[kPropCRMonitorLevel].maximum, -96.0);
     crMonitorMute = file->GetBool ("kPropCRMonitorMute", false);
     crToSPDIF = file->GetBool ("kPropCRToSPDIF", false);
-    maxDelayComp = file->GetInt ("kPropMaxDelayComp", 2);
-    peakHold = file->GetInt ("kPropPeakHold", 2);
+    maxDelayComp = inPropertyRange (kPropMaxDelayComp, file->GetInt ("kPropMaxDelayComp", 2));
+    peakHold = inPropertyRange (kPropPeakHold, file->GetInt ("kPropPeakHold", 2));
     ptMode = file->GetBool ("kPropPTMode", false);
-    sampleRate = file->GetInt ("kPropSampleRate", 44100);
+    sampleRate = inPropertyRange (kPropSampleRate, file->GetInt ("kPropSampleRate", 44100));
     networkingEnabled = file->GetBool ("kPropNetworkingEnabled", true);
-    firstMADIChannelBlockIndex = file->GetInt ("FirstMADIChannelBlockIndex", 0);
+    firstMADIChannelBlockIndex =
+        inPropertyRange (kPropFirstMADIChannelBlockIndex, file->GetInt ("FirstMADIChannelBlockIndex", 0));
 
     if (file->Contains (interfaceSettingsKey))
         ReadInterfaceSettingsXml (file->GetText (interfaceSettingsKey));

@@ -2,6 +2,7 @@
 
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
+#include "model/SessionLimits.h"
 #include "platform/files/FileSaves.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
@@ -10,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -26,6 +28,7 @@ struct SessionState
     MixerServer::SessionTreeLoader treeLoader;
     MixerServer::TreeLoadScope loadScope;
     std::function<bool()> isolateStateQuery;
+    std::function<bool()> abandonQuery;
     bool warnNewerVersion = true;
 };
 
@@ -142,6 +145,15 @@ int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement*
     return scope ? scope (create, load) : load();
 }
 
+bool MixerServer::IsSessionTree (const juce::XmlElement* tree)
+{
+    if (tree == nullptr || ! tree->hasTagName ("mixer_tree"))
+        return false;
+
+    const auto version = tree->getIntAttribute ("version", 0);
+    return (version == 1 || version == 2) && tree->getChildByName ("mixer_object") != nullptr;
+}
+
 int MixerServer::ConvertVersion1Tree (juce::XmlElement& tree)
 {
     if (! tree.hasTagName ("mixer_tree"))
@@ -235,6 +247,13 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::Fil
 
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
 {
+    // A text with more objects than any set of units has is refused before the costly parse.
+    if (const auto excess = SessionLimits::FindExcessInText (text); excess.isNotEmpty())
+    {
+        std::cout << "ERROR: session refused: " << excess << std::endl;
+        return nullptr;
+    }
+
     return BoundedDocument::parseXml (text);
 }
 
@@ -290,6 +309,17 @@ void MixerServer::SetIsolateStateQuery (std::function<bool()> query)
 bool MixerServer::ShouldSaveIsolateState()
 {
     const auto& query = getState().isolateStateQuery;
+    return query && query();
+}
+
+void MixerServer::SetLoadAbandonQuery (std::function<bool()> query)
+{
+    getState().abandonQuery = std::move (query);
+}
+
+bool MixerServer::ShouldAbandonLoad()
+{
+    const auto& query = getState().abandonQuery;
     return query && query();
 }
 

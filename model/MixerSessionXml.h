@@ -39,6 +39,10 @@ std::unique_ptr<juce::XmlElement> SaveToSessionXml();
     that succeeded. The caller's tree is not changed (a version-1 tree is converted in a copy). */
 int LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create);
 
+/** True when an element can be a session tree at all: a "mixer_tree" of version 1 or 2 holding a "mixer_object".
+    Whether its objects load is only known once it is loaded. */
+bool IsSessionTree (const juce::XmlElement* tree);
+
 /** Converts a version-1 tree (one unit, without mixer type, hardware id or virtual inputs) to version 2 in
     place. kMxErrSession when it is not a "mixer_tree" whose first object is a root holding a mixer first. */
 int ConvertVersion1Tree (juce::XmlElement& tree);
@@ -98,6 +102,13 @@ void SetIsolateStateQuery (std::function<bool()> query);
 
 /** True while objects write their kPropIsolate state into sessions. */
 bool ShouldSaveIsolateState();
+
+/** Installs the question whether a tree load is to stop between two objects (the running server asks whether the
+    program is to quit). The default answers false; null restores it. */
+void SetLoadAbandonQuery (std::function<bool()> query);
+
+/** True when a tree load is to stop before its next object. */
+bool ShouldAbandonLoad();
 
 //==============================================================================
 /** Whether the next newer-version warning may be shown: the first warning of a load clears it, and the end

@@ -110,6 +110,10 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
 
     auto document = MixerServer::ParseSessionText (Ntwk_StringFromUTF8 (text, length));
 
+    // The load itself runs later on the message thread; a text that is no session tree at all is refused now.
+    if (! MixerServer::IsSessionTree (document.get()))
+        return respond (command, kMxErrSession);
+
     if (PipeSessionLoader::offer (std::move (document)))
         runOnMessageThread ([] { PipeSessionLoader::loadWaiting(); });
 

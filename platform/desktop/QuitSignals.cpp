@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@ namespace
 {
 int pipeEnds[2] = { -1, -1 };
 std::function<void()> quitRequest;
+std::atomic<bool> quitSignalled { false };
+static_assert (std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void onQuitSignal (int)
 {
+    quitSignalled = true;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write (pipeEnds[1], &byte, 1);
 }
@@ -56,6 +60,8 @@ void QuitSignals::install (std::function<void()> onQuit)
 
 void QuitSignals::uninstall()
 {
+    quitSignalled = false;
+
     if (pipeEnds[0] < 0)
         return;
 
@@ -66,4 +72,9 @@ void QuitSignals::uninstall()
     ::close (pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;
     quitRequest = nullptr;
+}
+
+bool QuitSignals::isQuitRequested() noexcept
+{
+    return quitSignalled;
 }

@@ -13,6 +13,10 @@ public:
     /** Installs the handlers; every later SIGTERM or SIGINT calls onQuit on the message thread. */
     static void install (std::function<void()> onQuit);
 
-    /** Restores the default handlers and stops watching. */
+    /** Restores the default handlers and stops watching; a request noted so far is forgotten. */
     static void uninstall();
+
+    /** True once SIGTERM or SIGINT arrived since the handlers were installed, even while the message thread is
+        busy; long work on it checks this to stop early. Safe from any thread. */
+    static bool isQuitRequested() noexcept;
 };

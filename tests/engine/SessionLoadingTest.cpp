@@ -2,6 +2,10 @@
 
 #include "mixer/CMxInput.h"
 #include "mixer/ModalAlertRequest.h"
+#include "model/SessionLimits.h"
+#include "platform/desktop/QuitSignals.h"
+
+#include <csignal>
 #include "platform/osdata/OsDataStore.h"
 
 namespace
@@ -33,6 +37,33 @@ protected:
     }
 
     static int mixerState() { return root().GetIntValue (kPropMixerState); }
+
+    /** The running session with its one mixer element repeated, the copies carrying the given hardware ids. */
+    static juce::String sessionWithMixerIds (const std::vector<uint64_t>& hardwareIds)
+    {
+        const auto document = MixerServer::CreateSessionDocument (&root());
+        auto* rootElement = document->getChildByName ("mixer_tree")->getChildByName ("mixer_object");
+        auto* first = rootElement->getChildByName ("mixer_object");
+        const juce::XmlElement mixer (*first);
+        rootElement->removeChildElement (first, true);
+
+        for (const auto id : hardwareIds)
+        {
+            auto* copy = new juce::XmlElement (mixer);
+            rootElement->addChildElement (copy);
+
+            for (auto* property : copy->getChildWithTagNameIterator ("property"))
+            {
+                if (property->getStringAttribute ("id") == MixerServer::GetPropertyName (kPropDeviceHwID))
+                {
+                    property->deleteAllTextElements();
+                    property->addTextElement (juce::String ((juce::uint64) id));
+                }
+            }
+        }
+
+        return document->toString();
+    }
 };
 
 /** A prompt service whose questions run something while they are open. */
@@ -236,6 +267,131 @@ TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningIt
     ASSERT_GT (prompts->getRecords().size(), asked);
     EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
     EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable)) << "Cancel keeps phantom power off";
+}
+
+TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinctOrders)
+{
+    const std::vector<std::vector<uint64_t>> cases { { 32768, 32768 }, { 32768, 40000, 40000 }, { 32768, 32768, 32768, 32768 } };
+
+    for (const auto& ids : cases)
+    {
+        SCOPED_TRACE (ids.size());
+        MixerServer::NewSession (0, 32768);
+        ASSERT_EQ (root().GetMixerCount(), 1);
+        ASSERT_EQ (MixerServer::LoadSessionText (sessionWithMixerIds (ids), 0, false), kMxSuccess);
+        ASSERT_EQ (root().GetMixerCount(), (int) ids.size());
+        EXPECT_EQ (mixerState(), kMixerStateRunning);
+
+        std::set<uint64_t> distinct;
+        std::set<CMxMixer*> reached;
+
+        for (int i = 0; i < (int) ids.size(); ++i)
+        {
+            distinct.insert ((uint64_t) root().CMxBase::FindChild (kMixer, i)->GetInt64Value (kPropDeviceHwID));
+            reached.insert (root().GetMixer (i));
+        }
+
+        EXPECT_EQ (distinct.size(), ids.size()) << "a repeated id is given to one mixer only";
+        EXPECT_EQ (distinct.count (ids[0]), 1u);
+        EXPECT_EQ (reached.count (nullptr), 0u) << "every unit order from 0 names a mixer";
+        EXPECT_EQ (reached.size(), ids.size());
+    }
+}
+
+TEST_F (SessionLoadingTest, NumbersThatAreNotFiniteInASessionKeepTheValuesThere)
+{
+    auto* input = root().GetMixer (0)->FindChild (kInput, 0);
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 132.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -6.0f, 0), kMxSuccess);
+    const auto saved = sessionText();
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 90.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -12.0f, 0), kMxSuccess);
+
+    for (const auto* text : { "nan", "inf", "-inf" })
+    {
+        SCOPED_TRACE (text);
+        const auto replacement = juce::String (">") + text + "<";
+        const auto session = saved.replace (">132<", replacement).replace (">-6<", replacement);
+        ASSERT_EQ (MixerServer::LoadSessionText (session, 0, false), kMxSuccess);
+        EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), 90.0f);
+        EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -12.0f);
+    }
+}
+
+TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChangesNothing)
+{
+    const auto ids = mixerIds();
+    const auto saved = sessionText();
+    const auto document = MixerServer::ParseSessionText (saved);
+    ASSERT_NE (document, nullptr);
+    const auto* mixer = document->getChildByName ("mixer_tree")->getChildByName ("mixer_object")->getChildByName ("mixer_object");
+    const auto* input = mixer->getChildByName ("mixer_object");
+    ASSERT_EQ (CMxBase::XmlObjectTypeOf (*input), kInput);
+    const auto inputText = input->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto firstInput = saved.indexOf ("<mixer_object type=\"kInput\"");
+    ASSERT_GT (firstInput, 0);
+
+    // Text inserted before the mixer's first input: more inputs, or more effects in that input.
+    const auto withInputs = [&] (int count)
+    {
+        return saved.substring (0, firstInput) + juce::String::repeatedString (inputText, count) + saved.substring (firstInput);
+    };
+
+    const auto effects = juce::String::repeatedString ("<mixer_object type=\"kEffect\" relative_index=\"0\" version=\"1\"/>",
+                                                       SessionLimits::kMostEffectsPerChannel + 1);
+    const auto withEffects = withInputs (1).replaceSection (firstInput + inputText.lastIndexOf ("</mixer_object>"), 0, effects);
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool add;
+    } cases[] = {
+        { "five mixers", sessionWithMixerIds ({ 32768, 32769, 32770, 32771, 32772 }), false },
+        { "inputs past the largest model", withInputs (SessionLimits::GetMostChannels (kInput)), false },
+        { "an input of nine effects", withEffects, false },
+        { "an input for every channel of 29248", withInputs (29248), false },
+        { "four mixers added to one", sessionWithMixerIds ({ 32769, 32770, 32771, 32772 }), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, c.add), kMxErrSession);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+        EXPECT_EQ (mixerIds(), ids) << "the running session stays as it was";
+        EXPECT_EQ (mixerState(), kMixerStateRunning);
+    }
+
+    EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess) << "the running session's own text still loads";
+}
+
+TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNeverSaved)
+{
+    const auto defaultSession = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
+    int asked = 0;
+    MixerServer::SetLoadAbandonQuery ([&] { return ++asked > 5; });
+    EXPECT_NE (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32768, 40000 }), 0, false), kMxSuccess);
+    EXPECT_TRUE (MixerServer::WasLoadAbandoned());
+    EXPECT_FALSE (manager->SaveLastUsedSession());
+    EXPECT_FALSE (Paths::getLastUsedSessionFile().existsAsFile());
+    ASSERT_TRUE (! defaultSession.exists() || defaultSession.deleteFile());
+    MixerServer::Stop();
+    EXPECT_FALSE (defaultSession.exists()) << "the part of a session is not kept as the default";
+
+    // The running server stops loads for the quit signal itself.
+    start();
+    EXPECT_FALSE (MixerServer::WasLoadAbandoned());
+    const auto ids = mixerIds();
+    const auto text = sessionText();
+    QuitSignals::install ([] {});
+    ASSERT_EQ (::raise (SIGTERM), 0);
+    EXPECT_TRUE (QuitSignals::isQuitRequested());
+    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxErrSession);
+    QuitSignals::uninstall();
+    EXPECT_EQ (mixerIds(), ids);
+    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
 }
 
 // JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still

@@ -94,3 +94,20 @@ TEST_F (CMxPathTest, MadiMixersAreNumberedByPosition)
     EXPECT_EQ (CMxPath::GetPath (&madi), "/mixer_1");
     EXPECT_EQ (CMxPath::FindObject ("/mixer_1"), &madi);
 }
+
+TEST_F (CMxPathTest, ALongRestIsHandedBackInTimeLinearInItsLength)
+{
+    constexpr int segments = 200000;
+    juce::String tail;
+    tail.preallocateBytes (2 * segments);
+
+    for (int i = 0; i < segments; ++i)
+        tail << (i == 0 ? "x" : "/x");
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::String rest;
+    EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/" + tail, &rest), second->FindChild (kInput, 3));
+    EXPECT_EQ (rest, tail);
+    EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/effect_0/" + tail), nullptr);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
+}

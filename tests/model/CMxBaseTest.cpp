@@ -89,6 +89,27 @@ TEST (CMxBaseSetTest, ClampsFloatsAndIntsToTheirRange)
     }
 }
 
+TEST (CMxBaseSetTest, NumbersThatAreNotFiniteAreRefusedAndChangeNothing)
+{
+    auto object = makeFader();
+    ASSERT_EQ (object.SetFloatValue (kPropFaderLevel, -3.5f, 0), kMxSuccess);
+    std::vector<std::string> log;
+    Listener listener (&log, "fader");
+    listener.attach (object, kPropFaderLevel);
+
+    for (const auto value : { std::nanf (""), INFINITY, -INFINITY })
+    {
+        SCOPED_TRACE (value);
+
+        for (const auto flags : { 0u, (uint32_t) EditModeFlags::kForce })
+            EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, value, flags), kMxErrValueRejected);
+
+        EXPECT_FLOAT_EQ (object.GetFloatValue (kPropFaderLevel), -3.5f);
+    }
+
+    EXPECT_TRUE (log.empty()) << "listeners hear of no refused value";
+}
+
 TEST (CMxBaseSetTest, UnchangedValuesAreDroppedUnlessForced)
 {
     auto object = makeFader();

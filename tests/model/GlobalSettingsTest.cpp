@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 const char* const interfaceKeys[] = { "kPropBufferSize",
@@ -157,6 +159,44 @@ TEST_F (GlobalSettingsTest, AdvancedValuesAreReadButNeverWritten)
     EXPECT_EQ (values["SomethingByHand"], "kept");
     EXPECT_FALSE (values.containsKey ("DelayCompShortSamples"));
     EXPECT_EQ (values.size(), 13 + 5);
+}
+
+TEST_F (GlobalSettingsTest, ValuesOutOfRangeAreHeldToTheirRangeOnReading)
+{
+    struct Case
+    {
+        const char* key;
+        const char* written;
+        std::function<double (GlobalSettings&)> read;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { "kPropClockSource", "99", [] (auto& s) { return s.GetClockSource(); }, 0 },
+        { "kPropClockSource", "-1", [] (auto& s) { return s.GetClockSource(); }, 0 },
+        { "FirstMADIChannelBlockIndex", "2147483647", [] (auto& s) { return s.GetFirstMADIChannelBlockIndex(); }, 3 },
+        { "FirstMADIChannelBlockIndex", "-5", [] (auto& s) { return s.GetFirstMADIChannelBlockIndex(); }, 0 },
+        { "kPropBufferSize", "2147483647", [] (auto& s) { return s.GetBufferSize(); }, 65536 },
+        { "kPropSampleRate", "-44100", [] (auto& s) { return s.GetSampleRate(); }, 44100 },
+        { "kPropClipHold", "1000", [] (auto& s) { return s.GetClipHold(); }, 5 },
+        { "kPropPeakHold", "-3", [] (auto& s) { return s.GetPeakHold(); }, 0 },
+        { "kPropMaxDelayComp", "9", [] (auto& s) { return s.GetMaxDelayComp(); }, 3 },
+        { "kPropCRMonitorLevel", "nan", [] (auto& s) { return s.GetCRMonitorLevel(); }, -96 },
+        { "kPropCRMonitorLevel", "40", [] (auto& s) { return s.GetCRMonitorLevel(); }, 0 },
+        { "MsecToWaitOnHWConnect", "2147483647", [] (auto& s) { return s.GetMsecToWaitOnHWConnect(); }, 30000 },
+        { "MsecToWaitOnHWConnect", "-1", [] (auto& s) { return s.GetMsecToWaitOnHWConnect(); }, 0 },
+        { "MeterDecayCoefficient", "inf", [] (auto& s) { return s.GetMeterDecayCoefficient(); }, 0.993f },
+        { "MeterDecayCoefficient", "7", [] (auto& s) { return s.GetMeterDecayCoefficient(); }, 1 },
+        { "DelayCompLongSamples", "2147483647", [] (auto& s) { return s.GetDelayCompLongSamples(); }, 192000 },
+        { "ExtraInputLatencySamples", "-100", [] (auto& s) { return s.GetExtraInputLatencySamples(); }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " " + c.written);
+        writeFile (juce::String ("<VALUE name=\"") + c.key + "\" val=\"" + c.written + "\"/>");
+        EXPECT_DOUBLE_EQ (c.read (restart()), c.expected);
+    }
 }
 
 TEST_F (GlobalSettingsTest, WritesOnlyWhenSomethingChanged)

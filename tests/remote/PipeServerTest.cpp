@@ -491,10 +491,18 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
                Paths::getConfigFolder().getChildFile ("extAppSyncSession").getFullPathName());
     EXPECT_FALSE (MixerServer::IsSessionDirty());
 
-    // Text that does not parse loads nothing and is answered all the same.
-    reply = client.command (kPipeLoadFromSessionXml, {}, text ("<mixer_tree"));
-    EXPECT_EQ (reply.code, kPipeLoadFromSessionXml);
-    EXPECT_EQ (mixer->GetName(), "Renamed");
+    // Text that is no session tree loads nothing and is answered with a failure.
+    for (const auto& bad : { juce::String ("<mixer_tree"), juce::String ("<other version=\"2\"><mixer_object/></other>"),
+                             juce::String ("<mixer_tree version=\"3\"><mixer_object/></mixer_tree>"),
+                             juce::String ("<mixer_tree>") + juce::String::repeatedString ("<a>", 200000) })
+    {
+        SCOPED_TRACE (bad.substring (0, 20));
+        reply = client.command (kPipeLoadFromSessionXml, {}, text (bad));
+        EXPECT_EQ (reply.code, kPipeLoadFromSessionXml);
+        EXPECT_EQ (reply.status, kMxErrSession);
+        EXPECT_FALSE (PipeSessionLoader::isWaiting());
+        EXPECT_EQ (mixer->GetName(), "Renamed");
+    }
 }
 
 TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
@@ -516,7 +524,8 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
         return std::async (std::launch::async,
                            [&client, which]
                            {
-                               const auto payload = text (juce::String ("<mixer_tree which=\"") + which + "\"/>");
+                               const auto payload = text (juce::String ("<mixer_tree version=\"2\" which=\"") + which
+                                                          + "\"><mixer_object/></mixer_tree>");
                                PipeFrame response;
                                return client.send (kPipeCommand, kPipeLoadFromSessionXml, payload.getData(), 0,
                                                    (juce::int32) payload.getSize(), 0, 0, &response);
