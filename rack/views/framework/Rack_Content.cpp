@@ -203,8 +203,7 @@ void Rack_Content::resized()
             break;
         }
         case Rack_Selection::kPageChannelSettings:
-            // The header runs across the whole of "Main" here; the channel column stays above it.
-            Show (*channelHeader, { 0, top, w, headerHeight });
+            Show (*channelHeader, { areaX, top, w - columnWidth, headerHeight });
             Show (*channel, { columnX, top, columnWidth, bottom - top });
             Show (*channelSettings, { areaX, top + headerHeight, w - columnWidth, bottom - top - headerHeight });
             break;

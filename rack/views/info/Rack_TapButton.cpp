@@ -17,12 +17,16 @@ Rack_TapButton::~Rack_TapButton()
     Rack_MIDI_Listener::SetBroadcaster (nullptr);
 }
 
-void Rack_TapButton::paint (juce::Graphics& g)
+void Rack_TapButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
+    // The lit colour goes over the button's artwork, which is opaque, and under its text.
+    auto& lookAndFeel = getLookAndFeel();
+    lookAndFeel.drawButtonBackground (g, *this, findColour (juce::TextButton::buttonColourId), highlighted, down);
+
     if (midi.IsTapActive())
         g.fillAll (Rack_LookAndFeel::GetColour (8));
 
-    juce::TextButton::paint (g);
+    lookAndFeel.drawButtonText (g, *this, highlighted, down);
 }
 
 bool Rack_TapButton::keyPressed (const juce::KeyPress& key)

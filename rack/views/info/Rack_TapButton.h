@@ -16,7 +16,7 @@ public:
     explicit Rack_TapButton (Rack_MIDI& midi);
     ~Rack_TapButton() override;
 
-    void paint (juce::Graphics& g) override;
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void tapStateChanged() override { repaint(); }
 

@@ -7,6 +7,7 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
 #include "rack/views/navigation/Rack_Overview_Navigator.h"
+#include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/widgets/Rack_HoverPopup.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
@@ -26,6 +27,9 @@ const ItemInfo items[] = { { Rack_Navigation::kItemInserts, "INSERTS", Rack_Imag
                            { Rack_Navigation::kItemChannel, "CHANNEL", Rack_Image_NavChannel },
                            { Rack_Navigation::kItemSnapshots, "SNAPSHOTS", Rack_Image_NavSnapshots },
                            { Rack_Navigation::kItemSettings, "SETTINGS", Rack_Image_NavSettings },
+                           { Rack_Navigation::kItemDebug, "DEBUG", Rack_Image_NavSettings },
+                           { Rack_Navigation::kItemLog, "LOG", Rack_Image_NavSettings },
+                           { Rack_Navigation::kItemTest, "TEST", Rack_Image_NavSettings },
                            { Rack_Navigation::kItemQuit, "QUIT", nullptr } };
 
 const ItemInfo* findItem (int id)
@@ -73,7 +77,14 @@ int Rack_Navigation::CurrentItemId() const
 
     switch (selection.GetPage())
     {
-        case Rack_Selection::kPageSettings: return kItemSettings;
+        case Rack_Selection::kPageSettings:
+            switch (selection.GetSettingsTab())
+            {
+                case Rack_Settings::kTabDebug: return kItemDebug;
+                case Rack_Settings::kTabLog: return kItemLog;
+                case Rack_Settings::kTabTest: return kItemTest;
+                default: return kItemSettings;
+            }
         case Rack_Selection::kPageSnapshots: return kItemSnapshots;
         case Rack_Selection::kPageOverview:
             return selection.GetOverviewView() == 1 ? kItemGains
@@ -158,8 +169,19 @@ void Rack_Navigation::GoToView (int itemId)
             Rack_CommandManager::InvokeCommand (document.commandManager, kRackCommandSnapshotFilesFocus, true);
             return;
         case kItemSettings:
+        case kItemDebug:
+        case kItemLog:
+        case kItemTest:
+        {
+            const int tab = itemId == kItemDebug ? Rack_Settings::kTabDebug
+                            : itemId == kItemLog ? Rack_Settings::kTabLog
+                            : itemId == kItemTest ? Rack_Settings::kTabTest
+                            : selection.GetSettingsTab() >= Rack_Settings::kTabDebug ? Rack_Settings::kTabHardware
+                                                                                      : selection.GetSettingsTab();
+            selection.SetSettingsTab (tab);
             Rack_CommandManager::InvokeCommand (document.commandManager, kRackCommandShowSettings, true);
             return;
+        }
         default: break;
     }
 

@@ -6,7 +6,7 @@
 class Rack_HoverPopup;
 
 /** The 120-pixel bar across every rack window: a view chooser that switches between the overview's three views,
-    the channel pages, the snapshots and the settings and offers "QUIT", and the two channel navigator strips
+    the channel pages, the snapshots, the settings and their debug, log and test pages, and offers "QUIT", and the two channel navigator strips
     (group and channel). Message thread only.
 */
 class Rack_Navigation : public Rack_Section, public Rack_HoverPopupOwner
@@ -21,6 +21,9 @@ public:
         kItemChannel = 4,
         kItemSnapshots = 5,
         kItemSettings = 6,
+        kItemDebug = 7, ///< the settings page's debug, log and test tabs, which its header has no tab for
+        kItemLog = 8,
+        kItemTest = 9,
         kItemQuit = 2000
     };
 

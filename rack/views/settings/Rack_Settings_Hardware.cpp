@@ -227,6 +227,7 @@ void Rack_Settings_Hardware::selectionChanged()
 {
     FillSampleRates();
     FillClockSources();
+    FillMADIChannels();
     BuildDeviceRows();
 }
 

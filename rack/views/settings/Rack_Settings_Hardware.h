@@ -46,6 +46,8 @@ public:
     void deviceNameChanged (int) override { repaint(); }
     void preferenceChanged (int key) override;
     void selectionChanged() override;
+    /** The MADI blocks on offer depend on the channel count, which a new mixer tree brings. */
+    void MixerTreeChanged() override { FillMADIChannels(); }
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* comboBox) override;
     void resized() override;

@@ -93,9 +93,15 @@ TEST_F (Rack_ContentTest, ChannelPageLayoutFollowsInfoAndColumnLocation)
               content->FindSection ("Channel PlugIn Assign"))
         << "the assignment browser lies above the plug-ins";
 
+    // The settings page's header starts beside the channel column, so its first tab is not hidden under it.
     content->ShowPage (Rack_Selection::kPageChannelSettings);
-    EXPECT_EQ (boundsOf ("Channel Header"), juce::Rectangle<int> (0, 120, 1024, 60));
+    EXPECT_EQ (boundsOf ("Channel Header"), juce::Rectangle<int> (252, 120, 772, 60));
     EXPECT_EQ (boundsOf ("Channel Settings"), juce::Rectangle<int> (252, 180, 772, 538));
+
+    preferences.SetColumnLocation (2);
+    content->resized();
+    EXPECT_EQ (boundsOf ("Channel Header"), juce::Rectangle<int> (0, 120, 772, 60));
+    EXPECT_EQ (boundsOf ("Channel Settings"), juce::Rectangle<int> (0, 180, 772, 538));
 }
 
 TEST_F (Rack_ContentTest, EachPageShowsOnlyItsSections)

@@ -5,6 +5,7 @@
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/navigation/Rack_Navigation.h"
+#include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/widgets/Rack_HoverPopup.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
@@ -57,5 +58,44 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
 
     navigation.removeFromDesktop();
     navigation.setLookAndFeel (nullptr);
+    document->commandManager.setFirstCommandTarget (nullptr);
+}
+
+TEST_F (Rack_NavigationGuiTest, TheChooserReachesTheSettingsPagesWithoutAHeaderTab)
+{
+    setMixer (4, 4);
+    auto document = makeDocument();
+    RackCommandRecorder recorder (document->commandManager);
+    Rack_Navigation navigation (*document);
+    auto& selection = document->selection;
+
+    struct Case
+    {
+        int item, tabBefore, tab;
+        const char* shown;
+    };
+
+    const Case cases[] = {
+        { Rack_Navigation::kItemDebug, 0, Rack_Settings::kTabDebug, "DEBUG" },
+        { Rack_Navigation::kItemLog, 2, Rack_Settings::kTabLog, "LOG" },
+        { Rack_Navigation::kItemTest, 1, Rack_Settings::kTabTest, "TEST" },
+        { Rack_Navigation::kItemSettings, Rack_Settings::kTabDebug, Rack_Settings::kTabHardware, "SETTINGS" },
+        { Rack_Navigation::kItemSettings, Rack_Settings::kTabMIDI, Rack_Settings::kTabMIDI, "SETTINGS" },
+    };
+
+    for (const auto& c : cases)
+    {
+        selection.SetPage (Rack_Selection::kPageOverview);
+        selection.SetSettingsTab (c.tabBefore);
+        recorder.performed.clear();
+        navigation.PopupItemChosen (navigation.GetViewChooser(), c.item);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! recorder.performed.empty(); })) << c.shown;
+        EXPECT_EQ (recorder.performed, std::vector<int> { kRackCommandShowSettings }) << c.shown;
+        EXPECT_EQ (selection.GetSettingsTab(), c.tab) << c.shown;
+
+        selection.SetPage (Rack_Selection::kPageSettings);
+        EXPECT_EQ (navigation.GetViewChooser().GetText(), c.shown);
+    }
+
     document->commandManager.setFirstCommandTarget (nullptr);
 }

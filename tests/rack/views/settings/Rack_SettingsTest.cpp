@@ -118,6 +118,17 @@ TEST_F (Rack_SettingsTest, MADIBlocksFitTheChannelCountAndTheSampleRate)
     }
 }
 
+TEST_F (Rack_SettingsTest, MADIBlocksFollowTheChannelCountOfEachNewMixerTree)
+{
+    session.sampleRate.Set (44100, false);
+    Rack_Settings_Hardware page (*document);
+    ASSERT_EQ (itemsOf (page.GetMADIChooser()), juce::StringArray ({ "1 - 32=1", "17 - 48=2", "33 - 64=3" }));
+
+    setMixer (64, 8);
+    client.MixerTreeRead();
+    EXPECT_EQ (itemsOf (page.GetMADIChooser()), juce::StringArray ({ "1 - 64=1" }));
+}
+
 TEST_F (Rack_SettingsTest, ChoosersOfferTheServersListsOnlyWhileAUnitIsOnline)
 {
     session.SetClockSourceChoices (juce::JSON::parse (R"([{"value": 0, "string": "Internal"},
