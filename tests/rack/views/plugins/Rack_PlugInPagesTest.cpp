@@ -144,7 +144,7 @@ TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         items.add (it.getItem().isSeparator ? "-" : navigation.GetItemText (chooser, it.getItem().itemID));
 
-    EXPECT_EQ (items.joinIntoString (","), "INSERTS,GAINS,DELAY GROUPS,-,CHANNEL,-,SNAPSHOTS,SETTINGS,-,QUIT");
+    EXPECT_EQ (items.joinIntoString (","), "INSERTS,GAINS,DELAY GROUPS,-,CHANNEL,-,SNAPSHOTS,SETTINGS,DEBUG,LOG,TEST,-,QUIT");
 
     document->selection.SetPage (3);
     EXPECT_EQ (commandsOf ([&] { navigation.GoToView (3); }), std::vector<int> { kRackCommandOverview });
