@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <X11/Xlib.h>
+#include <cstring>
 
 namespace
 {
@@ -16,9 +17,10 @@ class AssertionsFailTests final : public juce::Logger
 public:
     void logMessage (const juce::String& message) override
     {
-        static const juce::String prefix ("JUCE Assertion failure in ");
+        // A literal, not a static String: leak checks assert while the program exits, after statics have gone.
+        constexpr const char* prefix = "JUCE Assertion failure in ";
 
-        if (message.startsWith (prefix) && ! message.substring (prefix.length()).startsWith ("juce_"))
+        if (message.startsWith (prefix) && ! message.substring ((int) std::strlen (prefix)).startsWith ("juce_"))
             ADD_FAILURE() << message;
         else
             juce::Logger::outputDebugString (message);
