@@ -22,7 +22,9 @@ protected:
         if (const char* display = std::getenv ("DISPLAY"))
             previousDisplay = display;
 
-        ::unsetenv ("DISPLAY");
+        // A name no server answers: with none at all X would try display 0, which may be another test's.
+        ::setenv ("DISPLAY", ":none", 1);
+
         if (const char* bus = std::getenv ("DBUS_SYSTEM_BUS_ADDRESS"))
             previousSystemBus = bus;
 

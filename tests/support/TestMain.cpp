@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <X11/Xlib.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -30,6 +31,11 @@ public:
 
 int main (int argc, char** argv)
 {
+    // Without a display of its own a test must stay without one: X would otherwise fall back to display 0, which
+    // may be the server of a display test running beside it and gone before this test ends.
+    if (const auto* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+        ::setenv ("DISPLAY", ":none", 1);
+
     ::testing::InitGoogleTest (&argc, argv);
 
     // Nothing a test binary does may reach the user's real folders, even outside a TempHome fixture.
