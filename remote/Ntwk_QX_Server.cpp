@@ -217,15 +217,12 @@ void Ntwk_QX_Server::startFlushTicker()
 {
     const auto sinceLastTick =
         lastFlushTickMs < 0.0 ? -1.0 : juce::Time::getMillisecondCounterHiRes() - lastFlushTickMs;
-    const auto firstDelay = firstFlushDelayMs (sinceLastTick);
-    flushTicker.start (flushIntervalMs, firstDelay);
-    nextFlushDueMs = juce::Time::getMillisecondCounterHiRes() + firstDelay;
+    flushTicker.start (flushIntervalMs, firstFlushDelayMs (sinceLastTick));
 }
 
 void Ntwk_QX_Server::flushTick()
 {
     lastFlushTickMs = juce::Time::getMillisecondCounterHiRes();
-    nextFlushDueMs = lastFlushTickMs + flushIntervalMs;
 
     if (pendingUpdates.empty())
         flushTicker.stop();
@@ -600,15 +597,8 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
     entry.causingConnection = isEcho ? context.connection : nullptr;
     entry.causingURL = isEcho ? context.url : Ntwk_Path();
 
-    if (! published)
-        return;
-
-    // The ticker's wake-up waits while the message queue never empties (it is drained in one pass): then the
-    // changes flush themselves once the ticker is a whole interval late.
-    if (! flushTicker.isRunning())
+    if (published && ! flushTicker.isRunning())
         startFlushTicker();
-    else if (juce::Time::getMillisecondCounterHiRes() >= nextFlushDueMs + flushIntervalMs)
-        flushTick();
 }
 
 void Ntwk_QX_Server::flushUpdates()

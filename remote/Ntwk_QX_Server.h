@@ -193,7 +193,6 @@ private:
     MessageThreadTicker flushTicker { [this] { flushTick(); } };
     void startFlushTicker();
     double lastFlushTickMs = -1.0; // juce::Time::getMillisecondCounterHiRes of the last flush tick, or -1
-    double nextFlushDueMs = 0.0;   // when the running flush ticker should tick next
     bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
     std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
