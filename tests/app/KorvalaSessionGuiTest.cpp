@@ -71,7 +71,10 @@ bool isListening (int port)
 class TreeClient
 {
 public:
-    explicit TreeClient (int serverPort) : port (serverPort) {}
+    explicit TreeClient (int serverPort)
+        : port (serverPort)
+    {
+    }
 
     bool connect (int timeoutMs = startTimeoutMs)
     {
@@ -110,11 +113,20 @@ public:
     }
 
 private:
+    /** The reply for the path; void when none comes or the server logs that the path does not resolve (a window
+        that has closed). */
     juce::var replyFor (const juce::String& path)
     {
+        const auto unresolved = "Unable to resolve path for get - " + path;
+
         for (auto message = client->next (stepTimeoutMs); ! message.isVoid(); message = client->next (stepTimeoutMs))
+        {
             if (message["path"].toString() == path)
                 return message;
+
+            if (message["path"].toString() == "log" && message["data"].toString().endsWith (unresolved))
+                return {};
+        }
 
         return {};
     }
@@ -263,19 +275,32 @@ protected:
         return {};
     }
 
+    /** Waits for a top-level window whose name starts with the text, and answers a path that names it by that text,
+        "{text}". A window's own path is its place on the desktop, which shifts as menus, tooltips and other windows
+        come, go and are brought to the front, so paths below a window are resolved at each use. */
     juce::String waitForWindow (const juce::String& start)
     {
-        juce::String path;
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return (path = windowNamed (start)).isNotEmpty(); }, stepTimeoutMs))
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return windowNamed (start).isNotEmpty(); }, stepTimeoutMs))
             << "no window named \"" << start << "...\" in " << juce::JSON::toString (ui->get ("/?levels=2"));
-        return path;
+        return windowNamed (start).isNotEmpty() ? "{" + start + "}" : juce::String();
+    }
+
+    /** The server's path for a path that may start with a window named by its text. */
+    juce::String resolve (const juce::String& path)
+    {
+        if (! path.startsWithChar ('{'))
+            return path;
+
+        const auto window =
+            windowNamed (path.fromFirstOccurrenceOf ("{", false, false).upToFirstOccurrenceOf ("}", false, false));
+        return window.isEmpty() ? juce::String() : window + path.fromFirstOccurrenceOf ("}", false, false);
     }
 
     /** The visible components of the name below a component, in the tree's order. */
     juce::StringArray named (const juce::String& below, const juce::String& name)
     {
         juce::StringArray found;
-        collect (ui->get (below + "?levels=60"), below, "name", name, found);
+        collect (ui->get (resolve (below) + "?levels=60"), below, "name", name, found);
         return found;
     }
 
@@ -283,7 +308,7 @@ protected:
     juce::StringArray withId (const juce::String& below, const juce::String& id)
     {
         juce::StringArray found;
-        collect (ui->get (below + "?levels=60"), below, "id", id, found);
+        collect (ui->get (resolve (below) + "?levels=60"), below, "id", id, found);
         return found;
     }
 
@@ -364,12 +389,31 @@ protected:
 
     int click (const juce::String& path, const juce::String& coordinates = {})
     {
-        return ui->post ("{\"command\": \"click\", \"path\": \"" + path + "\"" + coordinates + "}");
+        return postTo ("click", path, coordinates);
     }
 
     int drag (const juce::String& path, const juce::String& coordinates = {})
     {
-        return ui->post ("{\"command\": \"drag\", \"path\": \"" + path + "\"" + coordinates + "}");
+        return postTo ("drag", path, coordinates);
+    }
+
+    /** Posts a command to a component. Where the path names none, the desktop may have changed between the lookup
+        and the post, so it is resolved and posted again for a while. */
+    int postTo (const juce::String& command, const juce::String& path, const juce::String& coordinates)
+    {
+        constexpr int notFound = 2002;
+        int result = notFound;
+        pumpMessagesUntil (
+            [&]
+            {
+                const auto target = resolve (path);
+                result = target.isEmpty() ? notFound
+                                          : ui->post ("{\"command\": \"" + command + "\", \"path\": \"" + target + "\""
+                                                      + coordinates + "}");
+                return result != notFound;
+            },
+            5000);
+        return result;
     }
 
     juce::var value (const juce::String& path) { return mixer->get (path + "/value"); }
@@ -558,7 +602,6 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
 
     {
         SCOPED_TRACE ("save the session through the master section and the file dialog");
-        // The rack's menus and dialogs came and went on the desktop since: the mixer window is looked up again.
         const auto mixerWindow = waitForWindow ("Korvala:");
         ASSERT_TRUE (mixerWindow.isNotEmpty());
         const auto saveButtons = named (mixerWindow, "Save session");
@@ -579,7 +622,6 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         ASSERT_NE (saved, nullptr) << "a complete document";
         EXPECT_TRUE (sessionFile.loadFileAsString().contains ("Compressor"));
     }
-
 
     {
         SCOPED_TRACE ("unplug unit B in the scenario, change it from outside, then plug it back");
@@ -614,7 +656,8 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
                 return true;
             },
             stepTimeoutMs))
-            << muteCalls.joinIntoString ("\n") << "\n---\n" << callsFor (32769, unplugged).joinIntoString ("\n");
+            << muteCalls.joinIntoString ("\n") << "\n---\n"
+            << callsFor (32769, unplugged).joinIntoString ("\n");
         EXPECT_EQ (sessionFile.loadFileAsString(), savedText) << "the saved session stays as it was";
     }
 

@@ -259,7 +259,9 @@ TEST_F (Ntwk_ConnectionTest, HttpGetIsAnsweredAndTheConnectionEndsWhenIdle)
     peer.send ("GET /b HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
     peer.receiveUntil ("</html>\r\n");
     EXPECT_TRUE (peer.waitForClose (5000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - secondRequest, 1450u) << "timers may fire a little early";
+    // Without the restart it would end 1200 ms after the second request; the margin is for timers, which may
+    // fire up to one timer-thread wait early on a loaded machine.
+    EXPECT_GE (juce::Time::getMillisecondCounter() - secondRequest, 1300u);
     EXPECT_EQ (server.events.httpPaths, (std::vector<std::string> { "/a", "/b" }));
 
     // Whatever follows "GET" on the first line must be a path; otherwise there is no answer.
