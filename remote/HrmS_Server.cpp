@@ -55,6 +55,24 @@ std::unique_ptr<Ntwk_Socket> HrmS_Server::createSocket (const Ntwk_ServerInfo* r
     return std::make_unique<HrmS_Server_Connection> (*this);
 }
 
+bool HrmS_Server::reserveDownload (size_t size)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (size > maxDownloadBytesInProgress - downloadBytesInProgress)
+        return false;
+
+    downloadBytesInProgress += size;
+    return true;
+}
+
+void HrmS_Server::releaseDownload (size_t size)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (size <= downloadBytesInProgress);
+    downloadBytesInProgress -= std::min (size, downloadBytesInProgress);
+}
+
 //==============================================================================
 bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
 {

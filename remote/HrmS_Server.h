@@ -15,6 +15,9 @@ class HrmS_Server : public Ntwk_Server
 public:
     static constexpr int defaultPort = 4712; ///< the port desks look for
 
+    /** The most the downloads in progress on all desk connections together may announce. */
+    static constexpr size_t maxDownloadBytesInProgress = size_t (128) << 20;
+
     /** The text of the snapshot name a downloaded session is applied as. */
     static constexpr const char* cueSnapshotName = "[ HORMER CUE ]";
 
@@ -43,6 +46,15 @@ public:
         False, with the snapshot and the modified mark left alone, when the text is no XML or the load fails. */
     static bool setSessionData (const juce::MemoryBlock& data);
 
+    /** Sets aside room for a download of the size; false, setting nothing aside, when the downloads in progress
+        would go over maxDownloadBytesInProgress. */
+    bool reserveDownload (size_t size);
+    /** Gives back room a download set aside. */
+    void releaseDownload (size_t size);
+    /** The room the downloads in progress have set aside. */
+    size_t getDownloadBytesInProgress() const noexcept { return downloadBytesInProgress; }
+
 private:
     const int port;
+    size_t downloadBytesInProgress = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -105,6 +106,7 @@ bool hasSize (const juce::MemoryBlock& message, size_t expected, const char* han
 
 HrmS_Server_Connection::HrmS_Server_Connection (HrmS_Server& owner)
     : Ntwk_Socket (owner, nullptr)
+    , server (owner)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     startTimer (requestTimerID, Ntwk_Timing::get().deskRequestTickMs);
@@ -113,6 +115,7 @@ HrmS_Server_Connection::HrmS_Server_Connection (HrmS_Server& owner)
 HrmS_Server_Connection::~HrmS_Server_Connection()
 {
     stopTimer (requestTimerID);
+    server.releaseDownload (reservedBytes);
 }
 
 //==============================================================================
@@ -338,17 +341,26 @@ void HrmS_Server_Connection::receive_DownloadRequest (const juce::MemoryBlock& m
         return;
 
     const auto size = readField (message, 8);
-    downloadBuffer.reset();
-    ticks = 0;
+    endDownload();
 
     if (size > maxDownloadSize)
     {
         Ntwk_Log ("HrmS_Server_Connection::receive_DownloadRequest() ERROR: Size %u is over the limit of %u\n", size,
                   maxDownloadSize);
-        endDownload();
         sendServerAbort();
         return;
     }
+
+    if (! server.reserveDownload (size))
+    {
+        Ntwk_Log ("HrmS_Server_Connection::receive_DownloadRequest() ERROR: Size %u would take the downloads in "
+                  "progress over %u bytes\n",
+                  size, (unsigned) HrmS_Server::maxDownloadBytesInProgress);
+        sendServerAbort();
+        return;
+    }
+
+    reservedBytes = size;
 
     expectedSize = size;
     expectedChecksum = readField (message, 12);
@@ -449,6 +461,7 @@ void HrmS_Server_Connection::endDownload()
     requestState = kIdle;
     ticks = 0;
     downloadBuffer.reset();
+    server.releaseDownload (std::exchange (reservedBytes, 0));
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "Ntwk_Connection.h"
 
 #include "remote/Ntwk_HttpCodec.h"
+#include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_StreamSocket.h"
 #include "remote/Ntwk_Timing.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <unistd.h>
 
 //==============================================================================
@@ -39,15 +41,14 @@ bool Ntwk_Connection::connectToSocket (const juce::String& hostName, int port, i
     if (newSocket == nullptr)
         return false;
 
-    start (std::move (newSocket), true);
-    return true;
+    return start (std::move (newSocket), true);
 }
 
-void Ntwk_Connection::startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket)
+bool Ntwk_Connection::startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     stopReading();
-    start (std::move (acceptedSocket), false);
+    return start (std::move (acceptedSocket), false);
 }
 
 void Ntwk_Connection::disconnect()
@@ -55,7 +56,7 @@ void Ntwk_Connection::disconnect()
     stopReading();
 }
 
-void Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection)
+bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection)
 {
     {
         const std::lock_guard<std::mutex> lock (writeLock);
@@ -70,12 +71,33 @@ void Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     outgoing = isOutgoingConnection;
     rawMode = isRawMode();
     decoder.reset (rawMode);
+    backlog.clear();
+    workInFlight = 0;
+    failed = false;
     stopRequested = false;
     connected = true;
 
     const auto readerGeneration = ++generation;
     post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionMade(); });
-    reader = std::thread ([this, readerGeneration] { readerLoop (readerGeneration); });
+
+    try
+    {
+        reader = startReaderThread ([this, readerGeneration] { readerLoop (readerGeneration); });
+    }
+    catch (const std::system_error& error)
+    {
+        // Near the process's task limit: this connection is refused, the program and the others go on.
+        Ntwk_Log ("Ntwk_Connection::start() ERROR: No thread for the connection (%s); closing it\n", error.what());
+        stopReading();
+        return false;
+    }
+
+    return true;
+}
+
+std::thread Ntwk_Connection::startReaderThread (std::function<void()> readingLoop)
+{
+    return std::thread (std::move (readingLoop));
 }
 
 void Ntwk_Connection::stopReading()
@@ -132,26 +154,46 @@ void Ntwk_Connection::post (juce::uint32 readerGeneration, Function&& function)
         });
 }
 
+template <typename Function>
+void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& function)
+{
+    ++workInFlight;
+    post (readerGeneration,
+          [function = std::forward<Function> (function)] (Ntwk_Connection& c) mutable
+          {
+              // Counted off first, since the work may delete the connection.
+              if (c.workInFlight.fetch_sub (1) >= maxWorkInFlight)
+                  c.wakeReader();
+
+              if (! c.failed)
+                  function (c);
+          });
+}
+
 void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
 {
     const int socketHandle = socket->getHandle();
 
     while (! stopRequested)
     {
-        bool queued;
+        size_t repliesWaiting;
         {
             const std::lock_guard<std::mutex> lock (writeLock);
-            queued = outgoingOffset < outgoingQueue.size();
+            repliesWaiting = outgoingQueue.size() - outgoingOffset;
 
             if (writeFailed)
                 break;
         }
 
-        pollfd handles[2] = { { socketHandle, (short) (POLLIN | (queued ? POLLOUT : 0)), 0 },
-                              { wakeHandle, POLLIN, 0 } };
+        const bool reading = handUpBacklog (readerGeneration, repliesWaiting);
+        const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0));
+        pollfd handles[2] = { { socketHandle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
 
         if (::poll (handles, 2, 1000) < 0 && errno != EINTR)
+        {
+            failed = true;
             break;
+        }
 
         if (stopRequested)
             return;
@@ -165,7 +207,16 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         if ((handles[0].revents & POLLOUT) != 0 && ! flushQueue())
             break;
 
-        if ((handles[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readAndHandle (readerGeneration))
+        const auto socketEvents = handles[0].revents;
+
+        // A peer that went away while its input waited gets nothing more done for it.
+        if (! reading && (socketEvents & (POLLHUP | POLLERR)) != 0)
+        {
+            failed = true;
+            break;
+        }
+
+        if ((socketEvents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readAndHandle (readerGeneration))
             break;
     }
 
@@ -180,7 +231,24 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         outgoingOffset = 0;
     }
 
+    backlog.clear();
     post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionLost(); });
+}
+
+// Hands up what was decoded while the peer's work stays within bounds; true when all of it was, so more input
+// may be read.
+bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting)
+{
+    const auto withinBounds = [&]
+    { return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting; };
+
+    while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
+    {
+        handle (readerGeneration, backlog.front());
+        backlog.pop_front();
+    }
+
+    return backlog.empty() && withinBounds();
 }
 
 bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
@@ -192,13 +260,23 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
         return true;
 
     if (count <= 0)
+    {
+        failed = count < 0;
         return false;
+    }
 
     std::vector<Ntwk_StreamDecoder::Event> events;
     const bool ok = decoder.feed (buffer, (size_t) count, bigEndian, isAllowedWebSocketOrigin, events);
+    backlog.insert (backlog.end(), std::make_move_iterator (events.begin()), std::make_move_iterator (events.end()));
 
-    for (auto& event : events)
-        handle (readerGeneration, event);
+    // A peer over a limit is disconnected; what it sent before, and its refusal, still go out.
+    if (! ok)
+    {
+        for (auto& event : backlog)
+            handle (readerGeneration, event);
+
+        backlog.clear();
+    }
 
     return ok;
 }
@@ -208,8 +286,8 @@ void Ntwk_Connection::handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder:
     switch (event.kind)
     {
         case Ntwk_StreamDecoder::Event::message:
-            post (readerGeneration,
-                  [message = std::move (event.bytes)] (Ntwk_Connection& c) { c.messageReceived (message); });
+            postWork (readerGeneration,
+                      [message = std::move (event.bytes)] (Ntwk_Connection& c) { c.messageReceived (message); });
             break;
 
         case Ntwk_StreamDecoder::Event::httpRequest:
@@ -232,21 +310,21 @@ void Ntwk_Connection::handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder:
 
 void Ntwk_Connection::postHttpGet (juce::uint32 readerGeneration, const juce::String& path)
 {
-    post (readerGeneration,
-          [path] (Ntwk_Connection& c)
-          {
-              const auto token = c.alive;
-              const auto requestGeneration = c.generation.load();
-              c.httpGet (path);
+    postWork (readerGeneration,
+              [path] (Ntwk_Connection& c)
+              {
+                  const auto token = c.alive;
+                  const auto requestGeneration = c.generation.load();
+                  c.httpGet (path);
 
-              // The owner may have dropped the connection while answering.
-              if (token->connection.load() != &c || c.generation.load() != requestGeneration)
-                  return;
+                  // The owner may have dropped the connection while answering.
+                  if (token->connection.load() != &c || c.generation.load() != requestGeneration)
+                      return;
 
-              const auto& timing = Ntwk_Timing::get();
-              c.stopTimer (httpIdleTimerID);
-              c.startTimer (httpIdleTimerID, c.httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
-          });
+                  const auto& timing = Ntwk_Timing::get();
+                  c.stopTimer (httpIdleTimerID);
+                  c.startTimer (httpIdleTimerID, c.httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
+              });
 }
 
 //==============================================================================
@@ -292,6 +370,7 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
         if (written < 0)
         {
             writeFailed = true;
+            failed = true;
             wakeReader();
             return false;
         }
@@ -306,6 +385,7 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
     if (pending + size > maxQueuedBytes)
     {
         writeFailed = true;
+        failed = true;
         wakeReader();
         return false;
     }
@@ -327,6 +407,7 @@ bool Ntwk_Connection::flushQueue()
         if (written < 0)
         {
             writeFailed = true;
+            failed = true;
             return false;
         }
 

@@ -8,6 +8,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,11 @@ class Ntwk_StreamSocket;
     the message thread, and a report for a connection that is gone, or that was connected again since, is
     dropped. Sends never block: what the peer does not take at once waits in a queue that the reading thread
     writes out. A peer that goes over a size limit is disconnected and reported lost.
+
+    The work one peer makes is bounded: at most maxWorkInFlight of its messages and requests wait for the
+    message thread at once, and while more than maxRepliesWaiting bytes of output wait for the peer to read
+    them, nothing more of its input is handed up or read. When the connection fails (an error, a reset, a limit)
+    the work it still had waiting is dropped; a peer that just ends its side still has what it sent carried out.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {
@@ -36,6 +43,8 @@ public:
     static constexpr size_t maxFramedMessageSize = Ntwk_FramedCodec::maxMessageSize; ///< largest framed payload
     static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20); ///< unsent bytes before giving up
     static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
+    static constexpr int maxWorkInFlight = 16; ///< messages and requests of one peer waiting for the message thread
+    static constexpr size_t maxRepliesWaiting = 1 << 20; ///< unsent bytes above which the peer's input waits
 
     /** A connection that is not connected yet. */
     Ntwk_Connection();
@@ -44,7 +53,8 @@ public:
 
     //==============================================================================
     /** Connects to a host name or address and port, first disconnecting silently. On success the connection is
-        reported made on the message thread and its reading thread starts. Call on the message thread. */
+        reported made on the message thread and its reading thread starts; false when no connection or no thread
+        could be had. Call on the message thread. */
     bool connectToSocket (const juce::String& hostName, int port, int timeoutMs);
 
     /** Closes the connection without reporting it lost; reports already posted are dropped. */
@@ -129,24 +139,32 @@ protected:
         const Ntwk_Connection* self;
     };
 
-    /** Starts a connection on a socket a listener accepted: reports it made and starts reading. */
-    void startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket);
+    /** Starts a connection on a socket a listener accepted: reports it made and starts reading. False, the socket
+        closed and nothing reported, when no reading thread could be had. */
+    bool startAccepted (std::unique_ptr<Ntwk_StreamSocket> acceptedSocket);
+
+    /** Starts the thread that runs the reading loop; throws std::system_error when the system has no thread
+        to give, as std::thread does. */
+    virtual std::thread startReaderThread (std::function<void()> readingLoop);
 
     friend class Ntwk_Socket_Server;
 
 private:
-    void start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
+    bool start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
     void stopReading();
     void readerLoop (juce::uint32 readerGeneration);
     bool readAndHandle (juce::uint32 readerGeneration);
     bool flushQueue();
     bool writeBytes (const void* data, size_t size);
     void wakeReader();
+    bool handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting);
     void handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder::Event& event);
     void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
 
     template <typename Function>
     void post (juce::uint32 readerGeneration, Function&& function);
+    template <typename Function>
+    void postWork (juce::uint32 readerGeneration, Function&& function);
 
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_StreamSocket> socket;
@@ -156,6 +174,8 @@ private:
     std::atomic<bool> connected { false }, stopRequested { false }, bigEndian { false }, httpKeepAlive { false };
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
+    std::atomic<int> workInFlight { 0 };
+    std::atomic<bool> failed { false }; // the connection broke: work still waiting is dropped
     bool outgoing = false;
     bool rawMode = false;
 
@@ -165,6 +185,7 @@ private:
     bool writeFailed = false;
 
     Ntwk_StreamDecoder decoder; // reading thread only
+    std::deque<Ntwk_StreamDecoder::Event> backlog; // reading thread only: decoded, not yet handed up
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
 };

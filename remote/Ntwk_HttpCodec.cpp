@@ -2,6 +2,9 @@
 
 #include "remote/Ntwk_StringFromUTF8.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace
 {
 bool anyLineEquals (const juce::StringArray& lines, const char* text)
@@ -42,34 +45,82 @@ size_t findHeaderEnd (const char* data, size_t size, size_t& terminatorLength)
 
     return std::string::npos;
 }
+
+// The non-empty lines of the header, in one pass.
+juce::StringArray splitLines (std::string_view header)
+{
+    juce::StringArray lines;
+
+    while (! header.empty())
+    {
+        const auto end = std::min (header.size(), header.find_first_of ("\r\n"));
+
+        if (end > 0)
+            lines.add (Ntwk_StringFromUTF8 (header.data(), end));
+
+        header.remove_prefix (std::min (header.size(), end + 1));
+    }
+
+    return lines;
+}
+
+bool isBlank (char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The next blank-separated word, a quoted part (quotes kept) counting as one with what touches it.
+std::string_view nextWord (std::string_view& text)
+{
+    while (! text.empty() && isBlank (text.front()))
+        text.remove_prefix (1);
+
+    bool quoted = false;
+    size_t end = 0;
+
+    for (; end < text.size() && (quoted || ! isBlank (text[end])); ++end)
+        if (text[end] == '"')
+            quoted = ! quoted;
+
+    const auto word = text.substr (0, end);
+    text.remove_prefix (end);
+    return word;
+}
 } // namespace
+
+const std::string Ntwk_HttpCodec::tooLargeReply =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 Ntwk_HttpCodec::Status Ntwk_HttpCodec::decode (const char* data, size_t size, Request& request, size_t& consumed)
 {
+    // A terminator may start at maxRequestSize and is at most 3 bytes long.
+    constexpr size_t scanLimit = maxRequestSize + 3;
     size_t terminatorLength = 0;
-    const auto headerEnd = findHeaderEnd (data, size, terminatorLength);
+    const auto headerEnd = findHeaderEnd (data, std::min (size, scanLimit), terminatorLength);
     consumed = 0;
 
     if (headerEnd == std::string::npos)
-        return size <= maxRequestSize ? needMore : tooLarge;
+        return size < scanLimit ? needMore : tooLarge;
 
+    if (headerEnd > maxRequestSize)
+        return tooLarge;
+
+    const std::string_view header (data, headerEnd);
     request = {};
-    request.lines = juce::StringArray::fromTokens (Ntwk_StringFromUTF8 (data, headerEnd), "\r\n", "");
-    request.lines.removeEmptyStrings (false);
+    request.lines = splitLines (header);
     request.keepAlive = anyLineEquals (request.lines, "Connection: keep-alive");
     request.upgrade = anyLineEquals (request.lines, "Upgrade: WebSocket");
     consumed = headerEnd + terminatorLength;
 
-    if (! request.lines.isEmpty())
-    {
-        auto tokens = juce::StringArray::fromTokens (request.lines[0], " \t\r\n", "\"");
-        tokens.removeEmptyStrings (false);
+    auto firstLine = header.substr (std::min (header.size(), header.find_first_not_of ("\r\n")));
+    firstLine = firstLine.substr (0, firstLine.find_first_of ("\r\n"));
+    const auto method = nextWord (firstLine);
+    const auto path = nextWord (firstLine);
 
-        if (tokens.size() >= 2 && tokens[0] == "GET")
-        {
-            request.isGet = true;
-            request.path = tokens[1];
-        }
+    if (method == "GET" && ! path.empty())
+    {
+        request.isGet = true;
+        request.path = Ntwk_StringFromUTF8 (path.data(), path.size());
     }
 
     return complete;

@@ -5,11 +5,11 @@
 #include <string>
 
 /** The HTTP wire form of a raw connection: requests are read up to the end of their header, replies are one
-    "200 OK" page. Pure functions of bytes. */
+    "200 OK" page. Pure functions of bytes, linear in the size of the header. */
 class Ntwk_HttpCodec
 {
 public:
-    static constexpr size_t maxRequestSize = 1 << 20; ///< largest request header
+    static constexpr size_t maxRequestSize = 1 << 16; ///< largest request header, its terminator not counted
 
     /** What one request asks. */
     struct Request
@@ -26,12 +26,15 @@ public:
     {
         complete, ///< a request was read; consumed tells how many bytes its header took
         needMore, ///< the header is not complete yet
-        tooLarge  ///< the header goes over maxRequestSize: the peer is to be disconnected
+        tooLarge  ///< the header goes over maxRequestSize: answer tooLargeReply and disconnect the peer
     };
 
     /** Reads the request at the front of the bytes. Its header ends at a blank line or at a NUL, as raw-text
         peers end their messages. */
     static Status decode (const char* data, size_t size, Request& request, size_t& consumed);
+
+    /** The answer to a request whose header is over maxRequestSize. */
+    static const std::string tooLargeReply;
 
     /** One "200 OK" reply of type text/html carrying the body. */
     static std::string encodeReply (const void* body, size_t size, bool keepAlive);

@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -102,10 +103,22 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
         return false;
     }
 
+    stopRequested = false;
+
+    try
+    {
+        acceptor =
+            std::thread ([this, handle, listenGeneration = ++generation] { acceptLoop (handle, listenGeneration); });
+    }
+    catch (const std::system_error& error)
+    {
+        Ntwk_Log ("Ntwk_Socket_Server::beginListening() ERROR: No thread to accept connections (%s)\n", error.what());
+        ::close (handle);
+        return false;
+    }
+
     listenHandle = handle;
     boundPort = ntohs (bound.sin_port);
-    stopRequested = false;
-    acceptor = std::thread ([this, handle, listenGeneration = ++generation] { acceptLoop (handle, listenGeneration); });
     pthread_setname_np (acceptor.native_handle(), "Ntwk accept");
     return true;
 }
@@ -220,7 +233,9 @@ void Ntwk_Socket_Server::takeAccepted (int handle, const juce::String& peerAddre
     auto* raw = socket.get();
     raw->setBigEndian (owner.isBigEndian());
     sockets[raw] = std::move (socket);
-    raw->startAccepted (std::make_unique<Ntwk_StreamSocket> (handle, peerAddress));
+
+    if (! raw->startAccepted (std::make_unique<Ntwk_StreamSocket> (handle, peerAddress)))
+        sockets.erase (raw);
 }
 
 std::vector<Ntwk_Socket*> Ntwk_Socket_Server::getSockets() const

@@ -116,10 +116,20 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
     size_t consumed = 0;
     const auto status = Ntwk_HttpCodec::decode (data, available, request, consumed);
 
-    if (status != Ntwk_HttpCodec::complete)
+    if (status == Ntwk_HttpCodec::needMore)
     {
         needMore = true;
-        return status == Ntwk_HttpCodec::needMore;
+        return true;
+    }
+
+    if (status == Ntwk_HttpCodec::tooLarge)
+    {
+        Event refusal;
+        refusal.kind = Event::reply;
+        refusal.bytes.append (Ntwk_HttpCodec::tooLargeReply.data(), Ntwk_HttpCodec::tooLargeReply.size());
+        refusal.mode = mode;
+        events.push_back (std::move (refusal));
+        return false;
     }
 
     bool hasKey, hasKey1, hasKey2, hasOrigin, hasHost;

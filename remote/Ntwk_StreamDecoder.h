@@ -41,7 +41,8 @@ public:
 
     /** Decodes the bytes after those fed before, adding what they complete to events. Framed headers are read
         in the given byte order. False when the peer must be disconnected (a size limit, or an upgrade from an
-        origin the check refuses, whose refusal is then the last event); the events before it still count. */
+        origin the check refuses); an HTTP header over its limit and a refused upgrade end with their refusal as
+        the last event. The events before it still count. */
     bool feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
                std::vector<Event>& events);
 

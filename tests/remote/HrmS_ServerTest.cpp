@@ -317,6 +317,46 @@ TEST_F (HrmS_ServerTest, DataBeyondTheAnnouncedSizeDisconnectsTheDesk)
     EXPECT_EQ (root().GetFloatValue (kPropTempo), 120.0f);
 }
 
+TEST_F (HrmS_ServerTest, DownloadsInProgressOnAllDesksTogetherAreLimited)
+{
+    const auto largest = HrmS_Server_Connection::maxDownloadSize;
+    const auto room = HrmS_Server::maxDownloadBytesInProgress / largest;
+    ASSERT_GE (room, 1u);
+    const auto response = bigEndian ({ kHrmSDownloadResponse });
+    const auto endResponse = bigEndian ({ kHrmSDownloadEndResponse, 0, 0 });
+
+    std::vector<Desk> desks;
+
+    for (size_t i = 0; i <= room; ++i)
+    {
+        desks.push_back (connect());
+        desks.back().send ({ kHrmSDownloadRequest, 0, largest, 0 });
+        EXPECT_EQ (desks.back().next(), i < room ? response : bigEndian ({ kHrmSServerAbort, 0 })) << "desk " << i;
+    }
+
+    // Room comes back when a download ends and when its desk goes.
+    desks.front().send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (desks.front().next(), endResponse);
+    desks.back().send ({ kHrmSDownloadRequest, 0, largest, 0 });
+    EXPECT_EQ (desks.back().next(), response);
+
+    desks.back().peer.close();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getDownloadBytesInProgress() == (room - 1) * largest; }));
+    auto another = connect();
+    another.send ({ kHrmSDownloadRequest, 0, largest, 0 });
+    EXPECT_EQ (another.next(), response);
+
+    // A download that is applied gives its room back too.
+    another.send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (another.next(), endResponse);
+    const auto session = sessionWithTempo ("99");
+    download (another, session, { session.size() }, crcOf (session));
+    another.send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (another.next(), endResponse);
+    EXPECT_EQ (root().GetFloatValue (kPropTempo), 99.0f);
+    EXPECT_EQ (server.getDownloadBytesInProgress(), (room - 1) * largest);
+}
+
 TEST_F (HrmS_ServerTest, AWaitingDownloadTimesOut)
 {
     Ntwk_Timing timing;

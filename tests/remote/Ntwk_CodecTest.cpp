@@ -266,6 +266,41 @@ std::string decodeStream (const std::string& bytes, size_t chunk, bool& ok)
 }
 } // namespace
 
+TEST (Ntwk_CodecTest, AHeaderOfManyShortLinesIsReadUpToItsLimitAndRefusedBeyondIt)
+{
+    // The header ends at the first of the two line feeds, so its size is that of the text before them.
+    std::string header = "GET /p HTTP/1.1";
+    size_t lineCount = 1;
+
+    while (header.size() + 3 <= Ntwk_HttpCodec::maxRequestSize)
+    {
+        header += "\r\na";
+        ++lineCount;
+    }
+
+    header.append (Ntwk_HttpCodec::maxRequestSize - header.size(), 'b');
+    const auto atLimit = header + "\n\n";
+    const auto overLimit = header + "b\n\n";
+
+    Ntwk_HttpCodec::Request request;
+    size_t consumed = 0;
+    ASSERT_EQ (Ntwk_HttpCodec::decode (atLimit.data(), atLimit.size(), request, consumed), Ntwk_HttpCodec::complete);
+    EXPECT_EQ (consumed, atLimit.size());
+    EXPECT_EQ ((size_t) request.lines.size(), lineCount);
+    EXPECT_EQ (request.path, "/p");
+
+    EXPECT_EQ (Ntwk_HttpCodec::decode (overLimit.data(), overLimit.size(), request, consumed),
+               Ntwk_HttpCodec::tooLarge);
+    EXPECT_EQ (consumed, 0u);
+
+    for (const size_t chunk : { (size_t) 4000, overLimit.size() })
+    {
+        bool ok = true;
+        EXPECT_EQ (decodeStream (overLimit + "set /never\0"s, chunk, ok), "reply 0 HTTP/1.1 431\n") << chunk;
+        EXPECT_FALSE (ok);
+    }
+}
+
 TEST (Ntwk_CodecTest, AStreamChangesWireFormAtTheUpgradeWhereverTheBytesAreCut)
 {
     const auto frame = Ntwk_WebSocketCodec::encode ("get /b \0", 8);

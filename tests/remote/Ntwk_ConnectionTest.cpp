@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 std::string bytesOf (std::initializer_list<int> values)
@@ -94,6 +96,35 @@ protected:
         messages.emplace_back (static_cast<const char*> (block.getData()), block.getSize());
     }
 };
+
+/** A server that answers every command with a reply of the given size and counts the commands of each socket. */
+class AnsweringServer : public RecordingServer
+{
+public:
+    explicit AnsweringServer (size_t replySize)
+        : reply (message (std::string (replySize - 1, 'r') + '\0'))
+    {
+    }
+
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command&) override
+    {
+        ++handled[&socket];
+        socket.sendMessage (reply);
+    }
+
+    std::map<Ntwk_Socket*, int> handled;
+    const juce::MemoryBlock reply;
+};
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += text;
+
+    return result;
+}
 
 class Ntwk_ConnectionTest : public ::testing::Test
 {
@@ -489,4 +520,46 @@ TEST_F (Ntwk_ConnectionTest, OutputThePeerCannotTakeAtOnceArrivesWholeAndInOrder
     ASSERT_TRUE (waitForRawMessages (1));
     EXPECT_EQ (server.events.rawMessages.back(), "after\0"s);
     EXPECT_TRUE (server.events.lost.empty());
+}
+
+TEST_F (Ntwk_ConnectionTest, PipelinedRequestsAreAllAnsweredInOrderToAPeerThatReads)
+{
+    AnsweringServer answering (1000);
+    ASSERT_TRUE (answering.startOnFreePort());
+    auto peer = TestPeer::connectTo (answering.getPort());
+    auto* socket = answering.waitForSocket();
+    ASSERT_NE (socket, nullptr);
+
+    constexpr int requests = 5000;
+    ASSERT_TRUE (peer.send (repeated ("get /\0"s, requests)));
+    const auto replies = peer.receive ((size_t) requests * answering.reply.getSize(), 20000);
+    EXPECT_EQ (replies, repeated (answering.reply.toString().toStdString() + '\0', requests));
+    EXPECT_EQ (answering.handled[socket], requests);
+}
+
+TEST_F (Ntwk_ConnectionTest, APeerThatReadsNothingIsReadNoFurtherAndItsWaitingWorkGoesWithIt)
+{
+    AnsweringServer answering (1 << 16);
+    ASSERT_TRUE (answering.startOnFreePort());
+    auto flooder = TestPeer::connectTo (answering.getPort());
+    auto* flooding = answering.waitForSocket();
+    ASSERT_NE (flooding, nullptr);
+
+    constexpr int requests = 20000;
+    ASSERT_TRUE (flooder.send (repeated ("get /\0"s, requests)));
+    pumpMessagesToSeeNothingHappens (500);
+
+    // What the system's buffers and the output queue hold, far from every request.
+    const int handledWhileStalled = answering.handled[flooding];
+    EXPECT_GT (handledWhileStalled, 0);
+    EXPECT_LT (handledWhileStalled, requests / 10);
+
+    auto other = TestPeer::connectTo (answering.getPort());
+    ASSERT_TRUE (other.send ("QX Ping\0"s));
+    EXPECT_EQ (other.receive (8, 2000), "QX Pong\0"s) << "another peer is served meanwhile";
+
+    flooder.close();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! answering.events.lost.empty(); }));
+    pumpMessagesToSeeNothingHappens (200);
+    EXPECT_LE (answering.handled[flooding], handledWhileStalled + Ntwk_Connection::maxWorkInFlight);
 }

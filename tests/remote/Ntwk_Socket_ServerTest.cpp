@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -65,6 +66,42 @@ private:
 
     rlimit saved {};
     std::vector<int> held;
+};
+
+// A process at its task limit: starting a thread fails as std::thread reports it.
+[[noreturn]] std::thread noThread()
+{
+    throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
+}
+
+class ThreadlessSocket : public Ntwk_Socket
+{
+public:
+    using Ntwk_Socket::Ntwk_Socket;
+
+protected:
+    std::thread startReaderThread (std::function<void()>) override { return noThread(); }
+};
+
+class ThreadlessConnection : public Ntwk_Connection
+{
+protected:
+    std::thread startReaderThread (std::function<void()>) override { return noThread(); }
+};
+
+/** A server whose sockets get no reading thread while threadsRunOut is set. */
+class TaskLimitedServer : public RecordingServer
+{
+public:
+    std::unique_ptr<Ntwk_Socket> createSocket (const Ntwk_ServerInfo* record) override
+    {
+        if (threadsRunOut)
+            return std::make_unique<ThreadlessSocket> (*this, record);
+
+        return RecordingServer::createSocket (record);
+    }
+
+    bool threadsRunOut = true;
 };
 
 // The processor time, in seconds, a thread of this process with the given name has used.
@@ -148,4 +185,29 @@ TEST (Ntwk_Socket_ServerTest, OutOfDescriptorsTheServerWaitsWithoutSpinningAndAc
     EXPECT_LT (acceptorCpu, 0.1) << "the accepting thread spins while no descriptor is free";
     waiting.send ("QX Ping\0"s);
     EXPECT_EQ (waiting.receive (8), "QX Pong\0"s);
+}
+
+// A connection whose thread cannot start is refused and closed; the program and its other connections go on.
+TEST (Ntwk_Socket_ServerTest, AConnectionWithoutAThreadIsRefusedAndTheServerGoesOn)
+{
+    const TempHome home;
+    TaskLimitedServer server;
+    ASSERT_TRUE (server.startOnFreePort ("Task limited"));
+
+    auto refused = TestPeer::connectTo (server.getPort());
+    ASSERT_TRUE (refused.isOpen());
+    EXPECT_TRUE (refused.waitForClose());
+    pumpMessagesToSeeNothingHappens (50);
+    EXPECT_TRUE (server.getSockets().empty());
+    EXPECT_TRUE (server.events.made.empty()) << "a refused connection is never reported made";
+
+    ThreadlessConnection outgoing;
+    EXPECT_FALSE (outgoing.connectToSocket ("127.0.0.1", server.getPort(), 1000));
+    EXPECT_FALSE (outgoing.isConnected());
+
+    server.threadsRunOut = false;
+    auto served = TestPeer::connectTo (server.getPort());
+    ASSERT_NE (server.waitForSocket(), nullptr);
+    served.send ("QX Ping\0"s);
+    EXPECT_EQ (served.receive (8), "QX Pong\0"s);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/automation/JSrvr_Maps.h"
 #include "ui/automation/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_ScreenLimits.h"
 
 JSrvr_Command_Click::JSrvr_Command_Click()
     : JSrvr_Command ("click")
@@ -41,9 +42,13 @@ int JSrvr_Command_Click::execute (const juce::var& data)
         return kJSrvrDone;
     }
 
-    const int x = data.hasProperty ("x") ? (int) data["x"] : component->getWidth() / 2;
-    const int y = data.hasProperty ("y") ? (int) data["y"] : component->getHeight() / 2;
-    const juce::Point<float> position ((float) x, (float) y);
+    const double x = data.hasProperty ("x") ? (double) data["x"] : component->getWidth() / 2;
+    const double y = data.hasProperty ("y") ? (double) data["y"] : component->getHeight() / 2;
+
+    if (! JSrvr_ScreenLimits::allowsPosition (x, true) || ! JSrvr_ScreenLimits::allowsPosition (y, false))
+        return kJSrvrNotSupported;
+
+    const juce::Point<float> position ((float) (int) x, (float) (int) y);
     const auto now = juce::Time::getCurrentTime();
     const juce::ModifierKeys buttons (juce::ModifierKeys::leftButtonModifier);
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, buttons,

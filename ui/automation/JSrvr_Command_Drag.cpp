@@ -2,14 +2,22 @@
 
 #include "ui/automation/JSrvr_Maps.h"
 #include "ui/automation/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_ScreenLimits.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-float coordinate (const juce::var& data, const char* name, float fallback)
+// A whole-pixel coordinate of the data, or the fallback when it has none; false when it is out of reach.
+bool coordinate (const juce::var& data, const char* name, bool horizontal, float fallback, float& result)
 {
-    return data.hasProperty (name) ? (float) (int) data[name] : fallback;
+    const double value = data.hasProperty (name) ? (double) data[name] : fallback;
+
+    if (! JSrvr_ScreenLimits::allowsPosition (value, horizontal))
+        return false;
+
+    result = (float) (int) value;
+    return true;
 }
 
 juce::MouseEvent eventAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
@@ -49,9 +57,12 @@ int JSrvr_Command_Drag::execute (const juce::var& data)
     if (component == nullptr)
         return kJSrvrNotSupported;
 
-    const juce::Point<float> from (coordinate (data, "x", (float) (component->getWidth() / 2)),
-                                   coordinate (data, "y", (float) (component->getHeight() / 2)));
-    const juce::Point<float> to (coordinate (data, "toX", from.x), coordinate (data, "toY", from.y));
+    juce::Point<float> from, to;
+
+    if (! coordinate (data, "x", true, (float) (component->getWidth() / 2), from.x)
+        || ! coordinate (data, "y", false, (float) (component->getHeight() / 2), from.y)
+        || ! coordinate (data, "toX", true, from.x, to.x) || ! coordinate (data, "toY", false, from.y, to.y))
+        return kJSrvrNotSupported;
 
     juce::MessageManager::callAsync (
         [target = juce::Component::SafePointer<juce::Component> (component), from, to]

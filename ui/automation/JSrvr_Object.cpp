@@ -2,6 +2,7 @@
 
 #include "remote/Ntwk_Command.h"
 #include "ui/automation/JSrvr_PropertyID.h"
+#include "ui/automation/JSrvr_ScreenLimits.h"
 
 #include <map>
 
@@ -86,6 +87,13 @@ int JSrvr_Object::setProperty (juce::Component* target, int propertyId, const Nt
 
     if (set.GetDataInt (number))
     {
+        const bool horizontal = propertyId == kJSrvrPropX || propertyId == kJSrvrPropWidth;
+        const bool isPosition = propertyId == kJSrvrPropX || propertyId == kJSrvrPropY;
+
+        if (isPosition ? ! JSrvr_ScreenLimits::allowsPosition (number, horizontal)
+                       : ! JSrvr_ScreenLimits::allowsSize (number, horizontal))
+            return kJSrvrCannotSet;
+
         switch (propertyId)
         {
             case kJSrvrPropX: target->setTopLeftPosition (number, target->getY()); return kJSrvrDone;

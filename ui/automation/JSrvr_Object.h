@@ -26,7 +26,7 @@ public:
     /** The ids served: 0 when the ID text is not empty, then 1 to 5, and 7 when the component has a name. */
     virtual void getPropertyIDs (juce::Component* component, juce::Array<int>& ids);
     /** Sets a property from a set command: ints for x, y, width and height, a bool for visible, a text for id;
-        0, or 2000 for a value of the wrong kind. */
+        0, or 2000 for a value of the wrong kind or a size or position beyond what the displays can show. */
     virtual int setProperty (juce::Component* component, int propertyId, const Ntwk_Command& set);
     virtual bool getIntProperty (juce::Component* component, int propertyId, int& value);
     virtual bool getBoolProperty (juce::Component* component, int propertyId, bool& value);

@@ -158,6 +158,61 @@ TEST_F (JSrvr_ServerGuiTest, SetChangesGeometryVisibilityAndIdAndRefusesTheWrong
     EXPECT_TRUE (client->nextLog().startsWith ("ERROR: Unable to resolve path"));
 }
 
+TEST_F (JSrvr_ServerGuiTest, SizesAndPositionsBeyondWhatTheDisplaysShowAreRefused)
+{
+    connect();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    ASSERT_FALSE (screen.isEmpty());
+    const auto boxPath = windowPath + "/2";
+
+    struct Case
+    {
+        juce::String path;
+        juce::int64 value;
+    };
+
+    const Case refused[] = {
+        { boxPath + "/width", 2147483647 },
+        { boxPath + "/height", screen.getHeight() + 1 },
+        { boxPath + "/width", -1 },
+        { boxPath + "/x", 2147483647 },
+        { boxPath + "/y", -2147483647 - 1 },
+        { windowPath + "/width", 100000 },
+        { windowPath + "/height", 100000 },
+        { windowPath + "/x", -100000 },
+    };
+
+    for (const auto& c : refused)
+    {
+        client->send ("set " + c.path.toStdString() + " " + std::to_string (c.value));
+        EXPECT_EQ (client->nextLog(), "ERROR: Unable to set value for " + c.path + ".  status = 2000") << c.path;
+    }
+
+    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (200, 100, 80, 60));
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (40, 30, 400, 300));
+
+    // The whole screen is still a size a client may give, and a place off its edge a position.
+    client->send ("set " + (boxPath + "/width").toStdString() + " " + std::to_string (screen.getWidth()));
+    EXPECT_EQ ((int) client->nextData (boxPath + "/width"), screen.getWidth());
+    client->send ("set " + (boxPath + "/x").toStdString() + " " + std::to_string (-screen.getWidth()));
+    EXPECT_EQ ((int) client->nextData (boxPath + "/x"), -screen.getWidth());
+
+    const auto probePath = windowPath + "/0";
+
+    const auto command = [&] (const char* name, const char* where)
+    { return "{\"command\": \"" + juce::String (name) + "\", \"path\": \"" + probePath + "\", " + where + "}"; };
+
+    for (const auto* where : { "\"x\": 1e12", "\"y\": -3000000000" })
+    {
+        EXPECT_EQ ((int) post (command ("click", where))["result"], 2002) << where;
+        EXPECT_EQ ((int) post (command ("drag", where))["result"], 2002) << where;
+    }
+
+    EXPECT_EQ ((int) post (command ("drag", "\"toX\": 2147483648"))["result"], 2002);
+    pumpMessagesToSeeNothingHappens (100);
+    EXPECT_TRUE (probe.events.empty());
+}
+
 TEST_F (JSrvr_ServerGuiTest, SubscriptionSendsTheValueOnceOnly)
 {
     connect();
