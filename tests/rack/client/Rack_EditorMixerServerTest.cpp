@@ -51,14 +51,20 @@ protected:
         return mixer != nullptr ? mixer->FindChild (kInput, channel) : nullptr;
     }
 
-    static juce::String serverName (int channel, int slot) { return effect (channel, slot)->GetStringValue (kPropEffectName); }
+    static juce::String serverName (int channel, int slot)
+    {
+        return effect (channel, slot)->GetStringValue (kPropEffectName);
+    }
 
-    /** Puts a plug-in into a slot from the rack and waits until the mixer holds it. */
+    /** Puts a plug-in into a slot from the rack and waits until the mixer holds it and the rack's mirror of the
+        channel shows what the mixer holds (the values the rack read at its start may still be arriving). */
     void assign (int channel, int slot, const juce::String& name)
     {
         rack->session.SetEffectName (channel, slot, name, true);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (channel, slot) == name; }))
-            << name << " at " << channel << "/" << slot << " reads " << serverName (channel, slot) << ", path "
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&] { return serverName (channel, slot) == name && mirrorMatchesServer (channel, 4); }))
+            << name << " at " << channel << "/" << slot << " reads " << serverName (channel, slot) << ", mirror "
+            << rack->session.GetEffectName (channel, slot) << ", path "
             << rack->client.mixerPaths.GetEffectValuePath (channel, slot, "EffectName");
     }
 
@@ -127,17 +133,20 @@ TEST_F (Rack_EditorMixerServerTest, ChannelAndInsertPastesReachTheMixer)
     editor->CopyChannel (2);
     editor->PasteChannel (5, 4);
     EXPECT_EQ (rack->session.GetEffectName (4, 3), "Vexa Reverb");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (4, 3) == "Vexa Reverb" && serverName (5, 0) == "Vexa EQ"; }));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return serverName (4, 3) == "Vexa Reverb" && serverName (5, 0) == "Vexa EQ"; }));
 
     editor->CopyInsert (2, 3);
     editor->PasteInsert (6, 0, 6, 1);
     EXPECT_EQ (rack->session.GetEffectName (6, 1), "Vexa Reverb");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (6, 0) == "Vexa Reverb" && serverName (6, 1) == "Vexa Reverb"; }));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return serverName (6, 0) == "Vexa Reverb" && serverName (6, 1) == "Vexa Reverb"; }));
 
     editor->ShuffleInserts (2, 3, 0);
     EXPECT_EQ (rack->session.GetEffectName (2, 0), "Vexa Reverb");
     EXPECT_EQ (rack->session.GetEffectName (2, 1), "Vexa EQ");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (2, 0) == "Vexa Reverb" && serverName (2, 1) == "Vexa EQ"; }));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return serverName (2, 0) == "Vexa Reverb" && serverName (2, 1) == "Vexa EQ"; }));
 
     editor->MoveChannel (2, 7);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (7, 0) == "Vexa Reverb" && serverName (2, 0).isEmpty(); }));
