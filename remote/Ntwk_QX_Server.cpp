@@ -67,6 +67,7 @@ Ntwk_QX_Server::Ntwk_QX_Server()
 Ntwk_QX_Server::~Ntwk_QX_Server()
 {
     flushTicker.stop();
+    lateFlush.cancelPendingUpdate();
     pendingUpdates.clear();
     maps.reset();
     rootPaths.clear();
@@ -100,6 +101,7 @@ void Ntwk_QX_Server::unpublish()
     JUCE_ASSERT_MESSAGE_THREAD
     published = false;
     flushTicker.stop();
+    lateFlush.cancelPendingUpdate();
 
     // Closing now would delete the socket whose command is running; it waits until that command is handled.
     if (dispatchDepth > 0)
@@ -217,12 +219,21 @@ void Ntwk_QX_Server::startFlushTicker()
 {
     const auto sinceLastTick =
         lastFlushTickMs < 0.0 ? -1.0 : juce::Time::getMillisecondCounterHiRes() - lastFlushTickMs;
-    flushTicker.start (flushIntervalMs, firstFlushDelayMs (sinceLastTick));
+    const auto firstDelay = firstFlushDelayMs (sinceLastTick);
+    flushTicker.start (flushIntervalMs, firstDelay);
+    nextFlushDueMs = juce::Time::getMillisecondCounterHiRes() + firstDelay;
+}
+
+void Ntwk_QX_Server::LateFlush::handleAsyncUpdate()
+{
+    if (server.published && server.flushTicker.isRunning())
+        server.flushTick();
 }
 
 void Ntwk_QX_Server::flushTick()
 {
     lastFlushTickMs = juce::Time::getMillisecondCounterHiRes();
+    nextFlushDueMs = lastFlushTickMs + flushIntervalMs;
 
     if (pendingUpdates.empty())
         flushTicker.stop();
@@ -597,8 +608,13 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
     entry.causingConnection = isEcho ? context.connection : nullptr;
     entry.causingURL = isEcho ? context.url : Ntwk_Path();
 
-    if (published && ! flushTicker.isRunning())
+    if (! published)
+        return;
+
+    if (! flushTicker.isRunning())
         startFlushTicker();
+    else if (juce::Time::getMillisecondCounterHiRes() >= nextFlushDueMs + flushIntervalMs)
+        lateFlush.triggerAsyncUpdate();
 }
 
 void Ntwk_QX_Server::flushUpdates()

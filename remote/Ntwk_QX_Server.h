@@ -193,6 +193,18 @@ private:
     MessageThreadTicker flushTicker { [this] { flushTick(); } };
     void startFlushTicker();
     double lastFlushTickMs = -1.0; // juce::Time::getMillisecondCounterHiRes of the last flush tick, or -1
+    double nextFlushDueMs = 0.0;   // when the running ticker should tick next
+
+    // The loop drains the message queue in one pass while it holds messages, so clients that keep it full hold
+    // the ticker's wake-up back. A change that finds the ticker a whole interval late posts a flush into the
+    // queue instead, which runs between two messages like any other.
+    struct LateFlush : juce::AsyncUpdater
+    {
+        explicit LateFlush (Ntwk_QX_Server& s) : server (s) {}
+        void handleAsyncUpdate() override;
+        Ntwk_QX_Server& server;
+    };
+    LateFlush lateFlush { *this };
     bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
     std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;

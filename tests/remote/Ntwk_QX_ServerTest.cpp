@@ -197,6 +197,34 @@ TEST_F (Ntwk_QX_ServerTest, UpdatesAreCoalescedAndTheSettersEchoMarked)
         EXPECT_FALSE (client->next().hasProperty ("parameters"));
 }
 
+// Clients that keep the message queue full (the queue is drained in one pass while it holds messages) must not
+// hold back the updates their sets cause.
+TEST_F (Ntwk_QX_ServerTest, UpdatesKeepFlowingWhileTheMessageQueueNeverEmpties)
+{
+    auto watcher = connect();
+    watcher.send ("subscribe /mixer_0/input_0/Gain");
+    watcher.next();
+
+    // Each message changes the value and posts the next before it returns, for about half a second: the message
+    // queue never runs empty meanwhile, as under many busy clients.
+    int changes = 0;
+    std::function<void()> keepQueueFull = [&]
+    {
+        server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, (double) (++changes % 10));
+        juce::Thread::sleep (1);
+
+        if (changes < 500)
+            juce::MessageManager::callAsync (keepQueueFull);
+    };
+
+    juce::MessageManager::callAsync (keepQueueFull);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return changes >= 500; }, 20000));
+
+    const auto updates = watcher.drain();
+    EXPECT_GE (updates.size(), 4u) << "the flush runs every " << Ntwk_QX_Server::flushIntervalMs
+                                   << " ms while the changes go on";
+}
+
 TEST_F (Ntwk_QX_ServerTest, ObjectSubscriptionsCoverEachExposedProperty)
 {
     auto client = connect();
