@@ -161,8 +161,9 @@ void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& functi
     post (readerGeneration,
           [function = std::forward<Function> (function)] (Ntwk_Connection& c) mutable
           {
-              // Counted off first, since the work may delete the connection.
-              if (c.workInFlight.fetch_sub (1) >= maxWorkInFlight)
+              // Counted off first, since the work may delete the connection. A reader held at the bound goes on
+              // once half of it is done, so it hands up work in batches rather than one piece per wake-up.
+              if (c.workInFlight.fetch_sub (1) == maxWorkInFlight / 2 + 1)
                   c.wakeReader();
 
               if (! c.failed)
