@@ -103,7 +103,11 @@ juce::var Ntwk_ParseValue (const juce::String& text)
         return trimmed == "true";
 
     if (trimmed.containsChar ('.'))
-        return trimmed.getDoubleValue();
+    {
+        // "nan." or "1.0e999" is no number a property takes; as text it is refused like any other wrong type.
+        const auto number = trimmed.getDoubleValue();
+        return std::isfinite (number) ? juce::var (number) : juce::var (trimmed);
+    }
 
     return parseInteger (trimmed);
 }

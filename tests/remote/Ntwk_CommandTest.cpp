@@ -110,6 +110,8 @@ TEST (Ntwk_CommandTest, ReadsEveryValueForm)
         { "3.0", 3.0, "double" },
         { "0.200000003", 0.200000003, "double" },
         { "1.5abc", 1.5, "double" },
+        { "nan.x", "nan.x", "string" },
+        { "-1.0e999", "-1.0e999", "string" },
         { "true", true, "bool" },
         { "false", false, "bool" },
         { "True", 0, "int" },
