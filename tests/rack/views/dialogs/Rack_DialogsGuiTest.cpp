@@ -304,3 +304,26 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
     EXPECT_EQ (folder.GetFolder(), "");
     render (folder, "rack-dialog-move-folder");
 }
+
+TEST_F (Rack_DialogsGuiTest, AnOpenEditorSurvivesItsWindowTakingTheFocusAndKeepsWhatIsTyped)
+{
+    juce::String text ("Untitled");
+    bool closed = true, refocused = false;
+    WhenModal<Rack_GetStringDialog> typing (
+        [&] (Rack_GetStringDialog& dialog)
+        {
+            auto* label = dialog.GetTextLabel();
+
+            // What the X server's late focus event for the new window does: the window itself takes the focus.
+            dialog.grabKeyboardFocus();
+            closed = pumpMessagesUntil ([&] { return ! editorOpen (label); }, 300);
+            refocused = label->getCurrentTextEditor() != nullptr && label->getCurrentTextEditor()->hasKeyboardFocus (false);
+            type (label, "Verse");
+            press (dialog, returnKey);
+        },
+        [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
+    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_FALSE (closed) << "the editor stays open";
+    EXPECT_TRUE (refocused) << "and has the keyboard focus again";
+    EXPECT_EQ (text, "Verse");
+}
