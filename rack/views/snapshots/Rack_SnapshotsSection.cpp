@@ -779,6 +779,8 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
     if (replaced.isNotEmpty())
         model->DeleteSnapshot (folder + "/" + replaced);
 
+    // The saved snapshot becomes current and is highlighted, so it is also the one a recall brings back.
+    model->PrimeSnapshot (path);
     selectionChanged();
 }
 
