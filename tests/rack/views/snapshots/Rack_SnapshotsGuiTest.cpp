@@ -454,3 +454,22 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
         << files().joinIntoString (", ");
     EXPECT_TRUE (pollUntil ([&] { return section->GetFolderNames().size() == 2; }));
 }
+
+TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
+{
+    ASSERT_TRUE (model().GetCurrentSnapshot().isEmpty());
+    rack->GetSession().dirty.Set (true, false);
+
+    Answer cancel ("Cancel");
+    click ("NEW");
+    EXPECT_TRUE (cancel.asked());
+    EXPECT_EQ (cancel.title, "UNSAVED CHANGES");
+    EXPECT_EQ (cancel.message, "The mix has changes that no snapshot holds.  Do you want to go on without saving them?");
+    pumpPendingMessages();
+    EXPECT_TRUE (files().isEmpty()) << files().joinIntoString (", ");
+
+    Answer dontSave ("Don't Save");
+    click ("NEW");
+    EXPECT_TRUE (dontSave.asked());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("000 - Untitled/000 - Untitled"); }));
+}
