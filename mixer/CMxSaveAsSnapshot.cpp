@@ -96,8 +96,9 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     manager->SetSessionFile (target);
 
-    if (isNew)
-        root->SetSnapshot (name, false);
+    // The live session is now this snapshot's file, so it is the current snapshot; the clients hear of it, as
+    // one saved under another name would otherwise stay current for them while a rack shows the new one.
+    root->SetSnapshot (name, ! isNew);
 
     return kMxSuccess;
 }

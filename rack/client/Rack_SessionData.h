@@ -85,6 +85,8 @@ public:
     float GetFaderLevel (int channel) const { return faderLevel.Get (channel); }
     float GetFaderLevelTapered (int channel) const { return faderLevelTapered.Get (channel); }
     float GetGain (int channel) const { return gain.Get (channel); }
+    /** True once the server sent the channel's gain: channels without a gain stage have none. */
+    bool HasGain (int channel) const { return gain.HasServerValue (channel) || gainTapered.HasServerValue (channel); }
     float GetGainTapered (int channel) const { return gainTapered.Get (channel); }
     bool IsStereo (int channel) const { return stereo.Get (channel); }
     bool IsIsolated (int channel) const { return isolate.Get (channel); }

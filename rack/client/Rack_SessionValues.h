@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 /** Mirrored values of one server property, one per object: keyed by mixer or channel (int), or by (channel,
@@ -80,9 +81,19 @@ public:
         V converted {};
 
         if (Rack_Values::Read (incoming, converted))
+        {
+            received.insert (found->second);
             Set (found->second, converted, false);
+        }
 
         return true;
+    }
+
+    /** True once a value arrived for the key; an object without the property never has one. */
+    bool HasServerValue (const K& key) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        return received.count (key) != 0;
     }
 
     /** Subscribes a path for a key (replacing the key's and the path's earlier entries). */
@@ -124,7 +135,10 @@ public:
         pathByKey.clear();
 
         if (clearValues)
+        {
             values.clear();
+            received.clear();
+        }
     }
 
     /** The first key, in key order, whose value equals the given one. */
@@ -173,6 +187,7 @@ private:
     const int id;
     const V defaultValue;
     std::map<K, V> values;
+    std::set<K> received;
     std::map<juce::String, K> keyByPath;
     std::map<K, juce::String> pathByKey;
     mutable std::recursive_mutex mutex;

@@ -62,7 +62,7 @@ TEST_F (SaveAsSnapshotTest, TheLiveSessionIsWrittenBesideTheOldSnapshotWhichGoes
     EXPECT_EQ (manager->GetSessionFile(), file);
     EXPECT_EQ (sessionName(), file.getFullPathName());
     EXPECT_FALSE (dirty());
-    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "") << "only a new snapshot becomes the current one";
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Live/001 - Verse") << "the saved snapshot is current";
 
     nameInput ("Take Two");
     editSession();

@@ -997,11 +997,12 @@ void ArtworkPainter::paintRackFrames (Graphics& g, Rectangle<float> r, int set, 
         }
         case frames9:
         {
-            const Colour fills[] = { Colour (0xff2e2c2d), Colour (0xff3993b0), Colour (0xff0d9700), Colour (0xffd60000),
+            // 26 (frame 2) is a disabled box: darker than the normal one, with a faint outline.
+            const Colour fills[] = { Colour (0xff2e2c2d), Colour (0xff3993b0), Colour (0xff201f20), Colour (0xffd60000),
                                      Colour (0xffce9d35), Colour (0xff434244), Colour (0xff0078c1), Colour (0xff535353),
                                      Colour (0xff000000) };
             fill = fills[frame % 9];
-            outline = Colour (0xff727272);
+            outline = frame == 2 ? Colour (0xff3e3d3e) : Colour (0xff727272);
             corner = 2.5f;
             break;
         }

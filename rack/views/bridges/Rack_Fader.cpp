@@ -79,9 +79,14 @@ void Rack_Fader::SetLevel (int channelIndex, float level)
         document.session->SetFaderLevelTapered (channelIndex, level);
 }
 
+bool Rack_Fader::CanAct() const
+{
+    return channel >= 0 && (! isGain || (document.session != nullptr && document.session->HasGain (channel)));
+}
+
 bool Rack_Fader::GetCapStrip (Rack_GLStrip& strip) const
 {
-    if (channel < 0 || faderHeight <= 0.0f)
+    if (! CanAct() || faderHeight <= 0.0f)
         return false;
 
     const float level = GetLevel(), h = faderHeight, c = capHeight;
@@ -111,7 +116,7 @@ void Rack_Fader::DrawOpenGL (int positionAttribute, int texCoordAttribute) const
 
 void Rack_Fader::paint (juce::Graphics& g)
 {
-    if (drawnByOpenGL || channel < 0)
+    if (drawnByOpenGL || ! CanAct())
         return;
 
     const float travel = (float) (getHeight() - travelMargin);
@@ -126,9 +131,10 @@ void Rack_Fader::paint (juce::Graphics& g)
 void Rack_Fader::mouseDown (const juce::MouseEvent& event)
 {
     resetting = false;
+    dragging = false;
     startLevels.clear();
 
-    if (channel < 0)
+    if (! CanAct())
         return;
 
     if (document.selection.GetOverviewOperation() == defaultOperation || event.mods.isAltDown()
@@ -204,7 +210,7 @@ void Rack_Fader::mouseDrag (const juce::MouseEvent& event)
 
     for (int c = from; c <= to; ++c)
     {
-        if (document.session->IsStereoRight (c))
+        if (document.session->IsStereoRight (c) || (isGain && ! document.session->HasGain (c)))
             continue;
 
         startLevels.emplace (c, GetLevelOf (c));

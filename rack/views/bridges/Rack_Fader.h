@@ -34,6 +34,8 @@ public:
     void SetOpenGLGeometry (float left, float right, float capHeight, float edgeWidth, float faderHeight);
     /** Fills the cap's strip for the current value; false without a channel or geometry. */
     bool GetCapStrip (Rack_GLStrip& strip) const;
+    /** False without a channel, and for a gain fader whose channel has no gain stage: no cap, no dragging. */
+    bool CanAct() const;
     /** Draws the cap with the current program and bound texture (render thread). */
     void DrawOpenGL (int positionAttribute, int texCoordAttribute) const;
 

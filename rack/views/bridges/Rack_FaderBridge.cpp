@@ -77,12 +77,14 @@ void Rack_FaderBridge::paint (juce::Graphics& g)
             y = 29;
         }
 
+        // A channel without a gain stage has no gain to show.
+        const bool known = ! isGain || document.session->HasGain (channel);
         const float value = isGain ? document.session->GetGain (channel) : document.session->GetFaderLevel (channel);
         Rack_LookAndFeel::DrawFrameImage (g, 17, boxX, y, (int) e, labelHeight);
-        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setColour (Rack_LookAndFeel::GetColour (47).withMultipliedAlpha (known ? 1.0f : 0.5f));
         g.setFont (Rack_LookAndFeel::GetFont (0, 0));
-        Rack_LookAndFeel::DrawFittedText (g, FormatLevel (value), boxX, y, (int) e, labelHeight,
-                                          juce::Justification::centred, 1);
+        Rack_LookAndFeel::DrawFittedText (g, known ? FormatLevel (value) : juce::String ("--"), boxX, y, (int) e,
+                                          labelHeight, juce::Justification::centred, 1);
         channel += document.session->IsStereo (channel) ? 2 : 1;
     }
 }

@@ -60,3 +60,17 @@ void Rack_DialogLabel::editorShown (juce::TextEditor*)
                 self->exitModalState (0);
         });
 }
+
+void Rack_DialogLabel::textEditorFocusLost (juce::TextEditor& editor)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused != nullptr && focused != getTopLevelComponent())
+    {
+        juce::Label::textEditorFocusLost (editor);
+        return;
+    }
+
+    if (focused != nullptr && isShowing())
+        editor.grabKeyboardFocus();
+}

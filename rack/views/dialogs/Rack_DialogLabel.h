@@ -18,6 +18,11 @@ public:
 protected:
     juce::TextEditor* createEditorComponent() override;
     void editorShown (juce::TextEditor* editor) override;
+    /** The editor stays open when the focus went to its own window or away from the program: the X server's
+        focus event for a newly shown dialog arrives after the editor opened and gives the focus to the window
+        itself, which would otherwise close the editor before anything was typed. The editor then takes the
+        focus back. A move of the focus to another control closes it as usual. */
+    void textEditorFocusLost (juce::TextEditor& editor) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Rack_DialogLabel)

@@ -31,20 +31,32 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     panel.setBounds (panelBounds);
     panel.onResized = [this] { LayoutPanel(); };
 
-    if (! juce::Desktop::canUseSemiTransparentWindows())
+    // A dialog asked from inside another one dims that one, as it is what the user sees.
+    auto* below = dynamic_cast<Rack_DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+
+    if (below != nullptr && below->getScreenBounds() == owner.getScreenBounds())
+        dialogBelow = below;
+
+    if (dialogBelow != nullptr || ! juce::Desktop::canUseSemiTransparentWindows())
     {
-        // A dialog asked from inside another one dims that one, as it is what the user sees.
-        auto* below = dynamic_cast<Rack_DialogWindow*> (juce::Component::getCurrentlyModalComponent());
-        auto& shown = below != nullptr && below->getScreenBounds() == owner.getScreenBounds()
-                          ? static_cast<juce::Component&> (*below)
-                          : owner;
+        auto& shown = dialogBelow != nullptr ? *dialogBelow : owner;
         backdrop = shown.createComponentSnapshot (shown.getLocalBounds());
         setOpaque (true);
     }
 
-    // Over the owner on its own display: the owner's screen area, so every window of the rack is served.
-    setBounds (owner.getScreenBounds());
-    addToDesktop();
+    // Over the owner on its own display: the owner's screen area, so every window of the rack is served. A dialog
+    // asked from inside another one lies inside that one's window, since the framework restacks a chain of modal
+    // windows with the lower one in front.
+    if (dialogBelow != nullptr)
+    {
+        setBounds (dialogBelow->getLocalBounds());
+        dialogBelow->addChildComponent (this);
+    }
+    else
+    {
+        setBounds (owner.getScreenBounds());
+        addToDesktop();
+    }
 }
 
 Rack_DialogWindow::~Rack_DialogWindow()

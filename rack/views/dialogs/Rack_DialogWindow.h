@@ -81,6 +81,8 @@ private:
     Rack_TextButton titleStrip;
     Rack_KeyboardFocus focusOverlay;
     juce::Image backdrop;
+    /** The dialog this one was opened from, over the same area, whose window holds this one. */
+    juce::Component::SafePointer<juce::Component> dialogBelow;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_DialogWindow)
 };

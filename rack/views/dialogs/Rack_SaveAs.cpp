@@ -211,6 +211,13 @@ void Rack_SaveAs::Confirm()
         return;
     }
 
+    // Without a name row the selected row is the answer, so there must be one.
+    if (! HasNameRow() && GetSelectedName().isEmpty())
+    {
+        Rack_Question::Ask (GetOwner(), GetOkButtonText(), "Select one of the listed folders first.", { "OK" });
+        return;
+    }
+
     exitModalState (1);
 }
 

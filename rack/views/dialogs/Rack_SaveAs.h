@@ -85,7 +85,8 @@ protected:
 private:
     bool IsFolderRowAtTopLevel (int row) const;
     void MakeNewFolder();
-    /** Ends the run with 1 once the name is a plain path component; otherwise tells the user. */
+    /** Ends the run with 1 once the name is a plain path component, or without a name row once a row is
+        selected; otherwise tells the user. */
     void Confirm() override;
 
     int currentFolder = -2;

@@ -1,24 +1,22 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "platform/desktop/X11DisplayChangeWatcher.h"
 
-/** Looks at the display configuration once a second, since the X server tells the framework nothing of a
-    change. Re-reading the framework's displays tells every window of a change the way the framework reports it
-    (parentSizeChanged), and nothing when they are the same. Message thread only. */
-class Rack_DisplayWatcher : private juce::Timer
+/** Re-reads the framework's displays when the X server announces a change of them, since the framework does
+    not listen for it. Re-reading tells every window of a change the way the framework reports it
+    (parentSizeChanged), and nothing when they are the same. Nothing is read between announcements, so an idle
+    rack does no display work at all. Message thread only. */
+class Rack_DisplayWatcher
 {
 public:
-    static constexpr int intervalMs = 1000; ///< how often the displays are looked at
-
-    ~Rack_DisplayWatcher() override { stopTimer(); }
-
-    void Start() { startTimer (intervalMs); }
-    void Stop() { stopTimer(); }
-    bool IsRunning() const { return isTimerRunning(); }
+    void Start() { watcher.start ([] { Check(); }); }
+    void Stop() { watcher.stop(); }
+    /** True while announcements are listened to; false without a display. */
+    bool IsRunning() const { return watcher.isRunning(); }
 
     /** One look now. */
     static void Check();
 
 private:
-    void timerCallback() override { Check(); }
+    X11DisplayChangeWatcher watcher;
 };

@@ -2,6 +2,7 @@
 
 #include "mixer/AudioPluginInstanceRegistry.h"
 #include "mixer/MixerPluginManager.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_PlugInView::Rack_PlugInView (int channelIndex, int slotIndex, const juce::String& name,
                                   juce::AudioPluginInstance* instanceToShow, const juce::Image* iconToShow)
@@ -13,6 +14,8 @@ Rack_PlugInView::Rack_PlugInView (int channelIndex, int slotIndex, const juce::S
 {
     if (icon != nullptr && icon->isValid())
         setSize (icon->getWidth(), icon->getHeight());
+    else
+        setSize (nameOnlyWidth, nameOnlyHeight);
 
     // An editor open elsewhere belongs to its window; this view then shows the icon.
     if (instance != nullptr && instance->getActiveEditor() == nullptr)
@@ -49,10 +52,21 @@ void Rack_PlugInView::childBoundsChanged (juce::Component* child)
 
 void Rack_PlugInView::paint (juce::Graphics& g)
 {
-    if (editor != nullptr || icon == nullptr)
+    if (editor != nullptr)
         return;
 
-    g.drawImageAt (*icon, 0, 0);
-    g.setColour (juce::Colours::black.withAlpha (0.65f));
-    g.fillAll();
+    if (icon != nullptr && icon->isValid())
+    {
+        g.drawImageAt (*icon, 0, 0);
+        g.setColour (juce::Colours::black.withAlpha (0.65f));
+        g.fillAll();
+        return;
+    }
+
+    // Without an icon the plug-in is named in a frame, so the page never stays blank.
+    Rack_LookAndFeel::DrawFrameImage (g, 0, 0, 0, getWidth(), getHeight());
+    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (9, 1));
+    Rack_LookAndFeel::DrawFittedText (g, plugInName.toUpperCase(), 10, 0, getWidth() - 20, getHeight(),
+                                      juce::Justification::centred, 2);
 }

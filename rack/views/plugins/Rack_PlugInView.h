@@ -5,7 +5,8 @@
 #include <memory>
 
 /** One plug-in of an insert slot: its editor when the instance is at hand and has no editor open elsewhere,
-    otherwise its icon, dimmed. The view takes the editor's (or the icon's) size. */
+    otherwise its icon, dimmed, or without an icon its name in a frame. The view takes
+    the editor's (or the icon's) size. */
 class Rack_PlugInView : public juce::Component
 {
 public:
@@ -24,6 +25,9 @@ public:
 
     void childBoundsChanged (juce::Component* child) override;
     void paint (juce::Graphics& g) override;
+
+    static constexpr int nameOnlyWidth = 400;  ///< size of a view without editor and icon
+    static constexpr int nameOnlyHeight = 120;
 
 private:
     const int channel, slot;

@@ -493,8 +493,16 @@ bool Rack_SnapshotsSection::AskToSaveChanges()
     const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
     const auto part = snapshotPart (current);
 
-    if (part.isEmpty() || ! IsDirty())
+    if (! IsDirty())
         return true;
+
+    // Changes that no snapshot holds cannot be saved over one; they are only dropped when the user agrees.
+    if (part.isEmpty())
+        return Rack_Question::Ask (DialogOwner(), "Unsaved Changes",
+                                   "The mix has changes that no snapshot holds.  Do you want to go on without "
+                                   "saving them?",
+                                   { "Don't Save", "Cancel" })
+               == 0;
 
     const int answer = Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
                                            "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
@@ -779,6 +787,8 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
     if (replaced.isNotEmpty())
         model->DeleteSnapshot (folder + "/" + replaced);
 
+    // The saved snapshot becomes current and is highlighted, so it is also the one a recall brings back.
+    model->PrimeSnapshot (path);
     selectionChanged();
 }
 

@@ -46,7 +46,7 @@ void Rack_ComboBox::paint (juce::Graphics& g)
     }
 
     // A little room on both sides, so left-aligned text does not touch the arrow.
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setColour (Rack_LookAndFeel::GetColour (47).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
     g.setFont (font);
     Rack_LookAndFeel::DrawFittedText (g, getText(), x + 6, 0, getWidth() - x - 12, getHeight(), getJustificationType(),
                                       0);

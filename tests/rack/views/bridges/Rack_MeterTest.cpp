@@ -4,6 +4,7 @@
 #include "rack/views/bridges/Rack_Meter.h"
 #include "rack/views/bridges/Rack_MeterBridge.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "tests/rack/views/SnapshotFile.h"
 
 namespace
 {
@@ -314,4 +315,47 @@ TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
     EXPECT_NEAR (session.GetGainTapered (3), 0.4f, 1e-6f) << "the right half is left to its pair";
     EXPECT_NEAR (session.GetGainTapered (0), 0.1f, 1e-6f);
     EXPECT_NEAR (session.GetGainTapered (5), 0.6f, 1e-6f);
+}
+
+TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesNotMove)
+{
+    setMixer (2, 2);
+    juce::Component parent;
+    Rack_FaderBridge_OpenGL bridge (*document);
+    parent.setBounds (0, 0, 200, 300);
+    parent.addAndMakeVisible (bridge);
+    bridge.setBounds (0, 0, 200, 300);
+    bridge.SetChannel (-1, true);
+    ASSERT_EQ (bridge.GetFaders().size(), 2u);
+
+    // Only channel 0 has a gain, at the very bottom, which is also the value an unknown gain reads as.
+    channelValue (0, "GainTapered", 0.0);
+    channelValue (0, "Gain", -120.0);
+    EXPECT_TRUE (session.HasGain (0));
+    EXPECT_FALSE (session.HasGain (1));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& fader = *bridge.GetFaders()[(size_t) c];
+        fader.mouseDown (mouse (fader, 50, 235, 50, 235));
+        fader.mouseDrag (mouse (fader, 50, 135, 50, 235));
+        fader.mouseUp (mouse (fader, 50, 135, 50, 235));
+        EXPECT_EQ (fader.CanAct(), c == 0);
+        EXPECT_EQ (session.GetGainTapered (c) > 0.0f, c == 0) << "channel " << c;
+    }
+
+    Rack_FaderBridge labelled (*document, "IN");
+    labelled.setBounds (0, 0, 100, 400);
+    labelled.SetChannel (1, true);
+    const auto unknown = render (labelled);
+    writeSnapshot (unknown, "fader-bridge-no-gain-stage");
+    channelValue (1, "Gain", -120.0);
+    const auto known = render (labelled);
+    bool differs = false;
+
+    for (int x = 20; x < 80 && ! differs; ++x)
+        for (int y = 29; y < 54 && ! differs; ++y)
+            differs = unknown.getPixelAt (x, y) != known.getPixelAt (x, y);
+
+    EXPECT_TRUE (differs) << "no gain is not drawn as -120.0 dB";
 }

@@ -1,3 +1,4 @@
+#include "ScreenPixels.h"
 #include "TestFolderList.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/WhenModal.h"
@@ -303,4 +304,69 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
     EXPECT_EQ (folder.GetPositionLabel()->getText(), "TO");
     EXPECT_EQ (folder.GetFolder(), "");
     render (folder, "rack-dialog-move-folder");
+}
+
+TEST_F (Rack_DialogsGuiTest, AnOpenEditorSurvivesItsWindowTakingTheFocusAndKeepsWhatIsTyped)
+{
+    juce::String text ("Untitled");
+    bool closed = true, refocused = false;
+    WhenModal<Rack_GetStringDialog> typing (
+        [&] (Rack_GetStringDialog& dialog)
+        {
+            auto* label = dialog.GetTextLabel();
+
+            // What the X server's late focus event for the new window does: the window itself takes the focus.
+            dialog.grabKeyboardFocus();
+            closed = pumpMessagesUntil ([&] { return ! editorOpen (label); }, 300);
+            refocused = label->getCurrentTextEditor() != nullptr && label->getCurrentTextEditor()->hasKeyboardFocus (false);
+            type (label, "Verse");
+            press (dialog, returnKey);
+        },
+        [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
+    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_FALSE (closed) << "the editor stays open";
+    EXPECT_TRUE (refocused) << "and has the keyboard focus again";
+    EXPECT_EQ (text, "Verse");
+}
+
+TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
+{
+    TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } } });
+    Rack_Move move (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+    double differing = 1.0;
+    bool shownAgain = false;
+    WhenModal<Rack_GetStringDialog> newFolder (
+        [&] (Rack_GetStringDialog& dialog)
+        {
+            // The editor gives its modal state back from the message queue, which restacks the modal windows.
+            pumpMessagesUntil ([] { return false; }, 300);
+            const auto area = dialog.GetPanel().getScreenBounds();
+            const auto shown = grabScreenArea (area);
+            const auto own = dialog.createComponentSnapshot (area - dialog.getScreenPosition());
+            writeSnapshot (shown, "rack-dialog-move-new-folder-screen");
+            int count = 0;
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = own.getPixelAt (x, y);
+                    count += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                                     + std::abs (a.getBlue() - b.getBlue()) > 30;
+                }
+
+            differing = count / (double) (area.getWidth() * area.getHeight());
+            press (dialog, escapeKey);
+            juce::MessageManager::callAsync ([&]
+            {
+                shownAgain = move.isVisible();
+                move.exitModalState (0);
+            });
+        },
+        [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
+    WhenModal<Rack_Move> askFolder ([] (Rack_Move& dialog) { dialog.GetNewFolderButton()->triggerClick(); },
+                                    [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
+    EXPECT_EQ (move.RunModal(), 0);
+    ASSERT_TRUE (newFolder.hasRun());
+    EXPECT_LT (differing, 0.02) << "the screen shows the new-folder dialog where its panel is";
+    EXPECT_TRUE (shownAgain) << "the move dialog is back once the new-folder dialog closed";
 }

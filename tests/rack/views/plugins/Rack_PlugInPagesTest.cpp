@@ -6,10 +6,12 @@
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/navigation/Rack_Navigation.h"
 #include "rack/views/plugins/Rack_PlugInAssign.h"
+#include "rack/views/plugins/Rack_PlugInView.h"
 #include "rack/views/plugins/Rack_SeeThroughContainer.h"
 #include "rack/views/widgets/Rack_HoverPopup.h"
 #include "rack/views/widgets/Rack_ListBox.h"
 #include "rack/views/widgets/Rack_TextButton.h"
+#include "tests/rack/views/SnapshotFile.h"
 
 namespace
 {
@@ -267,4 +269,20 @@ TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAll
                (std::vector<int> { kRackCommandPlugInEdit, kRackCommandChannelFocus }));
     showPage (1, 0, 0);
     EXPECT_FALSE (assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress (juce::KeyPress::backspaceKey)));
+}
+
+TEST_F (Rack_PlugInPagesTest, APlugInWithoutEditorAndIconIsNamedInAFrame)
+{
+    Rack_PlugInView view (0, 0, "Vexa Delay", nullptr, nullptr);
+    ASSERT_FALSE (view.getBounds().isEmpty()) << "the view has room for the name";
+
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+    writeSnapshot (image, "plugin-view-no-icon");
+    int lit = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            lit += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+
+    EXPECT_GT (lit, 50) << "the name is drawn";
 }

@@ -2,6 +2,7 @@
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/client/Rack_FileList.h"
+#include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/snapshots/Rack_PortSnapshots.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
@@ -142,4 +143,44 @@ TEST_F (Rack_PortSnapshotsGuiTest, InImportADoubleClickOnASetConfirmsWithThatSet
     ModalWatchdog watchdog;
     EXPECT_EQ (dialog.RunModal(), 1);
     EXPECT_EQ (dialog.GetSelectedName(), "Spring");
+}
+
+TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysSoAndStaysOpen)
+{
+    Rack_PortSnapshots dialog (client, "IMPORT ALL SNAPSHOTS", true, owner);
+    report (dialog, { volume ("Documents"), volume ("Documents", "Live") });
+    ASSERT_TRUE (dialog.GetSelectedName().isEmpty());
+
+    juce::String told;
+    bool stillOpen = false;
+    WhenModal<Rack_Question> answer (
+        [&] (Rack_Question& question)
+        {
+            told = question.GetMessageLabel().getText();
+            question.GetButton (0).triggerClick();
+        });
+    WhenModal<Rack_PortSnapshots> confirm ([] (Rack_PortSnapshots& port) { port.GetSaveButton().triggerClick(); });
+    ModalWatchdog watchdog;
+
+    struct CancelAfterAnswer : juce::Timer
+    {
+        CancelAfterAnswer (WhenModal<Rack_Question>& a, Rack_PortSnapshots& d, bool& open) : answered (a), port (d), stillOpen (open) { startTimer (10); }
+        void timerCallback() override
+        {
+            if (! answered.hasRun() || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 1)
+                return;
+
+            stopTimer();
+            stillOpen = port.isCurrentlyModal();
+            port.exitModalState (0);
+        }
+        WhenModal<Rack_Question>& answered;
+        Rack_PortSnapshots& port;
+        bool& stillOpen;
+    } cancel (answer, dialog, stillOpen);
+
+    EXPECT_EQ (dialog.RunModal(), 0);
+    EXPECT_TRUE (answer.hasRun()) << "the user is told";
+    EXPECT_EQ (told, "Select one of the listed folders first.");
+    EXPECT_TRUE (stillOpen) << "the dialog waits for a choice";
 }

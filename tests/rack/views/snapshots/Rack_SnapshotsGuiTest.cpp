@@ -352,6 +352,38 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         << files().joinIntoString (", ");
 }
 
+TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheServerAsInTheRack)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
+    selectSnapshot ("001 - Show/001 - Intro");
+    section->RecallSnapshot();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/001 - Intro"; }));
+
+    WhenModal<Rack_SaveAs> saveAs (
+        [] (Rack_SaveAs& dialog)
+        {
+            replace (dialog.GetNameEditor(), "Finale");
+            dialog.GetSaveButton().triggerClick();
+        });
+    click ("SAVE AS...");
+    ASSERT_TRUE (saveAs.hasRun());
+    const juce::String saved ("001 - Show/002 - Finale");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return files().contains (saved); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropSnapshot) == saved; })) << serverValue (kPropSnapshot);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropPrimedSnapshot) == saved; }))
+        << serverValue (kPropPrimedSnapshot);
+    EXPECT_EQ (model().GetCurrentSnapshot(), saved);
+    EXPECT_EQ (model().GetPrimedSnapshot(), saved);
+    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "002 - Finale");
+    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "002 - Finale");
+
+    // A recall brings back the highlighted snapshot, the one just saved.
+    section->RecallSnapshot();
+    pumpPendingMessages();
+    EXPECT_EQ (serverValue (kPropSnapshot), saved);
+    EXPECT_EQ (model().GetCurrentSnapshot(), saved);
+}
+
 TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeepsTheEarlierSet)
 {
     makeSnapshots ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
@@ -421,4 +453,23 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     EXPECT_TRUE (pumpMessagesUntil ([] { return files() == juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" }); }))
         << files().joinIntoString (", ");
     EXPECT_TRUE (pollUntil ([&] { return section->GetFolderNames().size() == 2; }));
+}
+
+TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
+{
+    ASSERT_TRUE (model().GetCurrentSnapshot().isEmpty());
+    rack->GetSession().dirty.Set (true, false);
+
+    Answer cancel ("Cancel");
+    click ("NEW");
+    EXPECT_TRUE (cancel.asked());
+    EXPECT_EQ (cancel.title, "UNSAVED CHANGES");
+    EXPECT_EQ (cancel.message, "The mix has changes that no snapshot holds.  Do you want to go on without saving them?");
+    pumpPendingMessages();
+    EXPECT_TRUE (files().isEmpty()) << files().joinIntoString (", ");
+
+    Answer dontSave ("Don't Save");
+    click ("NEW");
+    EXPECT_TRUE (dontSave.asked());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("000 - Untitled/000 - Untitled"); }));
 }

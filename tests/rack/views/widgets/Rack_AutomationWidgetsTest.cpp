@@ -6,6 +6,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "remote/Ntwk_Command.h"
 #include "ui/automation/JSrvr_PropertyID.h"
+#include "tests/rack/views/SnapshotFile.h"
 
 namespace
 {
@@ -165,4 +166,23 @@ TEST_F (Rack_AutomationWidgetsTest, HoverPopupStateIsTheOwnersChoiceAndItsValues
     orphan.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
                                         &orphan, &orphan, juce::Time(), {}, juce::Time(), 1, false));
     EXPECT_FALSE (orphan.IsShowing()) << "without an owner a press opens nothing";
+}
+
+TEST_F (Rack_AutomationWidgetsTest, DisabledComboBoxIsDarkerAndPlainerThanAnEnabledOne)
+{
+    Rack_ComboBox box;
+    box.setLookAndFeel (&lookAndFeel);
+    box.setSize (240, 50);
+    box.addItem ("A", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    const auto sample = [&box] { return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f).getPixelAt (200, 25); };
+
+    const auto enabled = sample();
+    box.setEnabled (false);
+    const auto disabled = sample();
+    writeSnapshot (box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f), "combo-box-disabled");
+    box.setLookAndFeel (nullptr);
+
+    EXPECT_LT (disabled.getSaturation(), 0.2f) << disabled.toDisplayString (false);
+    EXPECT_LE (disabled.getBrightness(), enabled.getBrightness());
 }
