@@ -1,7 +1,7 @@
 #include "HrmS_Server.h"
 
 #include "remote/HrmS_Server_Connection.h"
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include "mixer/CMxRoot.h"
 #include "engine/MixerServer.h"
@@ -93,7 +93,7 @@ bool HrmS_Server::setSessionData (const juce::MemoryBlock& data)
     JUCE_ASSERT_MESSAGE_THREAD
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto length = (size_t) (std::find (bytes, bytes + data.getSize(), '\0') - bytes);
-    auto tree = MixerServer::ParseSessionText (Ntwk_StringFromUTF8 (bytes, length));
+    auto tree = MixerServer::ParseSessionText (StringFromUTF8 (bytes, length));
 
     if (tree == nullptr || loadMixerTree (std::move (tree)) != kMxSuccess)
         return false;

@@ -4,7 +4,7 @@
 #include "remote/Ntwk_CRC32.h"
 #include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_LogView.h"
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 #include "remote/Ntwk_Timing.h"
 
 #include <juce_events/juce_events.h>
@@ -165,7 +165,7 @@ juce::String HrmS_Server_Connection::describeMessage (const juce::MemoryBlock& m
             const auto* text = static_cast<const char*> (message.getData()) + offset;
             const auto available = message.getSize() > offset ? message.getSize() - offset : 0;
             const auto length = (size_t) (std::find (text, text + available, '\0') - text);
-            fields.add (name + " = \"" + Ntwk_StringFromUTF8 (text, length) + "\"");
+            fields.add (name + " = \"" + StringFromUTF8 (text, length) + "\"");
             break;
         }
 

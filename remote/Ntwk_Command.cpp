@@ -1,6 +1,6 @@
 #include "Ntwk_Command.h"
 
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include "platform/text/BoundedDocument.h"
 #include "platform/text/NumberText.h"
@@ -240,7 +240,7 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
         while (p < end && *p != 0 && ! isWhiteSpace (*p))
             ++p;
 
-        return Ntwk_StringFromUTF8 (start, (size_t) (p - start));
+        return StringFromUTF8 (start, (size_t) (p - start));
     };
 
     skipWhiteSpace();
@@ -260,7 +260,7 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
         while (valueEnd < end && *valueEnd != 0)
             ++valueEnd;
 
-        data = Ntwk_ParseValue (Ntwk_StringFromUTF8 (p, (size_t) (valueEnd - p)));
+        data = Ntwk_ParseValue (StringFromUTF8 (p, (size_t) (valueEnd - p)));
     }
 
     return getType();
@@ -272,7 +272,7 @@ Ntwk_CommandType Ntwk_Command::parseJSON (const char* text, size_t size)
 
     juce::var message;
 
-    if (BoundedDocument::parseJson (Ntwk_StringFromUTF8 (text, (size_t) length), message).failed()
+    if (BoundedDocument::parseJson (StringFromUTF8 (text, (size_t) length), message).failed()
         || message.getDynamicObject() == nullptr)
         return kNtwkCommandOther;
 

@@ -1,6 +1,6 @@
 #include "Ntwk_HttpCodec.h"
 
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <algorithm>
 #include <string_view>
@@ -56,7 +56,7 @@ juce::StringArray splitLines (std::string_view header)
         const auto end = std::min (header.size(), header.find_first_of ("\r\n"));
 
         if (end > 0)
-            lines.add (Ntwk_StringFromUTF8 (header.data(), end));
+            lines.add (StringFromUTF8 (header.data(), end));
 
         header.remove_prefix (std::min (header.size(), end + 1));
     }
@@ -120,7 +120,7 @@ Ntwk_HttpCodec::Status Ntwk_HttpCodec::decode (const char* data, size_t size, Re
     if (method == "GET" && ! path.empty())
     {
         request.isGet = true;
-        request.path = Ntwk_StringFromUTF8 (path.data(), path.size());
+        request.path = StringFromUTF8 (path.data(), path.size());
     }
 
     return complete;

@@ -1,6 +1,6 @@
 #include "Ntwk_Path.h"
 
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 
 namespace
 {
@@ -40,7 +40,7 @@ juce::String decode (const juce::String& text)
         decoded.push_back (bytes[i]);
     }
 
-    return Ntwk_StringFromUTF8 (decoded.data(), decoded.size());
+    return StringFromUTF8 (decoded.data(), decoded.size());
 }
 
 juce::String encode (const juce::String& text)

@@ -1,6 +1,6 @@
 #include "PipeServerConnection.h"
 
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 #include "remote/PipeCallbackRegistration.h"
 #include "remote/PipeSessionLoader.h"
 
@@ -108,7 +108,7 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
     const auto available = juce::jmin (command.second.getSize(), payload.getSize());
     const auto length = (size_t) (std::find (text, text + available, '\0') - text);
 
-    auto document = MixerServer::ParseSessionText (Ntwk_StringFromUTF8 (text, length));
+    auto document = MixerServer::ParseSessionText (StringFromUTF8 (text, length));
 
     // The load itself runs later on the message thread; a text that is no session tree at all is refused now.
     if (! MixerServer::IsSessionTree (document.get()))
@@ -227,7 +227,7 @@ void PipeServerConnection::setProperty (const PipeFrame& command)
 
     if (propertyId == kPropCommands)
     {
-        result = object->PostCommand (Ntwk_StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
+        result = object->PostCommand (StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
     }
     else if (isInProcessValue (propertyId))
     {
@@ -238,7 +238,7 @@ void PipeServerConnection::setProperty (const PipeFrame& command)
         // Text reaches the model as well-formed UTF-8 with its NUL.
         if (CMxPropertyTable::GetValueType (propertyId) == kPTString)
             CMxValueBuffer::PutString (value.data(),
-                                       Ntwk_StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
+                                       StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
 
         result = object->SetPropertyValue (propertyId, value.data(), 0);
     }

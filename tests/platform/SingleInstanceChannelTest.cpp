@@ -123,9 +123,12 @@ TEST_F (SingleInstanceChannelTest, MalformedAndOversizedMessagesAreRefused)
     EXPECT_EQ (exchange ({ 1, 0, 0, 0, 0x01, 0x00, 0x20, 0x00 }), 0);               // one argument over 1 MiB
     EXPECT_EQ (exchange ({ 2, 0, 0, 0, 1, 0, 0, 0, 'x' }), 0);                      // cut short
     EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, 'o', 'k' }), 1);                 // well formed
+    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, '\'', 0xe2 }), 1);               // a sequence cut short
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return received.size() == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return received.size() == 2; }));
     EXPECT_EQ (received[0], juce::StringArray ("ok"));
+    EXPECT_EQ (received[1], juce::StringArray ("'" + juce::String::charToString (0xfffd)))
+        << "bytes that are no UTF-8 arrive as replacement characters";
 }
 
 TEST_F (SingleInstanceChannelTest, AnswersOnlyTheSameUser)

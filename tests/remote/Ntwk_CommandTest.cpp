@@ -1,5 +1,5 @@
 #include "remote/Ntwk_Command.h"
-#include "remote/Ntwk_StringFromUTF8.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -372,7 +372,7 @@ TEST (Ntwk_CommandTest, MalformedUtf8BecomesReplacementCharacters)
     };
 
     for (const auto& [bytes, expected] : cases)
-        EXPECT_EQ (Ntwk_StringFromUTF8 (bytes.data(), bytes.size()), expected) << bytes;
+        EXPECT_EQ (StringFromUTF8 (bytes.data(), bytes.size()), expected) << bytes;
 
     // Received commands go through it: paths, decoded parameters and values.
     const auto command = parsed ("set /p\xff?k=%ff%c3 \"\xc3\x28\"\0"s);

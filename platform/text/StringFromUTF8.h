@@ -5,4 +5,4 @@
 /** Text from bytes that arrived from outside, read as UTF-8. Every byte that does not belong to a well-formed
     UTF-8 sequence (and every NUL) becomes U+FFFD, so malformed input can never reach juce::String, which
     assumes well-formed UTF-8. */
-juce::String Ntwk_StringFromUTF8 (const char* bytes, size_t size);
+juce::String StringFromUTF8 (const char* bytes, size_t size);

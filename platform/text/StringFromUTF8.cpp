@@ -1,4 +1,4 @@
-#include "Ntwk_StringFromUTF8.h"
+#include "StringFromUTF8.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ size_t wellFormedLength (const unsigned char* b, size_t available)
 }
 } // namespace
 
-juce::String Ntwk_StringFromUTF8 (const char* bytes, size_t size)
+juce::String StringFromUTF8 (const char* bytes, size_t size)
 {
     if (bytes == nullptr || size == 0)
         return {};
