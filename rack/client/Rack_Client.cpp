@@ -46,6 +46,9 @@ Rack_Client::Rack_Client (Rack_Session* owningSession, Rack_Preferences* rackPre
     , midi (rackPreferences, owningSession)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    mixerPaths.SetPendingSetCheck ([this] (const juce::String& valuePath)
+                                   { return setManager.GetPending (currentSocket, valuePath) != 0; });
 }
 
 Rack_Client::~Rack_Client()

@@ -97,7 +97,8 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 channelPaths.push_back (path);
                 bool stereo = false;
 
-                if (session != nullptr && Rack_Values::Read (propertyValue (properties, "Stereo"), stereo))
+                if (session != nullptr && ! IsSetPending (Join (path, "Stereo/value"))
+                    && Rack_Values::Read (propertyValue (properties, "Stereo"), stereo))
                     session->SetStereo (channel, stereo, false);
 
                 insideInput = true;
@@ -120,7 +121,8 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 effects.push_back (path);
                 juce::String name;
 
-                if (session != nullptr && Rack_Values::Read (propertyValue (properties, "EffectName"), name))
+                if (session != nullptr && ! IsSetPending (Join (path, "EffectName/value"))
+                    && Rack_Values::Read (propertyValue (properties, "EffectName"), name))
                     session->SetEffectName (channel, (int) effects.size() - 1, name, false);
 
                 break;

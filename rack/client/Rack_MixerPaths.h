@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -13,7 +14,8 @@ class Rack_SessionData;
     per channel its insert effects and meters. Channel indexes run over all mixers. Before the first tree the
     mixer, channel and effect paths fall back to the usual names of mixer 0; once a tree was read, an index it
     did not list has no path (empty text), and every path built on an empty one stays empty. The tree's
-    "Stereo" and "EffectName" values go to the session values on the way. Message thread only.
+    "Stereo" and "EffectName" values go to the session values on the way, except where a set of that value is
+    still waiting for its echo: the tree may have been read before the set arrived. Message thread only.
 */
 class Rack_MixerPaths
 {
@@ -28,6 +30,9 @@ public:
 
     /** Sets the session values that receive the tree's "Stereo" and "EffectName" values (null: none). */
     void SetSession (Rack_SessionData* sessionData) noexcept { session = sessionData; }
+
+    /** Sets what tells whether a set of a value path still waits for its echo (none: no set ever waits). */
+    void SetPendingSetCheck (std::function<bool (const juce::String& valuePath)> check) { isSetPending = std::move (check); }
 
     /** Clears the index and reads a tree reply. */
     void SetFromTree (const juce::var& tree);
@@ -81,7 +86,10 @@ private:
     void ReadTree (const juce::var& node, const juce::String& path, int depth);
     static juce::String Join (const juce::String& base, const juce::String& tail);
 
+    bool IsSetPending (const juce::String& valuePath) const { return isSetPending && isSetPending (valuePath); }
+
     Rack_SessionData* session = nullptr;
+    std::function<bool (const juce::String&)> isSetPending;
     bool treeRead = false;
     bool insideInput = false;
     std::vector<juce::String> mixerPaths;

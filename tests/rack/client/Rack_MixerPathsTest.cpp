@@ -115,6 +115,33 @@ TEST (Rack_MixerPathsTest, TreeOfTwoMixersIndexesChannelsAcrossMixers)
     EXPECT_EQ (rack.session.GetEffectName (25, 1), "Vexa EQ 1");
 }
 
+// A tree read before the rack's own set reached the server must not pull the value back; once the set is echoed,
+// the tree's value is taken again.
+TEST (Rack_MixerPathsTest, ATreeKeepsValuesWhoseSetWaitsForItsEcho)
+{
+    TempHome home;
+    RackHarness rack;
+    auto& paths = rack.client.mixerPaths;
+    const juce::String name = "/mixer_0/input_1/effect_1/EffectName/value";
+    const juce::String stereo = "/mixer_0/input_1/Stereo/value";
+
+    rack.session.SetEffectName (1, 1, "Vexa Delay", false);
+    rack.session.SetStereo (1, true, false);
+    rack.client.setManager.Remember (rack.client.GetCurrentSocket(), name, 7);
+    rack.client.setManager.Remember (rack.client.GetCurrentSocket(), stereo, 8);
+
+    paths.SetFromTree (makeTree ({ 2 }));
+    EXPECT_EQ (rack.session.GetEffectName (1, 1), "Vexa Delay");
+    EXPECT_TRUE (rack.session.IsStereo (1));
+    EXPECT_EQ (rack.session.GetEffectName (1, 0), "Vexa EQ 0") << "values without a waiting set are taken";
+
+    rack.client.setManager.Forget (rack.client.GetCurrentSocket(), name);
+    rack.client.setManager.Forget (rack.client.GetCurrentSocket(), stereo);
+    paths.SetFromTree (makeTree ({ 2 }));
+    EXPECT_EQ (rack.session.GetEffectName (1, 1), "Vexa EQ 1");
+    EXPECT_FALSE (rack.session.IsStereo (1));
+}
+
 TEST (Rack_MixerPathsTest, MalformedTreesRecordOnlyWhatIsWellFormed)
 {
     Rack_MixerPaths paths;
