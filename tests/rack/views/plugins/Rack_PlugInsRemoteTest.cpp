@@ -3,6 +3,7 @@
 
 #include "tests/rack/client/MixerProcess.h"
 #include "tests/rack/client/RackHarness.h"
+#include "tests/rack/views/SnapshotFile.h"
 
 #include "mixer/CMxEffect.h"
 #include "platform/paths/Paths.h"
@@ -70,6 +71,11 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     header.paintEntireComponent (g, false);
     EXPECT_FALSE (header.GetZoomSlider().isVisible());
     EXPECT_TRUE (header.GetZoomLabel().isVisible());
+
+    juce::Image page (juce::Image::ARGB, 1000, 700, true);
+    juce::Graphics pageGraphics (page);
+    plugIns.paintEntireComponent (pageGraphics, false);
+    writeSnapshot (page, "plugin-page-remote-engine");
 
     // Preset files: saved, moved into a folder and deleted by the other process's mixer.
     const auto folder = CMxEffect::GetPresetsFolder ("Vexa Delay");
