@@ -250,13 +250,12 @@ void Rack_Client::Set (const juce::String& path, const juce::var& value, bool ap
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (path.isEmpty())
+    // Nothing reaches the server without a connection, so nothing is shown as changed either.
+    if (path.isEmpty() || currentSocket == nullptr)
         return;
 
     auto sent = path;
-
-    if (currentSocket != nullptr)
-        setManager.Send (currentSocket, value, sent);
+    setManager.Send (currentSocket, value, sent);
 
     if (! applyLocally || ! juce::MessageManager::existsAndIsCurrentThread())
         return;

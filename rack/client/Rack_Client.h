@@ -66,7 +66,7 @@ public:
     /** Posts a value to the path. */
     void Post (const juce::String& path, const juce::var& value);
     /** Sends a numbered set; with applyLocally (on the message thread) the path's listeners hear of the value at
-        once, also while no server is current. */
+        once. Without a current server nothing is sent and nobody hears of it. */
     void Set (const juce::String& path, const juce::var& value, bool applyLocally);
     /** Sends the seven requests: tree, plug-in list, the four value lists, snapshots. */
     void RequestAll();

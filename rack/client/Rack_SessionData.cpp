@@ -36,6 +36,11 @@ void Rack_SessionData::WriteValue (const juce::String& path, const juce::var& va
     Rack_Path_Listener::Set (path, value, true);
 }
 
+bool Rack_SessionData::CanWrite() const
+{
+    return GetClient().GetCurrentSocket() != nullptr;
+}
+
 void Rack_SessionData::Subscribe (const juce::String& path)
 {
     Rack_Path_Listener::Subscribe (path);

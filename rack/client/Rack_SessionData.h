@@ -65,6 +65,7 @@ public:
     void PathChanged (const juce::String& path, const juce::var& value) override;
 
     void WriteValue (const juce::String& path, const juce::var& value) override;
+    bool CanWrite() const override;
     void Subscribe (const juce::String& path) override;
     void Unsubscribe (const juce::String& path) override;
     void GlobalChanged (int id) override;

@@ -10,6 +10,8 @@ public:
 
     /** Writes a value to the server (and to the path's other listeners at once). */
     virtual void WriteValue (const juce::String& path, const juce::var& value) = 0;
+    /** Whether a write reaches the server now; an edit that cannot is refused rather than shown as made. */
+    virtual bool CanWrite() const { return true; }
     /** Subscribes a server path. */
     virtual void Subscribe (const juce::String& path) = 0;
     /** Unsubscribes a server path. */

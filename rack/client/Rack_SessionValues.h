@@ -37,10 +37,18 @@ public:
     }
 
     /** Stores a key's value; with send also writes it to the key's path when it has one. True when it changed
-        (announced then). An absent key is entered only for a value other than the default. */
+        (announced then). An absent key is entered only for a value other than the default. An edit to be sent
+        while nothing can reach the server is refused: the value stays, and the key is announced so that the
+        control that moved shows the value again. */
     bool Set (const K& key, const V& newValue, bool send)
     {
         const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+        if (send && pathByKey.count (key) != 0 && ! owner.CanWrite())
+        {
+            Announce (key);
+            return false;
+        }
         bool changed = false;
         const auto found = values.find (key);
 

@@ -215,7 +215,7 @@ TEST_F (Rack_ClientProtocolTest, ASetWithoutAnEchoIsReadBackOnceAfterHalfASecond
     EXPECT_EQ (fake.count ("get", path), 1);
 }
 
-TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndLocalEditsGoOnWhileDisconnected)
+TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndEditsAreRefusedWhileDisconnected)
 {
     connect();
     sendTree();
@@ -228,15 +228,16 @@ TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndLocalEditsGoOnW
     EXPECT_TRUE (rack.session.IsConnected());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return fake.count ("get", treeRequest) == 2; }));
 
-    // The server goes away: edits still reach the mirror and the rack's views, and nothing is sent.
+    // The server goes away: an edit cannot be sent, so it is refused at once rather than shown as made and
+    // silently undone on reconnection.
     fake.dropClient();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsConnected(); }));
     RecordingPathListener view (rack.client);
     view.Subscribe ("/mixer_0/input_1/Isolate/value");
     fake.clearMessages();
     rack.session.SetIsolate (1, true);
-    EXPECT_TRUE (rack.session.IsIsolated (1));
-    ASSERT_EQ (view.heard.size(), 1u);
+    EXPECT_FALSE (rack.session.IsIsolated (1));
+    EXPECT_TRUE (view.heard.empty());
 
     // It comes back within the reconnect interval and everything is subscribed again.
     const auto lostAt = juce::Time::getMillisecondCounterHiRes();

@@ -1,5 +1,6 @@
 #include "RackHarness.h"
 #include "TempHome.h"
+#include "UnconnectedServer.h"
 
 #include "rack/client/Rack_Editor.h"
 
@@ -125,6 +126,7 @@ TEST_F (Rack_EditorTest, ShufflingReordersNamesWithTheirPower)
 
 TEST_F (Rack_EditorTest, ChannelsMoveAndPasteAndInsertsPasteAndRemoveOverSelections)
 {
+    const UnconnectedServer server (rack.client); // edits are taken as sent
     fill (0, "AbC.....");
     editor.MoveChannel (0, 4);
     EXPECT_EQ (slots (4), "AbC.....");

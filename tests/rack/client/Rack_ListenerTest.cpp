@@ -1,6 +1,7 @@
 #include "MessagePump.h"
 #include "RackHarness.h"
 #include "TempHome.h"
+#include "UnconnectedServer.h"
 
 #include "rack/client/Rack_Broadcaster.h"
 #include "rack/client/Rack_Listener.h"
@@ -72,7 +73,7 @@ TEST (Rack_Path_ListenerTest, ThrottledValuesArriveOncePerIntervalWithTheFirstVa
     EXPECT_EQ (listener.batches[2].at ("/P/value"), juce::var (7));
 }
 
-TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDeliveredWhileDisconnected)
+TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDeliveredOnlyWithAServer)
 {
     TempHome home;
     Rack_Client client (nullptr, nullptr);
@@ -95,9 +96,13 @@ TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDelivere
         listener->Subscribe ("/x/value");
 
     plain.Set ("/x/value/?a=1", 7, true);
+    EXPECT_TRUE (order.empty()) << "without a server nothing is sent, so nobody hears of it";
+    EXPECT_EQ (client.GetSubscriptionCount ("/x/value"), 0) << "nothing is counted without a server";
+
+    const UnconnectedServer server (client);
+    plain.Set ("/x/value/?a=1", 7, true);
     EXPECT_EQ (order, (std::vector<int> { 2, 1, 3 }));
 
     plain.Set ("/x/value", 8, false);
     EXPECT_EQ (order.size(), 3u) << "an unflagged set is not applied locally";
-    EXPECT_EQ (client.GetSubscriptionCount ("/x/value"), 0) << "nothing is counted without a server";
 }

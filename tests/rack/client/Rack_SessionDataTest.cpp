@@ -1,5 +1,6 @@
 #include "RackHarness.h"
 #include "TempHome.h"
+#include "UnconnectedServer.h"
 
 #include "rack/client/Rack_Values.h"
 
@@ -113,19 +114,33 @@ TEST_F (Rack_SessionDataTest, ArrivingValuesAreStoredAndAnnouncedOncePerChange)
     EXPECT_TRUE (rack.session.IsAnyDeviceOnline());
 }
 
-TEST_F (Rack_SessionDataTest, EditsAreAppliedLocallyAndUnchangedDefaultsAnnounceNothing)
+TEST_F (Rack_SessionDataTest, EditsAreAppliedLocallyAndRefusedWithoutAServer)
 {
     RecordingPathListener view (rack.client);
     view.Subscribe ("/mixer_0/input_1/Isolate/value");
 
-    rack.session.SetIsolate (1, false);
-    EXPECT_TRUE (events.events.empty()) << "false is the default: nothing changed";
-    ASSERT_EQ (view.heard.size(), 1u) << "but the value still went out to the path";
+    {
+        const UnconnectedServer server (rack.client);
+        events.events.clear();
 
-    rack.session.SetIsolate (1, true);
-    EXPECT_EQ (events.events, (std::vector<juce::String> { "isolate 1" }));
+        rack.session.SetIsolate (1, false);
+        EXPECT_TRUE (events.events.empty()) << "false is the default: nothing changed";
+        ASSERT_EQ (view.heard.size(), 1u) << "but the value still went out to the path";
+
+        rack.session.SetIsolate (1, true);
+        EXPECT_EQ (events.events, (std::vector<juce::String> { "isolate 1" }));
+        EXPECT_TRUE (rack.session.IsIsolated (1));
+        EXPECT_EQ (view.heard.back().second, juce::var (true));
+    }
+
+    // Without a server the edit cannot be sent: it is refused, and the channel is announced so that the control
+    // that moved shows the value it still has.
+    events.events.clear();
+    const auto heard = view.heard.size();
+    rack.session.SetIsolate (1, false);
     EXPECT_TRUE (rack.session.IsIsolated (1));
-    EXPECT_EQ (view.heard.back().second, juce::var (true));
+    EXPECT_EQ (events.events, (std::vector<juce::String> { "isolate 1" }));
+    EXPECT_EQ (view.heard.size(), heard);
 
     // A channel whose path is unknown stores and announces, sending nothing.
     rack.session.SetFaderLevelTapered (7, 0.5f);

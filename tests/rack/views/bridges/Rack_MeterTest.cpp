@@ -4,6 +4,7 @@
 #include "rack/views/bridges/Rack_Meter.h"
 #include "rack/views/bridges/Rack_MeterBridge.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/SnapshotFile.h"
 
 namespace
@@ -197,6 +198,7 @@ TEST_F (Rack_MeterTest, FaderBridgesShowValuesInDecibelsAboveTheirCaps)
 
 TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     setMixer (4, 4);
     juce::Component parent;
     Rack_FaderBridge_OpenGL bridge (*document);
@@ -291,6 +293,7 @@ TEST_F (Rack_MeterTest, BankBridgesSeparateTheirStripsAndCreateMessagesOutliveTh
 
 TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     setMixer (6, 4, { 2 });
     juce::Component parent;
     Rack_FaderBridge_OpenGL bridge (*document);
@@ -319,6 +322,7 @@ TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
 
 TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesNotMove)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     setMixer (2, 2);
     juce::Component parent;
     Rack_FaderBridge_OpenGL bridge (*document);

@@ -1,4 +1,5 @@
 #include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/views/channel/Rack_ChannelSettings.h"
 #include "rack/views/widgets/Rack_TextButton.h"
@@ -38,6 +39,7 @@ TEST_F (Rack_ChannelSettingsTest, TheSelectedChannelShowsItsRackNameAndLink)
 
 TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     document->selection.SetChannel (2);
     section->GetLinkButton().triggerClick();
     pumpPendingMessages();

@@ -1,4 +1,5 @@
 #include "tests/rack/views/overview/OverviewFixture.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/views/navigation/Rack_Overview_Navigator.h"
 
@@ -63,6 +64,7 @@ TEST_F (Rack_OverviewNavigatorTest, TheChannelNavigatorSelectsAChannel)
 
 TEST_F (Rack_OverviewNavigatorTest, OnTheOverviewItMovesCopiesPastesAndIsolatesWholeChannels)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     auto& selection = document->selection;
     selection.SetPage (Rack_Selection::kPageOverview);
     fill (2, "AB......");

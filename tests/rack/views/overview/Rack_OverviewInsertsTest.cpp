@@ -1,4 +1,5 @@
 #include "OverviewFixture.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/client/Rack_Editor.h"
 #include "rack/views/overview/Rack_Overview_Inserts.h"
@@ -109,6 +110,7 @@ TEST_F (Rack_OverviewInsertsTest, AMovePreviewsRoomMadeInTheTargetAndMovesOnRele
 
 TEST_F (Rack_OverviewInsertsTest, PowerRemoveAndIsolateActOnTheDraggedSelection)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     for (int channel = 0; channel < 5; ++channel)
         fill (channel, "ABCDEFGH");
 

@@ -1,4 +1,5 @@
 #include "OverviewFixture.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/views/overview/Rack_Overview_Groups.h"
 #include "rack/views/overview/Rack_Overview_Operations.h"
@@ -144,6 +145,7 @@ TEST_F (Rack_OverviewOperationsTest, DelayCompensationChoicesAndPages)
 
 TEST_F (Rack_OverviewOperationsTest, ADragAcrossChannelsAssignsTheGroupOfTheRowReleasedOn)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     session.SetMaxDelayComp (1);
     auto& layer = makeGroups (700); // two pages of 8 groups: rows from y = 110, 60 each
 

@@ -1,4 +1,5 @@
 #include "OverviewFixture.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/views/bridges/Rack_FaderBridge.h"
 #include "rack/views/overview/Rack_Overview.h"
@@ -132,6 +133,7 @@ TEST_F (Rack_OverviewTest, NormaliseKeepsOneRowAcrossChannels)
 
 TEST_F (Rack_OverviewTest, LinksToggleFixedPairs)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     makeOverview (8, 8, {}, 800, 389);
     auto& links = overview->GetLinks();
     document->selection.SetOverviewView (1);

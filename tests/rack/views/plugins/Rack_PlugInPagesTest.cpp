@@ -1,3 +1,4 @@
+#include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
@@ -71,6 +72,7 @@ protected:
 
 TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannelStrip)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     Rack_ChannelHeader header (*document);
     header.setBounds (0, 0, 1000, 60);
     effect (1, 0, "Vexa EQ");
@@ -167,6 +169,7 @@ TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews
 
 TEST_F (Rack_PlugInPagesTest, TheAssignmentColumnsListTheCatalogueAndAssignBySelection)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     Rack_PlugInAssign assign (*document);
     assign.CreateComponents();
     assign.setBounds (0, 0, 1092, 800);

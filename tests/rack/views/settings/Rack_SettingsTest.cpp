@@ -1,4 +1,5 @@
 #include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/client/Rack_MIDI.h"
 #include "rack/views/framework/Rack_Application_Base.h"
@@ -131,6 +132,7 @@ TEST_F (Rack_SettingsTest, MADIBlocksFollowTheChannelCountOfEachNewMixerTree)
 
 TEST_F (Rack_SettingsTest, ChoosersOfferTheServersListsOnlyWhileAUnitIsOnline)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     session.SetClockSourceChoices (juce::JSON::parse (R"([{"value": 0, "string": "Internal"},
                                                           {"value": 1, "string": "Word Clock"}])"));
     session.SetSampleRateChoices (juce::JSON::parse (R"([{"value": 44100, "string": "44.1 kHz"},
