@@ -29,9 +29,17 @@ public:
         path = newPath;
     }
 
-    /** Stores a value; with send also writes it to the path. True when it changed (announced then). */
+    /** Stores a value; with send also writes it to the path. True when it changed (announced then). An edit to
+        be sent while nothing can reach the server is refused: the value stays, and it is announced so that the
+        control that moved shows it again. */
     bool Set (V newValue, bool send)
     {
+        if (send && path.isNotEmpty() && ! owner.CanWrite())
+        {
+            owner.GlobalChanged (id);
+            return false;
+        }
+
         const bool changed = Differs (newValue, value);
         value = newValue;
 

@@ -142,6 +142,11 @@ TEST_F (Rack_SessionDataTest, EditsAreAppliedLocallyAndRefusedWithoutAServer)
     EXPECT_EQ (events.events, (std::vector<juce::String> { "isolate 1" }));
     EXPECT_EQ (view.heard.size(), heard);
 
+    const float tempo = rack.session.tempo.Get();
+    rack.session.SetTempo (tempo + 20.0f);
+    EXPECT_EQ (rack.session.tempo.Get(), tempo) << "a value of the root likewise";
+    EXPECT_EQ (events.events.back(), "tempo");
+
     // A channel whose path is unknown stores and announces, sending nothing.
     rack.session.SetFaderLevelTapered (7, 0.5f);
     EXPECT_EQ (rack.session.GetFaderLevelTapered (7), 0.5f);

@@ -108,6 +108,7 @@ TEST_F (Rack_OverviewOperationsTest, SafeModeHidesTheDestructiveButtons)
 
 TEST_F (Rack_OverviewOperationsTest, DelayCompensationChoicesAndPages)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     auto& box = bar->GetDelayCompBox();
     session.SetConnected (false);
     EXPECT_EQ (box.getNumItems(), 4);

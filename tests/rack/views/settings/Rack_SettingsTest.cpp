@@ -346,6 +346,7 @@ TEST_F (Rack_SettingsTest, ThePlugInListShowsEachNameOnceAndHidesAndShowsThem)
 
 TEST_F (Rack_SettingsTest, TheControlsModeIsUndefinedWhileOffline)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     session.SetControlsModeChoices (juce::JSON::parse (R"([{"value": 0, "string": "Circular"},
                                                            {"value": 1, "string": "Linear"}])"));
     Rack_Settings_PlugIns page (*document);

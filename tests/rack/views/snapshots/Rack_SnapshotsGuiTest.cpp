@@ -153,6 +153,12 @@ protected:
             << files().joinIntoString (", ");
         ASSERT_TRUE (pollUntil ([&] { return shown() == files(); }))
             << shown().joinIntoString (", ") << " / " << files().joinIntoString (", ");
+
+        // The mixer's answers to the saves arrive late on a loaded machine; the rack agrees with it first.
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            return model().GetCurrentSnapshot() == serverValue (kPropSnapshot)
+                   && model().GetPrimedSnapshot() == serverValue (kPropPrimedSnapshot);
+        })) << model().GetPrimedSnapshot() << " / " << serverValue (kPropPrimedSnapshot);
         section->ReloadLists();
     }
 
@@ -178,6 +184,16 @@ protected:
 
     static juce::String serverValue (int property) { return root().GetStringValue (property); }
 
+    /** Marks the mix modified on the mixer (once it runs) and waits until the rack's mirror shows it: a mark set
+        in the mirror alone is undone by the mixer's value whenever that arrives later. */
+    void makeMixDirty()
+    {
+        ASSERT_TRUE (pumpMessagesUntil ([&] {
+            root().SetBoolValue (kPropDirty, true, 0);
+            return rack->GetSession().dirty.Get();
+        }));
+    }
+
     /** The page's picture; written as a PNG into $KORVALA_SNAPSHOT_DIR when that is set. */
     juce::Image render (const juce::String& name)
     {
@@ -200,7 +216,8 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
 
     selectSnapshot ("001 - Show/002 - Verse");
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/002 - Verse"; }));
-    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "002 - Verse");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetPrimedNameLabel().getText() == "002 - Verse"; }))
+        << section->GetPrimedNameLabel().getText();
 
     // Another folder clears the primed snapshot, on the server as well.
     selectFolder ("002 - Encore");
@@ -222,7 +239,7 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/002 - Verse");
 
     // A modified current snapshot is offered for saving first; "Cancel" recalls nothing.
-    rack->GetSession().dirty.Set (true, false);
+    makeMixDirty();
     Answer cancel ("Cancel");
     section->RecallSnapshot();
     EXPECT_TRUE (cancel.asked());
@@ -458,7 +475,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
 TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
 {
     ASSERT_TRUE (model().GetCurrentSnapshot().isEmpty());
-    rack->GetSession().dirty.Set (true, false);
+    makeMixDirty();
 
     Answer cancel ("Cancel");
     click ("NEW");
