@@ -119,6 +119,28 @@ TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannel
     EXPECT_FALSE (session.IsEffectPowered (1, 0));
 }
 
+// Without a server a click cannot reach the slot: the slot stays on, and so does the button that was clicked.
+TEST_F (Rack_PlugInPagesTest, APowerClickWithoutAServerIsRefusedAndTheButtonShowsTheSlotStillOn)
+{
+    Rack_ChannelHeader header (*document);
+    header.setBounds (0, 0, 1000, 60);
+    effect (1, 0, "Vexa EQ");
+    client.DispatchValue (client.mixerPaths.GetEffectValuePath (1, 0, "Power"), true);
+    showPage (0, 1, 0);
+    paintOnce (header);
+    ASSERT_TRUE (header.GetPowerButton().getToggleState());
+
+    header.GetPowerButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_TRUE (session.IsEffectPowered (1, 0));
+    EXPECT_TRUE (header.GetPowerButton().getToggleState());
+
+    juce::Image image (juce::Image::ARGB, header.getWidth(), header.getHeight(), true);
+    juce::Graphics g (image);
+    header.paintEntireComponent (g, false);
+    writeSnapshot (image, "channel-header-power-click-offline");
+}
+
 TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews)
 {
     Rack_Navigation navigation (*document);
