@@ -180,7 +180,7 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         size_t repliesWaiting;
         {
             const std::lock_guard<std::mutex> lock (writeLock);
-            repliesWaiting = outgoingQueue.size() - outgoingOffset;
+            repliesWaiting = batchDepth > 0 ? 0 : outgoingQueue.size() - outgoingOffset;
 
             if (writeFailed)
                 break;
@@ -364,7 +364,7 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
     const auto* bytes = static_cast<const char*> (data);
     const size_t pending = outgoingQueue.size() - outgoingOffset;
 
-    if (pending == 0)
+    if (pending == 0 && batchDepth == 0)
     {
         const int written = socket->write (bytes, (int) size);
 
@@ -392,8 +392,57 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
     }
 
     outgoingQueue.append (bytes, size);
-    wakeReader();
+
+    if (batchDepth == 0)
+        wakeReader();
+
     return true;
+}
+
+Ntwk_Connection::Batch::Batch (Ntwk_Connection& connectionToHold)
+    : connection (connectionToHold)
+{
+    const std::lock_guard<std::mutex> lock (connection.writeLock);
+    ++connection.batchDepth;
+}
+
+Ntwk_Connection::Batch::~Batch()
+{
+    connection.endBatch();
+}
+
+void Ntwk_Connection::endBatch()
+{
+    const std::lock_guard<std::mutex> lock (writeLock);
+
+    if (--batchDepth > 0 || outgoingOffset >= outgoingQueue.size())
+        return;
+
+    if (socket != nullptr && connected && ! writeFailed)
+    {
+        const int written = socket->write (outgoingQueue.data() + outgoingOffset,
+                                           (int) std::min (outgoingQueue.size() - outgoingOffset, (size_t) 1 << 20));
+
+        if (written < 0)
+        {
+            writeFailed = true;
+            failed = true;
+            wakeReader();
+            return;
+        }
+
+        outgoingOffset += (size_t) written;
+
+        if (outgoingOffset == outgoingQueue.size())
+        {
+            outgoingQueue.clear();
+            outgoingOffset = 0;
+            return;
+        }
+    }
+
+    // What the peer cannot take yet is written by the reading thread as it can.
+    wakeReader();
 }
 
 bool Ntwk_Connection::flushQueue()

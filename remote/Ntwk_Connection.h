@@ -93,6 +93,21 @@ public:
     /** Writes one HTTP reply ("200 OK", text/html) with the body, raw, whatever the mode. */
     bool sendHTTPReply (const juce::MemoryBlock& body);
 
+    /** Holds what is sent from its making until it ends, then writes all of it at once: many messages cost one
+        write, and the bytes on the wire are those of the separate sends. Batches may nest; the outermost one
+        writes. Use on one thread, and end it before the connection goes. */
+    class Batch
+    {
+    public:
+        explicit Batch (Ntwk_Connection& connectionToHold);
+        ~Batch();
+
+    private:
+        Ntwk_Connection& connection;
+
+        JUCE_DECLARE_NON_COPYABLE (Batch)
+    };
+
     //==============================================================================
     /** True when a WebSocket page of this origin may connect: no origin, "null", "file://" pages, http(s)
         pages on localhost or 127.0.0.1, and the origins listed in the settings file "QX Network" under
@@ -155,6 +170,7 @@ private:
     void readerLoop (juce::uint32 readerGeneration);
     bool readAndHandle (juce::uint32 readerGeneration);
     bool flushQueue();
+    void endBatch();
     bool writeBytes (const void* data, size_t size);
     void wakeReader();
     bool handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting);
@@ -183,6 +199,7 @@ private:
     std::string outgoingQueue;
     size_t outgoingOffset = 0;
     bool writeFailed = false;
+    int batchDepth = 0; // while above 0, sends only queue and the reading thread writes nothing
 
     Ntwk_StreamDecoder decoder; // reading thread only
     std::deque<Ntwk_StreamDecoder::Event> backlog; // reading thread only: decoded, not yet handed up

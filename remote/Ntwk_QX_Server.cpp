@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -622,6 +624,12 @@ void Ntwk_QX_Server::flushUpdates()
 {
     auto pending = std::move (pendingUpdates);
     pendingUpdates.clear();
+
+    // Each connection gets the whole flush in one write.
+    std::vector<std::unique_ptr<Ntwk_Connection::Batch>> batches;
+
+    for (auto* socket : getSockets())
+        batches.push_back (std::make_unique<Ntwk_Connection::Batch> (*socket));
 
     for (auto& [valuePath, entry] : pending)
     {

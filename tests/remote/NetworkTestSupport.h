@@ -27,6 +27,7 @@ public:
     static TestPeer connectTo (int port);
 
     bool isOpen() const { return handle >= 0; }
+    int getHandle() const { return handle; }
     bool send (const std::string& bytes);
 
     /** Waits until count bytes arrived and takes them; fewer when the time ran out or the other side closed. */

@@ -1,6 +1,7 @@
 #include "NetworkTestSupport.h"
 
 #include "remote/Ntwk_NetworkID.h"
+#include "remote/Ntwk_StreamSocket.h"
 
 #include "MessagePump.h"
 #include "TempHome.h"
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -562,4 +567,90 @@ TEST_F (Ntwk_ConnectionTest, APeerThatReadsNothingIsReadNoFurtherAndItsWaitingWo
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! answering.events.lost.empty(); }));
     pumpMessagesToSeeNothingHappens (200);
     EXPECT_LE (answering.handled[flooding], handledWhileStalled + Ntwk_Connection::maxWorkInFlight);
+}
+
+namespace
+{
+/** An accepted connection on one end of a packet socket pair: every write the connection makes arrives at the
+    other end as one packet, so the test sees how many writes carried the bytes. */
+class PacketConnection : public Ntwk_Connection
+{
+public:
+    explicit PacketConnection (bool raw)
+        : raw (raw)
+    {
+        int ends[2];
+        EXPECT_EQ (::socketpair (AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+        startAccepted (std::make_unique<Ntwk_StreamSocket> (ends[0], "127.0.0.1"));
+        peer = ends[1];
+    }
+
+    ~PacketConnection() override
+    {
+        disconnect();
+        ::close (peer);
+    }
+
+    /** The packets that arrive within the time, each as written. */
+    std::vector<std::string> packets (int timeoutMs)
+    {
+        std::vector<std::string> result;
+        char buffer[1 << 16];
+        pollfd handle { peer, POLLIN, 0 };
+
+        while (::poll (&handle, 1, timeoutMs) > 0)
+        {
+            const auto count = ::recv (peer, buffer, sizeof (buffer), 0);
+
+            if (count <= 0)
+                break;
+
+            result.emplace_back (buffer, (size_t) count);
+        }
+
+        return result;
+    }
+
+private:
+    bool isRawMode() const override { return raw; }
+
+    bool raw;
+    int peer = -1;
+};
+} // namespace
+
+TEST (Ntwk_ConnectionBatchTest, ABatchGoesOutInOneWriteWithTheBytesOfSeparateSends)
+{
+    for (const bool raw : { true, false })
+    {
+        SCOPED_TRACE (raw ? "raw" : "framed");
+        PacketConnection connection (raw);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return connection.isConnected(); }));
+
+        std::string separately;
+
+        for (const auto* text : { "one", "two", "three" })
+        {
+            connection.sendMessage (message (std::string (text) + '\0'));
+            separately += connection.packets (200).at (0);
+        }
+
+        {
+            const Ntwk_Connection::Batch outer (connection);
+
+            for (const auto* text : { "one", "two" })
+                connection.sendMessage (message (std::string (text) + '\0'));
+
+            {
+                const Ntwk_Connection::Batch inner (connection);
+                connection.sendMessage (message (std::string ("three") + '\0'));
+            }
+
+            EXPECT_TRUE (connection.packets (50).empty()) << "nothing leaves before the outermost batch ends";
+        }
+
+        const auto batched = connection.packets (200);
+        ASSERT_EQ (batched.size(), 1u);
+        EXPECT_EQ (batched[0], separately);
+    }
 }

@@ -6,11 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace
 {
 juce::String json (const juce::var& value)
 {
     return juce::JSON::toString (value, true);
+}
+
+// The data segments a TCP endpoint received so far; with the sender's Nagle off, each write of the sender makes
+// at least one.
+juce::uint32 dataSegmentsReceived (const TestPeer& peer)
+{
+    tcp_info info {};
+    socklen_t size = sizeof (info);
+    EXPECT_EQ (::getsockopt (peer.getHandle(), IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    return info.tcpi_data_segs_in;
 }
 
 class Ntwk_QX_ServerTest : public ::testing::Test
@@ -425,4 +439,42 @@ TEST_F (Ntwk_QX_ServerTest, HttpAndWebSocketClientsAreServed)
     const auto update = frameText();
     EXPECT_EQ (update["path"].toString(), "/mixer_0/input_1/Mute/value");
     EXPECT_TRUE ((bool) update["data"]);
+}
+
+TEST_F (Ntwk_QX_ServerTest, AFlushReachesEachSubscriberInOneWrite)
+{
+    auto first = connect();
+    auto second = connect();
+    const juce::StringArray paths { "/Mode", "/mixer_0/input_0/Gain", "/mixer_0/input_0/Mute",
+                                    "/mixer_0/input_1/Gain" };
+
+    for (auto* client : { &first, &second })
+    {
+        for (const auto& path : paths)
+        {
+            client->send ("subscribe " + path.toStdString());
+            client->next();
+        }
+    }
+
+    const auto before = std::make_pair (dataSegmentsReceived (first.peer), dataSegmentsReceived (second.peer));
+    server.changeValue (server.root, kTreeMode, 7);
+    server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 2.0);
+    server.changeValue (*server.node ("/mixer_0/input_0"), kTreeMute, true);
+    server.changeValue (*server.node ("/mixer_0/input_1"), kTreeGain, 3.0);
+
+    for (auto* client : { &first, &second })
+    {
+        juce::StringArray received;
+
+        for (int i = 0; i < paths.size(); ++i)
+            received.add (client->next()["path"].toString());
+
+        received.sort (false);
+        EXPECT_EQ (received.joinIntoString (" "),
+                   "/Mode/value /mixer_0/input_0/Gain/value /mixer_0/input_0/Mute/value /mixer_0/input_1/Gain/value");
+    }
+
+    EXPECT_EQ (dataSegmentsReceived (first.peer) - before.first, 1u);
+    EXPECT_EQ (dataSegmentsReceived (second.peer) - before.second, 1u);
 }
