@@ -1,5 +1,6 @@
 #include "Rack_Presets.h"
 
+#include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Presets_Listener.h"
 #include "rack/client/Rack_SessionData.h"
@@ -110,6 +111,10 @@ void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // A load that cannot reach the mixer is not remembered as made.
+    if (GetClient().GetCurrentSocket() == nullptr)
+        return;
+
     Set (GetMixerPaths().GetChannelValuePath (channel, "Preset"), presetName, true);
 
     if (presetName.isEmpty())
@@ -121,6 +126,10 @@ void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName
 void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& presetName)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    // A load that cannot reach the mixer is not remembered as made.
+    if (GetClient().GetCurrentSocket() == nullptr)
+        return;
 
     Set (GetMixerPaths().GetEffectValuePath (channel, slot, "Preset"), presetName, true);
 

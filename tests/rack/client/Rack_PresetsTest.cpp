@@ -1,3 +1,4 @@
+#include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
 #include "rack/client/Rack_Presets.h"
@@ -95,6 +96,10 @@ TEST_F (Rack_PresetsTest, AListIsTakenWhenItIsNewOrItsNamesChanged)
 
 TEST_F (Rack_PresetsTest, LoadedNamesAreRememberedAndAnEmptySlotAsksForNothing)
 {
+    presets.SetInsertPreset (0, 2, "Drums/Bright");
+    EXPECT_EQ (presets.GetInsertPreset (0, 2), "") << "a load without a server is not remembered as made";
+
+    const UnconnectedServer server (client);
     presets.SetChannelPreset (1, "Warm");
     presets.SetInsertPreset (0, 2, "Drums/Bright");
     EXPECT_EQ (presets.GetChannelPreset (1), "Warm");

@@ -246,6 +246,7 @@ TEST_F (Rack_PlugInPagesTest, TheAssignmentColumnsListTheCatalogueAndAssignBySel
 
 TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAllow)
 {
+    const UnconnectedServer server (client); // edits are taken as sent
     Rack_PlugInAssign assign (*document);
     assign.CreateComponents();
     assign.setBounds (0, 0, 1092, 800);
