@@ -13,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 //==============================================================================
 Ntwk_Connection::Ntwk_Connection()
@@ -245,6 +246,12 @@ bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repli
 
     while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
     {
+        if (backlog.front().kind == Ntwk_StreamDecoder::Event::message)
+        {
+            postMessages (readerGeneration);
+            continue;
+        }
+
         handle (readerGeneration, backlog.front());
         backlog.pop_front();
     }
@@ -307,6 +314,34 @@ void Ntwk_Connection::handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder:
             break;
         }
     }
+}
+
+// Hands the messages at the front of the backlog to the message thread in one post.
+void Ntwk_Connection::postMessages (juce::uint32 readerGeneration)
+{
+    std::vector<juce::MemoryBlock> messages;
+
+    while (! backlog.empty() && backlog.front().kind == Ntwk_StreamDecoder::Event::message
+           && messages.size() < maxMessagesPerPost)
+    {
+        messages.push_back (std::move (backlog.front().bytes));
+        backlog.pop_front();
+    }
+
+    postWork (readerGeneration,
+              [messages = std::move (messages), readerGeneration] (Ntwk_Connection& c)
+              {
+                  // A message may close, connect again or delete the connection; the rest are then dropped.
+                  const DeletionGuard guard (c);
+
+                  for (const auto& message : messages)
+                  {
+                      c.messageReceived (message);
+
+                      if (guard.connectionWasDeleted() || c.failed || c.generation.load() != readerGeneration)
+                          return;
+                  }
+              });
 }
 
 void Ntwk_Connection::postHttpGet (juce::uint32 readerGeneration, const juce::String& path)

@@ -30,8 +30,9 @@ class Ntwk_StreamSocket;
     dropped. Sends never block: what the peer does not take at once waits in a queue that the reading thread
     writes out. A peer that goes over a size limit is disconnected and reported lost.
 
-    The work one peer makes is bounded: at most maxWorkInFlight of its messages and requests wait for the
-    message thread at once, and while more than maxRepliesWaiting bytes of output wait for the peer to read
+    The messages decoded from one read go to the message thread together, up to maxMessagesPerPost in one post,
+    rather than one post each. The work one peer makes is bounded: at most maxWorkInFlight of its posts wait for
+    the message thread at once, and while more than maxRepliesWaiting bytes of output wait for the peer to read
     them, nothing more of its input is handed up or read. When the connection fails (an error, a reset, a limit)
     the work it still had waiting is dropped; a peer that just ends its side still has what it sent carried out.
 */
@@ -43,7 +44,8 @@ public:
     static constexpr size_t maxFramedMessageSize = Ntwk_FramedCodec::maxMessageSize; ///< largest framed payload
     static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20); ///< unsent bytes before giving up
     static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
-    static constexpr int maxWorkInFlight = 16; ///< messages and requests of one peer waiting for the message thread
+    static constexpr int maxWorkInFlight = 16; ///< posts of one peer's messages or requests waiting for the message thread
+    static constexpr size_t maxMessagesPerPost = 64; ///< messages of one read handed to the message thread together
     static constexpr size_t maxRepliesWaiting = 1 << 20; ///< unsent bytes above which the peer's input waits
 
     /** A connection that is not connected yet. */
@@ -174,6 +176,7 @@ private:
     bool writeBytes (const void* data, size_t size);
     void wakeReader();
     bool handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting);
+    void postMessages (juce::uint32 readerGeneration);
     void handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder::Event& event);
     void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
 
