@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -591,6 +593,11 @@ public:
         ::close (peer);
     }
 
+    /** Sends bytes from the other end as one packet. */
+    void sendFromPeer (const std::string& bytes) { EXPECT_EQ (::send (peer, bytes.data(), bytes.size(), 0), (ssize_t) bytes.size()); }
+
+    std::function<void (const std::string&)> onMessage;
+
     /** The packets that arrive within the time, each as written. */
     std::vector<std::string> packets (int timeoutMs)
     {
@@ -613,6 +620,12 @@ public:
 
 private:
     bool isRawMode() const override { return raw; }
+
+    void messageReceived (const juce::MemoryBlock& message) override
+    {
+        if (onMessage)
+            onMessage (message.toString().toStdString());
+    }
 
     bool raw;
     int peer = -1;
@@ -653,4 +666,29 @@ TEST (Ntwk_ConnectionBatchTest, ABatchGoesOutInOneWriteWithTheBytesOfSeparateSen
         ASSERT_EQ (batched.size(), 1u);
         EXPECT_EQ (batched[0], separately);
     }
+}
+
+// The messages of one read reach the message thread together; one that deletes its connection ends the rest.
+TEST (Ntwk_ConnectionBatchTest, MessagesOfOneReadArriveInOrderAndStopWhenOneDeletesTheConnection)
+{
+    auto connection = std::make_unique<PacketConnection> (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection->isConnected(); }));
+    std::vector<std::string> heard;
+
+    connection->onMessage = [&] (const std::string& text)
+    {
+        heard.push_back (text);
+
+        if (text == "bye")
+            connection.reset();
+    };
+
+    connection->sendFromPeer ("one\0two\0three\0"s);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return heard.size() == 3; }));
+    EXPECT_EQ (heard, (std::vector<std::string> { "one", "two", "three" }));
+
+    connection->sendFromPeer ("four\0bye\0never\0"s);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection == nullptr; }));
+    pumpPendingMessages();
+    EXPECT_EQ (heard, (std::vector<std::string> { "one", "two", "three", "four", "bye" }));
 }
