@@ -245,19 +245,11 @@ bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repli
     { return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting; };
 
     while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
-    {
-        if (backlog.front().kind == Ntwk_StreamDecoder::Event::message)
-        {
-            postMessages (readerGeneration);
-            continue;
-        }
-
-        handle (readerGeneration, backlog.front());
-        backlog.pop_front();
-    }
+        handUpFront (readerGeneration);
 
     return backlog.empty() && withinBounds();
 }
+
 
 bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
 {
@@ -279,24 +271,22 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
 
     // A peer over a limit is disconnected; what it sent before, and its refusal, still go out.
     if (! ok)
-    {
-        for (auto& event : backlog)
-            handle (readerGeneration, event);
-
-        backlog.clear();
-    }
+        while (! backlog.empty())
+            handUpFront (readerGeneration);
 
     return ok;
 }
 
-void Ntwk_Connection::handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder::Event& event)
+// Hands up the event at the front of the backlog; a message goes with the messages that follow it.
+void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
 {
+    auto& event = backlog.front();
+
     switch (event.kind)
     {
         case Ntwk_StreamDecoder::Event::message:
-            postWork (readerGeneration,
-                      [message = std::move (event.bytes)] (Ntwk_Connection& c) { c.messageReceived (message); });
-            break;
+            postMessages (readerGeneration);
+            return;
 
         case Ntwk_StreamDecoder::Event::httpRequest:
             httpKeepAlive = event.keepAlive;
@@ -314,6 +304,8 @@ void Ntwk_Connection::handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder:
             break;
         }
     }
+
+    backlog.pop_front();
 }
 
 // Hands the messages at the front of the backlog to the message thread in one post.
@@ -453,37 +445,22 @@ void Ntwk_Connection::endBatch()
     if (--batchDepth > 0 || outgoingOffset >= outgoingQueue.size())
         return;
 
-    if (socket != nullptr && connected && ! writeFailed)
-    {
-        const int written = socket->write (outgoingQueue.data() + outgoingOffset,
-                                           (int) std::min (outgoingQueue.size() - outgoingOffset, (size_t) 1 << 20));
+    if (socket != nullptr && connected && ! writeFailed && writeQueued() && outgoingQueue.empty())
+        return;
 
-        if (written < 0)
-        {
-            writeFailed = true;
-            failed = true;
-            wakeReader();
-            return;
-        }
-
-        outgoingOffset += (size_t) written;
-
-        if (outgoingOffset == outgoingQueue.size())
-        {
-            outgoingQueue.clear();
-            outgoingOffset = 0;
-            return;
-        }
-    }
-
-    // What the peer cannot take yet is written by the reading thread as it can.
+    // A failed write, or what the peer cannot take yet: the reading thread ends the connection or writes it out.
     wakeReader();
 }
 
 bool Ntwk_Connection::flushQueue()
 {
     const std::lock_guard<std::mutex> lock (writeLock);
+    return writeQueued();
+}
 
+// Called with the write lock held: writes what is queued until the peer takes no more; false on a failed write.
+bool Ntwk_Connection::writeQueued()
+{
     while (outgoingOffset < outgoingQueue.size())
     {
         const int written = socket->write (outgoingQueue.data() + outgoingOffset,

@@ -172,12 +172,13 @@ private:
     void readerLoop (juce::uint32 readerGeneration);
     bool readAndHandle (juce::uint32 readerGeneration);
     bool flushQueue();
+    bool writeQueued();
     void endBatch();
     bool writeBytes (const void* data, size_t size);
     void wakeReader();
     bool handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting);
     void postMessages (juce::uint32 readerGeneration);
-    void handle (juce::uint32 readerGeneration, Ntwk_StreamDecoder::Event& event);
+    void handUpFront (juce::uint32 readerGeneration);
     void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
 
     template <typename Function>

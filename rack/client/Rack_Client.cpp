@@ -251,7 +251,7 @@ void Rack_Client::Set (const juce::String& path, const juce::var& value, bool ap
     JUCE_ASSERT_MESSAGE_THREAD
 
     // Nothing reaches the server without a connection, so nothing is shown as changed either.
-    if (path.isEmpty() || currentSocket == nullptr)
+    if (path.isEmpty() || ! HasServer())
         return;
 
     auto sent = path;

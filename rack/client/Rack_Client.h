@@ -86,6 +86,8 @@ public:
     void SetCurrentSocket (Ntwk_Socket* socket);
     /** The current socket, or null. */
     Ntwk_Socket* GetCurrentSocket() const noexcept { return currentSocket; }
+    /** Whether a server is current, so that sets reach it; without one, edits are refused. */
+    bool HasServer() const noexcept { return currentSocket != nullptr; }
 
     //==============================================================================
     void connectionMade (Ntwk_Socket& socket) override;

@@ -112,7 +112,7 @@ void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName
     JUCE_ASSERT_MESSAGE_THREAD
 
     // A load that cannot reach the mixer is not remembered as made.
-    if (GetClient().GetCurrentSocket() == nullptr)
+    if (! GetClient().HasServer())
         return;
 
     Set (GetMixerPaths().GetChannelValuePath (channel, "Preset"), presetName, true);
@@ -128,7 +128,7 @@ void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& p
     JUCE_ASSERT_MESSAGE_THREAD
 
     // A load that cannot reach the mixer is not remembered as made.
-    if (GetClient().GetCurrentSocket() == nullptr)
+    if (! GetClient().HasServer())
         return;
 
     Set (GetMixerPaths().GetEffectValuePath (channel, slot, "Preset"), presetName, true);

@@ -38,7 +38,7 @@ void Rack_SessionData::WriteValue (const juce::String& path, const juce::var& va
 
 bool Rack_SessionData::CanWrite() const
 {
-    return GetClient().GetCurrentSocket() != nullptr;
+    return GetClient().HasServer();
 }
 
 void Rack_SessionData::Subscribe (const juce::String& path)

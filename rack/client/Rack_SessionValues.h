@@ -49,6 +49,7 @@ public:
             Announce (key);
             return false;
         }
+
         bool changed = false;
         const auto found = values.find (key);
 
