@@ -452,8 +452,11 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     Answer deleteEncore ("OK");
     section->DeleteFolder();
     ASSERT_TRUE (pumpMessagesUntil ([] { return files().isEmpty(); })) << files().joinIntoString (", ");
-    section->ReloadLists();
-    ASSERT_TRUE (section->GetFolderNames().isEmpty());
+    // The rack's list follows the mixer's answer, which comes after the files are gone.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        section->ReloadLists();
+        return section->GetFolderNames().isEmpty();
+    })) << section->GetFolderNames().joinIntoString (", ");
 
     WhenModal<Rack_PortSnapshots> import (
         [] (Rack_PortSnapshots& port)
