@@ -78,3 +78,22 @@ juce::Image grabScreenAreaAsItIs (juce::Rectangle<int> area)
     XCloseDisplay (display);
     return result;
 }
+
+void paintScreenArea (juce::Rectangle<int> area, juce::Colour colour)
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    XGCValues values {};
+    values.subwindow_mode = IncludeInferiors;
+    values.foreground = ((unsigned long) colour.getRed() << 16) | ((unsigned long) colour.getGreen() << 8)
+                        | colour.getBlue();
+    const auto root = DefaultRootWindow (display);
+    GC gc = XCreateGC (display, root, GCSubwindowMode | GCForeground, &values);
+    XFillRectangle (display, root, gc, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight());
+    XFreeGC (display, gc);
+    XSync (display, False);
+    XCloseDisplay (display);
+}

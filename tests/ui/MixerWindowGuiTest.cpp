@@ -717,3 +717,100 @@ TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
     MixerPluginManager::DeleteInstance (std::move (plugin));
     VexaHost::setEditorMaker (nullptr);
 }
+
+TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindowShowedThere)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto& section = window.getMainComponent().getInputSection();
+    auto* strip = section.getStrip (0);
+    auto* neighbour = section.getStrip (1);
+    ASSERT_TRUE (strip != nullptr && neighbour != nullptr);
+
+    // The strip, and above the neighbour's meters a part of it that nothing here repaints, in one screen area.
+    const auto stripArea = strip->getScreenBounds();
+    const auto area = stripArea.getUnion (neighbour->getScreenBounds().withHeight (100));
+    const auto inArea = [&] (juce::Rectangle<int> r) { return r - area.getPosition(); };
+    const auto quietArea = inArea (neighbour->getScreenBounds().withHeight (100));
+
+    // Every other meter of the strip may move with the simulated units meanwhile; only the rest must stay.
+    juce::RectangleList<int> meters;
+
+    for (auto* block : strip->getChildren())
+        for (auto* c : block->getChildren())
+            if (dynamic_cast<VexaAudioMeterCompBase*> (c) != nullptr && c->isShowing())
+                meters.add (inArea (c->getScreenBounds()));
+
+    const auto marker = juce::Colour::fromRGB (255, 0, 255);
+    const auto markedEverywhere = [&] (const juce::Image& image, juce::Rectangle<int> r)
+    {
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (image.getPixelAt (x, y) != marker)
+                    return false;
+
+        return true;
+    };
+
+    // The fader's level meter, and a send's small meter whose art lets the strip show through.
+    auto* fader = strip->getFaderBlock();
+    auto& faderMeter = fader->getMonoMeter().isShowing() ? fader->getMonoMeter() : fader->getLeftMeter();
+
+    for (VexaAudioMeterCompBase* meter : { (VexaAudioMeterCompBase*) &faderMeter,
+                                           (VexaAudioMeterCompBase*) strip->getSendBlock (0)->getLeftMeter() })
+    {
+        SCOPED_TRACE (meter->getName());
+        ASSERT_TRUE (meter->isShowing());
+        const auto meterArea = inArea (meter->getScreenBounds());
+        ASSERT_TRUE (meters.containsRectangle (meterArea));
+
+        // The whole window paints again, over the marker of the meter before.
+        window.repaint();
+        meter->setLevel (-20.0f);
+        const auto low = grabScreenArea (area);
+        ASSERT_FALSE (low.isNull());
+        meter->setLevel (-5.0f);
+        const auto high = grabScreenArea (area);
+
+        // A marker painted behind the window's back stays wherever the window does not paint again. The X
+        // server may have the whole window repainted now and then (a window just opened is exposed again),
+        // which the neighbour's quiet part shows: such a round is tried again.
+        juce::Image after;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                meter->setLevel (-5.0f);
+                grabScreenArea (area);
+                paintScreenArea (area, marker);
+                meter->setLevel (-20.0f);
+                after = grabScreenArea (area);
+                return markedEverywhere (after, quietArea);
+            }));
+
+        // Where the move changed the picture the meter shows exactly what the window showed at -20 dB; the rest
+        // of it may keep the marker.
+        int wrongInMeter = 0, repaintedInMeter = 0, repaintedElsewhere = 0;
+
+        for (int y = 0; y < stripArea.getHeight(); ++y)
+            for (int x = 0; x < stripArea.getWidth(); ++x)
+            {
+                const auto pixel = after.getPixelAt (x, y);
+
+                if (meterArea.contains (x, y))
+                {
+                    const auto changed = high.getPixelAt (x, y) != low.getPixelAt (x, y);
+                    wrongInMeter += pixel != low.getPixelAt (x, y) && (changed || pixel != marker) ? 1 : 0;
+                    repaintedInMeter += pixel != marker ? 1 : 0;
+                }
+                else if (! meters.containsPoint ({ x, y }))
+                {
+                    repaintedElsewhere += pixel != marker ? 1 : 0;
+                }
+            }
+
+        EXPECT_EQ (wrongInMeter, 0) << "the meter shows what the whole window showed there";
+        EXPECT_GT (repaintedInMeter, 0);
+        EXPECT_LT (repaintedInMeter, meterArea.getWidth() * meterArea.getHeight()) << "only the moved part repaints";
+        EXPECT_EQ (repaintedElsewhere, 0) << "the strip beneath the meter was painted again";
+    }
+}

@@ -1,6 +1,7 @@
 #include "ui/widgets/Filmstrip.h"
 
 #include "ui/look/ArtworkResources.h"
+#include "ui/widgets/ImageBlit.h"
 
 namespace juce
 {
@@ -95,8 +96,7 @@ void Filmstrip::draw (Graphics& g, int32 frameIndex, int32 x, int32 y, int32 are
     if (y == -1)
         y = (areaHeight - source.getHeight()) / 2;
 
-    g.drawImage (image, x, y, source.getWidth(), source.getHeight(),
-                 source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    ImageBlit::drawAt (g, image.getClippedImage (source), x, y);
 }
 
 Image Filmstrip::getFrame (int32 frameIndex) const

@@ -32,7 +32,7 @@ int VexaAudioMeterAnalogComp::getNeedleFrame() const noexcept
     return juce::jlimit (1, lastFrame, (int) ((float) lastFrame * getLevelPosition()));
 }
 
-void VexaAudioMeterAnalogComp::paint (juce::Graphics& g)
+void VexaAudioMeterAnalogComp::paintMeter (juce::Graphics& g)
 {
     needle->draw (g, getNeedleFrame(), 0, 0, 141, 70);
 

@@ -13,7 +13,7 @@ public:
     /** The needle frame painted now. */
     int getNeedleFrame() const noexcept;
 
-    void paint (juce::Graphics& g) override;
+    void paintMeter (juce::Graphics& g) override;
 
 private:
     static constexpr int lastFrame = 65;

@@ -1,6 +1,7 @@
 #include "ui/widgets/VexaAudioMeterCompBase.h"
 
 #include "model/CMxTypes.h"
+#include "ui/widgets/ComponentBackdrop.h"
 #include "ui/widgets/VexaAudioMeterLevelWarperNone.h"
 
 VexaAudioMeterCompBase::VexaAudioMeterCompBase (const juce::String& name, float minimum, float maximum)
@@ -14,6 +15,7 @@ VexaAudioMeterCompBase::VexaAudioMeterCompBase (const juce::String& name, float 
     , warpedPeak (minimum)
 {
     setInterceptsMouseClicks (true, true);
+    setOpaque (true);
     setLevelWarper (nullptr);
     setLevel (maximumDb);
     setPeak (maximumDb);
@@ -62,6 +64,14 @@ void VexaAudioMeterCompBase::setClip (bool newClip)
 
     clip = newClip;
     redraw();
+}
+
+void VexaAudioMeterCompBase::paint (juce::Graphics& g)
+{
+    if (! artIsOpaque)
+        ComponentBackdrop::paint (*this, g);
+
+    paintMeter (g);
 }
 
 void VexaAudioMeterCompBase::mouseDown (const juce::MouseEvent&)

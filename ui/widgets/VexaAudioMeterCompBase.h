@@ -9,7 +9,8 @@
 
 /** The base of the level meters: a level and a peak in dB, each mapped through a level warper to a position
     between 0 and 1, and a clip indicator. It redraws only when a position or the clip indicator changes, and a
-    meter that is not showing draws nothing. A click clears the clips of the meter's mixer object. The owner
+    meter that is not showing draws nothing. It is opaque, painting what its parents show beneath it itself where
+    its art does not cover it, so a moving meter repaints only its own area. A click clears the clips of the meter's mixer object. The owner
     feeds the values; the meter keeps no time behaviour of its own. */
 class VexaAudioMeterCompBase : public juce::Component
 {
@@ -39,6 +40,9 @@ public:
     /** The object whose clips a click clears (kPropClearClip and kPropClearClip2); null for none. */
     DMixer::CMxObject* mixerObject = nullptr;
 
+    /** Paints what lies beneath the meter, then the meter itself. */
+    void paint (juce::Graphics& g) final;
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent&) override {}
     void mouseUp (const juce::MouseEvent&) override {}
@@ -48,6 +52,12 @@ protected:
     /** Asks for a redraw after a change; the framework's repaint. */
     virtual void redraw();
 
+    /** Paints the meter over what lies beneath it. */
+    virtual void paintMeter (juce::Graphics& g) = 0;
+
+    /** Tells that the meter's art covers its whole area opaquely, so nothing beneath it needs painting. */
+    void setArtIsOpaque (bool opaque) noexcept { artIsOpaque = opaque; }
+
     float minimumDb, maximumDb, rangeDb;
 
 private:
@@ -56,6 +66,7 @@ private:
     float level, warpedLevel, levelPosition = 0.0f;
     float peak, warpedPeak, peakPosition = 0.0f;
     bool clip = false;
+    bool artIsOpaque = false;
     std::unique_ptr<VexaAudioMeterLevelWarperBase> levelWarper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaAudioMeterCompBase)

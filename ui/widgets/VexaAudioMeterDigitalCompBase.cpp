@@ -1,5 +1,24 @@
 #include "ui/widgets/VexaAudioMeterDigitalCompBase.h"
 
+#include "ui/widgets/ImageBlit.h"
+namespace
+{
+bool coversOpaquely (const juce::Image& image)
+{
+    if (! image.hasAlphaChannel())
+        return image.isValid();
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                return false;
+
+    return true;
+}
+} // namespace
+
 int VexaAudioMeterDigitalCompBase::columnHeight() const noexcept
 {
     return segmentCount * segmentHeight - (segmentCount - 1) * overlap;
@@ -96,12 +115,53 @@ void VexaAudioMeterDigitalCompBase::buildImages (const Composition& c)
         juce::ImageCache::addImageToCache (background, c.cacheKey + 2);
     }
 
+    setArtIsOpaque (background.getBounds() == getLocalBounds() && coversOpaquely (background));
     levelStrip = new juce::Filmstrip();
     levelStrip->setImage (levelImage, true, zoneCount * segmentCount);
     levelStrip->setFrameSize (segmentWidth, height);
     peakStrip = new juce::Filmstrip();
     peakStrip->setImage (peakImage, true, segmentCount);
     peakStrip->setFrameSize (segmentWidth, segmentHeight);
+    shownLevelFrame = getLevelFrame();
+    shownPeakSegment = getPeakSegmentDrawn();
+    shownClip = getClip();
+    repaint();
+}
+
+juce::Rectangle<int> VexaAudioMeterDigitalCompBase::segmentRows (int lowest, int highest) const noexcept
+{
+    const auto top = meterY + segmentY (highest);
+    return { meterX, top, segmentWidth, meterY + segmentY (lowest) + segmentHeight - top };
+}
+
+void VexaAudioMeterDigitalCompBase::redraw()
+{
+    const auto levelFrame = getLevelFrame();
+    const auto peakSegment = getPeakSegmentDrawn();
+    juce::Rectangle<int> changed;
+
+    if (levelFrame != shownLevelFrame && zoneCount > 0)
+    {
+        // A frame lights the segments below its own fully and its own by zone; -1 lights none.
+        const auto before = shownLevelFrame < 0 ? -1 : shownLevelFrame / zoneCount;
+        const auto now = levelFrame < 0 ? -1 : levelFrame / zoneCount;
+        changed = segmentRows (juce::jmax (0, juce::jmin (before, now)), juce::jmax (before, now));
+    }
+
+    if (peakSegment != shownPeakSegment)
+        for (const auto segment : { shownPeakSegment, peakSegment })
+            if (segment >= 0)
+                changed = changed.getUnion (segmentRows (segment, segment));
+
+    if (getClip() != shownClip)
+        changed = changed.getUnion (clipOnImage.getBounds() + juce::Point<int> (clipX, clipY));
+
+    shownLevelFrame = levelFrame;
+    shownPeakSegment = peakSegment;
+    shownClip = getClip();
+
+    if (! changed.isEmpty())
+        repaint (changed);
 }
 
 int VexaAudioMeterDigitalCompBase::getLevelFrame() const noexcept
@@ -123,10 +183,10 @@ int VexaAudioMeterDigitalCompBase::getPeakSegmentDrawn() const noexcept
     return getLevelFrame() / zoneCount == segment ? -1 : segment;
 }
 
-void VexaAudioMeterDigitalCompBase::paint (juce::Graphics& g)
+void VexaAudioMeterDigitalCompBase::paintMeter (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
-    g.drawImageAt (background, 0, 0);
+    ImageBlit::drawAt (g, background, 0, 0);
 
     if (const auto frame = getLevelFrame(); frame >= 0)
         levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());

@@ -43,7 +43,7 @@ public:
     /** Composes the pictures (or takes them from the image cache) and sizes the meter. */
     void buildImages (const Composition& composition);
 
-    void paint (juce::Graphics& g) override;
+    void paintMeter (juce::Graphics& g) override;
 
     int getSegmentCount() const noexcept { return segmentCount; }
     int getLevelFrameCount() const noexcept { return levelStrip != nullptr ? levelStrip->getFrameCount() : 0; }
@@ -52,12 +52,22 @@ public:
     int getLevelFrame() const noexcept;
     int getPeakSegmentDrawn() const noexcept;
 
+protected:
+    /** Repaints what changed alone: the segments between the former and the new level, the former and the new
+        peak segment, and the clip indicator. */
+    void redraw() override;
+
 private:
     int segmentY (int segment) const noexcept;
+
+    /** The meter's rows from one segment up to another (inclusive). */
+    juce::Rectangle<int> segmentRows (int lowest, int highest) const noexcept;
     int columnHeight() const noexcept;
 
     juce::Image background, clipOnImage;
     juce::Filmstrip::Ptr levelStrip, peakStrip;
     int segmentWidth = 0, segmentHeight = 0, zoneCount = 0, overlap = 0, segmentCount = 0;
     int meterX = 0, meterY = 0, clipX = 0, clipY = 0;
+    int shownLevelFrame = -1, shownPeakSegment = -1;
+    bool shownClip = false;
 };

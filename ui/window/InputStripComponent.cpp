@@ -14,6 +14,7 @@
 #include "ui/blocks/KorvalaInputSPDIFTopPlate.h"
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
 #include "ui/blocks/MasterSectionSupport.h"
+#include "ui/widgets/ImageBlit.h"
 #include "ui/window/WindowArtwork.h"
 
 namespace
@@ -150,7 +151,7 @@ void InputStripComponent::detachFromMixerObject()
 void InputStripComponent::paint (juce::Graphics& g)
 {
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        ImageBlit::drawAt (g, background, 0, 0);
 
     if (mixerTypeId == 3 || ! separator.isValid())
         return;

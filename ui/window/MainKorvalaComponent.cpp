@@ -258,6 +258,11 @@ void MainKorvalaComponent::detachFromMixerObject()
 //==============================================================================
 void MainKorvalaComponent::paint (juce::Graphics& g)
 {
+    art.draw (g, *this, getLocalBounds(), [this] (juce::Graphics& artGraphics) { paintArt (artGraphics); });
+}
+
+void MainKorvalaComponent::paintArt (juce::Graphics& g) const
+{
     const auto w = getWidth(), h = getHeight();
 
     if (background.isValid())

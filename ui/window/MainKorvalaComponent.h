@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/widgets/SizedArtCache.h"
 #include "ui/window/InputStripViewportLookAndFeel.h"
 
 #include <memory>
@@ -70,7 +71,11 @@ public:
     juce::Viewport& getMainViewport() noexcept { return mainViewport; }
 
 private:
+    /** The stretched background and edges, kept at the component's size by the art cache. */
+    void paintArt (juce::Graphics& g) const;
+
     juce::Image background, emptySlot, leftEdge, rightEdge, bottomEdge;
+    SizedArtCache art;
     InputStripViewportLookAndFeel scrollLook;
     juce::Viewport mainViewport { "Main Viewport" };
     MainBackgroundComponent* mainBackground = nullptr; // owned by the main viewport

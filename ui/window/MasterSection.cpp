@@ -3,6 +3,7 @@
 #include "engine/MixerServer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/KorvalaMasterMeters.h"
+#include "ui/widgets/ImageBlit.h"
 #include "ui/window/AuxStripComponent.h"
 #include "ui/window/MasterStripComponent.h"
 #include "ui/window/WindowArtwork.h"
@@ -92,7 +93,7 @@ void MasterSection::propertyChanged (int propertyId, const void*, CMxBase*)
 void MasterSection::paint (juce::Graphics& g)
 {
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        ImageBlit::drawAt (g, background, 0, 0);
 }
 
 void MasterSection::buildStrips()
