@@ -7,6 +7,7 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "model/SessionXmlNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
 
@@ -1138,7 +1139,7 @@ int CMxBase::RunPostedCommand (const void* value)
 std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto element = std::make_unique<juce::XmlElement> ("mixer_object");
+    auto element = std::make_unique<juce::XmlElement> (SessionXmlNames::get().mixerObject);
     WriteXmlProperties (*element);
 
     for (int type = kMixer; type < kNumObjectTypes; ++type)
@@ -1151,9 +1152,10 @@ std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
 
 int CMxBase::WriteXmlProperties (juce::XmlElement& element)
 {
-    element.setAttribute ("type", MixerServer::GetObjectTypeName (objectType));
-    element.setAttribute ("relative_index", relativeIndex);
-    element.setAttribute ("version", classVersion);
+    const auto& names = SessionXmlNames::get();
+    element.setAttribute (names.type, MixerServer::GetObjectTypeName (objectType));
+    element.setAttribute (names.relativeIndex, relativeIndex);
+    element.setAttribute (names.version, classVersion);
     AddXmlProperty (element, kPropName, GetStringValue (kPropName));
 
     if (MixerServer::ShouldSaveIsolateState())
@@ -1167,9 +1169,11 @@ juce::XmlElement* CMxBase::AddXmlProperty (juce::XmlElement& element, int proper
     if (! CMxPropertyTable::IsValidId (propertyId))
         return nullptr;
 
-    auto* property = element.createNewChildElement ("property");
-    property->setAttribute ("id", MixerServer::GetPropertyName (propertyId));
-    property->setAttribute ("type", MixerServer::GetPropertyTypeName (CMxPropertyTable::GetValueType (propertyId)));
+    const auto& names = SessionXmlNames::get();
+    auto* property = new juce::XmlElement (names.property);
+    element.addChildElement (property);
+    property->setAttribute (names.id, MixerServer::GetPropertyName (propertyId));
+    property->setAttribute (names.type, MixerServer::GetPropertyTypeName (CMxPropertyTable::GetValueType (propertyId)));
 
     if (text.isNotEmpty())
         property->addTextElement (text);
