@@ -4,7 +4,9 @@
 #include "model/MixerFactory.h"
 #include "platform/text/BoundedDocument.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 namespace
@@ -101,10 +103,15 @@ juce::String SessionLimits::FindExcessInText (const juce::String& text)
 {
     const auto most = kMostObjectsInText;
     const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    const std::string_view tag ("<mixer_object");
+    static constexpr std::string_view tag ("<mixer_object");
+
+    // A skipping search: every element starts with '<', so a search that stops at each '<' does most of the work
+    // of the parse that this check is meant to spare.
+    static const std::boyer_moore_horspool_searcher searcher (tag.begin(), tag.end());
     int objects = 0;
 
-    for (auto found = bytes.find (tag); found != std::string_view::npos; found = bytes.find (tag, found + tag.size()))
+    for (auto found = std::search (bytes.begin(), bytes.end(), searcher); found != bytes.end();
+         found = std::search (found + tag.size(), bytes.end(), searcher))
         if (++objects > most)
             return "more than " + juce::String (most) + " mixer objects";
 
