@@ -166,6 +166,13 @@ int propertyIdOf (const juce::XmlElement& property)
     return MixerServer::GetPropertyNames().GetNumber (property.getStringAttribute ("id"), -1);
 }
 
+// The text of a property element. The framework joins the text of an element without children in a fresh
+// buffer, which for the many empty properties of a session costs more than the rest of their load.
+juce::String propertyTextOf (const juce::XmlElement& property)
+{
+    return property.getFirstChildElement() != nullptr ? property.getAllSubText() : juce::String();
+}
+
 // Integral numbers go into descriptions as JSON integers ("-144" rather than "-144.0").
 juce::var jsonNumber (double value)
 {
@@ -1227,6 +1234,13 @@ juce::XmlElement* CMxBase::AddXmlPropertyValue (juce::XmlElement& element, int p
 
 int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
 {
+    // One copy of the whole element for the load: each level upgrades its own part of it in place.
+    juce::XmlElement copy (element);
+    return LoadFromXmlInPlace (copy, create);
+}
+
+int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
+{
     JUCE_ASSERT_MESSAGE_THREAD
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
@@ -1240,9 +1254,7 @@ int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
             return kMxErrSession;
     }
 
-    // One copy of the whole element for the load: each level upgrades its own part of it in place.
-    juce::XmlElement copy (element);
-    return ReadXmlTree (copy, create);
+    return ReadXmlTree (element, create);
 }
 
 bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
@@ -1328,7 +1340,7 @@ CMxBase* CMxBase::FindXmlLoadTarget (const juce::XmlElement& element, int type, 
             if (propertyIdOf (*property) != kPropDeviceHwID)
                 continue;
 
-            const auto hardwareId = CMxXmlValue::ParseInt64 (property->getAllSubText());
+            const auto hardwareId = CMxXmlValue::ParseInt64 (propertyTextOf (*property));
 
             for (const auto& mixer : children[kMixer])
                 if (mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
@@ -1374,7 +1386,7 @@ int CMxBase::ReadXmlProperties (const juce::XmlElement& element)
         if (! CMxPropertyTable::AcceptsValueFromOutside (id))
             continue;
 
-        const auto text = property->getAllSubText();
+        const auto text = propertyTextOf (*property);
 
         if (! AcceptXmlProperty (id, text))
             continue;
