@@ -4,9 +4,8 @@
 #include "model/MixerFactory.h"
 #include "platform/text/BoundedDocument.h"
 
-#include <algorithm>
 #include <array>
-#include <functional>
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -102,18 +101,21 @@ juce::String SessionLimits::FindExcess (const juce::XmlElement& tree)
 juce::String SessionLimits::FindExcessInText (const juce::String& text)
 {
     const auto most = kMostObjectsInText;
-    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto* from = text.toRawUTF8();
+    const auto* end = from + text.getNumBytesAsUTF8();
     static constexpr std::string_view tag ("<mixer_object");
-
-    // A skipping search: every element starts with '<', so a search that stops at each '<' does most of the work
-    // of the parse that this check is meant to spare.
-    static const std::boyer_moore_horspool_searcher searcher (tag.begin(), tag.end());
     int objects = 0;
 
-    for (auto found = std::search (bytes.begin(), bytes.end(), searcher); found != bytes.end();
-         found = std::search (found + tag.size(), bytes.end(), searcher))
+    // The C library's substring search skips through the text; a search that stops at every '<' does most of the
+    // work of the parse that this check is meant to spare.
+    while (const auto* found =
+               static_cast<const char*> (::memmem (from, (size_t) (end - from), tag.data(), tag.size())))
+    {
         if (++objects > most)
             return "more than " + juce::String (most) + " mixer objects";
+
+        from = found + tag.size();
+    }
 
     return {};
 }
