@@ -203,7 +203,7 @@ void endLoadRunning()
 } // namespace
 
 //==============================================================================
-int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hardwareId, bool add)
+int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // A load arriving while a prompt waits for the user runs after it, not half-way through the work that asked.
@@ -266,7 +266,7 @@ int MixerServer::LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hard
 
     if (result == kMxSuccess)
     {
-        result = LoadObjectTreeFromXml (root, &tree, rebuilding);
+        result = LoadObjectTreeInPlace (root, &tree, rebuilding);
         reload.abandoned = result != kMxSuccess && ShouldAbandonLoad();
     }
 

@@ -23,8 +23,9 @@ namespace MixerServer
 {
 /** Loads a "mixer_tree" into the running model: add builds new mixers next to the ones there; otherwise the
     session is replaced (an automatic copy of a modified session is written first). A hardware id other than 0
-    goes to the last mixer. Answers the tree load's result; 0 when the load was queued behind an open prompt. */
-int LoadFromSessionXml (const juce::XmlElement& tree, uint64_t hardwareId, bool add);
+    goes to the last mixer. Answers the tree load's result; 0 when the load was queued behind an open prompt.
+    The load upgrades the tree in place, so the tree is changed. */
+int LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add);
 
 /** Loads the built-in default session of a mixer type for a unit (adding it, or replacing the session) and
     answers the mixer of that hardware id; null when the type has no default session or the load failed. A

@@ -7,6 +7,7 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "model/SessionXmlNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
 
@@ -163,6 +164,13 @@ bool canHoldChildType (int parentType, int childType) noexcept
 int propertyIdOf (const juce::XmlElement& property)
 {
     return MixerServer::GetPropertyNames().GetNumber (property.getStringAttribute ("id"), -1);
+}
+
+// The text of a property element. The framework joins the text of an element without children in a fresh
+// buffer, which for the many empty properties of a session costs more than the rest of their load.
+juce::String propertyTextOf (const juce::XmlElement& property)
+{
+    return property.getFirstChildElement() != nullptr ? property.getAllSubText() : juce::String();
 }
 
 // Integral numbers go into descriptions as JSON integers ("-144" rather than "-144.0").
@@ -1138,7 +1146,7 @@ int CMxBase::RunPostedCommand (const void* value)
 std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto element = std::make_unique<juce::XmlElement> ("mixer_object");
+    auto element = std::make_unique<juce::XmlElement> (SessionXmlNames::get().mixerObject);
     WriteXmlProperties (*element);
 
     for (int type = kMixer; type < kNumObjectTypes; ++type)
@@ -1151,9 +1159,10 @@ std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
 
 int CMxBase::WriteXmlProperties (juce::XmlElement& element)
 {
-    element.setAttribute ("type", MixerServer::GetObjectTypeName (objectType));
-    element.setAttribute ("relative_index", relativeIndex);
-    element.setAttribute ("version", classVersion);
+    const auto& names = SessionXmlNames::get();
+    element.setAttribute (names.type, MixerServer::GetObjectTypeName (objectType));
+    element.setAttribute (names.relativeIndex, relativeIndex);
+    element.setAttribute (names.version, classVersion);
     AddXmlProperty (element, kPropName, GetStringValue (kPropName));
 
     if (MixerServer::ShouldSaveIsolateState())
@@ -1167,9 +1176,11 @@ juce::XmlElement* CMxBase::AddXmlProperty (juce::XmlElement& element, int proper
     if (! CMxPropertyTable::IsValidId (propertyId))
         return nullptr;
 
-    auto* property = element.createNewChildElement ("property");
-    property->setAttribute ("id", MixerServer::GetPropertyName (propertyId));
-    property->setAttribute ("type", MixerServer::GetPropertyTypeName (CMxPropertyTable::GetValueType (propertyId)));
+    const auto& names = SessionXmlNames::get();
+    auto* property = new juce::XmlElement (names.property);
+    element.addChildElement (property);
+    property->setAttribute (names.id, MixerServer::GetPropertyName (propertyId));
+    property->setAttribute (names.type, MixerServer::GetPropertyTypeName (CMxPropertyTable::GetValueType (propertyId)));
 
     if (text.isNotEmpty())
         property->addTextElement (text);
@@ -1223,6 +1234,13 @@ juce::XmlElement* CMxBase::AddXmlPropertyValue (juce::XmlElement& element, int p
 
 int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
 {
+    // One copy of the whole element for the load: each level upgrades its own part of it in place.
+    juce::XmlElement copy (element);
+    return LoadFromXmlInPlace (copy, create);
+}
+
+int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
+{
     JUCE_ASSERT_MESSAGE_THREAD
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
@@ -1236,9 +1254,7 @@ int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
             return kMxErrSession;
     }
 
-    // One copy of the whole element for the load: each level upgrades its own part of it in place.
-    juce::XmlElement copy (element);
-    return ReadXmlTree (copy, create);
+    return ReadXmlTree (element, create);
 }
 
 bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
@@ -1324,7 +1340,7 @@ CMxBase* CMxBase::FindXmlLoadTarget (const juce::XmlElement& element, int type, 
             if (propertyIdOf (*property) != kPropDeviceHwID)
                 continue;
 
-            const auto hardwareId = CMxXmlValue::ParseInt64 (property->getAllSubText());
+            const auto hardwareId = CMxXmlValue::ParseInt64 (propertyTextOf (*property));
 
             for (const auto& mixer : children[kMixer])
                 if (mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
@@ -1370,7 +1386,7 @@ int CMxBase::ReadXmlProperties (const juce::XmlElement& element)
         if (! CMxPropertyTable::AcceptsValueFromOutside (id))
             continue;
 
-        const auto text = property->getAllSubText();
+        const auto text = propertyTextOf (*property);
 
         if (! AcceptXmlProperty (id, text))
             continue;

@@ -207,6 +207,10 @@ public:
         factory. The first nonzero result of a child ends the load and is answered. */
     int LoadFromXml (const juce::XmlElement& element, bool create);
 
+    /** As LoadFromXml, but the element itself is upgraded rather than a copy of it, so the load changes it: for
+        callers that drop the element afterwards, such as a session document parsed for this load. */
+    int LoadFromXmlInPlace (juce::XmlElement& element, bool create);
+
     /** Appends a "property" element (its id's name, the name of the id's value type, the text) to a session
         element and answers it; null, with nothing appended, for an id out of range. */
     static juce::XmlElement* AddXmlProperty (juce::XmlElement& element, int propertyId, const juce::String& text);

@@ -9,7 +9,13 @@ juce::String CMxXmlValue::Format (int valueType, const void* value)
 {
     switch (valueType)
     {
-        case kPTBoolean: return CMxValueBuffer::GetBool (value) ? "1" : "0";
+        case kPTBoolean:
+        {
+            // Shared texts: a save writes thousands of flags.
+            static const juce::String on ("1"), off ("0");
+            return CMxValueBuffer::GetBool (value) ? on : off;
+        }
+
         case kPTInt: return juce::String (CMxValueBuffer::GetInt (value));
         case kPTInt64: return FormatInt64 (CMxValueBuffer::GetInt64 (value));
         case kPTFloat: return FormatFloat (CMxValueBuffer::GetFloat (value));

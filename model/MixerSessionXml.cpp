@@ -103,35 +103,40 @@ std::unique_ptr<juce::XmlElement> MixerServer::SaveToSessionXml()
 
 int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create)
 {
+    if (object == nullptr || tree == nullptr)
+        return kMxErrSession;
+
+    // The caller's tree stays as it is: the load reads a copy.
+    juce::XmlElement copy (*tree);
+    return LoadObjectTreeInPlace (object, &copy, create);
+}
+
+int MixerServer::LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create)
+{
     JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr || tree == nullptr)
         return kMxErrSession;
 
-    std::unique_ptr<juce::XmlElement> converted;
     const auto version = tree->getIntAttribute ("version", 0);
 
     if (version == 1)
     {
-        converted = std::make_unique<juce::XmlElement> (*tree);
-
-        if (ConvertVersion1Tree (*converted) != kMxSuccess)
+        if (ConvertVersion1Tree (*tree) != kMxSuccess)
             return kMxErrSession;
-
-        tree = converted.get();
     }
     else if (version != 2)
     {
         return kMxErrSession;
     }
 
-    const auto* element = tree->getChildByName ("mixer_object");
+    auto* element = tree->getChildByName ("mixer_object");
 
     if (element == nullptr)
         return kMxErrSession;
 
     const auto load = [&]
     {
-        const auto result = object->LoadFromXml (*element, create);
+        const auto result = object->LoadFromXmlInPlace (*element, create);
         SetWarnNewerVersion (true);
 
         // A load that failed or was cancelled leaves the parts that keep client data as they were too.
@@ -257,13 +262,13 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::Str
     return BoundedDocument::parseXml (text);
 }
 
-int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add)
+int MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (document == nullptr || ! document->hasTagName ("vexa_mixer_session"))
         return kMxErrSession;
 
-    const auto* tree = document->getChildByName ("mixer_tree");
+    auto* tree = document->getChildByName ("mixer_tree");
 
     if (tree == nullptr)
         return kMxErrSession;
@@ -273,7 +278,7 @@ int MixerServer::LoadSessionDocument (const juce::XmlElement* document, uint64_t
     if (loader)
         return loader (*tree, hardwareId, add);
 
-    return LoadObjectTreeFromXml (GetRoot(), tree, add);
+    return LoadObjectTreeInPlace (GetRoot(), tree, add);
 }
 
 int MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add)

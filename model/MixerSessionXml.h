@@ -39,6 +39,10 @@ std::unique_ptr<juce::XmlElement> SaveToSessionXml();
     that succeeded. The caller's tree is not changed (a version-1 tree is converted in a copy). */
 int LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create);
 
+/** As LoadObjectTreeFromXml, but the tree itself is converted and upgraded rather than a copy of it, so the load
+    changes it: for trees that are dropped afterwards, such as that of a session document parsed for the load. */
+int LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create);
+
 /** True when an element can be a session tree at all: a "mixer_tree" of version 1 or 2 holding a "mixer_object".
     Whether its objects load is only known once it is loaded. */
 bool IsSessionTree (const juce::XmlElement* tree);
@@ -67,8 +71,8 @@ std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text);
 
 /** Loads a parsed session document into the running model: kMxErrSession for no document, a root element
     other than "vexa_mixer_session" or no "mixer_tree" (the first one is read); otherwise the result of the
-    session tree loader. */
-int LoadSessionDocument (const juce::XmlElement* document, uint64_t hardwareId, bool add);
+    session tree loader. The load upgrades the document's tree in place, so the document is changed. */
+int LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add);
 
 /** Parses a session file and loads it (LoadSessionDocument). */
 int LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add);
@@ -78,12 +82,12 @@ int LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add);
 
 //==============================================================================
 /** Loads a session's "mixer_tree" into the running model for the unit of a hardware id, adding to the
-    mixers there (add) or replacing the session. */
-using SessionTreeLoader = std::function<int (const juce::XmlElement& tree, uint64_t hardwareId, bool add)>;
+    mixers there (add) or replacing the session. The loader may change the tree (objects upgrade it in place). */
+using SessionTreeLoader = std::function<int (juce::XmlElement& tree, uint64_t hardwareId, bool add)>;
 
 /** Installs the loader LoadSessionDocument uses; the running mixer server installs its session loading
     (MixerServer::LoadFromSessionXml: mixer states, rebuilds, reload bookkeeping). The default, while none is
-    installed, reads the tree into the root as it is (LoadObjectTreeFromXml, creating objects when add is true);
+    installed, reads the tree into the root as it is (LoadObjectTreeInPlace, creating objects when add is true);
     null restores that default. */
 void SetSessionTreeLoader (SessionTreeLoader loader);
 

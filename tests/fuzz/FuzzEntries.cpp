@@ -668,8 +668,7 @@ void engineSessions (const uint8_t* data, size_t size)
     }
     else if (const auto document = MixerServer::ParseSessionText (textOf (data + 1, size - 1)))
     {
-        if (const auto* tree = document->hasTagName ("mixer_tree") ? document.get()
-                                                                    : document->getChildByName ("mixer_tree"))
+        if (auto* tree = document->hasTagName ("mixer_tree") ? document.get() : document->getChildByName ("mixer_tree"))
             MixerServer::LoadFromSessionXml (*tree, 0, door == 1);
     }
 
