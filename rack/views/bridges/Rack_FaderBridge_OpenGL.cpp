@@ -120,13 +120,18 @@ void Rack_FaderBridge_OpenGL::openGLContextClosing()
     Rack_MeterBridge_OpenGL::openGLContextClosing();
 }
 
-void Rack_FaderBridge_OpenGL::AppendState (std::vector<float>& state) const
+void Rack_FaderBridge_OpenGL::AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const
 {
-    Rack_MeterBridge_OpenGL::AppendState (state);
+    Rack_MeterBridge_OpenGL::AppendState (state, areas);
 
     for (size_t i = 0; i < faders.size() && i < fadersUsed.size(); ++i)
+    {
         if (fadersUsed[i])
+        {
             state.push_back (faders[i]->GetLevel());
+            areas.push_back (faders[i]->getBounds());
+        }
+    }
 }
 
 void Rack_FaderBridge_OpenGL::RenderExtra()

@@ -25,7 +25,7 @@ public:
     void openGLContextClosing() override;
 
 protected:
-    void AppendState (std::vector<float>& state) const override;
+    void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const override;
     void RenderExtra() override;
     void PaintExtra (juce::Graphics& g) override;
 

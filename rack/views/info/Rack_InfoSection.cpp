@@ -70,7 +70,7 @@ void Rack_InfoSection::UpdateSnapshotText()
 
     const auto* snapshots = GetDocument().snapshots;
     snapshotText = SnapshotText (snapshots != nullptr ? snapshots->GetCurrentSnapshot() : juce::String());
-    repaint();
+    repaint (snapshotX, 0, snapshotWidth, getHeight());
 }
 
 void Rack_InfoSection::MixerTreeChanged()
@@ -89,21 +89,29 @@ void Rack_InfoSection::MixerTreeChanged()
 
 void Rack_InfoSection::PathChanged (const juce::String& path, const juce::var& value)
 {
-    // Loads that are not finite numbers are ignored; the bars clamp what they draw.
-    const auto load = [&value] (float& target)
+    // Loads that are not finite numbers are ignored; the bars clamp what they draw. A bar is painted again only
+    // when the percentage it shows changes.
+    const auto load = [this, &value] (float& target, int x)
     {
-        if ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value))
-            target = (float) (double) value;
+        if (! ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value)))
+            return;
+
+        const auto shown = [] (float l) { return (int) juce::jlimit (-1.0e6f, 1.0e6f, l); };
+        const int before = shown (target);
+        target = (float) (double) value;
+
+        if (shown (target) != before)
+            repaint (x, 0, loadWidth, getHeight());
     };
 
     if (path == dspPath)
-        load (dspLoad);
+        load (dspLoad, loadsX);
     else if (path == pgmPath)
-        load (pgmLoad);
+        load (pgmLoad, loadsX + loadWidth);
     else if (path == memPath)
-        load (memLoad);
-
-    UpdateSnapshotText();
+        load (memLoad, loadsX + 2 * loadWidth);
+    else
+        UpdateSnapshotText();
 }
 
 void Rack_InfoSection::preferenceChanged (int key)
@@ -114,12 +122,11 @@ void Rack_InfoSection::preferenceChanged (int key)
 
 void Rack_InfoSection::blinkTick()
 {
+    // Only an unlocked clock blinks.
     const auto* session = GetDocument().session;
 
-    if (IsSafeMode() && session != nullptr && session->clockLocked.Get())
-        return;
-
-    repaint();
+    if (session != nullptr && session->IsAnyDeviceOnline() && ! session->clockLocked.Get())
+        repaint (clockX, 0, clockWidth, getHeight());
 }
 
 bool Rack_InfoSection::IsSafeMode() const
@@ -263,6 +270,7 @@ void Rack_InfoSection::EditTempo()
 void Rack_InfoSection::resized()
 {
     UpdateSnapshotText();
+    repaint();
 }
 
 juce::String Rack_InfoSection::ClockText() const
@@ -373,8 +381,8 @@ void Rack_InfoSection::paint (juce::Graphics& g)
                                           juce::Justification::centred, 1);
 
         DrawLoad (g, "DSP", loadsX, dspLoad);
-        DrawLoad (g, "PGM", loadsX + 130, pgmLoad);
-        DrawLoad (g, "MEM", loadsX + 260, memLoad);
+        DrawLoad (g, "PGM", loadsX + loadWidth, pgmLoad);
+        DrawLoad (g, "MEM", loadsX + 2 * loadWidth, memLoad);
 
         g.setColour (Rack_LookAndFeel::GetColour (15));
 

@@ -21,7 +21,7 @@ public:
     static constexpr int snapshotX = 191, snapshotWidth = 392;
     static constexpr int clockX = 583, clockWidth = 240;
     static constexpr int tempoX = 823, tempoWidth = 200;
-    static constexpr int loadsX = 1023;
+    static constexpr int loadsX = 1023, loadWidth = 130;
 
     explicit Rack_InfoSection (Rack_Document& document);
     ~Rack_InfoSection() override;
@@ -54,6 +54,7 @@ public:
     void clockSourceChanged() override { repaint(); }
     void clockLockedChanged() override { repaint(); }
     void tempoChanged() override { repaint(); }
+    void deviceOnlineChanged (int) override { repaint(); }
     void connectionChanged() override { resized(); }
     void blinkTick() override;
     void tapStateChanged() override { repaint(); }
