@@ -7,6 +7,8 @@
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
+#include <cmath>
+
 using namespace juce::gl;
 
 namespace
@@ -114,6 +116,7 @@ bool Rack_MeterBridge_OpenGL::IsOpenGLEnabled()
 void Rack_MeterBridge_OpenGL::DetachContext()
 {
     stopTimer();
+    cancelPendingUpdate();
 
     if (contextAttached)
     {
@@ -219,8 +222,28 @@ void Rack_MeterBridge_OpenGL::Invalidate()
 
 void Rack_MeterBridge_OpenGL::ScheduleCheck()
 {
-    if (! isTimerRunning())
-        startTimerHz (checksPerSecond);
+    if (checkPending)
+        return;
+
+    // The check follows the values that came in one burst; bursts closer than a frame wait for the next frame.
+    checkPending = true;
+    const double wait = lastCheckTime + 1000.0 / checksPerSecond - juce::Time::getMillisecondCounterHiRes();
+
+    if (wait <= 0.0)
+        triggerAsyncUpdate();
+    else
+        startTimer (juce::jmax (1, (int) std::ceil (wait)));
+}
+
+void Rack_MeterBridge_OpenGL::timerCallback()
+{
+    stopTimer();
+    Check();
+}
+
+void Rack_MeterBridge_OpenGL::handleAsyncUpdate()
+{
+    Check();
 }
 
 bool Rack_MeterBridge_OpenGL::IsOnScreen() const
@@ -248,14 +271,15 @@ void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values, std::vect
     }
 }
 
-void Rack_MeterBridge_OpenGL::timerCallback()
+void Rack_MeterBridge_OpenGL::Check()
 {
+    checkPending = false;
+    lastCheckTime = juce::Time::getMillisecondCounterHiRes();
     ++checksMade;
 
     if (! IsOnScreen())
     {
         lastState.clear();
-        stopTimer();
         return;
     }
 
@@ -266,10 +290,7 @@ void Rack_MeterBridge_OpenGL::timerCallback()
     AppendState (state, areas);
 
     if (state == lastState)
-    {
-        stopTimer();
         return;
-    }
 
     if (withOpenGL || state.size() != lastState.size() || state.front() != lastState.front())
     {
@@ -277,10 +298,15 @@ void Rack_MeterBridge_OpenGL::timerCallback()
     }
     else
     {
-        // Only what moved is painted again.
+        // Only what moved is painted again, as one rectangle: the software renderer draws images through a clip
+        // of many small rectangles slowly, and in places wrongly.
+        juce::Rectangle<int> moved;
+
         for (size_t i = 1; i < state.size(); ++i)
             if (state[i] != lastState[i])
-                repaint (areas[i]);
+                moved = moved.isEmpty() ? areas[i] : moved.getUnion (areas[i]);
+
+        repaint (moved);
     }
 
     std::swap (state, lastState);

@@ -70,7 +70,7 @@ void Rack_InfoSection::UpdateSnapshotText()
 
     const auto* snapshots = GetDocument().snapshots;
     snapshotText = SnapshotText (snapshots != nullptr ? snapshots->GetCurrentSnapshot() : juce::String());
-    repaint (snapshotX, 0, snapshotWidth, getHeight());
+    repaint (GetZoneArea (snapshotX, snapshotWidth));
 }
 
 void Rack_InfoSection::MixerTreeChanged()
@@ -101,7 +101,7 @@ void Rack_InfoSection::PathChanged (const juce::String& path, const juce::var& v
         target = (float) (double) value;
 
         if (shown (target) != before)
-            repaint (x, 0, loadWidth, getHeight());
+            repaint (GetZoneArea (x, loadWidth));
     };
 
     if (path == dspPath)
@@ -126,7 +126,21 @@ void Rack_InfoSection::blinkTick()
     const auto* session = GetDocument().session;
 
     if (session != nullptr && session->IsAnyDeviceOnline() && ! session->clockLocked.Get())
-        repaint (clockX, 0, clockWidth, getHeight());
+        repaint (GetZoneArea (clockX, clockWidth));
+}
+
+bool Rack_InfoSection::IsAtTop() const
+{
+    const auto* preferences = GetDocument().preferences;
+    return preferences != nullptr && preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
+}
+
+juce::Rectangle<int> Rack_InfoSection::GetZoneArea (int x, int width) const
+{
+    // The zone with the separators on its sides but not the strip's edge line: where the right side of a repaint
+    // cuts a smoothed line, that line comes out a shade lighter than a whole repaint draws it.
+    const int edge = edgeWidth / 2;
+    return { x - 2, IsAtTop() ? 0 : edge, width + 4, getHeight() - edge };
 }
 
 bool Rack_InfoSection::IsSafeMode() const
@@ -318,8 +332,7 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const auto& document = GetDocument();
     const auto* session = document.session;
-    const bool atTop =
-        document.preferences != nullptr && document.preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
+    const bool atTop = IsAtTop();
 
     g.fillAll (Rack_LookAndFeel::GetColour (14));
 
@@ -392,5 +405,5 @@ void Rack_InfoSection::paint (juce::Graphics& g)
 
     g.setColour (Rack_LookAndFeel::GetColour (15));
     const float edge = atTop ? (float) h : 0.0f;
-    g.drawLine (0.0f, edge, (float) w, edge, 6.0f);
+    g.drawLine (0.0f, edge, (float) w, edge, (float) edgeWidth);
 }

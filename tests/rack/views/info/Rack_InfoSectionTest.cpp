@@ -164,7 +164,15 @@ TEST_F (Rack_InfoSectionTest, ALoadOrTheSnapshotRepaintsOnlyItsOwnZone)
     {
         repaints.areas.clear();
         client.DispatchValue (paths.GetRootValuePath (c.property), c.value);
-        EXPECT_EQ (repaints.total(), c.zone) << c.property << " " << c.value.toString();
+        const auto total = repaints.total();
+
+        // The zone, give or take its separators and the strip's edge line.
+        if (c.zone.isEmpty())
+            EXPECT_TRUE (total.isEmpty()) << c.property << " " << c.value.toString();
+        else
+            EXPECT_TRUE (c.zone.expanded (2, 0).contains (total) && total.getX() < c.zone.getX() + 2
+                         && total.getRight() > c.zone.getRight() - 2 && total.getHeight() >= h - 3)
+                << c.property << " " << c.value.toString() << ": " << total.toString();
     }
 
     // A locked clock does not blink.
