@@ -28,6 +28,7 @@ protected:
     void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const override;
     void RenderExtra() override;
     void PaintExtra (juce::Graphics& g) override;
+    juce::Rectangle<int> CoverExtra (juce::Rectangle<int> area) const override;
 
 private:
     std::vector<std::unique_ptr<Rack_Fader>> faders;

@@ -306,7 +306,7 @@ void Rack_MeterBridge_OpenGL::Check()
             if (state[i] != lastState[i])
                 moved = moved.isEmpty() ? areas[i] : moved.getUnion (areas[i]);
 
-        repaint (moved);
+        repaint (CoverExtra (moved));
     }
 
     std::swap (state, lastState);

@@ -82,6 +82,9 @@ protected:
     virtual void RenderExtra() {}
     /** The same picture with 2D graphics, under the lock. */
     virtual void PaintExtra (juce::Graphics&) {}
+    /** Widens an area to be painted again in 2D over what PaintExtra draws across its edges, so that a partial
+        repaint leaves the same pixels as a whole one. */
+    virtual juce::Rectangle<int> CoverExtra (juce::Rectangle<int> area) const { return area; }
 
     /** Creates a texture of a picture in the current context; -1 for none (render thread). */
     static int CreateTexture (const Rack_TextureImage* texture);

@@ -234,3 +234,43 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRect
     channelValue (0, "FaderLevelTapered", 0.6);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return corner.paints > paints; }));
 }
+
+TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepaintDrawsIt)
+{
+    setMixer (2, 2);
+    auto& bridge = addBridge (false, 0).GetOpenGLBridge();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }, 10000));
+    settle (bridge);
+
+    const struct
+    {
+        float level, peak;
+        bool clip;
+        double fader; ///< < 0: unchanged
+    } steps[] = { { -12.0f, -4.0f, false, -1.0 }, { -40.0f, -4.0f, true, -1.0 }, { -3.0f, -1.0f, false, 0.2 },
+                  { -60.0f, -60.0f, false, -1.0 }, { -20.0f, -9.0f, true, 0.7 } };
+
+    for (const auto& step : steps)
+    {
+        const int frames = bridge.GetFramesDrawn();
+        meter (0, 0, step.level, step.peak, step.clip);
+
+        if (step.fader >= 0.0)
+            channelValue (0, "FaderLevelTapered", step.fader);
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+        const auto screen = grabScreenArea (bridge.getScreenBounds());
+        const auto whole = bridge.createComponentSnapshot (bridge.getLocalBounds(), true, 1.0f);
+        ASSERT_EQ (screen.getBounds(), whole.getBounds());
+        int differing = 0;
+        juce::Point<int> first;
+
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                if (screen.getPixelAt (x, y).withAlpha (1.0f) != whole.getPixelAt (x, y).withAlpha (1.0f)
+                    && differing++ == 0)
+                    first = { x, y };
+
+        EXPECT_EQ (differing, 0) << "level " << step.level << ": first at " << first.toString();
+    }
+}
