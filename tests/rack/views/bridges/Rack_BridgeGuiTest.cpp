@@ -196,7 +196,7 @@ TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
     meter (0, 0, -20.0f, -20.0f, false);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
 
-    // The check that found the change and the one that found nothing more; then it stops again.
+    // A check or two for the change, and none after it.
     pumpMessagesToSeeNothingHappens (300);
     const int checks = bridge.GetChecksMade();
     EXPECT_LE (checks, idleChecks + 3);
