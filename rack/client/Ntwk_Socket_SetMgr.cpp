@@ -93,13 +93,20 @@ bool Ntwk_Socket_SetMgr::Accept (Ntwk_Socket* socket, const Ntwk_Command& comman
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    auto path = command.getAddress();
-    Ntwk_RemoveTrailingSlash (path);
+    // Most values are no echo of a set, or nothing is pending: those need no path.
+    if (pending.empty())
+        return true;
 
     const int echoed = GetTransactionID (command);
+
+    if (echoed == 0)
+        return true;
+
+    auto path = command.getAddress();
+    Ntwk_RemoveTrailingSlash (path);
     const int waiting = GetPending (socket, path);
 
-    if (echoed == 0 || waiting == 0)
+    if (waiting == 0)
         return true;
 
     if (echoed >= waiting)

@@ -132,13 +132,18 @@ void Rack_Client::RemovePathListener (Rack_Path_Listener* listener)
 
     // A listener leaving without unsubscribing must not stay reachable.
     for (auto it = listenersByPath.begin(); it != listenersByPath.end();)
-        it = it->second == listener ? listenersByPath.erase (it) : std::next (it);
+    {
+        auto& listeners = it->second;
+        listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+        it = listeners.empty() ? listenersByPath.erase (it) : std::next (it);
+    }
 }
 
 bool Rack_Client::IsSubscribed (const juce::String& path, Rack_Path_Listener* listener) const
 {
-    const auto [first, last] = listenersByPath.equal_range (path);
-    return std::any_of (first, last, [listener] (const auto& entry) { return entry.second == listener; });
+    const auto found = listenersByPath.find (path);
+    return found != listenersByPath.end()
+           && std::find (found->second.begin(), found->second.end(), listener) != found->second.end();
 }
 
 void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* listener)
@@ -154,7 +159,8 @@ void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* liste
         return;
     }
 
-    listenersByPath.emplace (path, listener);
+    auto& listeners = listenersByPath[path];
+    listeners.push_back (listener);
 
     if (currentSocket == nullptr)
         return;
@@ -166,7 +172,7 @@ void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* liste
     }
 
     // While connected, a path's count is the number of its listeners, those registered offline included.
-    subscriptionCounts[path] = (int) listenersByPath.count (path);
+    subscriptionCounts[path] = (int) listeners.size();
     Ntwk_Command_Subscribe subscribe (path);
     currentSocket->send (subscribe);
 }
@@ -175,30 +181,35 @@ void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* lis
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const auto [first, last] = listenersByPath.equal_range (path);
+    const auto byPath = listenersByPath.find (path);
 
-    for (auto it = first; it != last; ++it)
+    if (byPath == listenersByPath.end())
+        return;
+
+    auto& listeners = byPath->second;
+    const auto entry = std::find (listeners.begin(), listeners.end(), listener);
+
+    if (entry == listeners.end())
+        return;
+
+    if (const auto found = subscriptionCounts.find (path); found != subscriptionCounts.end())
     {
-        if (it->second != listener)
-            continue;
-
-        if (const auto found = subscriptionCounts.find (path); found != subscriptionCounts.end())
+        if (--found->second <= 0)
         {
-            if (--found->second <= 0)
-            {
-                subscriptionCounts.erase (found);
+            subscriptionCounts.erase (found);
 
-                if (currentSocket != nullptr)
-                {
-                    Ntwk_Command_Unsubscribe unsubscribe (path);
-                    currentSocket->send (unsubscribe);
-                }
+            if (currentSocket != nullptr)
+            {
+                Ntwk_Command_Unsubscribe unsubscribe (path);
+                currentSocket->send (unsubscribe);
             }
         }
-
-        listenersByPath.erase (it);
-        return;
     }
+
+    listeners.erase (entry);
+
+    if (listeners.empty())
+        listenersByPath.erase (byPath);
 }
 
 void Rack_Client::UnsubscribeAllListeners()
@@ -532,17 +543,30 @@ void Rack_Client::DispatchValue (const juce::String& path, const juce::var& valu
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    std::vector<Rack_Path_Listener*> priority, others;
-    const auto [first, last] = listenersByPath.equal_range (path);
+    const auto found = listenersByPath.find (path);
 
-    for (auto it = first; it != last; ++it)
-        (it->second->IsPriorityListener() ? priority : others).push_back (it->second);
+    if (found == listenersByPath.end())
+        return;
 
-    // A listener may leave while an earlier one hears of the value; it is skipped then.
-    for (auto* list : { &priority, &others })
-        for (auto* listener : *list)
-            if (pathListeners.count (listener) != 0)
-                listener->DeliverValue (path, value);
+    if (found->second.size() == 1)
+    {
+        found->second.front()->DeliverValue (path, value);
+        return;
+    }
+
+    // Listeners may come and go while one hears of the value, so they are taken first, priority ones ahead.
+    std::vector<Rack_Path_Listener*> listeners;
+    listeners.reserve (found->second.size());
+
+    for (const bool priority : { true, false })
+        for (auto* listener : found->second)
+            if (listener->IsPriorityListener() == priority)
+                listeners.push_back (listener);
+
+    // A listener that left while an earlier one heard of the value is skipped.
+    for (auto* listener : listeners)
+        if (pathListeners.count (listener) != 0)
+            listener->DeliverValue (path, value);
 }
 
 void Rack_Client::MixerTreeRead()

@@ -7,9 +7,10 @@
 
 #include "remote/Ntwk_Client.h"
 
-#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 class Rack_Path_Listener;
 class Rack_Preferences;
@@ -122,8 +123,9 @@ private:
     Rack_ClientPeers::Application* application = nullptr;
     Rack_MIDI midi;
     Ntwk_Socket* currentSocket = nullptr;
-    std::multimap<juce::String, Rack_Path_Listener*> listenersByPath;
-    std::map<juce::String, int> subscriptionCounts;
+    // Hashed: every value looks its path up here, and many paths share a long prefix.
+    std::unordered_map<juce::String, std::vector<Rack_Path_Listener*>> listenersByPath;
+    std::unordered_map<juce::String, int> subscriptionCounts;
     std::set<Rack_Path_Listener*> pathListeners;
     juce::StringArray requests;
     int localServerPort = localPort;

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 class Rack_Preferences;
 
@@ -79,7 +80,7 @@ private:
     std::map<int, juce::String> channelNames;
     std::set<juce::String> hiddenPlugIns;
     std::multimap<juce::String, juce::String> catalogue;
-    std::map<juce::String, int> multiUnitOrders;
+    std::unordered_map<juce::String, int> multiUnitOrders;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Session)
 };

@@ -17,18 +17,8 @@ Rack_SessionData::~Rack_SessionData()
 //==============================================================================
 void Rack_SessionData::PathChanged (const juce::String& path, const juce::var& value)
 {
-    meterA.level.Accept (path, value) || meterA.peak.Accept (path, value) || meterA.clip.Accept (path, value)
-        || meterB.level.Accept (path, value) || meterB.peak.Accept (path, value) || meterB.clip.Accept (path, value)
-        || stereo.Accept (path, value) || effectName.Accept (path, value) || effectPower.Accept (path, value)
-        || effectInstance.Accept (path, value) || effectStatus.Accept (path, value)
-        || faderLevelTapered.Accept (path, value) || faderLevel.Accept (path, value)
-        || gainTapered.Accept (path, value) || gain.Accept (path, value) || deviceOnline.Accept (path, value)
-        || deviceName.Accept (path, value) || isolate.Accept (path, value) || delayCompGroup.Accept (path, value)
-        || latency.Accept (path, value) || dirty.Accept (path, value) || sampleRate.Accept (path, value)
-        || controlsMode.Accept (path, value) || clockSource.Accept (path, value) || clockLocked.Accept (path, value)
-        || tempo.Accept (path, value) || maxDelayComp.Accept (path, value)
-        || firstMADIChannelBlockIndex.Accept (path, value) || gainTaperedDefault.Accept (path, value)
-        || faderLevelTaperedDefault.Accept (path, value);
+    if (const auto found = routes.find (path); found != routes.end())
+        found->second.store->Accept (path, value);
 }
 
 void Rack_SessionData::WriteValue (const juce::String& path, const juce::var& value)
@@ -41,13 +31,18 @@ bool Rack_SessionData::CanWrite() const
     return GetClient().HasServer();
 }
 
-void Rack_SessionData::Subscribe (const juce::String& path)
+void Rack_SessionData::Subscribe (const juce::String& path, Rack_PathStore& store, bool isRoot)
 {
+    if (path.isEmpty())
+        return;
+
+    routes[path] = { &store, isRoot };
     Rack_Path_Listener::Subscribe (path);
 }
 
 void Rack_SessionData::Unsubscribe (const juce::String& path)
 {
+    routes.erase (path);
     Rack_Path_Listener::Unsubscribe (path);
 }
 
@@ -74,6 +69,12 @@ void Rack_SessionData::GlobalChanged (int id)
 
 void Rack_SessionData::IndexChanged (int id, int key)
 {
+    if (id == kMeter)
+    {
+        meterListeners.call ([key] (Rack_Meter_Listener& listener) { listener.meterChanged (key); });
+        return;
+    }
+
     if (id == kStereo)
         ResubscribeMeters (key);
 
@@ -254,6 +255,9 @@ void Rack_SessionData::ResubscribeMeters (int channel)
 
 void Rack_SessionData::ClearSubscriptions()
 {
+    for (auto it = routes.begin(); it != routes.end();)
+        it = it->second.isRoot ? std::next (it) : routes.erase (it);
+
     deviceOnline.Clear (false);
     deviceName.Clear (true);
     effectName.Clear (false);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "rack/client/Rack_Broadcaster.h"
+#include "rack/client/Rack_Meter_Listener.h"
 #include "rack/client/Rack_Path_Listener.h"
 #include "rack/client/Rack_SessionValue.h"
 #include "rack/client/Rack_SessionValues.h"
 
 #include "mixer/AudioPluginInstanceRegistry.h"
 
+#include <unordered_map>
 #include <utility>
 
 /** The rack's mirror of the mixer values its views show.
@@ -61,12 +63,12 @@ public:
 
     //==============================================================================
     bool IsPriorityListener() const override { return true; }
-    /** Offers a value to the stores in a fixed order; the first store that knows the path takes it. */
+    /** Hands a value to the store that subscribed its path. */
     void PathChanged (const juce::String& path, const juce::var& value) override;
 
     void WriteValue (const juce::String& path, const juce::var& value) override;
     bool CanWrite() const override;
-    void Subscribe (const juce::String& path) override;
+    void Subscribe (const juce::String& path, Rack_PathStore& store, bool isRoot) override;
     void Unsubscribe (const juce::String& path) override;
     void GlobalChanged (int id) override;
     void IndexChanged (int id, int key) override;
@@ -97,6 +99,9 @@ public:
     bool IsStereoRight (int channel) const { return channel > 0 && (channel % 2) == 1 && IsStereo (channel - 1); }
     /** The meter of a channel: set A from meters 2 and 3, set B from meters 0 and 1. */
     void GetMeter (int channel, bool setA, float& level, float& peak, bool& clip) const;
+    /** Adds or removes a listener to every change of a meter value. */
+    void AddMeterListener (Rack_Meter_Listener* listener) { meterListeners.add (listener); }
+    void RemoveMeterListener (Rack_Meter_Listener* listener) { meterListeners.remove (listener); }
 
     bool IsDeviceOnline (int mixer) const { return deviceOnline.Get (mixer); }
     juce::String GetDeviceName (int mixer) const { return deviceName.Get (mixer); }
@@ -200,6 +205,16 @@ private:
     void instanceUnregistered (juce::AudioPluginInstance* instance) override;
 
     void BindMeters (MeterSet& set, int key, int channel, int meter);
+
+    struct Route
+    {
+        Rack_PathStore* store;
+        bool isRoot;
+    };
+
+    // The store of each subscribed path, found once per value by its hash.
+    std::unordered_map<juce::String, Route> routes;
+    juce::ListenerList<Rack_Meter_Listener> meterListeners;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_SessionData)
 };

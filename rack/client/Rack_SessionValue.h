@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/client/Rack_PathStore.h"
 #include "rack/client/Rack_SessionValue_Owner.h"
 #include "rack/client/Rack_Values.h"
 
@@ -12,7 +13,7 @@
     Message thread only; no lock.
 */
 template <typename V>
-class Rack_SessionValue
+class Rack_SessionValue : public Rack_PathStore
 {
 public:
     Rack_SessionValue (Rack_SessionValue_Owner& o, int valueId, V defaultValue)
@@ -20,12 +21,12 @@ public:
     {
     }
 
-    virtual ~Rack_SessionValue() = default;
+    ~Rack_SessionValue() override = default;
 
     /** Subscribes the path and remembers it. */
     void Subscribe (const juce::String& newPath)
     {
-        owner.Subscribe (newPath);
+        owner.Subscribe (newPath, *this, true);
         path = newPath;
     }
 
@@ -54,7 +55,7 @@ public:
 
     /** Takes a value of the store's own path; false for any other path. A value that does not fit the type is
         taken by the path but not stored. */
-    bool Accept (const juce::String& incomingPath, const juce::var& incoming)
+    bool Accept (const juce::String& incomingPath, const juce::var& incoming) override
     {
         if (path.isEmpty() || incomingPath != path)
             return false;

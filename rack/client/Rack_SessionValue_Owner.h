@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class Rack_PathStore;
+
 /** What a mirrored value store reports to and writes through: the session values. */
 class Rack_SessionValue_Owner
 {
@@ -12,8 +14,9 @@ public:
     virtual void WriteValue (const juce::String& path, const juce::var& value) = 0;
     /** Whether a write reaches the server now; an edit that cannot is refused rather than shown as made. */
     virtual bool CanWrite() const { return true; }
-    /** Subscribes a server path. */
-    virtual void Subscribe (const juce::String& path) = 0;
+    /** Subscribes a server path whose values go to the store. A root store keeps its path when the keyed
+        stores forget theirs. */
+    virtual void Subscribe (const juce::String& path, Rack_PathStore& store, bool isRoot) = 0;
     /** Unsubscribes a server path. */
     virtual void Unsubscribe (const juce::String& path) = 0;
 

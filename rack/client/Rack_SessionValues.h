@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/client/Rack_PathStore.h"
 #include "rack/client/Rack_SessionValue_Owner.h"
 #include "rack/client/Rack_Values.h"
 
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 /** Mirrored values of one server property, one per object: keyed by mixer or channel (int), or by (channel,
@@ -18,7 +20,7 @@
     while the owner is told of the change.
 */
 template <typename K, typename V>
-class Rack_SessionValues
+class Rack_SessionValues : public Rack_PathStore
 {
 public:
     Rack_SessionValues (Rack_SessionValue_Owner& o, int valueId, V defaultValue)
@@ -26,7 +28,7 @@ public:
     {
     }
 
-    virtual ~Rack_SessionValues() = default;
+    ~Rack_SessionValues() override = default;
 
     /** The key's value, or the default. */
     V Get (const K& key) const
@@ -79,7 +81,7 @@ public:
 
     /** Takes a value of one of the store's paths; false for any other path. A value that does not fit the type
         is taken by the path but not stored. */
-    bool Accept (const juce::String& path, const juce::var& incoming)
+    bool Accept (const juce::String& path, const juce::var& incoming) override
     {
         const std::lock_guard<std::recursive_mutex> lock (mutex);
         const auto found = keyByPath.find (path);
@@ -113,7 +115,7 @@ public:
         if (path.isEmpty())
             return;
 
-        owner.Subscribe (path);
+        owner.Subscribe (path, *this, false);
         keyByPath[path] = key;
         pathByKey[key] = path;
     }
@@ -197,7 +199,7 @@ private:
     const V defaultValue;
     std::map<K, V> values;
     std::set<K> received;
-    std::map<juce::String, K> keyByPath;
+    std::unordered_map<juce::String, K> keyByPath;
     std::map<K, juce::String> pathByKey;
     mutable std::recursive_mutex mutex;
 

@@ -35,7 +35,14 @@ void Rack_Fader::SetChannel (int newChannel, bool gain)
 
     channel = newChannel;
     isGain = gain;
-    repaint();
+    Refresh();
+}
+
+void Rack_Fader::Refresh()
+{
+    // A fader drawn by its bridge is drawn again by the bridge when its value changes.
+    if (! drawnByOpenGL)
+        repaint();
 }
 
 void Rack_Fader::SetOpenGLGeometry (float left, float right, float height, float edge, float fader)
@@ -196,7 +203,7 @@ void Rack_Fader::mouseDrag (const juce::MouseEvent& event)
 
         const float start = startLevels.count (channel) != 0 ? startLevels[channel] : GetLevel();
         SetLevel (channel, juce::jlimit (0.0f, 1.0f, start - (float) event.getDistanceFromDragStartY() / (float) travel));
-        repaint();
+        Refresh();
         return;
     }
 
@@ -227,11 +234,11 @@ void Rack_Fader::mouseDrag (const juce::MouseEvent& event)
 void Rack_Fader::mouseUp (const juce::MouseEvent&)
 {
     dragging = false;
-    repaint();
+    Refresh();
 }
 
 void Rack_Fader::taperedLevelChanged (int changedChannel, bool gain)
 {
     if (changedChannel == channel && gain == isGain)
-        repaint();
+        Refresh();
 }

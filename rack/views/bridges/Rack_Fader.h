@@ -53,6 +53,7 @@ public:
     static constexpr int travelMargin = 70; ///< fader height minus the travel
 
 private:
+    void Refresh();
     void SetLevel (int channel, float level);
     float GetLevelOf (int channel) const;
     float GetDefaultLevel() const;

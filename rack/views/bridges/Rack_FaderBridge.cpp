@@ -61,32 +61,41 @@ void Rack_FaderBridge::paint (juce::Graphics& g)
         return;
 
     const float d = (float) getWidth() / (float) count;
-    const float e = juce::jmin (60.0f, d - 4.0f);
 
     for (int i = 0, channel = GetFirstChannel(); i < count; ++i)
     {
-        const float x = (float) i * d;
-        const int boxX = (int) (x + (d - e) / 2.0f);
-        int y = 4;
-
         if (label.isNotEmpty())
         {
             g.setColour (Rack_LookAndFeel::GetColour (47));
             g.setFont (Rack_LookAndFeel::GetFont (2, 1));
-            Rack_LookAndFeel::DrawFittedText (g, label, (int) x, 4, (int) d, labelHeight, juce::Justification::centred, 1);
-            y = 29;
+            Rack_LookAndFeel::DrawFittedText (g, label, (int) ((float) i * d), 4, (int) d, labelHeight,
+                                              juce::Justification::centred, 1);
         }
 
         // A channel without a gain stage has no gain to show.
         const bool known = ! isGain || document.session->HasGain (channel);
+        const auto box = GetValueBox (i);
         const float value = isGain ? document.session->GetGain (channel) : document.session->GetFaderLevel (channel);
-        Rack_LookAndFeel::DrawFrameImage (g, 17, boxX, y, (int) e, labelHeight);
+        Rack_LookAndFeel::DrawFrameImage (g, 17, box.getX(), box.getY(), box.getWidth(), box.getHeight());
         g.setColour (Rack_LookAndFeel::GetColour (47).withMultipliedAlpha (known ? 1.0f : 0.5f));
         g.setFont (Rack_LookAndFeel::GetFont (0, 0));
-        Rack_LookAndFeel::DrawFittedText (g, known ? FormatLevel (value) : juce::String ("--"), boxX, y, (int) e,
-                                          labelHeight, juce::Justification::centred, 1);
+        Rack_LookAndFeel::DrawFittedText (g, known ? FormatLevel (value) : juce::String ("--"), box.getX(), box.getY(),
+                                          box.getWidth(), box.getHeight(), juce::Justification::centred, 1);
         channel += document.session->IsStereo (channel) ? 2 : 1;
     }
+}
+
+juce::Rectangle<int> Rack_FaderBridge::GetValueBox (int strip) const
+{
+    const int count = GetStripCount();
+
+    if (count <= 0)
+        return {};
+
+    const float d = (float) getWidth() / (float) count;
+    const float e = juce::jmin (60.0f, d - 4.0f);
+    const float x = (float) strip * d;
+    return { (int) (x + (d - e) / 2.0f), label.isNotEmpty() ? 29 : 4, (int) e, labelHeight };
 }
 
 void Rack_FaderBridge::resized()
@@ -102,15 +111,17 @@ void Rack_FaderBridge::levelChanged (int channel, bool gain)
     if (gain != isGain || document.session == nullptr)
         return;
 
-    const int first = GetFirstChannel();
-    int last = first;
-
-    for (int i = 0, c = first; i < GetStripCount(); ++i)
+    // Only the value box of the strip that shows the channel is painted again.
+    for (int i = 0, first = GetFirstChannel(); i < GetStripCount(); ++i)
     {
-        last = document.session->IsStereo (c) ? c + 1 : c;
-        c = last + 1;
-    }
+        const int last = document.session->IsStereo (first) ? first + 1 : first;
 
-    if (channel >= first && channel <= last)
-        repaint();
+        if (channel >= first && channel <= last)
+        {
+            repaint (GetValueBox (i));
+            return;
+        }
+
+        first = last + 1;
+    }
 }

@@ -37,6 +37,9 @@ public:
 
     static constexpr int labelHeight = 25; ///< height of the label row and of a value box
 
+    /** The box that shows the value of the strip at an index of the row. */
+    juce::Rectangle<int> GetValueBox (int strip) const;
+
 private:
     int GetStripCount() const;
     int GetFirstChannel() const;

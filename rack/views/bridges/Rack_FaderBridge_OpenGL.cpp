@@ -120,13 +120,48 @@ void Rack_FaderBridge_OpenGL::openGLContextClosing()
     Rack_MeterBridge_OpenGL::openGLContextClosing();
 }
 
-void Rack_FaderBridge_OpenGL::AppendState (std::vector<float>& state) const
+void Rack_FaderBridge_OpenGL::AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const
 {
-    Rack_MeterBridge_OpenGL::AppendState (state);
+    Rack_MeterBridge_OpenGL::AppendState (state, areas);
 
     for (size_t i = 0; i < faders.size() && i < fadersUsed.size(); ++i)
+    {
         if (fadersUsed[i])
+        {
             state.push_back (faders[i]->GetLevel());
+            areas.push_back (faders[i]->getBounds());
+        }
+    }
+}
+
+juce::Rectangle<int> Rack_FaderBridge_OpenGL::CoverExtra (juce::Rectangle<int> area) const
+{
+    // A cap is wider than its meter.
+    auto covered = area;
+    const float width = (float) getWidth(), height = (float) getHeight();
+
+    for (size_t i = 0; i < faders.size() && i < fadersUsed.size(); ++i)
+    {
+        Rack_GLStrip strip;
+
+        if (! fadersUsed[i] || ! faders[i]->GetCapStrip (strip))
+            continue;
+
+        juce::Array<juce::Point<float>> corners;
+
+        for (int v = 0; v < strip.numVertices; ++v)
+            corners.add ({ (strip.positions[v * 2] + 1.0f) * 0.5f * width,
+                           (1.0f - strip.positions[v * 2 + 1]) * 0.5f * height });
+
+        const auto capArea = juce::Rectangle<float>::findAreaContainingPoints (corners.begin(), corners.size())
+                                 .getSmallestIntegerContainer()
+                                 .expanded (1);
+
+        if (capArea.intersects (area))
+            covered = covered.getUnion (capArea);
+    }
+
+    return covered;
 }
 
 void Rack_FaderBridge_OpenGL::RenderExtra()

@@ -25,9 +25,10 @@ public:
     void openGLContextClosing() override;
 
 protected:
-    void AppendState (std::vector<float>& state) const override;
+    void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const override;
     void RenderExtra() override;
     void PaintExtra (juce::Graphics& g) override;
+    juce::Rectangle<int> CoverExtra (juce::Rectangle<int> area) const override;
 
 private:
     std::vector<std::unique_ptr<Rack_Fader>> faders;

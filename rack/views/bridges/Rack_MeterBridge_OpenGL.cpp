@@ -7,6 +7,8 @@
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
+#include <cmath>
+
 using namespace juce::gl;
 
 namespace
@@ -69,6 +71,15 @@ Rack_MeterBridge_OpenGL::Rack_MeterBridge_OpenGL (Rack_Document& documentToUse, 
     levelTexture = Rack_Images::GetTexture (Rack_Image_MeterBar);
     SetColours();
 
+    if (document.session != nullptr)
+    {
+        document.session->AddListener (static_cast<Rack_Session_Listener*> (this));
+        document.session->AddMeterListener (this);
+    }
+
+    // Drawn in 2D the bridge covers all of its area, so what lies below is not painted again for it.
+    setOpaque (! withOpenGL);
+
     if (withOpenGL)
     {
         context.setRenderer (this);
@@ -87,6 +98,9 @@ Rack_MeterBridge_OpenGL::Rack_MeterBridge_OpenGL (Rack_Document& documentToUse, 
 Rack_MeterBridge_OpenGL::~Rack_MeterBridge_OpenGL()
 {
     DetachContext();
+
+    if (document.session != nullptr)
+        document.session->RemoveMeterListener (this);
 }
 
 void Rack_MeterBridge_OpenGL::SetOpenGLEnabled (bool enabled)
@@ -102,6 +116,7 @@ bool Rack_MeterBridge_OpenGL::IsOpenGLEnabled()
 void Rack_MeterBridge_OpenGL::DetachContext()
 {
     stopTimer();
+    cancelPendingUpdate();
 
     if (contextAttached)
     {
@@ -179,31 +194,69 @@ void Rack_MeterBridge_OpenGL::resized()
 
 void Rack_MeterBridge_OpenGL::visibilityChanged()
 {
-    UpdateTimer();
+    lastState.clear();
+    ScheduleCheck();
 }
 
 void Rack_MeterBridge_OpenGL::parentHierarchyChanged()
 {
-    UpdateTimer();
+    lastState.clear();
+    ScheduleCheck();
 }
 
-void Rack_MeterBridge_OpenGL::UpdateTimer()
+void Rack_MeterBridge_OpenGL::meterChanged (int)
 {
-    if (isShowing())
-    {
-        if (! isTimerRunning())
-        {
-            lastState.clear();
-            startTimerHz (checksPerSecond);
-        }
-    }
-    else
-    {
-        stopTimer();
-    }
+    ScheduleCheck();
 }
 
-void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values) const
+void Rack_MeterBridge_OpenGL::taperedLevelChanged (int, bool)
+{
+    ScheduleCheck();
+}
+
+void Rack_MeterBridge_OpenGL::Invalidate()
+{
+    ++layoutVersion;
+    ScheduleCheck();
+}
+
+void Rack_MeterBridge_OpenGL::ScheduleCheck()
+{
+    if (checkPending)
+        return;
+
+    // The check follows the values that came in one burst; bursts closer than a frame wait for the next frame.
+    checkPending = true;
+    const double wait = lastCheckTime + 1000.0 / checksPerSecond - juce::Time::getMillisecondCounterHiRes();
+
+    if (wait <= 0.0)
+        triggerAsyncUpdate();
+    else
+        startTimer (juce::jmax (1, (int) std::ceil (wait)));
+}
+
+void Rack_MeterBridge_OpenGL::timerCallback()
+{
+    stopTimer();
+    Check();
+}
+
+void Rack_MeterBridge_OpenGL::handleAsyncUpdate()
+{
+    Check();
+}
+
+bool Rack_MeterBridge_OpenGL::IsOnScreen() const
+{
+    // Component::isShowing would ask the window system whether the window is minimised, a round trip each time.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return getPeer() != nullptr;
+}
+
+void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values, std::vector<juce::Rectangle<int>>& shownIn) const
 {
     for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
     {
@@ -213,29 +266,50 @@ void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values) const
         float level = 0, peak = 0;
         bool clip = false;
         meters[i]->ReadValues (level, peak, clip);
-        values.push_back (level);
-        values.push_back (peak);
-        values.push_back (clip ? 1.0f : 0.0f);
+        values.insert (values.end(), { level, peak, clip ? 1.0f : 0.0f });
+        shownIn.insert (shownIn.end(), 3, meters[i]->getBounds());
     }
 }
 
-void Rack_MeterBridge_OpenGL::timerCallback()
+void Rack_MeterBridge_OpenGL::Check()
 {
-    if (! isShowing())
+    checkPending = false;
+    lastCheckTime = juce::Time::getMillisecondCounterHiRes();
+    ++checksMade;
+
+    if (! IsOnScreen())
     {
-        stopTimer();
+        lastState.clear();
         return;
     }
 
     state.clear();
+    areas.clear();
     state.push_back ((float) layoutVersion.load());
-    AppendState (state);
+    areas.push_back (getLocalBounds());
+    AppendState (state, areas);
 
-    if (state != lastState)
+    if (state == lastState)
+        return;
+
+    if (withOpenGL || state.size() != lastState.size() || state.front() != lastState.front())
     {
-        std::swap (state, lastState);
         RequestFrame();
     }
+    else
+    {
+        // Only what moved is painted again, as one rectangle: the software renderer draws images through a clip
+        // of many small rectangles slowly, and in places wrongly.
+        juce::Rectangle<int> moved;
+
+        for (size_t i = 1; i < state.size(); ++i)
+            if (state[i] != lastState[i])
+                moved = moved.isEmpty() ? areas[i] : moved.getUnion (areas[i]);
+
+        repaint (CoverExtra (moved));
+    }
+
+    std::swap (state, lastState);
 }
 
 void Rack_MeterBridge_OpenGL::RequestFrame()
@@ -399,12 +473,22 @@ void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
         Paint2D (g);
 }
 
-void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
+const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)
 {
-    const juce::ScopedLock sl (lock);
     const int width = getWidth(), height = getHeight();
+    const int imageWidth = juce::roundToInt ((float) width * scale), imageHeight = juce::roundToInt ((float) height * scale);
+
+    if (staticArt.isValid() && staticArtVersion == layoutVersion.load() && staticArtScale == scale
+        && staticArt.getWidth() == imageWidth && staticArt.getHeight() == imageHeight)
+        return staticArt;
+
+    staticArtVersion = layoutVersion.load();
+    staticArtScale = scale;
+    staticArt = juce::Image (juce::Image::RGB, juce::jmax (1, imageWidth), juce::jmax (1, imageHeight), false,
+                             juce::SoftwareImageType());
+    juce::Graphics g (staticArt);
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.fillAll (juce::Colour::greyLevel (clearColour.getFloatRed()));
-    ++framesDrawn;
 
     if (showAll)
         g.fillAll (backgroundColour);
@@ -423,6 +507,25 @@ void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
                 for (int s = 0; s < 3; ++s)
                     Rack_GLDraw::PaintStrip (g, meters[i]->GetBackgroundStrips()[s], backgroundTexture->GetImage(), width,
                                              height);
+
+    return staticArt;
+}
+
+void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
+{
+    const juce::ScopedLock sl (lock);
+    const int width = getWidth(), height = getHeight();
+    ++framesDrawn;
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale == 1.0f)
+        g.drawImageAt (GetStaticArt (scale), 0, 0);
+    else
+        g.drawImageTransformed (GetStaticArt (scale), juce::AffineTransform::scale (1.0f / scale));
 
     if (levelTexture != nullptr)
         for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)

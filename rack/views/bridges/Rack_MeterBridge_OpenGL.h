@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rack/client/Rack_Meter_Listener.h"
+#include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/bridges/Rack_MeterBridge.h"
 #include "rack/views/bridges/Rack_RefObject.h"
 
@@ -12,18 +14,25 @@ class Rack_TextureImage;
 
 /** A meter bridge drawn by OpenGL: its own context clears the view, draws the strip separators and each meter as
     textured geometry, with one shader program for flat and textured drawing. A frame is drawn only when a value
-    the bridge shows, its layout or its colours changed (checked at the display's rate while it is showing), so
-    an idle bridge costs nothing measurable.
+    the bridge shows, its layout or its colours changed: a change of a meter or a fader level, the layout or the
+    colours asks for one check once the values arriving with it are in (at most one a frame), which draws a frame
+    when what the bridge shows differs, so an idle bridge does no work at all.
 
     With OpenGL switched off for the process (SetOpenGLEnabled) the bridge draws the same picture with 2D
-    graphics from the same geometry and textures.
+    graphics from the same geometry and textures, repainting only the meters and faders whose values changed; the
+    parts that do not move are drawn once per layout into an image of the bridge's size.
 
     The meters are made on the message thread once the context exists, through a message that finds the bridge
     only while it lives. Geometry, colours and the meter list are shared with the render thread under the
     bridge's lock.
 */
-class Rack_MeterBridge_OpenGL : public Rack_MeterBridge, public juce::OpenGLRenderer, public Rack_RefObject,
-                                private juce::Timer
+class Rack_MeterBridge_OpenGL : public Rack_MeterBridge,
+                                public juce::OpenGLRenderer,
+                                public Rack_RefObject,
+                                public Rack_Session_Listener,
+                                public Rack_Meter_Listener,
+                                private juce::Timer,
+                                private juce::AsyncUpdater
 {
 public:
     Rack_MeterBridge_OpenGL (Rack_Document& document, bool showAll);
@@ -46,8 +55,13 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
+    void meterChanged (int channel) override;
+    void taperedLevelChanged (int channel, bool isGain) override;
+
     /** Frames drawn so far (OpenGL or 2D). */
     int GetFramesDrawn() const noexcept { return framesDrawn.load(); }
+    /** How often the bridge compared what it shows with its last frame. */
+    int GetChecksMade() const noexcept { return checksMade; }
     /** Whether the bridge's OpenGL program linked (render thread result). */
     bool HasProgram() const noexcept { return programLinked.load(); }
     /** The colour the view is cleared to. */
@@ -59,15 +73,18 @@ protected:
     void DetachContext();
     /** Asks for a frame: the render thread draws one, or the component repaints. */
     void RequestFrame();
-    /** Notes that the geometry or colours changed, so the next check draws a frame. */
-    void Invalidate() noexcept { ++layoutVersion; }
+    /** Notes that the geometry or colours changed, so the next check draws a whole frame. */
+    void Invalidate();
 
-    /** Adds what the frame shows to the state compared at each check. */
-    virtual void AppendState (std::vector<float>& state) const;
+    /** Adds what the frame shows to the state compared at each check, each value with the area that shows it. */
+    virtual void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const;
     /** Draws on top of the meters (the fader bridge's caps), under the lock (render thread). */
     virtual void RenderExtra() {}
     /** The same picture with 2D graphics, under the lock. */
     virtual void PaintExtra (juce::Graphics&) {}
+    /** Widens an area to be painted again in 2D over what PaintExtra draws across its edges, so that a partial
+        repaint leaves the same pixels as a whole one. */
+    virtual juce::Rectangle<int> CoverExtra (juce::Rectangle<int> area) const { return area; }
 
     /** Creates a texture of a picture in the current context; -1 for none (render thread). */
     static int CreateTexture (const Rack_TextureImage* texture);
@@ -80,11 +97,19 @@ protected:
 
 private:
     void timerCallback() override;
-    void UpdateTimer();
+    void handleAsyncUpdate() override;
+    /** Asks for a check once the values now arriving are in, at most one a frame, unless one is due already. */
+    void ScheduleCheck();
+    /** Compares what the bridge shows with its last frame and draws what changed. */
+    void Check();
+    /** Whether the bridge and its parents are visible on a window (without asking the window system). */
+    bool IsOnScreen() const;
     void BuildProgram();
     void SetColours();
     void RenderFlat (const float (&positions)[8], juce::Colour colour);
     void Paint2D (juce::Graphics& g);
+    /** The clear colour, separators and meter wells at the bridge's size and the display's scale. */
+    const juce::Image& GetStaticArt (float scale);
 
     const bool withOpenGL;
     const Rack_TextureImage* backgroundTexture = nullptr;
@@ -99,7 +124,15 @@ private:
     std::atomic<int> layoutVersion { 0 }, framesDrawn { 0 };
     std::atomic<bool> programLinked { false };
     std::vector<float> lastState, state;
+    std::vector<juce::Rectangle<int>> areas;
+    int checksMade = 0;
+    double lastCheckTime = 0.0;
+    bool checkPending = false;
     bool contextAttached = false;
+
+    juce::Image staticArt;
+    int staticArtVersion = -1;
+    float staticArtScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_MeterBridge_OpenGL)
 };

@@ -70,7 +70,7 @@ void Rack_InfoSection::UpdateSnapshotText()
 
     const auto* snapshots = GetDocument().snapshots;
     snapshotText = SnapshotText (snapshots != nullptr ? snapshots->GetCurrentSnapshot() : juce::String());
-    repaint();
+    repaint (GetZoneArea (snapshotX, snapshotWidth));
 }
 
 void Rack_InfoSection::MixerTreeChanged()
@@ -89,21 +89,29 @@ void Rack_InfoSection::MixerTreeChanged()
 
 void Rack_InfoSection::PathChanged (const juce::String& path, const juce::var& value)
 {
-    // Loads that are not finite numbers are ignored; the bars clamp what they draw.
-    const auto load = [&value] (float& target)
+    // Loads that are not finite numbers are ignored; the bars clamp what they draw. A bar is painted again only
+    // when the percentage it shows changes.
+    const auto load = [this, &value] (float& target, int x)
     {
-        if ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value))
-            target = (float) (double) value;
+        if (! ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value)))
+            return;
+
+        const auto shown = [] (float l) { return (int) juce::jlimit (-1.0e6f, 1.0e6f, l); };
+        const int before = shown (target);
+        target = (float) (double) value;
+
+        if (shown (target) != before)
+            repaint (GetZoneArea (x, loadWidth));
     };
 
     if (path == dspPath)
-        load (dspLoad);
+        load (dspLoad, loadsX);
     else if (path == pgmPath)
-        load (pgmLoad);
+        load (pgmLoad, loadsX + loadWidth);
     else if (path == memPath)
-        load (memLoad);
-
-    UpdateSnapshotText();
+        load (memLoad, loadsX + 2 * loadWidth);
+    else
+        UpdateSnapshotText();
 }
 
 void Rack_InfoSection::preferenceChanged (int key)
@@ -114,12 +122,25 @@ void Rack_InfoSection::preferenceChanged (int key)
 
 void Rack_InfoSection::blinkTick()
 {
+    // Only an unlocked clock blinks.
     const auto* session = GetDocument().session;
 
-    if (IsSafeMode() && session != nullptr && session->clockLocked.Get())
-        return;
+    if (session != nullptr && session->IsAnyDeviceOnline() && ! session->clockLocked.Get())
+        repaint (GetZoneArea (clockX, clockWidth));
+}
 
-    repaint();
+bool Rack_InfoSection::IsAtTop() const
+{
+    const auto* preferences = GetDocument().preferences;
+    return preferences != nullptr && preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
+}
+
+juce::Rectangle<int> Rack_InfoSection::GetZoneArea (int x, int width) const
+{
+    // The zone with the separators on its sides but not the strip's edge line: where the right side of a repaint
+    // cuts a smoothed line, that line comes out a shade lighter than a whole repaint draws it.
+    const int edge = edgeWidth / 2;
+    return { x - 2, IsAtTop() ? 0 : edge, width + 4, getHeight() - edge };
 }
 
 bool Rack_InfoSection::IsSafeMode() const
@@ -263,6 +284,7 @@ void Rack_InfoSection::EditTempo()
 void Rack_InfoSection::resized()
 {
     UpdateSnapshotText();
+    repaint();
 }
 
 juce::String Rack_InfoSection::ClockText() const
@@ -310,8 +332,7 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const auto& document = GetDocument();
     const auto* session = document.session;
-    const bool atTop =
-        document.preferences != nullptr && document.preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
+    const bool atTop = IsAtTop();
 
     g.fillAll (Rack_LookAndFeel::GetColour (14));
 
@@ -373,8 +394,8 @@ void Rack_InfoSection::paint (juce::Graphics& g)
                                           juce::Justification::centred, 1);
 
         DrawLoad (g, "DSP", loadsX, dspLoad);
-        DrawLoad (g, "PGM", loadsX + 130, pgmLoad);
-        DrawLoad (g, "MEM", loadsX + 260, memLoad);
+        DrawLoad (g, "PGM", loadsX + loadWidth, pgmLoad);
+        DrawLoad (g, "MEM", loadsX + 2 * loadWidth, memLoad);
 
         g.setColour (Rack_LookAndFeel::GetColour (15));
 
@@ -384,5 +405,5 @@ void Rack_InfoSection::paint (juce::Graphics& g)
 
     g.setColour (Rack_LookAndFeel::GetColour (15));
     const float edge = atTop ? (float) h : 0.0f;
-    g.drawLine (0.0f, edge, (float) w, edge, 6.0f);
+    g.drawLine (0.0f, edge, (float) w, edge, (float) edgeWidth);
 }

@@ -21,7 +21,8 @@ public:
     static constexpr int snapshotX = 191, snapshotWidth = 392;
     static constexpr int clockX = 583, clockWidth = 240;
     static constexpr int tempoX = 823, tempoWidth = 200;
-    static constexpr int loadsX = 1023;
+    static constexpr int loadsX = 1023, loadWidth = 130;
+    static constexpr int edgeWidth = 6; ///< the line along the strip's edge to the window
 
     explicit Rack_InfoSection (Rack_Document& document);
     ~Rack_InfoSection() override;
@@ -54,6 +55,7 @@ public:
     void clockSourceChanged() override { repaint(); }
     void clockLockedChanged() override { repaint(); }
     void tempoChanged() override { repaint(); }
+    void deviceOnlineChanged (int) override { repaint(); }
     void connectionChanged() override { resized(); }
     void blinkTick() override;
     void tapStateChanged() override { repaint(); }
@@ -64,6 +66,9 @@ public:
 
 private:
     bool IsSafeMode() const;
+    bool IsAtTop() const;
+    /** What a change of the zone at x repaints. */
+    juce::Rectangle<int> GetZoneArea (int x, int width) const;
     juce::String ClockText() const;
     void DrawIcon (juce::Graphics& g, const juce::Drawable* drawable, int x, int size) const;
     void DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const;

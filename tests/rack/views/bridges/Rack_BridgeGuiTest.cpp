@@ -61,6 +61,26 @@ protected:
     std::vector<std::unique_ptr<Rack_FaderBridge>> bridges;
 };
 
+/** A transparent child that counts how often it is painted. */
+class PaintCounter : public juce::Component
+{
+public:
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+/** Waits until a bridge has drawn and then drew nothing more for a while: the window's first layout and
+    exposures are over. */
+void settle (Rack_MeterBridge_OpenGL& bridge)
+{
+    for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
+    {
+        before = bridge.GetFramesDrawn();
+        pumpMessagesToSeeNothingHappens (150);
+    }
+}
+
 bool near (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) <= 8 && std::abs (a.getGreen() - b.getGreen()) <= 8
@@ -159,4 +179,98 @@ TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
     }
 
     pumpPendingMessages();
+}
+
+TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
+{
+    setMixer (2, 2);
+    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    settle (bridge);
+
+    const int idleChecks = bridge.GetChecksMade();
+    pumpMessagesToSeeNothingHappens (500);
+    EXPECT_EQ (bridge.GetChecksMade(), idleChecks) << "nothing is polled while nothing changes";
+
+    const int frames = bridge.GetFramesDrawn();
+    meter (0, 0, -20.0f, -20.0f, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+
+    // A check or two for the change, and none after it.
+    pumpMessagesToSeeNothingHappens (300);
+    const int checks = bridge.GetChecksMade();
+    EXPECT_LE (checks, idleChecks + 3);
+    pumpMessagesToSeeNothingHappens (300);
+    EXPECT_EQ (bridge.GetChecksMade(), checks);
+
+    // A value of a channel the bridge does not show is checked once and draws nothing.
+    const int framesBefore = bridge.GetFramesDrawn();
+    meter (1, 0, -6.0f, -6.0f, false);
+    pumpMessagesToSeeNothingHappens (300);
+    EXPECT_EQ (bridge.GetFramesDrawn(), framesBefore);
+}
+
+TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRectangle)
+{
+    setMixer (2, 2);
+    auto& bridge = addBridge (false, 0).GetOpenGLBridge();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (bridge.isOpaque()) << "what lies below the bridge is not painted for it";
+
+    // The meter spans x 45 to 75; the corner is the fader's column but not the meter's.
+    PaintCounter corner;
+    bridge.addAndMakeVisible (corner);
+    corner.setBounds (0, 0, 8, 8);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return corner.paints > 0; }));
+    settle (bridge);
+
+    const int paints = corner.paints, frames = bridge.GetFramesDrawn();
+    meter (0, 0, -12.0f, -4.0f, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+    pumpPendingMessages();
+    EXPECT_EQ (corner.paints, paints) << "the meter's change repainted more than the meter";
+
+    // A fader level repaints its column, the corner included.
+    channelValue (0, "FaderLevelTapered", 0.6);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return corner.paints > paints; }));
+}
+
+TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepaintDrawsIt)
+{
+    setMixer (2, 2);
+    auto& bridge = addBridge (false, 0).GetOpenGLBridge();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }, 10000));
+    settle (bridge);
+
+    const struct
+    {
+        float level, peak;
+        bool clip;
+        double fader; ///< < 0: unchanged
+    } steps[] = { { -12.0f, -4.0f, false, -1.0 }, { -40.0f, -4.0f, true, -1.0 }, { -3.0f, -1.0f, false, 0.2 },
+                  { -60.0f, -60.0f, false, -1.0 }, { -20.0f, -9.0f, true, 0.7 } };
+
+    for (const auto& step : steps)
+    {
+        const int frames = bridge.GetFramesDrawn();
+        meter (0, 0, step.level, step.peak, step.clip);
+
+        if (step.fader >= 0.0)
+            channelValue (0, "FaderLevelTapered", step.fader);
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+        const auto screen = grabScreenArea (bridge.getScreenBounds());
+        const auto whole = bridge.createComponentSnapshot (bridge.getLocalBounds(), true, 1.0f);
+        ASSERT_EQ (screen.getBounds(), whole.getBounds());
+        int differing = 0;
+        juce::Point<int> first;
+
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                if (screen.getPixelAt (x, y).withAlpha (1.0f) != whole.getPixelAt (x, y).withAlpha (1.0f)
+                    && differing++ == 0)
+                    first = { x, y };
+
+        EXPECT_EQ (differing, 0) << "level " << step.level << ": first at " << first.toString();
+    }
 }

@@ -1,4 +1,5 @@
 #include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/views/RepaintRecorder.h"
 
 #include "rack/client/Rack_Snapshots.h"
 #include "rack/views/info/Rack_InfoSection.h"
@@ -132,4 +133,50 @@ TEST_F (Rack_InfoSectionTest, WithoutAServerOnlyOfflineShowsInRed)
     EXPECT_GT (red, 50);
     EXPECT_EQ (image.getPixelAt (Rack_InfoSection::loadsX + 62, 15), Rack_LookAndFeel::GetColour (14))
         << "no load bars while offline";
+}
+
+TEST_F (Rack_InfoSectionTest, ALoadOrTheSnapshotRepaintsOnlyItsOwnZone)
+{
+    const auto& paths = client.mixerPaths;
+    session.SetDeviceOnline (0, true);
+    strip->setVisible (true);
+    auto& repaints = RepaintRecorder::record (*strip);
+    const int h = strip->getHeight();
+    const juce::Rectangle<int> dsp (Rack_InfoSection::loadsX, 0, Rack_InfoSection::loadWidth, h),
+        mem (Rack_InfoSection::loadsX + 2 * Rack_InfoSection::loadWidth, 0, Rack_InfoSection::loadWidth, h),
+        snapshot (Rack_InfoSection::snapshotX, 0, Rack_InfoSection::snapshotWidth, h);
+
+    const struct
+    {
+        const char* property;
+        juce::var value;
+        juce::Rectangle<int> zone; ///< empty: nothing is painted again
+    } cases[] = {
+        { "TotalDSPLoad", 42.0, dsp },
+        { "TotalDSPLoad", 42.4, {} }, // the same percentage
+        { "TotalMEMLoad", 7, mem },
+        { "TotalMEMLoad", "lots", {} },
+        { "Snapshot", "003 - Set/012 - Chorus", snapshot },
+        { "Dirty", true, snapshot },
+    };
+
+    for (const auto& c : cases)
+    {
+        repaints.areas.clear();
+        client.DispatchValue (paths.GetRootValuePath (c.property), c.value);
+        const auto total = repaints.total();
+
+        // The zone, give or take its separators and the strip's edge line.
+        if (c.zone.isEmpty())
+            EXPECT_TRUE (total.isEmpty()) << c.property << " " << c.value.toString();
+        else
+            EXPECT_TRUE (c.zone.expanded (2, 0).contains (total) && total.getX() < c.zone.getX() + 2
+                         && total.getRight() > c.zone.getRight() - 2 && total.getHeight() >= h - 3)
+                << c.property << " " << c.value.toString() << ": " << total.toString();
+    }
+
+    // A locked clock does not blink.
+    repaints.areas.clear();
+    strip->blinkTick();
+    EXPECT_TRUE (repaints.areas.empty());
 }
