@@ -5,7 +5,6 @@
 #include "platform/text/BoundedDocument.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 
 namespace
@@ -101,21 +100,13 @@ juce::String SessionLimits::FindExcess (const juce::XmlElement& tree)
 juce::String SessionLimits::FindExcessInText (const juce::String& text)
 {
     const auto most = kMostObjectsInText;
-    const auto* from = text.toRawUTF8();
-    const auto* end = from + text.getNumBytesAsUTF8();
-    static constexpr std::string_view tag ("<mixer_object");
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const std::string_view tag ("<mixer_object");
     int objects = 0;
 
-    // The C library's substring search skips through the text; a search that stops at every '<' does most of the
-    // work of the parse that this check is meant to spare.
-    while (const auto* found =
-               static_cast<const char*> (::memmem (from, (size_t) (end - from), tag.data(), tag.size())))
-    {
+    for (auto found = bytes.find (tag); found != std::string_view::npos; found = bytes.find (tag, found + tag.size()))
         if (++objects > most)
             return "more than " + juce::String (most) + " mixer objects";
-
-        from = found + tag.size();
-    }
 
     return {};
 }
