@@ -16,6 +16,7 @@
 #include "model/MixerSessionXml.h"
 #include "ui/window/DesktopWindows.h"
 #include "platform/desktop/QuitSignals.h"
+#include "platform/desktop/SoftwareOpenGL.h"
 #include "platform/memory/HeapRetention.h"
 #include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
@@ -111,6 +112,7 @@ juce::PropertiesFile::Options VexaKorvalaApp::getSettingsOptions()
 void VexaKorvalaApp::initialise (const juce::String& commandLine)
 {
     HeapRetention::keepFreedMemory();
+    SoftwareOpenGL::drawOnTheRenderThread();
 
     if (! startSingleInstance())
         return;
