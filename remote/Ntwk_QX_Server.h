@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 /** One queued change of an object-tree server: the update to send and the set that caused it, if any. */
 struct Ntwk_QX_PendingUpdate
@@ -207,7 +208,8 @@ private:
     LateFlush lateFlush { *this };
     bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
-    std::map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
+    // Looked up for every value of every flush: hashed, since the paths share long beginnings.
+    std::unordered_map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
     std::set<juce::String> rootPaths;
 
     // Sockets whose commands are being handled (a modal loop may nest them), sockets lost meanwhile, and an
