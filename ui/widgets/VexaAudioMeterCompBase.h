@@ -10,8 +10,8 @@
 /** The base of the level meters: a level and a peak in dB, each mapped through a level warper to a position
     between 0 and 1, and a clip indicator. It redraws only when a position or the clip indicator changes, and a
     meter that is not showing draws nothing. It is opaque, painting what its parents show beneath it itself where
-    its art does not cover it, so a moving meter repaints only its own area. A click clears the clips of the meter's mixer object. The owner
-    feeds the values; the meter keeps no time behaviour of its own. */
+    its art does not cover it, so a moving meter repaints only its own area. A click clears the clips of the
+    meter's mixer object. The owner feeds the values; the meter keeps no time behaviour of its own. */
 class VexaAudioMeterCompBase : public juce::Component
 {
 public:
