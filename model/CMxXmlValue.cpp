@@ -11,9 +11,11 @@ juce::String CMxXmlValue::Format (int valueType, const void* value)
     {
         case kPTBoolean:
         {
-            // Shared texts: a save writes thousands of flags.
-            static const juce::String on ("1"), off ("0");
-            return CMxValueBuffer::GetBool (value) ? on : off;
+            // Shared texts, as a save writes thousands of flags. Never destroyed: a session can be saved from an
+            // exit handler, after the function statics are gone.
+            static const auto* const on = new juce::String ("1");
+            static const auto* const off = new juce::String ("0");
+            return CMxValueBuffer::GetBool (value) ? *on : *off;
         }
 
         case kPTInt: return juce::String (CMxValueBuffer::GetInt (value));

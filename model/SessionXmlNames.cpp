@@ -2,6 +2,7 @@
 
 const SessionXmlNames& SessionXmlNames::get()
 {
-    static const SessionXmlNames names;
-    return names;
+    // Never destroyed: a session can be saved from an exit handler, after the function statics are gone.
+    static const auto* const names = new SessionXmlNames();
+    return *names;
 }
