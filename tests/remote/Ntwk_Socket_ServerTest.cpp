@@ -22,6 +22,7 @@ class DescriptorSqueeze
 public:
     DescriptorSqueeze()
     {
+        readSanitizerSuppressions();
         ::getrlimit (RLIMIT_NOFILE, &saved);
         rlimit lowered = saved;
         lowered.rlim_cur = (rlim_t) highestOpenDescriptor() + 32;
@@ -49,6 +50,14 @@ public:
     bool holdsAny() const { return ! held.empty(); }
 
 private:
+    // The undefined-behaviour sanitizer opens its suppression file at its first report, which may come while
+    // no descriptor is free and then ends the run. JUCE's reading of an overlong integer is such a report
+    // (suppressed), so it is made to come first.
+    static void readSanitizerSuppressions()
+    {
+        juce::JSON::parse ("[99999999999999999999999]");
+    }
+
     static int highestOpenDescriptor()
     {
         int highest = 2;
