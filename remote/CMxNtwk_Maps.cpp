@@ -325,25 +325,25 @@ bool CMxNtwk_Maps::valueToVar (int propertyId, const void* rawValue, juce::var& 
     }
 }
 
-std::unique_ptr<Ntwk_Command_Update> CMxNtwk_Maps::makeUpdate (const Ntwk_Path& address, int propertyId,
-                                                               const void* rawValue)
+juce::var CMxNtwk_Maps::updateData (int propertyId, const void* rawValue)
 {
     switch (CMxPropertyTable::GetValueType (propertyId))
     {
-        case kPTBoolean: return std::make_unique<Ntwk_Command_Update> (address, CMxValueBuffer::GetBool (rawValue));
-        case kPTFloat: return std::make_unique<Ntwk_Command_Update> (address, CMxValueBuffer::GetFloat (rawValue));
-
+        case kPTBoolean: return CMxValueBuffer::GetBool (rawValue);
+        case kPTFloat: return (double) CMxValueBuffer::GetFloat (rawValue);
         case kPTInt:
-        case kPTObjectType:
-            return std::make_unique<Ntwk_Command_Update> (address, (int) CMxValueBuffer::GetInt (rawValue));
-
-        case kPTString: return std::make_unique<Ntwk_Command_Update> (address, CMxValueBuffer::GetString (rawValue));
-
-        case kPTPointer:
-            return std::make_unique<Ntwk_Command_Update> (address, (juce::int64) CMxValueBuffer::GetInt64 (rawValue));
-
-        default: return nullptr;
+        case kPTObjectType: return (int) CMxValueBuffer::GetInt (rawValue);
+        case kPTString: return CMxValueBuffer::GetString (rawValue);
+        case kPTPointer: return (juce::int64) CMxValueBuffer::GetInt64 (rawValue);
+        default: return {};
     }
+}
+
+std::unique_ptr<Ntwk_Command_Update> CMxNtwk_Maps::makeUpdate (const Ntwk_Path& address, int propertyId,
+                                                               const void* rawValue)
+{
+    auto data = updateData (propertyId, rawValue);
+    return data.isVoid() ? nullptr : std::make_unique<Ntwk_Command_Update> (address, data);
 }
 
 juce::String CMxNtwk_Maps::valueToText (int propertyId, const void* rawValue)

@@ -46,8 +46,11 @@ public:
         types that have none (object ids, 64-bit integers, name lists) and for ids out of range. */
     static bool valueToVar (int propertyId, const void* rawValue, juce::var& result);
 
-    /** A data command carrying a property's raw value for a path, by its value type; null for the types that
-        are not sent as updates (object ids, 64-bit integers, name lists) and for ids out of range. */
+    /** The data an update carries for a property's raw value, by its value type; void for the types that are
+        not sent as updates (object ids, 64-bit integers, name lists) and for ids out of range. */
+    static juce::var updateData (int propertyId, const void* rawValue);
+
+    /** A data command carrying a property's raw value for a path (updateData); null where that is void. */
     static std::unique_ptr<Ntwk_Command_Update> makeUpdate (const Ntwk_Path& path, int propertyId,
                                                             const void* rawValue);
 

@@ -4,9 +4,11 @@
 
 #include <juce_events/juce_events.h>
 
-CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback callback, void* userData)
+CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback callback, void* userData,
+                                                  std::function<void (CMxBase*)> onObjectGone)
     : propertyCallback (callback)
     , callbackUserData (userData)
+    , objectGone (std::move (onObjectGone))
 {
     JUCE_ASSERT_MESSAGE_THREAD
 }
@@ -73,4 +75,7 @@ void CMxNtwk_ObjectCallbacks::forgetObject (DMixer::CMxObject* object, int reaso
     }
 
     self.objects.erase (destroyed);
+
+    if (self.objectGone)
+        self.objectGone (destroyed);
 }

@@ -3,6 +3,7 @@
 #include "model/CMxTypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -18,8 +19,10 @@ class CMxBase;
 class CMxNtwk_ObjectCallbacks
 {
 public:
-    /** A registry that registers the callback with the user data on every watched property. */
-    CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback callback, void* userData);
+    /** A registry that registers the callback with the user data on every watched property, and tells
+        objectGone (when given) of each watched object that is destroyed. */
+    CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback callback, void* userData,
+                             std::function<void (CMxBase*)> objectGone = {});
 
     /** Removes every registration from the objects that still live. */
     virtual ~CMxNtwk_ObjectCallbacks();
@@ -42,4 +45,5 @@ private:
     std::map<CMxBase*, CMxCallbackHandle> objects;
     CMxPropertyChangeCallback propertyCallback;
     void* callbackUserData;
+    std::function<void (CMxBase*)> objectGone;
 };

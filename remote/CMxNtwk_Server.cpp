@@ -37,7 +37,7 @@ int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
 
 CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     : port (portNumber)
-    , callbacks (&CMxNtwk_Server::propertyChanged, this)
+    , callbacks (&CMxNtwk_Server::propertyChanged, this, [this] (CMxBase* gone) { forgetQueuedChanges (gone); })
 {
     JUCE_ASSERT_MESSAGE_THREAD
 }
@@ -107,11 +107,7 @@ int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* se
     auto& self = *static_cast<CMxNtwk_Server*> (server);
     self.handleRootState (propertyId, value);
 
-    const auto path = self.getMaps().propertyPath (static_cast<CMxBase*> (object), propertyId) + "/value";
-
-    if (auto update = CMxNtwk_Maps::makeUpdate (Ntwk_Path (path), propertyId, value))
-        self.queueUpdate (path, std::move (update));
-
+    self.queueChange (static_cast<CMxBase*> (object), propertyId, CMxNtwk_Maps::updateData (propertyId, value));
     return kMxSuccess;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -71,6 +72,7 @@ Ntwk_QX_Server::~Ntwk_QX_Server()
     flushTicker.stop();
     lateFlush.cancelPendingUpdate();
     pendingUpdates.clear();
+    queuedChanges.clear();
     maps.reset();
     rootPaths.clear();
     subscriptions.clear();
@@ -94,7 +96,7 @@ void Ntwk_QX_Server::publish()
     unpublishPending = false;
     published = true;
 
-    if (! pendingUpdates.empty() && ! flushTicker.isRunning())
+    if (hasUpdates() && ! flushTicker.isRunning())
         startFlushTicker();
 }
 
@@ -238,7 +240,7 @@ void Ntwk_QX_Server::flushTick()
     lastFlushTickMs = juce::Time::getMillisecondCounterHiRes();
     nextFlushDueMs = lastFlushTickMs + flushIntervalMs;
 
-    if (pendingUpdates.empty())
+    if (! hasUpdates())
         flushTicker.stop();
     else
         flushUpdates();
@@ -610,7 +612,38 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
     entry.update = std::move (update);
     entry.causingConnection = isEcho ? context.connection : nullptr;
     entry.causingURL = isEcho ? context.url : Ntwk_Path();
+    scheduleFlush();
+}
 
+void Ntwk_QX_Server::queueChange (void* object, int propertyId, const juce::var& value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (object == nullptr || value.isVoid())
+        return;
+
+    const auto key = std::make_pair (object, propertyId);
+
+    if (setContext().inSet)
+    {
+        queuedChanges.erase (key);
+        const auto path = getMaps().propertyPath (object, propertyId) + "/value";
+        queueUpdate (path, std::make_unique<Ntwk_Command_Update> (Ntwk_Path (path), value));
+        return;
+    }
+
+    queuedChanges[key] = value;
+    scheduleFlush();
+}
+
+void Ntwk_QX_Server::forgetQueuedChanges (void* object)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (auto it = queuedChanges.begin(); it != queuedChanges.end();)
+        it = it->first.first == object ? queuedChanges.erase (it) : std::next (it);
+}
+
+void Ntwk_QX_Server::scheduleFlush()
+{
     if (! published)
         return;
 
@@ -620,8 +653,22 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
         lateFlush.triggerAsyncUpdate();
 }
 
+// A queued change is newer than a pending update of its path: an update queued later would have dropped it.
+void Ntwk_QX_Server::pathQueuedChanges()
+{
+    for (const auto& [key, value] : std::exchange (queuedChanges, {}))
+    {
+        const auto path = getMaps().propertyPath (key.first, key.second) + "/value";
+        auto& entry = pendingUpdates[path];
+        entry.update = std::make_unique<Ntwk_Command_Update> (Ntwk_Path (path), value);
+        entry.causingConnection = nullptr;
+        entry.causingURL = Ntwk_Path();
+    }
+}
+
 void Ntwk_QX_Server::flushUpdates()
 {
+    pathQueuedChanges();
     auto pending = std::move (pendingUpdates);
     pendingUpdates.clear();
 

@@ -79,6 +79,15 @@ public:
         marked as that client's echo. */
     void queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update);
 
+    /** Queues a change of an object's property with the value to send (nothing for a void value). Its path is
+        made at the next flush, so a property that changes several times between two flushes costs one path, and
+        the newest value is sent. A change made while a client's set is carried out goes through queueUpdate at
+        once, since its path decides whether it is that client's echo. */
+    void queueChange (void* object, int propertyId, const juce::var& value);
+
+    /** Drops the queued changes of an object that is going away. */
+    void forgetQueuedChanges (void* object);
+
     /** Sends a command to one connection (with the path override, if any) or, without one, to every connection
         of the server. */
     void sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride = nullptr);
@@ -188,6 +197,19 @@ private:
 
     bool inSet = false;
     std::map<juce::String, Ntwk_QX_PendingUpdate> pendingUpdates;
+
+    // Changes whose paths are made at the flush (queueChange), by object and property.
+    struct ChangeKeyHash
+    {
+        size_t operator() (const std::pair<void*, int>& key) const noexcept
+        {
+            return std::hash<void*>() (key.first) ^ ((size_t) key.second * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    std::unordered_map<std::pair<void*, int>, juce::var, ChangeKeyHash> queuedChanges;
+    void pathQueuedChanges();
+    void scheduleFlush();
+    bool hasUpdates() const noexcept { return ! pendingUpdates.empty() || ! queuedChanges.empty(); }
 
     // Sends the queued updates every flushIntervalMs while published; it runs only while updates come, so an idle
     // server wakes nobody, and stops after an interval that brought none.

@@ -496,10 +496,13 @@ TEST_F (CMxNtwk_ServerTest, RegistrationsFollowTheObjects)
     client.next();
     ASSERT_TRUE (server->getCallbacks().isRegistered (channel, kPropMute));
 
-    // A destroyed object's records go; a new object gets its own registration.
+    // A destroyed object's records go, and so does its change still waiting for the flush; a new object gets
+    // its own registration.
     const auto before = server->getCallbacks().size();
+    channel->SetBoolValue (kPropMute, false, 0);
     mixer->RemoveAllChildren();
     EXPECT_EQ (server->getCallbacks().size(), before - 1);
+    EXPECT_TRUE (client.staysQuiet (150));
 
     auto* replacement = new NetChannel();
     ASSERT_EQ (mixer->AddChild (replacement), kMxSuccess);
