@@ -305,6 +305,9 @@ void Rack_SnapshotsSection::ReloadAndSelect (const juce::String& name)
 
 void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
 {
+    if (! quietSelection)
+        awaitedSnapshot.clear();
+
     if (&list == folderList)
     {
         FillFileList();
@@ -1062,7 +1065,14 @@ void Rack_SnapshotsSection::PathChanged (const juce::String& path, const juce::v
     if (path == snapshotPath)
     {
         if (auto* model = Model())
-            SelectSnapshot (model->GetCurrentSnapshot());
+        {
+            const auto current = model->GetCurrentSnapshot();
+            SelectSnapshot (current);
+
+            // A snapshot made a moment ago can be named before the list shows it: it is selected when it arrives.
+            const auto part = snapshotPart (current);
+            awaitedSnapshot = part.isNotEmpty() && ! snapshotNames.contains (part) ? current : juce::String();
+        }
     }
     else if (path == primedPath || path == dirtyPath)
     {
@@ -1114,6 +1124,15 @@ void Rack_SnapshotsSection::timerCallback()
     if (! fresh.IsSameAs (fileList))
     {
         ReloadLists();
+
+        if (awaitedSnapshot.isNotEmpty())
+        {
+            SelectSnapshot (awaitedSnapshot);
+
+            if (snapshotNames.contains (snapshotPart (awaitedSnapshot)))
+                awaitedSnapshot.clear();
+        }
+
         UpdateControls();
         repaint();
     }

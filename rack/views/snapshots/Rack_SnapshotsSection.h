@@ -135,6 +135,7 @@ private:
     Rack_TextButton *saveButton = nullptr, *saveAsButton = nullptr, *newButton = nullptr, *renameButton = nullptr,
                     *deleteButton = nullptr, *moveButton = nullptr, *importButton = nullptr, *exportButton = nullptr;
     Rack_ListBox *folderList = nullptr, *snapshotList = nullptr;
+    juce::String awaitedSnapshot; // the current snapshot, named by the server before its list showed it
     Rack_ListBoxSeparator *folderSeparator = nullptr, *snapshotSeparator = nullptr;
     juce::Label *currentTitle = nullptr, *currentName = nullptr, *primedTitle = nullptr, *primedName = nullptr;
     Rack_TextButton *previousButton = nullptr, *nextButton = nullptr, *recallButton = nullptr;
