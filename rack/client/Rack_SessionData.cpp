@@ -212,24 +212,63 @@ void Rack_SessionData::BindMeters (MeterSet& set, int key, int channel, int mete
     set.clip.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterClip"), key);
 }
 
+void Rack_SessionData::AddMeterListener (Rack_Meter_Listener* listener)
+{
+    const bool first = meterListeners.isEmpty();
+    meterListeners.add (listener);
+
+    if (first && ! meterListeners.isEmpty())
+        for (const auto channel : meterChannels)
+            BindChannelMeters (channel);
+}
+
+void Rack_SessionData::RemoveMeterListener (Rack_Meter_Listener* listener)
+{
+    if (meterListeners.isEmpty())
+        return;
+
+    meterListeners.remove (listener);
+
+    if (! meterListeners.isEmpty())
+        return;
+
+    for (auto* set : { &meterA, &meterB })
+    {
+        set->level.UnsubscribeAll();
+        set->peak.UnsubscribeAll();
+        set->clip.UnsubscribeAll();
+    }
+}
+
 bool Rack_SessionData::SubscribeMeters (int channel)
 {
     if (! IsConnected())
         return false;
 
+    meterChannels.insert (channel);
+
+    if (! meterListeners.isEmpty())
+        BindChannelMeters (channel);
+
+    return IsStereo (channel);
+}
+
+void Rack_SessionData::BindChannelMeters (int channel)
+{
     BindMeters (meterA, channel, channel, 2);
     BindMeters (meterB, channel, channel, 0);
 
-    if (! IsStereo (channel))
-        return false;
-
-    BindMeters (meterA, channel + 1, channel, 3);
-    BindMeters (meterB, channel + 1, channel, 1);
-    return true;
+    if (IsStereo (channel))
+    {
+        BindMeters (meterA, channel + 1, channel, 3);
+        BindMeters (meterB, channel + 1, channel, 1);
+    }
 }
 
 void Rack_SessionData::UnsubscribeMeters (int channel)
 {
+    meterChannels.erase (channel);
+
     for (auto* set : { &meterA, &meterB })
     {
         set->level.Unsubscribe (channel);
@@ -279,4 +318,6 @@ void Rack_SessionData::ClearSubscriptions()
         set->peak.Clear (false);
         set->clip.Clear (false);
     }
+
+    meterChannels.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "mixer/AudioPluginInstanceRegistry.h"
 
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -99,9 +100,11 @@ public:
     bool IsStereoRight (int channel) const { return channel > 0 && (channel % 2) == 1 && IsStereo (channel - 1); }
     /** The meter of a channel: set A from meters 2 and 3, set B from meters 0 and 1. */
     void GetMeter (int channel, bool setA, float& level, float& peak, bool& clip) const;
-    /** Adds or removes a listener to every change of a meter value. */
-    void AddMeterListener (Rack_Meter_Listener* listener) { meterListeners.add (listener); }
-    void RemoveMeterListener (Rack_Meter_Listener* listener) { meterListeners.remove (listener); }
+    /** Adds or removes a listener to every change of a meter value. The meters are subscribed only while
+        someone listens: the first listener subscribes every channel's meters, and after the last one they are
+        unsubscribed and read as silent, so a rack that shows no meter costs the server nothing for them. */
+    void AddMeterListener (Rack_Meter_Listener* listener);
+    void RemoveMeterListener (Rack_Meter_Listener* listener);
 
     bool IsDeviceOnline (int mixer) const { return deviceOnline.Get (mixer); }
     juce::String GetDeviceName (int mixer) const { return deviceName.Get (mixer); }
@@ -142,8 +145,8 @@ public:
     void SubscribeInsert (int channel, int slot);
     /** Subscribes a mixer's device values. */
     void SubscribeDevice (int mixer);
-    /** Subscribes a channel's meters while connected (and the next channel's from the same channel when it is
-        stereo); true for a stereo channel. */
+    /** Subscribes a channel's meters while connected and someone listens to meters (and the next channel's
+        from the same channel when it is stereo); true for a stereo channel while connected. */
     bool SubscribeMeters (int channel);
     /** Unsubscribes a channel's meters. */
     void UnsubscribeMeters (int channel);
@@ -205,6 +208,7 @@ private:
     void instanceUnregistered (juce::AudioPluginInstance* instance) override;
 
     void BindMeters (MeterSet& set, int key, int channel, int meter);
+    void BindChannelMeters (int channel);
 
     struct Route
     {
@@ -215,6 +219,8 @@ private:
     // The store of each subscribed path, found once per value by its hash.
     std::unordered_map<juce::String, Route> routes;
     juce::ListenerList<Rack_Meter_Listener> meterListeners;
+    // The channels whose meters the tree asks for (the left channel of a pair), bound while meters are heard.
+    std::set<int> meterChannels;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_SessionData)
 };

@@ -138,6 +138,17 @@ public:
         owner.Unsubscribe (path);
     }
 
+    /** Unsubscribes every path and forgets the values, which then read as the default. */
+    void UnsubscribeAll()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+        for (const auto& [key, path] : pathByKey)
+            owner.Unsubscribe (path);
+
+        Clear (true);
+    }
+
     /** Forgets every path; with clearValues the values too. */
     void Clear (bool clearValues)
     {

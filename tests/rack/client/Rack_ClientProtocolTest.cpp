@@ -32,6 +32,13 @@ juce::var smallTree()
           "input_1": {"properties": {"Type": {"value": 2}}}}}}})");
 }
 
+/** Records the channels whose meters changed. */
+struct MeterEars : Rack_Meter_Listener
+{
+    void meterChanged (int channel) override { heard.push_back (channel); }
+    std::vector<int> heard;
+};
+
 class Rack_ClientProtocolTest : public ::testing::Test
 {
 protected:
@@ -98,6 +105,8 @@ TEST_F (Rack_ClientProtocolTest, ConnectsIdentifiesSubscribesTheStateAndSendsThe
 
 TEST_F (Rack_ClientProtocolTest, TheTreeReplyRebuildsTheIndexAndEveryPathIsSubscribedOnce)
 {
+    MeterEars ears;
+    rack.session.AddMeterListener (&ears);
     connect();
     fake.clearMessages();
     sendTree();
@@ -134,6 +143,56 @@ TEST_F (Rack_ClientProtocolTest, TheTreeReplyRebuildsTheIndexAndEveryPathIsSubsc
     sendTree();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return fake.count ("subscribe", "/Tempo/value") == 2; }));
     EXPECT_EQ (rack.client.GetSubscriptionCount ("/Tempo/value"), 1);
+    rack.session.RemoveMeterListener (&ears);
+}
+
+// Meters change many times a second: the server sends them only while the rack has a view that shows them.
+TEST_F (Rack_ClientProtocolTest, MetersAreSubscribedWhileSomeoneListensToThem)
+{
+    const juce::String level = "/mixer_0/input_0/meter_3/MeterLevel/value";
+    const auto meterSubscriptions = [&]
+    {
+        int count = 0;
+
+        for (const auto& message : fake.getMessages())
+            count += message.word == "subscribe" && message.path.contains ("/meter_") ? 1 : 0;
+
+        return count;
+    };
+
+    connect();
+    sendTree();
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/mixer_0/DeviceName/value"));
+    EXPECT_EQ (meterSubscriptions(), 0);
+
+    // The first listener subscribes the three values of the four meters, the pair's right half included.
+    MeterEars first, second;
+    rack.session.AddMeterListener (&first);
+    rack.session.AddMeterListener (&second);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return meterSubscriptions() == 12; })) << meterSubscriptions();
+    EXPECT_EQ (fake.count ("subscribe", level), 1);
+
+    update (level, -12.0);
+    float meterLevel = 0.0f, peak = 0.0f;
+    bool clip = false;
+    rack.session.GetMeter (1, true, meterLevel, peak, clip);
+    EXPECT_EQ (meterLevel, -12.0f);
+    EXPECT_EQ (first.heard, std::vector<int> { 1 });
+
+    // After the last listener the meters are unsubscribed and read as silent.
+    rack.session.RemoveMeterListener (&first);
+    EXPECT_EQ (rack.client.GetSubscriptionCount (level), 1);
+    rack.session.RemoveMeterListener (&second);
+    EXPECT_TRUE (fake.waitFor ("unsubscribe", level));
+    rack.session.GetMeter (1, true, meterLevel, peak, clip);
+    EXPECT_EQ (meterLevel, -120.0f);
+    EXPECT_EQ (rack.client.GetSubscriptionCount (level), 0);
+
+    // A new tree while nobody listens subscribes no meter.
+    fake.clearMessages();
+    sendTree();
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/mixer_0/DeviceName/value"));
+    EXPECT_EQ (meterSubscriptions(), 0);
 }
 
 TEST_F (Rack_ClientProtocolTest, SubscriptionsAreCountedPerPath)

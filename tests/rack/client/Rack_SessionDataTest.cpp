@@ -155,6 +155,12 @@ TEST_F (Rack_SessionDataTest, EditsAreAppliedLocallyAndRefusedWithoutAServer)
 
 TEST_F (Rack_SessionDataTest, AStereoChannelFeedsTheNextChannelsMetersFromItsOwnMeters)
 {
+    struct : Rack_Meter_Listener
+    {
+        void meterChanged (int) override {}
+    } bridge;
+
+    rack.session.AddMeterListener (&bridge);
     arrive ("/mixer_0/input_0/Stereo/value", true);
     EXPECT_EQ (events.events.front(), "stereo 0");
     EXPECT_TRUE (rack.session.IsStereoRight (1));
@@ -177,6 +183,7 @@ TEST_F (Rack_SessionDataTest, AStereoChannelFeedsTheNextChannelsMetersFromItsOwn
     arrive ("/mixer_0/input_0/meter_3/MeterLevel/value", -50.0);
     rack.session.GetMeter (1, true, level, peak, clip);
     EXPECT_EQ (level, -10.0f);
+    rack.session.RemoveMeterListener (&bridge);
 }
 
 TEST_F (Rack_SessionDataTest, ChoicesKeepListedTextsAndForgottenInstancesReadAsNone)

@@ -9,6 +9,8 @@
 class RackMixerTreeFixture : public RackViewsFixture
 {
 protected:
+    ~RackMixerTreeFixture() override { session.RemoveMeterListener (&meterView); }
+
     /** Reads a tree of the given channels; the channels listed become stereo pairs (left channels). */
     void setMixer (int numChannels, int bankSize, std::initializer_list<int> pairs = {})
     {
@@ -34,6 +36,7 @@ protected:
         session.SetConnected (true);
         setChannels (numChannels, bankSize, pairs);
         session.SetNumInsertSlots (8);
+        session.AddMeterListener (&meterView);
         session.MixerTreeChanged();
     }
 
@@ -45,6 +48,12 @@ protected:
         client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, "MeterPeakLevel"), peak);
         client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, "MeterClip"), clip);
     }
+
+    /** Stands for a view that shows meters, so the session follows them whatever the test builds. */
+    struct : Rack_Meter_Listener
+    {
+        void meterChanged (int) override {}
+    } meterView;
 
     /** A channel value arrives ("GainTapered", "FaderLevel" and the like). */
     void channelValue (int channel, const juce::String& property, const juce::var& value)
