@@ -415,7 +415,7 @@ bool Rack_MeterBridge_OpenGL::BindTexture (const Rack_TextureImage* texture, int
     glVertexAttrib1f ((GLuint) modeLocation, 1.0f);
     glUniform1i (samplerLocation, 0);
     glActiveTexture (GL_TEXTURE0);
-    texture->UploadGLTexture (textureId);
+    glBindTexture (GL_TEXTURE_2D, (GLuint) textureId);
     return true;
 }
 

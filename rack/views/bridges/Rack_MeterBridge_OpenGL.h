@@ -88,7 +88,7 @@ protected:
 
     /** Creates a texture of a picture in the current context; -1 for none (render thread). */
     static int CreateTexture (const Rack_TextureImage* texture);
-    /** Binds and uploads a texture and sets the program up for textured drawing (render thread). */
+    /** Binds a texture and sets the program up for textured drawing (render thread). */
     bool BindTexture (const Rack_TextureImage* texture, int textureId);
 
     juce::OpenGLContext context;

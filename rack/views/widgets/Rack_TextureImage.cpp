@@ -35,16 +35,6 @@ int Rack_TextureImage::CreateGLTexture() const
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, GetWidth(), GetHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, GetWidth(), GetHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return (int) id;
-}
-
-void Rack_TextureImage::UploadGLTexture (int textureId) const
-{
-    if (textureId < 0)
-        return;
-
-    glBindTexture (GL_TEXTURE_2D, (GLuint) textureId);
-    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, GetWidth(), GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 }

@@ -19,11 +19,10 @@ public:
     /** Width x height x 4 bytes. */
     const std::vector<juce::uint8>& GetPixels() const noexcept { return pixels; }
 
-    /** Makes an OpenGL texture of the picture's size in the current context (nearest filtering, clamped edges,
-        no pixels yet) and answers its name; -1 for an empty picture. Render thread. */
+    /** Makes an OpenGL texture of the picture in the current context (nearest filtering, clamped edges) and
+        answers its name; -1 for an empty picture. The picture never changes, so its pixels are uploaded here
+        once rather than at every frame. Render thread. */
     int CreateGLTexture() const;
-    /** Binds a texture made by CreateGLTexture and uploads the pixels into it. Render thread. */
-    void UploadGLTexture (int textureId) const;
 
 private:
     juce::Image image;
