@@ -164,9 +164,10 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             for (int i = 1; i <= 4; ++i)
                 rack->GetClient().GetMIDI().Tap (Rack_MIDI::kTapClick, start + 0.5 * i);
 
+            // Asked at once: the session ends two seconds of real time after the last tap.
+            EXPECT_TRUE (rack->GetClient().GetMIDI().IsTapActive());
             pumpMessagesUntil ([&] { return dialog.GetText() == "120.00"; });
             afterTaps = dialog.GetText();
-            EXPECT_TRUE (rack->GetClient().GetMIDI().IsTapActive());
             picture (dialog, "rack-tempo-dialog-tapping");
             dialog.GetCancelButton()->triggerClick();
         },
