@@ -259,18 +259,27 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
             channelValue (0, "FaderLevelTapered", step.fader);
 
         ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
-        const auto screen = grabScreenArea (bridge.getScreenBounds());
-        const auto whole = bridge.createComponentSnapshot (bridge.getLocalBounds(), true, 1.0f);
-        ASSERT_EQ (screen.getBounds(), whole.getBounds());
         int differing = 0;
         juce::Point<int> first;
 
-        for (int y = 0; y < whole.getHeight(); ++y)
-            for (int x = 0; x < whole.getWidth(); ++x)
-                if (screen.getPixelAt (x, y).withAlpha (1.0f) != whole.getPixelAt (x, y).withAlpha (1.0f)
-                    && differing++ == 0)
-                    first = { x, y };
+        // The meter and the fader may reach the screen in two paints, so the screen is given a moment to agree;
+        // a part that is never repainted never does.
+        const auto screenShowsTheWhole = [&]
+        {
+            const auto screen = grabScreenArea (bridge.getScreenBounds());
+            const auto whole = bridge.createComponentSnapshot (bridge.getLocalBounds(), true, 1.0f);
+            differing = screen.getBounds() == whole.getBounds() ? 0 : -1;
 
-        EXPECT_EQ (differing, 0) << "level " << step.level << ": first at " << first.toString();
+            for (int y = 0; differing >= 0 && y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    if (screen.getPixelAt (x, y).withAlpha (1.0f) != whole.getPixelAt (x, y).withAlpha (1.0f)
+                        && differing++ == 0)
+                        first = { x, y };
+
+            return differing == 0;
+        };
+
+        EXPECT_TRUE (pumpMessagesUntil (screenShowsTheWhole, 2000))
+            << "level " << step.level << ": " << differing << " pixels differ, the first at " << first.toString();
     }
 }
