@@ -2,6 +2,8 @@
 
 #include "MessagePump.h"
 
+#include "model/CMxBase.h"
+#include "model/MixerServerTree.h"
 #include "rack/views/framework/Rack_Application_Base.h"
 #include "remote/CMxNtwk_Server.h"
 
@@ -9,21 +11,44 @@
 
 #include <memory>
 
+/** A rack application that counts the mixer trees it has read. */
+class TreeCountingRack : public Rack_Application_Base
+{
+public:
+    int treesRead = 0;
+
+private:
+    void MixerTreeRead() override
+    {
+        ++treesRead;
+        RefreshWindows();
+    }
+};
+
 /** Serves the running engine on a free loopback port and starts a rack application with one window on it; returns
-    once the rack's session is connected and knows the mixers (a gtest failure otherwise). */
+    once the rack's session is connected and knows the mixers (a gtest failure otherwise). A rack that connects to a
+    running mixer reads the tree twice: once for the connection, once when the mixer's state answers its
+    subscription. Both are waited for, so a late second read cannot redraw the windows in the middle of a test. */
 inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::unique_ptr<Rack_Application_Base>& rack)
 {
     server = std::make_unique<CMxNtwk_Server> (0);
     server->setListenAddress ("127.0.0.1");
     ASSERT_TRUE (server->start());
 
-    rack = std::make_unique<Rack_Application_Base>();
+    auto counting = std::make_unique<TreeCountingRack>();
+    auto& treesRead = counting->treesRead;
+    rack = std::move (counting);
     rack->GetClient().SetLocalServerPort (server->getPort());
     rack->GetAutomationServer().setPort (0);
     rack->Initialise (false);
     rack->GetPreferences().SetShowOnAllMonitors (false);
     rack->CreateWindows();
+
+    auto* root = MixerServer::GetRoot();
+    const int trees = root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning ? 2 : 1;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsConnected()
-                                                 && rack->GetClient().mixerPaths.GetNumMixers() > 0; },
-                                    10000));
+                                                 && rack->GetClient().mixerPaths.GetNumMixers() > 0
+                                                 && treesRead >= trees; },
+                                    10000))
+        << treesRead << " of " << trees << " mixer trees read";
 }

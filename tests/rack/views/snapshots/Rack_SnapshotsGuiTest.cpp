@@ -221,7 +221,8 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
 
     // Another folder clears the primed snapshot, on the server as well.
     selectFolder ("002 - Encore");
-    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot).isEmpty(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot).isEmpty(); }))
+        << serverValue (kPropPrimedSnapshot) << " / " << model().GetPrimedSnapshot();
     EXPECT_EQ (section->GetPrimedNameLabel().getText(), "-");
 
     // Recall without a primed snapshot only tells the user.
