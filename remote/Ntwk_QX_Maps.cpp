@@ -13,10 +13,13 @@ bool Ntwk_QX_Maps::isRoot (void* object)
 
 juce::String Ntwk_QX_Maps::propertyPath (void* object, int propertyId)
 {
-    auto path = objectToPath (object);
+    return propertyPath (objectToPath (object), propertyId);
+}
 
-    if (! path.endsWithChar ('/'))
-        path << "/";
+juce::String Ntwk_QX_Maps::propertyPath (juce::String objectPath, int propertyId)
+{
+    if (! objectPath.endsWithChar ('/'))
+        objectPath << "/";
 
-    return path + idToName (propertyId);
+    return objectPath + idToName (propertyId);
 }

@@ -44,6 +44,9 @@ public:
     /** The object's path, "/" unless it already ends with one, and the property's name. */
     juce::String propertyPath (void* object, int propertyId);
 
+    /** The same for an object whose path the caller already has (objectToPath). */
+    juce::String propertyPath (juce::String objectPath, int propertyId);
+
 protected:
     /** Enters a name for an id into the name table (constructors of concrete maps). */
     void addName (const juce::String& name, int propertyId) { nameTable[name] = propertyId; }

@@ -656,9 +656,17 @@ void Ntwk_QX_Server::scheduleFlush()
 // A queued change is newer than a pending update of its path: an update queued later would have dropped it.
 void Ntwk_QX_Server::pathQueuedChanges()
 {
+    // A meter changes several properties at once: its path is made once per flush.
+    std::unordered_map<void*, juce::String> objectPaths;
+
     for (const auto& [key, value] : std::exchange (queuedChanges, {}))
     {
-        const auto path = getMaps().propertyPath (key.first, key.second) + "/value";
+        auto [known, isNew] = objectPaths.try_emplace (key.first);
+
+        if (isNew)
+            known->second = getMaps().objectToPath (key.first);
+
+        const auto path = getMaps().propertyPath (known->second, key.second) + "/value";
         auto& entry = pendingUpdates[path];
         entry.update = std::make_unique<Ntwk_Command_Update> (Ntwk_Path (path), value);
         entry.causingConnection = nullptr;
