@@ -282,8 +282,10 @@ void Rack_Client::RequestAll()
     JUCE_ASSERT_MESSAGE_THREAD
 
     for (const int id : { kRequestTree, kRequestPlugIns, kRequestSampleRates, kRequestClockSources,
-                          kRequestDelayComps, kRequestControlsModes, kRequestSnapshots })
+                          kRequestDelayComps, kRequestControlsModes })
         SendGet (requests[id - 1]);
+
+    RequestSnapshotList();
 }
 
 void Rack_Client::RequestPlugInList()
@@ -297,7 +299,13 @@ void Rack_Client::RequestSnapshotList()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    if (currentSocket == nullptr)
+        return;
+
     SendGet (requests[kRequestSnapshots - 1]);
+
+    if (snapshots != nullptr)
+        snapshots->ListRequested();
 }
 
 bool Rack_Client::IsServerInProcess() const
@@ -397,6 +405,9 @@ void Rack_Client::SetCurrentSocket (Ntwk_Socket* socket)
 
     currentSocket = socket;
     subscriptionCounts.clear(); // counts belong to one connection
+
+    if (snapshots != nullptr)
+        snapshots->ListRequestsDropped();
 
     if (session != nullptr)
         session->SetConnected (socket != nullptr);

@@ -13,6 +13,10 @@ class SnapshotList
 public:
     virtual ~SnapshotList() = default;
     virtual void SetFromReply (const juce::var& value) = 0;
+    /** The client asked the server for the list; the replies come in the order of the requests. */
+    virtual void ListRequested() {}
+    /** The client's connection changed: no reply to an earlier request will come. */
+    virtual void ListRequestsDropped() {}
     /** The server's answer to a command posted to the root: the command object with its "result" added. */
     virtual void PostAnswered (const juce::var& answer) { juce::ignoreUnused (answer); }
 };

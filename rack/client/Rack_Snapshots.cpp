@@ -5,6 +5,8 @@
 
 #include "platform/paths/Rack_Utils.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int maxMIDIBank = 16382;
@@ -74,6 +76,16 @@ void Rack_Snapshots::PathChanged (const juce::String& path, const juce::var& val
 //==============================================================================
 void Rack_Snapshots::SetFromReply (const juce::var& value)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    unansweredListRequests = std::max (0, unansweredListRequests - 1);
+
+    if (staleListReplies > 0)
+    {
+        --staleListReplies;
+        return;
+    }
+
     const juce::ScopedLock scope (lock);
     entries.clear();
 
@@ -231,8 +243,22 @@ std::map<std::pair<int, int>, juce::String> Rack_Snapshots::BuildMIDIMapLocked()
 }
 
 //==============================================================================
+void Rack_Snapshots::ListRequested()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ++unansweredListRequests;
+}
+
+void Rack_Snapshots::ListRequestsDropped()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    unansweredListRequests = staleListReplies = 0;
+}
+
 void Rack_Snapshots::PostCommand (const juce::var& command)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    staleListReplies = unansweredListRequests;
     Post (GetMixerPaths().GetRootPath(), command);
 }
 

@@ -44,8 +44,11 @@ public:
 
     //==============================================================================
     /** Replaces the list from the server's reply: objects {"value", "folder", "locked"}; the first of equal names
-        wins. Nothing is announced; the browser polls. */
+        wins. Nothing is announced; the browser polls. A reply to a request sent before the rack's own latest
+        change is dropped: it was made before the server heard of the change, and would undo it here. */
     void SetFromReply (const juce::var& value) override;
+    void ListRequested() override;
+    void ListRequestsDropped() override;
     /** Hands the server's answer to an import or export to the caller that asked to hear of it. */
     void PostAnswered (const juce::var& answer) override;
     /** Fills a file list with every entry in name order. */
@@ -121,6 +124,9 @@ private:
     int midiBank = 0;
     Entries entries;
     juce::StringArray pendingRecalls; ///< program changes heard off the message thread
+
+    // List requests not answered yet, and how many of them were sent before the latest change.
+    int unansweredListRequests = 0, staleListReplies = 0;
 
     /** An import or export whose answer a caller waits for. */
     struct PendingPort

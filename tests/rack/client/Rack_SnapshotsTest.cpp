@@ -86,6 +86,30 @@ TEST_F (Rack_SnapshotsTest, SavesAndDeletesChangeTheListAtOnce)
     EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "003 - C/", "003 - C/000 - Untitled" }));
 }
 
+TEST_F (Rack_SnapshotsTest, AListAskedForBeforeALocalChangeDoesNotUndoIt)
+{
+    const juce::StringArray before { "001 - A/", "001 - A/001 - X" };
+    load (before);
+
+    // The browser's poll asks for the list, then the user saves a snapshot before the answer comes.
+    snapshots.ListRequested();
+    snapshots.CreateSnapshot ("001 - A/002 - Y");
+    load (before);
+    EXPECT_TRUE (snapshots.SnapshotExists ("001 - A/002 - Y")) << "the answer was made before the save";
+
+    // An answer to a request sent after the change is the server's list, whatever it holds.
+    snapshots.ListRequested();
+    load (before);
+    EXPECT_FALSE (snapshots.SnapshotExists ("001 - A/002 - Y"));
+
+    // After a new connection no earlier answer is waited for.
+    snapshots.ListRequested();
+    snapshots.DeleteSnapshot ("001 - A/001 - X");
+    snapshots.ListRequestsDropped();
+    load (before);
+    EXPECT_TRUE (snapshots.SnapshotExists ("001 - A/001 - X"));
+}
+
 TEST_F (Rack_SnapshotsTest, MovesRenumberOrReplaceNeighboursLikeTheServer)
 {
     struct Case
