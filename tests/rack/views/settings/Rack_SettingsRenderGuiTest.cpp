@@ -155,18 +155,19 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             dialog.GetTextLabel()->getCurrentTextEditor()->setText ("133", false);
             typed = dialog.GetText();
 
-            // A click on TAP starts a tap session; four more taps of the same kind half a second apart hold the
-            // last four times, which give 120 beats per minute; the tempo comes back into the text.
+            // A click on TAP starts a tap session; four more taps of the same kind 0.4 s apart hold the last four
+            // times, which give 150 beats per minute; the tempo comes back into the text. (Not 120, the session's
+            // tempo: when the click and the first tap share a millisecond, the taps would change nothing.)
             dialog.GetTapButton()->triggerClick();
             pumpMessagesUntil ([&] { return rack->GetClient().GetMIDI().IsTapActive(); });
             const double start = juce::Time::currentTimeMillis() / 1000.0;
 
             for (int i = 1; i <= 4; ++i)
-                rack->GetClient().GetMIDI().Tap (Rack_MIDI::kTapClick, start + 0.5 * i);
+                rack->GetClient().GetMIDI().Tap (Rack_MIDI::kTapClick, start + 0.4 * i);
 
             // Asked at once: the session ends two seconds of real time after the last tap.
             EXPECT_TRUE (rack->GetClient().GetMIDI().IsTapActive());
-            pumpMessagesUntil ([&] { return dialog.GetText() == "120.00"; });
+            pumpMessagesUntil ([&] { return dialog.GetText() == "150.00"; });
             afterTaps = dialog.GetText();
             picture (dialog, "rack-tempo-dialog-tapping");
             dialog.GetCancelButton()->triggerClick();
@@ -176,7 +177,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
     info.EditTempo();
     ASSERT_TRUE (dialogUp.hasRun());
     EXPECT_EQ (typed, "133");
-    EXPECT_EQ (afterTaps, "120.00") << "the taps' tempo replaced the typed text";
+    EXPECT_EQ (afterTaps, "150.00") << "the taps' tempo replaced the typed text";
     EXPECT_FLOAT_EQ (session.tempo.Get(), before);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == before; }))
         << "the tempo from before the dialog goes back to the mixer";
