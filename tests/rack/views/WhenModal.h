@@ -52,17 +52,18 @@ private:
 };
 
 /** Ends every modal run when a test has gone on far too long, so that a failed step inside a dialog cannot leave
-    the test waiting for ever. */
+    the test waiting for ever. The time counts from the fixture's start; a whole snapshot trial can take over 30 s
+    in a loaded suite run, so it stays well above that and below the suite's 300 s timeout. */
 class ModalWatchdog : private juce::Timer
 {
 public:
-    ModalWatchdog() { startTimer (30000); }
+    ModalWatchdog() { startTimer (120000); }
 
 private:
     void timerCallback() override
     {
         stopTimer();
-        ADD_FAILURE() << "a dialog was still open after 30 s";
+        ADD_FAILURE() << "a dialog was still open after 120 s";
         auto& modal = *juce::ModalComponentManager::getInstance();
 
         for (int i = modal.getNumModalComponents(); --i >= 0;)
