@@ -149,3 +149,14 @@ bench_cpu_ticks()
 {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
+
+# Each thread's CPU time so far in clock ticks, one "tid|name|ticks" line per thread.
+bench_thread_ticks()
+{
+    local task
+    for task in /proc/"$1"/task/*; do
+        # The name is in parentheses and may hold spaces; the counters follow it.
+        sed -E 's/^([0-9]+) \((.*)\) [A-Za-z] (.*)$/\1|\2|\3/' "$task/stat" 2>/dev/null \
+            | awk -F'|' '{ split($3, f, " "); print $1 "|" $2 "|" f[11] + f[12] }'
+    done
+}
