@@ -7,7 +7,9 @@
 #include "model/MixerTypePellorin.h"
 #include "model/MixerTypeT16.h"
 #include "model/MixerTypeTalvern.h"
+#include "model/SessionLimits.h"
 #include "platform/memory/HeapRetention.h"
+#include "platform/text/BoundedDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -153,6 +155,22 @@ static void parseLargestDefaultSession (benchmark::State& state)
 }
 
 BENCHMARK (parseLargestDefaultSession)->Unit (benchmark::kMicrosecond);
+
+// The two checks a load makes on the text before parsing it: the object count and the nesting depth.
+static void guardsOfLargestDefaultSession (benchmark::State& state)
+{
+    const SessionBench bench;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (SessionLimits::FindExcessInText (bench.text));
+        benchmark::DoNotOptimize (BoundedDocument::xmlNesting (bench.text));
+    }
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bench.text.getNumBytesAsUTF8());
+}
+
+BENCHMARK (guardsOfLargestDefaultSession)->Unit (benchmark::kMicrosecond);
 
 // A whole session load: parse, then build every object and set every property.
 static void loadLargestDefaultSession (benchmark::State& state)

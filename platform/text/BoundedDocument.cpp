@@ -1,5 +1,6 @@
 #include "BoundedDocument.h"
 
+#include <array>
 #include <cstring>
 #include <iostream>
 
@@ -57,6 +58,12 @@ public:
     explicit XmlNestingScan (juce::String::CharPointerType text)
         : input (text)
     {
+        // The parser asks the C library about every character; for ASCII the answers are looked up once here.
+        for (juce::juce_wchar c = 0; c < 128; ++c)
+        {
+            asciiWhitespace[(size_t) c] = juce::CharacterFunctions::isWhitespace (c);
+            asciiIdentifier[(size_t) c] = isIdentifierChar (c);
+        }
     }
 
     int scanDocument()
@@ -86,11 +93,42 @@ private:
         return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
+    bool isIdentifierAt (juce::String::CharPointerType p) const
+    {
+        if (const auto byte = (unsigned char) *p.getAddress(); byte < 128)
+            return asciiIdentifier[byte];
+
+        const auto c = *p;
+        return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
+    }
+
+    // The loops below step a local copy of the input, which the compiler can keep in a register.
     void skipIdentifier()
     {
-        while (*input < 128 ? isIdentifierChar (*input)
-                            : (*input >= 160 && juce::CharacterFunctions::isLetterOrDigit (*input)))
-            ++input;
+        auto p = input;
+
+        while (isIdentifierAt (p))
+            ++p;
+
+        input = p;
+    }
+
+    // The framework's incrementToEndOfWhitespace, with the ASCII answers looked up.
+    void skipSpaces()
+    {
+        auto p = input;
+
+        for (;;)
+        {
+            const auto byte = (unsigned char) *p.getAddress();
+
+            if (byte < 128 ? ! asciiWhitespace[byte] : ! juce::CharacterFunctions::isWhitespace (*p))
+                break;
+
+            ++p;
+        }
+
+        input = p;
     }
 
     juce::juce_wchar readNextChar()
@@ -111,7 +149,7 @@ private:
     {
         for (;;)
         {
-            input.incrementToEndOfWhitespace();
+            skipSpaces();
 
             if (input.isEmpty())
             {
@@ -172,6 +210,12 @@ private:
 
         while (! outOfData)
         {
+            auto p = input;
+
+            for (auto c = *p; c != quote && c != '&' && c != 0; c = *p)
+                ++p;
+
+            input = p;
             const auto c = *input;
 
             if (c == quote)
@@ -182,10 +226,8 @@ private:
 
             if (c == '&')
                 readEntity();
-            else if (c == 0)
-                outOfData = true;
             else
-                ++input;
+                outOfData = true;
         }
     }
 
@@ -298,7 +340,7 @@ private:
                 return opened;
             }
 
-            if (c >= 128 ? ! (c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c)) : ! isIdentifierChar (c))
+            if (! isIdentifierAt (input))
                 return closed;
 
             skipIdentifier();
@@ -452,6 +494,7 @@ private:
     juce::String::CharPointerType input;
     bool outOfData = false;
     int depth = 0, deepest = 0;
+    std::array<bool, 128> asciiWhitespace {}, asciiIdentifier {};
 };
 } // namespace
 

@@ -30,6 +30,7 @@
 #include "platform/plugins/VexaProgramFile.h"
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenario.h"
+#include "platform/text/BoundedDocument.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/client/Rack_Client.h"
@@ -360,6 +361,26 @@ const char* const fuzzManifest = R"({
   ],
   "programs": [ { "name": "Start" }, { "name": "Loud", "values": { "level": 6 } } ]
 })";
+
+// How deeply the parser nested the elements it built, counted without recursion.
+int elementDepth (const juce::XmlElement& root)
+{
+    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
+    int deepest = 0;
+
+    while (! pending.empty())
+    {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max (deepest, depth);
+
+        for (auto* child : element->getChildIterator())
+            if (! child->isTextElement())
+                pending.push_back ({ child, depth + 1 });
+    }
+
+    return deepest;
+}
 } // namespace
 
 namespace FuzzEntries
@@ -446,6 +467,15 @@ void sessionXml (const uint8_t* data, size_t size)
     const auto file = Paths::getDefaultSessionsFolder().getChildFile ("Fuzz.vexamix");
     file.replaceWithData (data, size);
     MixerServer::LoadSessionFile (file, 0, false);
+
+    // The nesting scan that guards every parse must never say less than the parser builds (an element without
+    // children adds a level to the tree but none to the parse).
+    const auto text = file.loadFileAsString();
+
+    if (const auto depth = BoundedDocument::xmlNesting (text); depth <= BoundedDocument::maxNesting)
+        if (const auto parsed = juce::XmlDocument (text).getDocumentElement())
+            if (elementDepth (*parsed) > depth + 1)
+                __builtin_trap();
 }
 
 void channelStripFile (const uint8_t* data, size_t size)
