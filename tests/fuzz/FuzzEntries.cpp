@@ -2,6 +2,7 @@
 
 #include "StartedEngine.h"
 #include "TempHome.h"
+#include "XmlElementDepth.h"
 
 #include "device/Vexa2Settings.h"
 #include "engine/MixerServer.h"
@@ -361,26 +362,6 @@ const char* const fuzzManifest = R"({
   ],
   "programs": [ { "name": "Start" }, { "name": "Loud", "values": { "level": 6 } } ]
 })";
-
-// How deeply the parser nested the elements it built, counted without recursion.
-int elementDepth (const juce::XmlElement& root)
-{
-    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
-    int deepest = 0;
-
-    while (! pending.empty())
-    {
-        const auto [element, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max (deepest, depth);
-
-        for (auto* child : element->getChildIterator())
-            if (! child->isTextElement())
-                pending.push_back ({ child, depth + 1 });
-    }
-
-    return deepest;
-}
 } // namespace
 
 namespace FuzzEntries
@@ -474,7 +455,7 @@ void sessionXml (const uint8_t* data, size_t size)
 
     if (const auto depth = BoundedDocument::xmlNesting (text); depth <= BoundedDocument::maxNesting)
         if (const auto parsed = juce::XmlDocument (text).getDocumentElement())
-            if (elementDepth (*parsed) > depth + 1)
+            if (xmlElementDepth (*parsed) > depth + 1)
                 __builtin_trap();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/text/BoundedDocument.h"
+#include "XmlElementDepth.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,6 @@ std::string repeated (const std::string& text, int times)
         result += text;
 
     return result;
-}
-
-// The depth of the tree the parser built, counted without recursion.
-int treeDepth (const juce::XmlElement& root)
-{
-    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
-    int deepest = 0;
-
-    while (! pending.empty())
-    {
-        const auto [element, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max (deepest, depth);
-
-        for (auto* child : element->getChildIterator())
-            if (! child->isTextElement())
-                pending.push_back ({ child, depth + 1 });
-    }
-
-    return deepest;
 }
 } // namespace
 
@@ -88,7 +69,7 @@ TEST (BoundedDocumentTest, XmlNestingFollowsWhatTheParserReadsAsElements)
         {
             if (auto parsed = juce::XmlDocument (text).getDocumentElement())
             {
-                EXPECT_LE (treeDepth (*parsed), depth + 1) << text;
+                EXPECT_LE (xmlElementDepth (*parsed), depth + 1) << text;
             }
         }
     }
@@ -102,7 +83,7 @@ TEST (BoundedDocumentTest, DocumentsUpToTheLimitParseAndDeeperOnesAreRefusedWith
 
     auto atLimit = BoundedDocument::parseXml (juce::String (xmlOf (limit)));
     ASSERT_NE (atLimit, nullptr);
-    EXPECT_EQ (treeDepth (*atLimit), limit);
+    EXPECT_EQ (xmlElementDepth (*atLimit), limit);
     EXPECT_TRUE (BoundedDocument::parseJson (juce::String (jsonOf (limit))).isArray());
 
     for (const auto& deep : { xmlOf (limit + 1), "<mixer_tree version=\"2\">" + repeated ("<object>", 200000) })
