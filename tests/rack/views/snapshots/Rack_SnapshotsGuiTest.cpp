@@ -211,16 +211,19 @@ protected:
 
 TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNewNumbersOnward)
 {
-    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse", "002 - Encore/001 - Outro" });
-    ASSERT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - Show", "002 - Encore" }));
+    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse", "003 - Coda/001 - End",
+                     "002 - Encore/001 - Outro" });
+    ASSERT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - Show", "002 - Encore", "003 - Coda" }));
 
     selectSnapshot ("001 - Show/002 - Verse");
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/002 - Verse"; }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetPrimedNameLabel().getText() == "002 - Verse"; }))
         << section->GetPrimedNameLabel().getText();
 
-    // Another folder clears the primed snapshot, on the server as well.
-    selectFolder ("002 - Encore");
+    // Another folder clears the primed snapshot, on the server as well. The folder is neither the primed
+    // snapshot's nor the current one's: each new snapshot started a new session on the mixer, whose "running"
+    // makes the rack read the tree again, and that refresh may still move the lists to the current snapshot.
+    selectFolder ("003 - Coda");
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot).isEmpty(); }))
         << serverValue (kPropPrimedSnapshot) << " / " << model().GetPrimedSnapshot();
     EXPECT_EQ (section->GetPrimedNameLabel().getText(), "-");
