@@ -49,21 +49,36 @@ int BoundedDocument::jsonNesting (const juce::String& text)
 
 namespace
 {
+bool isIdentifierChar (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+/** The parser asks the C library about every character; the answers for ASCII are looked up once per document
+    and shared by every scan of it. */
+struct AsciiAnswers
+{
+    AsciiAnswers()
+    {
+        for (juce::juce_wchar c = 0; c < 128; ++c)
+        {
+            whitespace[(size_t) c] = juce::CharacterFunctions::isWhitespace (c);
+            identifier[(size_t) c] = isIdentifierChar (c);
+        }
+    }
+
+    std::array<bool, 128> whitespace {}, identifier {};
+};
+
 /** Follows the framework's XML parser step by step without recursing, counting how deeply it would nest.
     The parser recovers from many errors and goes on reading, so the scan takes the same path it does, errors
     included; where following it exactly does not matter for nesting the scan stays on the safe side. */
 class XmlNestingScan
 {
 public:
-    explicit XmlNestingScan (juce::String::CharPointerType text)
-        : input (text)
+    XmlNestingScan (juce::String::CharPointerType text, const AsciiAnswers& answers)
+        : input (text), ascii (answers)
     {
-        // The parser asks the C library about every character; for ASCII the answers are looked up once here.
-        for (juce::juce_wchar c = 0; c < 128; ++c)
-        {
-            asciiWhitespace[(size_t) c] = juce::CharacterFunctions::isWhitespace (c);
-            asciiIdentifier[(size_t) c] = isIdentifierChar (c);
-        }
     }
 
     int scanDocument()
@@ -88,15 +103,10 @@ private:
         opened  // an element whose children follow
     };
 
-    static bool isIdentifierChar (juce::juce_wchar c)
-    {
-        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
-    }
-
     bool isIdentifierAt (juce::String::CharPointerType p) const
     {
         if (const auto byte = (unsigned char) *p.getAddress(); byte < 128)
-            return asciiIdentifier[byte];
+            return ascii.identifier[byte];
 
         const auto c = *p;
         return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
@@ -122,7 +132,7 @@ private:
         {
             const auto byte = (unsigned char) *p.getAddress();
 
-            if (byte < 128 ? ! asciiWhitespace[byte] : ! juce::CharacterFunctions::isWhitespace (*p))
+            if (byte < 128 ? ! ascii.whitespace[byte] : ! juce::CharacterFunctions::isWhitespace (*p))
                 break;
 
             ++p;
@@ -478,7 +488,7 @@ private:
 
                 if (elements.isNotEmpty())
                 {
-                    XmlNestingScan inner (elements.getCharPointer());
+                    XmlNestingScan inner (elements.getCharPointer(), ascii);
                     inner.depth = inner.deepest = depth;
                     inner.scanElements (depth, true);
                     deepest = std::max (deepest, inner.deepest);
@@ -494,13 +504,14 @@ private:
     juce::String::CharPointerType input;
     bool outOfData = false;
     int depth = 0, deepest = 0;
-    std::array<bool, 128> asciiWhitespace {}, asciiIdentifier {};
+    const AsciiAnswers& ascii;
 };
 } // namespace
 
 int BoundedDocument::xmlNesting (const juce::String& text)
 {
-    return XmlNestingScan (text.getCharPointer()).scanDocument();
+    const AsciiAnswers answers;
+    return XmlNestingScan (text.getCharPointer(), answers).scanDocument();
 }
 
 juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& result)
