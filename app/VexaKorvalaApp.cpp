@@ -205,8 +205,7 @@ void VexaKorvalaApp::installProgramServices()
     replacedPrompts = PromptService::install (std::make_unique<JucePromptService>());
     VexaPluginEditor::installInHost();
     PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
-                                 [] (const juce::KeyPress& key)
-                                 { return DesktopWindows::passKeystrokeToDAW (key); } });
+                                 [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } });
     CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
                                    { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
     MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });

@@ -119,7 +119,10 @@ void applyStoredSettings (CMxBase& root)
 class EngineSessionControl : public MixerSessionControl
 {
 public:
-    void NewSession (int mixerTypeId, uint64_t hardwareId) override { MixerServer::NewSession (mixerTypeId, hardwareId); }
+    void NewSession (int mixerTypeId, uint64_t hardwareId) override
+    {
+        MixerServer::NewSession (mixerTypeId, hardwareId);
+    }
     void AddMixer (int mixerTypeId) override { MixerServer::AddMixer (mixerTypeId); }
     void RemoveMixer (CMxBase* mixer) override { MixerServer::RemoveMixer (mixer); }
 

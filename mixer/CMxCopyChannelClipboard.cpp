@@ -2,10 +2,7 @@
 
 JUCE_IMPLEMENT_SINGLETON (CMxCopyChannelClipboard)
 
-CMxCopyChannelClipboard::CMxCopyChannelClipboard()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+CMxCopyChannelClipboard::CMxCopyChannelClipboard() { JUCE_ASSERT_MESSAGE_THREAD }
 
 CMxCopyChannelClipboard::~CMxCopyChannelClipboard()
 {

@@ -2,10 +2,7 @@
 
 JUCE_IMPLEMENT_SINGLETON (CMxCopyInsertClipboard)
 
-CMxCopyInsertClipboard::CMxCopyInsertClipboard()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+CMxCopyInsertClipboard::CMxCopyInsertClipboard() { JUCE_ASSERT_MESSAGE_THREAD }
 
 CMxCopyInsertClipboard::~CMxCopyInsertClipboard()
 {

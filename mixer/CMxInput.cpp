@@ -178,13 +178,13 @@ std::pair<int, float> CMxInput::PositionToGain (float position)
 float CMxInput::FaderLevelToPosition (float level)
 {
     return GetMixerTypeId() == kMixerTypeM64 ? LevelToTaper (madiFaderTaper, madiFaderTaperPoints, level)
-                                 : LevelToTaper (nullptr, 0, level);
+                                             : LevelToTaper (nullptr, 0, level);
 }
 
 float CMxInput::PositionToFaderLevel (float position)
 {
     return GetMixerTypeId() == kMixerTypeM64 ? TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position)
-                                 : TaperToLevel (nullptr, 0, position);
+                                             : TaperToLevel (nullptr, 0, position);
 }
 
 float CMxInput::GainStepToPosition (int step)

@@ -54,12 +54,9 @@ void clearInputDirectOutput (CMxBase* input)
 } // namespace
 
 CMxMixer::CMxMixer()
-    : CMxBase (kMixer, "Mixer", 1)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    : CMxBase (kMixer, "Mixer", 1) { JUCE_ASSERT_MESSAGE_THREAD }
 
-CMxMixer::~CMxMixer() = default;
+    CMxMixer::~CMxMixer() = default;
 
 CMxRoot* CMxMixer::GetRoot()
 {
@@ -781,7 +778,8 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
         }
 
         case kPropDeviceHwID:
-            return mixerTypeId == kMixerTypeM64 ? kMxSuccess : SetHardwareId ((uint64_t) CMxValueBuffer::GetInt64 (value));
+            return mixerTypeId == kMixerTypeM64 ? kMxSuccess
+                                                : SetHardwareId ((uint64_t) CMxValueBuffer::GetInt64 (value));
 
         case kPropPostFaderMetering: postFaderMetering = CMxValueBuffer::GetInt (value); return kMxSuccess;
         case kPropDeviceOnline: SetOnline (CMxValueBuffer::GetBool (value)); return kMxSuccess;

@@ -57,7 +57,8 @@ juce::String composedName (CMxBase& mixer, const juce::String& prefix, const juc
 bool looksComposed (const juce::String& name)
 {
     const auto& factory = MixerFactory::GetInstance();
-    const auto bare = name.startsWithChar ('(') && name.endsWithChar (')') ? name.substring (1, name.length() - 1) : name;
+    const auto bare =
+        name.startsWithChar ('(') && name.endsWithChar (')') ? name.substring (1, name.length() - 1) : name;
 
     for (int i = 0; i < factory.GetNumTypes(); ++i)
     {

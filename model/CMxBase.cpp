@@ -188,12 +188,9 @@ CMxBase::CMxBase (int type, const juce::String& objectName, int version)
     : objectType (type)
     , objectId (type == kRoot ? kMxRootObjectId : kMxUnassignedObjectId)
     , name (objectName)
-    , classVersion (version)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , classVersion (version) { JUCE_ASSERT_MESSAGE_THREAD }
 
-CMxBase::~CMxBase()
+    CMxBase::~CMxBase()
 {
     NotifyObjectChange (this, kObjectDestroyed);
     MixerServer::UnregisterObject (this);

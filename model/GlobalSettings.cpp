@@ -246,8 +246,9 @@ void GlobalSettings::ReadInterfaceSettings()
     if (clockSource < kClockSourceInternal || clockSource > kClockSourceMadi)
         clockSource = kClockSourceInternal;
 
-    crMonitorLevel = inRange (file->GetDouble ("kPropCRMonitorLevel", -96.0), CMxPropertyInfoTable[kPropCRMonitorLevel].minimum,
-                              CMxPropertyInfoTable[kPropCRMonitorLevel].maximum, -96.0);
+    crMonitorLevel =
+        inRange (file->GetDouble ("kPropCRMonitorLevel", -96.0), CMxPropertyInfoTable[kPropCRMonitorLevel].minimum,
+                 CMxPropertyInfoTable[kPropCRMonitorLevel].maximum, -96.0);
     crMonitorMute = file->GetBool ("kPropCRMonitorMute", false);
     crToSPDIF = file->GetBool ("kPropCRToSPDIF", false);
     maxDelayComp = inPropertyRange (kPropMaxDelayComp, file->GetInt ("kPropMaxDelayComp", 2));

@@ -8,12 +8,9 @@ CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback call
                                                   std::function<void (CMxBase*)> onObjectGone)
     : propertyCallback (callback)
     , callbackUserData (userData)
-    , objectGone (std::move (onObjectGone))
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , objectGone (std::move (onObjectGone)) { JUCE_ASSERT_MESSAGE_THREAD }
 
-CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
+    CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
 {
     for (const auto& [key, handle] : properties)
         key.first->RemovePropertyChangeCallback (key.second, handle);

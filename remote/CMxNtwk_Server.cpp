@@ -37,12 +37,10 @@ int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
 
 CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     : port (portNumber)
-    , callbacks (&CMxNtwk_Server::propertyChanged, this, [this] (CMxBase* gone) { forgetQueuedChanges (gone); })
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , callbacks (&CMxNtwk_Server::propertyChanged, this,
+                 [this] (CMxBase* gone) { forgetQueuedChanges (gone); }) { JUCE_ASSERT_MESSAGE_THREAD }
 
-CMxNtwk_Server::~CMxNtwk_Server() = default;
+      CMxNtwk_Server::~CMxNtwk_Server() = default;
 
 bool CMxNtwk_Server::start()
 {

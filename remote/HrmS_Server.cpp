@@ -25,12 +25,9 @@ int loadMixerTree (std::unique_ptr<juce::XmlElement> tree)
 
 HrmS_Server::HrmS_Server (int portNumber)
     : Ntwk_Server ("Tolvane", false, true, false)
-    , port (portNumber)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , port (portNumber) { JUCE_ASSERT_MESSAGE_THREAD }
 
-HrmS_Server::~HrmS_Server()
+    HrmS_Server::~HrmS_Server()
 {
     stop();
 }

@@ -250,7 +250,6 @@ bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repli
     return backlog.empty() && withinBounds();
 }
 
-
 bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
 {
     char buffer[65536];
@@ -284,9 +283,7 @@ void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
 
     switch (event.kind)
     {
-        case Ntwk_StreamDecoder::Event::message:
-            postMessages (readerGeneration);
-            return;
+        case Ntwk_StreamDecoder::Event::message: postMessages (readerGeneration); return;
 
         case Ntwk_StreamDecoder::Event::httpRequest:
             httpKeepAlive = event.keepAlive;

@@ -40,12 +40,13 @@ class Ntwk_Connection : protected juce::MultiTimer
 {
 public:
     static constexpr juce::uint32 magicNumber = Ntwk_FramedCodec::magicNumber;       ///< first framed field
-    static constexpr size_t maxRawMessageSize = Ntwk_RawTextCodec::maxMessageSize;    ///< largest raw message
+    static constexpr size_t maxRawMessageSize = Ntwk_RawTextCodec::maxMessageSize;   ///< largest raw message
     static constexpr size_t maxFramedMessageSize = Ntwk_FramedCodec::maxMessageSize; ///< largest framed payload
-    static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20); ///< unsent bytes before giving up
+    static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20);       ///< unsent bytes before giving up
     static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
-    static constexpr int maxWorkInFlight = 16; ///< posts of one peer's messages or requests waiting for the message thread
-    static constexpr size_t maxMessagesPerPost = 64; ///< messages of one read handed to the message thread together
+    static constexpr int maxWorkInFlight =
+        16; ///< posts of one peer's messages or requests waiting for the message thread
+    static constexpr size_t maxMessagesPerPost = 64;     ///< messages of one read handed to the message thread together
     static constexpr size_t maxRepliesWaiting = 1 << 20; ///< unsent bytes above which the peer's input waits
 
     /** A connection that is not connected yet. */
@@ -205,7 +206,7 @@ private:
     bool writeFailed = false;
     int batchDepth = 0; // while above 0, sends only queue and the reading thread writes nothing
 
-    Ntwk_StreamDecoder decoder; // reading thread only
+    Ntwk_StreamDecoder decoder;                    // reading thread only
     std::deque<Ntwk_StreamDecoder::Event> backlog; // reading thread only: decoded, not yet handed up
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)

@@ -29,8 +29,8 @@ std::string Ntwk_FramedCodec::encode (const void* message, size_t size, bool big
     return framed;
 }
 
-bool Ntwk_FramedCodec::decode (const char* data, size_t size, bool bigEndian,
-                               std::vector<juce::MemoryBlock>& messages, size_t& consumed)
+bool Ntwk_FramedCodec::decode (const char* data, size_t size, bool bigEndian, std::vector<juce::MemoryBlock>& messages,
+                               size_t& consumed)
 {
     consumed = 0;
 

@@ -62,12 +62,9 @@ Ntwk_QX_Server::StInSet::~StInSet()
 
 //==============================================================================
 Ntwk_QX_Server::Ntwk_QX_Server()
-    : Ntwk_Server ({}, true, false, true)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    : Ntwk_Server ({}, true, false, true) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Ntwk_QX_Server::~Ntwk_QX_Server()
+    Ntwk_QX_Server::~Ntwk_QX_Server()
 {
     flushTicker.stop();
     lateFlush.cancelPendingUpdate();

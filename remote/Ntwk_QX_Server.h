@@ -223,7 +223,10 @@ private:
     // queue instead, which runs between two messages like any other.
     struct LateFlush : juce::AsyncUpdater
     {
-        explicit LateFlush (Ntwk_QX_Server& s) : server (s) {}
+        explicit LateFlush (Ntwk_QX_Server& s)
+            : server (s)
+        {
+        }
         void handleAsyncUpdate() override;
         Ntwk_QX_Server& server;
     };

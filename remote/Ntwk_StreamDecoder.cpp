@@ -84,8 +84,8 @@ bool Ntwk_StreamDecoder::decodeRaw (const OriginCheck& originAllowed, std::vecto
     {
         std::vector<juce::MemoryBlock> messages;
         size_t consumed = 0;
-        const auto status = Ntwk_RawTextCodec::decode (input.data() + inputOffset, input.size() - inputOffset,
-                                                       messages, consumed);
+        const auto status =
+            Ntwk_RawTextCodec::decode (input.data() + inputOffset, input.size() - inputOffset, messages, consumed);
         inputOffset += consumed;
         addMessages (messages, events);
 

@@ -98,8 +98,7 @@ juce::MemoryBlock Ntwk_WebSocket76Codec::computeAnswer (const juce::String& key1
 }
 
 std::string Ntwk_WebSocket76Codec::handshakeReply (const juce::String& origin, const juce::String& host,
-                                                   const juce::String& key1, const juce::String& key2,
-                                                   const void* key3)
+                                                   const juce::String& key1, const juce::String& key2, const void* key3)
 {
     const auto reply = juce::String ("HTTP/1.1 101 Switching Protocols\r\n"
                                      "Upgrade: websocket\r\n"

@@ -29,6 +29,6 @@ public:
     static juce::MemoryBlock computeAnswer (const juce::String& key1, const juce::String& key2, const void* key3);
 
     /** The "101 Switching Protocols" reply, its 16-byte answer included. */
-    static std::string handshakeReply (const juce::String& origin, const juce::String& host,
-                                       const juce::String& key1, const juce::String& key2, const void* key3);
+    static std::string handshakeReply (const juce::String& origin, const juce::String& host, const juce::String& key1,
+                                       const juce::String& key2, const void* key3);
 };

@@ -237,8 +237,7 @@ void PipeServerConnection::setProperty (const PipeFrame& command)
     {
         // Text reaches the model as well-formed UTF-8 with its NUL.
         if (CMxPropertyTable::GetValueType (propertyId) == kPTString)
-            CMxValueBuffer::PutString (value.data(),
-                                       StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
+            CMxValueBuffer::PutString (value.data(), StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
 
         result = object->SetPropertyValue (propertyId, value.data(), 0);
     }

@@ -9,8 +9,7 @@
     While at least one view exists, Ntwk_Log writes its lines to the standard error. The view itself shows none
     of them; it stays as its user left it.
 */
-class Ntwk_LogText : public juce::TextEditor,
-                     private Ntwk_LogView
+class Ntwk_LogText : public juce::TextEditor, private Ntwk_LogView
 {
 public:
     /** Makes a view and counts it among the live log views. */

@@ -276,6 +276,8 @@ int main (int argc, char** argv)
     if (args.size() == 4 && args[0] == "delivery")
         return runDelivery (std::atoi (args[1].c_str()), args[2], std::atoi (args[3].c_str()));
 
-    std::fprintf (stderr, "usage: korvala_round_trips echo-server | get PORT PATH | gets PORT PATH SECONDS | delivery PORT PATH N\n");
+    std::fprintf (
+        stderr,
+        "usage: korvala_round_trips echo-server | get PORT PATH | gets PORT PATH SECONDS | delivery PORT PATH N\n");
     return 2;
 }

@@ -10,7 +10,7 @@ std::unique_ptr<KeystrokeTarget> currentTarget;
 
 const juce::StringArray& DawKeystrokes::getHostWindowClasses()
 {
-    static const juce::StringArray classes = { "Ardour", "Mixbus", "REAPER", "Bitwig Studio",
+    static const juce::StringArray classes = { "Ardour",   "Mixbus", "REAPER",  "Bitwig Studio",
                                                "Qtractor", "Zrythm", "Waveform" };
     return classes;
 }

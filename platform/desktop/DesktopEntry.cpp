@@ -15,11 +15,26 @@ juce::String unescapeValue (const juce::String& value)
         {
             switch (*p)
             {
-                case 's': c = ' '; ++p; break;
-                case 'n': c = '\n'; ++p; break;
-                case 't': c = '\t'; ++p; break;
-                case 'r': c = '\r'; ++p; break;
-                case '\\': c = '\\'; ++p; break;
+                case 's':
+                    c = ' ';
+                    ++p;
+                    break;
+                case 'n':
+                    c = '\n';
+                    ++p;
+                    break;
+                case 't':
+                    c = '\t';
+                    ++p;
+                    break;
+                case 'r':
+                    c = '\r';
+                    ++p;
+                    break;
+                case '\\':
+                    c = '\\';
+                    ++p;
+                    break;
                 default: break;
             }
         }
@@ -154,8 +169,8 @@ juce::String DesktopEntry::quoteExecArgument (const juce::String& argument)
     // Whitespace at either end would be trimmed off with the line, so such an argument is quoted as well.
     if (argument.isEmpty() || argument.containsAnyOf (" \t\n\"'\\><~|&;$*?#()`") || argument.trim() != argument)
     {
-        text = "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("`", "\\`").replace ("$", "\\$")
-               + "\"";
+        text =
+            "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("`", "\\`").replace ("$", "\\$") + "\"";
     }
 
     return escapeValue (text);

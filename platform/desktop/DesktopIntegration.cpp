@@ -16,7 +16,8 @@ const char* const meterApplicationId = "com.brenmoor.gaugewell";
 juce::File findMeterApplicationEntry()
 {
     for (const auto& folder : Paths::getApplicationEntryFolders())
-        if (const auto entry = folder.getChildFile (juce::String (meterApplicationId) + ".desktop"); entry.existsAsFile())
+        if (const auto entry = folder.getChildFile (juce::String (meterApplicationId) + ".desktop");
+            entry.existsAsFile())
             return entry;
 
     return {};
@@ -51,9 +52,7 @@ bool DesktopIntegration::showNativeAlert (const juce::String& title, const juce:
     return true;
 }
 
-void DesktopIntegration::prepareNativeWindow (void*)
-{
-}
+void DesktopIntegration::prepareNativeWindow (void*) {}
 
 int32_t DesktopIntegration::getTickMilliseconds()
 {

@@ -11,11 +11,13 @@ KeyTable KeyTable::fromMapping (int firstKeyCode, int keySymbolsPerCode, const s
     if (keySymbolsPerCode <= 0)
         return table;
 
-    for (std::size_t index = 0; index + (std::size_t) keySymbolsPerCode <= symbols.size(); index += (std::size_t) keySymbolsPerCode)
+    for (std::size_t index = 0; index + (std::size_t) keySymbolsPerCode <= symbols.size();
+         index += (std::size_t) keySymbolsPerCode)
     {
         const auto keyCode = firstKeyCode + (int) (index / (std::size_t) keySymbolsPerCode);
 
-        if (const auto character = characterForSymbol (symbols[index]); character != 0 && keyCode >= 0 && keyCode < noKey)
+        if (const auto character = characterForSymbol (symbols[index]);
+            character != 0 && keyCode >= 0 && keyCode < noKey)
             table.keyCodes[character] = (uint16_t) keyCode;
     }
 

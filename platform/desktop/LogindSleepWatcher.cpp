@@ -99,13 +99,12 @@ struct LogindSleepWatcher::State
         g_main_context_push_thread_default (context);
         GError* error = nullptr;
 
-        connection = address.isEmpty()
-                         ? g_bus_get_sync (G_BUS_TYPE_SYSTEM, nullptr, &error)
-                         : g_dbus_connection_new_for_address_sync (
-                             address.toRawUTF8(),
-                             (GDBusConnectionFlags) (G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                                     | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                             nullptr, nullptr, &error);
+        connection = address.isEmpty() ? g_bus_get_sync (G_BUS_TYPE_SYSTEM, nullptr, &error)
+                                       : g_dbus_connection_new_for_address_sync (
+                                           address.toRawUTF8(),
+                                           (GDBusConnectionFlags) (G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                                                   | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                           nullptr, nullptr, &error);
 
         if (connection == nullptr)
         {

@@ -106,7 +106,8 @@ bool writeAll (int fd, const void* data, size_t size, juce::uint32 deadline)
 
 void appendWord (juce::MemoryBlock& block, uint32_t value)
 {
-    const uint8_t bytes[4] = { (uint8_t) value, (uint8_t) (value >> 8), (uint8_t) (value >> 16), (uint8_t) (value >> 24) };
+    const uint8_t bytes[4] = { (uint8_t) value, (uint8_t) (value >> 8), (uint8_t) (value >> 16),
+                               (uint8_t) (value >> 24) };
     block.append (bytes, 4);
 }
 
@@ -117,7 +118,8 @@ bool readWord (int fd, uint32_t& value, juce::uint32 deadline)
     if (! readExactly (fd, bytes, 4, deadline))
         return false;
 
-    value = (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) | ((uint32_t) bytes[3] << 24);
+    value =
+        (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) | ((uint32_t) bytes[3] << 24);
     return true;
 }
 
@@ -163,9 +165,9 @@ class SingleInstanceChannel::Listener : private juce::Thread
 {
 public:
     Listener (int socketToUse, CommandLineCallback callback)
-        : juce::Thread ("Instance channel"),
-          socket (socketToUse),
-          delivery (std::make_shared<CommandLineCallback> (std::move (callback)))
+        : juce::Thread ("Instance channel")
+        , socket (socketToUse)
+        , delivery (std::make_shared<CommandLineCallback> (std::move (callback)))
     {
         if (::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK) == 0)
             startThread();

@@ -20,9 +20,9 @@ public:
 
     enum class Role
     {
-        primary,     ///< this process is the running instance and listens
-        handedOver,  ///< another instance runs and has taken the arguments: this process should end
-        failed       ///< another instance holds the lock but could not be reached
+        primary,    ///< this process is the running instance and listens
+        handedOver, ///< another instance runs and has taken the arguments: this process should end
+        failed      ///< another instance holds the lock but could not be reached
     };
 
     /** A channel named for the application ("<name>.lock" and "<name>.socket" in the runtime folder). */

@@ -22,9 +22,8 @@ juce::File resolved (const juce::File& file)
 
 juce::File VexaAppLoginItem::getExecutable()
 {
-    return executableForTesting != juce::File()
-               ? executableForTesting
-               : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    return executableForTesting != juce::File() ? executableForTesting
+                                                : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
 
 void VexaAppLoginItem::setExecutableForTesting (const juce::File& executable)

@@ -70,8 +70,8 @@ void X11HotKeySource::start (std::function<void (int)> callback)
 
     for (int i = 0; i < 3; ++i)
         if (! grabbed[i])
-            sayOnce (std::string ("The global hot key ") + VexaHotKeysApp::hotKeys[i].name + " is off: "
-                     + (keyCodes[i] == 0 ? "the keyboard has no such key" : "another program holds it"));
+            sayOnce (std::string ("The global hot key ") + VexaHotKeysApp::hotKeys[i].name
+                     + " is off: " + (keyCodes[i] == 0 ? "the keyboard has no such key" : "another program holds it"));
 
     juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
     XFlush (display);

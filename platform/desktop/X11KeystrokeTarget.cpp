@@ -85,7 +85,8 @@ uint64_t X11KeystrokeTarget::findWindowOfClass (const juce::StringArray& windowC
         if (XGetClassHint (display, window, &hint) == 0)
             continue;
 
-        const auto matches = classMatches (hint.res_class, windowClasses) || classMatches (hint.res_name, windowClasses);
+        const auto matches =
+            classMatches (hint.res_class, windowClasses) || classMatches (hint.res_name, windowClasses);
         XFree (hint.res_name);
         XFree (hint.res_class);
 

@@ -45,8 +45,8 @@ bool FileChangeWatcher::startWatching()
     if (inotifyHandle < 0 || file == juce::File())
         return false;
 
-    folderWatch = inotify_add_watch (inotifyHandle, file.getParentDirectory().getFullPathName().toRawUTF8(),
-                                     folderEvents);
+    folderWatch =
+        inotify_add_watch (inotifyHandle, file.getParentDirectory().getFullPathName().toRawUTF8(), folderEvents);
 
     if (folderWatch < 0)
         return false;

@@ -28,8 +28,7 @@ public:
 
     /** The XML stored under a key of a properties file, parsed with the same depth limit; nullptr when the key is
         missing or its text does not parse. */
-    static std::unique_ptr<juce::XmlElement> xmlValue (const juce::PropertySet& properties,
-                                                      juce::StringRef key);
+    static std::unique_ptr<juce::XmlElement> xmlValue (const juce::PropertySet& properties, juce::StringRef key);
 
     /** Where a file that does not parse is kept: the first of "<name>.unreadable", "<name> (2).unreadable"...
         that does not exist. */

@@ -342,6 +342,8 @@ bool Paths::isPlainRelativePath (const juce::String& path)
 
 bool Paths::isRegularFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }

@@ -43,7 +43,7 @@ public:
     static std::optional<bool> readPluginBarSetting();
 
     /** Makes the editor of a plug-in at the size its manifest gives (the caller owns it). */
-    using EditorMaker = std::function<juce::AudioProcessorEditor* (VexaPluginInstance& plugin, int width, int height)>;
+    using EditorMaker = std::function<juce::AudioProcessorEditor*(VexaPluginInstance& plugin, int width, int height)>;
 
     /** Installs the maker of editors (null removes it). Message thread. */
     static void setEditorMaker (EditorMaker maker);

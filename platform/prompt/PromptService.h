@@ -85,8 +85,7 @@ protected:
     virtual juce::File runFolder (const juce::String& title, const juce::File& initial);
     /** Unless already finished, writes the title and message to standard output and runs the message loop until
         isFinished answers true. */
-    virtual void runProgress (const juce::String& title, const juce::String& message,
-                              std::function<bool()> isFinished);
+    virtual void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
 
 private:
     class OpenPrompt;

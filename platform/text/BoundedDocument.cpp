@@ -77,7 +77,8 @@ class XmlNestingScan
 {
 public:
     XmlNestingScan (juce::String::CharPointerType text, const AsciiAnswers& answers)
-        : input (text), ascii (answers)
+        : input (text)
+        , ascii (answers)
     {
     }
 
@@ -383,10 +384,7 @@ private:
         } while (severalElements && ! outOfData);
     }
 
-    void open()
-    {
-        deepest = std::max (deepest, ++depth);
-    }
+    void open() { deepest = std::max (deepest, ++depth); }
 
     // The children of the element just opened, and of every element opened among them, until the parser is
     // back at baseDepth.

@@ -11,12 +11,9 @@
 
 Ntwk_Socket_SetMgr::Ntwk_Socket_SetMgr (Ntwk_Client& owner)
     : client (owner)
-    , clock ([] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); })
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , clock ([] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Ntwk_Socket_SetMgr::~Ntwk_Socket_SetMgr()
+    Ntwk_Socket_SetMgr::~Ntwk_Socket_SetMgr()
 {
     stopTimer();
 }

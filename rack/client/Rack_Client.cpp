@@ -281,8 +281,8 @@ void Rack_Client::RequestAll()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    for (const int id : { kRequestTree, kRequestPlugIns, kRequestSampleRates, kRequestClockSources,
-                          kRequestDelayComps, kRequestControlsModes })
+    for (const int id : { kRequestTree, kRequestPlugIns, kRequestSampleRates, kRequestClockSources, kRequestDelayComps,
+                          kRequestControlsModes })
         SendGet (requests[id - 1]);
 
     RequestSnapshotList();
@@ -346,8 +346,7 @@ void Rack_Client::SelectServer()
     const auto sockets = getSockets();
     const bool currentStillMatches = currentSocket != nullptr
                                      && std::find (sockets.begin(), sockets.end(), currentSocket) != sockets.end()
-                                     && currentSocket->isConnected()
-                                     && currentSocket->getPeerNetworkID() == wanted;
+                                     && currentSocket->isConnected() && currentSocket->getPeerNetworkID() == wanted;
     Ntwk_Socket* chosen = currentStillMatches ? currentSocket : nullptr;
 
     for (auto* socket : sockets)

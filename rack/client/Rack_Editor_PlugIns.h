@@ -16,7 +16,7 @@ public:
 protected:
     Rack_Client& client;
     Rack_Session& session;
-    juce::String copiedInsertName; ///< effect name of the insert copied last
+    juce::String copiedInsertName;  ///< effect name of the insert copied last
     bool copiedInsertPower = false; ///< its power state when it was copied
     int copiedChannel = 0;          ///< the channel copied last
 

@@ -18,7 +18,10 @@ bool Rack_FileList::NumberOf (const juce::String& name, int& number)
 }
 
 Rack_FileList::Entry::Entry (const juce::String& entryName, bool isFolder, bool isLocked)
-    : name (entryName), displayName (entryName), folder (isFolder), locked (isLocked)
+    : name (entryName)
+    , displayName (entryName)
+    , folder (isFolder)
+    , locked (isLocked)
 {
     juce::String folderPart, filePart;
 

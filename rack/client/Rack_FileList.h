@@ -29,7 +29,10 @@ public:
     struct TopEntry : Entry
     {
         TopEntry() = default;
-        TopEntry (const Entry& entry) : Entry (entry) {}
+        TopEntry (const Entry& entry)
+            : Entry (entry)
+        {
+        }
 
         std::vector<Entry> files;
     };

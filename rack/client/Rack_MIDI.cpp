@@ -114,22 +114,24 @@ void Rack_MIDI::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMes
     if (! IsWellFormed (message))
         return;
 
-    juce::MessageManager::callAsync ([weak = self, message]
-    {
-        if (auto* midi = weak.get())
-            midi->HandleMessage (message);
-    });
+    juce::MessageManager::callAsync (
+        [weak = self, message]
+        {
+            if (auto* midi = weak.get())
+                midi->HandleMessage (message);
+        });
 }
 
 void Rack_MIDI::HandleMessage (const juce::MidiMessage& message)
 {
     bool taken = false;
 
-    CallListeners<Rack_MIDI_Listener> ([&] (Rack_MIDI_Listener& listener)
-    {
-        if (! taken)
-            taken = listener.handleMidiMessage (message);
-    });
+    CallListeners<Rack_MIDI_Listener> (
+        [&] (Rack_MIDI_Listener& listener)
+        {
+            if (! taken)
+                taken = listener.handleMidiMessage (message);
+        });
 
     if (taken || preferences == nullptr || message.getChannel() != preferences->GetMIDIInputChannel())
         return;

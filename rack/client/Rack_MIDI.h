@@ -23,7 +23,9 @@ class Rack_Snapshots;
     (Rack_MIDI_Listener) see it first and everything else happens; a malformed message (no status byte, wrong
     length, a data byte above 127, anything but a channel message) is dropped there and then.
 */
-class Rack_MIDI : public juce::MidiInputCallback, public Rack_Preferences_Listener, public Rack_Broadcaster,
+class Rack_MIDI : public juce::MidiInputCallback,
+                  public Rack_Preferences_Listener,
+                  public Rack_Broadcaster,
                   private juce::Timer
 {
 public:

@@ -20,10 +20,10 @@ class Rack_SessionData;
 class Rack_MixerPaths
 {
 public:
-    static constexpr int maxMixers = 16;           ///< mixers beyond this many are not recorded
-    static constexpr int maxChannels = 1024;       ///< channels beyond this many are not recorded
+    static constexpr int maxMixers = 16;             ///< mixers beyond this many are not recorded
+    static constexpr int maxChannels = 1024;         ///< channels beyond this many are not recorded
     static constexpr int maxChildrenPerChannel = 64; ///< effects or meters per channel beyond this are not recorded
-    static constexpr int maxTreeDepth = 12;        ///< nodes deeper than this are not read
+    static constexpr int maxTreeDepth = 12;          ///< nodes deeper than this are not read
 
     /** An empty index; the tree's values go nowhere until a session is set. */
     Rack_MixerPaths() = default;
@@ -32,7 +32,10 @@ public:
     void SetSession (Rack_SessionData* sessionData) noexcept { session = sessionData; }
 
     /** Sets what tells whether a set of a value path still waits for its echo (none: no set ever waits). */
-    void SetPendingSetCheck (std::function<bool (const juce::String& valuePath)> check) { isSetPending = std::move (check); }
+    void SetPendingSetCheck (std::function<bool (const juce::String& valuePath)> check)
+    {
+        isSetPending = std::move (check);
+    }
 
     /** Clears the index and reads a tree reply. */
     void SetFromTree (const juce::var& tree);

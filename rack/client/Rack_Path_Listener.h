@@ -76,7 +76,10 @@ private:
     class Rack_Path_Listener_Timer : public juce::Timer
     {
     public:
-        explicit Rack_Path_Listener_Timer (Rack_Path_Listener& o) : owner (o) {}
+        explicit Rack_Path_Listener_Timer (Rack_Path_Listener& o)
+            : owner (o)
+        {
+        }
         void timerCallback() override;
 
     private:

@@ -22,13 +22,10 @@ bool HaveSameNames (const std::vector<Rack_FileList::Entry>& a, const std::vecto
 
 Rack_Presets::Rack_Presets (Rack_Client& client, Rack_SessionData& sessionToUse)
     : Rack_Path_Listener (client)
-    , session (sessionToUse)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , session (sessionToUse) { JUCE_ASSERT_MESSAGE_THREAD }
 
-//==============================================================================
-juce::String Rack_Presets::GetChannelPreset (int channel) const
+    //==============================================================================
+    juce::String Rack_Presets::GetChannelPreset (int channel) const
 {
     const auto found = channelPresets.find (channel);
     return found != channelPresets.end() ? found->second : juce::String();
@@ -161,9 +158,9 @@ void Rack_Presets::MovePreset (const juce::String& plugInName, const juce::Strin
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    Post ("/", MakeCommand ("movePreset", { { "pluginName", plugInName },
-                                            { "origPresetName", oldName },
-                                            { "newPresetName", newName } }));
+    Post ("/",
+          MakeCommand ("movePreset",
+                       { { "pluginName", plugInName }, { "origPresetName", oldName }, { "newPresetName", newName } }));
 }
 
 void Rack_Presets::MovePresetTo (juce::String plugInName, juce::String oldName, juce::String newName)

@@ -133,8 +133,14 @@ public:
     {
         effectName.Set ({ channel, slot }, value, send);
     }
-    void SetEffectPower (int channel, int slot, bool value, bool send) { effectPower.Set ({ channel, slot }, value, send); }
-    void SetEffectInstance (int channel, int slot, juce::int64 value) { effectInstance.Set ({ channel, slot }, value, true); }
+    void SetEffectPower (int channel, int slot, bool value, bool send)
+    {
+        effectPower.Set ({ channel, slot }, value, send);
+    }
+    void SetEffectInstance (int channel, int slot, juce::int64 value)
+    {
+        effectInstance.Set ({ channel, slot }, value, true);
+    }
 
     //==============================================================================
     /** Subscribes the root values and the two tapered defaults (and fetches the defaults). */
@@ -193,7 +199,9 @@ protected:
     struct MeterSet
     {
         explicit MeterSet (Rack_SessionValue_Owner& owner)
-            : level (owner, kMeter, -120.0f), peak (owner, kMeter, -120.0f), clip (owner, kMeter, false)
+            : level (owner, kMeter, -120.0f)
+            , peak (owner, kMeter, -120.0f)
+            , clip (owner, kMeter, false)
         {
         }
 

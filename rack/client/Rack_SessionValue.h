@@ -17,7 +17,10 @@ class Rack_SessionValue : public Rack_PathStore
 {
 public:
     Rack_SessionValue (Rack_SessionValue_Owner& o, int valueId, V defaultValue)
-        : owner (o), id (valueId), defaultValue (defaultValue), value (defaultValue)
+        : owner (o)
+        , id (valueId)
+        , defaultValue (defaultValue)
+        , value (defaultValue)
     {
     }
 

@@ -24,7 +24,9 @@ class Rack_SessionValues : public Rack_PathStore
 {
 public:
     Rack_SessionValues (Rack_SessionValue_Owner& o, int valueId, V defaultValue)
-        : owner (o), id (valueId), defaultValue (defaultValue)
+        : owner (o)
+        , id (valueId)
+        , defaultValue (defaultValue)
     {
     }
 

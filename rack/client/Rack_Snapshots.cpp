@@ -22,7 +22,8 @@ juce::String titleOf (const juce::String& name)
 } // namespace
 
 Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sessionToUse)
-    : Rack_Path_Listener (clientToUse), session (sessionToUse)
+    : Rack_Path_Listener (clientToUse)
+    , session (sessionToUse)
 {
 }
 
@@ -335,9 +336,8 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
         AddIfMissing (newName);
     }
 
-    const auto command = MakeCommand ("moveSnapshot", { { "origName", oldName },
-                                                        { "newName", newName },
-                                                        { "shuffle", shuffle } });
+    const auto command =
+        MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
     PostCommand (command);
 }
 
@@ -385,18 +385,16 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
         }
     }
 
-    const auto command = MakeCommand ("moveSnapshot", { { "origName", oldName },
-                                                        { "newName", newName },
-                                                        { "shuffle", shuffle } });
+    const auto command =
+        MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
     PostCommand (command);
 }
 
 void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
                                       PortAnswer answer)
 {
-    const auto command = MakeCommand ("importSnapshots", { { "volume", volume },
-                                                           { "folder", folder },
-                                                           { "append", append } });
+    const auto command =
+        MakeCommand ("importSnapshots", { { "volume", volume }, { "folder", folder }, { "append", append } });
     PostPort (command, std::move (answer));
 }
 
@@ -500,7 +498,8 @@ void Rack_Snapshots::RenameFolderLocally (const juce::String& oldFolder, const j
 void Rack_Snapshots::Renumber (const juce::String& folder, const juce::String& name, int n)
 {
     entries.erase (name);
-    AddIfMissing (folder + "/" + Rack_Utils::FormatNumberedName (n, titleOf (name.fromFirstOccurrenceOf ("/", false, false))));
+    AddIfMissing (folder + "/"
+                  + Rack_Utils::FormatNumberedName (n, titleOf (name.fromFirstOccurrenceOf ("/", false, false))));
 }
 
 bool Rack_Snapshots::FreeSnapshotNumberDown (const juce::String& folder, int n)

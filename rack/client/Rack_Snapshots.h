@@ -93,8 +93,7 @@ public:
     using PortAnswer = std::function<void (bool done)>;
     /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones; the answer,
         when given, hears of the server's result. */
-    void ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
-                          PortAnswer answer = {});
+    void ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append, PortAnswer answer = {});
     /** Exports every snapshot folder into a set on a volume; the answer, when given, hears of the server's
         result. */
     void ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer = {});

@@ -166,8 +166,8 @@ int ReadIntParameter (const Ntwk_Command& command, const juce::String& name)
 {
     juce::var raw;
 
-    if (auto* parameters = command.getParameters().getDynamicObject(); parameters != nullptr
-                                                                       && parameters->hasProperty (name))
+    if (auto* parameters = command.getParameters().getDynamicObject();
+        parameters != nullptr && parameters->hasProperty (name))
         raw = parameters->getProperty (name);
     else if (command.getPath().getParameterNames().contains (name))
         raw = command.getParameter (name);

@@ -382,17 +382,17 @@ protected:
         ASSERT_TRUE (save.isNotEmpty());
         EXPECT_EQ (click (save), 0);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return expected.existsAsFile(); }, stepTimeoutMs))
-            << expected.getFullPathName() << " not among: "
-            << [&]
-               {
-                   juce::StringArray saved;
-                   const auto folder = Paths::getSnapshotsFolder();
+            << expected.getFullPathName() << " not among: " <<
+            [&]
+        {
+            juce::StringArray saved;
+            const auto folder = Paths::getSnapshotsFolder();
 
-                   for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
-                       saved.add (file.getRelativePathFrom (folder));
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+                saved.add (file.getRelativePathFrom (folder));
 
-                   return saved.joinIntoString (", ");
-               }();
+            return saved.joinIntoString (", ");
+        }();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return named (dialog, "SAVE SNAPSHOT AS").isEmpty(); }, stepTimeoutMs))
             << "the dialog closes";
     }

@@ -271,7 +271,9 @@ TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningIt
 
 TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinctOrders)
 {
-    const std::vector<std::vector<uint64_t>> cases { { 32768, 32768 }, { 32768, 40000, 40000 }, { 32768, 32768, 32768, 32768 } };
+    const std::vector<std::vector<uint64_t>> cases { { 32768, 32768 },
+                                                     { 32768, 40000, 40000 },
+                                                     { 32768, 32768, 32768, 32768 } };
 
     for (const auto& ids : cases)
     {
@@ -324,7 +326,8 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     const auto saved = sessionText();
     const auto document = MixerServer::ParseSessionText (saved);
     ASSERT_NE (document, nullptr);
-    const auto* mixer = document->getChildByName ("mixer_tree")->getChildByName ("mixer_object")->getChildByName ("mixer_object");
+    const auto* mixer =
+        document->getChildByName ("mixer_tree")->getChildByName ("mixer_object")->getChildByName ("mixer_object");
     const auto* input = mixer->getChildByName ("mixer_object");
     ASSERT_EQ (CMxBase::XmlObjectTypeOf (*input), kInput);
     const auto inputText = input->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
@@ -334,12 +337,15 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     // Text inserted before the mixer's first input: more inputs, or more effects in that input.
     const auto withInputs = [&] (int count)
     {
-        return saved.substring (0, firstInput) + juce::String::repeatedString (inputText, count) + saved.substring (firstInput);
+        return saved.substring (0, firstInput) + juce::String::repeatedString (inputText, count)
+               + saved.substring (firstInput);
     };
 
-    const auto effects = juce::String::repeatedString ("<mixer_object type=\"kEffect\" relative_index=\"0\" version=\"1\"/>",
-                                                       SessionLimits::kMostEffectsPerChannel + 1);
-    const auto withEffects = withInputs (1).replaceSection (firstInput + inputText.lastIndexOf ("</mixer_object>"), 0, effects);
+    const auto effects =
+        juce::String::repeatedString ("<mixer_object type=\"kEffect\" relative_index=\"0\" version=\"1\"/>",
+                                      SessionLimits::kMostEffectsPerChannel + 1);
+    const auto withEffects =
+        withInputs (1).replaceSection (firstInput + inputText.lastIndexOf ("</mixer_object>"), 0, effects);
 
     const struct
     {
@@ -364,7 +370,8 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
         EXPECT_EQ (mixerState(), kMixerStateRunning);
     }
 
-    EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess) << "the running session's own text still loads";
+    EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess)
+        << "the running session's own text still loads";
 }
 
 TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNeverSaved)

@@ -333,7 +333,12 @@ private:
 void runBesideTheMessageThread (const std::function<void()>& work)
 {
     std::atomic<bool> done { false };
-    std::thread worker ([&] { work(); done = true; });
+    std::thread worker (
+        [&]
+        {
+            work();
+            done = true;
+        });
 
     while (! done)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
@@ -514,8 +519,10 @@ void settingsFile (const uint8_t* data, size_t size)
 
     finish();
     const TempHome home;
-    const char* const names[] = { "QX Network ID", "QX Network", "Juce Server", "Tolvane", "QX Rack",
-                                  "QX Mixer Engine Device Names", "QX Mixer Engine Plugins" };
+    const char* const names[] = {
+        "QX Network ID",          "QX Network", "Juce Server", "Tolvane", "QX Rack", "QX Mixer Engine Device Names",
+        "QX Mixer Engine Plugins"
+    };
     const int which = data[0] % (int) std::size (names);
     const auto file = which >= 5 ? Paths::getCacheFile (names[which]) : Paths::getSettingsFile (names[which]);
     writeFile (file, data + 1, size - 1);
@@ -714,16 +721,25 @@ void finish()
 const std::vector<Named>& all()
 {
     static const std::vector<Named> entries {
-        { "command_text", commandText },         { "connection_stream", connectionStream },
-        { "desk_messages", deskMessages },       { "pipe_frames", pipeFrames },
-        { "session_xml", sessionXml },           { "channel_strip_file", channelStripFile },
-        { "plugin_manifest", pluginManifest },   { "plugin_program_file", pluginProgramFile },
+        { "command_text", commandText },
+        { "connection_stream", connectionStream },
+        { "desk_messages", deskMessages },
+        { "pipe_frames", pipeFrames },
+        { "session_xml", sessionXml },
+        { "channel_strip_file", channelStripFile },
+        { "plugin_manifest", pluginManifest },
+        { "plugin_program_file", pluginProgramFile },
         { "simulation_scenario", simulationScenario },
-        { "settings_file", settingsFile },       { "engine_preferences", enginePreferences },
-        { "automation_commands", automationCommands }, { "plugin_icon", pluginIcon },
-        { "os_data_store", osDataStore },        { "desktop_entry", desktopEntry },
-        { "second_launch", secondLaunch },       { "rack_replies", rackReplies },
-        { "engine_sessions", engineSessions },   { "engine_commands", engineCommands },
+        { "settings_file", settingsFile },
+        { "engine_preferences", enginePreferences },
+        { "automation_commands", automationCommands },
+        { "plugin_icon", pluginIcon },
+        { "os_data_store", osDataStore },
+        { "desktop_entry", desktopEntry },
+        { "second_launch", secondLaunch },
+        { "rack_replies", rackReplies },
+        { "engine_sessions", engineSessions },
+        { "engine_commands", engineCommands },
     };
     return entries;
 }

@@ -15,8 +15,8 @@ TEST (FuzzRegressionTest, EverySeedAndEveryPastFindingRunsCleanly)
 
         for (const auto& kind : { "corpus", "regression" })
         {
-            for (const auto& file : folder.getChildFile (kind).getChildFile (name).findChildFiles (
-                     juce::File::findFiles, false))
+            for (const auto& file :
+                 folder.getChildFile (kind).getChildFile (name).findChildFiles (juce::File::findFiles, false))
             {
                 SCOPED_TRACE (file.getFullPathName().toStdString());
                 juce::MemoryBlock bytes;

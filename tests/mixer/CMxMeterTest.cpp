@@ -172,8 +172,8 @@ TEST_F (CMxMeterTest, AnUnfollowedMeterHoldsPeaksAndClipsAndReadsAsAFollowedOne)
     {
         float level;
         bool clip;
-    } feed[] = { { -10.0f, false }, { 0.0f, true }, { -144.0f, false }, { -144.0f, false }, { -30.0f, false },
-                 { -144.0f, false }, { -144.0f, false }, { -20.0f, false }, { -144.0f, false }, { -144.0f, false } };
+    } feed[] = { { -10.0f, false },  { 0.0f, true },     { -144.0f, false }, { -144.0f, false }, { -30.0f, false },
+                 { -144.0f, false }, { -144.0f, false }, { -20.0f, false },  { -144.0f, false }, { -144.0f, false } };
 
     uint32_t now = 5000;
     size_t i = 0;
@@ -208,7 +208,8 @@ TEST_F (CMxMeterTest, AnUnfollowedMeterHoldsPeaksAndClipsAndReadsAsAFollowedOne)
         quiet.Update (now, feed[i].clip, peakHold, clipHold, feed[i].level);
     }
 
-    const std::vector<std::pair<int, float>> followedAfter (seen.notices.begin() + (long) seenBefore, seen.notices.end());
+    const std::vector<std::pair<int, float>> followedAfter (seen.notices.begin() + (long) seenBefore,
+                                                            seen.notices.end());
     EXPECT_FALSE (followedAfter.empty());
     EXPECT_EQ (late.notices, followedAfter);
 }

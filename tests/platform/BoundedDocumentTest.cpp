@@ -22,8 +22,8 @@ TEST (BoundedDocumentTest, JsonNestingCountsOnlyBracketsOutsideStrings)
         { R"({"a": [1, {"b": 2}], "c": {}})", 3 },
         { R"(["[[[[", "{{"])", 1 },
         { R"(["a\"[[[[", 1])", 1 },
-        { R"(['"', [[1]]])", 3 },   // single-quoted strings are strings too
-        { R"(]]]]}} [[1]])", 2 },   // stray closers do not make room for more
+        { R"(['"', [[1]]])", 3 }, // single-quoted strings are strings too
+        { R"(]]]]}} [[1]])", 2 }, // stray closers do not make room for more
         { "", 0 },
     };
 

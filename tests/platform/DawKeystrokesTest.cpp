@@ -22,8 +22,8 @@ struct Posted
 
 void PrintTo (const Posted& p, std::ostream* os)
 {
-    *os << "{window " << p.window << ", key " << p.keyCode << (p.keyDown ? " down" : " up") << ", flags 0x"
-        << std::hex << p.flags << "}";
+    *os << "{window " << p.window << ", key " << p.keyCode << (p.keyDown ? " down" : " up") << ", flags 0x" << std::hex
+        << p.flags << "}";
 }
 
 /** Windows by class and a small keyboard; records what is posted. */
@@ -36,7 +36,10 @@ public:
         std::vector<Posted> posted;
     };
 
-    explicit RecordingTarget (State& s) : state (s) {}
+    explicit RecordingTarget (State& s)
+        : state (s)
+    {
+    }
 
     uint64_t findWindowOfClass (const juce::StringArray& classes) override
     {
@@ -47,10 +50,7 @@ public:
         return 0;
     }
 
-    uint16_t getKeyCodeForCharacter (int character) override
-    {
-        return table.getKeyCodeForCharacter (character);
-    }
+    uint16_t getKeyCodeForCharacter (int character) override { return table.getKeyCodeForCharacter (character); }
 
     bool postKeyEvent (uint64_t window, uint16_t keyCode, bool keyDown, uint32_t flags) override
     {
@@ -83,7 +83,8 @@ TEST_F (DawKeystrokesTest, NoDawRunningPostsNothing)
 
 TEST_F (DawKeystrokesTest, KeysGoToTheFirstDawWindow)
 {
-    state.windows = { { "xterm", 5 }, { DawKeystrokes::getHostWindowClasses()[3], 7 },
+    state.windows = { { "xterm", 5 },
+                      { DawKeystrokes::getHostWindowClasses()[3], 7 },
                       { DawKeystrokes::getHostWindowClasses()[0], 8 } };
     const auto shift = DawKeystrokes::shiftFlag;
     const auto modifiers = DawKeystrokes::controlFlag | DawKeystrokes::commandFlag | DawKeystrokes::optionFlag;
@@ -121,13 +122,13 @@ TEST (KeyTableTest, BuiltFromTheKeyboardMapping)
 {
     // Three symbols per key code from 8: a later key code wins for the same character.
     const auto table = KeyTable::fromMapping (8, 3,
-                                              { XK_q, XK_Q, 0,                 // 8
-                                                XK_Return, 0, 0,               // 9
-                                                XK_F1, 0, 0,                   // 10: no character
+                                              { XK_q, XK_Q, 0,                   // 8
+                                                XK_Return, 0, 0,                 // 9
+                                                XK_F1, 0, 0,                     // 10: no character
                                                 XK_adiaeresis, XK_Adiaeresis, 0, // 11
-                                                0x010020ac, 0, 0,              // 12: the euro sign as a Unicode symbol
-                                                XK_q, 0, 0,                    // 13
-                                                XK_BackSpace });               // 14: incomplete row, ignored
+                                                0x010020ac, 0, 0, // 12: the euro sign as a Unicode symbol
+                                                XK_q, 0, 0,       // 13
+                                                XK_BackSpace });  // 14: incomplete row, ignored
 
     EXPECT_EQ (table.getKeyCodeForCharacter ('q'), 13);
     EXPECT_EQ (table.getKeyCodeForCharacter ('Q'), KeyTable::noKey);

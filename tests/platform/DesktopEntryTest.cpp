@@ -93,9 +93,7 @@ TEST_F (LoginItemTest, RemovesOnlyEntriesOfThisProgram)
     const auto link = temp.getHome().getChildFile ("korvala-link");
     ASSERT_TRUE (program.createSymbolicLink (link, true));
     const auto write = [this] (const juce::String& name, const juce::String& exec)
-    {
-        ASSERT_TRUE (autostart().getChildFile (name).replaceWithText ("[Desktop Entry]\nExec=" + exec + "\n"));
-    };
+    { ASSERT_TRUE (autostart().getChildFile (name).replaceWithText ("[Desktop Entry]\nExec=" + exec + "\n")); };
     write ("linked.desktop", DesktopEntry::quoteExecArgument (link.getFullPathName()) + " -hidden");
     write ("other.desktop", "/usr/bin/other-program");
     write ("Korvala & Co.desktop.bak.desktop", "korvala");

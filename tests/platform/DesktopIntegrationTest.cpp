@@ -76,8 +76,8 @@ TEST_F (MeterApplicationTest, FallsBackToTheInstalledDesktopEntry)
     ASSERT_TRUE (entries.createDirectory());
     ASSERT_TRUE (entries.getChildFile ("com.brenmoor.gaugewell.desktop")
                      .replaceWithText ("[Desktop Entry]\nType=Application\nExec="
-                                       + DesktopEntry::quoteExecArgument (program.getFullPathName())
-                                       + " --panel \"two words\" %U\n",
+                                           + DesktopEntry::quoteExecArgument (program.getFullPathName())
+                                           + " --panel \"two words\" %U\n",
                                        false, false, "\n"));
 
     EXPECT_TRUE (DesktopIntegration::launchMeterApplication());
@@ -95,16 +95,19 @@ TEST_F (MeterApplicationTest, FailureShowsTheAlert)
     const auto tools = [] { return Paths::getToolsFolder().getChildFile ("Gaugewell & Control Panel.app"); };
     const Case cases[] = {
         { "nothing installed", tools },
-        { "not executable", [&tools]
+        { "not executable",
+          [&tools]
           {
               tools().getParentDirectory().createDirectory();
               tools().replaceWithText ("#!/bin/sh\n", false, false, "\n");
               return tools();
           } },
-        { "entry without Exec", [this, &tools]
+        { "entry without Exec",
+          [this, &tools]
           {
               tools().deleteFile();
-              const auto entry = temp.getHome().getChildFile ("system-share/applications/com.brenmoor.gaugewell.desktop");
+              const auto entry =
+                  temp.getHome().getChildFile ("system-share/applications/com.brenmoor.gaugewell.desktop");
               entry.getParentDirectory().createDirectory();
               entry.replaceWithText ("[Desktop Entry]\nType=Application\n");
               return entry;

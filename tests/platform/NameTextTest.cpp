@@ -14,16 +14,15 @@ TEST (NameTextTest, AbbreviatesInPasses)
     };
 
     const Case cases[] = {
-        { "Input Gain", 6, "InptGn" },     // white space, then vowels from the end, then lower case
-        { "Bus 12", 5, "Bus12" },          // one space is enough
-        { "ABCDEFGH", 4, "ABCD" },         // nothing removable: cut at the end
-        { "Aux-1 Send", 7, "Aux1Snd" },    // space, then the hyphen, then a vowel
-        { "a b c", 4, "a bc" },            // the pass stops as soon as the text fits, walking from the end
-        { "AEIOU", 3, "AEI" },             // upper-case vowels are not removed
-        { "Short", 5, "Short" },           // at the limit: unchanged
-        { "Anything", 0, "Anything" },     // no limit
-        { "Anything", -3, "Anything" },
-        { "", 4, "" },
+        { "Input Gain", 6, "InptGn" },  // white space, then vowels from the end, then lower case
+        { "Bus 12", 5, "Bus12" },       // one space is enough
+        { "ABCDEFGH", 4, "ABCD" },      // nothing removable: cut at the end
+        { "Aux-1 Send", 7, "Aux1Snd" }, // space, then the hyphen, then a vowel
+        { "a b c", 4, "a bc" },         // the pass stops as soon as the text fits, walking from the end
+        { "AEIOU", 3, "AEI" },          // upper-case vowels are not removed
+        { "Short", 5, "Short" },        // at the limit: unchanged
+        { "Anything", 0, "Anything" },  // no limit
+        { "Anything", -3, "Anything" }, { "", 4, "" },
     };
 
     for (const auto& c : cases)

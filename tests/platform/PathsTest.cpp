@@ -126,10 +126,10 @@ TEST_F (PathsTest, DesktopFoldersFollowTheXdgVariables)
 
     // Relative and repeated folders are skipped.
     ::setenv ("XDG_DATA_DIRS", "/opt/share:relative::/opt/share:/usr/share", 1);
-    EXPECT_EQ (Paths::getApplicationEntryFolders(),
-               juce::Array<juce::File> ({ home.getChildFile (".local/share/applications"),
-                                          juce::File ("/opt/share/applications"),
-                                          juce::File ("/usr/share/applications") }));
+    EXPECT_EQ (
+        Paths::getApplicationEntryFolders(),
+        juce::Array<juce::File> ({ home.getChildFile (".local/share/applications"),
+                                   juce::File ("/opt/share/applications"), juce::File ("/usr/share/applications") }));
 
     if (saved != nullptr)
         ::setenv ("XDG_DATA_DIRS", previous.c_str(), 1);

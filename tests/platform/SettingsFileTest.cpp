@@ -95,8 +95,8 @@ TEST_F (SettingsFileTest, FilesThatDoNotParseAreKeptAsideAndDefaultsAreUsed)
 TEST_F (SettingsFileTest, ReadableFilesAreReadInPlace)
 {
     ASSERT_TRUE (write (file, properties ("<VALUE name=\"key\" val=\"stored\"/>"
-                                                   "<VALUE name=\"tree\"><ITEMS count=\"2\"/></VALUE>"
-                                                   "<VALUE name=\"plain\" val=\"text\"/>")));
+                                          "<VALUE name=\"tree\"><ITEMS count=\"2\"/></VALUE>"
+                                          "<VALUE name=\"plain\" val=\"text\"/>")));
 
     const auto opened = SettingsFile::open (file, xmlOptions());
     EXPECT_EQ (opened->getValue ("key"), "stored");
@@ -110,8 +110,7 @@ TEST_F (SettingsFileTest, ReadableFilesAreReadInPlace)
     const auto read = SettingsFile::read (file);
     ASSERT_NE (read, nullptr);
     EXPECT_TRUE (read->hasTagName ("PROPERTIES"));
-    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1)
-        << "nothing set aside";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing set aside";
 
     EXPECT_EQ (SettingsFile::read (Paths::getSettingsFile ("Missing")), nullptr);
     EXPECT_FALSE (Paths::getSettingsFile ("Missing").exists());

@@ -119,11 +119,11 @@ TEST_F (SingleInstanceChannelTest, MalformedAndOversizedMessagesAreRefused)
         return got;
     };
 
-    EXPECT_EQ (exchange ({ 0xff, 0xff, 0xff, 0xff }), 0);                           // too many arguments
-    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 0x01, 0x00, 0x20, 0x00 }), 0);               // one argument over 1 MiB
-    EXPECT_EQ (exchange ({ 2, 0, 0, 0, 1, 0, 0, 0, 'x' }), 0);                      // cut short
-    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, 'o', 'k' }), 1);                 // well formed
-    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, '\'', 0xe2 }), 1);               // a sequence cut short
+    EXPECT_EQ (exchange ({ 0xff, 0xff, 0xff, 0xff }), 0);             // too many arguments
+    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 0x01, 0x00, 0x20, 0x00 }), 0); // one argument over 1 MiB
+    EXPECT_EQ (exchange ({ 2, 0, 0, 0, 1, 0, 0, 0, 'x' }), 0);        // cut short
+    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, 'o', 'k' }), 1);   // well formed
+    EXPECT_EQ (exchange ({ 1, 0, 0, 0, 2, 0, 0, 0, '\'', 0xe2 }), 1); // a sequence cut short
 
     ASSERT_TRUE (pumpMessagesUntil ([this] { return received.size() == 2; }));
     EXPECT_EQ (received[0], juce::StringArray ("ok"));

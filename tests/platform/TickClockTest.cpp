@@ -5,9 +5,9 @@
 TEST (TickClockTest, CountsSixtiethsTimesSixteen)
 {
     EXPECT_EQ (TickClock::fromMonotonicMilliseconds (0), 0);
-    EXPECT_EQ (TickClock::fromMonotonicMilliseconds (16), 0);       // less than one tick
-    EXPECT_EQ (TickClock::fromMonotonicMilliseconds (17), 16);      // one tick
-    EXPECT_EQ (TickClock::fromMonotonicMilliseconds (1000), 960);   // 60 ticks a second
+    EXPECT_EQ (TickClock::fromMonotonicMilliseconds (16), 0);     // less than one tick
+    EXPECT_EQ (TickClock::fromMonotonicMilliseconds (17), 16);    // one tick
+    EXPECT_EQ (TickClock::fromMonotonicMilliseconds (1000), 960); // 60 ticks a second
     EXPECT_EQ (TickClock::fromMonotonicMilliseconds (60000), 57600);
 
     // 2^28 ticks times 16 is 2^32: the count wraps to zero as a 32-bit value; one tick before, it reads -16.

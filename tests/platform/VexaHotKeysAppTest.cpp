@@ -19,7 +19,10 @@ public:
         int starts = 0, stops = 0;
     };
 
-    explicit HandSource (State& s) : state (s) {}
+    explicit HandSource (State& s)
+        : state (s)
+    {
+    }
     void start (std::function<void (int)> onPress) override
     {
         state.onPress = std::move (onPress);

@@ -404,11 +404,12 @@ TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
         int width, height;
     };
     std::vector<Request> requests;
-    VexaHost::setEditorMaker ([&requests] (VexaPluginInstance& asking, int width, int height)
-                              {
-                                  requests.push_back ({ &asking, width, height });
-                                  return static_cast<juce::AudioProcessorEditor*> (nullptr);
-                              });
+    VexaHost::setEditorMaker (
+        [&requests] (VexaPluginInstance& asking, int width, int height)
+        {
+            requests.push_back ({ &asking, width, height });
+            return static_cast<juce::AudioProcessorEditor*> (nullptr);
+        });
 
     EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
     ASSERT_EQ (requests.size(), 1u);

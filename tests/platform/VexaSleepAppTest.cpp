@@ -18,7 +18,8 @@ class PrivateBus
 {
 public:
     explicit PrivateBus (const juce::File& folder)
-        : socket (folder.getChildFile ("bus")), address ("unix:path=" + socket.getFullPathName())
+        : socket (folder.getChildFile ("bus"))
+        , address ("unix:path=" + socket.getFullPathName())
     {
         juce::StringArray command { "dbus-daemon", "--session", "--nofork" };
         command.add ("--address=" + address);
@@ -27,7 +28,10 @@ public:
 
     ~PrivateBus() { daemon.kill(); }
 
-    bool waitUntilListening() { return started && pumpMessagesUntil ([this] { return socket.exists(); }); }
+    bool waitUntilListening()
+    {
+        return started && pumpMessagesUntil ([this] { return socket.exists(); });
+    }
 
     juce::File socket;
     juce::String address;
@@ -98,9 +102,8 @@ public:
 
     void prepareForSleep (bool sleeping)
     {
-        g_dbus_connection_emit_signal (connection, nullptr, "/org/freedesktop/login1",
-                                       "org.freedesktop.login1.Manager", "PrepareForSleep",
-                                       g_variant_new ("(b)", sleeping), nullptr);
+        g_dbus_connection_emit_signal (connection, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                       "PrepareForSleep", g_variant_new ("(b)", sleeping), nullptr);
         g_dbus_connection_flush_sync (connection, nullptr, nullptr);
     }
 
@@ -141,7 +144,10 @@ private:
 class RecordingApp : public VexaSleepApp
 {
 public:
-    explicit RecordingApp (std::function<void()> onSleep = {}) : duringSleep (std::move (onSleep)) {}
+    explicit RecordingApp (std::function<void()> onSleep = {})
+        : duringSleep (std::move (onSleep))
+    {
+    }
 
     void systemWillSleep() override
     {

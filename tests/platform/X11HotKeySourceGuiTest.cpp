@@ -16,7 +16,10 @@ namespace
 class Keyboard
 {
 public:
-    Keyboard() : display (XOpenDisplay (nullptr)) {}
+    Keyboard()
+        : display (XOpenDisplay (nullptr))
+    {
+    }
     ~Keyboard() { XCloseDisplay (display); }
 
     void type (KeySym key, bool withControl, bool release = true)
@@ -52,17 +55,18 @@ TEST (X11HotKeySourceGuiTest, GrabbedKeysArriveOnTheMessageThread)
 {
     X11HotKeySource source;
     std::vector<int> pressed;
-    source.start ([&pressed] (int id)
-                  {
-                      EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-                      pressed.push_back (id);
-                  });
+    source.start (
+        [&pressed] (int id)
+        {
+            EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+            pressed.push_back (id);
+        });
 
     ASSERT_TRUE (source.isGrabbed (0) && source.isGrabbed (1) && source.isGrabbed (2));
 
     Keyboard keyboard;
     keyboard.type (XK_F10, true);
-    keyboard.type (XK_F10, false);   // without Ctrl: not a hot key
+    keyboard.type (XK_F10, false); // without Ctrl: not a hot key
     keyboard.type (XK_F12, true);
     keyboard.type (XK_F11, true);
     ASSERT_TRUE (pumpMessagesUntil ([&pressed] { return pressed.size() >= 3; }));

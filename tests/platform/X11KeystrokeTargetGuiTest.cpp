@@ -12,7 +12,8 @@ namespace
 /** A mapped top-level window of the given class that records its key events. */
 struct ClassWindow
 {
-    ClassWindow (Display* d, const char* windowClass) : display (d)
+    ClassWindow (Display* d, const char* windowClass)
+        : display (d)
     {
         window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 50, 50, 0, 0, 0);
         XClassHint hint { const_cast<char*> (windowClass), const_cast<char*> (windowClass) };

@@ -68,12 +68,12 @@ std::vector<CodecCase> codecCases()
 
     for (const bool bigEndian : { false, true })
         cases.push_back ({ bigEndian ? "framed, big-endian" : "framed, little-endian",
-                           [bigEndian] (const std::string& m) { return Ntwk_FramedCodec::encode (m.data(), m.size(), bigEndian); },
+                           [bigEndian] (const std::string& m)
+                           { return Ntwk_FramedCodec::encode (m.data(), m.size(), bigEndian); },
                            [bigEndian] (const char* d, size_t s, std::vector<juce::MemoryBlock>& out, size_t& used)
                            { return Ntwk_FramedCodec::decode (d, s, bigEndian, out, used); } });
 
-    cases.push_back ({ "raw text",
-                       [] (const std::string& m) { return Ntwk_RawTextCodec::encode (m.data(), m.size()); },
+    cases.push_back ({ "raw text", [] (const std::string& m) { return Ntwk_RawTextCodec::encode (m.data(), m.size()); },
                        [] (const char* d, size_t s, std::vector<juce::MemoryBlock>& out, size_t& used)
                        { return Ntwk_RawTextCodec::decode (d, s, out, used) == Ntwk_RawTextCodec::needMore; } });
     cases.push_back ({ "WebSocket",
@@ -105,9 +105,11 @@ TEST (Ntwk_CodecTest, EveryWireFormGivesBackWhatItEncodedHoweverTheBytesArrive)
 TEST (Ntwk_CodecTest, WireFormsAreWrittenAsTheProtocolsHaveThem)
 {
     EXPECT_EQ (Ntwk_FramedCodec::encode ("ab\0", 3, false), "\x2c\x9e\xb4\xf2\x03\0\0\0ab\0"s);
-    EXPECT_EQ (Ntwk_FramedCodec::encode ("ab\0", 3, true), "\xf2\xb4\x9e\x2c\0\0\0\x03" "ab\0"s);
+    EXPECT_EQ (Ntwk_FramedCodec::encode ("ab\0", 3, true), "\xf2\xb4\x9e\x2c\0\0\0\x03"
+                                                           "ab\0"s);
     EXPECT_EQ (Ntwk_WebSocket76Codec::encode ("ab\0", 3), "\0ab\xff"s);
-    EXPECT_EQ (Ntwk_WebSocketCodec::encode ("ab\0", 3), "\x81\x02" "ab"s);
+    EXPECT_EQ (Ntwk_WebSocketCodec::encode ("ab\0", 3), "\x81\x02"
+                                                        "ab"s);
     EXPECT_EQ (Ntwk_WebSocketCodec::encode ("\0", 1), "\x81\x00"s);
     EXPECT_EQ (Ntwk_WebSocketCodec::encode (std::string (200, 'a').c_str(), 201).substr (0, 4), "\x81\x7e\x00\xc8"s);
     EXPECT_EQ (Ntwk_WebSocketCodec::encode (std::string (65536, 'a').c_str(), 65537).substr (0, 10),
@@ -158,7 +160,8 @@ TEST (Ntwk_CodecTest, DecodersSkipNoiseAndRefuseOversizedDeclarations)
 
     // Raw text: an unfinished message over the limit ends the connection, and decoding stops at a request.
     const std::string longText (Ntwk_RawTextCodec::maxMessageSize + 1, 'x');
-    EXPECT_EQ (Ntwk_RawTextCodec::decode (longText.data(), longText.size(), messages, used), Ntwk_RawTextCodec::tooLarge);
+    EXPECT_EQ (Ntwk_RawTextCodec::decode (longText.data(), longText.size(), messages, used),
+               Ntwk_RawTextCodec::tooLarge);
 
     messages.clear();
     const auto mixed = "a\0GET / HTTP/1.0\r\n\r\n"s;
@@ -182,13 +185,16 @@ TEST (Ntwk_CodecTest, HttpRequestsAreReadWhenTheirHeaderIsComplete)
     };
 
     const Case cases[] = {
-        { "GET /page HTTP/1.1\r\nConnection: Keep-Alive\r\n\r\nrest", Ntwk_HttpCodec::complete, 46, true, true, false, "/page" },
+        { "GET /page HTTP/1.1\r\nConnection: Keep-Alive\r\n\r\nrest", Ntwk_HttpCodec::complete, 46, true, true, false,
+          "/page" },
         { "GET \"/a b\" HTTP/1.0\n\n", Ntwk_HttpCodec::complete, 21, true, false, false, "\"/a b\"" },
         { "GET /x\0after"s, Ntwk_HttpCodec::complete, 7, true, false, false, "/x" },
-        { "GET /chat HTTP/1.1\r\nupgrade: websocket\r\n\r\n", Ntwk_HttpCodec::complete, 42, true, false, true, "/chat" },
+        { "GET /chat HTTP/1.1\r\nupgrade: websocket\r\n\r\n", Ntwk_HttpCodec::complete, 42, true, false, true,
+          "/chat" },
         { "GET\r\n\r\n", Ntwk_HttpCodec::complete, 7, false, false, false, "" },
         { "GET /page HTTP/1.1\r\nHost: x\r\n", Ntwk_HttpCodec::needMore, 0, false, false, false, "" },
-        { "GET " + std::string (Ntwk_HttpCodec::maxRequestSize, 'a'), Ntwk_HttpCodec::tooLarge, 0, false, false, false, "" },
+        { "GET " + std::string (Ntwk_HttpCodec::maxRequestSize, 'a'), Ntwk_HttpCodec::tooLarge, 0, false, false, false,
+          "" },
     };
 
     for (const auto& c : cases)
@@ -223,8 +229,7 @@ TEST (Ntwk_CodecTest, WebSocketAnswersFromThePublishedSampleKeys)
 {
     EXPECT_EQ (Ntwk_WebSocketCodec::computeAccept ("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 
-    const auto answer =
-        Ntwk_WebSocket76Codec::computeAnswer ("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", "^n:ds[4U");
+    const auto answer = Ntwk_WebSocket76Codec::computeAnswer ("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", "^n:ds[4U");
     EXPECT_EQ (answer.toString(), "8jKS'y:G*Co,Wxa-");
 
     // Unusable keys count as zero; the answer is still made.
@@ -304,9 +309,10 @@ TEST (Ntwk_CodecTest, AHeaderOfManyShortLinesIsReadUpToItsLimitAndRefusedBeyondI
 TEST (Ntwk_CodecTest, AStreamChangesWireFormAtTheUpgradeWhereverTheBytesAreCut)
 {
     const auto frame = Ntwk_WebSocketCodec::encode ("get /b \0", 8);
-    const auto stream = "set /a 1\0"s + "GET /p HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
-                        + "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"
-                        + frame + frame;
+    const auto stream =
+        "set /a 1\0"s + "GET /p HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+        + "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n" + frame
+        + frame;
     const auto expected = "message set /a 1\0\nrequest /p keep-alive\nrequest -\nreply 2 HTTP/1.1 101\n"
                           "message get /b \0\nmessage get /b \0\n"s;
 

@@ -294,8 +294,10 @@ TEST (Ntwk_CommandTest, TypedGettersReportTheKind)
         juce::int64 asInt64;
         float asFloat;
     } outOfRange[] = {
-        { 4.4e75, std::numeric_limits<int>::max(), std::numeric_limits<juce::int64>::max(), std::numeric_limits<float>::max() },
-        { -1e300, std::numeric_limits<int>::min(), std::numeric_limits<juce::int64>::min(), -std::numeric_limits<float>::max() },
+        { 4.4e75, std::numeric_limits<int>::max(), std::numeric_limits<juce::int64>::max(),
+          std::numeric_limits<float>::max() },
+        { -1e300, std::numeric_limits<int>::min(), std::numeric_limits<juce::int64>::min(),
+          -std::numeric_limits<float>::max() },
         { 2147483648.0, std::numeric_limits<int>::max(), 2147483648LL, 2147483648.0f },
         { -2147483649.0, std::numeric_limits<int>::min(), -2147483649LL, -2147483649.0f },
         { std::nan (""), 0, 0, std::nanf ("") },

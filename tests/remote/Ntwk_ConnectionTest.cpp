@@ -594,7 +594,10 @@ public:
     }
 
     /** Sends bytes from the other end as one packet. */
-    void sendFromPeer (const std::string& bytes) { EXPECT_EQ (::send (peer, bytes.data(), bytes.size(), 0), (ssize_t) bytes.size()); }
+    void sendFromPeer (const std::string& bytes)
+    {
+        EXPECT_EQ (::send (peer, bytes.data(), bytes.size(), 0), (ssize_t) bytes.size());
+    }
 
     std::function<void (const std::string&)> onMessage;
 

@@ -83,9 +83,9 @@ TEST (Ntwk_IdentityTest, NetworkSettingsNestedTooDeeplyAreSetAside)
     testing::internal::GetCapturedStdout();
 
     for (const auto* name : { "QX Network ID", "QX Network" })
-        EXPECT_TRUE (Paths::getSettingsFile (name).getSiblingFile (juce::String (name) + ".ini.unreadable")
-                         .loadFileAsString()
-                     == deep)
+        EXPECT_TRUE (
+            Paths::getSettingsFile (name).getSiblingFile (juce::String (name) + ".ini.unreadable").loadFileAsString()
+            == deep)
             << name;
 }
 

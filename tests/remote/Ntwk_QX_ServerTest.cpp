@@ -155,11 +155,11 @@ TEST (Ntwk_QX_ServerFlushTest, AResumedFlushKeepsToTheIntervalGrid)
         double msSinceLastTick;
         int expectedDelayMs;
     } cases[] = {
-        { -1.0, interval },                   // never flushed: one whole interval
-        { 0.0, interval },                    // just ticked
-        { 10.0, interval - 10 },              // within the interval after the last tick
-        { interval - 0.2, 1 },                // the next grid point is now: at once, but never a zero delay
-        { interval + 20.0, interval - 20 },   // a grid point passed while paused
+        { -1.0, interval },                 // never flushed: one whole interval
+        { 0.0, interval },                  // just ticked
+        { 10.0, interval - 10 },            // within the interval after the last tick
+        { interval - 0.2, 1 },              // the next grid point is now: at once, but never a zero delay
+        { interval + 20.0, interval - 20 }, // a grid point passed while paused
         { 100.0 * interval + 30.0, interval - 30 },
     };
 

@@ -53,10 +53,7 @@ private:
     // The undefined-behaviour sanitizer opens its suppression file at its first report, which may come while
     // no descriptor is free and then ends the run. JUCE's reading of an overlong integer is such a report
     // (suppressed), so it is made to come first.
-    static void readSanitizerSuppressions()
-    {
-        juce::JSON::parse ("[99999999999999999999999]");
-    }
+    static void readSanitizerSuppressions() { juce::JSON::parse ("[99999999999999999999999]"); }
 
     static int highestOpenDescriptor()
     {

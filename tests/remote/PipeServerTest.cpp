@@ -492,9 +492,10 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
     EXPECT_FALSE (MixerServer::IsSessionDirty());
 
     // Text that is no session tree loads nothing and is answered with a failure.
-    for (const auto& bad : { juce::String ("<mixer_tree"), juce::String ("<other version=\"2\"><mixer_object/></other>"),
-                             juce::String ("<mixer_tree version=\"3\"><mixer_object/></mixer_tree>"),
-                             juce::String ("<mixer_tree>") + juce::String::repeatedString ("<a>", 200000) })
+    for (const auto& bad :
+         { juce::String ("<mixer_tree"), juce::String ("<other version=\"2\"><mixer_object/></other>"),
+           juce::String ("<mixer_tree version=\"3\"><mixer_object/></mixer_tree>"),
+           juce::String ("<mixer_tree>") + juce::String::repeatedString ("<a>", 200000) })
     {
         SCOPED_TRACE (bad.substring (0, 20));
         reply = client.command (kPipeLoadFromSessionXml, {}, text (bad));

@@ -32,13 +32,14 @@ void pumpPendingMessages()
 
         void post (std::shared_ptr<Marker> self)
         {
-            juce::MessageManager::callAsync ([self]
-                                             {
-                                                 if (--self->roundsLeft > 0)
-                                                     self->post (self);
-                                                 else
-                                                     self->arrived = true;
-                                             });
+            juce::MessageManager::callAsync (
+                [self]
+                {
+                    if (--self->roundsLeft > 0)
+                        self->post (self);
+                    else
+                        self->arrived = true;
+                });
         }
     };
 

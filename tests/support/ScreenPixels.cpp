@@ -59,8 +59,8 @@ juce::Image grabScreenAreaAsItIs (juce::Rectangle<int> area)
 
     juce::Image result;
 
-    if (XImage* x = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
-                               (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+    if (XImage* x = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                               (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
     {
         result = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
 
@@ -68,8 +68,9 @@ juce::Image grabScreenAreaAsItIs (juce::Rectangle<int> area)
             for (int xPos = 0; xPos < area.getWidth(); ++xPos)
             {
                 const auto pixel = XGetPixel (x, xPos, y);
-                result.setPixelAt (xPos, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
-                                                          (juce::uint8) (pixel & 0xff)));
+                result.setPixelAt (xPos, y,
+                                   juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff),
+                                                 (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
             }
 
         XDestroyImage (x);
@@ -88,11 +89,12 @@ void paintScreenArea (juce::Rectangle<int> area, juce::Colour colour)
 
     XGCValues values {};
     values.subwindow_mode = IncludeInferiors;
-    values.foreground = ((unsigned long) colour.getRed() << 16) | ((unsigned long) colour.getGreen() << 8)
-                        | colour.getBlue();
+    values.foreground =
+        ((unsigned long) colour.getRed() << 16) | ((unsigned long) colour.getGreen() << 8) | colour.getBlue();
     const auto root = DefaultRootWindow (display);
     GC gc = XCreateGC (display, root, GCSubwindowMode | GCForeground, &values);
-    XFillRectangle (display, root, gc, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight());
+    XFillRectangle (display, root, gc, area.getX(), area.getY(), (unsigned) area.getWidth(),
+                    (unsigned) area.getHeight());
     XFreeGC (display, gc);
     XSync (display, False);
     XCloseDisplay (display);

@@ -14,7 +14,10 @@ namespace
 class Services : public ApplicationServices
 {
 public:
-    explicit Services (SessionFileManager& m) : manager (m) {}
+    explicit Services (SessionFileManager& m)
+        : manager (m)
+    {
+    }
     SessionFileManager* getSessionFileManager() override { return &manager; }
 
 private:

@@ -38,7 +38,10 @@ struct Tree
     Tree()
     {
         root.art = [this] (Graphics& g)
-        { g.setGradientFill (ColourGradient (Colours::navy, 0, 0, Colours::gold, 200, 150, false)); g.fillAll(); };
+        {
+            g.setGradientFill (ColourGradient (Colours::navy, 0, 0, Colours::gold, 200, 150, false));
+            g.fillAll();
+        };
         panel.art = [] (Graphics& g) { g.fillAll (Colours::white.withAlpha (0.3f)); };
         before.art = [] (Graphics& g) { g.fillAll (Colours::green.withAlpha (0.6f)); };
         beforeChild.art = [] (Graphics& g) { g.fillAll (Colours::cyan.withAlpha (0.4f)); };

@@ -59,7 +59,10 @@ class RecordingTarget : public KeystrokeTarget
 public:
     using Posted = std::tuple<uint16_t, bool, uint32_t>;
 
-    explicit RecordingTarget (std::vector<Posted>& record) : posted (record) {}
+    explicit RecordingTarget (std::vector<Posted>& record)
+        : posted (record)
+    {
+    }
 
     uint64_t findWindowOfClass (const juce::StringArray&) override { return 7; }
     uint16_t getKeyCodeForCharacter (int character) override { return (uint16_t) character; }

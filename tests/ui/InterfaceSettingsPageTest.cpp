@@ -173,7 +173,8 @@ TEST_F (InterfaceSettingsPageTest, IdentifyFollowsTheUnitsOnlineStateAndFlashesI
     auto& identify = *page.identifyButton;
 
     EXPECT_TRUE (identify.isEnabled());
-    EXPECT_EQ (identify.findColour (juce::TextButton::textColourOnId), juce::Colour (VexaKorvalaInterfacePanel::identifyOnlineColour));
+    EXPECT_EQ (identify.findColour (juce::TextButton::textColourOnId),
+               juce::Colour (VexaKorvalaInterfacePanel::identifyOnlineColour));
     takeCalls();
     click (identify);
     milliseconds += 300;
@@ -182,7 +183,8 @@ TEST_F (InterfaceSettingsPageTest, IdentifyFollowsTheUnitsOnlineStateAndFlashesI
 
     mixer.SetBoolValue (kPropDeviceOnline, false, 0);
     EXPECT_FALSE (identify.isEnabled());
-    EXPECT_EQ (identify.findColour (juce::TextButton::textColourOnId), juce::Colour (VexaKorvalaInterfacePanel::identifyOfflineColour));
+    EXPECT_EQ (identify.findColour (juce::TextButton::textColourOnId),
+               juce::Colour (VexaKorvalaInterfacePanel::identifyOfflineColour));
     EXPECT_EQ (page.unitChooser->findColour (juce::ComboBox::textColourId),
                page.unitChooser->findColour (VexaLookAndFeel::redColourId));
 }

@@ -76,7 +76,9 @@ TEST_F (KorvalaAuxFaderTest, UserEditsReachTheModelAsUndoableSteps)
     EXPECT_FLOAT_EQ (aux->GetFloatValue (kPropFaderLevelTapered), 0.5f);
 
     const auto levelBeforeTyping = aux->GetFloatValue (kPropFaderLevel);
-    const std::pair<const char*, float> typed[] = { { "3.5", -3.5f }, { "-6", -6.0f }, { "12", -12.0f }, { "abc", 0.0f } };
+    const std::pair<const char*, float> typed[] = {
+        { "3.5", -3.5f }, { "-6", -6.0f }, { "12", -12.0f }, { "abc", 0.0f }
+    };
 
     for (const auto& [text, level] : typed)
     {

@@ -80,7 +80,7 @@ TEST_F (KorvalaCROutputListenerTest, DigitalPairMirrorsTheMonitorOnlyWhileItsFla
         int destination;
         bool mirrored;
     } cases[] = {
-        { true, 6, true },   { true, 7, true },    { true, 8, false }, { true, -1, false },
+        { true, 6, true },   { true, 7, true },   { true, 8, false },  { true, -1, false },
         { false, 6, false }, { false, 7, false }, { false, 8, false },
     };
 
@@ -122,7 +122,9 @@ TEST_F (KorvalaCROutputListenerTest, DestinationItemsFollowTheDescription)
              {"Value": 8, "Name": "Line 1-2", "Enabled": true}, {"Value": 10, "Name": "Line 3-4", "Enabled": false}]})",
           false,
           { "-1:Monitor", "8:Line 1-2(x)", "10:Line 3-4(off)" } },
-        { -1, R"({"type": "int", "values": [{"Value": -1, "Name": "Monitor"}, {"Value": 8, "Name": "Line 1-2"}]})", true,
+        { -1,
+          R"({"type": "int", "values": [{"Value": -1, "Name": "Monitor"}, {"Value": 8, "Name": "Line 1-2"}]})",
+          true,
           { "-1:None(x)", "8:Line 1-2" } },
         { 8,
           R"({"values": [{"Value": 0, "Name": "Zero"}, {"Name": "No value"}, {"Value": 12, "Name": ""},

@@ -123,8 +123,9 @@ TEST_F (KorvalaMasterControlRoomTest, AcceptedSourceIsShownWithoutAlert)
 TEST_F (KorvalaMasterControlRoomTest, LevelReadout)
 {
     auto& room = makeBlock (0);
-    const std::pair<float, const char*> cases[] = { { -96.0f, "-INF" }, { -95.5f, "-95.5" }, { -12.5f, "-12.5" },
-                                                    { 0.0f, "0.0" } };
+    const std::pair<float, const char*> cases[] = {
+        { -96.0f, "-INF" }, { -95.5f, "-95.5" }, { -12.5f, "-12.5" }, { 0.0f, "0.0" }
+    };
 
     for (const auto& [level, text] : cases)
     {

@@ -33,10 +33,8 @@ TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndShownWith
     };
 
     const Case cases[] = {
-        { "120.5", 120.5f, "120.5" },
-        { "12.3.4", 120.5f, "120.5" }, // not a number: nothing changes
-        { "98.7654", 98.765f, "98.8" },
-        { "", 1.0f, "1.0" },           // reads as 0, which the model raises to its least tempo
+        { "120.5", 120.5f, "120.5" },   { "12.3.4", 120.5f, "120.5" }, // not a number: nothing changes
+        { "98.7654", 98.765f, "98.8" }, { "", 1.0f, "1.0" }, // reads as 0, which the model raises to its least tempo
         { "1500", 999.0f, "999.0" },
     };
 
@@ -118,8 +116,7 @@ TEST_F (KorvalaSettingsPageTest, LayoutAndASessionLoadKeepThePageOnTheRoot)
 
     EXPECT_EQ (page.holdGroup->getBounds(), juce::Rectangle<int> (0, 154, 522, 65));
     EXPECT_EQ (page.clipHoldBox->getX(), page.clipHoldBox->getLabelWidth() + 15);
-    EXPECT_EQ (page.peakHoldBox->getX(),
-               page.clipHoldBox->getLabelWidth() + 115 + page.peakHoldBox->getLabelWidth());
+    EXPECT_EQ (page.peakHoldBox->getX(), page.clipHoldBox->getLabelWidth() + 115 + page.peakHoldBox->getLabelWidth());
     EXPECT_EQ (page.tempoField->getBounds(), juce::Rectangle<int> (107, 19, 75, 33));
     EXPECT_EQ (page.tempoCaption->getRight(), 107);
     EXPECT_EQ (page.info->getBounds(), juce::Rectangle<int> (0, 300, 522, 200));

@@ -40,9 +40,9 @@ protected:
         MixerServer::SetWarnNewerVersion (false);
         auto& root = *MixerServer::GetRoot();
         const auto before = add ? root.NumChildrenOfType (kMixer) : 0;
-        EXPECT_EQ (MixerServer::LoadSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId),
-                                                 hardwareId, add),
-                   kMxSuccess);
+        EXPECT_EQ (
+            MixerServer::LoadSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), hardwareId, add),
+            kMxSuccess);
         auto& mixer = child (root, kMixer, before);
         mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
         return mixer;

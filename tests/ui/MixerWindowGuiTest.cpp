@@ -50,8 +50,10 @@ TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
     {
         EXPECT_TRUE (root().GetBoolValue (kPropMixMerge));
         const auto shown = visibleStrips (window);
-        const auto second = std::find_if (shown.begin(), shown.end(), [] (InputStripComponent* strip)
-                                          { return BlockSupport::mixerAbove (strip->getMixerObject()) == &mixerAt (1); });
+        const auto second = std::find_if (shown.begin(), shown.end(),
+                                          [] (InputStripComponent* strip) {
+                                              return BlockSupport::mixerAbove (strip->getMixerObject()) == &mixerAt (1);
+                                          });
         ASSERT_NE (second, shown.end());
 
         if (param.mixerTypeId == 3)
@@ -332,7 +334,8 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     auto& constrainer = window.getBoundsConstrainer();
     const auto tallest = window.getContentHeight() + border.getTopAndBottom();
 
-    for (auto [asked, expected] : { std::pair { 200, 259 }, std::pair { 400, 400 }, std::pair { tallest + 300, tallest } })
+    for (auto [asked, expected] :
+         { std::pair { 200, 259 }, std::pair { 400, 400 }, std::pair { tallest + 300, tallest } })
     {
         juce::Rectangle<int> bounds (0, 0, window.getWidth(), asked);
         constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, true, false);
@@ -541,7 +544,10 @@ TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
     // The application's side: a command target that closes the window as the application does.
     struct Application : juce::ApplicationCommandTarget
     {
-        explicit Application (KorvalaWindowManager*& m) : manager (m) {}
+        explicit Application (KorvalaWindowManager*& m)
+            : manager (m)
+        {
+        }
         juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
 
         void getAllCommands (juce::Array<juce::CommandID>& ids) override
@@ -756,8 +762,8 @@ TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindow
     auto* fader = strip->getFaderBlock();
     auto& faderMeter = fader->getMonoMeter().isShowing() ? fader->getMonoMeter() : fader->getLeftMeter();
 
-    for (VexaAudioMeterCompBase* meter : { (VexaAudioMeterCompBase*) &faderMeter,
-                                           (VexaAudioMeterCompBase*) strip->getSendBlock (0)->getLeftMeter() })
+    for (VexaAudioMeterCompBase* meter :
+         { (VexaAudioMeterCompBase*) &faderMeter, (VexaAudioMeterCompBase*) strip->getSendBlock (0)->getLeftMeter() })
     {
         SCOPED_TRACE (meter->getName());
         ASSERT_TRUE (meter->isShowing());

@@ -47,8 +47,8 @@ TEST (KorvalaViewFilterManager, KeepsOneFilterOnWhenSwitchedByIndexOnly)
 
 TEST (KorvalaWindowWidth, StripCountRoundsHalvesDown)
 {
-    for (auto [width, strips] : { std::pair { 112, 1 }, std::pair { 113, 2 }, std::pair { 37, 0 }, std::pair { 38, 1 },
-                                  std::pair { 75, 1 } })
+    for (auto [width, strips] :
+         { std::pair { 112, 1 }, std::pair { 113, 2 }, std::pair { 37, 0 }, std::pair { 38, 1 }, std::pair { 75, 1 } })
         EXPECT_EQ (KorvalaWindow::roundStrips (width), strips) << width;
 }
 

@@ -133,8 +133,10 @@ TEST_F (OutputsSettingsPageTest, OneTitledSectionPerUnitRebuiltAfterALoad)
     auto& page = *outputsPage;
 
     ASSERT_EQ (page.sections.size(), 2u);
-    EXPECT_EQ (page.sections[0]->getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 0)));
-    EXPECT_EQ (page.sections[1]->getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 1)));
+    EXPECT_EQ (page.sections[0]->getGroup()->getText(),
+               "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 0)));
+    EXPECT_EQ (page.sections[1]->getGroup()->getText(),
+               "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 1)));
     EXPECT_EQ (page.sections[1]->getY(), 81 + 65 + 8);
 
     // Clearing removes every control; running again builds them for the units then present.

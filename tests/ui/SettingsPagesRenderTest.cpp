@@ -46,8 +46,8 @@ TEST_F (SettingsPagesRenderTest, EveryPageDrawsItsGroupsAndControls)
         for (const auto& [tab, name] : tabs)
         {
             holder->setCurrentTab (tab);
-            const auto picture = snapshotOf (*holder, "settings_" + juce::String (name) + "_type"
-                                                          + juce::String (mixerType));
+            const auto picture =
+                snapshotOf (*holder, "settings_" + juce::String (name) + "_type" + juce::String (mixerType));
             ASSERT_EQ (picture.getWidth(), 522);
 
             // The tab row and the first group's title are drawn.
@@ -58,8 +58,8 @@ TEST_F (SettingsPagesRenderTest, EveryPageDrawsItsGroupsAndControls)
         // The first combo box of the Interface page shows its rate.
         holder->setCurrentTab (0);
         const auto picture = holder->createComponentSnapshot (holder->getLocalBounds());
-        const auto rateBox = interfacePage->sampleRateBox->getBoundsInParent()
-                                 .translated (0, 42 + interfacePage->globalGroup->getY());
+        const auto rateBox =
+            interfacePage->sampleRateBox->getBoundsInParent().translated (0, 42 + interfacePage->globalGroup->getY());
         EXPECT_TRUE (drawsIn (picture, rateBox.reduced (8)));
     }
 }

@@ -242,7 +242,8 @@ TEST_F (SessionModifiedDialogGuiTest, KeysEndTheQuestionWithTheirResult)
                 EXPECT_TRUE (dialog.keyPressed (entry.key));
             });
 
-        EXPECT_EQ (SessionHasBeenModifiedDialog::showModal ("Live Set"), entry.result) << entry.key.getTextDescription();
+        EXPECT_EQ (SessionHasBeenModifiedDialog::showModal ("Live Set"), entry.result)
+            << entry.key.getTextDescription();
         EXPECT_FALSE (otherKeyHandled);
     }
 }

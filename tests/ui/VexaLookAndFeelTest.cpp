@@ -181,7 +181,8 @@ TEST (VexaLookAndFeelTest, TextButtonsShowTheirToggleState)
     button.setLookAndFeel (&lf);
     button.setSize (118, 34);
 
-    const auto backgroundAt = [&] (bool toggled) {
+    const auto backgroundAt = [&] (bool toggled)
+    {
         button.setToggleState (toggled, juce::dontSendNotification);
         auto image = canvas (118, 34);
         juce::Graphics g (image);
@@ -193,7 +194,8 @@ TEST (VexaLookAndFeelTest, TextButtonsShowTheirToggleState)
     EXPECT_GT (on.getSaturation(), off.getSaturation() + 0.3f);
 
     // Text alone, on a mid grey: black when toggled, half-transparent white when off and disabled.
-    const auto textRange = [&] (bool toggled, bool enabled) {
+    const auto textRange = [&] (bool toggled, bool enabled)
+    {
         button.setToggleState (toggled, juce::dontSendNotification);
         button.setEnabled (enabled);
         auto image = canvas (118, 34, Colour (0xff808080));
@@ -227,7 +229,8 @@ TEST (VexaLookAndFeelTest, BarSliderFillFollowsThePosition)
 {
     VexaLookAndFeel lf;
     juce::Slider slider (juce::Slider::LinearBar, juce::Slider::NoTextBox);
-    const auto render = [&] (float position) {
+    const auto render = [&] (float position)
+    {
         auto image = canvas (253, 13);
         juce::Graphics g (image);
         lf.drawLinearSlider (g, 0, 0, 253, 13, position, 0.0f, 253.0f, juce::Slider::LinearBar, slider);
@@ -313,7 +316,8 @@ TEST (VexaLookAndFeelTest, PopupSeparatorKeepsTextItemHeightAndIsGold)
     auto image = canvas (100, separatorHeight);
     {
         juce::Graphics g (image);
-        lf.drawPopupMenuItem (g, { 0, 0, 100, separatorHeight }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        lf.drawPopupMenuItem (g, { 0, 0, 100, separatorHeight }, true, true, false, false, false, {}, {}, nullptr,
+                              nullptr);
     }
     const auto middle = image.getPixelAt (50, separatorHeight / 2);
     EXPECT_GT (middle.getAlpha(), 100);
@@ -328,7 +332,10 @@ TEST (VexaLookAndFeelTest, DialogWidgetsRenderFromTheArtwork)
 
     struct Panel : juce::Component
     {
-        explicit Panel (VexaLookAndFeel& l) : lf (l) {}
+        explicit Panel (VexaLookAndFeel& l)
+            : lf (l)
+        {
+        }
         void paint (juce::Graphics& g) override
         {
             g.setTiledImageFill (lf.getBackgroundImage(), 0, 0, 1.0f);
@@ -350,7 +357,8 @@ TEST (VexaLookAndFeelTest, DialogWidgetsRenderFromTheArtwork)
     juce::ScrollBar scrollBar (true);
     scrollBar.setRangeLimits (0, 100);
     scrollBar.setCurrentRange (20, 30);
-    for (auto* c : std::initializer_list<juce::Component*> { &group, &ticked, &unticked, &identify, &selected, &combo, &scrollBar })
+    for (auto* c : std::initializer_list<juce::Component*> { &group, &ticked, &unticked, &identify, &selected, &combo,
+                                                             &scrollBar })
         panel.addAndMakeVisible (c);
     group.setBounds (10, 10, 300, 90);
     ticked.setBounds (20, 30, 200, 30);
@@ -381,7 +389,8 @@ TEST (VexaLookAndFeelTest, DialogWidgetsRenderFromTheArtwork)
         }
     EXPECT_TRUE (accentInTitle);
     // The ticked box shows its cyan tick, the unticked one none; the selected button its lit image.
-    const auto tickArea = [&] (int top) {
+    const auto tickArea = [&] (int top)
+    {
         int cyan = 0;
         for (int y = top; y < top + 24; ++y)
             for (int x = 24; x < 48; ++x)
@@ -421,7 +430,8 @@ TEST (VexaLookAndFeelTest, FileChooserTextIsLightOnItsDarkBackground)
         return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
     };
 
-    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode
+                                            | juce::FileBrowserComponent::canSelectFiles,
                                         juce::File::getSpecialLocation (juce::File::tempDirectory), nullptr, nullptr);
     const auto background = look.findColour (juce::AlertWindow::backgroundColourId);
     juce::FileChooserDialogBox box ("Save Session As", {}, browser, false, background);

@@ -10,75 +10,141 @@ namespace ArtworkManifest
 /** How an entry is drawn; the variant and legend refine it. */
 enum class Kind
 {
-    texture,          // tiled background texture
-    titleBar,         // window title-bar strip
-    barSlider,        // variant 0 background, 1 fill
-    textButton,       // variant: bit 0 on, bits 1-2 state (0 normal, 1 over, 2 pressed)
+    texture,    // tiled background texture
+    titleBar,   // window title-bar strip
+    barSlider,  // variant 0 background, 1 fill
+    textButton, // variant: bit 0 on, bits 1-2 state (0 normal, 1 over, 2 pressed)
     scrollTrack,
-    scrollThumb,      // variant: state
-    scrollArrow,      // variant: state + 3 x direction (0 up, 1 down)
+    scrollThumb, // variant: state
+    scrollArrow, // variant: state + 3 x direction (0 up, 1 down)
     groupHeader,
-    tickBox,          // variant: state + 3 x ticked
-    comboArrow,       // variant 1 pressed
+    tickBox,    // variant: state + 3 x ticked
+    comboArrow, // variant 1 pressed
     bezel,
-    titleButton,      // variant: state + 3 x type (0 minimise, 1 maximise, 2 close)
-    meterSegment,     // variant 0 green, 1 amber, 2 unlit
-    meterClip,        // variant 1 lit
+    titleButton,  // variant: state + 3 x type (0 minimise, 1 maximise, 2 close)
+    meterSegment, // variant 0 green, 1 amber, 2 unlit
+    meterClip,    // variant 1 lit
     needleMeter,
     faderCap,
     faderTrack,
-    knob,             // variant: KnobStyle
-    button,           // four frames: off, off pressed, on pressed, on; variant: LampColour
-    enableButton,     // four small frames with a lamp
-    plate,            // two frames: pressed, normal; variant: arrow on the left (1) or none (0)
-    animation,        // frames of a pulsing lamp behind the legend
-    rocker,           // two frames: post, pre
+    knob,         // variant: KnobStyle
+    button,       // four frames: off, off pressed, on pressed, on; variant: LampColour
+    enableButton, // four small frames with a lamp
+    plate,        // two frames: pressed, normal; variant: arrow on the left (1) or none (0)
+    animation,    // frames of a pulsing lamp behind the legend
+    rocker,       // two frames: post, pre
     scaleTick,
-    panel,            // window and strip backgrounds; variant: PanelStyle
-    tab,              // variant: part (0 left, 1 middle, 2 right) + 3 x selected
-    moveIndicator,    // variant 1 down
-    linkButton,       // two frames: unlinked, linked
+    panel,         // window and strip backgrounds; variant: PanelStyle
+    tab,           // variant: part (0 left, 1 middle, 2 right) + 3 x selected
+    moveIndicator, // variant 1 down
+    linkButton,    // two frames: unlinked, linked
     separator,
-    stripScroll,      // variant: StripScrollPart
-    rackIcon,         // SVG text; variant: RackIcon
-    rackFrames,       // nine-slice frames; variant: RackFrameSet
-    rackTexture,      // small rack bitmaps; variant: RackTexture
+    stripScroll, // variant: StripScrollPart
+    rackIcon,    // SVG text; variant: RackIcon
+    rackFrames,  // nine-slice frames; variant: RackFrameSet
+    rackTexture, // small rack bitmaps; variant: RackTexture
 };
 
 enum KnobStyle
 {
-    knobGain, knobGainSelected, knobGainCustom, knobGainCustomSelected,
-    knobPan, knobSendLevel, knobMonitor, knobMonitorMuted
+    knobGain,
+    knobGainSelected,
+    knobGainCustom,
+    knobGainCustomSelected,
+    knobPan,
+    knobSendLevel,
+    knobMonitor,
+    knobMonitorMuted
 };
 
-enum LampColour { lampAmber, lampRed, lampYellow, lampGreen, lampBlue };
+enum LampColour
+{
+    lampAmber,
+    lampRed,
+    lampYellow,
+    lampGreen,
+    lampBlue
+};
 
 enum PanelStyle
 {
-    panelMain, panelEmptySlot, panelEdgeLeft, panelEdgeRight, panelEdgeBottom, panelMainStrip,
-    panelInputStrip, panelMasterType0, panelMasterType1, panelMasterType3
+    panelMain,
+    panelEmptySlot,
+    panelEdgeLeft,
+    panelEdgeRight,
+    panelEdgeBottom,
+    panelMainStrip,
+    panelInputStrip,
+    panelMasterType0,
+    panelMasterType1,
+    panelMasterType3
 };
 
 enum StripScrollPart
 {
-    htrackLeft, htrackRight, htrackMiddle, hthumbLeft, hthumbRight, hthumbMiddle,
-    vtrack, vthumb, arrowLeft, arrowRight, arrowUp, arrowDown
+    htrackLeft,
+    htrackRight,
+    htrackMiddle,
+    hthumbLeft,
+    hthumbRight,
+    hthumbMiddle,
+    vtrack,
+    vthumb,
+    arrowLeft,
+    arrowRight,
+    arrowUp,
+    arrowDown
 };
 
 enum RackIcon
 {
-    iconNext, iconPrevious, iconTriangleLeft, iconTriangleRight, iconRemove, iconListItem, iconFolder,
-    iconNavSettings, iconNavChannel, iconNavDelayGroups, iconNavGains, iconNavInserts, iconNavSnapshots, iconLock,
-    iconOperationGreen, iconOperationRed, iconPowerOff, iconPowerOffGlyph, iconPowerOn, iconPowerOnGlyph,
-    iconArrowDown, iconArrowLeft, iconArrowRight, iconArrowUp, iconEmblem
+    iconNext,
+    iconPrevious,
+    iconTriangleLeft,
+    iconTriangleRight,
+    iconRemove,
+    iconListItem,
+    iconFolder,
+    iconNavSettings,
+    iconNavChannel,
+    iconNavDelayGroups,
+    iconNavGains,
+    iconNavInserts,
+    iconNavSnapshots,
+    iconLock,
+    iconOperationGreen,
+    iconOperationRed,
+    iconPowerOff,
+    iconPowerOffGlyph,
+    iconPowerOn,
+    iconPowerOnGlyph,
+    iconArrowDown,
+    iconArrowLeft,
+    iconArrowRight,
+    iconArrowUp,
+    iconEmblem
 };
 
-enum RackFrameSet { frames16, frames6, frames2, frames9, frames6Alt };
+enum RackFrameSet
+{
+    frames16,
+    frames6,
+    frames2,
+    frames9,
+    frames6Alt
+};
 
 enum RackTexture
 {
-    textureFaderCap, textureMeterBar, textureMeterDot, textureScrollThumb, textureScrollTrack,
-    texturePng8x10, texturePng80x320, texturePng6x6, texturePng28x19
+    textureFaderCap,
+    textureMeterBar,
+    textureMeterDot,
+    textureScrollThumb,
+    textureScrollTrack,
+    texturePng8x10,
+    texturePng80x320,
+    texturePng6x6,
+    texturePng28x19
 };
 
 struct Entry
@@ -90,7 +156,7 @@ struct Entry
     const char* legend; // text drawn into the picture, "" for none
     float width;        // image size; an SVG's view box may be fractional
     float height;
-    int frameWidth;     // one frame; frames lie top to bottom
+    int frameWidth; // one frame; frames lie top to bottom
     int frameHeight;
     int frames;
 

@@ -92,7 +92,8 @@ void screw (Graphics& g, Point<float> c)
 {
     g.setColour (Colours::black.withAlpha (0.5f));
     g.fillEllipse (c.x - 3.5f, c.y - 3.0f, 7.0f, 7.0f);
-    g.setGradientFill (ColourGradient (Colour (0xffb4b6ba), c.x, c.y - 3.0f, Colour (0xff5a5c60), c.x, c.y + 3.0f, false));
+    g.setGradientFill (
+        ColourGradient (Colour (0xffb4b6ba), c.x, c.y - 3.0f, Colour (0xff5a5c60), c.x, c.y + 3.0f, false));
     g.fillEllipse (c.x - 3.0f, c.y - 3.0f, 6.0f, 6.0f);
     g.setColour (Colour (0xff3a3a3c));
     g.drawLine (c.x - 2.0f, c.y + 1.5f, c.x + 2.0f, c.y - 1.5f, 1.0f);
@@ -106,17 +107,25 @@ void arrowHead (Graphics& g, Rectangle<float> box, int direction, Colour colour)
     g.setColour (colour);
     switch (direction)
     {
-        case 0: fillTriangle (g, { c.x - s, c.y + s * 0.5f }, { c.x + s, c.y + s * 0.5f }, { c.x, c.y - s * 0.6f }); break;
-        case 1: fillTriangle (g, { c.x - s * 0.5f, c.y - s }, { c.x - s * 0.5f, c.y + s }, { c.x + s * 0.6f, c.y }); break;
-        case 2: fillTriangle (g, { c.x - s, c.y - s * 0.5f }, { c.x + s, c.y - s * 0.5f }, { c.x, c.y + s * 0.6f }); break;
-        default: fillTriangle (g, { c.x + s * 0.5f, c.y - s }, { c.x + s * 0.5f, c.y + s }, { c.x - s * 0.6f, c.y }); break;
+        case 0:
+            fillTriangle (g, { c.x - s, c.y + s * 0.5f }, { c.x + s, c.y + s * 0.5f }, { c.x, c.y - s * 0.6f });
+            break;
+        case 1:
+            fillTriangle (g, { c.x - s * 0.5f, c.y - s }, { c.x - s * 0.5f, c.y + s }, { c.x + s * 0.6f, c.y });
+            break;
+        case 2:
+            fillTriangle (g, { c.x - s, c.y - s * 0.5f }, { c.x + s, c.y - s * 0.5f }, { c.x, c.y + s * 0.6f });
+            break;
+        default:
+            fillTriangle (g, { c.x + s * 0.5f, c.y - s }, { c.x + s * 0.5f, c.y + s }, { c.x - s * 0.6f, c.y });
+            break;
     }
 }
 } // namespace
 
 ArtworkPainter::ArtworkPainter (const File& legendFile, const File& fontsFolder)
-    : legendFace (loadFace (legendFile)),
-      textFace (loadFace (fontsFolder.getChildFile ("Roboto-Regular.ttf")))
+    : legendFace (loadFace (legendFile))
+    , textFace (loadFace (fontsFolder.getChildFile ("Roboto-Regular.ttf")))
 {
 }
 
@@ -163,7 +172,8 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             for (int y = 0; y < (int) h; ++y)
                 for (int x = (y % 4); x < (int) w; x += 4)
                 {
-                    g.setColour (((x + y) / 4) % 2 == 0 ? Colours::white.withAlpha (0.035f) : Colours::black.withAlpha (0.08f));
+                    g.setColour (((x + y) / 4) % 2 == 0 ? Colours::white.withAlpha (0.035f)
+                                                        : Colours::black.withAlpha (0.08f));
                     g.fillRect ((float) x, (float) y, 1.0f, 1.0f);
                 }
             break;
@@ -192,9 +202,7 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             break;
         }
 
-        case Kind::textButton:
-            paintTextButton (g, r, entry.variant);
-            break;
+        case Kind::textButton: paintTextButton (g, r, entry.variant); break;
 
         case Kind::scrollTrack:
             g.setColour (Colour (0xff2e2e30));
@@ -207,9 +215,12 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
         case Kind::scrollThumb:
         {
             const auto body = Rectangle<float> (r.getX() + 6.0f, r.getY() + 2.0f, 12.0f, h - 4.0f);
-            const auto base = entry.variant == 0 ? Colour (0xff6a6b70) : entry.variant == 1 ? Colour (0xff84868c) : gold;
+            const auto base = entry.variant == 0   ? Colour (0xff6a6b70)
+                              : entry.variant == 1 ? Colour (0xff84868c)
+                                                   : gold;
             dropShadow (g, body, 5.0f);
-            g.setGradientFill (ColourGradient (base.brighter (0.25f), body.getX(), 0.0f, base.darker (0.3f), body.getRight(), 0.0f, false));
+            g.setGradientFill (ColourGradient (base.brighter (0.25f), body.getX(), 0.0f, base.darker (0.3f),
+                                               body.getRight(), 0.0f, false));
             g.fillRoundedRectangle (body, 5.0f);
             g.setColour (Colours::black.withAlpha (0.35f));
             for (int i = -1; i <= 1; ++i)
@@ -222,7 +233,8 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             const auto state = entry.variant % 3;
             const auto down = entry.variant >= 3;
             const auto key = Rectangle<float> (r.getX() + 6.0f, r.getY() + 2.0f, 12.0f, h - 4.0f);
-            fillVertical (g, key, state == 2 ? Colour (0xff1a1a1c) : Colour (0xff4a4a4e), state == 2 ? Colour (0xff2a2a2c) : Colour (0xff303033), 3.0f);
+            fillVertical (g, key, state == 2 ? Colour (0xff1a1a1c) : Colour (0xff4a4a4e),
+                          state == 2 ? Colour (0xff2a2a2c) : Colour (0xff303033), 3.0f);
             arrowHead (g, key.reduced (3.0f, 5.0f), down ? 2 : 0, state == 0 ? legendOff : gold);
             break;
         }
@@ -261,8 +273,9 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             const auto pressed = entry.variant == 1;
             g.setColour (Colours::white.withAlpha (0.35f));
             g.fillRect (r.getX(), r.getY() + 6.0f, 1.0f, h - 12.0f);
-            arrowHead (g, Rectangle<float> (10.0f, 10.0f).withCentre (r.getCentre().translated (1.0f, pressed ? 2.0f : 1.0f)), 2,
-                       Colours::white.withAlpha (pressed ? 0.7f : 1.0f));
+            arrowHead (
+                g, Rectangle<float> (10.0f, 10.0f).withCentre (r.getCentre().translated (1.0f, pressed ? 2.0f : 1.0f)),
+                2, Colours::white.withAlpha (pressed ? 0.7f : 1.0f));
             break;
         }
 
@@ -277,9 +290,7 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             break;
         }
 
-        case Kind::titleButton:
-            paintTitleButton (g, r, entry.variant);
-            break;
+        case Kind::titleButton: paintTitleButton (g, r, entry.variant); break;
 
         case Kind::meterSegment:
         {
@@ -311,15 +322,14 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             break;
         }
 
-        case Kind::needleMeter:
-            paintNeedleMeter (g, r, frame);
-            break;
+        case Kind::needleMeter: paintNeedleMeter (g, r, frame); break;
 
         case Kind::faderCap:
         {
             const auto cap = r.reduced (2.0f, 1.5f);
             dropShadow (g, cap, 3.0f);
-            ColourGradient body (Colour (0xffeeeeee), 0.0f, cap.getY(), Colour (0xff6c6c70), 0.0f, cap.getBottom(), false);
+            ColourGradient body (Colour (0xffeeeeee), 0.0f, cap.getY(), Colour (0xff6c6c70), 0.0f, cap.getBottom(),
+                                 false);
             body.addColour (0.48, Colour (0xffb9babd));
             body.addColour (0.52, Colour (0xffa4a5a8));
             g.setGradientFill (body);
@@ -366,7 +376,8 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             g.setColour (Colours::black);
             g.fillRoundedRectangle (groove, 2.5f);
             g.setColour (Colours::white.withAlpha (0.18f));
-            g.drawLine (groove.getRight() + 0.5f, groove.getY() + 3.0f, groove.getRight() + 0.5f, groove.getBottom() - 3.0f, 1.0f);
+            g.drawLine (groove.getRight() + 0.5f, groove.getY() + 3.0f, groove.getRight() + 0.5f,
+                        groove.getBottom() - 3.0f, 1.0f);
             g.setColour (Colour (0xff3a3a3c));
             g.fillRect (groove.getCentreX() - 0.5f, groove.getY() + 3.0f, 1.0f, groove.getHeight() - 6.0f);
             break;
@@ -377,15 +388,14 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             g.fillRect (r);
             break;
 
-        case Kind::knob:
-            paintKnob (g, r, proportion, entry.variant);
-            break;
+        case Kind::knob: paintKnob (g, r, proportion, entry.variant); break;
 
         case Kind::button:
         {
             // Frames: 0 off, 1 off pressed, 2 on pressed, 3 on.
             const auto on = frame >= 2;
-            paintKey (g, r, on ? 1.0f : 0.0f, frame == 1 || frame == 2, lampColour (entry.variant), String::fromUTF8 (entry.legend));
+            paintKey (g, r, on ? 1.0f : 0.0f, frame == 1 || frame == 2, lampColour (entry.variant),
+                      String::fromUTF8 (entry.legend));
             break;
         }
 
@@ -395,19 +405,23 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             const auto pressed = frame == 1 || frame == 2;
             const auto key = r.reduced (1.5f, 1.5f);
             dropShadow (g, key, 3.0f);
-            fillVertical (g, key, pressed ? Colour (0xff2a2a2d) : Colour (0xff56565a), pressed ? Colour (0xff1e1e20) : Colour (0xff303033), 3.0f);
+            fillVertical (g, key, pressed ? Colour (0xff2a2a2d) : Colour (0xff56565a),
+                          pressed ? Colour (0xff1e1e20) : Colour (0xff303033), 3.0f);
             g.setColour (Colours::black);
             g.drawRoundedRectangle (key, 3.0f, 1.0f);
-            const auto led = Rectangle<float> (7.0f, 7.0f).withCentre (key.getCentre().translated (0.0f, pressed ? 1.0f : 0.0f));
+            const auto led =
+                Rectangle<float> (7.0f, 7.0f).withCentre (key.getCentre().translated (0.0f, pressed ? 1.0f : 0.0f));
             if (on)
             {
                 g.setColour (Colour (0xff4ccf4a).withAlpha (0.35f));
                 g.fillEllipse (led.expanded (2.5f));
-                g.setGradientFill (ColourGradient (Colour (0xffd8ffd0), led.getCentreX(), led.getY(), Colour (0xff28a828), led.getCentreX(), led.getBottom(), false));
+                g.setGradientFill (ColourGradient (Colour (0xffd8ffd0), led.getCentreX(), led.getY(),
+                                                   Colour (0xff28a828), led.getCentreX(), led.getBottom(), false));
             }
             else
             {
-                g.setGradientFill (ColourGradient (Colour (0xff36483a), led.getCentreX(), led.getY(), Colour (0xff162016), led.getCentreX(), led.getBottom(), false));
+                g.setGradientFill (ColourGradient (Colour (0xff36483a), led.getCentreX(), led.getY(),
+                                                   Colour (0xff162016), led.getCentreX(), led.getBottom(), false));
             }
             g.fillEllipse (led);
             g.setColour (Colours::black.withAlpha (0.8f));
@@ -415,9 +429,7 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             break;
         }
 
-        case Kind::plate:
-            paintPlate (g, r, frame == 0, entry.variant == 1);
-            break;
+        case Kind::plate: paintPlate (g, r, frame == 0, entry.variant == 1); break;
 
         case Kind::animation:
         {
@@ -438,8 +450,10 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             auto left = inner.withWidth (inner.getWidth() / 2.0f);
             auto right = inner.withLeft (left.getRight());
             const auto preActive = frame == 1;
-            fillVertical (g, left, preActive ? Colour (0xff222224) : Colour (0xff5c5c60), preActive ? Colour (0xff303033) : Colour (0xff3a3a3d), 2.5f);
-            fillVertical (g, right, preActive ? Colour (0xff5c5c60) : Colour (0xff222224), preActive ? Colour (0xff3a3a3d) : Colour (0xff303033), 2.5f);
+            fillVertical (g, left, preActive ? Colour (0xff222224) : Colour (0xff5c5c60),
+                          preActive ? Colour (0xff303033) : Colour (0xff3a3a3d), 2.5f);
+            fillVertical (g, right, preActive ? Colour (0xff5c5c60) : Colour (0xff222224),
+                          preActive ? Colour (0xff3a3a3d) : Colour (0xff303033), 2.5f);
             g.setColour (Colours::black.withAlpha (0.6f));
             g.fillRect (left.getRight() - 0.5f, inner.getY(), 1.0f, inner.getHeight());
             g.setFont (legendFont (10.5f));
@@ -450,9 +464,7 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             break;
         }
 
-        case Kind::panel:
-            paintPanel (g, r, entry.variant);
-            break;
+        case Kind::panel: paintPanel (g, r, entry.variant); break;
 
         case Kind::tab:
         {
@@ -476,7 +488,8 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             g.reduceClipRegion (body.toNearestInt());
             // Light enough for the tabs' dark name text (0x282828) to read at a contrast of 4.5:1 or more.
             g.setGradientFill (ColourGradient (selected ? Colour (0xffe6e6e8) : Colour (0xffbdbdc1), 0.0f, body.getY(),
-                                               selected ? Colour (0xffcfcfd3) : Colour (0xffa4a4a8), 0.0f, body.getBottom(), false));
+                                               selected ? Colour (0xffcfcfd3) : Colour (0xffa4a4a8), 0.0f,
+                                               body.getBottom(), false));
             g.fillPath (shape);
             g.setColour (selected ? gold : Colours::black.withAlpha (0.6f));
             g.strokePath (shape, PathStrokeType (1.0f));
@@ -496,7 +509,8 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             const auto colour = down ? gold : Colour (0xff8a8a8e);
             const auto c = r.getCentre();
             g.setColour (colour);
-            fillTriangle (g, { c.x - 8.0f, r.getY() + 3.0f }, { c.x + 8.0f, r.getY() + 3.0f }, { c.x, r.getBottom() - 3.0f });
+            fillTriangle (g, { c.x - 8.0f, r.getY() + 3.0f }, { c.x + 8.0f, r.getY() + 3.0f },
+                          { c.x, r.getBottom() - 3.0f });
             g.fillRect (r.getX() + 2.0f, r.getY() + 1.0f, w - 4.0f, 2.0f);
             break;
         }
@@ -523,24 +537,18 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
             g.fillRect (r.getX(), r.getY() + 1.0f, w, 1.0f);
             break;
 
-        case Kind::stripScroll:
-            paintStripScroll (g, r, entry.variant);
-            break;
+        case Kind::stripScroll: paintStripScroll (g, r, entry.variant); break;
 
-        case Kind::rackFrames:
-            paintRackFrames (g, r, entry.variant, frame);
-            break;
+        case Kind::rackFrames: paintRackFrames (g, r, entry.variant, frame); break;
 
-        case Kind::rackTexture:
-            paintRackTexture (g, r, entry.variant);
-            break;
+        case Kind::rackTexture: paintRackTexture (g, r, entry.variant); break;
 
-        case Kind::rackIcon:
-            break;
+        case Kind::rackIcon: break;
     }
 }
 
-void ArtworkPainter::paintKey (Graphics& g, Rectangle<float> r, float lit, bool pressed, Colour lamp, const String& legend) const
+void ArtworkPainter::paintKey (Graphics& g, Rectangle<float> r, float lit, bool pressed, Colour lamp,
+                               const String& legend) const
 {
     const auto key = r.reduced (2.0f, 2.0f);
     const auto corner = 3.5f;
@@ -555,7 +563,8 @@ void ArtworkPainter::paintKey (Graphics& g, Rectangle<float> r, float lit, bool 
     {
         const auto top = Colour (0xff505054).interpolatedWith (lamp.brighter (0.45f), lit);
         const auto bottom = Colour (0xff2e2e31).interpolatedWith (lamp.darker (0.25f), lit);
-        fillVertical (g, face, pressed ? top.darker (0.2f) : top, pressed ? bottom.darker (0.2f) : bottom, corner - 1.0f);
+        fillVertical (g, face, pressed ? top.darker (0.2f) : top, pressed ? bottom.darker (0.2f) : bottom,
+                      corner - 1.0f);
         // A bright core, so the lit state reads even at a glance.
         g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.35f * lit), face.getCentreX(), face.getCentreY(),
                                            Colours::transparentWhite, face.getCentreX(), face.getY(), true));
@@ -583,7 +592,8 @@ void ArtworkPainter::paintKey (Graphics& g, Rectangle<float> r, float lit, bool 
     const auto textColour = lit >= 0.6f ? Colour (0xff141414) : legendOff;
     g.setColour (textColour);
     auto font = legendFont (height);
-    const auto widest = [&] {
+    const auto widest = [&]
+    {
         float best = 0.0f;
         for (auto& line : lines)
             best = jmax (best, font.getStringWidthFloat (line));
@@ -596,7 +606,8 @@ void ArtworkPainter::paintKey (Graphics& g, Rectangle<float> r, float lit, bool 
     auto y = textArea.getCentreY() - lineHeight * (float) lines.size() / 2.0f;
     for (auto& line : lines)
     {
-        g.drawText (line, Rectangle<float> (textArea.getX(), y, textArea.getWidth(), lineHeight), Justification::centred, false);
+        g.drawText (line, Rectangle<float> (textArea.getX(), y, textArea.getWidth(), lineHeight),
+                    Justification::centred, false);
         y += lineHeight;
     }
 }
@@ -632,7 +643,8 @@ void ArtworkPainter::paintKnob (Graphics& g, Rectangle<float> r, float proportio
         {
             const auto a = startAngle + (float) i / 10.0f * (endAngle - startAngle);
             g.setColour (Colour (0xffbbbbbb).withAlpha (i % 5 == 0 ? 0.9f : 0.5f));
-            g.drawLine (Line<float> (onCircle (centre, ringRadius + 3.0f, a), onCircle (centre, ringRadius + (i % 5 == 0 ? 8.0f : 6.0f), a)),
+            g.drawLine (Line<float> (onCircle (centre, ringRadius + 3.0f, a),
+                                     onCircle (centre, ringRadius + (i % 5 == 0 ? 8.0f : 6.0f), a)),
                         i % 5 == 0 ? 1.5f : 1.0f);
         }
     }
@@ -667,7 +679,8 @@ void ArtworkPainter::paintKnob (Graphics& g, Rectangle<float> r, float proportio
     g.setGradientFill (ColourGradient (bodyTop, centre.x, body.getY(), bodyBottom, centre.x, body.getBottom(), false));
     g.fillEllipse (body);
     const auto cap = body.reduced (bodyRadius * 0.22f);
-    g.setGradientFill (ColourGradient (bodyTop.brighter (0.15f), centre.x, cap.getY(), bodyBottom.brighter (0.3f), centre.x, cap.getBottom(), false));
+    g.setGradientFill (ColourGradient (bodyTop.brighter (0.15f), centre.x, cap.getY(), bodyBottom.brighter (0.3f),
+                                       centre.x, cap.getBottom(), false));
     g.fillEllipse (cap);
     g.setColour (Colours::black.withAlpha (0.8f));
     g.drawEllipse (body, 1.0f);
@@ -684,7 +697,8 @@ void ArtworkPainter::paintKnob (Graphics& g, Rectangle<float> r, float proportio
         g.setFont (legendFont (10.0f));
         const auto lo = onCircle (centre, ringRadius + 4.0f, startAngle);
         const auto hi = onCircle (centre, ringRadius + 4.0f, endAngle);
-        g.drawText ("-" + String (CharPointer_UTF8 ("\xe2\x88\x9e")), Rectangle<float> (lo.x - 16.0f, lo.y + 1.0f, 18.0f, 11.0f), Justification::centredRight);
+        g.drawText ("-" + String (CharPointer_UTF8 ("\xe2\x88\x9e")),
+                    Rectangle<float> (lo.x - 16.0f, lo.y + 1.0f, 18.0f, 11.0f), Justification::centredRight);
         g.drawText ("0", Rectangle<float> (hi.x - 2.0f, hi.y + 1.0f, 14.0f, 11.0f), Justification::centredLeft);
     }
 }
@@ -695,7 +709,8 @@ void ArtworkPainter::paintPlate (Graphics& g, Rectangle<float> r, bool pressed, 
     g.setColour (Colours::black);
     g.fillRoundedRectangle (plate, 3.0f);
     const auto inner = plate.reduced (1.0f);
-    fillVertical (g, inner, pressed ? Colour (0xff2e2a22) : Colour (0xff151517), pressed ? Colour (0xff3a3428) : Colour (0xff242427), 2.5f);
+    fillVertical (g, inner, pressed ? Colour (0xff2e2a22) : Colour (0xff151517),
+                  pressed ? Colour (0xff3a3428) : Colour (0xff242427), 2.5f);
     g.setColour (Colours::white.withAlpha (0.12f));
     g.fillRect (inner.getX() + 2.0f, inner.getBottom() - 1.0f, inner.getWidth() - 4.0f, 1.0f);
     if (arrow)
@@ -712,7 +727,8 @@ void ArtworkPainter::paintNeedleMeter (Graphics& g, Rectangle<float> r, int fram
     const auto enabled = frame > 0;
     const auto proportion = enabled ? (float) (frame - 1) / 64.0f : 0.0f;
     const auto face = r.reduced (1.0f);
-    fillVertical (g, face, enabled ? Colour (0xffe9e1c8) : Colour (0xff8c8779), enabled ? Colour (0xffcfc5a6) : Colour (0xff6e6a5e), 3.0f);
+    fillVertical (g, face, enabled ? Colour (0xffe9e1c8) : Colour (0xff8c8779),
+                  enabled ? Colour (0xffcfc5a6) : Colour (0xff6e6a5e), 3.0f);
     g.setColour (Colours::black);
     g.drawRoundedRectangle (face, 3.0f, 1.0f);
 
@@ -747,7 +763,8 @@ void ArtworkPainter::paintNeedleMeter (Graphics& g, Rectangle<float> r, int fram
     }
     g.setColour (ink.withAlpha (0.8f));
     g.setFont (legendFont (10.0f));
-    g.drawText ("dB", Rectangle<float> (r.getCentreX() - 12.0f, face.getBottom() - 24.0f, 24.0f, 12.0f), Justification::centred);
+    g.drawText ("dB", Rectangle<float> (r.getCentreX() - 12.0f, face.getBottom() - 24.0f, 24.0f, 12.0f),
+                Justification::centred);
 
     // Needle, clipped to the face.
     const auto a = from + (to - from) * proportion;
@@ -830,7 +847,8 @@ void ArtworkPainter::paintPanel (Graphics& g, Rectangle<float> r, int style) con
             const auto bridge = Rectangle<float> (r.getX() + 4.0f, r.getY() + 4.0f, w - 8.0f, 86.0f);
             fillVertical (g, bridge, Colour (0xff141416), Colour (0xff1e1e20), 4.0f);
             g.setColour (Colours::white.withAlpha (0.1f));
-            g.drawLine (bridge.getX() + 4.0f, bridge.getBottom() + 0.5f, bridge.getRight() - 4.0f, bridge.getBottom() + 0.5f, 1.0f);
+            g.drawLine (bridge.getX() + 4.0f, bridge.getBottom() + 0.5f, bridge.getRight() - 4.0f,
+                        bridge.getBottom() + 0.5f, 1.0f);
             // Type 3 has no aux strips, types 0 and 2 have two, type 1 has two with four cue sends each.
             const auto auxStrips = style == panelMasterType3 ? 0 : 2;
             for (int i = 0; i <= auxStrips; ++i)
@@ -849,8 +867,7 @@ void ArtworkPainter::paintPanel (Graphics& g, Rectangle<float> r, int style) con
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -892,7 +909,8 @@ void ArtworkPainter::paintTitleButton (Graphics& g, Rectangle<float> r, int vari
     const auto colour = state == 0 ? Colour (0xff5a5a5e) : state == 1 ? base : base.darker (0.35f);
     g.setColour (Colours::black.withAlpha (0.6f));
     g.fillEllipse (disc.expanded (0.5f));
-    g.setGradientFill (ColourGradient (colour.brighter (0.3f), 0.0f, disc.getY(), colour.darker (0.2f), 0.0f, disc.getBottom(), false));
+    g.setGradientFill (ColourGradient (colour.brighter (0.3f), 0.0f, disc.getY(), colour.darker (0.2f), 0.0f,
+                                       disc.getBottom(), false));
     g.fillEllipse (disc);
     g.setColour (state == 0 ? Colour (0xffd0d0d0) : Colours::white);
     const auto c = disc.getCentre();
@@ -931,7 +949,8 @@ void ArtworkPainter::paintStripScroll (Graphics& g, Rectangle<float> r, int part
             g.setColour (trackColour);
             g.fillRoundedRectangle (shape, 4.0f);
             g.setColour (Colours::white.withAlpha (0.1f));
-            g.fillRect (band.getX() + (part == htrackLeft ? 4.0f : 0.0f), band.getBottom(), band.getWidth() - (part == htrackMiddle ? 0.0f : 4.0f), 1.0f);
+            g.fillRect (band.getX() + (part == htrackLeft ? 4.0f : 0.0f), band.getBottom(),
+                        band.getWidth() - (part == htrackMiddle ? 0.0f : 4.0f), 1.0f);
             break;
         }
         case hthumbLeft:
@@ -946,7 +965,8 @@ void ArtworkPainter::paintStripScroll (Graphics& g, Rectangle<float> r, int part
                 shape = band.withTrimmedRight (1.0f).withLeft (band.getX() - 10.0f);
             else
                 shape = band.expanded (10.0f, 0.0f);
-            g.setGradientFill (ColourGradient (thumbTop, 0.0f, band.getY(), thumbBottom, 0.0f, band.getBottom(), false));
+            g.setGradientFill (
+                ColourGradient (thumbTop, 0.0f, band.getY(), thumbBottom, 0.0f, band.getBottom(), false));
             g.fillRoundedRectangle (shape, 3.5f);
             break;
         }
@@ -958,7 +978,8 @@ void ArtworkPainter::paintStripScroll (Graphics& g, Rectangle<float> r, int part
             const auto band = r.reduced (thumb ? 4.0f : 3.0f, 0.0f);
             const auto inset = thumb ? 1.0f : 0.0f;
             if (thumb)
-                g.setGradientFill (ColourGradient (thumbTop, band.getX(), 0.0f, thumbBottom, band.getRight(), 0.0f, false));
+                g.setGradientFill (
+                    ColourGradient (thumbTop, band.getX(), 0.0f, thumbBottom, band.getRight(), 0.0f, false));
             else
                 g.setColour (trackColour);
             g.fillRoundedRectangle (band.withTrimmedTop (inset).withHeight (30.0f), 3.5f);
@@ -987,10 +1008,12 @@ void ArtworkPainter::paintRackFrames (Graphics& g, Rectangle<float> r, int set, 
         case frames16:
         {
             // 0 button, 4 pressed or on; the others are shades and accents of the same box.
-            const Colour fills[] = { Colour (0xff2b2a2c), Colour (0xff3d3c3e), Colour (0xff232323), Colour (0xff434244),
-                                     Colour (0xff3993b0), Colour (0xff0078c1), Colour (0xff0d9700), Colour (0xffd60000),
-                                     Colour (0xffce9d35), Colour (0xff535353), Colour (0xff004663), Colour (0xff8e2618),
-                                     Colour (0xff727272), Colour (0xff1c1c1e), Colour (0xffc2c3c4), Colour (0xff000000) };
+            const Colour fills[] = {
+                Colour (0xff2b2a2c), Colour (0xff3d3c3e), Colour (0xff232323), Colour (0xff434244),
+                Colour (0xff3993b0), Colour (0xff0078c1), Colour (0xff0d9700), Colour (0xffd60000),
+                Colour (0xffce9d35), Colour (0xff535353), Colour (0xff004663), Colour (0xff8e2618),
+                Colour (0xff727272), Colour (0xff1c1c1e), Colour (0xffc2c3c4), Colour (0xff000000)
+            };
             fill = fills[frame % 16];
             outline = frame == 4 ? Colour (0xff7fd0ea) : Colour (0xff58585a);
             break;
@@ -998,9 +1021,9 @@ void ArtworkPainter::paintRackFrames (Graphics& g, Rectangle<float> r, int set, 
         case frames9:
         {
             // 26 (frame 2) is a disabled box: darker than the normal one, with a faint outline.
-            const Colour fills[] = { Colour (0xff2e2c2d), Colour (0xff3993b0), Colour (0xff201f20), Colour (0xffd60000),
-                                     Colour (0xffce9d35), Colour (0xff434244), Colour (0xff0078c1), Colour (0xff535353),
-                                     Colour (0xff000000) };
+            const Colour fills[] = { Colour (0xff2e2c2d), Colour (0xff3993b0), Colour (0xff201f20),
+                                     Colour (0xffd60000), Colour (0xffce9d35), Colour (0xff434244),
+                                     Colour (0xff0078c1), Colour (0xff535353), Colour (0xff000000) };
             fill = fills[frame % 9];
             outline = frame == 2 ? Colour (0xff3e3d3e) : Colour (0xff727272);
             corner = 2.5f;
@@ -1010,8 +1033,8 @@ void ArtworkPainter::paintRackFrames (Graphics& g, Rectangle<float> r, int set, 
         case frames6Alt:
         {
             // Text fields: 20 (frame 3) is the editable label and text editor background.
-            const Colour fills[] = { Colour (0xff2b2a2c), Colour (0xff3d3c3e), Colour (0xff3993b0), Colour (0xff1a191b),
-                                     Colour (0xff0078c1), Colour (0xff434244) };
+            const Colour fills[] = { Colour (0xff2b2a2c), Colour (0xff3d3c3e), Colour (0xff3993b0),
+                                     Colour (0xff1a191b), Colour (0xff0078c1), Colour (0xff434244) };
             fill = fills[frame % 6];
             if (set == frames6Alt)
                 fill = fill.brighter (0.15f);
@@ -1085,7 +1108,8 @@ void ArtworkPainter::paintRackTexture (Graphics& g, Rectangle<float> r, int text
             break;
         case texturePng8x10:
             g.setColour (Colour (0xffc2c3c4));
-            fillTriangle (g, { r.getX() + 1.0f, r.getY() + 1.0f }, { r.getRight() - 1.0f, r.getCentreY() }, { r.getX() + 1.0f, r.getBottom() - 1.0f });
+            fillTriangle (g, { r.getX() + 1.0f, r.getY() + 1.0f }, { r.getRight() - 1.0f, r.getCentreY() },
+                          { r.getX() + 1.0f, r.getBottom() - 1.0f });
             break;
         case texturePng80x320:
             fillVertical (g, r, Colour (0xff3d3c3e), Colour (0xff1c1c1e), 6.0f);

@@ -55,7 +55,12 @@ Image renderContactSheet (std::vector<Tile>& tiles, const ArtworkPainter& painte
     const int sheetWidth = 1900, gap = 14, caption = 14, maxSide = 600;
 
     // Lay the tiles out in rows.
-    struct Placed { Tile* tile; Rectangle<int> area; float scale; };
+    struct Placed
+    {
+        Tile* tile;
+        Rectangle<int> area;
+        float scale;
+    };
     std::vector<Placed> placed;
     int x = gap, y = gap + 30, rowHeight = 0;
     for (auto& tile : tiles)
@@ -113,7 +118,8 @@ Image renderContactSheet (std::vector<Tile>& tiles, const ArtworkPainter& painte
             const auto source = Rectangle<int> (0, frame * e.frameHeight, e.frameWidth, e.frameHeight);
             const auto w = roundToInt ((float) e.frameWidth * p.scale);
             const auto h = roundToInt ((float) e.frameHeight * p.scale);
-            g.drawImage (image, fx, area.getY(), w, h, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+            g.drawImage (image, fx, area.getY(), w, h, source.getX(), source.getY(), source.getWidth(),
+                         source.getHeight());
             fx += w + (frames.size() > 1 ? 3 : 0);
         }
     }

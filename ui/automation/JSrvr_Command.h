@@ -6,7 +6,10 @@
 class JSrvr_Command
 {
 public:
-    explicit JSrvr_Command (const juce::String& commandName) : name (commandName) {}
+    explicit JSrvr_Command (const juce::String& commandName)
+        : name (commandName)
+    {
+    }
     virtual ~JSrvr_Command() = default;
 
     const juce::String& getName() const noexcept { return name; }

@@ -77,8 +77,8 @@ int JSrvr_Command_Drag::execute (const juce::var& data)
             const bool moves = from != to;
 
             for (int step = 1; moves && step <= steps && target != nullptr; ++step)
-                target->mouseDrag (eventAt (*target, from + (to - from) * ((float) step / (float) steps), from,
-                                            downTime, true));
+                target->mouseDrag (
+                    eventAt (*target, from + (to - from) * ((float) step / (float) steps), from, downTime, true));
 
             if (target != nullptr)
                 target->mouseUp (eventAt (*target, to, from, downTime, moves));

@@ -7,7 +7,9 @@
 
 namespace
 {
-const char* const propertyNames[kJSrvrNumProperties] = { "id", "visible", "x", "y", "width", "height", "state", "name" };
+const char* const propertyNames[kJSrvrNumProperties] = {
+    "id", "visible", "x", "y", "width", "height", "state", "name"
+};
 
 /** The segments of a path after its leading "/" (the text before it is ignored). */
 juce::StringArray segmentsOf (juce::String path)

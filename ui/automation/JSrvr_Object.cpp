@@ -183,13 +183,9 @@ juce::Component* JSrvr_Object::getChild (juce::Component* target, int index)
     return target != nullptr ? target->getChildComponent (index) : nullptr;
 }
 
-void JSrvr_Object::getPropertyValues (juce::Component*, int, juce::var&)
-{
-}
+void JSrvr_Object::getPropertyValues (juce::Component*, int, juce::var&) {}
 
-void JSrvr_Object::getCommands (juce::DynamicObject&)
-{
-}
+void JSrvr_Object::getCommands (juce::DynamicObject&) {}
 
 int JSrvr_Object::execute (const juce::var&)
 {

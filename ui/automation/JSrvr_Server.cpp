@@ -75,9 +75,7 @@ std::unique_ptr<Ntwk_QX_Maps> JSrvr_Server::createMaps()
     return std::make_unique<JSrvr_Maps>();
 }
 
-void JSrvr_Server::addPropertyListener (void*, int)
-{
-}
+void JSrvr_Server::addPropertyListener (void*, int) {}
 
 int JSrvr_Server::setPropertyValue (void* object, int propertyId, const Ntwk_Command& set)
 {
@@ -106,9 +104,7 @@ void JSrvr_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connec
     sendToConnections (update, &connection);
 }
 
-void JSrvr_Server::forEachChild (void*, Ntwk_QX_GetOptions&, Ntwk_Socket&, bool)
-{
-}
+void JSrvr_Server::forEachChild (void*, Ntwk_QX_GetOptions&, Ntwk_Socket&, bool) {}
 
 void JSrvr_Server::addValueList (void* object, int propertyId, Ntwk_Command& command)
 {

@@ -120,9 +120,9 @@ void KorvalaAuxFader::attachToMixerObject (DMixer::CMxObject* object)
 {
     MixerBlockComponent::attachToMixerObject (object);
 
-    for (const auto id : { kPropMixToMono, kPropMute, kPropMeterLevel, kPropMeterLevel2, kPropFaderLevelTapered,
-                           kPropFaderLevel, kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel,
-                           kPropMeterPeakLevel2, kPropOutputDestination })
+    for (const auto id :
+         { kPropMixToMono, kPropMute, kPropMeterLevel, kPropMeterLevel2, kPropFaderLevelTapered, kPropFaderLevel,
+           kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel, kPropMeterPeakLevel2, kPropOutputDestination })
         addPropertyListener (id);
 
     if (auto* mixer = findMixerAbove (object))
@@ -176,7 +176,8 @@ void KorvalaAuxFader::refresh()
     }
 
     CMxValueBuffer name;
-    nameLabel.setText (getProperty (kPropName, name.data()) == 0 ? CMxValueBuffer::GetString (name.data()) : juce::String(),
+    nameLabel.setText (getProperty (kPropName, name.data()) == 0 ? CMxValueBuffer::GetString (name.data())
+                                                                 : juce::String(),
                        juce::dontSendNotification);
     monoButton.setToggleState (getBoolProperty (kPropMixToMono), juce::dontSendNotification);
     muteButton.setToggleState (getBoolProperty (kPropMute), juce::dontSendNotification);
@@ -203,12 +204,10 @@ void KorvalaAuxFader::refresh()
     {
         const auto destination = getIntProperty (kPropOutputDestination);
         outputChooser->setEnabled (true);
-        outputChooser->setText (
-            getOutputDestinationName (mixerType, getBoolProperty (kPropStereo), destination, false),
-            juce::dontSendNotification);
-        outputChooser->setColour (juce::ComboBox::textColourId, isMirroredDestination (destination)
-                                                                    ? getMirroredItemColour()
-                                                                    : chooserTextColour);
+        outputChooser->setText (getOutputDestinationName (mixerType, getBoolProperty (kPropStereo), destination, false),
+                                juce::dontSendNotification);
+        outputChooser->setColour (juce::ComboBox::textColourId,
+                                  isMirroredDestination (destination) ? getMirroredItemColour() : chooserTextColour);
     }
 }
 
@@ -216,14 +215,18 @@ void KorvalaAuxFader::propertyChanged (int propertyId, const void* value, CMxBas
 {
     switch (propertyId)
     {
-        case kPropMute: muteButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification); break;
+        case kPropMute:
+            muteButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification);
+            break;
         case kPropMixToMono:
             monoButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification);
             break;
         case kPropFaderLevel:
             levelEntry.setText (oneDecimal (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
             break;
-        case kPropFaderLevelTapered: fader.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification); break;
+        case kPropFaderLevelTapered:
+            fader.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
+            break;
         case kPropMeterLevel: leftMeter.setLevel (CMxValueBuffer::GetFloat (value)); break;
         case kPropMeterLevel2: rightMeter.setLevel (CMxValueBuffer::GetFloat (value)); break;
         case kPropMeterPeakLevel:
@@ -302,7 +305,7 @@ juce::Image KorvalaAuxFader::getScaleImage()
         const juce::Font labelFont (9.0f, juce::Font::plain);
         g.setFont (labelFont);
         const auto h = (int) labelFont.getHeight();
-        const std::pair<const char*, int> labels[] = { { "0", 0 },   { "6", 28 },  { "12", 53 },
+        const std::pair<const char*, int> labels[] = { { "0", 0 },   { "6", 28 },   { "12", 53 },
                                                        { "18", 79 }, { "35", 106 }, { "70", 133 } };
 
         for (const auto& [text, y] : labels)

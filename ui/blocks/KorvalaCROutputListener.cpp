@@ -51,8 +51,8 @@ void KorvalaCROutputListener::addDestinationItems (DMixer::CMxObject& object, ju
     const auto current = object.GetIntValue (kPropOutputDestination);
     char* text = nullptr;
     const auto result = object.GetPropertyDescription (kPropOutputDestination, &text);
-    const auto description = result == 0 && text != nullptr ? juce::JSON::parse (juce::String::fromUTF8 (text))
-                                                             : juce::var();
+    const auto description =
+        result == 0 && text != nullptr ? juce::JSON::parse (juce::String::fromUTF8 (text)) : juce::var();
     std::free (text);
 
     const auto* values = description.isObject() ? description.getProperty ("values", {}).getArray() : nullptr;

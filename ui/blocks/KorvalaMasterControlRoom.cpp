@@ -129,8 +129,8 @@ void KorvalaMasterControlRoom::attachToMixerObject (DMixer::CMxObject* object)
     mixer = findMixerAbove (object);
     meterManager->attachToMixerObject (mixer);
 
-    for (const auto id : { kPropMixInSource, kPropMute, kPropMixToMono, kPropCRMonitorLevelTapered,
-                           kPropCRMonitorLevel })
+    for (const auto id :
+         { kPropMixInSource, kPropMute, kPropMixToMono, kPropCRMonitorLevelTapered, kPropCRMonitorLevel })
         addPropertyListener (id);
 
     if (auto* root = MixerServer::GetRoot())
@@ -254,8 +254,8 @@ void KorvalaMasterControlRoom::chooseHeadphoneSource (int mix)
     monitorMixButton.setToggleState (true, juce::dontSendNotification);
     setIntProperty (kPropMixInSource, 0, true);
 
-    const auto name = juce::String (mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == 1 ? "CUE" : "HP")
-                      + " " + juce::String (mix);
+    const auto name = juce::String (mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == 1 ? "CUE" : "HP") + " "
+                      + juce::String (mix);
     DesktopIntegration::showNativeAlert ("Source Routing Error",
                                          "Unable to route " + name + " to MON output, as " + name
                                              + " is currently monitoring MON, and thus a feedback loop would be "

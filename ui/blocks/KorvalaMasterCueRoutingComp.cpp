@@ -20,8 +20,9 @@ struct Layout
 // The tall block's caption is centred on the block.
 constexpr int tallCaptionWidth = 100, tallCaptionHeight = 20;
 
-const Layout tallLayout { 172, 92, { -18, 65, 100, 20 }, { 82, 66, 69, 18 }, { 21, 23, 37, 31 }, { 68, 23, 37, 31 },
-                          { 116, 23, 37, 30 } };
+const Layout tallLayout {
+    172, 92, { -18, 65, 100, 20 }, { 82, 66, 69, 18 }, { 21, 23, 37, 31 }, { 68, 23, 37, 31 }, { 116, 23, 37, 30 }
+};
 const Layout shortLayout { 172, 46, {}, { 3, 17, 52, 20 }, { 60, 5, 37, 31 }, { 97, 6, 37, 31 }, { 135, 6, 37, 30 } };
 const juce::Rectangle<int> shortCaption { 2, 0, 52, 20 };
 

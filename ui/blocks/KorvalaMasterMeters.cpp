@@ -82,8 +82,8 @@ void KorvalaMasterMeters::refresh()
     for (int side = 0; side < 2; ++side)
     {
         const auto level = bound ? getFloatProperty (side == 0 ? kPropMeterLevel : kPropMeterLevel2) : kUnboundLevel;
-        const auto peak = bound ? getFloatProperty (side == 0 ? kPropMeterPeakLevel : kPropMeterPeakLevel2)
-                                : kUnboundLevel;
+        const auto peak =
+            bound ? getFloatProperty (side == 0 ? kPropMeterPeakLevel : kPropMeterPeakLevel2) : kUnboundLevel;
         const auto clip = bound && getBoolProperty (side == 0 ? kPropMeterClip : kPropMeterClip2);
 
         for (auto* meter : side == 0 ? left : right)

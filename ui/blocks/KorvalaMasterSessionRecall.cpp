@@ -288,8 +288,8 @@ void KorvalaMasterSessionRecall::rebuildMenu()
             sessionMenu.addSeparator();
 
         for (const auto& copy : copies)
-            addSessionFile (copy, copy.getLastModificationTime().formatted ("[%b %d %Y %I:%M:%S %p] ")
-                                      + copyName (copy));
+            addSessionFile (copy,
+                            copy.getLastModificationTime().formatted ("[%b %d %Y %I:%M:%S %p] ") + copyName (copy));
     }
 
     selectCurrentSession (currentSessionFile);
@@ -307,9 +307,8 @@ void KorvalaMasterSessionRecall::selectCurrentSession (const juce::File& file)
         return;
     }
 
-    sessionMenu.setTextWhenNothingSelected (file.getFileNameWithoutExtension() == "extAppSyncSession"
-                                                ? "- Sync Session -"
-                                                : "- New Session -");
+    sessionMenu.setTextWhenNothingSelected (
+        file.getFileNameWithoutExtension() == "extAppSyncSession" ? "- Sync Session -" : "- New Session -");
 }
 
 void KorvalaMasterSessionRecall::setDirtyIndicator (bool dirty)
@@ -374,7 +373,8 @@ void KorvalaMasterSessionRecall::propertyChanged (int propertyId, const void* va
     {
         case kPropDirty: setDirtyIndicator (CMxValueBuffer::GetInt (value) == 1); break;
         case kPropTemperature:
-            temperatureLabel.setText (shortestText (CMxValueBuffer::GetFloat (value)) + juce::String::fromUTF8 (" \xc2\xb0"),
+            temperatureLabel.setText (shortestText (CMxValueBuffer::GetFloat (value))
+                                          + juce::String::fromUTF8 (" \xc2\xb0"),
                                       juce::dontSendNotification);
             break;
         case kPropSessionGetName:

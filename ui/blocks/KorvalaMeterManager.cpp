@@ -91,8 +91,8 @@ void KorvalaMeterManager::propertyChanged (int propertyId, const void*, CMxBase*
     if (propertyId != kPropStereo)
         return;
 
-    const auto found = std::find_if (owners.begin(), owners.end(),
-                                     [source] (const Owner& owner) { return owner.object == source; });
+    const auto found =
+        std::find_if (owners.begin(), owners.end(), [source] (const Owner& owner) { return owner.object == source; });
 
     if (found != owners.end())
         found->channelCount = channelCountOf (*found->object);
@@ -100,9 +100,9 @@ void KorvalaMeterManager::propertyChanged (int propertyId, const void*, CMxBase*
 
 void KorvalaMeterManager::mixerObjectDestroyed (DMixer::CMxObject* object)
 {
-    owners.erase (std::remove_if (owners.begin(), owners.end(),
-                                  [object] (const Owner& owner) { return owner.object == object; }),
-                  owners.end());
+    owners.erase (
+        std::remove_if (owners.begin(), owners.end(), [object] (const Owner& owner) { return owner.object == object; }),
+        owners.end());
 }
 
 void KorvalaMeterManager::clearMeters (bool clearPeaks, bool clearClips)

@@ -69,8 +69,8 @@ VexaLookAndFeel::VexaLookAndFeel()
     titleBarImage = artwork ("title_bar.png");
     barSliderFill = artwork ("bar_slider_fill.png");
     barSliderBackground = artwork ("bar_slider_background.png");
-    const char* buttonFiles[] = { "text_button_normal_off.png", "text_button_normal_on.png",
-                                  "text_button_over_off.png", "text_button_over_on.png",
+    const char* buttonFiles[] = { "text_button_normal_off.png",  "text_button_normal_on.png",
+                                  "text_button_over_off.png",    "text_button_over_on.png",
                                   "text_button_pressed_off.png", "text_button_pressed_on.png" };
     for (int i = 0; i < 6; ++i)
         buttonImages[i] = artwork (buttonFiles[i]);
@@ -78,14 +78,14 @@ VexaLookAndFeel::VexaLookAndFeel()
     scrollThumbs[0] = artwork ("scrollbar_thumb_normal.png");
     scrollThumbs[1] = artwork ("scrollbar_thumb_over.png");
     scrollThumbs[2] = artwork ("scrollbar_thumb_pressed.png");
-    const char* arrowFiles[] = { "scrollbar_up_normal.png", "scrollbar_up_over.png", "scrollbar_up_pressed.png",
+    const char* arrowFiles[] = { "scrollbar_up_normal.png",   "scrollbar_up_over.png",   "scrollbar_up_pressed.png",
                                  "scrollbar_down_normal.png", "scrollbar_down_over.png", "scrollbar_down_pressed.png" };
     for (int i = 0; i < 6; ++i)
         scrollArrows[i] = artwork (arrowFiles[i]);
     groupHeader = artwork ("group_header.png");
-    const char* tickFiles[] = { "tick_box_unticked_normal.png", "tick_box_unticked_over.png",
+    const char* tickFiles[] = { "tick_box_unticked_normal.png",  "tick_box_unticked_over.png",
                                 "tick_box_unticked_pressed.png", "tick_box_ticked_normal.png",
-                                "tick_box_ticked_over.png", "tick_box_ticked_pressed.png" };
+                                "tick_box_ticked_over.png",      "tick_box_ticked_pressed.png" };
     for (int i = 0; i < 6; ++i)
         tickBoxes[i] = artwork (tickFiles[i]);
     comboArrows[0] = artwork ("combo_arrow_normal.png");
@@ -193,8 +193,8 @@ void VexaLookAndFeel::drawDialogBackground (Graphics& g, int width, int height) 
 {
     g.setTiledImageFill (backgroundTexture, 0, 0, 1.0f);
     g.fillAll();
-    drawBevel (g, 0, 0, width, height, 1, findColour (titleLightEdgeColourId), findColour (titleDarkEdgeColourId),
-               true, true);
+    drawBevel (g, 0, 0, width, height, 1, findColour (titleLightEdgeColourId), findColour (titleDarkEdgeColourId), true,
+               true);
 }
 
 void VexaLookAndFeel::drawButtonBackground (Graphics& g, Button& button, const Colour&,
@@ -261,8 +261,8 @@ void VexaLookAndFeel::drawScrollbar (Graphics& g, ScrollBar& bar, int x, int y, 
     fillTiled (g, backgroundTexture, { 0, 0, bar.getWidth(), bar.getHeight() });
     if (! isScrollbarVertical)
     {
-        LookAndFeel_V2::drawScrollbar (g, bar, x, y, width, height, false, thumbStartPosition, thumbSize,
-                                       isMouseOver, isMouseDown);
+        LookAndFeel_V2::drawScrollbar (g, bar, x, y, width, height, false, thumbStartPosition, thumbSize, isMouseOver,
+                                       isMouseDown);
         return;
     }
 
@@ -282,8 +282,8 @@ void VexaLookAndFeel::drawScrollbar (Graphics& g, ScrollBar& bar, int x, int y, 
     const auto middleHeight = thumb.getHeight() - 2 * end;
     g.drawImage (thumb, trackX, thumbStartPosition, thumb.getWidth(), end, 0, 0, thumb.getWidth(), end);
     tileDown (g, thumb, end, middleHeight, trackX, thumbStartPosition + end, thumbSize - 2 * end);
-    g.drawImage (thumb, trackX, thumbStartPosition + thumbSize - end, thumb.getWidth(), end, 0,
-                 thumb.getHeight() - end, thumb.getWidth(), end);
+    g.drawImage (thumb, trackX, thumbStartPosition + thumbSize - end, thumb.getWidth(), end, 0, thumb.getHeight() - end,
+                 thumb.getWidth(), end);
 }
 
 void VexaLookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)
@@ -327,7 +327,8 @@ void VexaLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isB
     const Graphics::ScopedSaveState state (g);
     g.setColour (Colours::white.withAlpha (opacity));
     g.drawImageWithin (arrow, buttonX, buttonY, buttonW, buttonH + 1,
-                       RectanglePlacement::xLeft | RectanglePlacement::yTop | RectanglePlacement::onlyReduceInSize, true);
+                       RectanglePlacement::xLeft | RectanglePlacement::yTop | RectanglePlacement::onlyReduceInSize,
+                       true);
 }
 
 Font VexaLookAndFeel::getComboBoxFont (ComboBox&)
@@ -336,7 +337,8 @@ Font VexaLookAndFeel::getComboBoxFont (ComboBox&)
 }
 
 void VexaLookAndFeel::drawLinearSlider (Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                        float minSliderPos, float maxSliderPos, Slider::SliderStyle style, Slider& slider)
+                                        float minSliderPos, float maxSliderPos, Slider::SliderStyle style,
+                                        Slider& slider)
 {
     if (style != Slider::LinearBar)
     {
@@ -349,7 +351,8 @@ void VexaLookAndFeel::drawLinearSlider (Graphics& g, int x, int y, int width, in
     if (barSliderFill.isValid() && width > 0)
     {
         const auto fillWidth = jmin (barSliderFill.getWidth(), (int) (sliderPos / (float) width * 220.0f) + 3);
-        g.drawImage (barSliderFill, 0, 0, fillWidth, barSliderFill.getHeight(), 0, 0, fillWidth, barSliderFill.getHeight());
+        g.drawImage (barSliderFill, 0, 0, fillWidth, barSliderFill.getHeight(), 0, 0, fillWidth,
+                     barSliderFill.getHeight());
     }
 }
 
@@ -392,7 +395,8 @@ void VexaLookAndFeel::drawTooltip (Graphics& g, const String& text, int width, i
         .draw (g, Rectangle<float> ((float) width, (float) height));
 }
 
-Rectangle<int> VexaLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos, Rectangle<int> parentArea)
+Rectangle<int> VexaLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
+                                                  Rectangle<int> parentArea)
 {
     // Sized for the tip's own font, with the framework's margins and placement.
     const auto layout = layOutTooltip (tipText, Colours::black);
@@ -404,7 +408,8 @@ Rectangle<int> VexaLookAndFeel::getTooltipBounds (const String& tipText, Point<i
 }
 
 void VexaLookAndFeel::drawDocumentWindowTitleBar (DocumentWindow& window, Graphics& g, int width, int height,
-                                                  int titleSpaceX, int titleSpaceW, const Image*, bool drawTitleTextOnLeft)
+                                                  int titleSpaceX, int titleSpaceW, const Image*,
+                                                  bool drawTitleTextOnLeft)
 {
     fillTiled (g, titleBarImage, { 0, 0, width, height });
 
@@ -435,9 +440,8 @@ Button* VexaLookAndFeel::createDocumentWindowButton (int buttonType)
         case DocumentWindow::closeButton: kind = "close"; break;
         default: return nullptr;
     }
-    const auto image = [kind] (const char* state) {
-        return artwork ((String ("title_") + kind + "_" + state + ".png").toRawUTF8());
-    };
+    const auto image = [kind] (const char* state)
+    { return artwork ((String ("title_") + kind + "_" + state + ".png").toRawUTF8()); };
     auto* button = new ImageButton ("TitleButton");
     button->setImages (false, true, true, image ("normal"), 1.0f, Colours::transparentBlack, image ("over"), 1.0f,
                        Colours::transparentBlack, image ("pressed"), 1.0f, Colours::transparentBlack);

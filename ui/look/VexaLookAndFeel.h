@@ -53,14 +53,16 @@ public:
 
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
                               bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
-    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
-                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
+                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
+                        bool isMouseDown) override;
     int getDefaultScrollbarWidth() override { return 34; }
     int getScrollbarButtonSize (juce::ScrollBar&) override { return 22; }
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
-    void drawMenuBarBackground (juce::Graphics&, int width, int height, bool isMouseOverBar, juce::MenuBarComponent&) override;
+    void drawMenuBarBackground (juce::Graphics&, int width, int height, bool isMouseOverBar,
+                                juce::MenuBarComponent&) override;
     juce::Font getMenuBarFont (juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
@@ -81,8 +83,8 @@ public:
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int width, int height, int titleSpaceX,
                                      int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton (int buttonType) override;
-    void positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW, int titleBarH,
-                                        juce::Button* minimiseButton, juce::Button* maximiseButton,
+    void positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
+                                        int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton,
                                         juce::Button* closeButton, bool positionTitleBarButtonsOnLeft) override;
 
     void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
@@ -98,7 +100,7 @@ private:
     juce::Image buttonImages[6]; // normal off, normal on, over off, over on, pressed off, pressed on
     juce::Image scrollTrack, scrollThumbs[3], scrollArrows[6];
     juce::Image groupHeader, bezel;
-    juce::Image tickBoxes[6]; // unticked normal, over, pressed, then ticked
+    juce::Image tickBoxes[6];   // unticked normal, over, pressed, then ticked
     juce::Image comboArrows[2]; // normal, pressed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaLookAndFeel)

@@ -4,7 +4,8 @@
 
 using namespace juce;
 
-VexaPopupLookAndFeel::VexaPopupLookAndFeel (float newFontHeight) : fontHeight (newFontHeight)
+VexaPopupLookAndFeel::VexaPopupLookAndFeel (float newFontHeight)
+    : fontHeight (newFontHeight)
 {
     const auto gold = VexaLookAndFeel::getHighlightColour();
     setColour (PopupMenu::backgroundColourId, Colours::black);

@@ -9,7 +9,6 @@ namespace
 {
 using Key = std::tuple<int, bool, int>;
 
-
 struct NameTables
 {
     std::map<Key, juce::String> longNames, shortNames;

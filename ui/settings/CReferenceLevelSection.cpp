@@ -167,8 +167,8 @@ void CReferenceLevelSection::comboBoxChanged (juce::ComboBox* box)
         if (entry.box.get() != box || entry.output == nullptr || box->getSelectedId() == 0)
             continue;
 
-        if (VexaSettingsPanelBase::reportRefusal (
-                entry.output->SetBoolValue (kPropPad, box->getSelectedId() == 1, 0), "line output reference level"))
+        if (VexaSettingsPanelBase::reportRefusal (entry.output->SetBoolValue (kPropPad, box->getSelectedId() == 1, 0),
+                                                  "line output reference level"))
             entry.follower.refresh();
     }
 }

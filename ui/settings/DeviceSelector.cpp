@@ -5,8 +5,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/MixerFactory.h"
 
-DeviceListNameChangeHandler::DeviceListNameChangeHandler (int position, DMixer::CMxObject* mixer,
-                                                          DeviceSelector& owner)
+DeviceListNameChangeHandler::DeviceListNameChangeHandler (int position, DMixer::CMxObject* mixer, DeviceSelector& owner)
     : index (position)
     , unit (mixer)
     , selector (owner)

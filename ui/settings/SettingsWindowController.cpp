@@ -3,12 +3,9 @@
 SettingsWindowController::SettingsWindowController (juce::ApplicationCommandManager* commandManager,
                                                     std::function<juce::PropertiesFile*()> settingsFile)
     : commands (commandManager)
-    , settings (std::move (settingsFile))
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , settings (std::move (settingsFile)) { JUCE_ASSERT_MESSAGE_THREAD }
 
-SettingsWindowController::~SettingsWindowController() = default;
+      SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::showSettingsWindow()
 {

@@ -106,7 +106,8 @@ bool VexaKorvalaInterfacePanel::buildControls()
 
     globalGroup = std::make_unique<VexaGroupBezel> ("GLOBAL INTERFACE SETTINGS");
     addAndMakeVisible (*globalGroup);
-    sampleRateBox = std::make_unique<VexaComboBox> ("SampleRateCombo", "Sample Rate:", info.get(), sampleRateHelp, look);
+    sampleRateBox =
+        std::make_unique<VexaComboBox> ("SampleRateCombo", "Sample Rate:", info.get(), sampleRateHelp, look);
     globalGroup->addAndMakeVisible (*sampleRateBox);
     clockSourceBox =
         std::make_unique<VexaComboBox> ("ClockSourceCombo", "Clock Source:", info.get(), clockSourceHelp, look);

@@ -86,10 +86,12 @@ bool VexaKorvalaKorvalaPanel::buildControls()
 
     holdGroup = std::make_unique<VexaGroupBezel> ("CLIP & PEAK HOLD SETTINGS");
     addAndMakeVisible (*holdGroup);
-    clipHoldBox = std::make_unique<VexaComboBox> ("ClipHoldTimeCombo", "Clip Hold Time:", info.get(), clipHoldHelp, look);
+    clipHoldBox =
+        std::make_unique<VexaComboBox> ("ClipHoldTimeCombo", "Clip Hold Time:", info.get(), clipHoldHelp, look);
     clipHoldBox->addItemList ({ "NONE", "1 SEC", "3 SEC", "5 SEC", "10 SEC", "INFINITE" }, 1);
     holdGroup->addAndMakeVisible (*clipHoldBox);
-    peakHoldBox = std::make_unique<VexaComboBox> ("PeakHoldTimeCombo", "Peak Hold Time:", info.get(), peakHoldHelp, look);
+    peakHoldBox =
+        std::make_unique<VexaComboBox> ("PeakHoldTimeCombo", "Peak Hold Time:", info.get(), peakHoldHelp, look);
     peakHoldBox->addItemList ({ "NONE", "1 SEC", "3 SEC", "5 SEC", "10 SEC" }, 1);
 
     if (settingOf ("EnableInfinitePeakHold"))

@@ -103,8 +103,8 @@ void VexaKorvalaOutputsPanel::buildMonitorControls()
 
     if ((type == 1 || type == 2) && operatingLevelBox == nullptr)
     {
-        operatingLevelBox = std::make_unique<VexaComboBox> ("Monitor Operating Level Text", "Operating Level:",
-                                                            info.get(), operatingLevelHelp, getVexaLookAndFeel());
+        operatingLevelBox = std::make_unique<VexaComboBox> (
+            "Monitor Operating Level Text", "Operating Level:", info.get(), operatingLevelHelp, getVexaLookAndFeel());
         operatingLevelBox->addItem ("14 dBu", 1);
         operatingLevelBox->addItem ("20 dBu", 2);
         monitorGroup->addChildComponent (*operatingLevelBox);
@@ -121,7 +121,8 @@ void VexaKorvalaOutputsPanel::buildMonitorControls()
 
         for (int i = 0; i < units; ++i)
         {
-            auto section = std::make_unique<CReferenceLevelSection> (root->FindChild (kMixer, i), info.get(), units > 1);
+            auto section =
+                std::make_unique<CReferenceLevelSection> (root->FindChild (kMixer, i), info.get(), units > 1);
             addAndMakeVisible (*section);
             section->setBounds (0, 0, getWidth(), 0);
             section->buildControls();
@@ -197,8 +198,7 @@ bool VexaKorvalaOutputsPanel::mixerServerUpdate (DMixer::CMxObject* unit)
             mirrorToggle->setEnabled (true);
 
             if (monitorOutput != nullptr)
-                mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF),
-                                              juce::dontSendNotification);
+                mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF), juce::dontSendNotification);
         }
 
         if (type == 1)
@@ -220,8 +220,7 @@ void VexaKorvalaOutputsPanel::comboBoxChanged (juce::ComboBox* box)
     if (box != operatingLevelBox.get() || monitorOutput == nullptr || box->getSelectedId() == 0)
         return;
 
-    if (reportRefusal (monitorOutput->SetBoolValue (kPropPad, box->getSelectedId() == 1, 0),
-                       "monitor operating level"))
+    if (reportRefusal (monitorOutput->SetBoolValue (kPropPad, box->getSelectedId() == 1, 0), "monitor operating level"))
         monitorLevelFollower.refresh();
 }
 
@@ -240,8 +239,7 @@ void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const void* value
     if (propertyId == kPropCRToSPDIF)
     {
         if (monitorOutput != nullptr && mirrorToggle != nullptr)
-            mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF),
-                                          juce::dontSendNotification);
+            mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF), juce::dontSendNotification);
         return;
     }
 

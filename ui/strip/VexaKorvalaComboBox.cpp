@@ -41,8 +41,8 @@ juce::Font VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::getComboBoxFont 
 }
 
 void VexaKorvalaComboBox::VexaKorvalaComboboxLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g,
-                                                                                        juce::ComboBox& box,
-                                                                                        juce::Label& label)
+                                                                                               juce::ComboBox& box,
+                                                                                               juce::Label& label)
 {
     // In the box's own text colour at full strength: the framework's half-strength default is lost on the plate.
     const auto font = label.getFont();

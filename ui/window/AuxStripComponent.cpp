@@ -54,7 +54,8 @@ AuxStripComponent::AuxStripComponent (DMixer::CMxObject* auxBus)
 
     for (size_t i = 0; i < sends.size(); ++i)
     {
-        sendBlocks[i] = std::make_unique<KorvalaMasterCueSend> (auxBus, sends[i].text, sends[i].bypassId, sends[i].levelId);
+        sendBlocks[i] =
+            std::make_unique<KorvalaMasterCueSend> (auxBus, sends[i].text, sends[i].bypassId, sends[i].levelId);
         sendBlocks[i]->setTopLeftPosition (0, sends[i].y);
         addAndMakeVisible (sendBlocks[i].get());
     }

@@ -70,8 +70,8 @@ struct Group
 } // namespace
 
 InputSectionComponent::InputSectionComponent (DMixer::CMxObject* mixer)
-    : MixerBlockComponent (mixer),
-      viewFilters (std::make_unique<KorvalaViewFilterManager>())
+    : MixerBlockComponent (mixer)
+    , viewFilters (std::make_unique<KorvalaViewFilterManager>())
 {
     listenToRoot();
 }
@@ -488,8 +488,8 @@ void InputSectionComponent::buttonClicked (juce::Button* button)
     // A Hi-Z jack in use keeps its pair apart on the units that have one.
     const auto hiZOn = (firstInput != nullptr && firstInput->GetBoolValue (kPropHiZ))
                        || (secondInput != nullptr && secondInput->GetBoolValue (kPropHiZ));
-    const auto allowed = (mixerTypeId != 0 && mixerTypeId != 2) || firstInput == nullptr || ! firstInput->HasHiZ()
-                         || ! hiZOn;
+    const auto allowed =
+        (mixerTypeId != 0 && mixerTypeId != 2) || firstInput == nullptr || ! firstInput->HasHiZ() || ! hiZOn;
 
     if (allowed)
         first->toggleStereoLink();

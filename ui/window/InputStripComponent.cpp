@@ -29,9 +29,9 @@ Block* place (juce::Component& strip, Block* block, int y)
 } // namespace
 
 InputStripComponent::InputStripComponent (DMixer::CMxObject* input)
-    : MixerBlockComponent (input),
-      background (WindowArtwork::load ("input_strip_background.png")),
-      separator (WindowArtwork::load ("input_strip_separator.png"))
+    : MixerBlockComponent (input)
+    , background (WindowArtwork::load ("input_strip_background.png"))
+    , separator (WindowArtwork::load ("input_strip_separator.png"))
 {
     auto* base = BlockSupport::asBase (input);
     mixerTypeId = BlockSupport::mixerTypeAbove (input);

@@ -34,7 +34,10 @@ private:
     /** Follows the size of the viewed component, which changes the range without moving the view. */
     struct ContentWatcher : juce::ComponentListener
     {
-        explicit ContentWatcher (InputStripViewport& v) : viewport (v) {}
+        explicit ContentWatcher (InputStripViewport& v)
+            : viewport (v)
+        {
+        }
         void componentMovedOrResized (juce::Component&, bool, bool) override { viewport.updateStripScrollBar(); }
         InputStripViewport& viewport;
     };
@@ -42,7 +45,10 @@ private:
     /** Hears the strip scroll bar (the viewport's own listener base is not reachable from here). */
     struct BarListener : juce::ScrollBar::Listener
     {
-        explicit BarListener (InputStripViewport& v) : viewport (v) {}
+        explicit BarListener (InputStripViewport& v)
+            : viewport (v)
+        {
+        }
         void scrollBarMoved (juce::ScrollBar* bar, double start) override { viewport.scrollBarMoved (bar, start); }
         InputStripViewport& viewport;
     };

@@ -5,18 +5,18 @@
 using namespace juce;
 
 InputStripViewportLookAndFeel::InputStripViewportLookAndFeel()
-    : trackLeft (WindowArtwork::load ("strip_scroll_htrack_left.png")),
-      trackRight (WindowArtwork::load ("strip_scroll_htrack_right.png")),
-      trackMiddle (WindowArtwork::load ("strip_scroll_htrack_middle.png")),
-      thumbLeft (WindowArtwork::load ("strip_scroll_hthumb_left.png")),
-      thumbRight (WindowArtwork::load ("strip_scroll_hthumb_right.png")),
-      thumbMiddle (WindowArtwork::load ("strip_scroll_hthumb_middle.png")),
-      verticalTrack (WindowArtwork::load ("strip_scroll_vtrack.png")),
-      verticalThumb (WindowArtwork::load ("strip_scroll_vthumb.png")),
-      arrowLeft (WindowArtwork::load ("strip_scroll_left.png")),
-      arrowRight (WindowArtwork::load ("strip_scroll_right.png")),
-      arrowUp (WindowArtwork::load ("strip_scroll_up.png")),
-      arrowDown (WindowArtwork::load ("strip_scroll_down.png"))
+    : trackLeft (WindowArtwork::load ("strip_scroll_htrack_left.png"))
+    , trackRight (WindowArtwork::load ("strip_scroll_htrack_right.png"))
+    , trackMiddle (WindowArtwork::load ("strip_scroll_htrack_middle.png"))
+    , thumbLeft (WindowArtwork::load ("strip_scroll_hthumb_left.png"))
+    , thumbRight (WindowArtwork::load ("strip_scroll_hthumb_right.png"))
+    , thumbMiddle (WindowArtwork::load ("strip_scroll_hthumb_middle.png"))
+    , verticalTrack (WindowArtwork::load ("strip_scroll_vtrack.png"))
+    , verticalThumb (WindowArtwork::load ("strip_scroll_vthumb.png"))
+    , arrowLeft (WindowArtwork::load ("strip_scroll_left.png"))
+    , arrowRight (WindowArtwork::load ("strip_scroll_right.png"))
+    , arrowUp (WindowArtwork::load ("strip_scroll_up.png"))
+    , arrowDown (WindowArtwork::load ("strip_scroll_down.png"))
 {
 }
 

@@ -12,8 +12,9 @@ public:
     int getScrollbarButtonSize (juce::ScrollBar&) override;
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
                               bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
-    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
-                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
+                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
+                        bool isMouseDown) override;
 
     /** Draws caps and tile along [start, start + length) horizontally, centred vertically in a height. */
     static void drawHorizontalThreePart (juce::Graphics&, const juce::Image& left, const juce::Image& middle,

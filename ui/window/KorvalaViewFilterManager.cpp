@@ -26,7 +26,8 @@ bool KorvalaViewFilterManager::isEnabled (int index) const
 
 void KorvalaViewFilterManager::setEnabled (int index, bool value)
 {
-    const auto enabledCount = std::count_if (filters.begin(), filters.end(), [] (const Filter& f) { return f.enabled; });
+    const auto enabledCount =
+        std::count_if (filters.begin(), filters.end(), [] (const Filter& f) { return f.enabled; });
 
     if (enabledCount == 1 && ! value)
         return;

@@ -39,8 +39,8 @@ int KorvalaWindow::roundStrips (int width)
 }
 
 KorvalaWindow::KorvalaWindow (juce::ApplicationCommandManager* manager, DMixer::CMxObject* mixer)
-    : juce::DocumentWindow ("Korvala", juce::Colours::black, juce::DocumentWindow::allButtons, false),
-      commandManager (manager)
+    : juce::DocumentWindow ("Korvala", juce::Colours::black, juce::DocumentWindow::allButtons, false)
+    , commandManager (manager)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (mixer);
@@ -201,9 +201,7 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
             break;
         }
 
-        case kPropSessionGetName:
-            setName (titleFor (juce::String::fromUTF8 (static_cast<const char*> (value))));
-            break;
+        case kPropSessionGetName: setName (titleFor (juce::String::fromUTF8 (static_cast<const char*> (value)))); break;
 
         case kPropControlsMode: applyControlsMode (CMxValueBuffer::GetInt (value)); break;
 

@@ -26,13 +26,10 @@ juce::Rectangle<int> desktopArea()
 
 KorvalaWindowManager::KorvalaWindowManager (juce::ApplicationCommandManager* manager,
                                             std::function<juce::PropertiesFile*()> settingsAccessor)
-    : commandManager (manager),
-      getSettings (std::move (settingsAccessor))
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    : commandManager (manager)
+    , getSettings (std::move (settingsAccessor)) { JUCE_ASSERT_MESSAGE_THREAD }
 
-KorvalaWindowManager::~KorvalaWindowManager()
+    KorvalaWindowManager::~KorvalaWindowManager()
 {
     window.reset();
 }
@@ -92,18 +89,21 @@ void KorvalaWindowManager::createMixerWindow()
     window = std::make_unique<KorvalaWindow> (commandManager, mixer);
 
     auto* file = settings();
-    const auto readInt = [file] (const char* key, int fallback) { return file != nullptr ? file->getIntValue (key, fallback) : fallback; };
-    const auto readDouble = [file] (const char* key) { return file != nullptr ? file->getDoubleValue (key, 0.0) : 0.0; };
+    const auto readInt = [file] (const char* key, int fallback)
+    { return file != nullptr ? file->getIntValue (key, fallback) : fallback; };
+    const auto readDouble = [file] (const char* key)
+    { return file != nullptr ? file->getDoubleValue (key, 0.0) : 0.0; };
 
     const auto x = readInt ("KorvalaWindowXPosition", unsetPosition);
     const auto y = readInt ("KorvalaWindowYPosition", unsetPosition);
     const auto width = readInt ("KorvalaWindowXSize", 0);
     const auto height = readInt ("KorvalaWindowYSize", 0);
-    const auto scroll = juce::Point<double> (readDouble ("KorvalaWindowHScrollPos"), readDouble ("KorvalaWindowVScrollPos"));
+    const auto scroll =
+        juce::Point<double> (readDouble ("KorvalaWindowHScrollPos"), readDouble ("KorvalaWindowVScrollPos"));
     const juce::Rectangle<int> preFit (readInt ("KorvalaWindow_Min_X", 0), readInt ("KorvalaWindow_Min_Y", 0),
                                        readInt ("KorvalaWindow_Min_Width", 0), readInt ("KorvalaWindow_Min_Height", 0));
-    const auto preFitScroll = juce::Point<double> (readDouble ("KorvalaWindow_Min_HScrollPos"),
-                                                   readDouble ("KorvalaWindow_Min_VScrollPos"));
+    const auto preFitScroll =
+        juce::Point<double> (readDouble ("KorvalaWindow_Min_HScrollPos"), readDouble ("KorvalaWindow_Min_VScrollPos"));
 
     const auto desktop = desktopArea();
     window->setSnappedWidth (juce::jmin (width != 0 ? width : window->getWidth(), desktop.getWidth()));

@@ -3,9 +3,9 @@
 #include "ui/window/WindowArtwork.h"
 
 MainBackgroundComponent::MainBackgroundComponent (int insetToUse)
-    : juce::Component ("Main Component"),
-      image (WindowArtwork::load ("main_background_strip.png")),
-      inset (insetToUse)
+    : juce::Component ("Main Component")
+    , image (WindowArtwork::load ("main_background_strip.png"))
+    , inset (insetToUse)
 {
 }
 

@@ -21,12 +21,12 @@ void attachAgain (MixerBlockComponent& component, DMixer::CMxObject* object)
 } // namespace
 
 MainKorvalaComponent::MainKorvalaComponent (DMixer::CMxObject* mixer)
-    : MixerBlockComponent (mixer),
-      background (WindowArtwork::load ("main_background.png")),
-      emptySlot (WindowArtwork::load ("main_empty_slot.png")),
-      leftEdge (WindowArtwork::load ("main_edge_left.png")),
-      rightEdge (WindowArtwork::load ("main_edge_right.png")),
-      bottomEdge (WindowArtwork::load ("main_edge_bottom.png"))
+    : MixerBlockComponent (mixer)
+    , background (WindowArtwork::load ("main_background.png"))
+    , emptySlot (WindowArtwork::load ("main_empty_slot.png"))
+    , leftEdge (WindowArtwork::load ("main_edge_left.png"))
+    , rightEdge (WindowArtwork::load ("main_edge_right.png"))
+    , bottomEdge (WindowArtwork::load ("main_edge_bottom.png"))
 {
     setOpaque (true);
 
@@ -271,8 +271,8 @@ void MainKorvalaComponent::paintArt (juce::Graphics& g) const
         g.fillAll (juce::Colours::black);
 
     if (bottomEdge.isValid())
-        g.drawImage (bottomEdge, 0, h - bottomEdge.getHeight(), w, bottomEdge.getHeight(), 0, 0,
-                     bottomEdge.getWidth(), bottomEdge.getHeight());
+        g.drawImage (bottomEdge, 0, h - bottomEdge.getHeight(), w, bottomEdge.getHeight(), 0, 0, bottomEdge.getWidth(),
+                     bottomEdge.getHeight());
 
     if (leftEdge.isValid())
         g.drawImage (leftEdge, 0, 0, leftEdge.getWidth(), h, 0, 0, leftEdge.getWidth(), leftEdge.getHeight());

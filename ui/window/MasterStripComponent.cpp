@@ -21,8 +21,9 @@ const RoutingLayout& routingFor (int mixerTypeId, int kind)
 {
     static const RoutingLayout none { nullptr, nullptr, 0 };
     static const RoutingLayout type0[4] = { { "HEADPHONE", " 1", 94 }, { "HEADPHONE", " 2", 186 }, none, none };
-    static const RoutingLayout type1[4] = { { "CUE", " 1", 96 }, { "CUE", " 2", 142 }, { "CUE", " 3", 188 },
-                                          { "CUE", " 4", 234 } };
+    static const RoutingLayout type1[4] = {
+        { "CUE", " 1", 96 }, { "CUE", " 2", 142 }, { "CUE", " 3", 188 }, { "CUE", " 4", 234 }
+    };
     static const RoutingLayout type2[4] = { { "HEADPHONE", "", 94 }, { "LINE OUT", " 3/4", 186 }, none, none };
 
     switch (mixerTypeId)
@@ -85,7 +86,8 @@ CMxBase* MasterStripComponent::findMonitorOutput (CMxBase* mixer)
 {
     if (mixer != nullptr)
         for (int i = 0; i < mixer->NumChildrenOfType (kOutput); ++i)
-            if (auto* output = mixer->FindChild (kOutput, i); output != nullptr && output->GetIntValue (kPropIOType) == 6)
+            if (auto* output = mixer->FindChild (kOutput, i);
+                output != nullptr && output->GetIntValue (kPropIOType) == 6)
                 return output;
 
     return nullptr;

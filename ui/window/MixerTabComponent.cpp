@@ -11,14 +11,14 @@
 #include "ui/window/WindowArtwork.h"
 
 MixerTabComponent::MixerTabComponent (DMixer::CMxObject* mixerToShow, MixerTabbedSelector& ownerBar, int tabHeight)
-    : selectedLeft (WindowArtwork::load ("tab_selected_left.png")),
-      selectedMiddle (WindowArtwork::load ("tab_selected_middle.png")),
-      selectedRight (WindowArtwork::load ("tab_selected_right.png")),
-      normalLeft (WindowArtwork::load ("tab_normal_left.png")),
-      normalMiddle (WindowArtwork::load ("tab_normal_middle.png")),
-      normalRight (WindowArtwork::load ("tab_normal_right.png")),
-      owner (ownerBar),
-      height (tabHeight)
+    : selectedLeft (WindowArtwork::load ("tab_selected_left.png"))
+    , selectedMiddle (WindowArtwork::load ("tab_selected_middle.png"))
+    , selectedRight (WindowArtwork::load ("tab_selected_right.png"))
+    , normalLeft (WindowArtwork::load ("tab_normal_left.png"))
+    , normalMiddle (WindowArtwork::load ("tab_normal_middle.png"))
+    , normalRight (WindowArtwork::load ("tab_normal_right.png"))
+    , owner (ownerBar)
+    , height (tabHeight)
 {
     nameLabel.setFont (VexaLookAndFeel::getLabelFont());
     nameLabel.setJustificationType (juce::Justification::centred);

@@ -14,7 +14,9 @@ constexpr int defaultOperation = 7; // the overview's "DEFAULT" operation
 } // namespace
 
 Rack_Fader::Rack_Fader (Rack_Document& documentToUse, bool openGL)
-    : Rack_Path_Listener (*documentToUse.client), document (documentToUse), drawnByOpenGL (openGL)
+    : Rack_Path_Listener (*documentToUse.client)
+    , document (documentToUse)
+    , drawnByOpenGL (openGL)
 {
     if (document.session != nullptr)
         document.session->AddListener (this);
@@ -59,7 +61,8 @@ float Rack_Fader::GetLevelOf (int channelIndex) const
     if (document.session == nullptr || channelIndex < 0)
         return 0.0f;
 
-    return isGain ? document.session->GetGainTapered (channelIndex) : document.session->GetFaderLevelTapered (channelIndex);
+    return isGain ? document.session->GetGainTapered (channelIndex)
+                  : document.session->GetFaderLevelTapered (channelIndex);
 }
 
 float Rack_Fader::GetLevel() const
@@ -173,7 +176,8 @@ int Rack_Fader::GetSweepTarget (int mouseX) const
     if (w <= 0 || getParentComponent() == nullptr || document.session == nullptr)
         return -1;
 
-    const float x = juce::jlimit ((float) w / 2.0f - (float) getX(), (float) (getParentWidth() - getX()), (float) mouseX);
+    const float x =
+        juce::jlimit ((float) w / 2.0f - (float) getX(), (float) (getParentWidth() - getX()), (float) mouseX);
     const int n = (int) std::floor (x / (float) w);
     const int step = n > 0 ? 1 : -1;
     int target = channel;
@@ -202,7 +206,8 @@ void Rack_Fader::mouseDrag (const juce::MouseEvent& event)
             return;
 
         const float start = startLevels.count (channel) != 0 ? startLevels[channel] : GetLevel();
-        SetLevel (channel, juce::jlimit (0.0f, 1.0f, start - (float) event.getDistanceFromDragStartY() / (float) travel));
+        SetLevel (channel,
+                  juce::jlimit (0.0f, 1.0f, start - (float) event.getDistanceFromDragStartY() / (float) travel));
         Refresh();
         return;
     }

@@ -49,7 +49,7 @@ public:
 
     void taperedLevelChanged (int channel, bool isGain) override;
 
-    static constexpr int capHeight2D = 60; ///< height of the cap painted with 2D graphics
+    static constexpr int capHeight2D = 60;  ///< height of the cap painted with 2D graphics
     static constexpr int travelMargin = 70; ///< fader height minus the travel
 
 private:

@@ -5,7 +5,9 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_FaderBridge::Rack_FaderBridge (Rack_Document& documentToUse, const juce::String& labelText)
-    : Rack_Path_Listener (*documentToUse.client), document (documentToUse), label (labelText)
+    : Rack_Path_Listener (*documentToUse.client)
+    , document (documentToUse)
+    , label (labelText)
 {
     if (document.session != nullptr)
         document.session->AddListener (this);

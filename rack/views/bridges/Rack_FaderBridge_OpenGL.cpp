@@ -35,7 +35,8 @@ void Rack_FaderBridge_OpenGL::CreateFaders()
 {
     {
         const juce::ScopedLock sl (lock);
-        const int count = fixedChannel >= 0 ? 1 : (document.session != nullptr ? document.session->GetNumStripsInBank() : 0);
+        const int count =
+            fixedChannel >= 0 ? 1 : (document.session != nullptr ? document.session->GetNumStripsInBank() : 0);
         int channel = fixedChannel >= 0 ? fixedChannel : document.selection.GetBankStart();
 
         for (int i = 0; i < count; ++i)
@@ -67,7 +68,8 @@ void Rack_FaderBridge_OpenGL::resized()
     Rack_MeterBridge_OpenGL::resized();
 
     const juce::ScopedLock sl (lock);
-    const int count = fixedChannel >= 0 ? 1 : (document.session != nullptr ? document.session->GetNumStripsInBank() : 0);
+    const int count =
+        fixedChannel >= 0 ? 1 : (document.session != nullptr ? document.session->GetNumStripsInBank() : 0);
     const float width = (float) getWidth();
 
     if (count <= 0 || width <= 0.0f)

@@ -80,8 +80,8 @@ void PaintStrip (juce::Graphics& g, const Rack_GLStrip& strip, const juce::Image
 
         const juce::Graphics::ScopedSaveState state (g);
         // OpenGL fills the pixels whose centres lie inside the quad.
-        g.reduceClipRegion (juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (left), juce::roundToInt (top),
-                                                                      juce::roundToInt (right), juce::roundToInt (bottom)));
+        g.reduceClipRegion (juce::Rectangle<int>::leftTopRightBottom (
+            juce::roundToInt (left), juce::roundToInt (top), juce::roundToInt (right), juce::roundToInt (bottom)));
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.drawImageTransformed (texture, transform);
     }

@@ -9,7 +9,10 @@
 class Rack_Message_CreateFaders : public juce::MessageManager::MessageBase
 {
 public:
-    explicit Rack_Message_CreateFaders (Rack_RefObject::CRef::Ptr r) : ref (std::move (r)) {}
+    explicit Rack_Message_CreateFaders (Rack_RefObject::CRef::Ptr r)
+        : ref (std::move (r))
+    {
+    }
 
     void messageCallback() override;
 

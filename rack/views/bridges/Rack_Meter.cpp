@@ -8,15 +8,16 @@
 namespace
 {
 // The scale's points: dB and the fraction of the span below the top.
-constexpr float scalePoints[][2] = { { 0.0f, 0.0f },          { -3.0f, 0.13711584f }, { -6.0f, 0.27541372f },
-                                     { -10.0f, 0.4539007f },  { -16.0f, 0.6335697f }, { -22.0f, 0.77304965f },
-                                     { -32.0f, 0.9030733f },  { -60.0f, 1.0f } };
+constexpr float scalePoints[][2] = { { 0.0f, 0.0f },         { -3.0f, 0.13711584f }, { -6.0f, 0.27541372f },
+                                     { -10.0f, 0.4539007f }, { -16.0f, 0.6335697f }, { -22.0f, 0.77304965f },
+                                     { -32.0f, 0.9030733f }, { -60.0f, 1.0f } };
 
 constexpr float third = 0.33333334f, twoThirds = 0.6666666f;
 } // namespace
 
 Rack_Meter::Rack_Meter (Rack_Document& documentToUse, bool openGL)
-    : document (documentToUse), drawnByOpenGL (openGL)
+    : document (documentToUse)
+    , drawnByOpenGL (openGL)
 {
     setOpaque (false);
 }

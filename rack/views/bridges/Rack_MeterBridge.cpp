@@ -4,7 +4,8 @@
 #include "rack/views/framework/Rack_Document.h"
 
 Rack_MeterBridge::Rack_MeterBridge (Rack_Document& documentToUse, bool shouldShowAll)
-    : document (documentToUse), showAll (shouldShowAll)
+    : document (documentToUse)
+    , showAll (shouldShowAll)
 {
     setInterceptsMouseClicks (false, true);
 }

@@ -65,7 +65,8 @@ GLuint compile (GLenum type, const char* source)
 } // namespace
 
 Rack_MeterBridge_OpenGL::Rack_MeterBridge_OpenGL (Rack_Document& documentToUse, bool shouldShowAll)
-    : Rack_MeterBridge (documentToUse, shouldShowAll), withOpenGL (openGLEnabled.load())
+    : Rack_MeterBridge (documentToUse, shouldShowAll)
+    , withOpenGL (openGLEnabled.load())
 {
     backgroundTexture = Rack_Images::GetTexture (Rack_Image_MeterDot);
     levelTexture = Rack_Images::GetTexture (Rack_Image_MeterBar);
@@ -171,13 +172,14 @@ void Rack_MeterBridge_OpenGL::resized()
             for (auto& meter : meters)
             {
                 const auto b = meter->getBounds().toFloat();
-                meter->SetBackgroundMesh (Rack_GLDraw::ToDeviceX (b.getX(), width), Rack_GLDraw::ToDeviceY (b.getY(), height),
+                meter->SetBackgroundMesh (Rack_GLDraw::ToDeviceX (b.getX(), width),
+                                          Rack_GLDraw::ToDeviceY (b.getY(), height),
                                           Rack_GLDraw::ToDeviceX (b.getRight(), width),
                                           Rack_GLDraw::ToDeviceY (b.getBottom(), height), edgeX, edgeY);
-                meter->SetOpenGLBounds (Rack_GLDraw::ToDeviceX (b.getX() + 2.0f, width),
-                                        Rack_GLDraw::ToDeviceY (b.getY() + 2.0f, height),
-                                        Rack_GLDraw::ToDeviceX (b.getRight() - 2.0f, width),
-                                        Rack_GLDraw::ToDeviceY (b.getBottom() - 2.0f, height), b.getHeight(), clipFraction);
+                meter->SetOpenGLBounds (
+                    Rack_GLDraw::ToDeviceX (b.getX() + 2.0f, width), Rack_GLDraw::ToDeviceY (b.getY() + 2.0f, height),
+                    Rack_GLDraw::ToDeviceX (b.getRight() - 2.0f, width),
+                    Rack_GLDraw::ToDeviceY (b.getBottom() - 2.0f, height), b.getHeight(), clipFraction);
             }
         }
 
@@ -476,7 +478,8 @@ void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
 const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)
 {
     const int width = getWidth(), height = getHeight();
-    const int imageWidth = juce::roundToInt ((float) width * scale), imageHeight = juce::roundToInt ((float) height * scale);
+    const int imageWidth = juce::roundToInt ((float) width * scale),
+              imageHeight = juce::roundToInt ((float) height * scale);
 
     if (staticArt.isValid() && staticArtVersion == layoutVersion.load() && staticArtScale == scale
         && staticArt.getWidth() == imageWidth && staticArt.getHeight() == imageHeight)
@@ -505,8 +508,8 @@ const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)
         for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
             if (assigned[i])
                 for (int s = 0; s < 3; ++s)
-                    Rack_GLDraw::PaintStrip (g, meters[i]->GetBackgroundStrips()[s], backgroundTexture->GetImage(), width,
-                                             height);
+                    Rack_GLDraw::PaintStrip (g, meters[i]->GetBackgroundStrips()[s], backgroundTexture->GetImage(),
+                                             width, height);
 
     return staticArt;
 }

@@ -14,12 +14,18 @@ public:
     public:
         using Ptr = juce::ReferenceCountedObjectPtr<CRef>;
 
-        explicit CRef (Rack_RefObject* o) : owner (o) {}
+        explicit CRef (Rack_RefObject* o)
+            : owner (o)
+        {
+        }
 
         Rack_RefObject* owner; ///< null once the owner is gone
     };
 
-    Rack_RefObject() : ref (new CRef (this)) {}
+    Rack_RefObject()
+        : ref (new CRef (this))
+    {
+    }
     /** Clears the owner pointer, then drops its reference. */
     virtual ~Rack_RefObject() { ref->owner = nullptr; }
 

@@ -134,9 +134,11 @@ void Rack_Channel::PathChanged (const juce::String&, const juce::var&)
     if (document.session == nullptr)
         return;
 
-    if (selection.GetPage() == Rack_Selection::kPagePlugInEdit && ! document.session->HasEffect (channel, selection.GetInsert()))
+    if (selection.GetPage() == Rack_Selection::kPagePlugInEdit
+        && ! document.session->HasEffect (channel, selection.GetInsert()))
         Invoke (kRackCommandAssignPlugIn);
-    else if (selection.GetPage() == Rack_Selection::kPageChannelStripEdit && document.session->GetNumUsedInserts (channel) == 0)
+    else if (selection.GetPage() == Rack_Selection::kPageChannelStripEdit
+             && document.session->GetNumUsedInserts (channel) == 0)
         Invoke (kRackCommandChannelStripPresets);
     else
         UpdateInserts();

@@ -243,9 +243,8 @@ void Rack_ChannelHeader::TabClicked (int x)
     {
         if (x < c)
         {
-            Rack_CommandManager::InvokeCommand (document.commandManager,
-                                                IsStripKind() ? kRackCommandChannelStripEdit : kRackCommandPlugInEdit,
-                                                true);
+            Rack_CommandManager::InvokeCommand (
+                document.commandManager, IsStripKind() ? kRackCommandChannelStripEdit : kRackCommandPlugInEdit, true);
             return;
         }
 
@@ -256,10 +255,9 @@ void Rack_ChannelHeader::TabClicked (int x)
     {
         if (x < c)
         {
-            Rack_CommandManager::InvokeCommand (document.commandManager,
-                                                IsStripKind() ? kRackCommandChannelStripPresets
-                                                              : kRackCommandPlugInPresets,
-                                                false);
+            Rack_CommandManager::InvokeCommand (
+                document.commandManager, IsStripKind() ? kRackCommandChannelStripPresets : kRackCommandPlugInPresets,
+                false);
             Rack_KeyboardFocus::SetFocus (5);
             return;
         }

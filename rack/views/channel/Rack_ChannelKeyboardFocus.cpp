@@ -65,8 +65,9 @@ bool Rack_ChannelKeyboardFocus::keyPressed (const juce::KeyPress& key)
     const int n = document.session != nullptr ? document.session->GetNumInsertSlots() : 0;
     const int slot = selection.GetInsert();
     const bool stripPage = selection.IsChannelStripPage();
-    const int afterChannelChange = selection.GetPage() == Rack_Selection::kPageChannelSettings ? kRackCommandRefreshDisplay
-                                                                                              : kRackCommandChannelStripEdit;
+    const int afterChannelChange = selection.GetPage() == Rack_Selection::kPageChannelSettings
+                                       ? kRackCommandRefreshDisplay
+                                       : kRackCommandChannelStripEdit;
 
     if (code == juce::KeyPress::returnKey)
     {

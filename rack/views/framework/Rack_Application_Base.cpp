@@ -79,8 +79,8 @@ void Rack_Application_Base::CreateWindows()
 
 void Rack_Application_Base::CreateWindow (int displayIndex)
 {
-    windows[displayIndex] = std::make_unique<Rack_Window> (displayIndex, this, &session, &client, &preferences,
-                                                           &blinkManager, lookAndFeel);
+    windows[displayIndex] =
+        std::make_unique<Rack_Window> (displayIndex, this, &session, &client, &preferences, &blinkManager, lookAndFeel);
 }
 
 void Rack_Application_Base::DeleteWindows()

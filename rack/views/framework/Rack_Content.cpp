@@ -73,9 +73,9 @@ void Rack_Content::CreateComponents()
 
 Rack_Section* Rack_Content::FindSection (const juce::String& componentID) const
 {
-    for (auto* section : { navigation.get(), channelHeader.get(), channel.get(), overview.get(),
-                           overviewOperations.get(), plugIns.get(), plugInAssign.get(), snapshots.get(),
-                           settings.get(), info.get(), channelSettings.get() })
+    for (auto* section :
+         { navigation.get(), channelHeader.get(), channel.get(), overview.get(), overviewOperations.get(),
+           plugIns.get(), plugInAssign.get(), snapshots.get(), settings.get(), info.get(), channelSettings.get() })
         if (section->getComponentID() == componentID)
             return section;
 
@@ -209,22 +209,18 @@ void Rack_Content::resized()
             break;
         case Rack_Selection::kPageOverview:
             Show (*overview, { columnLeft ? operationsWidth : 0, top, w - operationsWidth, bottom - top });
-            Show (*overviewOperations,
-                  { columnLeft ? 0 : w - operationsWidth, top, operationsWidth, bottom - top });
+            Show (*overviewOperations, { columnLeft ? 0 : w - operationsWidth, top, operationsWidth, bottom - top });
             break;
         case Rack_Selection::kPageSettings:
             Show (*settings, { 0, top, w, bottom - top });
             settings->resized();
             break;
-        case Rack_Selection::kPageSnapshots:
-            Show (*snapshots, { 0, top, w, bottom - top });
-            break;
+        case Rack_Selection::kPageSnapshots: Show (*snapshots, { 0, top, w, bottom - top }); break;
         default: break;
     }
 
-    for (auto* section : { channel.get(), channelHeader.get(), channelSettings.get(), plugIns.get(),
-                           plugInAssign.get(), overview.get(), overviewOperations.get(), settings.get(),
-                           snapshots.get() })
+    for (auto* section : { channel.get(), channelHeader.get(), channelSettings.get(), plugIns.get(), plugInAssign.get(),
+                           overview.get(), overviewOperations.get(), settings.get(), snapshots.get() })
         section->setVisible (shown.count (section) != 0);
 
     rotateButton.setVisible (false);

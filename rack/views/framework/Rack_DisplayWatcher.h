@@ -9,7 +9,10 @@
 class Rack_DisplayWatcher
 {
 public:
-    void Start() { watcher.start ([] { Check(); }); }
+    void Start()
+    {
+        watcher.start ([] { Check(); });
+    }
     void Stop() { watcher.stop(); }
     /** True while announcements are listened to; false without a display. */
     bool IsRunning() const { return watcher.isRunning(); }

@@ -264,7 +264,7 @@ void Rack_Selection::SetOverviewOperation (int newOperation)
         return;
 
     operation = IsSafeMode() && newOperation >= kOperationRemove && newOperation <= kOperationPaste ? kOperationNone
-                                                                                                   : newOperation;
+                                                                                                    : newOperation;
 
     if (operation != kOperationPaste)
         copyWholeChannel = copySourceSet = false;

@@ -88,7 +88,10 @@ public:
     int GetLastBankStart() const;
     bool IsChannelInBank (int channelIndex) const;
     bool IsChannelPage() const noexcept { return page <= kPageChannelStripPresets; }
-    bool IsChannelStripPage() const noexcept { return page == kPageChannelStripEdit || page == kPageChannelStripPresets; }
+    bool IsChannelStripPage() const noexcept
+    {
+        return page == kPageChannelStripEdit || page == kPageChannelStripPresets;
+    }
 
     /** The pending operation; a destructive one pending in safe mode is dropped and 0 answered. */
     int GetOverviewOperation();
@@ -143,7 +146,10 @@ private:
     int StripWidth (int channelIndex) const { return IsPairLeft (channelIndex) ? 2 : 1; }
     void ClearDestructiveOperationInSafeMode();
     template <typename Function>
-    void Notify (Function&& function) { CallListeners<Rack_Selection_Listener> (function); }
+    void Notify (Function&& function)
+    {
+        CallListeners<Rack_Selection_Listener> (function);
+    }
 
     const int windowIndex;
     Rack_Session* session;

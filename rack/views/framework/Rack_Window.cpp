@@ -11,12 +11,24 @@
 
 namespace
 {
-const char* const commandNames[] = { "Plug-In Edit",          "Assign Plug-In",         "Plug-In Presets",
-                                     "Channel Strip Edit",    "Channel Strip Presets",  "Channel Settings",
-                                     "Overview",              "Show Settings",          "Show Snapshots",
-                                     nullptr,                 "Refresh Display",        "Channel Group Focus",
-                                     "Channel Select Focus",  "Channel Focus",          "Assign Category Focus",
-                                     "Assign Plug-In Focus",  "Presets Focus",          "Snapshot Folders Focus",
+const char* const commandNames[] = { "Plug-In Edit",
+                                     "Assign Plug-In",
+                                     "Plug-In Presets",
+                                     "Channel Strip Edit",
+                                     "Channel Strip Presets",
+                                     "Channel Settings",
+                                     "Overview",
+                                     "Show Settings",
+                                     "Show Snapshots",
+                                     nullptr,
+                                     "Refresh Display",
+                                     "Channel Group Focus",
+                                     "Channel Select Focus",
+                                     "Channel Focus",
+                                     "Assign Category Focus",
+                                     "Assign Plug-In Focus",
+                                     "Presets Focus",
+                                     "Snapshot Folders Focus",
                                      "Snapshot Files Focus" };
 
 const char* commandName (int commandID)
@@ -101,8 +113,8 @@ bool Rack_Window::keyPressed (const juce::KeyPress& key)
     using juce::ModifierKeys;
 
     const int modifiers = key.getModifiers().getRawFlags()
-                        & (ModifierKeys::shiftModifier | ModifierKeys::ctrlModifier | ModifierKeys::altModifier
-                           | ModifierKeys::commandModifier);
+                          & (ModifierKeys::shiftModifier | ModifierKeys::ctrlModifier | ModifierKeys::altModifier
+                             | ModifierKeys::commandModifier);
     const int code = key.getKeyCode();
     auto& selection = document.selection;
 

@@ -6,7 +6,10 @@
 class Rack_WindowConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
-    explicit Rack_WindowConstrainer (juce::Rectangle<int> displayArea) : area (displayArea) {}
+    explicit Rack_WindowConstrainer (juce::Rectangle<int> displayArea)
+        : area (displayArea)
+    {
+    }
 
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,

@@ -25,12 +25,9 @@ Rack_GetTempoDialog::Rack_GetTempoDialog (Rack_Client& rackClient, Rack_Session&
                                           const juce::String& text)
     : Rack_GetStringDialog (owner, title, message, text)
     , client (rackClient)
-    , session (rackSession)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , session (rackSession) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Rack_GetTempoDialog::~Rack_GetTempoDialog()
+    Rack_GetTempoDialog::~Rack_GetTempoDialog()
 {
     Rack_Session_Listener::SetBroadcaster (nullptr);
 

@@ -17,8 +17,8 @@ public:
     static bool Show (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
                       const juce::String& message, juce::String& text);
 
-    Rack_GetTempoDialog (Rack_Client& client, Rack_Session& session, juce::Component& owner,
-                         const juce::String& title, const juce::String& message, const juce::String& text);
+    Rack_GetTempoDialog (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
+                         const juce::String& message, const juce::String& text);
     ~Rack_GetTempoDialog() override;
 
     void CreateControls() override;

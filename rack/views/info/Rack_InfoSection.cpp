@@ -226,7 +226,8 @@ void Rack_InfoSection::ShowClockMenu()
     auto menu = BuildClockMenu();
     menu.setLookAndFeel (&getLookAndFeel());
     const auto area = localAreaToGlobal (juce::Rectangle<int> (clockX, 0, clockWidth, getHeight()));
-    const int result = menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (clockWidth));
+    const int result =
+        menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (clockWidth));
 
     if (result != 0)
         session->SetClockSource (result - 1);
@@ -267,8 +268,8 @@ void Rack_InfoSection::EditTempo()
     if (owner == nullptr)
         owner = getTopLevelComponent();
 
-    if (! Rack_GetTempoDialog::Show (*document.client, *document.session, *owner, "Tempo", "Please enter a new tempo:",
-                                     text))
+    if (! Rack_GetTempoDialog::Show (*document.client, *document.session, *owner, "Tempo",
+                                     "Please enter a new tempo:", text))
     {
         document.session->SetTempo (before);
         return;
@@ -305,7 +306,8 @@ void Rack_InfoSection::DrawIcon (juce::Graphics& g, const juce::Drawable* drawab
         return;
 
     const int y = (getHeight() - size) / 2 + 3;
-    drawable->drawWithin (g, juce::Rectangle<int> (x, y, size, size).toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    drawable->drawWithin (g, juce::Rectangle<int> (x, y, size, size).toFloat(), juce::RectanglePlacement::centred,
+                          1.0f);
 }
 
 void Rack_InfoSection::DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const
@@ -360,8 +362,8 @@ void Rack_InfoSection::paint (juce::Graphics& g)
         Rack_LookAndFeel::DrawFittedText (g, "SNAPSHOT", snapshotX + 52, 6, 110, h - 6,
                                           juce::Justification::centredLeft, 0);
         g.setFont (Rack_LookAndFeel::GetFont (5, session->dirty.Get() ? 3 : 1));
-        Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6,
-                                          juce::Justification::centred, 1);
+        Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6, juce::Justification::centred,
+                                          1);
 
         // Clock; an unlocked clock blinks.
         if (session->IsAnyDeviceOnline() && ! session->clockLocked.Get() && document.blinkManager != nullptr

@@ -87,7 +87,7 @@ int Rack_Navigation::CurrentItemId() const
             }
         case Rack_Selection::kPageSnapshots: return kItemSnapshots;
         case Rack_Selection::kPageOverview:
-            return selection.GetOverviewView() == 1 ? kItemGains
+            return selection.GetOverviewView() == 1   ? kItemGains
                    : selection.GetOverviewView() == 2 ? kItemDelayGroups
                                                       : kItemInserts;
         default: return kItemChannel;
@@ -173,11 +173,11 @@ void Rack_Navigation::GoToView (int itemId)
         case kItemLog:
         case kItemTest:
         {
-            const int tab = itemId == kItemDebug ? Rack_Settings::kTabDebug
-                            : itemId == kItemLog ? Rack_Settings::kTabLog
-                            : itemId == kItemTest ? Rack_Settings::kTabTest
+            const int tab = itemId == kItemDebug                                     ? Rack_Settings::kTabDebug
+                            : itemId == kItemLog                                     ? Rack_Settings::kTabLog
+                            : itemId == kItemTest                                    ? Rack_Settings::kTabTest
                             : selection.GetSettingsTab() >= Rack_Settings::kTabDebug ? Rack_Settings::kTabHardware
-                                                                                      : selection.GetSettingsTab();
+                                                                                     : selection.GetSettingsTab();
             selection.SetSettingsTab (tab);
             Rack_CommandManager::InvokeCommand (document.commandManager, kRackCommandShowSettings, true);
             return;

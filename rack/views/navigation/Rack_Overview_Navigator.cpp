@@ -199,7 +199,7 @@ void Rack_Overview_Navigator::mouseDown (const juce::MouseEvent& event)
             {
                 selection.SetChannel (channel);
                 Invoke (selection.GetPage() == Rack_Selection::kPageOverview ? kRackCommandChannelStripEdit
-                                                                           : kRackCommandRefreshDisplay);
+                                                                             : kRackCommandRefreshDisplay);
             }
         }
 
@@ -504,8 +504,8 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
 
         g.setColour (Rack_LookAndFeel::GetColour (47));
         g.setFont (Rack_LookAndFeel::GetFont (3, 1));
-        Rack_LookAndFeel::DrawFittedText (g, session.GetChannelLabel (channel), (int) (x + 4.5f), 0, (int) w - 8, height,
-                                          juce::Justification::centred, 1);
+        Rack_LookAndFeel::DrawFittedText (g, session.GetChannelLabel (channel), (int) (x + 4.5f), 0, (int) w - 8,
+                                          height, juce::Justification::centred, 1);
 
         const bool isolated = GetIsolatePreview (channel);
 
@@ -547,8 +547,9 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
             if (const auto* drawable = Rack_Images::GetDrawable (mark))
             {
                 const float side = 0.45f * juce::jmin ((float) height, w);
-                drawable->drawWithin (g, juce::Rectangle<float> (side, side).withCentre ({ x + w / 2.0f, (float) height / 2.0f }),
-                                      juce::RectanglePlacement::centred, 1.0f);
+                drawable->drawWithin (
+                    g, juce::Rectangle<float> (side, side).withCentre ({ x + w / 2.0f, (float) height / 2.0f }),
+                    juce::RectanglePlacement::centred, 1.0f);
             }
 
         channel = NextStrip (channel);

@@ -41,7 +41,10 @@ public:
         insert edits act on. */
     bool Contains (int channel, int slot) const noexcept;
     /** Whether a channel lies between the anchor and the current channel. */
-    bool ContainsChannel (int channel) const noexcept { return channel >= GetFirstChannel() && channel <= GetLastChannel(); }
+    bool ContainsChannel (int channel) const noexcept
+    {
+        return channel >= GetFirstChannel() && channel <= GetLastChannel();
+    }
 
     /** Whether a channel shows the move mark during a move: not while inserts are dragged, and while a channel is
         dragged only on the channel under the mouse. */

@@ -87,8 +87,8 @@ void Rack_Overview_Background::DrawLabelledFrame (juce::Graphics& g, int& y, con
     if (inset)
         box = box.reduced (6);
 
-    Rack_LookAndFeel::DrawFrameImage (g, selected ? selectedFrame : normalFrame, box.getX(), box.getY(),
-                                      box.getWidth(), box.getHeight());
+    Rack_LookAndFeel::DrawFrameImage (g, selected ? selectedFrame : normalFrame, box.getX(), box.getY(), box.getWidth(),
+                                      box.getHeight());
     g.setColour (Rack_LookAndFeel::GetColour (47));
     Rack_LookAndFeel::DrawFittedText (g, text, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
                                       juce::Justification::centred, 1);

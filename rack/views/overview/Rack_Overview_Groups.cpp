@@ -103,7 +103,8 @@ void Rack_Overview_Groups::DrawColumn (juce::Graphics& g, int channel, float xf,
             DrawLabelledFrame (g, y, "OFF", shown == offRow, true, x, w, 60, 1, selectedFrame);
 
             const int pages = juce::jmax (1, document.selection.GetGroupPageCount());
-            const int perPage = numGroups / pages, page = juce::jlimit (0, pages - 1, document.selection.GetGroupPage());
+            const int perPage = numGroups / pages,
+                      page = juce::jlimit (0, pages - 1, document.selection.GetGroupPage());
 
             for (int i = 0; i < perPage; ++i)
             {

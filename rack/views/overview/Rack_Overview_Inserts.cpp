@@ -20,12 +20,9 @@ void DrawMark (juce::Graphics& g, Rack_Image image, juce::Rectangle<float> box, 
 } // namespace
 
 Rack_Overview_Inserts::Rack_Overview_Inserts (Rack_Document& documentToUse)
-    : Rack_Overview_Background (documentToUse)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    : Rack_Overview_Background (documentToUse) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Rack_Overview_Inserts::~Rack_Overview_Inserts()
+    Rack_Overview_Inserts::~Rack_Overview_Inserts()
 {
     stopTimer();
 }
@@ -187,11 +184,12 @@ void Rack_Overview_Inserts::DrawSlot (juce::Graphics& g, const Cell& cell, int x
     Rack_LookAndFeel::DrawFrameImage (g, frame, x, y, w, h);
     const auto font = Rack_LookAndFeel::GetFont (1, frame == 1 ? 1 : 3);
 
-    const float alpha = frame == 7 ? 0.65f
-                                   : (document.selection.GetOverviewOperation() != Rack_Selection::kOperationNone ? 0.5f
-                                                                                                                : 1.0f);
+    const float alpha =
+        frame == 7 ? 0.65f
+                   : (document.selection.GetOverviewOperation() != Rack_Selection::kOperationNone ? 0.5f : 1.0f);
 
-    if (const auto* icon = Rack_PlugInImages::GetInstance().GetImage (cell.name, alpha); icon != nullptr && icon->isValid())
+    if (const auto* icon = Rack_PlugInImages::GetInstance().GetImage (cell.name, alpha);
+        icon != nullptr && icon->isValid())
         g.drawImageWithin (*icon, x + 9, y + 5, juce::jmax (0, w - 14), juce::jmax (0, h - 30),
                            juce::RectanglePlacement::centred);
 
@@ -201,8 +199,8 @@ void Rack_Overview_Inserts::DrawSlot (juce::Graphics& g, const Cell& cell, int x
                                       juce::Justification::centred, 1);
 }
 
-void Rack_Overview_Inserts::DrawOperationMark (juce::Graphics& g, int channel, int slot, const Cell& cell, int x,
-                                               int y, int w, int h)
+void Rack_Overview_Inserts::DrawOperationMark (juce::Graphics& g, int channel, int slot, const Cell& cell, int x, int y,
+                                               int w, int h)
 {
     auto& selection = GetDocument().selection;
     const auto& editor = GetDocument().overviewEditor;
@@ -257,7 +255,8 @@ void Rack_Overview_Inserts::PaintOverlay (juce::Graphics& g, float columnWidth)
     const int iw = (int) columnWidth - 8;
     const int ix = gestureStart.x + 4 - iw / 2, iy = gestureStart.y - 30;
 
-    if (const auto* icon = Rack_PlugInImages::GetInstance().GetImage (dragged.name, 1.0f); icon != nullptr && icon->isValid())
+    if (const auto* icon = Rack_PlugInImages::GetInstance().GetImage (dragged.name, 1.0f);
+        icon != nullptr && icon->isValid())
         g.drawImageWithin (*icon, ix, iy, juce::jmax (0, iw), 65, juce::RectanglePlacement::centred);
 
     g.setColour (Rack_LookAndFeel::GetColour (47));

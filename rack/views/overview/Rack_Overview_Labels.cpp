@@ -15,8 +15,8 @@ void Rack_Overview_Labels::DrawColumn (juce::Graphics& g, int channel, float x, 
     const auto* session = GetDocument().session;
     g.setColour (Rack_LookAndFeel::GetColour (47));
     g.setFont (Rack_LookAndFeel::GetFont (1, 1));
-    Rack_LookAndFeel::DrawFittedText (g, session->GetChannelLabel (channel), (int) x, getHeight() - 20, (int) width,
-                                      16, juce::Justification::centred, 1);
+    Rack_LookAndFeel::DrawFittedText (g, session->GetChannelLabel (channel), (int) x, getHeight() - 20, (int) width, 16,
+                                      juce::Justification::centred, 1);
 }
 
 void Rack_Overview_Labels::channelNameChanged (int channel)

@@ -235,7 +235,8 @@ void Rack_Overview_Operations::UpdateGroupButtons()
 
     for (int i = 0; i < count; ++i)
     {
-        auto button = std::make_unique<Rack_TextButton> (juce::String (perPage * i + 1) + "-" + juce::String (perPage * i + perPage));
+        auto button = std::make_unique<Rack_TextButton> (juce::String (perPage * i + 1) + "-"
+                                                         + juce::String (perPage * i + perPage));
         button->inset = 6;
         button->setWantsKeyboardFocus (false);
         button->setComponentID ("Overview Delay Comp Group " + juce::String (i));

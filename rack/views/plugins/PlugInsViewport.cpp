@@ -319,7 +319,7 @@ juce::Component* PlugInsViewport::getStatusComponent (int index) const
 juce::Rectangle<int> PlugInsViewport::getShownBounds (int index) const
 {
     return juce::isPositiveAndBelow (index, (int) entries.size()) ? entries[(size_t) index].holder->getBoundsInParent()
-                                                                   : juce::Rectangle<int>();
+                                                                  : juce::Rectangle<int>();
 }
 
 int PlugInsViewport::scrollBarThickness() const
@@ -361,8 +361,8 @@ void PlugInsViewport::layoutEditors (int extraYOffset)
         const int x = width <= visibleWidth ? juce::jmax (0, (int) ((visibleWidth - width) * 0.5)) : horizontalOffset;
 
         holder.setTopLeftPosition (0, 0);
-        holder.setTransform (juce::AffineTransform::scale ((float) entry.scale)
-                                 .translated ((float) x, (float) (y + extraYOffset)));
+        holder.setTransform (
+            juce::AffineTransform::scale ((float) entry.scale).translated ((float) x, (float) (y + extraYOffset)));
         holder.repaint();
         y += height;
 

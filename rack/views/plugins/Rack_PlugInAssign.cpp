@@ -190,10 +190,9 @@ void Rack_PlugInAssign::ShowEditPage()
     JUCE_ASSERT_MESSAGE_THREAD
 
     auto& document = GetDocument();
-    Rack_CommandManager::InvokeCommand (document.commandManager,
-                                        document.selection.IsChannelStripPage() ? kRackCommandChannelStripEdit
-                                                                                : kRackCommandPlugInEdit,
-                                        true);
+    Rack_CommandManager::InvokeCommand (
+        document.commandManager,
+        document.selection.IsChannelStripPage() ? kRackCommandChannelStripEdit : kRackCommandPlugInEdit, true);
     Rack_CommandManager::InvokeCommand (document.commandManager, kRackCommandChannelFocus, true);
 }
 
@@ -220,10 +219,10 @@ void Rack_PlugInAssign::Deselect (Rack_ListBox& list)
 
 bool Rack_PlugInAssign::IsValidRow (const Rack_ListBox& list, int row) const
 {
-    const auto& names = &list == categoryList  ? categoryNames
-                        : &list == plugInList  ? plugInNames
-                        : &list == presetList  ? presetNames
-                                               : subFolderNames;
+    const auto& names = &list == categoryList ? categoryNames
+                        : &list == plugInList ? plugInNames
+                        : &list == presetList ? presetNames
+                                              : subFolderNames;
     return juce::isPositiveAndBelow (row, names.size());
 }
 
@@ -644,8 +643,7 @@ bool Rack_PlugInAssign::GetRowImage (Rack_ListBox& list, int row, bool, const ju
     return true;
 }
 
-bool Rack_PlugInAssign::GetRowDrawable (Rack_ListBox& list, int row, bool, const juce::Drawable*& drawable,
-                                        int& inset)
+bool Rack_PlugInAssign::GetRowDrawable (Rack_ListBox& list, int row, bool, const juce::Drawable*& drawable, int& inset)
 {
     if (&list == presetList && IsPresetFolderRow (row))
     {
@@ -683,7 +681,8 @@ bool Rack_PlugInAssign::IsRowLocked (Rack_ListBox& list, int row)
 bool Rack_PlugInAssign::listKeyPressed (Rack_ListBox& list, const juce::KeyPress& key)
 {
     const int page = Page();
-    const bool presetPage = page == Rack_Selection::kPagePlugInPresets || page == Rack_Selection::kPageChannelStripPresets;
+    const bool presetPage =
+        page == Rack_Selection::kPagePlugInPresets || page == Rack_Selection::kPageChannelStripPresets;
 
     if (Rack_DialogWindow::IsCommandKey (key, 'R', false) || Rack_DialogWindow::IsCommandKey (key, 'r', false))
     {
@@ -860,12 +859,12 @@ void Rack_PlugInAssign::LayoutAssignPage (int width, int height, bool folders, b
     const bool shown = ! safeMode;
 
     for (auto* component : std::initializer_list<juce::Component*> {
-             categoryList, plugInList, presetList, labels[kCategoryLabel], labels[kPlugInLabel],
-             labels[kPresetsLabel], separators[kHeaderRule], separators[kFirstRule], separators[kSecondRule] })
+             categoryList, plugInList, presetList, labels[kCategoryLabel], labels[kPlugInLabel], labels[kPresetsLabel],
+             separators[kHeaderRule], separators[kFirstRule], separators[kSecondRule] })
         component->setVisible (shown);
 
-    for (auto* component : std::initializer_list<juce::Component*> { subFolderList, labels[kSubFolderLabel],
-                                                                      separators[kThirdRule] })
+    for (auto* component :
+         std::initializer_list<juce::Component*> { subFolderList, labels[kSubFolderLabel], separators[kThirdRule] })
         component->setVisible (shown && folders);
 
     labels[kFileLabel]->setVisible (false);
@@ -907,12 +906,12 @@ void Rack_PlugInAssign::LayoutPresetsPage (int width, int height, bool folders, 
     for (auto* button : buttons)
         button->setVisible (visible);
 
-    for (auto* component : std::initializer_list<juce::Component*> { subFolderList, labels[kSubFolderLabel],
-                                                                      separators[kSecondRule] })
+    for (auto* component :
+         std::initializer_list<juce::Component*> { subFolderList, labels[kSubFolderLabel], separators[kSecondRule] })
         component->setVisible (visible && folders);
 
-    for (auto* component : std::initializer_list<juce::Component*> {
-             categoryList, plugInList, labels[kCategoryLabel], labels[kPlugInLabel], separators[kThirdRule] })
+    for (auto* component : std::initializer_list<juce::Component*> { categoryList, plugInList, labels[kCategoryLabel],
+                                                                     labels[kPlugInLabel], separators[kThirdRule] })
         component->setVisible (false);
 }
 
@@ -949,8 +948,7 @@ bool Rack_PlugInAssign::MayWriteOver (const juce::String& path, const juce::Stri
     }
 
     return Rack_Question::Ask (DialogOwner(), "Preset Exists",
-                               "The preset \"" + shownName
-                                   + "\" already exists.  Would you like to overwrite it?")
+                               "The preset \"" + shownName + "\" already exists.  Would you like to overwrite it?")
            != 0;
 }
 
@@ -1043,8 +1041,7 @@ void Rack_PlugInAssign::SavePresetAs()
     juce::String name, folder;
 
     {
-        Rack_SaveAs dialog (DialogOwner(), "SAVE PRESET AS", folders, IsPresetFolderRow (row) ? row : -1, false,
-                            false);
+        Rack_SaveAs dialog (DialogOwner(), "SAVE PRESET AS", folders, IsPresetFolderRow (row) ? row : -1, false, false);
 
         if (dialog.RunModal() != 1)
             return;

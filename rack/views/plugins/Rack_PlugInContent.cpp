@@ -58,8 +58,8 @@ void Rack_PlugInContent::UpdateViews()
     }
 }
 
-void Rack_PlugInContent::SetView (int channel, int slot, const juce::String& name,
-                                  juce::AudioPluginInstance* instance, const juce::Image* icon)
+void Rack_PlugInContent::SetView (int channel, int slot, const juce::String& name, juce::AudioPluginInstance* instance,
+                                  const juce::Image* icon)
 {
     auto& view = views[{ channel, slot }];
 

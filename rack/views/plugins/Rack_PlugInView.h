@@ -26,7 +26,7 @@ public:
     void childBoundsChanged (juce::Component* child) override;
     void paint (juce::Graphics& g) override;
 
-    static constexpr int nameOnlyWidth = 400;  ///< size of a view without editor and icon
+    static constexpr int nameOnlyWidth = 400; ///< size of a view without editor and icon
     static constexpr int nameOnlyHeight = 120;
 
 private:

@@ -106,7 +106,8 @@ bool Rack_PlugInsListBox::GetRowImage (Rack_ListBox&, int row, bool, const juce:
 
 void Rack_PlugInsListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int h, bool rowIsSelected)
 {
-    if (! juce::isPositiveAndBelow (row, items.size()) || items[row].isEmpty() || getComponentForRowNumber (row) == nullptr)
+    if (! juce::isPositiveAndBelow (row, items.size()) || items[row].isEmpty()
+        || getComponentForRowNumber (row) == nullptr)
         return;
 
     const juce::Image* image = nullptr;

@@ -39,7 +39,7 @@ public:
 private:
     /** The order in which the sub-pages are stacked and laid out. */
     static constexpr std::array<int, numPages> stackingOrder { kTabHardware, kTabDisplay, kTabMIDI, kTabPlugIns,
-                                                                kTabDebug, kTabLog, kTabTest };
+                                                               kTabDebug,    kTabLog,     kTabTest };
 
     // Children of the section, deleted by it; pages by settings tab index.
     Rack_Settings_Header* header;

@@ -10,14 +10,14 @@ class Rack_ComboBox;
 class Rack_SettingsGrid
 {
 public:
-    static constexpr int top = 20;                            ///< y of the first row
-    static constexpr int rowStep = 70;                        ///< distance from one row to the next
-    static constexpr int rowHeight = 50;                      ///< height of a caption and of a control
-    static constexpr int captionX = 20;                       ///< x of a caption
-    static constexpr int captionWidth = 200;                  ///< width of a caption
-    static constexpr int controlX = captionX + captionWidth; ///< x of a control, right of its caption
-    static constexpr int controlWidth = 300;                  ///< width of a control
-    static constexpr int fieldInset = 6;                      ///< a number field's distance from its row's edges
+    static constexpr int top = 20;                                 ///< y of the first row
+    static constexpr int rowStep = 70;                             ///< distance from one row to the next
+    static constexpr int rowHeight = 50;                           ///< height of a caption and of a control
+    static constexpr int captionX = 20;                            ///< x of a caption
+    static constexpr int captionWidth = 200;                       ///< width of a caption
+    static constexpr int controlX = captionX + captionWidth;       ///< x of a control, right of its caption
+    static constexpr int controlWidth = 300;                       ///< width of a control
+    static constexpr int fieldInset = 6;                           ///< a number field's distance from its row's edges
     static constexpr int fieldHeight = rowHeight - 2 * fieldInset; ///< height of a number field
 
     /** The y of a row, counted from 0. */

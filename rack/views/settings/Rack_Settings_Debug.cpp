@@ -84,8 +84,9 @@ Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
     emulationChooser->addItem ("MacBook Air 11\" (1366x768)", Rack_Preferences::kEmulation1366x768);
     emulationChooser->addItem ("MacBook Air 13\" (1440x900)", Rack_Preferences::kEmulation1440x900);
     emulationChooser->addItem ("1024 X 768", Rack_Preferences::kEmulation1024x768);
-    emulationChooser->setSelectedId (documentToUse.preferences != nullptr ? documentToUse.preferences->GetMonitorEmulation()
-                                                                          : Rack_Preferences::kEmulationOff,
+    emulationChooser->setSelectedId (documentToUse.preferences != nullptr
+                                         ? documentToUse.preferences->GetMonitorEmulation()
+                                         : Rack_Preferences::kEmulationOff,
                                      juce::dontSendNotification);
 
     FillTypefaces();
@@ -141,7 +142,8 @@ void Rack_Settings_Debug::FillServers()
         }
     }
 
-    const auto wanted = GetDocument().preferences != nullptr ? GetDocument().preferences->GetNetworkID() : juce::String();
+    const auto wanted =
+        GetDocument().preferences != nullptr ? GetDocument().preferences->GetNetworkID() : juce::String();
     int selected = 1;
 
     for (const auto& [id, networkID] : serverMap)

@@ -34,8 +34,8 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
 
     bankSizeCaption = Rack_SettingsGrid::MakeCaption ("BANK SIZE");
     addAndMakeVisible (bankSizeCaption);
-    bankSizeChooser = makeChooser ({ { "4", 4 }, { "8", 8 }, { "12", 12 }, { "16", 16 }, { "24", 24 }, { "32", 32 },
-                                     { "64", 64 } });
+    bankSizeChooser =
+        makeChooser ({ { "4", 4 }, { "8", 8 }, { "12", 12 }, { "16", 16 }, { "24", 24 }, { "32", 32 }, { "64", 64 } });
     bankSizeChooser->setSelectedId (session != nullptr ? session->GetNumStripsInBank() : 0, juce::dontSendNotification);
 
     timeoutCaption = Rack_SettingsGrid::MakeCaption ("TIMEOUT LENGTH");
@@ -48,9 +48,9 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
     addAndMakeVisible (columnCaption);
     columnChooser =
         makeChooser ({ { "LEFT", Rack_Preferences::kColumnLeft }, { "RIGHT", Rack_Preferences::kColumnRight } });
-    columnChooser->setSelectedId (
-        preferences != nullptr ? preferences->GetColumnLocation() : Rack_Preferences::kColumnLeft,
-        juce::dontSendNotification);
+    columnChooser->setSelectedId (preferences != nullptr ? preferences->GetColumnLocation()
+                                                         : Rack_Preferences::kColumnLeft,
+                                  juce::dontSendNotification);
 
     infoCaption = Rack_SettingsGrid::MakeCaption ("INFO LOCATION");
     addAndMakeVisible (infoCaption);

@@ -287,7 +287,8 @@ void Rack_Settings_Hardware::resized()
         unitContainer->setBounds (Grid::controlX, y, Grid::controlWidth, Grid::rowStep * (int) unitViews.size());
     }
 
-    const bool enabled = ! (GetDocument().preferences != nullptr && GetDocument().preferences->GetSafeMode()) && IsOnline();
+    const bool enabled =
+        ! (GetDocument().preferences != nullptr && GetDocument().preferences->GetSafeMode()) && IsOnline();
 
     for (auto* chooser : { sampleRateChooser, clockSourceChooser, madiChooser })
         chooser->setEnabled (enabled);

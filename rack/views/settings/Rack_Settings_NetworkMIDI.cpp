@@ -14,15 +14,16 @@
 
 Rack_Settings_NetworkMIDI::Rack_Settings_NetworkMIDI (Rack_Document& documentToUse)
     : Rack_Section (documentToUse, {})
-    , deviceNames ([]
-    {
-        juce::StringArray names;
+    , deviceNames (
+          []
+          {
+              juce::StringArray names;
 
-        for (const auto& device : juce::MidiInput::getAvailableDevices())
-            names.add (device.name);
+              for (const auto& device : juce::MidiInput::getAvailableDevices())
+                  names.add (device.name);
 
-        return names;
-    })
+              return names;
+          })
 {
     deviceCaption = Rack_SettingsGrid::MakeCaption ("MIDI DEVICE");
     addAndMakeVisible (deviceCaption);
@@ -109,9 +110,9 @@ void Rack_Settings_NetworkMIDI::ShowTapTempo()
     tapSourceChooser->clear (juce::dontSendNotification);
     tapSourceChooser->addItem ("NOTE", Rack_Preferences::kTapNote);
     tapSourceChooser->addItem ("CONTROLLER", Rack_Preferences::kTapController);
-    tapSourceChooser->setSelectedId (
-        preferences != nullptr ? preferences->GetMIDITapTempoSource() : Rack_Preferences::kTapNote,
-        juce::dontSendNotification);
+    tapSourceChooser->setSelectedId (preferences != nullptr ? preferences->GetMIDITapTempoSource()
+                                                            : Rack_Preferences::kTapNote,
+                                     juce::dontSendNotification);
     tapValueField->setText (juce::String (preferences != nullptr ? preferences->GetMIDITapTempoValue() : 0),
                             juce::dontSendNotification);
 }
@@ -139,7 +140,8 @@ void Rack_Settings_NetworkMIDI::WatchDevices()
 
     for (int i = 0; i < n; ++i)
     {
-        if (deviceChooser->indexOfItemId (i + 1) < 0 || deviceChooser->getItemText (deviceChooser->indexOfItemId (i + 1)) != names[i])
+        if (deviceChooser->indexOfItemId (i + 1) < 0
+            || deviceChooser->getItemText (deviceChooser->indexOfItemId (i + 1)) != names[i])
         {
             FillDevices();
             return;

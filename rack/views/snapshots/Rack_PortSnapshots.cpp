@@ -35,8 +35,8 @@ Rack_PortSnapshots::Rack_PortSnapshots (Rack_Client& client, const juce::String&
     MixerTreeChanged();
 
     waitingButton = std::make_unique<Rack_TextButton> ("Retrieving Snapshot Info...");
-    waitingButton->frameNormal = waitingButton->frameOn = waitingButton->framePressed = waitingButton->framePressedOn
-        = 27;
+    waitingButton->frameNormal = waitingButton->frameOn = waitingButton->framePressed = waitingButton->framePressedOn =
+        27;
     waitingButton->font = Rack_LookAndFeel::GetFont (9, 1);
     waitingButton->setWantsKeyboardFocus (false);
     GetPanel().addAndMakeVisible (*waitingButton);

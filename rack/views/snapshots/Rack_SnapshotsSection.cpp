@@ -323,7 +323,8 @@ void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
     {
         const int folder = folderList->getSelectedRow(), row = snapshotList->getSelectedRow();
 
-        if (juce::isPositiveAndBelow (folder, folderNames.size()) && juce::isPositiveAndBelow (row, snapshotNames.size()))
+        if (juce::isPositiveAndBelow (folder, folderNames.size())
+            && juce::isPositiveAndBelow (row, snapshotNames.size()))
             if (auto* model = Model())
                 model->PrimeSnapshot (folderNames[folder] + "/" + snapshotNames[row]);
     }
@@ -507,9 +508,10 @@ bool Rack_SnapshotsSection::AskToSaveChanges()
                                    { "Don't Save", "Cancel" })
                == 0;
 
-    const int answer = Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
-                                           "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
-                                           { "Don't Save", "Cancel", "Save" });
+    const int answer =
+        Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
+                            "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
+                            { "Don't Save", "Cancel", "Save" });
 
     if (answer == 2)
         SaveSnapshot();
@@ -765,8 +767,7 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
     if (model->SnapshotExists (path))
     {
         if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
-                                "The snapshot " + quoted (path)
-                                    + " already exists.  Would you like to overwrite it?")
+                                "The snapshot " + quoted (path) + " already exists.  Would you like to overwrite it?")
             != 1)
             return;
     }
@@ -953,11 +954,11 @@ void Rack_SnapshotsSection::MoveSnapshot()
         if (target == folder && existing == moved)
             return;
 
-        const int answer = Rack_Question::Ask (
-            DialogOwner(), "Snapshot Exists",
-            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with " + quoted (moved)
-                + " or Shuffle the snapshots to make room?",
-            { "Cancel", "Overwrite", "Shuffle" });
+        const int answer =
+            Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                                quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                                    + quoted (moved) + " or Shuffle the snapshots to make room?",
+                                { "Cancel", "Overwrite", "Shuffle" });
 
         if (answer == 0)
             return;
@@ -1017,11 +1018,11 @@ void Rack_SnapshotsSection::MoveFolder()
         if (existing == moved)
             return;
 
-        const int answer = Rack_Question::Ask (
-            DialogOwner(), "Folder Exists",
-            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with " + quoted (moved)
-                + " or Shuffle the folders to make room?",
-            { "Cancel", "Overwrite", "Shuffle" });
+        const int answer =
+            Rack_Question::Ask (DialogOwner(), "Folder Exists",
+                                quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                                    + quoted (moved) + " or Shuffle the folders to make room?",
+                                { "Cancel", "Overwrite", "Shuffle" });
 
         if (answer == 0)
             return;

@@ -69,12 +69,9 @@ void Rack_HoverPopup::Item::paint (juce::Graphics& g)
 //==============================================================================
 Rack_HoverPopup::Rack_HoverPopup (Rack_HoverPopupOwner* popupOwner)
     : JSrvr_Object (this)
-    , owner (popupOwner)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    , owner (popupOwner) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Rack_HoverPopup::~Rack_HoverPopup() = default;
+      Rack_HoverPopup::~Rack_HoverPopup() = default;
 
 void Rack_HoverPopup::SetText (const juce::String& newText)
 {

@@ -152,8 +152,8 @@ void Rack_LookAndFeel::DrawFrameImage (Graphics& g, int frameIndex, int x, int y
         DrawNinePatch (g, *image, x, y, width, height);
 }
 
-void Rack_LookAndFeel::DrawFramedText (Graphics& g, const String& text, bool highlighted, float x, float y,
-                                       float width, float height)
+void Rack_LookAndFeel::DrawFramedText (Graphics& g, const String& text, bool highlighted, float x, float y, float width,
+                                       float height)
 {
     const auto area = Rectangle<float> (x, y, width, height).reduced (6.0f).toNearestInt();
     DrawFrameImage (g, highlighted ? 4 : 0, area.getX(), area.getY(), area.getWidth(), area.getHeight());
@@ -279,7 +279,8 @@ void Rack_LookAndFeel::drawScrollbarButton (Graphics& g, ScrollBar& bar, int wid
             g.fillRect (0, 2, width, height - 2);
     }
 
-    const Rack_Image arrows[] = { Rack_Image_ArrowUp, Rack_Image_ArrowRight, Rack_Image_ArrowDown, Rack_Image_ArrowLeft };
+    const Rack_Image arrows[] = { Rack_Image_ArrowUp, Rack_Image_ArrowRight, Rack_Image_ArrowDown,
+                                  Rack_Image_ArrowLeft };
     const auto area = upOrDown ? Rectangle<int> (1 + (width - 16) / 2, (height - 12) / 2, 16, 12)
                                : Rectangle<int> ((width - 12) / 2, 1 + (height - 16) / 2, 12, 16);
     drawDrawableWithin (g, arrows[jlimit (0, 3, direction)], area.toFloat());

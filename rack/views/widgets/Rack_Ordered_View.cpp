@@ -23,12 +23,9 @@ RemoveButtonState& removeState()
 } // namespace
 
 Rack_Ordered_View::Rack_Ordered_View (int rowIndex)
-    : index (rowIndex)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-}
+    : index (rowIndex) { JUCE_ASSERT_MESSAGE_THREAD }
 
-Rack_Ordered_View::~Rack_Ordered_View()
+    Rack_Ordered_View::~Rack_Ordered_View()
 {
     if (removeState().row == this)
         CancelSlide();

@@ -102,7 +102,8 @@ void Rack_TextButton::mouseDown (const juce::MouseEvent& event)
         menu.setLookAndFeel (&getLookAndFeel());
         menuOwner->FillMenu (*this, menu);
         const auto target = localAreaToGlobal (juce::Rectangle<int> (0, 0, 200, getHeight()));
-        const int chosen = menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (target).withMinimumWidth (200));
+        const int chosen =
+            menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (target).withMinimumWidth (200));
         menuOwner->MenuItemChosen (*this, chosen);
         return;
     }

@@ -33,18 +33,18 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
 
-    int inset = 0;          ///< margin between the component's edge and the frame
-    int edgeMode = 1;       ///< which edges the inset applies to (1: not the bottom, 2: not the top, 3-6: halves)
-    int frameNormal = 0;    ///< frame image of the normal state
-    int frameOn = 4;        ///< frame image when on
-    int framePressed = 19;  ///< frame image when pressed
+    int inset = 0;           ///< margin between the component's edge and the frame
+    int edgeMode = 1;        ///< which edges the inset applies to (1: not the bottom, 2: not the top, 3-6: halves)
+    int frameNormal = 0;     ///< frame image of the normal state
+    int frameOn = 4;         ///< frame image when on
+    int framePressed = 19;   ///< frame image when pressed
     int framePressedOn = 19; ///< frame image when pressed while on
-    const juce::Drawable* onIcon = nullptr;  ///< icon drawn while on (not owned)
-    const juce::Drawable* offIcon = nullptr; ///< icon drawn while off (not owned)
-    int iconInset = 0;      ///< margin of the icon inside the frame
-    bool blinking = false;  ///< whether the button blinks while on
+    const juce::Drawable* onIcon = nullptr;        ///< icon drawn while on (not owned)
+    const juce::Drawable* offIcon = nullptr;       ///< icon drawn while off (not owned)
+    int iconInset = 0;                             ///< margin of the icon inside the frame
+    bool blinking = false;                         ///< whether the button blinks while on
     Rack_TextButtonMenuOwner* menuOwner = nullptr; ///< opens a menu instead of toggling while on (not owned)
-    juce::Font font;        ///< the text's font
+    juce::Font font;                               ///< the text's font
 
 private:
     bool IsDrawnOn() const;

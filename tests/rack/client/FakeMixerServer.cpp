@@ -49,8 +49,8 @@ void FakeMixerServer::send (const std::string& bytes)
     // A rack that has already gone must not take the test down with SIGPIPE.
     for (size_t sent = 0; sent < bytes.size();)
     {
-        const auto written = ::send (client->getRawSocketHandle(), bytes.data() + sent, bytes.size() - sent,
-                                     MSG_NOSIGNAL);
+        const auto written =
+            ::send (client->getRawSocketHandle(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
 
         if (written <= 0)
             return;
@@ -91,8 +91,9 @@ bool FakeMixerServer::waitFor (const juce::String& word, const juce::String& pat
 const FakeMixerServer::Message* FakeMixerServer::lastSet (const juce::String& address) const
 {
     for (auto it = messages.rbegin(); it != messages.rend(); ++it)
-        if (it->word == "set" && it->path.upToFirstOccurrenceOf ("?", false, false).trimCharactersAtEnd ("/")
-                                     == address.trimCharactersAtEnd ("/"))
+        if (it->word == "set"
+            && it->path.upToFirstOccurrenceOf ("?", false, false).trimCharactersAtEnd ("/")
+                   == address.trimCharactersAtEnd ("/"))
             return &*it;
 
     return nullptr;

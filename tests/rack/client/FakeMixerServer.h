@@ -20,9 +20,9 @@ public:
     /** One message the client sent. */
     struct Message
     {
-        juce::String word;  ///< "get", "set", "subscribe", "data", ...
-        juce::String path;  ///< with its query, as sent
-        juce::var value;    ///< void when the message carried none
+        juce::String word; ///< "get", "set", "subscribe", "data", ...
+        juce::String path; ///< with its query, as sent
+        juce::var value;   ///< void when the message carried none
     };
 
     /** Listens on a free port; the server answers "networkID" with the given ID. */

@@ -8,7 +8,10 @@
 class MixerProcess
 {
 public:
-    explicit MixerProcess (const juce::File& folder) : portFile (folder.getChildFile ("mixer port")) {}
+    explicit MixerProcess (const juce::File& folder)
+        : portFile (folder.getChildFile ("mixer port"))
+    {
+    }
     ~MixerProcess() { stop(); }
 
     /** Starts it on a port (0: a free one) and waits until it listens; the port it took, or 0. */
@@ -16,9 +19,8 @@ public:
     {
         portFile.deleteFile();
 
-        if (! process.start (juce::StringArray { KORVALA_TEST_MIXER_PROCESS, juce::String (port),
-                                                 portFile.getFullPathName() },
-                             0))
+        if (! process.start (
+                juce::StringArray { KORVALA_TEST_MIXER_PROCESS, juce::String (port), portFile.getFullPathName() }, 0))
             return 0;
 
         if (! pumpMessagesUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); }, 15000))

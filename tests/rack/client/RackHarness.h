@@ -44,7 +44,8 @@ class RecordingPathListener : public Rack_Path_Listener
 {
 public:
     explicit RecordingPathListener (Rack_Client& client, bool priority = false)
-        : Rack_Path_Listener (client), priority (priority)
+        : Rack_Path_Listener (client)
+        , priority (priority)
     {
     }
 

@@ -43,13 +43,16 @@ TEST (Rack_ClientMixerProcessTest, TheRackFollowsAMixerInAnotherProcessAndComesB
 
     const int linesBefore = logLines (log).size();
     rack.session.SetFaderLevelTapered (0, 0.25f);
-    EXPECT_TRUE (pumpMessagesUntil ([&] {
-        const auto lines = logLines (log);
-        for (int i = linesBefore; i < lines.size(); ++i)
-            if (lines[i].startsWith ("SetMixerBusParams(32768, 0, "))
-                return true;
-        return false;
-    })) << "the set reached the simulated unit of the other process";
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto lines = logLines (log);
+            for (int i = linesBefore; i < lines.size(); ++i)
+                if (lines[i].startsWith ("SetMixerBusParams(32768, 0, "))
+                    return true;
+            return false;
+        }))
+        << "the set reached the simulated unit of the other process";
 
     // The mixer process dies and another takes its port: the rack comes back and reads the mixer again.
     const int trees = rack.getTreesRead();

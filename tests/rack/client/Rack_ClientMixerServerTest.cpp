@@ -65,7 +65,8 @@ protected:
         for (int m = 0; m < root().GetMixerCount(); ++m)
             mixersInTreeOrder.push_back (root().CMxBase::FindChild (kMixer, m));
 
-        std::sort (mixersInTreeOrder.begin(), mixersInTreeOrder.end(), [] (CMxBase* a, CMxBase* b)
+        std::sort (mixersInTreeOrder.begin(), mixersInTreeOrder.end(),
+                   [] (CMxBase* a, CMxBase* b)
                    { return CMxPath::GetPath (a).getTrailingIntValue() < CMxPath::GetPath (b).getTrailingIntValue(); });
         int channel = 0;
 
@@ -158,15 +159,19 @@ TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnoth
     EXPECT_TRUE (pumpMessagesUntil (
         [&] { return rack->session.GetFaderLevel (0) == input (0, 0)->GetFloatValue (kPropFaderLevel); }))
         << "the mirror follows the level the tapered value gave";
-    EXPECT_TRUE (pumpMessagesUntil ([&] {
-        return rack->client.setManager.GetPending (rack->client.GetCurrentSocket(),
-                                                   "/mixer_0/input_0/FaderLevelTapered/value") == 0;
-    })) << "the echo cleared the pending set";
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return rack->client.setManager.GetPending (rack->client.GetCurrentSocket(),
+                                                       "/mixer_0/input_0/FaderLevelTapered/value")
+                   == 0;
+        }))
+        << "the echo cleared the pending set";
 
     juce::StreamingSocket other;
     ASSERT_TRUE (other.connect ("127.0.0.1", server->getPort(), 1000));
-    const std::string set = "set " + rack->client.mixerPaths.GetChannelValuePath (1, "FaderLevelTapered").toStdString()
-                            + " 0.75";
+    const std::string set =
+        "set " + rack->client.mixerPaths.GetChannelValuePath (1, "FaderLevelTapered").toStdString() + " 0.75";
     other.write (set.c_str(), (int) set.size() + 1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (1) == 0.75f; }));
 }
@@ -189,10 +194,12 @@ TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithIt
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->session.IsConnected() && rack->getTreesRead() > trees; }, 5000));
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - restartedAt, Rack_Session::reconnectIntervalMs + 1500.0);
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] {
-        return rack->session.GetFaderLevelTapered (2) == 0.6f && rack->session.IsIsolated (3)
-               && rack->session.GetFaderLevel (2) == input (0, 2)->GetFloatValue (kPropFaderLevel);
-    }));
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return rack->session.GetFaderLevelTapered (2) == 0.6f && rack->session.IsIsolated (3)
+                   && rack->session.GetFaderLevel (2) == input (0, 2)->GetFloatValue (kPropFaderLevel);
+        }));
 
     // The subscriptions are live again: a change on the mixer reaches the mirror.
     input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0);

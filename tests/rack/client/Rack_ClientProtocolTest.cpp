@@ -94,12 +94,11 @@ TEST_F (Rack_ClientProtocolTest, ConnectsIdentifiesSubscribesTheStateAndSendsThe
     for (const auto& message : fake.getMessages())
         sent.push_back (message.word + " " + message.path);
 
-    EXPECT_EQ (sent, (std::vector<juce::String> { "subscribe /MixerState/value", "get " + treeRequest,
-                                                  "get /mixer_0/input_0/effect_0/EffectName/values/?cmdID=2",
-                                                  "get /SampleRate/values/?cmdID=4", "get /ClockSource/values/?cmdID=5",
-                                                  "get /MaxDelayComp/values/?cmdID=6",
-                                                  "get /ControlsMode/values/?cmdID=7",
-                                                  "get /Snapshot/values/?cmdID=3" }))
+    EXPECT_EQ (sent, (std::vector<juce::String> {
+                         "subscribe /MixerState/value", "get " + treeRequest,
+                         "get /mixer_0/input_0/effect_0/EffectName/values/?cmdID=2", "get /SampleRate/values/?cmdID=4",
+                         "get /ClockSource/values/?cmdID=5", "get /MaxDelayComp/values/?cmdID=6",
+                         "get /ControlsMode/values/?cmdID=7", "get /Snapshot/values/?cmdID=3" }))
         << "subscriptions made before the server was found wait for the tree";
 }
 
@@ -226,10 +225,12 @@ TEST_F (Rack_ClientProtocolTest, EchoesOfOlderSetsAreDroppedAndTheLatestIsDelive
     for (const float value : { 0.1f, 0.2f, 0.3f })
         rack.session.SetFaderLevelTapered (1, value);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        const auto* third = fake.lastSet (path);
-        return third != nullptr && (double) third->value > 0.25;
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto* third = fake.lastSet (path);
+            return third != nullptr && (double) third->value > 0.25;
+        }));
     const int last = lastTransaction (path);
     EXPECT_FLOAT_EQ ((float) (double) fake.lastSet (path)->value, 0.3f);
     EXPECT_EQ (rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), path), last);

@@ -30,7 +30,8 @@ protected:
 
         rack.client.mixerPaths.SetFromTree (juce::JSON::parse (
             R"({"properties": {"Type": {"value": 0}}, "children": {"mixer_0": {"properties": {"Type": {"value": 1}},
-                "children": {)" + channels + "}}}}"));
+                "children": {)"
+            + channels + "}}}}"));
         rack.session.SetConnected (true);
         rack.session.SetNumChannels (7);
         rack.session.SetNumInsertSlots (8);
@@ -44,8 +45,8 @@ protected:
         for (int slot = 0; slots[slot] != 0; ++slot)
         {
             const auto c = slots[slot];
-            rack.session.SetEffectName (channel, slot, c == '.' ? juce::String() : juce::String::charToString (c).toUpperCase(),
-                                        false);
+            rack.session.SetEffectName (
+                channel, slot, c == '.' ? juce::String() : juce::String::charToString (c).toUpperCase(), false);
             rack.session.SetEffectPower (channel, slot, juce::CharacterFunctions::isUpperCase (c), false);
         }
     }
@@ -84,8 +85,7 @@ TEST_F (Rack_EditorTest, MovingAnInsertMakesRoomInTheDestinationChannel)
         { "A.BC..M.", 6, 3, "ABCM...." }, // slot 1 free: slots 2 and 3 shift down
         { "ABCD..M.", 6, 3, "ABCMD..." }, // nothing free below: slot 4 free above, slot 3 shifts up
         { "ABCDEFMG", 6, 3, "ABCMDEFG" }, // the emptied source is the free slot
-        { "ABCDEFMg", 6, 0, "MABCDEFg" },
-        { "A.......", 0, 0, "A......." },
+        { "ABCDEFMg", 6, 0, "MABCDEFg" }, { "A.......", 0, 0, "A......." },
     };
 
     for (const auto& c : cases)
@@ -114,7 +114,22 @@ TEST_F (Rack_EditorTest, ShufflingReordersNamesWithTheirPower)
     {
         int source, destination;
         const char* after;
-    } cases[] = { { 0, 2, "BCaD....", }, { 3, 0, "DaBC....", }, { 2, 2, "aBCD....", }, { 1, 7, "aCD....B" } };
+    } cases[] = { {
+                      0,
+                      2,
+                      "BCaD....",
+                  },
+                  {
+                      3,
+                      0,
+                      "DaBC....",
+                  },
+                  {
+                      2,
+                      2,
+                      "aBCD....",
+                  },
+                  { 1, 7, "aCD....B" } };
 
     for (const auto& c : cases)
     {
@@ -135,7 +150,7 @@ TEST_F (Rack_EditorTest, ChannelsMoveAndPasteAndInsertsPasteAndRemoveOverSelecti
         EXPECT_FALSE (rack.session.IsEffectPowered (0, slot)) << "the source is left off";
 
     editor.CopyChannel (4);
-    fill (4, "AbCd....");   // a paste takes what the channel holds now, not at the copy
+    fill (4, "AbCd...."); // a paste takes what the channel holds now, not at the copy
     editor.PasteChannel (3, 1);
     for (int channel : { 1, 2, 3 })
         EXPECT_EQ (slots (channel), "AbCd....");

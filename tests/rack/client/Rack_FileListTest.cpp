@@ -25,9 +25,8 @@ TEST (Rack_FileListTest, AFlatListBecomesFoldersWithTheirFilesAndTopLevelFiles)
                         { "Solo", false, true } });
 
     EXPECT_TRUE (list.HasFolders());
-    EXPECT_EQ (flatNames (list),
-               juce::StringArray ({ "001 - A/", "001 - A/001 - X", "001 - A/002 - Y", "002 - B/", "002 - B/001 - Z",
-                                    "Solo" }));
+    EXPECT_EQ (flatNames (list), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "001 - A/002 - Y", "002 - B/",
+                                                      "002 - B/001 - Z", "Solo" }));
     EXPECT_EQ (list.GetNumFolders(), 2);
     EXPECT_FALSE (list.IsFolder (2));
     EXPECT_FALSE (list.IsFolder (3));
@@ -64,7 +63,8 @@ TEST (Rack_FileListTest, AFlatListBecomesFoldersWithTheirFilesAndTopLevelFiles)
 TEST (Rack_FileListTest, AFileSortedBetweenAFolderAndItsFilesLeavesThemInTheFolder)
 {
     Rack_FileList list;
-    list.SetFromList ({ { "A", true, false }, { "A B", false, false }, { "A/1", false, false }, { "C/", false, false } });
+    list.SetFromList (
+        { { "A", true, false }, { "A B", false, false }, { "A/1", false, false }, { "C/", false, false } });
 
     // "C/" only makes sure the folder exists.
     EXPECT_EQ (flatNames (list), juce::StringArray ({ "A/", "A/1", "A B", "C/" }));

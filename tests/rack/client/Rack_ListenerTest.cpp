@@ -82,7 +82,9 @@ TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDelivere
     struct Ordered : RecordingPathListener
     {
         Ordered (Rack_Client& c, bool p, std::vector<int>& o, int tag)
-            : RecordingPathListener (c, p), log (o), id (tag)
+            : RecordingPathListener (c, p)
+            , log (o)
+            , id (tag)
         {
         }
         void PathChanged (const juce::String&, const juce::var&) override { log.push_back (id); }
@@ -92,7 +94,8 @@ TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDelivere
 
     Ordered plain (client, false, order, 1), priority (client, true, order, 2), other (client, false, order, 3);
 
-    for (auto* listener : { (Rack_Path_Listener*) &plain, (Rack_Path_Listener*) &priority, (Rack_Path_Listener*) &other })
+    for (auto* listener :
+         { (Rack_Path_Listener*) &plain, (Rack_Path_Listener*) &priority, (Rack_Path_Listener*) &other })
         listener->Subscribe ("/x/value");
 
     plain.Set ("/x/value/?a=1", 7, true);

@@ -55,8 +55,8 @@ protected:
         // Programs 0 and 5 of bank 0, 5 and 9 of bank 1.
         juce::Array<juce::var> reply;
 
-        for (const auto* name : { "000 - Zero/000 - Start", "000 - Zero/005 - Five", "001 - One/005 - Verse",
-                                  "001 - One/009 - Nine" })
+        for (const auto* name :
+             { "000 - Zero/000 - Start", "000 - Zero/005 - Five", "001 - One/005 - Verse", "001 - One/009 - Nine" })
         {
             auto* entry = new juce::DynamicObject();
             entry->setProperty ("value", name);
@@ -69,11 +69,13 @@ protected:
     /** Feeds raw bytes to the device callback from a thread of its own, as the device would. */
     void feed (const std::vector<std::vector<juce::uint8>>& messages, double timeStamp = 0.0)
     {
-        std::thread device ([&]
-        {
-            for (const auto& bytes : messages)
-                midi.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes.data(), (int) bytes.size(), timeStamp));
-        });
+        std::thread device (
+            [&]
+            {
+                for (const auto& bytes : messages)
+                    midi.handleIncomingMidiMessage (nullptr,
+                                                    juce::MidiMessage (bytes.data(), (int) bytes.size(), timeStamp));
+            });
         device.join();
     }
 
@@ -159,8 +161,14 @@ TEST_F (Rack_MIDITest, MessagesOnTheChannelTapRecallAndSelectBanks)
     preferences.SetMIDITapTempoValue (36);
 
     // Bank 0/1 and program 5 on channel 3, then what is no tap: note-off, velocity 0, another note, another channel.
-    feedAndSettle ({ { 0xb2, 0, 0 }, { 0xb2, 32, 1 }, { 0xc2, 5 }, { 0x82, 36, 64 }, { 0x92, 36, 0 }, { 0x92, 37, 90 },
-                     { 0x93, 36, 90 }, { 0xc3, 9 } });
+    feedAndSettle ({ { 0xb2, 0, 0 },
+                     { 0xb2, 32, 1 },
+                     { 0xc2, 5 },
+                     { 0x82, 36, 64 },
+                     { 0x92, 36, 0 },
+                     { 0x92, 37, 90 },
+                     { 0x93, 36, 90 },
+                     { 0xc3, 9 } });
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - One/005 - Verse");
     EXPECT_FALSE (midi.IsTapActive());
 

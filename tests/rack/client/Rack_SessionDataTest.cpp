@@ -68,7 +68,8 @@ TEST (Rack_ValuesTest, NetworkValuesAreCheckedBeforeTheyAreStored)
     EXPECT_FALSE (Rack_Values::Read (juce::var ("yes"), b));
 
     juce::String text;
-    EXPECT_TRUE (Rack_Values::Read (juce::var (juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 600)), text));
+    EXPECT_TRUE (
+        Rack_Values::Read (juce::var (juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 600)), text));
     EXPECT_EQ (text.getNumBytesAsUTF8(), 1022u) << "cut at 1023 bytes on a character boundary";
     EXPECT_FALSE (Rack_Values::Read (juce::var (new juce::DynamicObject()), text));
 }
@@ -104,8 +105,8 @@ TEST_F (Rack_SessionDataTest, ArrivingValuesAreStoredAndAnnouncedOncePerChange)
     arrive ("/mixer_0/input_1/FaderLevel/value", juce::var (new juce::DynamicObject()));
     arrive ("/Tempo/value", "fast");
 
-    EXPECT_EQ (events.events, (std::vector<juce::String> { "level 1 fader", "level 1 gain", "effect 0 0", "tempo",
-                                                            "online 0" }));
+    EXPECT_EQ (events.events,
+               (std::vector<juce::String> { "level 1 fader", "level 1 gain", "effect 0 0", "tempo", "online 0" }));
     EXPECT_EQ (rack.session.GetFaderLevel (1), -6.0f);
     EXPECT_EQ (rack.session.GetGain (1), 3.5f);
     EXPECT_EQ (rack.session.GetEffectName (0, 0), "Vexa Delay");

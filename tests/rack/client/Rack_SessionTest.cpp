@@ -17,9 +17,8 @@ struct KeyRecorder : Rack_Preferences_Listener
 
 void writeRackFile (const juce::String& values)
 {
-    ASSERT_TRUE (Paths::getSettingsFile ("QX Rack")
-                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + values
-                                       + "</PROPERTIES>\n"));
+    ASSERT_TRUE (Paths::getSettingsFile ("QX Rack").replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + values + "</PROPERTIES>\n"));
 }
 
 juce::String value (const juce::String& name, const juce::String& text)

@@ -123,16 +123,28 @@ TEST_F (Rack_SnapshotsTest, MovesRenumberOrReplaceNeighboursLikeTheServer)
 
     const Case cases[] = {
         { "a taken number that cannot move down shifts the others up",
-          { "F/001 - A", "F/002 - B", "F/003 - C" }, "F/003 - C", "F/002 - C", true,
+          { "F/001 - A", "F/002 - B", "F/003 - C" },
+          "F/003 - C",
+          "F/002 - C",
+          true,
           { "F/", "F/001 - A", "F/002 - C", "F/003 - B" } },
         { "a taken number with room below moves down",
-          { "F/002 - B", "F/005 - C" }, "F/005 - C", "F/002 - C", true,
+          { "F/002 - B", "F/005 - C" },
+          "F/005 - C",
+          "F/002 - C",
+          true,
           { "F/", "F/001 - B", "F/002 - C" } },
         { "without shuffle the snapshot at the number is replaced",
-          { "F/001 - A", "F/002 - B", "G/007 - Q" }, "G/007 - Q", "F/002 - Q", false,
+          { "F/001 - A", "F/002 - B", "G/007 - Q" },
+          "G/007 - Q",
+          "F/002 - Q",
+          false,
           { "F/", "F/001 - A", "F/002 - Q" } },
         { "a rename keeps the rest",
-          { "F/001 - A", "F/002 - B" }, "F/002 - B", "F/002 - Bee", false,
+          { "F/001 - A", "F/002 - B" },
+          "F/002 - B",
+          "F/002 - Bee",
+          false,
           { "F/", "F/001 - A", "F/002 - Bee" } },
     };
 
@@ -145,19 +157,34 @@ TEST_F (Rack_SnapshotsTest, MovesRenumberOrReplaceNeighboursLikeTheServer)
 
     const Case folderCases[] = {
         { "a free number renames the folder",
-          { "001 - A/001 - X", "002 - B/001 - Y" }, "002 - B", "005 - B", false,
+          { "001 - A/001 - X", "002 - B/001 - Y" },
+          "002 - B",
+          "005 - B",
+          false,
           { "001 - A/", "001 - A/001 - X", "005 - B/", "005 - B/001 - Y" } },
         { "shuffle frees the number downwards and the folder keeps its title",
-          { "002 - A/001 - X", "004 - B/001 - Y" }, "004 - B", "002 - Bee", true,
+          { "002 - A/001 - X", "004 - B/001 - Y" },
+          "004 - B",
+          "002 - Bee",
+          true,
           { "001 - A/", "001 - A/001 - X", "002 - B/", "002 - B/001 - Y" } },
         { "shuffle shifts up when nothing below is free",
-          { "000 - Z/001 - W", "001 - A/001 - X", "003 - B/001 - Y" }, "003 - B", "001 - B", true,
+          { "000 - Z/001 - W", "001 - A/001 - X", "003 - B/001 - Y" },
+          "003 - B",
+          "001 - B",
+          true,
           { "000 - Z/", "000 - Z/001 - W", "001 - B/", "001 - B/001 - Y", "002 - A/", "002 - A/001 - X" } },
         { "without shuffle the folder at the number is replaced",
-          { "001 - A/001 - X", "001 - A/002 - X2", "003 - B/001 - Y" }, "003 - B", "001 - B", false,
+          { "001 - A/001 - X", "001 - A/002 - X2", "003 - B/001 - Y" },
+          "003 - B",
+          "001 - B",
+          false,
           { "001 - B/", "001 - B/001 - Y" } },
         { "a name without a number changes nothing",
-          { "001 - A/001 - X" }, "001 - A", "Plain", false,
+          { "001 - A/001 - X" },
+          "001 - A",
+          "Plain",
+          false,
           { "001 - A/", "001 - A/001 - X" } },
     };
 
@@ -181,7 +208,7 @@ TEST_F (Rack_SnapshotsTest, BankSelectAndProgramChangeRecallFromTheMap)
             "003 - B/Untitled" });
     const auto map = snapshots.BuildMIDIMap();
     EXPECT_EQ (map, (std::map<std::pair<int, int>, juce::String> { { { 2, 1 }, "002 - A/001 - X" },
-                                                                    { { 16382, 0 }, "16382 - Last/000 - Z" } }));
+                                                                   { { 16382, 0 }, "16382 - Last/000 - Z" } }));
 
     rack.session.dirty.Set (true, false);
     snapshots.RecallByProgram (1);

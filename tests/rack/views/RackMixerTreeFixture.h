@@ -21,7 +21,8 @@ protected:
             juce::String children;
 
             for (int s = 0; s < 8; ++s)
-                children << (s > 0 ? "," : "") << "\"effect_" << s << "\": {\"properties\": {\"Type\": {\"value\": 5}}}";
+                children << (s > 0 ? "," : "") << "\"effect_" << s
+                         << "\": {\"properties\": {\"Type\": {\"value\": 5}}}";
 
             for (int m = 0; m < 4; ++m)
                 children << ",\"meter_" << m << "\": {\"properties\": {\"Type\": {\"value\": 7}}}";
@@ -32,7 +33,8 @@ protected:
 
         client.mixerPaths.SetFromTree (juce::JSON::parse (
             R"({"properties": {"Type": {"value": 0}}, "children": {"mixer_0": {"properties": {"Type": {"value": 1}},
-                "children": {)" + channels + "}}}}"));
+                "children": {)"
+            + channels + "}}}}"));
         session.SetConnected (true);
         setChannels (numChannels, bankSize, pairs);
         session.SetNumInsertSlots (8);

@@ -46,9 +46,11 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
 
     auto* root = MixerServer::GetRoot();
     const int trees = root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning ? 2 : 1;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsConnected()
-                                                 && rack->GetClient().mixerPaths.GetNumMixers() > 0
-                                                 && treesRead >= trees; },
-                                    10000))
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] {
+            return rack->GetSession().IsConnected() && rack->GetClient().mixerPaths.GetNumMixers() > 0
+                   && treesRead >= trees;
+        },
+        10000))
         << treesRead << " of " << trees << " mixer trees read";
 }

@@ -45,7 +45,10 @@ public:
     void releaseResources() override {}
 
 private:
-    explicit RepaintRecorder (juce::Component& component) : owner (component) {}
+    explicit RepaintRecorder (juce::Component& component)
+        : owner (component)
+    {
+    }
 
     juce::Component& owner;
 };

@@ -172,14 +172,10 @@ TEST_F (JSrvr_ServerGuiTest, SizesAndPositionsBeyondWhatTheDisplaysShowAreRefuse
     };
 
     const Case refused[] = {
-        { boxPath + "/width", 2147483647 },
-        { boxPath + "/height", screen.getHeight() + 1 },
-        { boxPath + "/width", -1 },
-        { boxPath + "/x", 2147483647 },
-        { boxPath + "/y", -2147483647 - 1 },
-        { windowPath + "/width", 100000 },
-        { windowPath + "/height", 100000 },
-        { windowPath + "/x", -100000 },
+        { boxPath + "/width", 2147483647 },  { boxPath + "/height", screen.getHeight() + 1 },
+        { boxPath + "/width", -1 },          { boxPath + "/x", 2147483647 },
+        { boxPath + "/y", -2147483647 - 1 }, { windowPath + "/width", 100000 },
+        { windowPath + "/height", 100000 },  { windowPath + "/x", -100000 },
     };
 
     for (const auto& c : refused)
@@ -241,10 +237,8 @@ TEST_F (JSrvr_ServerGuiTest, ClickReachesButtonsAsAUserClickAndOtherComponentsAs
     EXPECT_EQ (probe.events, std::vector<juce::String> ({ "down 3, 7", "up 3, 7" }));
 
     const char* const refused[] = { "{\"command\": \"click\", \"path\": \"/999/0\"}",
-                                    "{\"command\": \"click\", \"path\": \"/x\"}",
-                                    "{\"command\": \"click\"}",
-                                    "{\"command\": \"wave\"}",
-                                    "{\"path\": \"/0\"}" };
+                                    "{\"command\": \"click\", \"path\": \"/x\"}", "{\"command\": \"click\"}",
+                                    "{\"command\": \"wave\"}", "{\"path\": \"/0\"}" };
 
     for (const auto* json : refused)
         EXPECT_EQ ((int) post (json)["result"], 2002) << json;

@@ -46,10 +46,13 @@ protected:
             << name;
         juce::Image image;
         // The frame reaches the screen after it was drawn: wait until the clear colour shows.
-        pumpMessagesUntil ([&] {
-            image = grabScreenArea (gl.getScreenBounds());
-            return image.isValid() && image.getPixelAt (5, 5) == Rack_LookAndFeel::GetColour (53);
-        }, 5000);
+        pumpMessagesUntil (
+            [&]
+            {
+                image = grabScreenArea (gl.getScreenBounds());
+                return image.isValid() && image.getPixelAt (5, 5) == Rack_LookAndFeel::GetColour (53);
+            },
+            5000);
 
         writeSnapshot (image, name);
 
@@ -110,9 +113,9 @@ TEST_F (Rack_BridgeGuiTest, OpenGLAndTwoDimensionalBridgesDrawTheSamePicture)
     {
         int x, y;
         const char* what;
-    } samples[] = { { 10, 300, "clear colour" }, { 60, 15, "clip" },  { 60, 120, "well above the level" },
-                    { 60, 300, "level" },        { 60, 200, "cap" },  { 46, 100, "well's edge" },
-                    { 100, 50, "clear colour" }, { 60, 72, "peak" },  { 45, 230, "cap's edge band" } };
+    } samples[] = { { 10, 300, "clear colour" }, { 60, 15, "clip" }, { 60, 120, "well above the level" },
+                    { 60, 300, "level" },        { 60, 200, "cap" }, { 46, 100, "well's edge" },
+                    { 100, 50, "clear colour" }, { 60, 72, "peak" }, { 45, 230, "cap's edge band" } };
 
     for (const auto& s : samples)
         EXPECT_TRUE (near (gl.getPixelAt (s.x, s.y), flat.getPixelAt (s.x, s.y)))
@@ -134,7 +137,8 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
 {
     setMixer (2, 2);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
 
     // The window's first layout and exposure settle first.
     for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
@@ -169,9 +173,12 @@ TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
         // Every third goes before its context has told the message thread to make its meters.
         if (i % 3 != 0)
         {
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetOpenGLBridge().GetFaders().size() >= 3
-                                                         && bridge.GetOpenGLBridge().GetFramesDrawn() > 0; },
-                                            10000))
+            ASSERT_TRUE (pumpMessagesUntil (
+                [&] {
+                    return bridge.GetOpenGLBridge().GetFaders().size() >= 3
+                           && bridge.GetOpenGLBridge().GetFramesDrawn() > 0;
+                },
+                10000))
                 << i;
         }
 
@@ -185,7 +192,8 @@ TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
 {
     setMixer (2, 2);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
     settle (bridge);
 
     const int idleChecks = bridge.GetChecksMade();
@@ -247,8 +255,11 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
         float level, peak;
         bool clip;
         double fader; ///< < 0: unchanged
-    } steps[] = { { -12.0f, -4.0f, false, -1.0 }, { -40.0f, -4.0f, true, -1.0 }, { -3.0f, -1.0f, false, 0.2 },
-                  { -60.0f, -60.0f, false, -1.0 }, { -20.0f, -9.0f, true, 0.7 } };
+    } steps[] = { { -12.0f, -4.0f, false, -1.0 },
+                  { -40.0f, -4.0f, true, -1.0 },
+                  { -3.0f, -1.0f, false, 0.2 },
+                  { -60.0f, -60.0f, false, -1.0 },
+                  { -20.0f, -9.0f, true, 0.7 } };
 
     for (const auto& step : steps)
     {

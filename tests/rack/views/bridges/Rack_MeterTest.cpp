@@ -52,13 +52,13 @@ TEST_F (Rack_MeterTest, TheMeterDrawsLevelPeakAndClipOnItsDecibelScale)
         int y;
         juce::Colour expected;
     } cases[] = {
-        { -60.0f, -120.0f, false, 201, palette (4) },   // -60 dB draws no bar
-        { -58.0f, -120.0f, false, 201, palette (3) },   // just above -60 dB the bottom rows show
+        { -60.0f, -120.0f, false, 201, palette (4) }, // -60 dB draws no bar
+        { -58.0f, -120.0f, false, 201, palette (3) }, // just above -60 dB the bottom rows show
         { -58.0f, -120.0f, false, 195, palette (4) },
-        { 6.0f, -120.0f, false, 2, palette (3) },       // above 0 dB the bar is full
-        { -80.0f, -120.0f, true, 3, palette (5) },      // only the clip indicator
+        { 6.0f, -120.0f, false, 2, palette (3) },  // above 0 dB the bar is full
+        { -80.0f, -120.0f, true, 3, palette (5) }, // only the clip indicator
         { -80.0f, -120.0f, true, 6, palette (4) },
-        { -120.0f, 0.0f, false, 2, palette (3) },        // the peak marker at 0 dB, 1 pixel high
+        { -120.0f, 0.0f, false, 2, palette (3) }, // the peak marker at 0 dB, 1 pixel high
         { -120.0f, 0.0f, false, 3, palette (4) },
     };
 
@@ -168,7 +168,9 @@ TEST_F (Rack_MeterTest, FaderBridgesShowValuesInDecibelsAboveTheirCaps)
     {
         float db;
         const char* text;
-    } texts[] = { { -143.9f, "-143.9 dB" }, { -144.0f, "-INF" }, { 0.0f, "0.0 dB" }, { 6.04f, "6.0 dB" }, { -3.25f, "-3.2 dB" } };
+    } texts[] = {
+        { -143.9f, "-143.9 dB" }, { -144.0f, "-INF" }, { 0.0f, "0.0 dB" }, { 6.04f, "6.0 dB" }, { -3.25f, "-3.2 dB" }
+    };
 
     for (const auto& t : texts)
         EXPECT_EQ (Rack_FaderBridge::FormatLevel (t.db), t.text);

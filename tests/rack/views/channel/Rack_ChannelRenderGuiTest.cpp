@@ -83,29 +83,37 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
     auto& input = channel->GetInputBridge();
     auto& output = channel->GetOutputBridge();
     EXPECT_EQ (input.GetOpenGLBridge().IsDrawingWithOpenGL(), openGL);
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        return input.GetOpenGLBridge().GetFramesDrawn() > 0 && output.GetOpenGLBridge().GetFramesDrawn() > 0
-               && output.GetOpenGLBridge().GetFaders().size() == 1;
-    }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return input.GetOpenGLBridge().GetFramesDrawn() > 0 && output.GetOpenGLBridge().GetFramesDrawn() > 0
+                   && output.GetOpenGLBridge().GetFaders().size() == 1;
+        },
+        10000));
     EXPECT_EQ (output.GetOpenGLBridge().GetFaders()[0]->GetChannel(), 1);
 
     // The value boxes follow the levels the mixer made of the tapered values.
     auto* input1 = root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        return input1->GetFloatValue (kPropFaderLevelTapered) == 0.75f && input1->GetFloatValue (kPropGainTapered) == 0.5f
-               && session.GetFaderLevel (1) == input1->GetFloatValue (kPropFaderLevel)
-               && session.GetGain (1) == input1->GetFloatValue (kPropGain);
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return input1->GetFloatValue (kPropFaderLevelTapered) == 0.75f
+                   && input1->GetFloatValue (kPropGainTapered) == 0.5f
+                   && session.GetFaderLevel (1) == input1->GetFloatValue (kPropFaderLevel)
+                   && session.GetGain (1) == input1->GetFloatValue (kPropGain);
+        }));
 
     // The bridges clear to the column's colour, and each cap stands where its level puts it.
     const auto image = grab (window, juce::String ("channel-strip-") + (unitKind == kT16 ? "t16" : "talvern")
                                          + (openGL ? "-opengl" : "-2d"));
     ASSERT_TRUE (image.isValid());
     juce::Image bridgeImage;
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        bridgeImage = grabScreenArea (output.GetOpenGLBridge().getScreenBounds());
-        return bridgeImage.getPixelAt (3, 3) == Rack_LookAndFeel::GetColour (53);
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            bridgeImage = grabScreenArea (output.GetOpenGLBridge().getScreenBounds());
+            return bridgeImage.getPixelAt (3, 3) == Rack_LookAndFeel::GetColour (53);
+        }));
 
     const int h = bridgeImage.getHeight();
     const int capCentre = h - (int) ((float) (h - 62) * 0.75f + 31.0f);

@@ -125,14 +125,29 @@ TEST_F (Rack_ChannelTest, ArrowKeysWalkTheSlotsAndChannels)
         { 0, 1, juce::KeyPress::leftKey, {}, true, 1, 1, { kRackCommandChannelStripEdit } },
         { 5, 1, juce::KeyPress::rightKey, {}, true, 1, 3, { kRackCommandRefreshDisplay } },
         { 0, 1, juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, false, 1, 2, {} },
-        { 0, 1, juce::KeyPress::returnKey, {}, true, 1, 2, { kRackCommandAssignPlugIn, kRackCommandAssignCategoryFocus } },
-        { 3, 1, juce::KeyPress::returnKey, {}, true, 1, 2, { kRackCommandChannelStripPresets, kRackCommandPresetsFocus } },
+        { 0,
+          1,
+          juce::KeyPress::returnKey,
+          {},
+          true,
+          1,
+          2,
+          { kRackCommandAssignPlugIn, kRackCommandAssignCategoryFocus } },
+        { 3,
+          1,
+          juce::KeyPress::returnKey,
+          {},
+          true,
+          1,
+          2,
+          { kRackCommandChannelStripPresets, kRackCommandPresetsFocus } },
         { 0, 1, 'x', {}, false, 1, 2, {} },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("page " + juce::String (c.page) + " slot " + juce::String (c.slot) + " key " + juce::String (c.key));
+        SCOPED_TRACE ("page " + juce::String (c.page) + " slot " + juce::String (c.slot) + " key "
+                      + juce::String (c.key));
         selection.SetChannel (2);
         selection.SetPage (c.page);
         selection.SetInsert (c.slot);
@@ -173,8 +188,8 @@ TEST_F (Rack_ChannelTest, TheChannelStripRowSwitchesEditorsAndTheColumnFollowsIt
     const auto click = [&] (int y)
     {
         keys.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 50.0f, (float) y }, {},
-                                          juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &keys, &keys, juce::Time(),
-                                          { 50.0f, (float) y }, juce::Time(), 1, false));
+                                          juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &keys, &keys,
+                                          juce::Time(), { 50.0f, (float) y }, juce::Time(), 1, false));
     };
     EXPECT_EQ (commandsOf ([&] { click (560 - 60); }), Commands {}) << "the row's top line is outside";
     EXPECT_EQ (commandsOf ([&] { click (530); }), Commands { kRackCommandChannelStripEdit });

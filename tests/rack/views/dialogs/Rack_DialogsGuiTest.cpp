@@ -318,7 +318,8 @@ TEST_F (Rack_DialogsGuiTest, AnOpenEditorSurvivesItsWindowTakingTheFocusAndKeeps
             // What the X server's late focus event for the new window does: the window itself takes the focus.
             dialog.grabKeyboardFocus();
             closed = pumpMessagesUntil ([&] { return ! editorOpen (label); }, 300);
-            refocused = label->getCurrentTextEditor() != nullptr && label->getCurrentTextEditor()->hasKeyboardFocus (false);
+            refocused =
+                label->getCurrentTextEditor() != nullptr && label->getCurrentTextEditor()->hasKeyboardFocus (false);
             type (label, "Verse");
             press (dialog, returnKey);
         },
@@ -351,16 +352,18 @@ TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
                 {
                     const auto a = shown.getPixelAt (x, y), b = own.getPixelAt (x, y);
                     count += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                                     + std::abs (a.getBlue() - b.getBlue()) > 30;
+                                 + std::abs (a.getBlue() - b.getBlue())
+                             > 30;
                 }
 
             differing = count / (double) (area.getWidth() * area.getHeight());
             press (dialog, escapeKey);
-            juce::MessageManager::callAsync ([&]
-            {
-                shownAgain = move.isVisible();
-                move.exitModalState (0);
-            });
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    shownAgain = move.isVisible();
+                    move.exitModalState (0);
+                });
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
     WhenModal<Rack_Move> askFolder ([] (Rack_Move& dialog) { dialog.GetNewFolderButton()->triggerClick(); },

@@ -90,7 +90,7 @@ TEST_F (Rack_ContentTest, ChannelPageLayoutFollowsInfoAndColumnLocation)
     EXPECT_EQ (boundsOf ("Channel"), juce::Rectangle<int> (0, 120, 252, 598));
     EXPECT_EQ (boundsOf ("Channel PlugIn Assign"), juce::Rectangle<int> (252, 180, 772, 538));
     EXPECT_EQ (content->GetMain().getChildComponent (content->GetMain().getNumChildComponents() - 1),
-              content->FindSection ("Channel PlugIn Assign"))
+               content->FindSection ("Channel PlugIn Assign"))
         << "the assignment browser lies above the plug-ins";
 
     // The settings page's header starts beside the channel column, so its first tab is not hidden under it.

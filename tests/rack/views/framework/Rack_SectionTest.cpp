@@ -9,7 +9,10 @@ namespace
 class CountingSection : public Rack_Section
 {
 public:
-    explicit CountingSection (Rack_Document& document) : Rack_Section (document, {}) {}
+    explicit CountingSection (Rack_Document& document)
+        : Rack_Section (document, {})
+    {
+    }
 
     void selectionChanged() override { ++selections; }
     void preferenceChanged (int) override { ++preferenceChanges; }
@@ -21,7 +24,10 @@ public:
 class WatchedChild : public juce::Component
 {
 public:
-    explicit WatchedChild (int& deletions) : counter (deletions) {}
+    explicit WatchedChild (int& deletions)
+        : counter (deletions)
+    {
+    }
     ~WatchedChild() override { ++counter; }
 
 private:
@@ -80,7 +86,7 @@ TEST_F (Rack_SectionTest, TabsStepBy192AndOnlyTheSelectedOneIsOpenBelow)
     {
         const auto c = image.getPixelAt (x, y);
         return c.getAlpha() >= 0xC0 && std::abs (c.getRed() - edge.getRed()) <= 6
-            && std::abs (c.getGreen() - edge.getGreen()) <= 6 && std::abs (c.getBlue() - edge.getBlue()) <= 6;
+               && std::abs (c.getGreen() - edge.getGreen()) <= 6 && std::abs (c.getBlue() - edge.getBlue()) <= 6;
     };
     EXPECT_EQ (image.getPixelAt (20, 30), selectedFill);
     EXPECT_EQ (image.getPixelAt (212, 30), plainFill);

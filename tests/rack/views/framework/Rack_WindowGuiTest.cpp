@@ -192,8 +192,8 @@ TEST_F (Rack_WindowGuiTest, CommandsSwitchPagesAndMoveFocus)
 
     // The assignment page's category list is the target of its focus command.
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignPlugIn, false);
-    auto& categories = dynamic_cast<Rack_PlugInAssign&> (*w.GetContent().FindSection ("Channel PlugIn Assign"))
-                           .GetCategoryList();
+    auto& categories =
+        dynamic_cast<Rack_PlugInAssign&> (*w.GetContent().FindSection ("Channel PlugIn Assign")).GetCategoryList();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return categories.isShowing(); }));
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignCategoryFocus, false);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return categories.hasKeyboardFocus (false); }));
@@ -228,7 +228,8 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     EXPECT_EQ (session.GetEffectName (0, 0), "") << "the slot is empty at once";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selection.GetPage() == Rack_Selection::kPageAssignPlugIn; }))
         << "the refresh finds the slot empty";
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value") != nullptr; }));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value") != nullptr; }));
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value")->value.toString(), "");
 
     // Down gives the keyboard focus to the group navigator, registered by the navigation bar.

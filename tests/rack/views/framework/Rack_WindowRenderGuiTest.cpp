@@ -54,8 +54,8 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
     auto& content = window.GetContent();
     EXPECT_GT (rack->GetSession().GetNumChannels(), 0) << "the session follows the mixer";
 
-    const juce::String pages[] = { "plugin-edit", "assign", "plugin-presets", "strip-edit", "strip-presets",
-                                   "channel-settings", "overview", "settings", "snapshots" };
+    const juce::String pages[] = { "plugin-edit",      "assign",   "plugin-presets", "strip-edit", "strip-presets",
+                                   "channel-settings", "overview", "settings",       "snapshots" };
 
     for (int page = 0; page <= 8; ++page)
     {
@@ -68,7 +68,8 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
         {
             if (child->isVisible())
             {
-                EXPECT_TRUE (window.getLocalBounds().contains (child->getBoundsInParent() + content.GetMain().getPosition()))
+                EXPECT_TRUE (
+                    window.getLocalBounds().contains (child->getBoundsInParent() + content.GetMain().getPosition()))
                     << child->getComponentID();
             }
         }

@@ -30,8 +30,11 @@ protected:
 TEST (Rack_InfoSectionText, TheSnapshotShowsTheTitleWithinItsFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "[ HORMER CUE ]", "[ HORMER CUE ]" }, { "002 - Show/007 - Verse", "Verse" }, { "Show/Verse", "Verse" },
-        { "", "-" }, { "Loose", "-" },
+        { "[ HORMER CUE ]", "[ HORMER CUE ]" },
+        { "002 - Show/007 - Verse", "Verse" },
+        { "Show/Verse", "Verse" },
+        { "", "-" },
+        { "Loose", "-" },
     };
 
     for (const auto& [current, shown] : cases)
@@ -84,8 +87,8 @@ TEST_F (Rack_InfoSectionTest, TheEditLockZoneEndsAt152AndTurnsSafeModeOnAtOnce)
 {
     const auto click = [this] (int x)
     {
-        strip->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { (float) x, 20.0f },
-                                            {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, strip.get(), strip.get(),
+        strip->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { (float) x, 20.0f }, {},
+                                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, strip.get(), strip.get(),
                                             juce::Time::getCurrentTime(), { (float) x, 20.0f },
                                             juce::Time::getCurrentTime(), 1, false));
     };

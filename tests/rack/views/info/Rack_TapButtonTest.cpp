@@ -18,8 +18,10 @@ TEST_F (Rack_TapButtonTest, OnlyAPlainTTaps)
     Rack_TapButton button (midi);
 
     const juce::KeyPress ignored[] = {
-        { 't', juce::ModifierKeys::shiftModifier, 'T' }, { 't', juce::ModifierKeys::commandModifier, 't' },
-        { 't', juce::ModifierKeys::altModifier, 't' },   { 'x', {}, 'x' },
+        { 't', juce::ModifierKeys::shiftModifier, 'T' },
+        { 't', juce::ModifierKeys::commandModifier, 't' },
+        { 't', juce::ModifierKeys::altModifier, 't' },
+        { 'x', {}, 'x' },
     };
 
     for (const auto& key : ignored)

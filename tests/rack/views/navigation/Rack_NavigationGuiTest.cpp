@@ -37,10 +37,12 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
     {
         recorder.performed.clear();
         juce::String message;
-        WhenModal<Rack_Question> answer ([&] (Rack_Question& question) {
-            message = question.GetMessageLabel().getText();
-            question.GetButton (confirm ? 1 : 0).triggerClick();
-        });
+        WhenModal<Rack_Question> answer (
+            [&] (Rack_Question& question)
+            {
+                message = question.GetMessageLabel().getText();
+                question.GetButton (confirm ? 1 : 0).triggerClick();
+            });
         navigation.PopupItemChosen (navigation.GetViewChooser(), Rack_Navigation::kItemQuit);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return answer.hasRun(); }));
         pumpPendingMessages();

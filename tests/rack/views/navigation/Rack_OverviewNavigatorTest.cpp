@@ -38,7 +38,8 @@ TEST_F (Rack_OverviewNavigatorTest, TheGroupNavigatorMovesTheBankAndShowsTheOver
     group.mouseDrag (mouse (group, at (23, 100)));
     EXPECT_EQ (selection.GetBankStart(), 8) << "three strips further";
     group.mouseUp (mouse (group, at (23, 100)));
-    EXPECT_EQ (selection.GetOverviewOperation(), (int) Rack_Selection::kOperationPower) << "scrolling keeps the operation";
+    EXPECT_EQ (selection.GetOverviewOperation(), (int) Rack_Selection::kOperationPower)
+        << "scrolling keeps the operation";
     EXPECT_EQ (postedCommands().back(), kRackCommandOverview);
 
     // A double click opens the clicked channel's strip from the overview, and refreshes elsewhere.

@@ -13,10 +13,7 @@
 class OverviewFixture : public RackMixerTreeFixture
 {
 protected:
-    OverviewFixture()
-    {
-        Rack_MeterBridge_OpenGL::SetOpenGLEnabled (false);
-    }
+    OverviewFixture() { Rack_MeterBridge_OpenGL::SetOpenGLEnabled (false); }
 
     ~OverviewFixture() override
     {
@@ -30,7 +27,8 @@ protected:
         for (int slot = 0; slots[slot] != 0; ++slot)
         {
             const auto c = slots[slot];
-            session.SetEffectName (channel, slot, c == '.' ? juce::String() : juce::String::charToString (c).toUpperCase(), false);
+            session.SetEffectName (channel, slot,
+                                   c == '.' ? juce::String() : juce::String::charToString (c).toUpperCase(), false);
             session.SetEffectPower (channel, slot, juce::CharacterFunctions::isUpperCase (c), false);
         }
     }

@@ -92,7 +92,8 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     auto& document = window.GetDocument();
     window.GetContent().ShowPage (Rack_Selection::kPageOverview);
     auto* overview = dynamic_cast<Rack_Overview*> (window.GetContent().FindSection ("Overview"));
-    auto* operations = dynamic_cast<Rack_Overview_Operations*> (window.GetContent().FindSection ("Overview Operations"));
+    auto* operations =
+        dynamic_cast<Rack_Overview_Operations*> (window.GetContent().FindSection ("Overview Operations"));
     ASSERT_NE (overview, nullptr);
     ASSERT_NE (operations, nullptr);
     ASSERT_TRUE (overview->isShowing() && operations->isShowing());
@@ -104,9 +105,12 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
 
     // MOVE, then drag the plug-in of channel 1's first slot onto channel 2's used first slot.
     operations->GetMoveButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return document.selection.GetOverviewOperation() == Rack_Selection::kOperationMove; }));
-    const float w = inserts.GetColumnWidth(), h = (float) inserts.getHeight() / (float) rack->GetSession().GetNumInsertSlots();
-    const auto cell = [&] (int column, int slot) { return juce::Point<float> ((column + 0.5f) * w, (slot + 0.5f) * h); };
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return document.selection.GetOverviewOperation() == Rack_Selection::kOperationMove; }));
+    const float w = inserts.GetColumnWidth(),
+                h = (float) inserts.getHeight() / (float) rack->GetSession().GetNumInsertSlots();
+    const auto cell = [&] (int column, int slot)
+    { return juce::Point<float> ((column + 0.5f) * w, (slot + 0.5f) * h); };
     inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (1, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
@@ -119,8 +123,11 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     EXPECT_EQ (serverName (2, 1), "Vexa Compressor");
     EXPECT_EQ (serverName (0, 0), "");
     EXPECT_EQ (serverName (0, 1), "Vexa Compressor");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().GetEffectName (2, 0) == "Vexa EQ"
-                                                 && rack->GetSession().GetEffectName (0, 0).isEmpty(); }));
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&] {
+            return rack->GetSession().GetEffectName (2, 0) == "Vexa EQ"
+                   && rack->GetSession().GetEffectName (0, 0).isEmpty();
+        }));
 
     // The gains and delay-group views, for the eye.
     document.selection.SetOverviewOperation (Rack_Selection::kOperationNone);
@@ -147,13 +154,15 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
         if (group)
             EXPECT_EQ (image.getPixelAt (5, 68), Rack_LookAndFeel::GetColour (34)) << "the bank is marked";
         else
-            EXPECT_EQ (image.getPixelAt ((int) (1.5f * w), 5), Rack_LookAndFeel::GetColour (34)) << "the selected channel";
+            EXPECT_EQ (image.getPixelAt ((int) (1.5f * w), 5), Rack_LookAndFeel::GetColour (34))
+                << "the selected channel";
 
         navigator.setLookAndFeel (nullptr);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Units, Rack_OverviewGuiTest, ::testing::Values (Rack_OverviewGuiTest::talvern, Rack_OverviewGuiTest::t16));
+INSTANTIATE_TEST_SUITE_P (Units, Rack_OverviewGuiTest,
+                          ::testing::Values (Rack_OverviewGuiTest::talvern, Rack_OverviewGuiTest::t16));
 
 namespace
 {

@@ -20,7 +20,10 @@ protected:
 
     ~Rack_OverviewInsertsTest() override { layer.reset(); }
 
-    static juce::Point<float> cell (int channel, int slot) { return { channel * 100.0f + 50.0f, slot * 60.0f + 30.0f }; }
+    static juce::Point<float> cell (int channel, int slot)
+    {
+        return { channel * 100.0f + 50.0f, slot * 60.0f + 30.0f };
+    }
 
     void setOperation (int operation) { document->selection.SetOverviewOperation (operation); }
 

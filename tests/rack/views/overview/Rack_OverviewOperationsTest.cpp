@@ -22,7 +22,11 @@ protected:
         bar.reset();
     }
 
-    void click (juce::Button& button) { button.triggerClick(); pumpPendingMessages(); }
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpPendingMessages();
+    }
     int operation() { return document->selection.GetOverviewOperation(); }
 
     /** A groups layer of 8 columns 100 wide. */
@@ -100,7 +104,8 @@ TEST_F (Rack_OverviewOperationsTest, SafeModeHidesTheDestructiveButtons)
 
     click (bar->GetRemoveButton());
     preferences.SetSafeMode (true);
-    EXPECT_FALSE (bar->GetRemoveButton().isVisible() || bar->GetMoveButton().isVisible() || bar->GetCopyButton().isVisible());
+    EXPECT_FALSE (bar->GetRemoveButton().isVisible() || bar->GetMoveButton().isVisible()
+                  || bar->GetCopyButton().isVisible());
     EXPECT_EQ (bar->GetIsolateButton().getY(), 60);
     blinkManager.Tick();
     EXPECT_EQ (operation(), 0);
@@ -118,7 +123,8 @@ TEST_F (Rack_OverviewOperationsTest, DelayCompensationChoicesAndPages)
     EXPECT_EQ (session.maxDelayComp.Get(), 2);
 
     session.SetConnected (true);
-    session.SetMaxDelayCompChoices (juce::JSON::parse (R"([{"value": 0, "string": "Off"}, {"value": 1, "string": "Short"}])"));
+    session.SetMaxDelayCompChoices (
+        juce::JSON::parse (R"([{"value": 0, "string": "Off"}, {"value": 1, "string": "Short"}])"));
     session.SetMaxDelayComp (1);
     EXPECT_EQ (box.getNumItems(), 2);
     EXPECT_EQ (box.getItemText (1), "SHORT");

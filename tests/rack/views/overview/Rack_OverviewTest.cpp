@@ -116,7 +116,8 @@ TEST_F (Rack_OverviewTest, NormaliseKeepsOneRowAcrossChannels)
         int firstChannel, firstSlot, lastChannel, lastSlot;
     };
 
-    for (const auto& c : { Case { 5, 2, 3, 6, 3, 2, 5, 2 }, Case { 5, 6, 5, 2, 5, 2, 5, 6 }, Case { 1, 4, 3, 0, 1, 4, 3, 4 } })
+    for (const auto& c :
+         { Case { 5, 2, 3, 6, 3, 2, 5, 2 }, Case { 5, 6, 5, 2, 5, 2, 5, 6 }, Case { 1, 4, 3, 0, 1, 4, 3, 4 } })
     {
         Rack_OverviewEditor editor (&session);
         editor.anchorChannel = c.anchorChannel;
@@ -156,7 +157,8 @@ TEST_F (Rack_OverviewTest, LinksToggleFixedPairs)
     }
     for (const int pairStart : { 60, 260, 460, 660 })
     {
-        EXPECT_NE (image.getPixelAt (pairStart + 40, 8), juce::Colours::black) << "the frame of the box at " << pairStart;
+        EXPECT_NE (image.getPixelAt (pairStart + 40, 8), juce::Colours::black)
+            << "the frame of the box at " << pairStart;
         EXPECT_EQ (image.getPixelAt (pairStart - 10, 30), juce::Colours::black) << "between boxes at " << pairStart;
     }
 }

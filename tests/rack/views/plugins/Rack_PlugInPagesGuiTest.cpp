@@ -97,7 +97,8 @@ protected:
     void assignFromRack (int channel, int slot, const juce::String& name)
     {
         rack->GetSession().SetEffectName (channel, slot, name, true);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
     }
 
     /** The window as it is on screen, written into $KORVALA_SNAPSHOT_DIR when that is set. */
@@ -117,10 +118,12 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
 {
     go (kRackCommandAssignPlugIn);
     ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPageAssignPlugIn);
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        document().selection.NotifySelectionChanged(); // the catalogue arrives after the window opened
-        return assign().GetCategoryNames().contains ("EQ");
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            document().selection.NotifySelectionChanged(); // the catalogue arrives after the window opened
+            return assign().GetCategoryNames().contains ("EQ");
+        }));
     EXPECT_EQ (assign().GetCategoryList().GetSelectedText(), "None");
     grab ("rack-page-assign-empty");
 
@@ -191,15 +194,19 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
 
     // SAVE AS: the name typed, checked, and saved by the mixer; the list follows the mixer's answer.
     feedback->setValue (0.8f);
-    WhenModal<Rack_SaveAs> saveAs ([] (Rack_SaveAs& dialog) {
-        replace (dialog.GetNameEditor(), "Long: Tail");
-        dialog.GetSaveButton().triggerClick();
-    });
-    WhenModal<Rack_Question> legalName ([] (Rack_Question& question) {
-        EXPECT_EQ (question.GetMessageLabel().getText(),
-                   "The preset name \"Long: Tail\" is not valid.  Would you like to use \"Long Tail\" instead?");
-        question.GetButton (1).triggerClick();
-    });
+    WhenModal<Rack_SaveAs> saveAs (
+        [] (Rack_SaveAs& dialog)
+        {
+            replace (dialog.GetNameEditor(), "Long: Tail");
+            dialog.GetSaveButton().triggerClick();
+        });
+    WhenModal<Rack_Question> legalName (
+        [] (Rack_Question& question)
+        {
+            EXPECT_EQ (question.GetMessageLabel().getText(),
+                       "The preset name \"Long: Tail\" is not valid.  Would you like to use \"Long Tail\" instead?");
+            question.GetButton (1).triggerClick();
+        });
     presets.SavePresetAs();
     ASSERT_TRUE (saveAs.hasRun() && legalName.hasRun());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Long Tail"); }));
@@ -207,23 +214,29 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
 
     // A second preset, which also becomes the current one.
     feedback->setValue (0.3f);
-    WhenModal<Rack_SaveAs> saveDry ([] (Rack_SaveAs& dialog) {
-        replace (dialog.GetNameEditor(), "Dry");
-        dialog.GetSaveButton().triggerClick();
-    });
+    WhenModal<Rack_SaveAs> saveDry (
+        [] (Rack_SaveAs& dialog)
+        {
+            replace (dialog.GetNameEditor(), "Dry");
+            dialog.GetSaveButton().triggerClick();
+        });
     presets.SavePresetAs();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Dry"); }));
 
     // Saving under a name that exists asks first; declining saves nothing.
-    WhenModal<Rack_SaveAs> saveAgain ([] (Rack_SaveAs& dialog) {
-        replace (dialog.GetNameEditor(), "long tail");
-        dialog.GetSaveButton().triggerClick();
-    });
-    WhenModal<Rack_Question> exists ([] (Rack_Question& question) {
-        EXPECT_EQ (question.GetMessageLabel().getText(),
-                   "The preset \"long tail\" already exists.  Would you like to overwrite it?");
-        question.GetButton (0).triggerClick();
-    });
+    WhenModal<Rack_SaveAs> saveAgain (
+        [] (Rack_SaveAs& dialog)
+        {
+            replace (dialog.GetNameEditor(), "long tail");
+            dialog.GetSaveButton().triggerClick();
+        });
+    WhenModal<Rack_Question> exists (
+        [] (Rack_Question& question)
+        {
+            EXPECT_EQ (question.GetMessageLabel().getText(),
+                       "The preset \"long tail\" already exists.  Would you like to overwrite it?");
+            question.GetButton (0).triggerClick();
+        });
     presets.SavePresetAs();
     ASSERT_TRUE (exists.hasRun());
 
@@ -234,10 +247,12 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     grab ("rack-page-plugin-presets");
 
     // RENAME
-    WhenModal<Rack_GetStringDialog> rename ([] (Rack_GetStringDialog& dialog) {
-        replace (dialog.GetTextLabel(), "Short");
-        dialog.GetOkButton()->triggerClick();
-    });
+    WhenModal<Rack_GetStringDialog> rename (
+        [] (Rack_GetStringDialog& dialog)
+        {
+            replace (dialog.GetTextLabel(), "Short");
+            dialog.GetOkButton()->triggerClick();
+        });
     presets.RenamePreset();
     ASSERT_TRUE (rename.hasRun());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Short.fxp").existsAsFile(); }));
@@ -247,11 +262,13 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
 
     // MOVE into the folder.
     const int hall = presets.GetPresetNames().indexOf ("Hall");
-    WhenModal<Rack_Move> move ([hall] (Rack_Move& dialog) {
-        dialog.SetFolder (hall);
-        EXPECT_EQ (dialog.GetFolder(), "Hall");
-        dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    });
+    WhenModal<Rack_Move> move (
+        [hall] (Rack_Move& dialog)
+        {
+            dialog.SetFolder (hall);
+            EXPECT_EQ (dialog.GetFolder(), "Hall");
+            dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        });
     presets.MovePreset();
     ASSERT_TRUE (move.hasRun());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Hall/Short.fxp").existsAsFile(); }));
@@ -262,10 +279,12 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     grab ("rack-page-plugin-presets-folders");
 
     // DELETE, after the question.
-    WhenModal<Rack_Question> sure ([] (Rack_Question& question) {
-        EXPECT_EQ (question.GetMessageLabel().getText(), "Are you sure you want to delete \"Short\"?");
-        question.GetButton (1).triggerClick();
-    });
+    WhenModal<Rack_Question> sure (
+        [] (Rack_Question& question)
+        {
+            EXPECT_EQ (question.GetMessageLabel().getText(), "Are you sure you want to delete \"Short\"?");
+            question.GetButton (1).triggerClick();
+        });
     presets.DeletePreset();
     ASSERT_TRUE (sure.hasRun());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! folder.getChildFile ("Hall/Short.fxp").exists(); }));
@@ -273,10 +292,12 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     // The channel strip's presets are saved by the mixer too.
     go (kRackCommandChannelStripPresets);
     ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPageChannelStripPresets);
-    WhenModal<Rack_SaveAs> saveStrip ([] (Rack_SaveAs& dialog) {
-        replace (dialog.GetNameEditor(), "Vocal Chain");
-        dialog.GetSaveButton().triggerClick();
-    });
+    WhenModal<Rack_SaveAs> saveStrip (
+        [] (Rack_SaveAs& dialog)
+        {
+            replace (dialog.GetNameEditor(), "Vocal Chain");
+            dialog.GetSaveButton().triggerClick();
+        });
     assign().SavePresetAs();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return assign().GetPresetNames().contains ("Vocal Chain"); }));
     grab ("rack-page-channel-presets");

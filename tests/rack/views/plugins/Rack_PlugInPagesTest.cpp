@@ -151,8 +151,8 @@ TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews
         int page, view;
         const char* text;
         int item;
-    } shown[] = { { 6, 1, "GAINS", 2 },      { 6, 2, "DELAY GROUPS", 3 }, { 6, 0, "INSERTS", 1 },
-                  { 5, 0, "CHANNEL", 4 },    { 7, 0, "SETTINGS", 6 },     { 8, 0, "SNAPSHOTS", 5 } };
+    } shown[] = { { 6, 1, "GAINS", 2 },   { 6, 2, "DELAY GROUPS", 3 }, { 6, 0, "INSERTS", 1 },
+                  { 5, 0, "CHANNEL", 4 }, { 7, 0, "SETTINGS", 6 },     { 8, 0, "SNAPSHOTS", 5 } };
 
     for (const auto& c : shown)
     {
@@ -170,7 +170,8 @@ TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         items.add (it.getItem().isSeparator ? "-" : navigation.GetItemText (chooser, it.getItem().itemID));
 
-    EXPECT_EQ (items.joinIntoString (","), "INSERTS,GAINS,DELAY GROUPS,-,CHANNEL,-,SNAPSHOTS,SETTINGS,DEBUG,LOG,TEST,-,QUIT");
+    EXPECT_EQ (items.joinIntoString (","),
+               "INSERTS,GAINS,DELAY GROUPS,-,CHANNEL,-,SNAPSHOTS,SETTINGS,DEBUG,LOG,TEST,-,QUIT");
 
     document->selection.SetPage (3);
     EXPECT_EQ (commandsOf ([&] { navigation.GoToView (3); }), std::vector<int> { kRackCommandOverview });
@@ -290,8 +291,10 @@ TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAll
     EXPECT_EQ (assign.GetSubFolderList().GetSelectedText(), "Room");
 
     // Keys: Ctrl+R and Backspace act only on the preset pages, Return goes to the editor.
-    EXPECT_FALSE (assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0)));
-    EXPECT_EQ (commandsOf ([&] { assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress (juce::KeyPress::returnKey)); }),
+    EXPECT_FALSE (
+        assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ (commandsOf (
+                   [&] { assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress (juce::KeyPress::returnKey)); }),
                (std::vector<int> { kRackCommandPlugInEdit, kRackCommandChannelFocus }));
     showPage (1, 0, 0);
     EXPECT_FALSE (assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress (juce::KeyPress::backspaceKey)));

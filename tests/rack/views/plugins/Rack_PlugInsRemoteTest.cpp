@@ -90,12 +90,16 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     // A slow mixer may answer requests sent before the plug-in was chosen after the rack's set was read back
     // (half a second); the mirror shows the plug-in again once the echo comes.
     const auto namePath = rack.client.mixerPaths.GetEffectValuePath (0, 0, "EffectName");
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        Rack_FileList list;
-        presets.GetInsertPresets (0, 0, list);
-        return presets.GetCachedList ("Vexa Delay") != nullptr && rack.session.GetEffectName (0, 0) == "Vexa Delay"
-               && rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), namePath) == 0;
-    }, remoteMs)) << "the mixer describes the presets of the plug-in it now holds";
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            Rack_FileList list;
+            presets.GetInsertPresets (0, 0, list);
+            return presets.GetCachedList ("Vexa Delay") != nullptr && rack.session.GetEffectName (0, 0) == "Vexa Delay"
+                   && rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), namePath) == 0;
+        },
+        remoteMs))
+        << "the mixer describes the presets of the plug-in it now holds";
 
     presets.SaveInsertPreset (0, 0, "Remote");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Remote.fxp").existsAsFile(); }, remoteMs));

@@ -81,13 +81,14 @@ TEST_F (Rack_PlugInsViewportTest, AnInstanceHasOneRealEditorAndGoesFromEveryView
 TEST_F (Rack_PlugInsViewportTest, EditorsAreCentredAndScaledByThePlugInsRememberedZoom)
 {
     auto file = std::make_unique<juce::PropertiesFile> (home.getHome().getChildFile ("scales.xml"),
-                                                         juce::PropertiesFile::Options());
-    file->setValue ("PlugIns_Viewport_Session_Data",
-                    juce::parseXML ("<PlugIns_Viewport_Session_Data><PlugIn_Scale plugin=\"Vexa EQ\" scale=\"1.5\"/>"
-                                    "<PlugIn_Scale plugin=\"Vexa EQ\" scale=\"3\"/><PlugIn_Scale plugin=\"Zero\" scale=\"0\"/>"
-                                    "<PlugIn_Scale plugin=\"Huge\" scale=\"9\"/><PlugIn_Scale plugin=\"\" scale=\"2\"/>"
-                                    "</PlugIns_Viewport_Session_Data>")
-                        .get());
+                                                        juce::PropertiesFile::Options());
+    file->setValue (
+        "PlugIns_Viewport_Session_Data",
+        juce::parseXML ("<PlugIns_Viewport_Session_Data><PlugIn_Scale plugin=\"Vexa EQ\" scale=\"1.5\"/>"
+                        "<PlugIn_Scale plugin=\"Vexa EQ\" scale=\"3\"/><PlugIn_Scale plugin=\"Zero\" scale=\"0\"/>"
+                        "<PlugIn_Scale plugin=\"Huge\" scale=\"9\"/><PlugIn_Scale plugin=\"\" scale=\"2\"/>"
+                        "</PlugIns_Viewport_Session_Data>")
+            .get());
     PlugInsViewport::loadSessionData (*file);
     EXPECT_EQ (PlugInsViewport::getStoredScale ("Vexa EQ"), 1.5) << "the first of two entries counts";
     EXPECT_EQ (PlugInsViewport::getStoredScale ("Zero"), 1.0) << "a scale that cannot be divided by";

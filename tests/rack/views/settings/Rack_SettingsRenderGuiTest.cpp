@@ -192,11 +192,12 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
     juce::String message;
 
     {
-        WhenModal<Rack_Question> question ([&] (Rack_Question& dialog)
-        {
-            message = dialog.GetMessageLabel().getText();
-            dialog.GetButton (dialog.GetNumButtons() - 1).triggerClick();
-        });
+        WhenModal<Rack_Question> question (
+            [&] (Rack_Question& dialog)
+            {
+                message = dialog.GetMessageLabel().getText();
+                dialog.GetButton (dialog.GetNumButtons() - 1).triggerClick();
+            });
         info.ToggleEditMode();
         ASSERT_TRUE (question.hasRun());
     }
@@ -209,13 +210,14 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
     int buttons = 0;
 
     {
-        WhenModal<Rack_Question> question ([&] (Rack_Question& dialog)
-        {
-            message = dialog.GetMessageLabel().getText();
-            buttons = dialog.GetNumButtons();
-            picture (dialog, "rack-identify-offline");
-            dialog.GetButton (0).triggerClick();
-        });
+        WhenModal<Rack_Question> question (
+            [&] (Rack_Question& dialog)
+            {
+                message = dialog.GetMessageLabel().getText();
+                buttons = dialog.GetNumButtons();
+                picture (dialog, "rack-identify-offline");
+                dialog.GetButton (0).triggerClick();
+            });
         hardware.IdentifyDevice (0);
         ASSERT_TRUE (question.hasRun());
     }
@@ -260,5 +262,6 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     reply.add (juce::var (entry));
     rack->GetSnapshots().SetFromReply (reply);
     port->sendMessageNow (juce::MidiMessage::programChange (1, 3));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSnapshots().GetCurrentSnapshot() == "000 - Tests/003 - Three"; }));
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return rack->GetSnapshots().GetCurrentSnapshot() == "000 - Tests/003 - Three"; }));
 }

@@ -51,13 +51,14 @@ protected:
 
         for (const int type : types)
         {
-            mixers << (index > 0 ? "," : "") << "\"mixer_" << index << "\": {\"properties\": {\"Type\": {\"value\": 1}, "
+            mixers << (index > 0 ? "," : "") << "\"mixer_" << index
+                   << "\": {\"properties\": {\"Type\": {\"value\": 1}, "
                    << "\"MixerTypeId\": {\"value\": " << type << "}}}";
             ++index;
         }
 
-        client.mixerPaths.SetFromTree (juce::JSON::parse (
-            R"({"properties": {"Type": {"value": 0}}, "children": {)" + mixers + "}}"));
+        client.mixerPaths.SetFromTree (
+            juce::JSON::parse (R"({"properties": {"Type": {"value": 0}}, "children": {)" + mixers + "}}"));
     }
 
     std::unique_ptr<Rack_Document> document = makeDocument();
@@ -196,7 +197,9 @@ TEST_F (Rack_SettingsTest, DisplayRowsFollowTheDisplayCountAndTheFieldsWriteTheP
     EXPECT_TRUE (page.GetMonitorsChooser().isVisible());
     EXPECT_EQ (page.GetTimeoutField().getY(), 20 + 4 * 70 + 6);
 
-    const std::pair<const char*, int> timeouts[] = { { "0", 1 }, { "abc", 1 }, { "12s", 12 }, { "99999999999", 2147483647 } };
+    const std::pair<const char*, int> timeouts[] = {
+        { "0", 1 }, { "abc", 1 }, { "12s", 12 }, { "99999999999", 2147483647 }
+    };
 
     for (const auto& [text, stored] : timeouts)
     {
@@ -283,7 +286,8 @@ TEST_F (Rack_SettingsTest, AnOpenNumberFieldLearnsFromIncomingMIDI)
     const auto feed = [&midi] (std::initializer_list<juce::uint8> bytes)
     {
         const std::vector<juce::uint8> data (bytes);
-        std::thread device ([&] { midi.handleIncomingMidiMessage (nullptr, juce::MidiMessage (data.data(), (int) data.size())); });
+        std::thread device (
+            [&] { midi.handleIncomingMidiMessage (nullptr, juce::MidiMessage (data.data(), (int) data.size())); });
         device.join();
         pumpPendingMessages();
     };

@@ -69,10 +69,18 @@ TEST_F (Rack_PortSnapshotsGuiTest, TheFirstReportReplacesTheWaitingButtonAndOpen
     };
 
     const Case cases[] = {
-        { "a removable volume after the user's", { volume ("Documents"), volume ("Documents", "Live"), volume ("STICK", {}, true), volume ("STICK", "Tour") },
-          "STICK", { "Tour" } },
-        { "only fixed volumes", { volume ("Documents"), volume ("Documents", "Live"), volume ("DATA") }, "Documents", { "Live" } },
-        { "elements without a volume or not objects are skipped", { juce::var ("Documents"), volume (""), volume ("DATA") }, "DATA", {} },
+        { "a removable volume after the user's",
+          { volume ("Documents"), volume ("Documents", "Live"), volume ("STICK", {}, true), volume ("STICK", "Tour") },
+          "STICK",
+          { "Tour" } },
+        { "only fixed volumes",
+          { volume ("Documents"), volume ("Documents", "Live"), volume ("DATA") },
+          "Documents",
+          { "Live" } },
+        { "elements without a volume or not objects are skipped",
+          { juce::var ("Documents"), volume (""), volume ("DATA") },
+          "DATA",
+          {} },
         { "an empty report", {}, "", {} },
     };
 
@@ -125,7 +133,8 @@ TEST_F (Rack_PortSnapshotsGuiTest, LaterReportsKeepTheOpenVolumeAndTheListOutliv
     EXPECT_FALSE (Rack_PortSnapshots::FolderExists ("Documents", "Tour"));
 
     Rack_PortSnapshots again (client, "EXPORT ALL SNAPSHOTS", false, owner);
-    EXPECT_EQ (again.GetShownNames(), juce::StringArray ("Tour")) << "the last report shows while the new one is fetched";
+    EXPECT_EQ (again.GetShownNames(), juce::StringArray ("Tour"))
+        << "the last report shows while the new one is fetched";
     EXPECT_EQ (again.GetSaveButton().getButtonText(), "EXPORT ALL");
 }
 
@@ -164,7 +173,13 @@ TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysSoAndStaysOpen)
 
     struct CancelAfterAnswer : juce::Timer
     {
-        CancelAfterAnswer (WhenModal<Rack_Question>& a, Rack_PortSnapshots& d, bool& open) : answered (a), port (d), stillOpen (open) { startTimer (10); }
+        CancelAfterAnswer (WhenModal<Rack_Question>& a, Rack_PortSnapshots& d, bool& open)
+            : answered (a)
+            , port (d)
+            , stillOpen (open)
+        {
+            startTimer (10);
+        }
         void timerCallback() override
         {
             if (! answered.hasRun() || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 1)

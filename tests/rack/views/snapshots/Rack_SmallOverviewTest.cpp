@@ -82,9 +82,9 @@ TEST_F (Rack_SmallOverviewTest, AClickOpensTheSlotOfTheColumnsChannelWithStereoP
     for (const auto& c : cases)
     {
         recorder.performed.clear();
-        map->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { (float) c.x, (float) c.y },
-                                          {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, map.get(), map.get(), juce::Time(),
-                                          { (float) c.x, (float) c.y }, juce::Time(), 1, false));
+        map->mouseDown (juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), { (float) c.x, (float) c.y }, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+            0.0f, map.get(), map.get(), juce::Time(), { (float) c.x, (float) c.y }, juce::Time(), 1, false));
         EXPECT_EQ (document->selection.GetChannel(), c.channel) << c.x;
         EXPECT_EQ (document->selection.GetInsert(), c.slot) << c.y;
         EXPECT_TRUE (pumpMessagesUntil ([&] { return ! recorder.performed.empty(); }));

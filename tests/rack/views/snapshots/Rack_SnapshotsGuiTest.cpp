@@ -126,7 +126,12 @@ protected:
     /** Polls the section until its lists satisfy the condition. */
     bool pollUntil (const std::function<bool()>& condition)
     {
-        return pumpMessagesUntil ([&] { section->Poll(); return condition(); });
+        return pumpMessagesUntil (
+            [&]
+            {
+                section->Poll();
+                return condition();
+            });
     }
 
     /** The section's lists as "folder/name" for every snapshot of every folder. */
@@ -149,16 +154,26 @@ protected:
         for (const auto& name : names)
             model().CreateSnapshot (name);
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { for (const auto& name : names) if (! files().contains (name)) return false; return true; }))
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                for (const auto& name : names)
+                    if (! files().contains (name))
+                        return false;
+                return true;
+            }))
             << files().joinIntoString (", ");
         ASSERT_TRUE (pollUntil ([&] { return shown() == files(); }))
             << shown().joinIntoString (", ") << " / " << files().joinIntoString (", ");
 
         // The mixer's answers to the saves arrive late on a loaded machine; the rack agrees with it first.
-        ASSERT_TRUE (pumpMessagesUntil ([&] {
-            return model().GetCurrentSnapshot() == serverValue (kPropSnapshot)
-                   && model().GetPrimedSnapshot() == serverValue (kPropPrimedSnapshot);
-        })) << model().GetPrimedSnapshot() << " / " << serverValue (kPropPrimedSnapshot);
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                return model().GetCurrentSnapshot() == serverValue (kPropSnapshot)
+                       && model().GetPrimedSnapshot() == serverValue (kPropPrimedSnapshot);
+            }))
+            << model().GetPrimedSnapshot() << " / " << serverValue (kPropPrimedSnapshot);
         section->ReloadLists();
     }
 
@@ -170,7 +185,8 @@ protected:
     void selectSnapshot (const juce::String& path)
     {
         selectFolder (path.upToFirstOccurrenceOf ("/", false, false));
-        section->GetSnapshotList().selectRow (section->GetSnapshotNames().indexOf (path.fromFirstOccurrenceOf ("/", false, false)));
+        section->GetSnapshotList().selectRow (
+            section->GetSnapshotNames().indexOf (path.fromFirstOccurrenceOf ("/", false, false)));
     }
 
     /** Clicks a button of the section; the section acts at once. */
@@ -188,10 +204,12 @@ protected:
         in the mirror alone is undone by the mixer's value whenever that arrives later. */
     void makeMixDirty()
     {
-        ASSERT_TRUE (pumpMessagesUntil ([&] {
-            root().SetBoolValue (kPropDirty, true, 0);
-            return rack->GetSession().dirty.Get();
-        }));
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                root().SetBoolValue (kPropDirty, true, 0);
+                return rack->GetSession().dirty.Get();
+            }));
     }
 
     /** The page's picture; written as a PNG into $KORVALA_SNAPSHOT_DIR when that is set. */
@@ -211,8 +229,8 @@ protected:
 
 TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNewNumbersOnward)
 {
-    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse", "003 - Coda/001 - End",
-                     "002 - Encore/001 - Outro" });
+    makeSnapshots (
+        { "001 - Show/001 - Intro", "001 - Show/002 - Verse", "003 - Coda/001 - End", "002 - Encore/001 - Outro" });
     ASSERT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - Show", "002 - Encore", "003 - Coda" }));
 
     selectSnapshot ("001 - Show/002 - Verse");
@@ -277,19 +295,20 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     const int w = map.getWidth() / session.GetNumStrips(), r = map.getHeight() / session.GetNumInsertSlots();
     juce::Image picture;
     // The map repaints once the changes have come round.
-    pumpMessagesUntil ([&]
-    {
-        picture = render ("rack-snapshots-page");
-        return picture.getPixelAt (origin.x + w / 2, origin.y + r / 2) == Rack_LookAndFeel::GetColour (9);
-    });
+    pumpMessagesUntil (
+        [&]
+        {
+            picture = render ("rack-snapshots-page");
+            return picture.getPixelAt (origin.x + w / 2, origin.y + r / 2) == Rack_LookAndFeel::GetColour (9);
+        });
     EXPECT_EQ (picture.getPixelAt (origin.x + w / 2, origin.y + r / 2), Rack_LookAndFeel::GetColour (9));
     EXPECT_EQ (picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2), Rack_LookAndFeel::GetColour (10));
 }
 
 TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
 {
-    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse", "001 - Show/003 - Bridge",
-                     "002 - Encore/001 - Outro" });
+    makeSnapshots (
+        { "001 - Show/001 - Intro", "001 - Show/002 - Verse", "001 - Show/003 - Bridge", "002 - Encore/001 - Outro" });
 
     // "SAVE AS..." with a title only takes the next number of the chosen folder.
     selectFolder ("002 - Encore");
@@ -326,7 +345,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         {
             replace (dialog.GetPositionEditor(), "1");
             for (auto* child : dialog.GetPanel().getChildren())
-                if (auto* button = dynamic_cast<Rack_TextButton*> (child); button != nullptr && button->getButtonText() == "MOVE")
+                if (auto* button = dynamic_cast<Rack_TextButton*> (child);
+                    button != nullptr && button->getButtonText() == "MOVE")
                     button->triggerClick();
         });
     Answer shuffle ("Shuffle");
@@ -337,7 +357,13 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
                                 "\"001 - Bridge\" or Shuffle the snapshots to make room?");
     const juce::StringArray shuffled { "001 - Show/001 - Bridge", "001 - Show/002 - Intro", "001 - Show/003 - Chorus" };
     EXPECT_TRUE (pumpMessagesUntil (
-        [&] { auto now = files(); now.removeString ("002 - Encore/001 - Outro"); now.removeString ("002 - Encore/002 - Finale"); return now == shuffled; }))
+        [&]
+        {
+            auto now = files();
+            now.removeString ("002 - Encore/001 - Outro");
+            now.removeString ("002 - Encore/002 - Finale");
+            return now == shuffled;
+        }))
         << files().joinIntoString (", ");
     EXPECT_TRUE (pollUntil ([&] { return shown() == files(); }));
 
@@ -363,7 +389,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
             EXPECT_EQ (dialog.GetFolderChooser(), nullptr);
             replace (dialog.GetPositionEditor(), "5");
             for (auto* child : dialog.GetPanel().getChildren())
-                if (auto* button = dynamic_cast<Rack_TextButton*> (child); button != nullptr && button->getButtonText() == "MOVE")
+                if (auto* button = dynamic_cast<Rack_TextButton*> (child);
+                    button != nullptr && button->getButtonText() == "MOVE")
                     button->triggerClick();
         });
     section->MoveFolder();
@@ -390,7 +417,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheS
     ASSERT_TRUE (saveAs.hasRun());
     const juce::String saved ("001 - Show/002 - Finale");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return files().contains (saved); }));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropSnapshot) == saved; })) << serverValue (kPropSnapshot);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropSnapshot) == saved; }))
+        << serverValue (kPropSnapshot);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropPrimedSnapshot) == saved; }))
         << serverValue (kPropPrimedSnapshot);
     EXPECT_EQ (model().GetCurrentSnapshot(), saved);
@@ -427,13 +455,15 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
                 replace (port.GetNameEditor(), name);
                 port.GetSaveButton().triggerClick();
             },
-            [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr && port.GetNameEditor()->isBeingEdited(); });
+            [] (Rack_PortSnapshots& port)
+            { return port.GetWaitingButton() == nullptr && port.GetNameEditor()->isBeingEdited(); });
         click ("EXPORT ALL");
         EXPECT_TRUE (dialog.hasRun());
     };
 
     exportAs ("Live", "rack-snapshots-export-dialog");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return sets.getChildFile ("Live/002 - Encore/001 - Outro.vexamix").existsAsFile(); }));
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return sets.getChildFile ("Live/002 - Encore/001 - Outro.vexamix").existsAsFile(); }));
 
     // A set that cannot be copied whole fails; the earlier set of that name stays and the user is told.
     const auto pipe = Rack_Utils::GetSnapshotsFolder (false).getChildFile ("002 - Encore/pipe");
@@ -457,10 +487,13 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     section->DeleteFolder();
     ASSERT_TRUE (pumpMessagesUntil ([] { return files().isEmpty(); })) << files().joinIntoString (", ");
     // The rack's list follows the mixer's answer, which comes after the files are gone.
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        section->ReloadLists();
-        return section->GetFolderNames().isEmpty();
-    })) << section->GetFolderNames().joinIntoString (", ");
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            section->ReloadLists();
+            return section->GetFolderNames().isEmpty();
+        }))
+        << section->GetFolderNames().joinIntoString (", ");
 
     WhenModal<Rack_PortSnapshots> import (
         [] (Rack_PortSnapshots& port)
@@ -474,7 +507,10 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
         [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
     click ("IMPORT ALL");
     ASSERT_TRUE (import.hasRun());
-    EXPECT_TRUE (pumpMessagesUntil ([] { return files() == juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" }); }))
+    EXPECT_TRUE (pumpMessagesUntil (
+        [] {
+            return files() == juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
+        }))
         << files().joinIntoString (", ");
     EXPECT_TRUE (pollUntil ([&] { return section->GetFolderNames().size() == 2; }));
 }
@@ -488,7 +524,8 @@ TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
     click ("NEW");
     EXPECT_TRUE (cancel.asked());
     EXPECT_EQ (cancel.title, "UNSAVED CHANGES");
-    EXPECT_EQ (cancel.message, "The mix has changes that no snapshot holds.  Do you want to go on without saving them?");
+    EXPECT_EQ (cancel.message,
+               "The mix has changes that no snapshot holds.  Do you want to go on without saving them?");
     pumpPendingMessages();
     EXPECT_TRUE (files().isEmpty()) << files().joinIntoString (", ");
 

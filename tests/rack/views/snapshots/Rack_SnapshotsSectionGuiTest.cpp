@@ -23,7 +23,8 @@ void replace (Rack_DialogLabel* label, const juce::String& text)
 void clickMove (Rack_Move& dialog)
 {
     for (auto* child : dialog.GetPanel().getChildren())
-        if (auto* button = dynamic_cast<Rack_TextButton*> (child); button != nullptr && button->getButtonText() == "MOVE")
+        if (auto* button = dynamic_cast<Rack_TextButton*> (child);
+            button != nullptr && button->getButtonText() == "MOVE")
             button->triggerClick();
 }
 
@@ -45,10 +46,7 @@ protected:
         section->setVisible (true);
     }
 
-    ~Rack_SnapshotsSectionGuiTest() override
-    {
-        section.reset();
-    }
+    ~Rack_SnapshotsSectionGuiTest() override { section.reset(); }
 
     void load (const juce::StringArray& names)
     {
@@ -179,7 +177,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
         juce::String message;
         auto range = answer ("OK", message);
         section->MoveSnapshot();
-        EXPECT_EQ (message, "The index entry of " + juce::String (expected) + " must be in the range between 0 and 999.");
+        EXPECT_EQ (message,
+                   "The index entry of " + juce::String (expected) + " must be in the range between 0 and 999.");
         EXPECT_EQ (names(), before);
     }
 

@@ -175,7 +175,8 @@ TEST_F (Rack_AutomationWidgetsTest, DisabledComboBoxIsDarkerAndPlainerThanAnEnab
     box.setSize (240, 50);
     box.addItem ("A", 1);
     box.setSelectedId (1, juce::dontSendNotification);
-    const auto sample = [&box] { return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f).getPixelAt (200, 25); };
+    const auto sample = [&box]
+    { return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f).getPixelAt (200, 25); };
 
     const auto enabled = sample();
     box.setEnabled (false);

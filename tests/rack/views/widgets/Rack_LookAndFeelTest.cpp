@@ -84,7 +84,7 @@ TEST_F (Rack_LookAndFeelTest, FontsBySizeAndStyleComeFromTheEmbeddedFaces)
         const char* styleName;
     };
 
-    const Case cases[] = { { 0, 0, 13, "Light" },   { 5, 0, 22, "Light" },         { 6, 1, 23, "Bold" },
+    const Case cases[] = { { 0, 0, 13, "Light" },        { 5, 0, 22, "Light" },        { 6, 1, 23, "Bold" },
                            { 8, 2, 28, "Light Italic" }, { 10, 3, 51, "Bold Italic" }, { 11, 0, 12, "Light" },
                            { -1, 1, 12, "Bold" } };
 
@@ -117,7 +117,8 @@ TEST_F (Rack_LookAndFeelTest, NinePatchKeepsCornersUnscaled)
         g.fillRect (16, 16, 8, 8);
     }
 
-    const auto image = render (100, 40, [&] (juce::Graphics& g) { Rack_LookAndFeel::DrawNinePatch (g, source, 0, 0, 100, 40); });
+    const auto image =
+        render (100, 40, [&] (juce::Graphics& g) { Rack_LookAndFeel::DrawNinePatch (g, source, 0, 0, 100, 40); });
     EXPECT_EQ (image.getPixelAt (0, 0), juce::Colours::red);
     EXPECT_EQ (image.getPixelAt (7, 7), juce::Colours::red);
     EXPECT_EQ (image.getPixelAt (8, 8), juce::Colours::blue) << "the corner is not stretched";
@@ -130,11 +131,13 @@ TEST_F (Rack_LookAndFeelTest, NinePatchKeepsCornersUnscaled)
 TEST_F (Rack_LookAndFeelTest, FrameImagesExistOnlyForTheirIndexes)
 {
     for (const int index : { 16, 23, 33, 36, -1 })
-        EXPECT_TRUE (isEmpty (render (60, 40, [&] (juce::Graphics& g) { Rack_LookAndFeel::DrawFrameImage (g, index, 0, 0, 60, 40); })))
+        EXPECT_TRUE (isEmpty (
+            render (60, 40, [&] (juce::Graphics& g) { Rack_LookAndFeel::DrawFrameImage (g, index, 0, 0, 60, 40); })))
             << "index " << index;
 
     for (const int index : { 0, 4, 15, 17, 20, 22, 24, 32, 34, 35 })
-        EXPECT_FALSE (isEmpty (render (60, 40, [&] (juce::Graphics& g) { Rack_LookAndFeel::DrawFrameImage (g, index, 0, 0, 60, 40); })))
+        EXPECT_FALSE (isEmpty (
+            render (60, 40, [&] (juce::Graphics& g) { Rack_LookAndFeel::DrawFrameImage (g, index, 0, 0, 60, 40); })))
             << "index " << index;
 }
 
@@ -165,13 +168,19 @@ TEST_F (Rack_LookAndFeelTest, ScrollBarWhoseContentFitsShowsOnlyItsBackgroundAnd
     bar.setRangeLimits (0.0, 100.0);
     bar.setCurrentRange (0.0, 100.0);
 
-    EXPECT_TRUE (isEmpty (render (36, 30, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbarButton (g, bar, 36, 30, 0, true, false, true); })));
-    const auto fitting = render (36, 200, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbar (g, bar, 0, 0, 36, 200, true, 0, 200, false, false); });
+    EXPECT_TRUE (isEmpty (render (
+        36, 30, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbarButton (g, bar, 36, 30, 0, true, false, true); })));
+    const auto fitting = render (36, 200,
+                                 [&] (juce::Graphics& g)
+                                 { lookAndFeel.drawScrollbar (g, bar, 0, 0, 36, 200, true, 0, 200, false, false); });
     EXPECT_EQ (fitting.getPixelAt (18, 100), Rack_LookAndFeel::GetColour (53));
 
     bar.setCurrentRange (0.0, 50.0);
-    EXPECT_FALSE (isEmpty (render (36, 30, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbarButton (g, bar, 36, 30, 0, true, false, false); })));
-    const auto scrolling = render (36, 200, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbar (g, bar, 0, 0, 36, 200, true, 0, 100, false, false); });
+    EXPECT_FALSE (isEmpty (render (
+        36, 30, [&] (juce::Graphics& g) { lookAndFeel.drawScrollbarButton (g, bar, 36, 30, 0, true, false, false); })));
+    const auto scrolling = render (36, 200,
+                                   [&] (juce::Graphics& g)
+                                   { lookAndFeel.drawScrollbar (g, bar, 0, 0, 36, 200, true, 0, 100, false, false); });
     EXPECT_NE (scrolling.getPixelAt (19, 50), Rack_LookAndFeel::GetColour (53)) << "the thumb is drawn";
 }
 
@@ -183,7 +192,8 @@ TEST_F (Rack_LookAndFeelTest, DisabledToggleButtonTextIsDimmed)
 
     const auto textOf = [&]
     {
-        const auto image = render (240, 30, [&] (juce::Graphics& g) { lookAndFeel.drawToggleButton (g, toggle, false, false); });
+        const auto image =
+            render (240, 30, [&] (juce::Graphics& g) { lookAndFeel.drawToggleButton (g, toggle, false, false); });
         return mostOpaque (image.getClippedImage ({ 40, 0, 200, 30 }));
     };
 
