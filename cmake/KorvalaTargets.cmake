@@ -13,14 +13,7 @@ set(KORVALA_FIRST_WINDOWED_LAYER ui)
 # with it). A path ending in "/" stands for everything under it.
 set(KORVALA_PLUGIN_HOST_FILES
     platform/plugins/
-    mixer/AudioPluginInstanceRegistry.h
-    mixer/CMxEffect.h
-    mixer/CMxParameter.h
-    mixer/CMxPluginHelper.h
-    mixer/CMxPluginHelperGraph.h
-    mixer/MixerKnownPluginList.h
-    mixer/MixerPluginManager.h
-    mixer/StEffectLoader.h)
+    mixer/plugins/)
 
 # Warnings and settings for project code outside the layers (tests, tools, benchmarks), which sees the whole tree.
 function(korvala_project_settings target)

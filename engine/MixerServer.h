@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mixer/MixerServerDevices.h"
+#include "mixer/devices/MixerServerDevices.h"
 #include "model/MixerServerTree.h"
 
 #include <functional>
@@ -14,10 +14,14 @@ namespace juce
 class UndoManager;
 }
 
-/** The process-wide module that runs the mixer model: it starts and stops the model in a fixed order, drives
-    every object's periodic update (every 20 ms and every second) and follows system sleep and wake. The tree and
-    its registry are in model/MixerServerTree.h, the driver reference in mixer/MixerServerDevices.h (both included
-    here); session loading and the mixer set are in MixerSessionLoading.h.
+/** The engine layer's part of the mixer server, the process-wide module that runs the mixer model: it starts and
+    stops the model in a fixed order, drives every object's periodic update (every 20 ms and every second) and
+    follows system sleep and wake.
+
+    MixerServer is reopened in each layer that holds a part of it: the tree, its registry and the name tables in
+    model/MixerServerTree.h and session files in model/MixerSessionXml.h (model layer), the driver reference and
+    the unit list in mixer/devices/MixerServerDevices.h (mixer layer; both included here), session loading and
+    the mixer set in MixerSessionLoading.h (engine layer, as this file).
 
     Everything here runs on the message thread.
 */

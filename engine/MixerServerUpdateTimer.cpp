@@ -1,7 +1,7 @@
 #include "engine/MixerServerUpdateTimer.h"
 
 #include "engine/MixerServer.h"
-#include "mixer/CMxMixer.h"
+#include "mixer/objects/CMxMixer.h"
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
 #include "platform/prompt/PromptService.h"

@@ -2,8 +2,8 @@
 
 #include "engine/MixerServer.h"
 #include "engine/SessionFileManager.h"
-#include "mixer/CMxMixer.h"
-#include "mixer/CMxRoot.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/objects/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"

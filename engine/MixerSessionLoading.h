@@ -8,7 +8,8 @@
 
 class CMxBase;
 
-/** Loading a session into the running mixers, and the operations that change the set of mixers.
+/** The engine layer's part of the mixer server that loads a session into the running mixers and changes the set
+    of mixers.
 
     A session tree that fits the running mixers (the same mixer types in the same order) is read into the
     existing objects and the mixer state stays running, so its changes mark the session modified; one that does

@@ -2,7 +2,7 @@
 
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
-#include "mixer/CMxRoot.h"
+#include "mixer/objects/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"

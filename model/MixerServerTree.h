@@ -8,10 +8,10 @@
 
 class CMxBase;
 
-/** The part of the mixer server the object model stands on: the root and the registry that turns object ids into
+/** The model layer's part of the mixer server, the part the object model stands on: the root and the registry that turns object ids into
     objects, the name tables of session files and remote clients, the session-dirty mark and the kinds of hardware
     ids. The server's start, stop, sleep and wake are in engine/MixerServer.h; the driver reference and the unit
-    list in mixer/MixerServerDevices.h.
+    list in mixer/devices/MixerServerDevices.h.
 
     Everything here runs on the message thread. The root is built by a factory that the root's own layer installs
     (SetRootFactory).

@@ -10,7 +10,7 @@
 
 class CMxBase;
 
-/** Session files: the mixer server's side of writing the object tree as XML and reading it back.
+/** Session files, the model layer's part of the mixer server: writing the object tree as XML and reading it back.
 
     A session document is a "vexa_mixer_session" element holding a "mixer_tree" (version 2; version 1 is
     converted when read) of nested "mixer_object", "property" and "client_data" elements. Each object writes

@@ -1,6 +1,6 @@
 #include "CMxNtwk_Maps.h"
 
-#include "mixer/CMxPath.h"
+#include "mixer/objects/CMxPath.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "platform/text/NumberText.h"

@@ -3,7 +3,7 @@
 #include "remote/HrmS_Server_Connection.h"
 #include "platform/text/StringFromUTF8.h"
 
-#include "mixer/CMxRoot.h"
+#include "mixer/objects/CMxRoot.h"
 #include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 

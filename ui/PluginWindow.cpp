@@ -1,8 +1,8 @@
 #include "ui/PluginWindow.h"
 
-#include "mixer/MixerPluginManager.h"
-#include "mixer/PluginEditorHolder.h"
-#include "mixer/PluginWindowControl.h"
+#include "mixer/plugins/MixerPluginManager.h"
+#include "mixer/plugins/PluginEditorHolder.h"
+#include "mixer/plugins/PluginWindowControl.h"
 
 namespace
 {

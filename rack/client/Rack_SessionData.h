@@ -6,7 +6,7 @@
 #include "rack/client/Rack_SessionValue.h"
 #include "rack/client/Rack_SessionValues.h"
 
-#include "mixer/AudioPluginInstanceRegistry.h"
+#include "mixer/plugins/AudioPluginInstanceRegistry.h"
 
 #include <set>
 #include <unordered_map>

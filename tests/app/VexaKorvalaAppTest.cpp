@@ -3,7 +3,7 @@
 
 #include "app/VexaKorvalaApp.h"
 
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
 #include "engine/MixerServer.h"

@@ -1,7 +1,7 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "engine/StPauseMixerServerTimer.h"
-#include "mixer/MixerDeviceList.h"
+#include "mixer/devices/MixerDeviceList.h"
 #include "platform/paths/Rack_Utils.h"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/CMxInput.h"
-#include "mixer/ModalAlertRequest.h"
+#include "mixer/objects/CMxInput.h"
+#include "mixer/objects/ModalAlertRequest.h"
 #include "model/SessionLimits.h"
 #include "platform/desktop/QuitSignals.h"
 

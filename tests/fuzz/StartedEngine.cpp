@@ -3,7 +3,7 @@
 #include "engine/MixerServer.h"
 #include "engine/MixerServerUpdateTimer.h"
 #include "engine/MixerSessionLoading.h"
-#include "mixer/CMxRoot.h"
+#include "mixer/objects/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/GlobalSettings.h"
 #include "platform/paths/Paths.h"

@@ -2,10 +2,10 @@
 
 #include "InputTestFixture.h"
 
-#include "mixer/CMxCopyChannelClipboard.h"
-#include "mixer/CMxCopyInsertClipboard.h"
-#include "mixer/CMxEffect.h"
-#include "mixer/CMxPath.h"
+#include "mixer/commands/CMxCopyChannelClipboard.h"
+#include "mixer/commands/CMxCopyInsertClipboard.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/objects/CMxPath.h"
 
 #include <map>
 

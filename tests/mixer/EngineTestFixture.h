@@ -4,8 +4,8 @@
 #include "TempHome.h"
 #include "TestPrinters.h"
 
-#include "mixer/CMxMixer.h"
-#include "mixer/CMxRoot.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/objects/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"

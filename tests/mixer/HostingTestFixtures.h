@@ -2,10 +2,10 @@
 
 #include "TempHome.h"
 
-#include "mixer/CMxEffect.h"
-#include "mixer/CMxEffectRootRequests.h"
-#include "mixer/CMxPluginHelper.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/plugins/CMxEffectRootRequests.h"
+#include "mixer/plugins/CMxPluginHelper.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "engine/MixerServer.h"
 #include "model/MixerSessionDirtyHook.h"
 #include "platform/plugins/VexaPluginInstance.h"

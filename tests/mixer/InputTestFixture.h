@@ -2,9 +2,9 @@
 
 #include "MixerTestFixture.h"
 
-#include "mixer/CMxInput.h"
-#include "mixer/CMxMeter.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/objects/CMxInput.h"
+#include "mixer/objects/CMxMeter.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/EditModeFlags.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"

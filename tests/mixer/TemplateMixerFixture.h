@@ -2,7 +2,7 @@
 
 #include "MixerTestFixture.h"
 
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
 

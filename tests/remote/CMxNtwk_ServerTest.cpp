@@ -6,8 +6,8 @@
 #include "platform/prompt/PromptService.h"
 
 #include "engine/MixerSessionLoading.h"
-#include "mixer/CMxMeter.h"
-#include "mixer/IdentifyLEDSequencer.h"
+#include "mixer/objects/CMxMeter.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
 #include "tests/mixer/MixerTestFixture.h"
 #include "tests/model/TestMixerObjects.h"
 

@@ -1,6 +1,6 @@
 #include "SettingsPageFixture.h"
 
-#include "mixer/IdentifyLEDSequencer.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
 
 namespace
 {

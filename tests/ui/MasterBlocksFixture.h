@@ -2,8 +2,8 @@
 
 #include "SessionMixerFixture.h"
 
-#include "mixer/CMxMixer.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/MixerFactory.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"

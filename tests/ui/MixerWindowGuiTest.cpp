@@ -1,6 +1,6 @@
 #include "MixerWindowFixture.h"
 #include "ScreenPixels.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/plugins/VexaHost.h"
 #include "ui/plugins/VexaPluginEditor.h"
 #include "tests/mixer/PostedCommand.h"

@@ -1,6 +1,6 @@
 #include "SettingsPageFixture.h"
 
-#include "mixer/CMxOutput.h"
+#include "mixer/objects/CMxOutput.h"
 
 class OutputsSettingsPageTest : public SettingsPageTest
 {

@@ -1,8 +1,8 @@
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "MessagePump.h"
-#include "mixer/PluginEditorHolder.h"
-#include "mixer/PluginWindowControl.h"
+#include "mixer/plugins/PluginEditorHolder.h"
+#include "mixer/plugins/PluginWindowControl.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
 #include "ui/PluginWindow.h"

@@ -3,7 +3,7 @@
 #include "TempHome.h"
 
 #include "engine/MixerServer.h"
-#include "mixer/CreateMixerObject.h"
+#include "mixer/objects/CreateMixerObject.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxFileMgr.h"

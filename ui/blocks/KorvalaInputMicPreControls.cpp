@@ -1,6 +1,6 @@
 #include "ui/blocks/KorvalaInputMicPreControls.h"
 
-#include "mixer/CMxInput.h"
+#include "mixer/objects/CMxInput.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 

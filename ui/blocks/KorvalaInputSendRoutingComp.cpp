@@ -1,6 +1,6 @@
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
 
-#include "mixer/MixerAvailability.h"
+#include "mixer/devices/MixerAvailability.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/ComboBoxGroup.h"

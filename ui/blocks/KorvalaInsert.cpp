@@ -1,6 +1,6 @@
 #include "ui/blocks/KorvalaInsert.h"
 
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "ui/PluginWindow.h"
 #include "model/CMxValueBuffer.h"
 #include "platform/text/NameText.h"

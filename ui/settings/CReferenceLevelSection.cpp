@@ -1,6 +1,6 @@
 #include "ui/settings/CReferenceLevelSection.h"
 
-#include "mixer/CMxOutput.h"
+#include "mixer/objects/CMxOutput.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/look/VexaLookAndFeel.h"

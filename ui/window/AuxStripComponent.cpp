@@ -1,7 +1,7 @@
 #include "ui/window/AuxStripComponent.h"
 
 #include "engine/MixerServer.h"
-#include "mixer/MixerAvailability.h"
+#include "mixer/devices/MixerAvailability.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/KorvalaAuxFader.h"

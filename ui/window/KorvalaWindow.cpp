@@ -1,7 +1,7 @@
 #include "ui/window/KorvalaWindow.h"
 
 #include "engine/MixerServer.h"
-#include "mixer/PluginWindowControl.h"
+#include "mixer/plugins/PluginWindowControl.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/MasterSectionSupport.h"

@@ -2,7 +2,7 @@
 
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
-#include "mixer/MixerServerDevices.h"
+#include "mixer/devices/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/look/VexaLookAndFeel.h"

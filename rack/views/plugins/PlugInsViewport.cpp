@@ -1,6 +1,6 @@
 #include "PlugInsViewport.h"
 
-#include "mixer/AudioPluginInstanceRegistry.h"
+#include "mixer/plugins/AudioPluginInstanceRegistry.h"
 #include "rack/views/plugins/BlankAudioProcessorEditor.h"
 
 #include "platform/files/SettingsFile.h"

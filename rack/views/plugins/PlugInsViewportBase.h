@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mixer/PluginEditorHolder.h"
+#include "mixer/plugins/PluginEditorHolder.h"
 
 /** The base of the rack's plug-in viewports: a holder of plug-in editors that the engine knows from the viewport's
     construction to its destruction, so that the engine can have every live viewport drop its editors of a

@@ -1,7 +1,7 @@
 #include "Rack_PlugInView.h"
 
-#include "mixer/AudioPluginInstanceRegistry.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/AudioPluginInstanceRegistry.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_PlugInView::Rack_PlugInView (int channelIndex, int slotIndex, const juce::String& name,

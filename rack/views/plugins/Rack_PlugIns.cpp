@@ -1,6 +1,6 @@
 #include "Rack_PlugIns.h"
 
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Preferences.h"

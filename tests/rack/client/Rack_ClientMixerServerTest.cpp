@@ -4,7 +4,7 @@
 
 #include "remote/CMxNtwk_Server.h"
 
-#include "mixer/CMxPath.h"
+#include "mixer/objects/CMxPath.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/CMxEffect.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "rack/client/Rack_Editor.h"
 #include "remote/CMxNtwk_Server.h"
 

@@ -2,7 +2,7 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/bridges/Rack_FaderBridge.h"
 #include "rack/views/channel/Rack_Channel.h"

@@ -3,7 +3,7 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/framework/Rack_Application_Base.h"
 #include "rack/views/framework/Rack_Content.h"

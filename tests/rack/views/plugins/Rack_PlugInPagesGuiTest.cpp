@@ -3,8 +3,8 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/CMxEffect.h"
-#include "mixer/MixerPluginManager.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/channel/Rack_ChannelHeader.h"

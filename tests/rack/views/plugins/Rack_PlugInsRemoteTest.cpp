@@ -5,7 +5,7 @@
 #include "tests/rack/client/RackHarness.h"
 #include "tests/rack/views/SnapshotFile.h"
 
-#include "mixer/CMxEffect.h"
+#include "mixer/plugins/CMxEffect.h"
 #include "platform/paths/Paths.h"
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Presets.h"

@@ -1,9 +1,9 @@
 #include "MessagePump.h"
 #include "TempHome.h"
 
-#include "mixer/AudioPluginInstanceRegistry.h"
-#include "mixer/MixerPluginManager.h"
-#include "mixer/PluginEditorHolder.h"
+#include "mixer/plugins/AudioPluginInstanceRegistry.h"
+#include "mixer/plugins/MixerPluginManager.h"
+#include "mixer/plugins/PluginEditorHolder.h"
 #include "platform/plugins/VexaHost.h"
 #include "rack/views/plugins/BlankAudioProcessorEditor.h"
 #include "rack/views/plugins/PlugInsViewport.h"

@@ -1,0 +1,119 @@
+#include "mixer/commands/CMxChannelSlots.h"
+
+#include "mixer/objects/CMxAuxBus.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/objects/CMxInput.h"
+#include "mixer/objects/CMxPath.h"
+#include "model/CMxValueBuffer.h"
+#include "model/MixerServerTree.h"
+
+#include <juce_events/juce_events.h>
+
+bool CMxChannelSlots::IsChannel (CMxBase* object)
+{
+    return dynamic_cast<CMxInput*> (object) != nullptr || dynamic_cast<CMxAuxBus*> (object) != nullptr;
+}
+
+CMxBase* CMxChannelSlots::FindChannel (const juce::String& path)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* object = CMxPath::FindObject (path);
+    return IsChannel (object) ? object : nullptr;
+}
+
+int CMxChannelSlots::GetSlotCount (CMxBase& channel)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return channel.NumChildrenOfType (kEffect);
+}
+
+CMxEffect* CMxChannelSlots::GetSlot (CMxBase& channel, int index)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return dynamic_cast<CMxEffect*> (channel.FindChild (kEffect, index));
+}
+
+bool CMxChannelSlots::IsSlotUsed (CMxBase& channel, int index)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* slot = GetSlot (channel, index);
+    return slot != nullptr && slot->GetInstance() != nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> CMxChannelSlots::SaveSlot (CMxBase& channel, int index)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* slot = GetSlot (channel, index);
+    return slot != nullptr ? slot->SaveToXml() : nullptr;
+}
+
+void CMxChannelSlots::LoadSlot (CMxBase& channel, int index, const juce::XmlElement& element)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (auto* slot = GetSlot (channel, index))
+        slot->LoadFromXml (element, false);
+}
+
+void CMxChannelSlots::ClearSlot (CMxBase& channel, int index)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (auto* slot = GetSlot (channel, index))
+    {
+        CMxValueBuffer name;
+        CMxValueBuffer::PutString (name.data(), {});
+        slot->SetPropertyValue (kPropEffectName, name.data(), 0);
+    }
+}
+
+void CMxChannelSlots::RemoveChannelIdentity (juce::XmlElement& channelElement)
+{
+    const auto& names = MixerServer::GetPropertyNames();
+
+    for (int i = channelElement.getNumChildElements(); --i >= 0;)
+    {
+        auto* child = channelElement.getChildElement (i);
+
+        if (child->getTagName() != "property")
+            continue;
+
+        const auto id = names.GetNumber (child->getStringAttribute ("id"), -1);
+
+        if (id == kPropIOType || id == kPropFWSynchIn || id == kPropStereo)
+            channelElement.removeChildElement (child, true);
+    }
+}
+
+void CMxChannelSlots::DropSlotsOutside (juce::XmlElement& channelElement, CMxBase& channel)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto slotType = MixerServer::GetObjectTypeName (kEffect);
+    const auto slotCount = GetSlotCount (channel);
+
+    for (int i = channelElement.getNumChildElements(); --i >= 0;)
+    {
+        auto* child = channelElement.getChildElement (i);
+
+        if (child->getTagName() == "mixer_object" && child->getStringAttribute ("type") == slotType
+            && ! juce::isPositiveAndBelow (child->getIntAttribute ("relative_index", -1), slotCount))
+            channelElement.removeChildElement (child, true);
+    }
+}
+
+bool CMxChannelSlots::KeepsAnySlot (CMxBase& channel)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (channel.GetBoolValue (kPropIsolate))
+        return true;
+
+    for (int i = 0, n = GetSlotCount (channel); i < n; ++i)
+        if (channel.FindChild (kEffect, i)->GetBoolValue (kPropIsolate))
+            return true;
+
+    return false;
+}
+
+bool CMxChannelSlots::IsElementOfType (const juce::XmlElement& channelElement, CMxBase& channel)
+{
+    return channelElement.getTagName() == "mixer_object"
+           && channelElement.getStringAttribute ("type") == MixerServer::GetObjectTypeName (channel.GetObjectType());
+}

@@ -1,0 +1,27 @@
+#include "mixer/devices/CheckForDeviceChangeMessage.h"
+
+#include "mixer/objects/CMxRoot.h"
+#include "mixer/devices/MixerDeviceList.h"
+#include "mixer/devices/MixerServerDevices.h"
+#include "model/MixerServerTree.h"
+#include "platform/prompt/PromptService.h"
+
+CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)
+    : root (rootToCheck)
+{
+}
+
+void CheckForDeviceChangeMessage::messageCallback()
+{
+    if (root == nullptr || root != MixerServer::GetRoot() || PromptService::isShowingPrompt())
+        return;
+
+    auto& devices = MixerServer::GetDeviceList();
+
+    // The set tells the root's listeners (the application among them) and runs the root's device handling.
+    if (devices.Refresh())
+        root->SetBoolValue (kPropDeviceListChanged, true, 0);
+
+    if ((uint32_t) devices.GetDeviceCount() > (uint32_t) root->GetMixerCount())
+        root->HandleDeviceChange();
+}

@@ -1,0 +1,341 @@
+#include "mixer/devices/MixerDeviceList.h"
+
+#include "device/CVexa2Info.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/objects/CMxRoot.h"
+#include "mixer/devices/CVexa2InfoDebugProxy.h"
+#include "mixer/devices/MixerServerDevices.h"
+#include "model/MixerFactory.h"
+#include "model/MixerServerTree.h"
+#include "platform/files/SettingsFile.h"
+#include "platform/paths/Paths.h"
+#include "platform/vexa2/Vexa2Records.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+
+namespace
+{
+std::unique_ptr<juce::PropertiesFile> openNamesCache()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.ignoreCaseOfKeyNames = false;
+    options.processLock = nullptr;
+    return SettingsFile::open (MixerDeviceList::GetNamesCacheFile(), options);
+}
+
+uint64_t readU64 (const uint8_t* record, size_t offset)
+{
+    uint64_t value = 0;
+    std::memcpy (&value, record + offset, sizeof (value));
+    return value;
+}
+
+VexaTCATPALBus* getRootBus()
+{
+    auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+    return root != nullptr ? &root->GetBus() : nullptr;
+}
+
+// The name composed for a mixer: "[type]" for 64-channel mixers, else type "-" unit order + 1 in prefix and suffix.
+juce::String composedName (CMxBase& mixer, const juce::String& prefix, const juce::String& suffix)
+{
+    const auto typeId = mixer.GetIntValue (kPropMixerTypeId);
+    const auto typeName = MixerFactory::GetInstance().GetMixerTypeName (typeId);
+
+    if (typeId == kMixerTypeM64)
+        return "[" + typeName + "]";
+
+    return prefix + typeName + "-" + juce::String (mixer.GetIntValue (kPropMultiUnitOrder) + 1) + suffix;
+}
+
+// True for a name of the form the program composes for some mixer type, as opposed to one a user gave.
+bool looksComposed (const juce::String& name)
+{
+    const auto& factory = MixerFactory::GetInstance();
+    const auto bare =
+        name.startsWithChar ('(') && name.endsWithChar (')') ? name.substring (1, name.length() - 1) : name;
+
+    for (int i = 0; i < factory.GetNumTypes(); ++i)
+    {
+        const auto typeName = factory.GetMixerTypeName (factory.GetTypeIdAt (i));
+
+        if (name == "[" + typeName + "]")
+            return true;
+
+        if (const auto number = bare.fromFirstOccurrenceOf (typeName + "-", false, false);
+            bare.startsWith (typeName + "-") && number.isNotEmpty() && number.containsOnly ("0123456789"))
+            return true;
+    }
+
+    return false;
+}
+} // namespace
+
+bool MixerDeviceList::IsSupportedDeviceType (int32_t typeCode) noexcept
+{
+    for (const auto supported : { 6, 7, 13, 14, 15, 16 })
+        if (typeCode == supported)
+            return true;
+
+    return false;
+}
+
+juce::File MixerDeviceList::GetNamesCacheFile()
+{
+    return Paths::getCacheFile ("QX Mixer Engine Device Names");
+}
+
+//==============================================================================
+void MixerDeviceList::Open()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (driverRef == nullptr)
+        driverRef = MixerServer::AcquireDriverRef (false);
+
+    LoadDeviceNames();
+}
+
+void MixerDeviceList::Close()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (driverRef != nullptr)
+    {
+        MixerServer::ReleaseDriverRef (driverRef);
+        driverRef = nullptr;
+    }
+
+    units.clear();
+    names.clear();
+}
+
+bool MixerDeviceList::Refresh()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::vector<Unit> found;
+
+    for (uint32_t i = 0; i < CountSupportedDevices(); ++i)
+    {
+        const auto device = GetDriverIndexOfSupportedDevice (i);
+
+        if (device < 0)
+            continue;
+
+        uint8_t record[Vexa2Records::DeviceInfo::size] = {};
+        auto* driver = driverRef->GetDriver();
+
+        if (driver->GetDeviceInfo ((uint32_t) device, record, sizeof (record)) != 0)
+            continue;
+
+        const auto hardwareId = readU64 (record, Vexa2Records::DeviceInfo::hardwareId);
+
+        if (hardwareId == 0)
+            continue;
+
+        found.push_back ({ hardwareId, readU64 (record, Vexa2Records::DeviceInfo::guid),
+                           driver->GetDeviceType ((uint32_t) device) });
+    }
+
+    bool changed = found.size() != units.size();
+
+    for (size_t i = 0; ! changed && i < found.size(); ++i)
+        changed = found[i].hardwareId != units[i].hardwareId;
+
+    if (changed)
+        units = std::move (found);
+
+    return changed;
+}
+
+uint32_t MixerDeviceList::CountSupportedDevices()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
+        return 0;
+
+    auto* driver = driverRef->GetDriver();
+    uint32_t count = 0;
+
+    for (uint32_t i = 0, n = driver->GetDeviceCount(); i < n; ++i)
+        if (IsSupportedDeviceType (driver->GetDeviceType (i)))
+            ++count;
+
+    return count;
+}
+
+int32_t MixerDeviceList::GetDriverIndexOfSupportedDevice (uint32_t n)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
+        return -1;
+
+    auto* driver = driverRef->GetDriver();
+    uint32_t seen = 0;
+
+    for (uint32_t i = 0, count = driver->GetDeviceCount(); i < count; ++i)
+        if (IsSupportedDeviceType (driver->GetDeviceType (i)) && ++seen == n + 1)
+            return (int32_t) i;
+
+    return -1;
+}
+
+int32_t MixerDeviceList::GetDeviceTypeByHwID (uint64_t hardwareId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
+        return 0;
+
+    auto* driver = driverRef->GetDriver();
+
+    for (uint32_t i = 0, count = driver->GetDeviceCount(); i < count; ++i)
+    {
+        const auto type = driver->GetDeviceType (i);
+
+        if (! IsSupportedDeviceType (type))
+            continue;
+
+        uint8_t record[Vexa2Records::DeviceInfo::size] = {};
+
+        if (driver->GetDeviceInfo (i, record, sizeof (record)) == 0
+            && readU64 (record, Vexa2Records::DeviceInfo::hardwareId) == hardwareId)
+            return type;
+    }
+
+    return 0;
+}
+
+uint64_t MixerDeviceList::GetDeviceHwID (int32_t index) const noexcept
+{
+    return index >= 0 && index < GetDeviceCount() ? units[(size_t) index].hardwareId : 0;
+}
+
+int32_t MixerDeviceList::IndexOfDevice (uint64_t hardwareId) const noexcept
+{
+    if (hardwareId == 0)
+        return -1;
+
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i].hardwareId == hardwareId)
+            return (int32_t) i;
+
+    return -1;
+}
+
+uint64_t MixerDeviceList::GetDeviceGuid (uint64_t hardwareId) const noexcept
+{
+    for (const auto& unit : units)
+        if (unit.hardwareId == hardwareId && unit.guid != 0)
+            return unit.guid;
+
+    return 0;
+}
+
+//==============================================================================
+juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::String name;
+
+    if (const auto* entry = FindName (hardwareId))
+        name = entry->name;
+
+    juce::String prefix ("("), suffix (")");
+
+    if (name.isEmpty() && MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
+    {
+        prefix = suffix = {};
+
+        if (auto* bus = getRootBus())
+            name = bus->GetDeviceNickname (GetDeviceGuid (hardwareId));
+
+        if (name.isNotEmpty())
+            SetDeviceName (hardwareId, name);
+    }
+
+    // A composed name is composed again each time, so one made for another mixer or unit order does not stick.
+    if (name.isEmpty() || looksComposed (name))
+    {
+        auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+
+        if (auto* mixer = root != nullptr ? root->FindMixerByHwID (hardwareId) : nullptr)
+        {
+            if (name.isNotEmpty() && MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
+                prefix = suffix = {};
+
+            if (const auto composed = composedName (*mixer, prefix, suffix); composed != name)
+            {
+                name = composed;
+                SetDeviceName (hardwareId, name);
+            }
+        }
+    }
+
+    return name;
+}
+
+void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (auto* entry = FindName (hardwareId))
+        entry->name = name;
+    else
+        AddDeviceName (hardwareId, name);
+
+    if (MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
+        if (auto* bus = getRootBus())
+            bus->SetDeviceNickname (GetDeviceGuid (hardwareId), name);
+
+    SaveDeviceNames();
+}
+
+void MixerDeviceList::LoadDeviceNames()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto cache = openNamesCache();
+
+    if (! cache->isValidFile())
+        return;
+
+    const auto& values = cache->getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+        AddDeviceName ((uint64_t) values.getAllKeys()[i].getLargeIntValue(), values.getAllValues()[i]);
+}
+
+void MixerDeviceList::SaveDeviceNames()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto file = GetNamesCacheFile();
+    const bool existed = file.existsAsFile();
+    const auto cache = openNamesCache();
+
+    if (existed && ! cache->isValidFile())
+        return;
+
+    cache->clear();
+
+    for (const auto& entry : names)
+        if (MixerServer::ClassifyHwId (entry.hardwareId) == kHwIdUnit)
+            cache->setValue (juce::String ((juce::uint64) entry.hardwareId), entry.name);
+
+    cache->save();
+}
+
+void MixerDeviceList::AddDeviceName (uint64_t hardwareId, const juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    names.push_back ({ name, hardwareId });
+}
+
+MixerDeviceList::Name* MixerDeviceList::FindName (uint64_t hardwareId)
+{
+    for (auto& entry : names)
+        if (entry.hardwareId == hardwareId)
+            return &entry;
+
+    return nullptr;
+}

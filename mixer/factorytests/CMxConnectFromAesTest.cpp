@@ -1,0 +1,16 @@
+#include "mixer/factorytests/CMxConnectFromAesTest.h"
+
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/factorytests/FactoryTestSupport.h"
+
+CMxConnectFromAesTest::CMxConnectFromAesTest()
+    : CMxFactoryTest ("connectfromaestest", "output")
+{
+}
+
+int CMxConnectFromAesTest::executeOn (CMxMixer& mixer, const juce::String& output, const juce::var&)
+{
+    using Support = FactoryTestSupport;
+    const auto choice = Support::FindOutputChoice (output, true, false);
+    return Support::RouteDigitalInput (mixer, choice, Support::LinePairRoute::firstCueMix) ? kMxSuccess : kFailed;
+}

@@ -1,0 +1,16 @@
+#include "mixer/factorytests/CMxConnectFromSpdifTest.h"
+
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/factorytests/FactoryTestSupport.h"
+
+CMxConnectFromSpdifTest::CMxConnectFromSpdifTest()
+    : CMxFactoryTest ("connectfromspdiftest", "output")
+{
+}
+
+int CMxConnectFromSpdifTest::executeOn (CMxMixer& mixer, const juce::String& output, const juce::var&)
+{
+    using Support = FactoryTestSupport;
+    const auto choice = Support::FindOutputChoice (output, false, false);
+    return Support::RouteDigitalInput (mixer, choice, Support::LinePairRoute::auxBusAndCues) ? kMxSuccess : kFailed;
+}

@@ -1,0 +1,25 @@
+#include "mixer/factorytests/CMxSetHPLevelTest.h"
+
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/factorytests/FactoryTestSupport.h"
+
+CMxSetHPLevelTest::CMxSetHPLevelTest()
+    : CMxFactoryTest ("sethpleveltest", "value")
+{
+}
+
+int CMxSetHPLevelTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
+{
+    using Support = FactoryTestSupport;
+    auto* monitor = Support::FindMonitorOutput (mixer);
+
+    if (Support::FindOutputOfType (mixer, kHeadphoneIOType) == nullptr || monitor == nullptr)
+        return kFailed;
+
+    constexpr float lowest = -96.0f;
+    const auto level = Support::WordMatches (value, "min")   ? lowest
+                       : Support::WordMatches (value, "mid") ? -13.0f
+                                                             : 0.0f;
+    monitor->SetFloatValue (kPropCRMonitorLevel, lowest, 0);
+    return monitor->SetFloatValue (kPropCRMonitorLevel, level, 0);
+}

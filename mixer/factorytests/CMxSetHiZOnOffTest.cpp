@@ -1,0 +1,25 @@
+#include "mixer/factorytests/CMxSetHiZOnOffTest.h"
+
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/factorytests/FactoryTestSupport.h"
+
+CMxSetHiZOnOffTest::CMxSetHiZOnOffTest()
+    : CMxFactoryTest ("sethizonofftest", "value")
+{
+}
+
+int CMxSetHiZOnOffTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
+{
+    const auto inputs = FactoryTestSupport::GetChildren (mixer, kInput);
+
+    if (inputs.empty())
+        return kFailed;
+
+    const bool on = FactoryTestSupport::WordMatches (value, "true");
+
+    for (auto* input : inputs)
+        if (const auto ioType = input->GetIntValue (kPropIOType); ioType == kMicIOType || ioType == kLineIOType)
+            input->SetBoolValue (kPropHiZ, on, 0);
+
+    return kMxSuccess;
+}

@@ -1,0 +1,301 @@
+#include "mixer/factorytests/RunTestCommand.h"
+
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/factorytests/FactoryTestSupport.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
+#include "mixer/devices/MixerServerDevices.h"
+#include "model/MixerServerTree.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+namespace
+{
+using Support = FactoryTestSupport;
+
+bool setClock (CMxBase& root, const juce::StringArray& words)
+{
+    if (words.size() < 4)
+        return false;
+
+    const auto source = Support::EqualWord (
+        words[2], { { "word", kClockSourceWordClock }, { "adat", kClockSourceAdat }, { "spdif", kClockSourceSpdif } },
+        kClockSourceInternal);
+    const auto rate = Support::EqualWord (
+        words[3],
+        { { "44", 44100 }, { "48", 48000 }, { "88", 88200 }, { "96", 96000 }, { "176", 176400 }, { "192", 192000 } },
+        48000);
+
+    const auto sourceResult = root.SetIntValue (kPropClockSource, source, 0);
+    const auto rateResult = root.SetIntValue (kPropSampleRate, rate, 0);
+    return sourceResult == kMxSuccess && rateResult == kMxSuccess;
+}
+
+bool connectToSpdif (CMxBase& mixer, const juce::StringArray& words)
+{
+    return words.size() >= 3
+           && Support::RouteInputPairToDigitalOutput (mixer, Support::FindInputPair (words[2], false, true),
+                                                      { true, true });
+}
+
+bool connectFromSpdif (CMxBase& mixer, const juce::StringArray& words)
+{
+    return words.size() >= 3
+           && Support::RouteDigitalInput (mixer, Support::FindOutputChoice (words[2], false, true),
+                                          Support::LinePairRoute::auxBus);
+}
+
+bool connectFromAndToSpdif (CMxBase& mixer, const juce::StringArray& words)
+{
+    return words.size() >= 3 && Support::RouteDigitalAndAdat (mixer, Support::FindAdatPair (words[2], true));
+}
+
+//==============================================================================
+bool setOutputReference (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+{
+    const auto code = Support::EqualWord (control,
+                                          { { "outref1", 8 },
+                                            { "outref2", 8 },
+                                            { "outref3", 10 },
+                                            { "outref4", 10 },
+                                            { "outref5", 12 },
+                                            { "outref6", 12 } },
+                                          14);
+
+    for (auto* output : Support::GetChildren (mixer, kOutput))
+        if (output->GetIntValue (kPropIOType) == kLineIOType && output->GetIntValue (kPropSynchOut) == code)
+            return output->SetBoolValue (kPropPad, ! setting.equalsIgnoreCase ("+4"), 0) == kMxSuccess;
+
+    return false;
+}
+
+bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+{
+    auto* monitor = Support::FindMonitorOutput (mixer);
+
+    if (monitor == nullptr)
+        return false;
+
+    if (control.equalsIgnoreCase ("outlevel"))
+        return monitor->SetFloatValue (kPropCRMonitorLevel, setting.getFloatValue(), 0) == kMxSuccess;
+
+    if (control.equalsIgnoreCase ("outmute"))
+        return mixer.SetBoolValue (kPropOutputsAttenuate, setting.equalsIgnoreCase ("on"), 0) == kMxSuccess;
+
+    return false;
+}
+
+bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+{
+    const auto [propertyId, hardwareInput] = Support::FindInputControl (control, true);
+
+    if (propertyId == kNoProperty)
+        return false;
+
+    const auto impedanceCode = Support::GetImpedanceCode (setting.getIntValue());
+
+    if (propertyId == kPropImpedance && impedanceCode < 0)
+        return false;
+
+    auto* input = Support::FindInputOnHardwareInput (mixer, hardwareInput);
+
+    if (input == nullptr)
+        return false;
+
+    switch (propertyId)
+    {
+        case kPropGain: return input->SetFloatValue (kPropGain, setting.getFloatValue(), 0) == kMxSuccess;
+        case kPropImpedance: return input->SetIntValue (kPropImpedance, impedanceCode, 0) == kMxSuccess;
+        case kPropIOType:
+            return input->SetIntValue (kPropIOType, setting.equalsIgnoreCase ("line") ? kLineIOType : kMicIOType, 0)
+                   == kMxSuccess;
+        default: return input->SetBoolValue (propertyId, setting.equalsIgnoreCase ("on"), 0) == kMxSuccess;
+    }
+}
+
+bool setParam (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 4)
+        return false;
+
+    if (words[2].containsIgnoreCase ("outref"))
+        return setOutputReference (mixer, words[2], words[3]);
+
+    if (words[2].containsIgnoreCase ("out"))
+        return setOutputControl (mixer, words[2], words[3]);
+
+    return setInputControl (mixer, words[2], words[3]);
+}
+
+bool setLEDMode (CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer.GetInt64Value (kPropDeviceHwID),
+                                                    words[2].getIntValue());
+    return true;
+}
+
+//==============================================================================
+// A word without one quotation mark (double or single) at its start and one at its end, each when present.
+juce::String unquoted (juce::String word)
+{
+    if (word.startsWithChar ('"') || word.startsWithChar ('\''))
+        word = word.substring (1);
+
+    if (word.endsWithChar ('"') || word.endsWithChar ('\''))
+        word = word.dropLastCharacters (1);
+
+    return word;
+}
+
+// The file of an absolute path: one that begins with "/", or with "~/" for the user's home folder.
+bool findAbsoluteFile (const juce::String& path, juce::File& file)
+{
+    if (path.startsWithChar ('/'))
+        file = juce::File (path);
+    else if (path == "~" || path.startsWith ("~/"))
+        file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (path.substring (2));
+    else
+        return false;
+
+    return true;
+}
+
+// Replaces the file with the text through a temporary file in its folder, so a reader never sees half a report.
+bool writeReport (const juce::File& file, const juce::String& text)
+{
+    if (file.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::String onOff (bool on)
+{
+    return on ? "on" : "off";
+}
+
+juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
+{
+    juce::String text;
+    const auto line = [&text] (const juce::String& key, const juce::String& value)
+    { text << key << " " << value << "\n"; };
+
+    for (auto* input : Support::GetChildren (mixer, kInput))
+    {
+        const auto hardwareInput = input->GetIntValue (kPropFWSynchIn);
+        const auto n = juce::String (hardwareInput + 1);
+
+        if (hardwareInput >= 0 && hardwareInput <= 3)
+        {
+            char gain[64];
+            std::snprintf (gain, sizeof (gain), "%f", (double) input->GetFloatValue (kPropGain));
+            line ("gain" + n, gain);
+            line ("impedance" + n, juce::String (Support::GetImpedanceOhms (input->GetIntValue (kPropImpedance))));
+            line ("lowcut" + n, onOff (input->GetBoolValue (kPropLowCut)));
+            line ("phantom" + n, onOff (input->GetBoolValue (kProp48VEnable)));
+            line ("micline" + n, input->GetIntValue (kPropIOType) == kLineIOType ? "line" : "mic");
+        }
+
+        if (hardwareInput >= 0 && hardwareInput <= 7)
+            line ("pad" + n, onOff (input->GetBoolValue (kPropPad)));
+    }
+
+    line ("outlevel", juce::String ((int) monitor.GetFloatValue (kPropCRMonitorLevel)));
+    line ("outmute", onOff (mixer.GetBoolValue (kPropOutputsAttenuate)));
+    const auto source = root.GetIntValue (kPropClockSource);
+    line ("clocksource", source == kClockSourceWordClock ? "word"
+                         : source == kClockSourceAdat    ? "adat"
+                         : source == kClockSourceSpdif   ? "spdif"
+                                                         : "int");
+    line ("samplerate", juce::String (root.GetIntValue (kPropSampleRate) / 1000));
+
+    for (auto* output : Support::GetChildren (mixer, kOutput))
+    {
+        if (output->GetIntValue (kPropIOType) != kLineIOType)
+            continue;
+
+        // Line outputs 1, 3, 5 and 7 each stand for their pair.
+        const auto hardwareOutput = output->GetIntValue (kPropSynchOut);
+
+        if (hardwareOutput >= 8 && hardwareOutput <= 14 && hardwareOutput % 2 == 0)
+            line ("outref" + juce::String (hardwareOutput - 7), output->GetBoolValue (kPropPad) ? "-10" : "+4");
+    }
+
+    return text;
+}
+
+bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words)
+{
+    if (words.size() < 3)
+        return false;
+
+    const auto operand = unquoted (words[2]);
+    juce::File file;
+
+    if (findAbsoluteFile (operand, file))
+    {
+        auto* monitor = Support::FindMonitorOutput (mixer);
+        return monitor != nullptr && writeReport (file, reportLines (root, mixer, *monitor));
+    }
+
+    if (! operand.equalsIgnoreCase ("GetClockLockState") || words.size() < 4
+        || ! findAbsoluteFile (unquoted (words[3]), file))
+        return false;
+
+    return writeReport (file, juce::String ("GetClockLockState")
+                                  + (root.GetBoolValue (kPropClockLocked) ? " 1 " : " 0 ") + "\n");
+}
+} // namespace
+
+bool RunTestCommand (juce::StringArray words)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* root = MixerServer::GetRoot();
+    auto* mixer = root != nullptr ? dynamic_cast<CMxMixer*> (root->FindChild (kMixer, 0)) : nullptr;
+
+    if (mixer == nullptr || words.size() < 2)
+        return false;
+
+    const auto& command = words[1];
+
+    if (command.equalsIgnoreCase ("Clock"))
+        return setClock (*root, words);
+
+    if (command.equalsIgnoreCase ("ConnectToSpdif"))
+        return connectToSpdif (*mixer, words);
+
+    if (command.equalsIgnoreCase ("ConnectFromSpdif"))
+        return connectFromSpdif (*mixer, words);
+
+    if (command.equalsIgnoreCase ("ConnectFromAndToSpdif"))
+        return connectFromAndToSpdif (*mixer, words);
+
+    if (command.equalsIgnoreCase ("SetParam"))
+        return setParam (*mixer, words);
+
+    if (command.equalsIgnoreCase ("SetLEDMode"))
+        return setLEDMode (*mixer, words);
+
+    if (command.equalsIgnoreCase ("GetParams"))
+        return getParams (*root, *mixer, words);
+
+    return false;
+}

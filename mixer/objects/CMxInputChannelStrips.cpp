@@ -1,0 +1,81 @@
+#include "mixer/objects/CMxInput.h"
+
+#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/commands/CMxSaveAsPreset.h"
+#include "platform/text/BoundedDocument.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+
+namespace
+{
+const juce::String channelStripExtension (".vexachannel");
+
+const juce::XmlElement* findChildNamed (const juce::XmlElement& element, const juce::String& name)
+{
+    for (const auto* child : element.getChildIterator())
+        if (child->getTagName() == name)
+            return child;
+
+    return nullptr;
+}
+} // namespace
+
+int CMxInput::DescribeChannelStrips (char** description)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto folder = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
+    const auto prefix = folder.getFullPathName() + "/";
+
+    juce::Array<juce::var> values;
+
+    for (const auto& entry : CMxPresetFile::ListEntries (folder, channelStripExtension))
+    {
+        const bool isFolder = entry.isDirectory();
+
+        if (! entry.exists())
+            continue;
+
+        auto* item = new juce::DynamicObject();
+        item->setProperty (
+            "value", entry.getFullPathName().replace (prefix, "", true).replace (channelStripExtension, "", true));
+        item->setProperty ("type", isFolder ? "folder" : "file");
+        values.add (juce::var (item));
+    }
+
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    object->setProperty ("plugin", CMxPresetFile::kChannelStripName);
+    object->setProperty ("type", "string");
+    object->setProperty ("values", values);
+    return CMxJsonToCString (result, description);
+}
+
+int CMxInput::LoadChannelStrip (const juce::String& presetName)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // The empty name (what sessions hold for every input) and names that would leave the folder name no file.
+    const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return kMxSuccess;
+
+    const auto document = BoundedDocument::parseXml (file);
+
+    if (document == nullptr || document->getTagName() != "channel_strip")
+        return kMxSuccess;
+
+    const auto* stored = findChildNamed (*document, "mixer_object");
+
+    if (stored == nullptr)
+        return kMxSuccess;
+
+    // A channel strip recalls the insert slots the input has, whatever else a file may hold.
+    juce::XmlElement channel (*stored);
+    CMxSaveAsPreset::KeepOnlyInserts (channel);
+    CMxChannelSlots::DropSlotsOutside (channel, *this);
+    return LoadFromXml (channel, false);
+}

@@ -1,0 +1,721 @@
+// The input's property edits: storing, level and position pairs, repeats over channels and stereo linking.
+
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/plugins/CMxEffectRootRequests.h"
+#include "mixer/objects/CMxInput.h"
+#include "mixer/objects/CMxInputEncoding.h"
+#include "mixer/objects/CMxInputTables.h"
+#include "mixer/objects/CMxMeter.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/plugins/MixerPluginManager.h"
+#include "model/CMxPropertyTable.h"
+#include "model/CMxValueBuffer.h"
+#include "model/EditModeFlags.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+
+using namespace CMxInputTables;
+
+namespace
+{
+// Runs a set while the object's partner-pair guard is up, so the partner's own set does not write back.
+class PairGuard
+{
+public:
+    explicit PairGuard (bool& flag)
+        : guard (flag)
+    {
+        guard = true;
+    }
+
+    ~PairGuard() { guard = false; }
+
+private:
+    bool& guard;
+};
+} // namespace
+
+int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
+{
+    if (propertyId < kPropIOType || propertyId > kPropIsolate)
+        return CMxBase::SetProperty (propertyId, value, flags);
+
+    if (IsMeterProperty (propertyId))
+        return kMxSuccess;
+
+    // Relative repeats carry the change of this input's value.
+    float change = 0.0f;
+
+    if (CMxPropertyTable::GetValueType (propertyId) == kPTFloat)
+        if (const auto* field = FindFloatField (propertyId))
+            change = CMxValueBuffer::GetFloat (value) - *field;
+
+    const Edit edit { propertyId, value, flags, change };
+
+    for (const auto step :
+         { &CMxInput::SetInputStageProperty, &CMxInput::SetMixProperty, &CMxInput::SetChannelProperty })
+        if (const auto result = (this->*step) (edit); result != kNotHandled)
+            return result;
+
+    if (propertyId >= firstPreampValueId && propertyId <= lastPreampValueId)
+    {
+        if (! HasPreamp())
+            return kMxErrProperty;
+
+        StoreField (edit);
+        return kMxSuccess;
+    }
+
+    return CMxBase::SetProperty (propertyId, value, flags);
+}
+
+void CMxInput::StoreField (const Edit& edit)
+{
+    if (auto* field = FindFloatField (edit.propertyId))
+        *field = CMxValueBuffer::GetFloat (edit.value);
+    else if (auto* intField = FindIntField (edit.propertyId))
+        *intField = CMxPropertyTable::GetValueType (edit.propertyId) == kPTBoolean
+                        ? (CMxValueBuffer::GetBool (edit.value) ? 1 : 0)
+                        : CMxValueBuffer::GetInt (edit.value);
+}
+
+void CMxInput::RepeatEdit (const Edit& edit, const std::function<bool (CMxInput&)>& filter)
+{
+    if ((edit.flags & EditModeFlags::kApplyToAll) != 0)
+        ApplyToAllInputs (edit.propertyId, edit.value, edit.flags, filter, edit.change);
+}
+
+int CMxInput::SetInputStageProperty (const Edit& edit)
+{
+    const auto withPreamp = [] (CMxInput& input) { return input.HasPreamp(); };
+    bool isRight = false;
+
+    switch (edit.propertyId)
+    {
+        case kPropIOType:
+            StoreField (edit);
+
+            if (GetMixerTypeId() == kMixerTypeTalvern)
+                RepeatEdit (edit, withPreamp);
+
+            return kMxSuccess;
+
+        case kPropGain:
+            if (! HasGainControl (ioType))
+                return kMxErrProperty;
+
+            return StoreGain (CMxValueBuffer::GetFloat (edit.value));
+
+        case kPropGainTapered:
+            if (! HasGainControl (ioType))
+                return kMxErrProperty;
+
+            StoreGainPosition (CMxValueBuffer::GetFloat (edit.value));
+            RepeatEdit (edit, withPreamp);
+            return kMxSuccess;
+
+        case kProp48VEnable:
+        case kPropLowCut:
+            if (! HasPreamp())
+                return kMxErrProperty;
+
+            StoreField (edit);
+            RepeatEdit (edit, withPreamp);
+            return kMxSuccess;
+
+        case kPropPhaseInvert:
+            StoreField (edit);
+            RepeatEdit (edit, withPreamp);
+            return kMxSuccess;
+
+        case kPropPad:
+        {
+            const auto padKind = GetPadKind();
+
+            if (padKind == 0)
+                return kMxErrProperty;
+
+            SetIOPadSetting (false, CMxValueBuffer::GetBool (edit.value));
+
+            // A line input's pad switches both channels of its pair, linked or not.
+            if (GetMixerTypeId() == kMixerTypeTalvern && ! HasPreamp())
+                if (auto* partner = FindStereoPartner (isRight))
+                    partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+
+            RepeatEdit (edit, [padKind] (CMxInput& input) { return input.GetPadKind() == padKind; });
+            return kMxSuccess;
+        }
+
+        case kPropImpedance:
+            if (! HasPreamp())
+                return kMxErrProperty;
+
+            StoreField (edit);
+
+            if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
+                partner->SetIntValue (kPropImpedance, impedance, 0);
+
+            return kMxSuccess;
+
+        case kPropHiZ:
+        case kPropHiZImpedance:
+            if (! HasHiZ())
+                return kMxErrProperty;
+
+            StoreField (edit);
+            return kMxSuccess;
+
+        case kPropSelectedOnFrontPanel:
+        case kPropPreampInputKnobSteps:
+        case kPropPreampSelectedParam:
+            if (! HasPreamp())
+                return kMxErrProperty;
+
+            StoreField (edit);
+            return kMxSuccess;
+
+        case kPropSRCActive:
+            if (ioType != kDigitalIOType)
+                return kMxErrProperty;
+
+            StoreField (edit);
+
+            if (auto* partner = FindStereoPartner (isRight))
+                partner->SetBoolValue (kPropSRCActive, srcActive != 0, 0);
+
+            RepeatEdit (edit, [] (CMxInput&) { return true; });
+            return kMxSuccess;
+
+        case kPropCustomIntegratedPreamp:
+            return SetCustomPreamp (static_cast<juce::AudioPluginInstance*> (CMxValueBuffer::GetPointer (edit.value)));
+
+        case kPropCustomIntegratedPreampPower: return SetCustomPreampPower (CMxValueBuffer::GetBool (edit.value));
+
+        default: return kNotHandled;
+    }
+}
+
+int CMxInput::SetMixProperty (const Edit& edit)
+{
+    const auto always = [] (CMxInput&) { return true; };
+
+    switch (edit.propertyId)
+    {
+        case kPropMute:
+        case kPropSolo:
+        case kPropHP1Bypass:
+        case kPropHP2Bypass:
+        case kPropHP3Bypass:
+        case kPropHP4Bypass:
+        case kPropAux1Bypass:
+        case kPropAux2Bypass:
+        case kPropHP1PanPosition:
+        case kPropHP2PanPosition:
+        case kPropHP3PanPosition:
+        case kPropHP4PanPosition:
+        case kPropAux1PanPosition:
+        case kPropAux2PanPosition:
+            StoreField (edit);
+            RepeatEdit (edit, always);
+            return kMxSuccess;
+
+        case kPropFaderLevel:
+        case kPropAux1SendLevel:
+        case kPropAux2SendLevel:
+        case kPropHP1SendLevel:
+        case kPropHP2SendLevel:
+        case kPropHP3SendLevel:
+        case kPropHP4SendLevel: return StoreLevel (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
+
+        case kPropFaderLevelTapered:
+        case kPropAux1SendLevelTapered:
+        case kPropAux2SendLevelTapered:
+        case kPropHP1SendLevelTapered:
+        case kPropHP2SendLevelTapered:
+        case kPropHP3SendLevelTapered:
+        case kPropHP4SendLevelTapered:
+            StorePosition (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
+            RepeatEdit (edit, always);
+            return kMxSuccess;
+
+        case kPropCRPanPosition:
+        case kPropCRPanPosition2:
+        {
+            StoreField (edit);
+
+            // Resetting one main pan of a stereo input resets the other as well.
+            if ((edit.flags & EditModeFlags::kSetToDefault) != 0 && stereo != 0)
+            {
+                const auto other = edit.propertyId == kPropCRPanPosition ? kPropCRPanPosition2 : kPropCRPanPosition;
+                CMxValueBuffer otherDefault;
+
+                if (GetPropertyDefault (other, otherDefault.data()) == kMxSuccess)
+                    ProcessPropertyChange (other, otherDefault.data(), 0);
+            }
+
+            const auto linked = stereo;
+            RepeatEdit (edit, [linked] (CMxInput& input) { return input.stereo == linked; });
+            return kMxSuccess;
+        }
+
+        case kPropClearPeak:
+        case kPropClearPeak2: ClearMeters (kPropClearPeak); return kMxSuccess;
+
+        case kPropClearClip:
+        case kPropClearClip2: ClearMeters (kPropClearClip); return kMxSuccess;
+
+        default: return kNotHandled;
+    }
+}
+
+int CMxInput::SetChannelProperty (const Edit& edit)
+{
+    bool isRight = false;
+
+    switch (edit.propertyId)
+    {
+        case kPropLimiter:
+        case kPropLatency: StoreField (edit); return kMxSuccess;
+
+        case kPropOutputDestination: return SetOutputDestination (CMxValueBuffer::GetInt (edit.value), edit.flags);
+
+        case kPropFWSynchIn:
+            StoreField (edit);
+            SetSyncChannelIndex (hardwareInput);
+            return kMxSuccess;
+
+        case kPropStereo:
+        {
+            const auto result = SetStereo (CMxValueBuffer::GetBool (edit.value));
+            RepeatEdit (edit, [] (CMxInput& input) { return (input.hardwareInput & 1) == 0; });
+            return result;
+        }
+
+        case kPropDirectOutputMonitorMixEnable:
+            StoreField (edit);
+
+            if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
+                partner->SetBoolValue (kPropDirectOutputMonitorMixEnable, directOutputMonitorMix != 0, 0);
+
+            RepeatEdit (edit, [] (CMxInput&) { return true; });
+            return kMxSuccess;
+
+        case kPropDelayCompGroup:
+        {
+            const auto group = CMxValueBuffer::GetInt (edit.value);
+
+            if (group > 31)
+                return kMxErrRefused;
+
+            SetDelayCompGroup (group, true);
+            CMxEffectRootRequests::RequestLatencyPassOfRoot();
+            return kMxSuccess;
+        }
+
+        case kPropIsolate:
+        {
+            const auto result = CMxBase::SetProperty (edit.propertyId, edit.value, edit.flags);
+
+            if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
+                partner->SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
+
+            return result;
+        }
+
+        case kPropPreset: return LoadChannelStrip (CMxValueBuffer::GetString (edit.value));
+
+        default: return kNotHandled;
+    }
+}
+
+//==============================================================================
+void CMxInput::RecomputeSendGains()
+{
+    using CMxInputEncoding::LinearGain;
+
+    faderGain = LinearGain (faderLevel);
+    aux1Gain = LinearGain (GetSendLevelWithFader (0));
+    aux2Gain = LinearGain (GetSendLevelWithFader (1));
+
+    for (size_t k = 0; k < hpGains.size(); ++k)
+        hpGains[k] = LinearGain (hpSendLevels[k]);
+}
+
+int CMxInput::StoreLevel (int propertyId, float level)
+{
+    *FindFloatField (propertyId) = level;
+    RecomputeSendGains();
+
+    if (pairGuard)
+        return kMxSuccess;
+
+    int positionId;
+    float position;
+
+    if (propertyId == kPropFaderLevel)
+    {
+        positionId = kPropFaderLevelTapered;
+        position = FaderLevelToPosition (level);
+    }
+    else
+    {
+        const auto aux = IndexOf (auxSendIds, propertyId);
+        positionId = aux >= 0 ? auxPositionIds[aux] : hpPositionIds[IndexOf (hpSendIds, propertyId)];
+        position = LevelToTaper (nullptr, 0, level);
+    }
+
+    const PairGuard guard (pairGuard);
+    SetFloatValue (positionId, position, 0);
+    return kMxSuccess;
+}
+
+int CMxInput::StorePosition (int propertyId, float position)
+{
+    *FindFloatField (propertyId) = position;
+
+    if (pairGuard)
+        return kMxSuccess;
+
+    int levelId;
+    float level;
+
+    if (propertyId == kPropFaderLevelTapered)
+    {
+        levelId = kPropFaderLevel;
+        level = PositionToFaderLevel (position);
+    }
+    else
+    {
+        const auto aux = IndexOf (auxPositionIds, propertyId);
+        levelId = aux >= 0 ? auxSendIds[aux] : hpSendIds[IndexOf (hpPositionIds, propertyId)];
+        level = TaperToLevel (nullptr, 0, position);
+    }
+
+    const PairGuard guard (pairGuard);
+    SetFloatValue (levelId, level, 0);
+    return kMxSuccess;
+}
+
+int CMxInput::StoreGain (float newGain)
+{
+    const bool preamp = HasPreamp();
+    const bool custom = IsCustomPreampActive();
+
+    // The stock preamp starts at 10 dB; its gain is kept for when a custom preamp goes away again.
+    if (preamp && ! custom)
+    {
+        newGain = juce::jmax (newGain, 10.0f);
+        rememberedPreampGain = newGain;
+    }
+
+    gain = newGain;
+
+    if (pairGuard || (preamp && custom))
+        return kMxSuccess;
+
+    const PairGuard guard (pairGuard);
+
+    if (preamp)
+    {
+        const auto position = GainToPosition (gain).second;
+        SetFloatValue (kPropGainTapered, position, 0);
+
+        if (ioType != kMadiIOType)
+            SetFloatValue (kPropPreampGainDisplay, position, 0);
+    }
+    else if (ioType == kLineIOType || ioType == kMadiIOType)
+    {
+        SetFloatValue (kPropGainTapered, FaderLevelToPosition (gain), 0);
+    }
+
+    return kMxSuccess;
+}
+
+int CMxInput::StoreGainPosition (float position)
+{
+    gainPosition = position;
+
+    if (pairGuard)
+        return kMxSuccess;
+
+    const bool preamp = HasPreamp();
+
+    if (preamp && ! IsCustomPreampActive())
+    {
+        const PairGuard guard (pairGuard);
+        SetFloatValue (kPropPreampGainDisplay, position, 0);
+        SetFloatValue (kPropGain, PositionToGain (position).second, 0);
+    }
+    else if (! preamp && (ioType == kLineIOType || ioType == kMadiIOType))
+    {
+        const PairGuard guard (pairGuard);
+        SetFloatValue (kPropGain, PositionToFaderLevel (position), 0);
+    }
+
+    return kMxSuccess;
+}
+
+void CMxInput::ClearMeters (int clearPropertyId)
+{
+    for (auto* meter : meters)
+        meter->SetBoolValue (clearPropertyId, true, 0);
+}
+
+//==============================================================================
+void CMxInput::ApplyToAllInputs (int propertyId, const void* value, uint32_t flags,
+                                 const std::function<bool (CMxInput&)>& filter, float change)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto* info = CMxPropertyTable::GetInfo (propertyId);
+
+    if (info == nullptr)
+        return;
+
+    const bool relative = (flags & EditModeFlags::kRelative) != 0 && info->valueType == kPTFloat;
+    std::vector<CMxBase*> mixers;
+
+    // Under mix merge the units play as one mixer: an edit reaches the inputs of all of them.
+    auto* root = FindAncestorOfType (this, kRoot);
+
+    if (root != nullptr && root->GetBoolValue (kPropMixMerge))
+    {
+        for (int m = 0, n = root->NumChildrenOfType (kMixer); m < n; ++m)
+            mixers.push_back (root->CMxBase::FindChild (kMixer, m));
+    }
+    else if (auto* mixer = GetMixer())
+    {
+        mixers.push_back (mixer);
+    }
+
+    for (auto* mixer : mixers)
+    {
+        for (int i = 0, n = mixer->NumChildrenOfType (kInput); i < n; ++i)
+        {
+            auto* input = dynamic_cast<CMxInput*> (mixer->FindChild (kInput, i));
+
+            if (input == nullptr || input == this || (filter && ! filter (*input)))
+                continue;
+
+            CMxValueBuffer repeated;
+            std::memcpy (repeated.data(), value, 8);
+
+            if (relative)
+                CMxValueBuffer::PutFloat (repeated.data(), juce::jlimit (info->minimum, info->maximum,
+                                                                         input->GetFloatValue (propertyId) + change));
+
+            input->ProcessPropertyChange (propertyId, repeated.data(), flags & EditModeFlags::kSetToDefault);
+        }
+    }
+}
+
+//==============================================================================
+int CMxInput::SetOutputDestination (int32_t destination, uint32_t flags)
+{
+    if (destination != -1 && (destination < 6 || destination > 23))
+        return kMxErrRefused;
+
+    // The left member of a stereo pair routes its partner to the next output.
+    bool isRight = false;
+
+    if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
+        partner->SetIntValue (kPropOutputDestination, destination == -1 ? -1 : destination + 1, 0);
+
+    outputDestination = destination;
+
+    if ((flags & EditModeFlags::kApplyToAll) != 0 && outputDestination == -1)
+    {
+        CMxValueBuffer none;
+        CMxValueBuffer::PutInt (none.data(), -1);
+        ApplyToAllInputs (kPropOutputDestination, none.data(), flags, nullptr, 0.0f);
+        SetBoolValue (kPropDirectOutputMonitorMixEnable, true, flags);
+    }
+
+    return kMxSuccess;
+}
+
+int CMxInput::SetStereo (bool linked)
+{
+    bool isRight = false;
+    auto* partner = FindStereoPartner (isRight);
+
+    // Unlinking the right member unlinks the pair through its left member.
+    if (partner != nullptr && isRight && ! linked && partner->stereo != 0)
+    {
+        partner->SetBoolValue (kPropStereo, false, 0);
+        return kMxSuccess;
+    }
+
+    stereo = linked ? 1 : 0;
+    Stop();
+
+    const bool leftWithPartner = partner != nullptr && ! isRight;
+
+    // The left member's chain processes the pair: the partner's own plug-ins go.
+    if (linked && leftWithPartner)
+        ClearPartnerPlugins (*partner);
+
+    if (partner != nullptr)
+        partner->SetBoolValue (kPropStereo, linked, 0);
+
+    ResetSendPans();
+    SetChannelCount (linked ? 2 : 1);
+
+    if (linked)
+    {
+        SetFloatValue (kPropCRPanPosition2, 1.0f, 0);
+        SetFloatValue (kPropCRPanPosition, -1.0f, 0);
+
+        if (leftWithPartner)
+            LinkPartner (*partner);
+    }
+    else
+    {
+        SetFloatValue (kPropCRPanPosition2, 0.0f, 0);
+        SetFloatValue (kPropCRPanPosition, 0.0f, 0);
+        SetIntValue (kPropOutputDestination, outputDestination, EditModeFlags::kForce);
+
+        if (leftWithPartner)
+            UnlinkPartner (*partner);
+    }
+
+    if (! (linked && isRight))
+    {
+        UpdateChannelPlugin (false);
+
+        if (! IsRunning())
+            Rebuild();
+    }
+
+    CMxEffectRootRequests::RequestLatencyPassOfRoot();
+    return kMxSuccess;
+}
+
+void CMxInput::ClearPartnerPlugins (CMxInput& partner)
+{
+    auto& graph = partner.GetGraph();
+    const auto suppressed = graph.suppressChainNotices;
+    graph.suppressChainNotices = true;
+    partner.ClearPlugins (true);
+    graph.suppressChainNotices = suppressed;
+    graph.sendChainChanged();
+}
+
+void CMxInput::ResetSendPans()
+{
+    // Every pan of the sends is set again, also where it is already centred.
+    const auto filter = GetFilterUnchanged();
+    SetFilterUnchanged (0);
+
+    for (const auto id : hpPanIds)
+        SetFloatValue (id, 0.0f, 0);
+
+    for (const auto id : auxPanIds)
+        SetFloatValue (id, 0.0f, 0);
+
+    SetFilterUnchanged (filter);
+}
+
+void CMxInput::LinkPartner (CMxInput& partner)
+{
+    auto copyFloat = [&] (int id) { partner.SetFloatValue (id, GetFloatValue (id), 0); };
+
+    copyFloat (kPropFaderLevel);
+
+    for (const auto id : hpSendIds)
+        copyFloat (id);
+
+    for (const auto id : auxSendIds)
+        copyFloat (id);
+
+    if (HasPreamp())
+        partner.SetIntValue (kPropImpedance, impedance, 0);
+
+    partner.SetBoolValue (kPropSolo, false, 0);
+    partner.SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
+
+    if (ioType == kLineIOType)
+        partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+
+    if (GetMixerTypeId() != kMixerTypeM64)
+    {
+        SetIntValue (kPropOutputDestination, -1, 0);
+        SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
+        partner.SetIntValue (kPropOutputDestination, -1, 0);
+        partner.SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
+        partner.SetIntValue (kPropDelayCompGroup, GetDelayCompGroup(), 0);
+    }
+}
+
+void CMxInput::UnlinkPartner (CMxInput& partner)
+{
+    auto copyFloat = [&] (int id) { partner.SetFloatValue (id, GetFloatValue (id), 0); };
+    auto copyBool = [&] (int id) { partner.SetBoolValue (id, GetBoolValue (id), 0); };
+
+    copyFloat (kPropFaderLevel);
+    copyBool (kPropSolo);
+    copyBool (kPropMute);
+
+    for (const auto id : hpSendIds)
+        copyFloat (id);
+
+    for (const auto id : hpBypassIds)
+        copyBool (id);
+
+    for (const auto id : auxBypassIds)
+        copyBool (id);
+
+    for (const auto id : auxSendIds)
+        copyFloat (id);
+
+    if (HasPreamp())
+    {
+        copyFloat (kPropGain);
+        partner.SetIntValue (kPropImpedance, impedance, 0);
+        CopyCustomPreampTo (partner);
+    }
+    else if (ioType == kLineIOType)
+    {
+        partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+    }
+
+    CopyInsertsTo (partner);
+}
+
+void CMxInput::CopyCustomPreampTo (CMxInput& partner)
+{
+    if (customPreamp == nullptr)
+        return;
+
+    if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (customPreamp))
+    {
+        CMxValueBuffer pointer;
+        CMxValueBuffer::PutPointer (pointer.data(), copy.release());
+        partner.SetPropertyValue (kPropCustomIntegratedPreamp, pointer.data(), 0);
+    }
+
+    partner.SetBoolValue (kPropCustomIntegratedPreampPower, customPreampPower != 0, 0);
+}
+
+void CMxInput::CopyInsertsTo (CMxInput& partner)
+{
+    // The partner gets its own copies of the pair's inserts.
+    for (int k = 0, n = NumChildrenOfType (kEffect); k < n; ++k)
+    {
+        auto* effect = dynamic_cast<CMxEffect*> (FindChild (kEffect, k));
+        auto* partnerEffect = partner.FindChild (kEffect, k);
+
+        if (effect == nullptr || partnerEffect == nullptr || GetSlotPlugin (firstInsertSlot + k) == nullptr)
+            continue;
+
+        if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (effect->GetInstance()))
+        {
+            CMxValueBuffer pointer;
+            CMxValueBuffer::PutPointer (pointer.data(), copy.release());
+            partnerEffect->SetPropertyValue (kPropEffectInstance, pointer.data(), 0);
+        }
+
+        partnerEffect->SetBoolValue (kPropPower, effect->GetBoolValue (kPropPower), 0);
+    }
+}

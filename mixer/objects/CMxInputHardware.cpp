@@ -1,0 +1,590 @@
+// The input's hardware mapping: channel parameters, the sample-rate converter, mixer-bus gains with the mute and
+// solo law, direct outputs and the +48V question of a session reload.
+
+#include "mixer/objects/CMxInput.h"
+#include "mixer/objects/CMxInputEncoding.h"
+#include "mixer/objects/CMxInputTables.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/devices/CVexa2InfoDebugProxy.h"
+#include "mixer/devices/MixerServerDevices.h"
+#include "model/CMxValueBuffer.h"
+#include "platform/prompt/PromptService.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+
+using namespace CMxInputTables;
+using namespace CMxInputEncoding;
+
+namespace
+{
+// Channel parameters of an input.
+enum ChannelParameter : uint32_t
+{
+    kLineParameter = 0,
+    kPadParameter = 1,
+    kStereoParameter = 2,
+    kPhantomParameter = 3,
+    kLowCutParameter = 4,
+    kPhaseOrGainParameter = 5,
+    kPreampGainParameter = 6,
+    kImpedanceParameter = 7,
+    kCustomPreampParameter = 8,
+    kGainDisplayParameter = 9,
+    kGainKnobParameter = 10,
+    kOutputLevelKnobParameter = 11,
+    kCleanOutputLevelKnobParameter = 12,
+    kMeterOffsetParameter = 13,
+    kOutputLevelDisplayParameter = 14,
+    kCleanOutputLevelDisplayParameter = 15,
+    kKnobStepsParameter = 16,
+    kHiZImpedanceParameter = 17,
+    kSelectedParamParameter = 18,
+    kDirectOutputParameter = 19
+};
+
+// The device parameter of the sample-rate converter of a digital input.
+constexpr uint32_t srcDeviceParameter = 31;
+
+// The pause the unit needs after its channel plug-in changed.
+constexpr int customPreampPauseMs = 80;
+
+uint32_t floatBits (float value) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+CMxInput::SessionReloadHooks& reloadHooks()
+{
+    static CMxInput::SessionReloadHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void CMxInput::SetSessionReloadHooks (SessionReloadHooks hooks)
+{
+    reloadHooks() = std::move (hooks);
+}
+
+//==============================================================================
+int32_t CMxInput::SendChannelParam (uint32_t channel, uint32_t parameter, uint32_t value)
+{
+    auto* proxy = MixerServer::GetDriverRef();
+    return proxy != nullptr ? proxy->SetChannelParam (GetUnitHardwareId(), channel, parameter, value) : kMxErrNoDriver;
+}
+
+void CMxInput::SendToChannels (uint32_t parameter, uint32_t value)
+{
+    SendChannelParam ((uint32_t) hardwareInput, parameter, value);
+
+    // The left member of a stereo pair sets its partner's channel too.
+    if (stereo != 0 && (hardwareInput & 1) == 0)
+        SendChannelParam ((uint32_t) hardwareInput + 1, parameter, value);
+}
+
+int CMxInput::SendBusGains (int bus, std::pair<float, float> pan, bool secondChannel, float busGain)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto left = pan.first * busGain;
+    auto right = pan.second * busGain;
+
+    // Headphone sends and pre-fader aux sends keep sounding while the channel is muted or solo-muted.
+    const bool followsMute =
+        bus == 0 || (bus == auxBuses[0] && IsAuxPostFader (0)) || (bus == auxBuses[1] && IsAuxPostFader (1));
+    const bool passes = ! followsMute || solo != 0 || (mute == 0 && ! soloMuted);
+
+    if (! passes)
+    {
+        if (soloMuted)
+        {
+            // The sign marks the solo mute and the magnitude keeps the level, so the unit can undo it at once.
+            left = -left;
+            right = -right;
+
+            if (left == 0.0f)
+                left = -1e-9f;
+
+            if (right == 0.0f)
+                right = -1e-9f;
+        }
+        else
+        {
+            left = 0.0f;
+            right = 0.0f;
+        }
+    }
+
+    auto* proxy = MixerServer::GetDriverRef();
+
+    if (proxy == nullptr)
+        return kMxErrBusCall;
+
+    const int32_t busIds[2] = { bus, bus };
+    const int32_t sides[2] = { 0, 1 };
+    const float values[2] = { left, right };
+    const auto channel = (uint32_t) hardwareInput + (secondChannel ? 1u : 0u);
+    return proxy->SetMixerBusParams (GetUnitHardwareId(), channel, busIds, 2, sides, values) < 0 ? (int) kMxErrBusCall
+                                                                                                 : (int) kMxSuccess;
+}
+
+int CMxInput::SendBus (int bus)
+{
+    if (const auto k = IndexOf (hpBuses, bus); k >= 0)
+        return SendBusGains (bus, hpPanGains[(size_t) k], false,
+                             hpBypass[(size_t) k] != 0 ? 0.0f : hpGains[(size_t) k]);
+
+    const auto aux = IndexOf (auxBuses, bus);
+    const bool bypassed = (aux == 0 ? aux1Bypass : aux2Bypass) != 0;
+    return SendBusGains (bus, aux == 0 ? aux1PanGains : aux2PanGains, false,
+                         bypassed ? 0.0f : (aux == 0 ? aux1Gain : aux2Gain));
+}
+
+void CMxInput::SendMainMix()
+{
+    if (stereo != 0 && (hardwareInput & 1) != 0)
+        return;
+
+    SendBusGains (0, mainPanGains, false, faderGain);
+
+    if (stereo != 0)
+        SendBusGains (0, mainPan2Gains, true, faderGain);
+}
+
+void CMxInput::SendPostFaderAuxSends()
+{
+    for (int aux = 0; aux < 2; ++aux)
+    {
+        if (! IsAuxPostFader (aux))
+            continue;
+
+        RecomputeSendGains();
+        SendBus (auxBuses[aux]);
+    }
+}
+
+int CMxInput::SetSoloMuted (bool soloActive)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    soloMuted = soloActive && solo == 0;
+
+    if (! IsOnline() || (stereo != 0 && (hardwareInput & 1) != 0))
+        return kMxSuccess;
+
+    auto result = SendBusGains (0, mainPanGains, false, faderGain);
+
+    if (stereo != 0 && result == kMxSuccess)
+        result = SendBusGains (0, mainPan2Gains, true, faderGain);
+
+    for (int aux = 0; aux < 2; ++aux)
+    {
+        if (IsAuxPostFader (aux))
+        {
+            RecomputeSendGains();
+            result = SendBus (auxBuses[aux]);
+        }
+    }
+
+    return result;
+}
+
+void CMxInput::ClearDirectOutput()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    SendChannelParam ((uint32_t) hardwareInput, kDirectOutputParameter, DirectOutputWord (0xFF, -1, true, false));
+    directOutputSlot = kNoDirectOutputSlot;
+}
+
+int CMxInput::ApplyDirectOutput()
+{
+    auto* mixer = GetMixer();
+
+    if (outputDestination == -1)
+    {
+        if (directOutputSlot != kNoDirectOutputSlot)
+            mixer->FreeDirectOutputSlot (directOutputSlot);
+
+        directOutputSlot = kNoDirectOutputSlot;
+    }
+    else if (directOutputSlot == kNoDirectOutputSlot)
+    {
+        directOutputSlot = mixer->AllocDirectOutputSlot();
+
+        // A unit has 8 direct outputs; the ninth input gets none.
+        if (directOutputSlot == kNoDirectOutputSlot)
+            return kMxErrRefused;
+    }
+
+    SendChannelParam ((uint32_t) hardwareInput, kDirectOutputParameter,
+                      DirectOutputWord (directOutputSlot, outputDestination, directOutputMonitorMix != 0,
+                                        stereo != 0 && (hardwareInput & 1) == 0));
+    return kMxSuccess;
+}
+
+bool CMxInput::AskToEnablePhantomPower()
+{
+    bool enable = true;
+
+    auto ask = [this, &enable]
+    {
+        enable = PromptService::get().askOkCancel (
+            PromptService::Icon::warning, "+48V Enabled In Session",
+            "Channel " + juce::String (hardwareInput + 1)
+                + " currently has +48v disabled, but +48v is enabled for this channel in the session you are "
+                  "loading. Do you want to enable +48v for this channel?",
+            "OK", "Cancel");
+    };
+
+    if (reloadHooks().runWithTimersPaused)
+        reloadHooks().runWithTimersPaused (ask);
+    else
+        ask();
+
+    return enable;
+}
+
+int CMxInput::ApplyPhantomPower()
+{
+    auto result = (int) kMxSuccess;
+    const auto& hooks = reloadHooks();
+
+    // Phantom power that a reloaded session switches on for a channel that did not have it is confirmed first.
+    if (phantomPower != 0 && hooks.isSessionLoaded && hooks.isSessionLoaded() && hooks.isReloadInProgress
+        && hooks.isReloadInProgress() && ! (hooks.wasPhantomOnBeforeReload && hooks.wasPhantomOnBeforeReload (*this))
+        && ! AskToEnablePhantomPower())
+    {
+        phantomPower = 0;
+        result = kMxErrRefused;
+    }
+
+    SendToChannels (kPhantomParameter, (uint32_t) phantomPower);
+    return result;
+}
+
+void CMxInput::ApplyPreampGain (int propertyId)
+{
+    if (HasPreamp())
+    {
+        const bool custom = IsCustomPreampActive();
+
+        if (propertyId == kPropPhaseInvert)
+            SendToChannels (kPhaseOrGainParameter, floatBits (phaseInvert != 0 ? -1.0f : 1.0f));
+        else if (propertyId == kPropGain && ! custom)
+            SendToChannels (kPreampGainParameter, PreampGainCode (gain, false));
+        else if (propertyId == kPropPreampInputPGAGain && custom)
+            SendToChannels (
+                kPreampGainParameter,
+                PreampGainCode (preampValues[(size_t) (kPropPreampInputPGAGain - firstPreampValueId)], true));
+
+        return;
+    }
+
+    // A line or MADI input without a preamp has a digital gain, which also carries the phase.
+    if (ioType == kLineIOType || ioType == kMadiIOType)
+        SendToChannels (kPhaseOrGainParameter, floatBits (LinearGain (gain) * (phaseInvert != 0 ? -1.0f : 1.0f)));
+}
+
+//==============================================================================
+int CMxInput::ApplyToHardware (int propertyId)
+{
+    auto* mixer = GetMixer();
+
+    if (mixer == nullptr)
+        return kMxSuccess;
+
+    if (! mixer->GetBoolValue (kPropDeviceOnline))
+    {
+        ApplyWhileOffline (*mixer, propertyId);
+        return kMxSuccess;
+    }
+
+    if (const auto result = ApplyInputStage (*mixer, propertyId); result != kNotHandled)
+        return result;
+
+    if (ApplyMixToUnit (*mixer, propertyId) || ! HasPreamp())
+        return kMxSuccess;
+
+    ApplyPreampControls (propertyId);
+    return kMxSuccess;
+}
+
+void CMxInput::ApplyWhileOffline (CMxMixer& mixer, int propertyId)
+{
+    // Offline the main pans still follow their values, and solo still reaches the other channels.
+    if (propertyId == kPropCRPanPosition)
+        mainPanGains = PanGains (mainPan);
+    else if (propertyId == kPropCRPanPosition2)
+        mainPan2Gains = PanGains (mainPan2);
+    else if (propertyId == kPropSolo)
+        mixer.UpdateSoloState (this);
+}
+
+int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
+{
+    const bool preamp = HasPreamp();
+    const auto own = (uint32_t) hardwareInput;
+
+    switch (propertyId)
+    {
+        case kPropIOType:
+            if (preamp)
+                SendToChannels (kLineParameter, ioType == kLineIOType ? 1u : 0u);
+
+            return kMxSuccess;
+
+        case kPropPad:
+            if (ioType == kMicIOType || ioType == kLineIOType)
+            {
+                const auto pad = GetIOPadSetting (false) ? 1u : 0u;
+
+                if (stereo == 0)
+                    SendChannelParam (own, kPadParameter, pad);
+                else if ((hardwareInput & 1) == 0)
+                    SendToChannels (kPadParameter, pad);
+            }
+
+            return kMxSuccess;
+
+        case kPropStereo:
+            if (preamp)
+                SendChannelParam (hardwareInput < 2 ? 0u : 2u, kStereoParameter, (uint32_t) stereo);
+
+            return kMxSuccess;
+
+        case kProp48VEnable: return preamp ? ApplyPhantomPower() : kMxSuccess;
+
+        case kPropLowCut:
+            if (preamp)
+                SendToChannels (kLowCutParameter, (uint32_t) lowCut);
+
+            return kMxSuccess;
+
+        case kPropPhaseInvert:
+        case kPropGain:
+        case kPropPreampInputPGAGain: ApplyPreampGain (propertyId); return kMxSuccess;
+
+        case kPropImpedance:
+            if (preamp)
+                if (const auto code = MicImpedanceCode (mixer.GetIntValue (kPropMixerTypeId), impedance); code != -1)
+                    SendToChannels (kImpedanceParameter, (uint32_t) code);
+
+            return kMxSuccess;
+
+        case kPropCustomIntegratedPreamp:
+        case kPropCustomIntegratedPreampPower:
+            if (preamp)
+            {
+                SendChannelParam (own, kCustomPreampParameter, IsCustomPreampActive() ? 1u : 0u);
+                Wait (customPreampPauseMs);
+            }
+
+            return kMxSuccess;
+
+        case kPropHiZImpedance:
+            if (HasHiZ())
+                if (const auto code = HiZImpedanceCode (mixer.GetIntValue (kPropMixerTypeId), hiZImpedance); code != -1)
+                    SendChannelParam (own, kHiZImpedanceParameter, (uint32_t) code);
+
+            return kMxSuccess;
+
+        case kPropOutputDestination:
+        case kPropDirectOutputMonitorMixEnable: return ApplyDirectOutput();
+
+        case kPropSRCActive:
+            if (ioType == kDigitalIOType)
+                if (auto* proxy = MixerServer::GetDriverRef())
+                    proxy->SetDeviceParam (GetUnitHardwareId(), srcDeviceParameter, srcActive != 0 ? 0u : 1u);
+
+            return kMxSuccess;
+
+        default: return kNotHandled;
+    }
+}
+
+bool CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
+{
+    switch (propertyId)
+    {
+        case kPropMute:
+        case kPropFaderLevel:
+            SendMainMix();
+            SendPostFaderAuxSends();
+            return true;
+
+        case kPropSolo: mixer.UpdateSoloState (this); return true;
+
+        case kPropCRPanPosition:
+            mainPanGains = PanGains (mainPan);
+
+            if (! (stereo != 0 && (hardwareInput & 1) != 0))
+                SendBusGains (0, mainPanGains, false, faderGain);
+
+            return true;
+
+        case kPropCRPanPosition2:
+            mainPan2Gains = PanGains (mainPan2);
+
+            if (stereo != 0 && (hardwareInput & 1) == 0)
+                SendBusGains (0, mainPan2Gains, true, faderGain);
+
+            return true;
+
+        default: break;
+    }
+
+    // The send pans: a stereo input sends each channel to its own side at full level.
+    if (const auto k = IndexOf (hpPanIds, propertyId); k >= 0)
+    {
+        hpPanGains[(size_t) k] = stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (hpPans[(size_t) k]);
+        SendBus (hpBuses[k]);
+        return true;
+    }
+
+    if (const auto aux = IndexOf (auxPanIds, propertyId); aux >= 0)
+    {
+        (aux == 0 ? aux1PanGains : aux2PanGains) =
+            stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (aux == 0 ? aux1Pan : aux2Pan);
+        SendBus (auxBuses[aux]);
+        return true;
+    }
+
+    if (const auto k = juce::jmax (IndexOf (hpSendIds, propertyId), IndexOf (hpBypassIds, propertyId)); k >= 0)
+    {
+        SendBus (hpBuses[k]);
+        return true;
+    }
+
+    if (const auto aux = juce::jmax (IndexOf (auxSendIds, propertyId), IndexOf (auxBypassIds, propertyId)); aux >= 0)
+    {
+        SendBus (auxBuses[aux]);
+        return true;
+    }
+
+    return false;
+}
+
+void CMxInput::ApplyPreampControls (int propertyId)
+{
+    // The preamp's knobs and displays, in steps of the gain knob.
+    const auto own = (uint32_t) hardwareInput;
+    const auto steps = GetGainSteps();
+    auto preampValue = [this] (int id) { return preampValues[(size_t) (id - firstPreampValueId)]; };
+
+    switch (propertyId)
+    {
+        case kPropPreampGainDisplay:
+            SendChannelParam (own, kGainDisplayParameter, (uint32_t) KnobStep (preampValue (propertyId), steps));
+            break;
+
+        case kPropGainTapered:
+            SendChannelParam (own, kGainKnobParameter, (uint32_t) KnobStep (gainPosition, steps));
+            break;
+
+        case kPropPreampOutputLevelTapered:
+        {
+            const auto position = preampValue (propertyId);
+            SendChannelParam (own, kOutputLevelKnobParameter,
+                              position < 0.0f ? 255u : (uint32_t) KnobStep (position, steps));
+            break;
+        }
+
+        case kPropPreampCleanOutputLevelTapered:
+            SendChannelParam (own, kCleanOutputLevelKnobParameter,
+                              (uint32_t) KnobStep (preampValue (propertyId), steps));
+            break;
+
+        case kPropPreampInputMeterOffset:
+            SendChannelParam (own, kMeterOffsetParameter, (uint32_t) HalfUp (preampValue (propertyId)));
+            break;
+
+        case kPropPreampOutputLevelDisplay:
+            SendChannelParam (own, kOutputLevelDisplayParameter, (uint32_t) KnobStep (preampValue (propertyId), steps));
+            break;
+
+        case kPropPreampCleanOutputLevelDisplay:
+            SendChannelParam (own, kCleanOutputLevelDisplayParameter,
+                              (uint32_t) KnobStep (preampValue (propertyId), steps));
+            break;
+
+        case kPropPreampInputKnobSteps:
+            SendChannelParam (own, kKnobStepsParameter, (uint32_t) preampKnobSteps & 15u);
+            break;
+
+        case kPropPreampSelectedParam:
+            SendChannelParam (own, kSelectedParamParameter, (uint32_t) preampSelectedParam);
+            break;
+
+        default: break;
+    }
+}
+
+void CMxInput::ApplyAllToHardware()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ApplyToHardware (kPropLowCut);
+    ApplyToHardware (kPropIOType);
+
+    if (HasPreamp())
+        for (const auto id : { kPropCustomIntegratedPreamp, kPropCustomIntegratedPreampName,
+                               kPropCustomIntegratedPreampExists, kPropCustomIntegratedPreampPower })
+            ApplyToHardware (id);
+
+    if (IsCustomPreampActive())
+    {
+        for (const auto id :
+             { kPropGainTapered, kPropPreampOutputLevelTapered, kPropPreampCleanOutputLevelTapered,
+               kPropPreampInputMeterOffset, kPropPreampGainDisplay, kPropPreampOutputLevelDisplay,
+               kPropPreampCleanOutputLevelDisplay, kPropPreampInputKnobSteps, kPropPreampSelectedParam })
+            ApplyToHardware (id);
+    }
+    else
+    {
+        ApplyToHardware (kPropGain);
+    }
+
+    ApplyToHardware (kPropPhaseInvert);
+    ApplyToHardware (kPropImpedance);
+    ApplyToHardware (kPropHiZImpedance);
+
+    if (ioType == kMicIOType || ioType == kLineIOType)
+        ApplyToHardware (kPropPad);
+
+    // Declined phantom power is off now: the listeners learn it.
+    if (ApplyToHardware (kProp48VEnable) != kMxSuccess)
+    {
+        CMxValueBuffer off;
+        CMxValueBuffer::PutBool (off.data(), false);
+        NotifyPropertyChange (kProp48VEnable, off.data());
+    }
+
+    for (const auto id : { kPropCRPanPosition,
+                           kPropCRPanPosition2,
+                           kPropMute,
+                           kPropFaderLevel,
+                           kPropSolo,
+                           kPropAux1PanPosition,
+                           kPropAux1Bypass,
+                           kPropAux1SendLevel,
+                           kPropAux2PanPosition,
+                           kPropAux2Bypass,
+                           kPropAux2SendLevel,
+                           kPropHP1PanPosition,
+                           kPropHP1Bypass,
+                           kPropHP1SendLevel,
+                           kPropHP2PanPosition,
+                           kPropHP2Bypass,
+                           kPropHP2SendLevel,
+                           kPropHP3PanPosition,
+                           kPropHP3Bypass,
+                           kPropHP3SendLevel,
+                           kPropHP4PanPosition,
+                           kPropHP4Bypass,
+                           kPropHP4SendLevel,
+                           kPropStereo,
+                           kPropSRCActive,
+                           kPropOutputDestination,
+                           kPropDirectOutputMonitorMixEnable })
+        ApplyToHardware (id);
+}

@@ -1,0 +1,332 @@
+#include "mixer/objects/CMxMeter.h"
+
+#include "model/CMxValueBuffer.h"
+#include "model/GlobalSettings.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr float kSmallestDifference = 1.0f / 8388608.0f; // 2^-23
+
+// The decay factor coefficient^steps. Every meter decays on every tick, by the same few step counts, so those
+// factors are kept instead of calling pow each time; the values are pow's own.
+float decayFactor (float coefficient, uint32_t steps)
+{
+    struct Factors
+    {
+        float coefficient = -1.0f;
+        std::array<float, 8> values {};
+    };
+
+    thread_local Factors factors;
+
+    if (steps >= factors.values.size())
+        return (float) std::pow ((double) coefficient, (double) steps);
+
+    if (factors.coefficient != coefficient)
+    {
+        for (size_t k = 0; k < factors.values.size(); ++k)
+            factors.values[k] = (float) std::pow ((double) coefficient, (double) k);
+
+        factors.coefficient = coefficient;
+    }
+
+    return factors.values[steps];
+}
+
+float getDecayCoefficient()
+{
+    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    return settings != nullptr ? settings->GetMeterDecayCoefficient() : 0.993f;
+}
+} // namespace
+
+CMxMeter::CMxMeter (const juce::String& meterName)
+    : CMxBase (kMeter, meterName, 0)
+{
+    // Meters are fed by their channels' owners on the mixer's poll.
+    SetHasPeriodicWork (false);
+}
+
+int32_t CMxMeter::GetHoldTimeMs (int holdMode) noexcept
+{
+    constexpr int32_t holdTimes[] = { 0, 1000, 3000, 5000, 10000, -1 };
+    return holdMode >= 0 && holdMode < 6 ? holdTimes[holdMode] : 0;
+}
+
+bool CMxMeter::IsTwoMeterChannelProperty (int propertyId) noexcept
+{
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+        case kPropMeterPeakLevel:
+        case kPropMeterClip:
+        case kPropMeterLevel2:
+        case kPropMeterPeakLevel2:
+        case kPropMeterClip2: return true;
+        default: return false;
+    }
+}
+
+std::pair<int, int> CMxMeter::GetTwoMeterChannelProperty (int propertyId) noexcept
+{
+    switch (propertyId)
+    {
+        case kPropMeterLevel2: return { 1, kPropMeterLevel };
+        case kPropMeterPeakLevel2: return { 1, kPropMeterPeakLevel };
+        case kPropMeterClip2: return { 1, kPropMeterClip };
+        default: return { 0, propertyId };
+    }
+}
+
+void CMxMeter::AddTwoMeters (CMxBase& channel)
+{
+    const struct
+    {
+        const char* name;
+        int level, peak, clip;
+    } meters[] = { { "Main A", kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip },
+                   { "Main B", kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2 } };
+
+    for (const auto& row : meters)
+    {
+        auto meter = std::make_unique<CMxMeter> (row.name);
+        meter->SetOwner (&channel, row.level, row.peak, row.clip);
+        meter->SetDecayInterval (16);
+
+        if (channel.AddChild (meter.get()) == kMxSuccess)
+            meter.release();
+    }
+}
+
+CMxMeter* CMxMeter::FindMeter (CMxBase& channel, int index)
+{
+    return dynamic_cast<CMxMeter*> (channel.FindChild (kMeter, index));
+}
+
+int CMxMeter::GetTwoMeterChannelValue (CMxBase& channel, int propertyId, void* value)
+{
+    const auto [index, meterPropertyId] = GetTwoMeterChannelProperty (propertyId);
+    auto* meter = FindMeter (channel, index);
+    return meter != nullptr ? meter->GetPropertyValue (meterPropertyId, value) : kMxErrProperty;
+}
+
+void CMxMeter::UpdateTwoMeters (CMxBase& channel, uint32_t now, bool clipA, bool clipB, int32_t peakHoldMs,
+                                int32_t clipHoldMs, float levelADb, float levelBDb)
+{
+    if (auto* meterA = FindMeter (channel, 0))
+        meterA->Update (now, clipA, peakHoldMs, clipHoldMs, levelADb);
+
+    if (auto* meterB = FindMeter (channel, 1))
+        meterB->Update (now, clipB, peakHoldMs, clipHoldMs, levelBDb);
+}
+
+void CMxMeter::SetOwner (CMxBase* newOwner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept
+{
+    owner = newOwner;
+    ownerLevelId = levelPropertyId;
+    ownerPeakId = peakPropertyId;
+    ownerClipId = clipPropertyId;
+}
+
+void CMxMeter::SetDecayInterval (int32_t milliseconds) noexcept
+{
+    level.decayInterval = milliseconds;
+    peak.decayInterval = milliseconds;
+}
+
+bool CMxMeter::IsAtRest() const noexcept
+{
+    return level.held == kFloor && peak.held == kFloor && clipRecord.held == kFloor && lastLevelRead == kFloor
+           && lastPeakRead == kFloor && lastClipRead == 0;
+}
+
+bool CMxMeter::IsFollowed() const noexcept
+{
+    const auto followed = [] (const CMxBase* object, int propertyId)
+    { return object != nullptr && object->HasPropertyChangeCallbacks (propertyId); };
+
+    return followed (this, kPropMeterLevel) || followed (this, kPropMeterPeakLevel) || followed (this, kPropMeterClip)
+           || followed (owner, ownerLevelId) || followed (owner, ownerPeakId) || followed (owner, ownerClipId);
+}
+
+void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb)
+{
+    const auto coefficient = getDecayCoefficient();
+
+    peak.holdTime = peakHoldMs;
+    clipRecord.holdTime = clipHoldMs;
+
+    if (! IsFollowed())
+    {
+        // Nobody hears the announcements: the ballistics still run, so peaks and clips are held for a later
+        // reader, and the reads latch what the set pipeline's unchanged test would have latched.
+        level.Step (levelDb, now, coefficient);
+        peak.Step (levelDb, now, coefficient);
+        clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient);
+        lastLevelRead = level.held;
+        lastPeakRead = peak.held;
+        lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
+        SetHardwareApplySuspended (0);
+        return;
+    }
+
+    SetHardwareApplySuspended (1);
+    SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
+    SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
+    SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
+
+    SetHardwareApplySuspended (0);
+}
+
+void CMxMeter::NotifyPropertyChange (int propertyId, const void* value)
+{
+    CMxBase::NotifyPropertyChange (propertyId, value);
+
+    if (owner == nullptr)
+        return;
+
+    const int ownerId = propertyId == kPropMeterLevel       ? ownerLevelId
+                        : propertyId == kPropMeterPeakLevel ? ownerPeakId
+                        : propertyId == kPropMeterClip      ? ownerClipId
+                                                            : kNoProperty;
+
+    if (ownerId != kNoProperty)
+        owner->NotifyPropertyChange (ownerId, value);
+}
+
+void CMxMeter::GetExportedProperties (std::set<int>& propertyIds)
+{
+    CMxBase::GetExportedProperties (propertyIds);
+    propertyIds.insert ({ kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip });
+}
+
+int CMxMeter::GetProperty (int propertyId, void* value)
+{
+    // A read answers what the previous read latched and latches the value held now, so the set pipeline's
+    // unchanged test drops a value only when it equals the one announced last.
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+            CMxValueBuffer::PutFloat (value, lastLevelRead);
+            lastLevelRead = level.held;
+            return kMxSuccess;
+
+        case kPropMeterPeakLevel:
+            CMxValueBuffer::PutFloat (value, lastPeakRead);
+            lastPeakRead = peak.held;
+            return kMxSuccess;
+
+        case kPropMeterClip:
+            CMxValueBuffer::PutInt (value, lastClipRead);
+            lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
+            return kMxSuccess;
+
+        case kPropClearPeak:
+        case kPropClearClip: CMxValueBuffer::PutBool (value, false); return kMxSuccess;
+
+        default: return CMxBase::GetProperty (propertyId, value);
+    }
+}
+
+int CMxMeter::SetProperty (int propertyId, const void* value, uint32_t flags)
+{
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+        case kPropMeterPeakLevel:
+        case kPropMeterClip: return kMxSuccess;
+
+        case kPropClearPeak: peak.Reset(); return kMxSuccess;
+        case kPropClearClip: clipRecord.Reset(); return kMxSuccess;
+
+        default: return CMxBase::SetProperty (propertyId, value, flags);
+    }
+}
+
+//==============================================================================
+void CMxMeter::Ballistics::Reset() noexcept
+{
+    input = kFloor;
+    held = kFloor;
+    holdActive = false;
+    decayActive = false;
+}
+
+int CMxMeter::Ballistics::HoldState (uint32_t now)
+{
+    if (! holdActive)
+        return 0;
+
+    if (holdTime == -1)
+        return 1;
+
+    // Unsigned difference: correct across the 32-bit wrap of the tick clock.
+    if (now - holdStart >= (uint32_t) holdTime)
+    {
+        holdActive = false;
+        return 2;
+    }
+
+    return 1;
+}
+
+uint32_t CMxMeter::Ballistics::DecaySteps (uint32_t now) const
+{
+    if (! decayActive || decayInterval == 0)
+        return 0;
+
+    return (now - decayStart) / (uint32_t) decayInterval;
+}
+
+float CMxMeter::Ballistics::Step (float x, uint32_t now, float decayCoefficient)
+{
+    input = x;
+
+    if (x >= held || (holdTime == 0 && std::abs (x - held) < kSmallestDifference))
+    {
+        held = x;
+        holdActive = true;
+        holdStart = now;
+    }
+
+    switch (HoldState (now))
+    {
+        case 0:
+            if (decayInterval == 0)
+            {
+                held = input;
+            }
+            else if (const auto steps = DecaySteps (now); steps > 0)
+            {
+                const auto factor = decayFactor (decayCoefficient, steps);
+                held = (held - kFloor) * factor + kFloor;
+
+                if (input > held)
+                    held = input;
+
+                decayActive = true;
+                decayStart = now;
+            }
+            break;
+
+        case 2:
+            if (decayInterval != 0)
+            {
+                decayActive = true;
+                decayStart = now;
+            }
+            else
+            {
+                held = input;
+            }
+            break;
+
+        default: break;
+    }
+
+    return held;
+}

@@ -1,0 +1,873 @@
+#include "mixer/objects/CMxRoot.h"
+
+#include "device/CVexa2Info.h"
+#include "mixer/commands/CMxAddMixer.h"
+#include "mixer/factorytests/CMxConnectFromAesTest.h"
+#include "mixer/factorytests/CMxConnectFromAndToSpdifTest.h"
+#include "mixer/factorytests/CMxConnectFromSpdifTest.h"
+#include "mixer/factorytests/CMxConnectToSpdifTest.h"
+#include "mixer/commands/CMxCopyChannel.h"
+#include "mixer/commands/CMxCopyInsert.h"
+#include "mixer/commands/CMxDeletePreset.h"
+#include "mixer/commands/CMxDeleteSnapshot.h"
+#include "mixer/commands/CMxExportSnapshots.h"
+#include "mixer/commands/CMxIdentify.h"
+#include "mixer/commands/CMxImportSnapshots.h"
+#include "mixer/commands/CMxLEDTest.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/commands/CMxMoveChannel.h"
+#include "mixer/commands/CMxMoveInsert.h"
+#include "mixer/commands/CMxMovePreset.h"
+#include "mixer/commands/CMxMoveSnapshot.h"
+#include "mixer/commands/CMxNewSession.h"
+#include "mixer/commands/CMxPasteChannel.h"
+#include "mixer/commands/CMxPasteInsert.h"
+#include "mixer/commands/CMxRemoveMixer.h"
+#include "mixer/commands/CMxSaveAsPreset.h"
+#include "mixer/commands/CMxSaveAsSnapshot.h"
+#include "mixer/factorytests/CMxSetHPLevelTest.h"
+#include "mixer/factorytests/CMxSetHiZImpedanceTest.h"
+#include "mixer/factorytests/CMxSetHiZOnOffTest.h"
+#include "mixer/factorytests/CMxSetMADIConverterTest.h"
+#include "mixer/factorytests/CMxSetParamTest.h"
+#include "mixer/commands/CMxShuffleInserts.h"
+#include "mixer/devices/CVexa2InfoDebugProxy.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
+#include "mixer/devices/MixerServerDevices.h"
+#include "model/CMxValueBuffer.h"
+#include "model/GlobalSettings.h"
+#include "model/MixerKnobMode.h"
+#include "model/MixerServerTree.h"
+#include "model/MixerSessionXml.h"
+#include "platform/osdata/OsDataStore.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/NumberText.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
+constexpr const char* kEditModeValue = "EditMode";
+
+CMxRoot::SessionFileLoader& sessionFileLoader()
+{
+    static CMxRoot::SessionFileLoader loader;
+    return loader;
+}
+
+std::function<void (int)>& editKnobModeHandler()
+{
+    static std::function<void (int)> handler;
+    return handler;
+}
+
+std::function<void (int)>& waitFunction()
+{
+    static std::function<void (int)> wait;
+    return wait;
+}
+
+GlobalSettings& settings()
+{
+    return *GlobalSettings::GetInstance();
+}
+
+// A snapshot name names a file inside the snapshots folder only as plain relative components: none empty, "."
+// or "..", no backslash or NUL. Names from remote clients never reach another folder.
+juce::File getSnapshotFile (const juce::String& name)
+{
+    return Paths::getSnapshotsFolder().getChildFile (name + MixerServer::kSessionFileExtension);
+}
+
+juce::var makeValueEntry (const juce::var& value, const juce::String& text)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("value", value);
+    entry->setProperty ("string", text);
+    return entry;
+}
+
+int describeValues (const juce::String& type, const juce::Array<juce::var>& values, char** description)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    object->setProperty ("type", type);
+    object->setProperty ("values", values);
+    return CMxJsonToCString (result, description);
+}
+
+// The rate of a sample-rate list name: its leading number times 1000, truncated ("44.1kHz" is 44100).
+int32_t rateOfName (const juce::String& name)
+{
+    return (int32_t) (name.getDoubleValue() * 1000.0);
+}
+} // namespace
+
+const CMxRoot::ClockSourceRow CMxRoot::kClockSourceTable[5] = { { "Internal", kClockSourceInternal, 12 },
+                                                                { "S/PDIF", kClockSourceSpdif, 0 },
+                                                                { "ADAT", kClockSourceAdat, 5 },
+                                                                { "Word Clock", kClockSourceWordClock, 7 },
+                                                                { "MADI", kClockSourceMadi, 6 } };
+
+//==============================================================================
+CMxRoot::CMxRoot()
+    : CMxBase (kRoot, "Root", kClassVersion)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    InitSampleRateList();
+    InitClockSourceList();
+    Open();
+    RegisterPostCommands();
+}
+
+CMxRoot::~CMxRoot() = default;
+
+void CMxRoot::InitSampleRateList()
+{
+    sampleRateList.set ("44.1kHz", "1");
+    sampleRateList.set ("48kHz", "2");
+    sampleRateList.set ("88.2kHz", "3");
+    sampleRateList.set ("96kHz", "4");
+}
+
+void CMxRoot::InitClockSourceList()
+{
+    clockSourceList.set ("Internal", "0");
+    clockSourceList.set ("Word Clock", "1");
+    clockSourceList.set ("MADI", "4");
+}
+
+void CMxRoot::RegisterPostCommands()
+{
+    std::unique_ptr<CMxPostCommand> handlers[] = { std::make_unique<CMxSaveAsPreset>(),
+                                                   std::make_unique<CMxDeletePreset>(),
+                                                   std::make_unique<CMxMovePreset>(),
+                                                   std::make_unique<CMxShuffleInserts>(),
+                                                   std::make_unique<CMxMoveInsert>(),
+                                                   std::make_unique<CMxMoveChannel>(),
+                                                   std::make_unique<CMxCopyInsert>(),
+                                                   std::make_unique<CMxPasteInsert>(),
+                                                   std::make_unique<CMxCopyChannel>(),
+                                                   std::make_unique<CMxPasteChannel>(),
+                                                   std::make_unique<CMxSaveAsSnapshot>(),
+                                                   std::make_unique<CMxMoveSnapshot>(),
+                                                   std::make_unique<CMxDeleteSnapshot>(),
+                                                   std::make_unique<CMxExportSnapshots>(),
+                                                   std::make_unique<CMxImportSnapshots>(),
+                                                   std::make_unique<CMxIdentify>(),
+                                                   std::make_unique<CMxRemoveMixer>(),
+                                                   std::make_unique<CMxAddMixer>(),
+                                                   std::make_unique<CMxLEDTest>(),
+                                                   std::make_unique<CMxConnectToSpdifTest>(),
+                                                   std::make_unique<CMxConnectFromSpdifTest>(),
+                                                   std::make_unique<CMxConnectFromAesTest>(),
+                                                   std::make_unique<CMxConnectFromAndToSpdifTest>(),
+                                                   std::make_unique<CMxSetParamTest>(),
+                                                   std::make_unique<CMxSetMADIConverterTest>(),
+                                                   std::make_unique<CMxSetHiZOnOffTest>(),
+                                                   std::make_unique<CMxSetHiZImpedanceTest>(),
+                                                   std::make_unique<CMxSetHPLevelTest>(),
+                                                   std::make_unique<CMxNewSession>() };
+
+    for (auto& handler : handlers)
+        AddCommand (handler);
+}
+
+void CMxRoot::SetSessionFileLoader (SessionFileLoader loader)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    sessionFileLoader() = std::move (loader);
+}
+
+void CMxRoot::SetEditKnobModeHandler (std::function<void (int)> handler)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    editKnobModeHandler() = std::move (handler);
+}
+
+void CMxRoot::SetWaitFunction (std::function<void (int)> wait)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    waitFunction() = std::move (wait);
+}
+
+void CMxRoot::Wait (int milliseconds)
+{
+    if (waitFunction())
+        waitFunction() (milliseconds);
+    else
+        juce::Thread::sleep (milliseconds);
+}
+
+//==============================================================================
+CMxBase* CMxRoot::FindChild (int objectType, int index)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (objectType != kMixer)
+        return CMxBase::FindChild (objectType, index);
+
+    const auto count = NumChildrenOfType (kMixer);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* mixer = CMxBase::FindChild (kMixer, i);
+
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
+            return CMxBase::FindChild (kMixer, index);
+
+        if (mixer->GetIntValue (kPropMultiUnitOrder) == index)
+            return mixer;
+    }
+
+    return nullptr;
+}
+
+CMxMixer* CMxRoot::GetMixer (int index)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return dynamic_cast<CMxMixer*> (FindChild (kMixer, index));
+}
+
+void CMxRoot::GetExportedProperties (std::set<int>& propertyIds)
+{
+    CMxBase::GetExportedProperties (propertyIds);
+    propertyIds.insert ({ kPropMixerState, kPropSampleRate, kPropClockSource, kPropClockLocked, kPropDirty, kPropTempo,
+                          kPropMaxDelayComp, kPropSnapshot, kPropPrimedSnapshot, kPropFirstMADIChannelBlockIndex,
+                          kPropTotalDSPLoad, kPropTotalPGMLoad, kPropTotalMEMLoad, kPropControlsMode,
+                          kPropAppCommand });
+}
+
+void CMxRoot::SetDirty (bool isDirty)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (mixerState != kMixerStateRunning)
+        return;
+
+    dirty = isDirty;
+    dirtyChanged = true;
+}
+
+//==============================================================================
+CMxMixer* CMxRoot::FindMixerByHwID (uint64_t hardwareId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (auto* mixer = GetMixer (i);
+            mixer != nullptr && (uint64_t) mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
+            return mixer;
+
+    return nullptr;
+}
+
+bool CMxRoot::IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (auto* other = CMxBase::FindChild (kMixer, i);
+            other != mixer && (uint64_t) other->GetInt64Value (kPropDeviceHwID) == hardwareId)
+            return true;
+
+    return false;
+}
+
+uint64_t CMxRoot::FindUnusedHwID()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::set<uint64_t> used;
+
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        used.insert ((uint64_t) CMxBase::FindChild (kMixer, i)->GetInt64Value (kPropDeviceHwID));
+
+    for (uint64_t id = 1; id <= 32766; ++id)
+        if (used.count (id) == 0)
+            return id;
+
+    return 0;
+}
+
+void CMxRoot::ReassignMultiUnitOrder (uint64_t hardwareId, int32_t newOrder, int32_t oldOrder)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+    {
+        auto* mixer = CMxBase::FindChild (kMixer, i);
+
+        if ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID) != hardwareId
+            && mixer->GetIntValue (kPropMultiUnitOrder) == oldOrder)
+        {
+            mixer->SetIntValue (kPropMultiUnitOrder, newOrder, 0);
+            return;
+        }
+    }
+}
+
+bool CMxRoot::AllMixersSameType()
+{
+    const auto count = GetMixerCount();
+
+    if (count < 2)
+        return false;
+
+    const auto type = CMxBase::FindChild (kMixer, 0)->GetIntValue (kPropMixerTypeId);
+
+    for (int i = 1; i < count; ++i)
+        if (CMxBase::FindChild (kMixer, i)->GetIntValue (kPropMixerTypeId) != type)
+            return false;
+
+    return true;
+}
+
+bool CMxRoot::AllMixersOnline()
+{
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (! CMxBase::FindChild (kMixer, i)->GetBoolValue (kPropDeviceOnline))
+            return false;
+
+    return true;
+}
+
+void CMxRoot::SetAllMixersOffline()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        CMxBase::FindChild (kMixer, i)->SetBoolValue (kPropDeviceOnline, false, 0);
+}
+
+int32_t CMxRoot::ClockSourceToHwCode (int32_t value)
+{
+    for (const auto& row : kClockSourceTable)
+        if (row.value == value)
+            return row.hardwareCode;
+
+    return -1;
+}
+
+int32_t CMxRoot::HwCodeToClockSource (int32_t hardwareCode)
+{
+    for (const auto& row : kClockSourceTable)
+        if (row.hardwareCode == hardwareCode)
+            return row.value;
+
+    return -1;
+}
+
+int CMxRoot::NotifyClockSource (int32_t value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (ClockSourceToHwCode (value) < 0)
+        return kMxErrValueRejected;
+
+    CMxValueBuffer buffer;
+    CMxValueBuffer::PutInt (buffer.data(), clockSource);
+    NotifyPropertyChange (kPropClockSource, buffer.data());
+    return kMxSuccess;
+}
+
+int CMxRoot::GetTotalSoloCount()
+{
+    int total = 0;
+
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        total += CMxBase::FindChild (kMixer, i)->GetIntValue (kPropSoloCount);
+
+    return total;
+}
+
+void CMxRoot::ToggleSoloClear()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const bool anySoloed = GetTotalSoloCount() > 0;
+
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (auto* mixer = dynamic_cast<CMxMixer*> (CMxBase::FindChild (kMixer, i)))
+            mixer->ClearOrRestoreSolos (anySoloed);
+}
+
+void CMxRoot::SetSnapshot (const juce::String& name, bool notify)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    snapshot = name;
+
+    if (notify)
+    {
+        CMxValueBuffer buffer;
+        GetProperty (kPropSnapshot, buffer.data());
+        NotifyPropertyChange (kPropSnapshot, buffer.data());
+    }
+}
+
+void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    primedSnapshot = name;
+
+    if (notify)
+    {
+        CMxValueBuffer buffer;
+        GetProperty (kPropPrimedSnapshot, buffer.data());
+        NotifyPropertyChange (kPropPrimedSnapshot, buffer.data());
+    }
+}
+
+void CMxRoot::RecallSnapshot (const juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
+        return;
+
+    const auto file = getSnapshotFile (name);
+
+    if (! file.existsAsFile() || ! sessionFileLoader())
+        return;
+
+    if (sessionFileLoader() (file, false) == kMxSuccess)
+    {
+        SetSnapshot (name, false);
+        SetBoolValue (kPropDirty, false, 0);
+    }
+}
+
+void CMxRoot::ClearSnapshotIfMissing (int propertyId)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto& name = propertyId == kPropSnapshot ? snapshot : primedSnapshot;
+    const bool present = Paths::getSnapshotsFolder().isDirectory() && Paths::isPlainRelativePath (name)
+                         && getSnapshotFile (name).existsAsFile();
+
+    if (present)
+        return;
+
+    if (propertyId == kPropSnapshot)
+        SetSnapshot ({}, true);
+    else if (propertyId == kPropPrimedSnapshot)
+        SetPrimedSnapshot ({}, true);
+}
+
+void CMxRoot::SetTempo (float newTempo)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    tempo = newTempo;
+
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (auto* mixer = dynamic_cast<CMxMixer*> (CMxBase::FindChild (kMixer, i)))
+            mixer->SetTempo (newTempo);
+}
+
+void CMxRoot::SetPTMode (bool on)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ptMode = on;
+    settings().SetPTMode (on);
+}
+
+void CMxRoot::SetV2Cue4Mode (bool on)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    v2Cue4Mode = on;
+    settings().SetV2Cue4Mode (on);
+}
+
+int CMxRoot::GetClipHold()
+{
+    return settings().GetClipHold();
+}
+
+void CMxRoot::SetClipHold (int mode)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    settings().SetClipHold (mode);
+}
+
+int CMxRoot::GetPeakHold()
+{
+    return settings().GetPeakHold();
+}
+
+void CMxRoot::SetPeakHold (int mode)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    settings().SetPeakHold (mode);
+}
+
+void CMxRoot::SetBufferSizeDirect (int32_t size)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    bufferSize = size;
+    settings().SetBufferSize (size);
+}
+
+void CMxRoot::SetClockSourceDirect (int32_t value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    clockSource = value;
+    settings().SetClockSource (value);
+}
+
+//==============================================================================
+bool CMxRoot::ReadMixMerge()
+{
+    const auto count = GetMixerCount();
+
+    if (count < 2)
+        return false;
+
+    if (count == 2)
+    {
+        auto* first = FindChild (kMixer, 0);
+        auto* second = FindChild (kMixer, 1);
+
+        if (first != nullptr && second != nullptr)
+        {
+            const auto type = first->GetIntValue (kPropMixerTypeId);
+
+            if (type == second->GetIntValue (kPropMixerTypeId) && (type == kMixerTypeTalvern || type == kMixerTypeT16))
+                return true;
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* mixer = FindChild (kMixer, i);
+
+        if (mixer == nullptr || mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
+            return false;
+    }
+
+    return true;
+}
+
+void CMxRoot::SetControlsMode (int32_t mode)
+{
+    controlsMode = mode;
+
+    uint32_t stored = 0;
+    const auto keptBits =
+        QX::OsDataGetVal (kEditModeKey, kEditModeValue, &stored, 0) == QX::osDataNoError ? stored & 0xF000u : 0u;
+    QX::OsDataSetVal (kEditModeKey, kEditModeValue, (uint32_t) mode | keptBits, 0);
+
+    MixerKnobMode::SetDefaultKnobMode (mode);
+
+    if (editKnobModeHandler())
+        editKnobModeHandler() (mode);
+}
+
+void CMxRoot::HandleAppCommand (int64_t value)
+{
+    const auto command = (uint64_t) value;
+
+    if (((command >> 8) & 0xFF) != 1 || ((command >> 16) & 0xFF) != 6)
+        return;
+
+    if (auto* mixer = FindChild (kMixer, 0))
+        MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID),
+                                                        (int32_t) (command & 0xFF));
+}
+
+//==============================================================================
+int CMxRoot::GetProperty (int propertyId, void* value)
+{
+    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+
+    switch (propertyId)
+    {
+        case kPropSampleRate: CMxValueBuffer::PutInt (value, sampleRate); return kMxSuccess;
+        case kPropBufferSize: CMxValueBuffer::PutInt (value, bufferSize); return kMxSuccess;
+        case kPropClockSource: CMxValueBuffer::PutInt (value, clockSource); return kMxSuccess;
+        case kPropClipHold: CMxValueBuffer::PutInt (value, GetClipHold()); return kMxSuccess;
+        case kPropPeakHold: CMxValueBuffer::PutInt (value, GetPeakHold()); return kMxSuccess;
+        case kPropClockLocked: CMxValueBuffer::PutBool (value, clockLocked); return kMxSuccess;
+
+        case kPropSoloClear:
+        case kPropSampleRateListChanged:
+        case kPropClockSourceListChanged:
+        case kPropDeviceListChanged:
+        case kPropBufferSizeListChanged:
+        case kPropClearTCATErrors: CMxValueBuffer::PutBool (value, false); return kMxSuccess;
+
+        case kPropClockSourceListGetNames:
+            CMxValueBuffer::PutPointer (value, new juce::StringPairArray (clockSourceList));
+            return kMxSuccess;
+
+        case kPropSampleRateListGetNames:
+        {
+            auto* list = new juce::StringPairArray();
+
+            if (GetBus().IsRateReadOnly())
+            {
+                const auto code = GetBus().GetClockCode();
+                list->set (GetSampleRateName (code), juce::String (code));
+            }
+            else
+            {
+                *list = sampleRateList;
+            }
+
+            CMxValueBuffer::PutPointer (value, list);
+            return kMxSuccess;
+        }
+
+        case kPropMaxDelayComp: CMxValueBuffer::PutInt (value, maxDelayComp); return kMxSuccess;
+        case kPropAppCommand: CMxValueBuffer::PutInt64 (value, 0); return kMxSuccess;
+        case kPropMixerState: CMxValueBuffer::PutInt (value, mixerState); return kMxSuccess;
+
+        case kPropSessionGetName:
+        case kPropSessionFile: CMxValueBuffer::PutString (value, sessionName); return kMxSuccess;
+
+        case kPropControlsMode: CMxValueBuffer::PutInt (value, controlsMode); return kMxSuccess;
+
+        case kPropTCATErrorBusErrorMissedCallback:
+            CMxValueBuffer::PutInt (value, GetBus().GetErrorCounter (1));
+            return kMxSuccess;
+
+        case kPropClockMasterHwId: CMxValueBuffer::PutInt64 (value, (int64_t) clockMasterHwId); return kMxSuccess;
+        case kPropMixMerge: CMxValueBuffer::PutBool (value, ReadMixMerge()); return kMxSuccess;
+        case kPropPTMode: CMxValueBuffer::PutBool (value, ptMode); return kMxSuccess;
+        case kPropMADITxSmux: CMxValueBuffer::PutBool (value, madiTxSmux); return kMxSuccess;
+        case kPropMADIRxSmux: CMxValueBuffer::PutBool (value, madiRxSmux); return kMxSuccess;
+        case kPropMADI56: CMxValueBuffer::PutBool (value, madi56); return kMxSuccess;
+        case kPropConverterMode: CMxValueBuffer::PutInt (value, converterMode); return kMxSuccess;
+        case kPropDirty: CMxValueBuffer::PutBool (value, dirty); return kMxSuccess;
+        case kPropV2Cue4Mode: CMxValueBuffer::PutBool (value, v2Cue4Mode); return kMxSuccess;
+        case kPropNetworking: CMxValueBuffer::PutBool (value, settings().GetNetworkingEnabled()); return kMxSuccess;
+        case kPropSnapshot: CMxValueBuffer::PutString (value, snapshot); return kMxSuccess;
+        case kPropPrimedSnapshot: CMxValueBuffer::PutString (value, primedSnapshot); return kMxSuccess;
+        case kPropCommands: CMxValueBuffer::PutString (value, {}); return kMxSuccess;
+        case kPropTempo: CMxValueBuffer::PutFloat (value, tempo); return kMxSuccess;
+
+        case kPropFirstMADIChannelBlockIndex:
+            CMxValueBuffer::PutInt (value, prefs != nullptr ? prefs->GetFirstMADIChannelBlockIndex() : 0);
+            return kMxSuccess;
+
+        case kPropTotalDSPLoad: CMxValueBuffer::PutFloat (value, totalDSPLoad); return kMxSuccess;
+        case kPropTotalPGMLoad: CMxValueBuffer::PutFloat (value, totalPGMLoad); return kMxSuccess;
+        case kPropTotalMEMLoad: CMxValueBuffer::PutFloat (value, totalMEMLoad); return kMxSuccess;
+
+        default: return CMxBase::GetProperty (propertyId, value);
+    }
+}
+
+int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
+{
+    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+
+    switch (propertyId)
+    {
+        case kPropSampleRate:
+        {
+            const auto rate = CMxValueBuffer::GetInt (value);
+
+            if (! IsSampleRateSupported (rate))
+                return kMxErrValueRejected;
+
+            lastAppliedSampleRate = sampleRate;
+            StoreSampleRate (rate);
+            return kMxSuccess;
+        }
+
+        case kPropBufferSize: SetBufferSizeDirect (CMxValueBuffer::GetInt (value)); return kMxSuccess;
+        case kPropClockSource: SetClockSourceDirect (CMxValueBuffer::GetInt (value)); return kMxSuccess;
+        case kPropClipHold: SetClipHold (CMxValueBuffer::GetInt (value)); return kMxSuccess;
+        case kPropPeakHold: SetPeakHold (CMxValueBuffer::GetInt (value)); return kMxSuccess;
+        case kPropSoloClear: ToggleSoloClear(); return kMxSuccess;
+        case kPropClockLocked: clockLocked = CMxValueBuffer::GetBool (value); return kMxSuccess;
+
+        case kPropSampleRateListChanged:
+        case kPropClockSourceListChanged:
+        case kPropBufferSizeListChanged: return kMxSuccess;
+
+        case kPropDeviceListChanged: HandleDeviceChange(); return kMxSuccess;
+        case kPropMaxDelayComp: SetMaxDelayComp (CMxValueBuffer::GetInt (value)); return kMxSuccess;
+        case kPropAppCommand: HandleAppCommand (CMxValueBuffer::GetInt64 (value)); return kMxSuccess;
+
+        case kPropMixerState:
+            mixerState = CMxValueBuffer::GetInt (value);
+
+            if (mixerState == kMixerStateRunning)
+            {
+                FixMultiUnitOrder();
+                HandleDeviceChange();
+                ApplyClockSource (clockSource);
+            }
+
+            return kMxSuccess;
+
+        case kPropSessionGetName:
+            sessionName = CMxValueBuffer::GetString (value);
+            NotifyPropertyChange (kPropSessionFile, value);
+            return kMxSuccess;
+
+        case kPropControlsMode: SetControlsMode (CMxValueBuffer::GetInt (value)); return kMxSuccess;
+        case kPropClearTCATErrors: GetBus().ClearErrorCounters(); return kMxSuccess;
+
+        case kPropClockMasterHwId:
+        {
+            const auto hardwareId = (uint64_t) CMxValueBuffer::GetInt64 (value);
+
+            if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
+                return kMxErrNotFound;
+
+            clockMasterHwId = hardwareId;
+            return kMxSuccess;
+        }
+
+        case kPropMixMerge: mixMerge = CMxValueBuffer::GetInt (value) == 1; return kMxSuccess;
+        case kPropPTMode: SetPTMode (CMxValueBuffer::GetInt (value) == 1); return kMxSuccess;
+        case kPropMADITxSmux: madiTxSmux = CMxValueBuffer::GetBool (value); return kMxSuccess;
+        case kPropMADIRxSmux: madiRxSmux = CMxValueBuffer::GetBool (value); return kMxSuccess;
+        case kPropMADI56: madi56 = CMxValueBuffer::GetBool (value); return kMxSuccess;
+        case kPropConverterMode: converterMode = CMxValueBuffer::GetInt (value); return kMxSuccess;
+        case kPropDirty: dirty = CMxValueBuffer::GetInt (value) != 0; return kMxSuccess;
+        case kPropV2Cue4Mode: SetV2Cue4Mode (CMxValueBuffer::GetInt (value) == 1); return kMxSuccess;
+
+        case kPropSessionFile:
+            if (sessionFileLoader())
+                sessionFileLoader() (juce::File (CMxValueBuffer::GetString (value)), true);
+
+            return kMxSuccess;
+
+        case kPropNetworking:
+            if (prefs != nullptr)
+                prefs->SetNetworkingEnabled (CMxValueBuffer::GetInt (value) != 0);
+
+            return kMxSuccess;
+
+        case kPropSnapshot: RecallSnapshot (CMxValueBuffer::GetString (value)); return kMxSuccess;
+        case kPropPrimedSnapshot: SetPrimedSnapshot (CMxValueBuffer::GetString (value), false); return kMxSuccess;
+        case kPropCommands: return RunPostedCommand (value);
+        case kPropTempo: SetTempo (CMxValueBuffer::GetFloat (value)); return kMxSuccess;
+
+        case kPropFirstMADIChannelBlockIndex:
+            if (prefs != nullptr)
+                prefs->SetFirstMADIChannelBlockIndex (CMxValueBuffer::GetInt (value));
+
+            return kMxSuccess;
+
+        case kPropTotalDSPLoad: totalDSPLoad = CMxValueBuffer::GetFloat (value); return kMxSuccess;
+        case kPropTotalPGMLoad: totalPGMLoad = CMxValueBuffer::GetFloat (value); return kMxSuccess;
+        case kPropTotalMEMLoad: totalMEMLoad = CMxValueBuffer::GetFloat (value); return kMxSuccess;
+
+        default: return CMxBase::SetProperty (propertyId, value, flags);
+    }
+}
+
+int CMxRoot::WriteXmlProperties (juce::XmlElement& element)
+{
+    CMxBase::WriteXmlProperties (element);
+    AddXmlProperty (element, kPropMixMerge, mixMerge ? "1" : "0");
+    AddXmlProperty (element, kPropConverterMode, juce::String (converterMode));
+    AddXmlProperty (element, kPropTempo, NumberText::format (tempo));
+    return kMxSuccess;
+}
+
+bool CMxRoot::AcceptXmlProperty (int propertyId, const juce::String&)
+{
+    return propertyId != kPropSampleRate && propertyId != kPropBufferSize && propertyId != kPropClockSource
+           && propertyId != kProp16BitMode && propertyId != kPropMaxDelayComp;
+}
+
+//==============================================================================
+int CMxRoot::DescribeProperty (int propertyId, char** description)
+{
+    switch (propertyId)
+    {
+        case kPropSampleRate: return DescribeSampleRates (description);
+        case kPropClockSource: return DescribeClockSources (description);
+
+        case kPropMaxDelayComp:
+            return describeValues ("int",
+                                   { makeValueEntry (0, "Off"), makeValueEntry (1, "Short"),
+                                     makeValueEntry (2, "Medium"), makeValueEntry (3, "Long") },
+                                   description);
+
+        case kPropControlsMode:
+            return describeValues ("int",
+                                   { makeValueEntry (0, "Circular"), makeValueEntry (1, "Relative Circular"),
+                                     makeValueEntry (2, "Linear") },
+                                   description);
+
+        case kPropSessionFile: return DescribeSessionFiles (description);
+
+        case kPropSnapshot:
+        case kPropPrimedSnapshot: return DescribeSnapshots (description);
+
+        case kPropCommands: return DescribeCommands (description);
+
+        default: return CMxBase::DescribeProperty (propertyId, description);
+    }
+}
+
+int CMxRoot::DescribeSampleRates (char** description)
+{
+    juce::Array<juce::var> values;
+
+    for (const auto& name : sampleRateList.getAllKeys())
+        values.add (makeValueEntry (rateOfName (name), name));
+
+    return describeValues ("int", values, description);
+}
+
+int CMxRoot::DescribeClockSources (char** description)
+{
+    juce::Array<juce::var> values;
+
+    for (int i = 0; i < clockSourceList.size(); ++i)
+        values.add (makeValueEntry (clockSourceList.getAllValues()[i].getIntValue(), clockSourceList.getAllKeys()[i]));
+
+    return describeValues ("int", values, description);
+}
+
+int CMxRoot::DescribeSessionFiles (char** description)
+{
+    juce::Array<juce::var> values;
+    auto files = Paths::getDefaultSessionsFolder().findChildFiles (juce::File::findFiles, false, "*");
+    files.sort();
+
+    for (const auto& file : files)
+        if (file.getFileExtension() == MixerServer::kSessionFileExtension)
+            values.add (makeValueEntry (file.getFullPathName(), file.getFileNameWithoutExtension()));
+
+    return describeValues ("path", values, description);
+}
+
+int CMxRoot::DescribeSnapshots (char** description)
+{
+    juce::Array<juce::var> values;
+    const auto folder = Paths::getSnapshotsFolder();
+
+    if (folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*");
+        files.sort();
+        const auto prefix = folder.getFullPathName() + "/";
+
+        for (const auto& file : files)
+        {
+            if (! file.exists() || file.getFileExtension() != MixerServer::kSessionFileExtension)
+                continue;
+
+            auto rest = file.getFullPathName();
+
+            if (rest.startsWithIgnoreCase (prefix))
+                rest = rest.substring (prefix.length());
+
+            rest = rest.dropLastCharacters ((int) std::strlen (MixerServer::kSessionFileExtension));
+
+            if (juce::StringArray::fromTokens (rest, "/", {}).size() != 2)
+                continue;
+
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("value", rest);
+            entry->setProperty ("folder", false);
+            entry->setProperty ("locked", ! file.hasWriteAccess());
+            values.add (entry);
+        }
+    }
+
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    object->setProperty ("type", "string");
+    object->setProperty ("values", values);
+    object->setProperty ("volumes", CMxPortSnapshots::DescribeVolumes());
+    return CMxJsonToCString (result, description);
+}

@@ -1,0 +1,74 @@
+#include "mixer/plugins/AudioPluginInstanceRegistry.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace
+{
+struct RegistryState
+{
+    std::set<const juce::AudioPluginInstance*> instances;
+    std::vector<AudioPluginInstanceRegistry::Listener*> listeners;
+};
+
+RegistryState& getState()
+{
+    static RegistryState state;
+    return state;
+}
+
+// Listeners may join or leave while they are told, so each is looked up again before it is called.
+template <typename Call>
+void tellListeners (Call&& call)
+{
+    const auto snapshot = getState().listeners;
+
+    for (auto* listener : snapshot)
+    {
+        const auto& current = getState().listeners;
+
+        if (std::find (current.begin(), current.end(), listener) != current.end())
+            call (*listener);
+    }
+}
+} // namespace
+
+AudioPluginInstanceRegistry::Listener::Listener()
+{
+    getState().listeners.push_back (this);
+}
+
+AudioPluginInstanceRegistry::Listener::~Listener()
+{
+    auto& listeners = getState().listeners;
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), this), listeners.end());
+}
+
+void AudioPluginInstanceRegistry::registerInstance (juce::AudioPluginInstance* instance)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (instance == nullptr)
+        return;
+
+    getState().instances.insert (instance);
+    tellListeners ([instance] (Listener& listener) { listener.instanceRegistered (instance); });
+}
+
+void AudioPluginInstanceRegistry::unregisterInstance (juce::AudioPluginInstance* instance)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (instance == nullptr)
+        return;
+
+    getState().instances.erase (instance);
+    tellListeners ([instance] (Listener& listener) { listener.instanceUnregistered (instance); });
+}
+
+bool AudioPluginInstanceRegistry::isRegistered (const juce::AudioPluginInstance* instance)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return getState().instances.count (instance) != 0;
+}

@@ -1,0 +1,54 @@
+#include "mixer/plugins/PluginEditorHolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+std::vector<PluginEditorHolder*>& getRegisteredHolders()
+{
+    static std::vector<PluginEditorHolder*> holders;
+    return holders;
+}
+
+// A holder may close others while it removes editors, so each is looked up again before it is called.
+template <typename Call>
+void forEachRegisteredHolder (Call&& call)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto snapshot = getRegisteredHolders();
+
+    for (auto* holder : snapshot)
+    {
+        const auto& registered = getRegisteredHolders();
+
+        if (std::find (registered.begin(), registered.end(), holder) != registered.end())
+            call (*holder);
+    }
+}
+} // namespace
+
+void PluginEditorHolder::add (PluginEditorHolder& holder)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    getRegisteredHolders().push_back (&holder);
+}
+
+void PluginEditorHolder::remove (PluginEditorHolder& holder)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& registered = getRegisteredHolders();
+    registered.erase (std::remove (registered.begin(), registered.end(), &holder), registered.end());
+}
+
+void PluginEditorHolder::closeEditorsFor (juce::AudioProcessor* instance)
+{
+    forEachRegisteredHolder ([instance] (PluginEditorHolder& holder) { holder.removeEditor (instance); });
+}
+
+void PluginEditorHolder::closeAllEditors()
+{
+    forEachRegisteredHolder ([] (PluginEditorHolder& holder) { holder.removeAllEditors(); });
+}

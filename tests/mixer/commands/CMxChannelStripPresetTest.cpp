@@ -1,0 +1,149 @@
+#include "tests/mixer/ChannelCommandTestFixture.h"
+
+#include "mixer/commands/CMxPresetFile.h"
+
+namespace
+{
+class ChannelStripPresetTest : public ChannelCommandTest
+{
+protected:
+    int save (CMxBase& channel, const juce::String& presetName)
+    {
+        return post ({ { "command", "saveAsPreset" },
+                       { "pluginName", "Channel Strip" },
+                       { "path", path (channel) },
+                       { "presetName", presetName } });
+    }
+
+    static int load (CMxBase& input, const juce::String& presetName)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), presetName);
+        return input.SetPropertyValue (kPropPreset, value.data(), 0);
+    }
+
+    static juce::var describe (CMxBase& input)
+    {
+        char* text = nullptr;
+        EXPECT_EQ (input.GetPropertyDescription (kPropPreset, &text), kMxSuccess);
+        const auto description = juce::JSON::parse (juce::String::fromUTF8 (text));
+        std::free (text);
+        return description;
+    }
+
+    const juce::File presets = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
+};
+} // namespace
+
+TEST_F (ChannelStripPresetTest, ASavedChannelStripHoldsTheInsertSlotsAndLoadsBackIntoAnyInput)
+{
+    auto& talvern = loadTemplate (0);
+    auto& source = inputOn (talvern, 0);
+    auto& target = inputOn (talvern, 12);
+    fill (source, "A - c -");
+    fill (target, "D D D D");
+    ASSERT_EQ (target.SetFloatValue (kPropFaderLevel, -20.0f, 0), kMxSuccess);
+    ASSERT_EQ (target.SetFloatValue (kPropCRPanPosition, 0.5f, 0), kMxSuccess);
+
+    ASSERT_EQ (save (source, "Vocals/Lead"), kMxSuccess);
+
+    const auto file = presets.getChildFile ("Vocals/Lead.vexachannel");
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const auto document = juce::parseXML (file);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getTagName(), "channel_strip");
+    EXPECT_EQ (document->getIntAttribute ("version"), 1);
+    ASSERT_EQ (document->getNumChildElements(), 1);
+    const auto* element = document->getChildElement (0);
+    EXPECT_EQ (element->getTagName(), "mixer_object");
+    EXPECT_EQ (element->getStringAttribute ("type"), "kInput");
+    EXPECT_EQ (element->getNumChildElements(), 4) << "every slot, none of the input's own properties";
+
+    for (const auto* slot : element->getChildIterator())
+        EXPECT_EQ (slot->getStringAttribute ("type"), "kEffect");
+
+    // Loading replaces the plug-ins, their power and state, and nothing else.
+    ASSERT_EQ (load (target, "Vocals/Lead"), kMxSuccess);
+    EXPECT_EQ (slots (target), "A - c -");
+    EXPECT_EQ (target.GetFloatValue (kPropFaderLevel), -20.0f);
+    EXPECT_EQ (target.GetFloatValue (kPropCRPanPosition), 0.5f);
+    EXPECT_EQ (target.GetStringValue (kPropPreset), "") << "the input keeps no preset name";
+
+    fill (target, "- - - -");
+    ASSERT_EQ (load (target, "Vocals/Lead"), kMxSuccess) << "the same name loads again";
+    EXPECT_EQ (slots (target), "A - c -");
+
+    // Aux buses have no channel strip to save.
+    EXPECT_EQ (save (*talvern.FindChild (kAuxBus, 0), "Bus"), kMxErrCommand);
+    EXPECT_FALSE (presets.getChildFile ("Bus.vexachannel").exists());
+}
+
+TEST_F (ChannelStripPresetTest, TheListingShowsFoldersAndPresetFilesByPath)
+{
+    auto& in = inputOn (loadTemplate (0), 0);
+    ASSERT_TRUE (presets.getChildFile ("Vocals/Warm.vexachannel").create().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("Drums.vexachannel").create().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("notes.txt").create().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("Loud.VEXACHANNEL").create().wasOk());
+
+    EXPECT_EQ (juce::JSON::toString (describe (in), true),
+               R"({"plugin": "Channel Strip", "type": "string", "values": [{"value": "Drums", "type": "file"}, )"
+               R"({"value": "Vocals", "type": "folder"}, {"value": "Vocals/Warm", "type": "file"}]})");
+
+    ASSERT_TRUE (presets.deleteRecursively());
+    EXPECT_EQ (describe (in)["values"].size(), 0);
+}
+
+TEST_F (ChannelStripPresetTest, NamesThatNameNoChannelStripLoadNothing)
+{
+    auto& talvern = loadTemplate (0);
+    auto& in = inputOn (talvern, 0);
+    fill (in, "A B - -");
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    ASSERT_TRUE (presets.getSiblingFile ("Outside.vexachannel").replaceWithText ("<channel_strip/>"));
+    ASSERT_TRUE (presets.getChildFile ("Broken.vexachannel").replaceWithText ("<channel_strip><mixer"));
+    ASSERT_TRUE (presets.getChildFile ("Other.vexachannel").replaceWithText ("<other><mixer_object/></other>"));
+    ASSERT_TRUE (presets.getChildFile ("Empty.vexachannel").replaceWithText ("<channel_strip version=\"1\"/>"));
+    ASSERT_TRUE (presets.getChildFile (".vexachannel").replaceWithText ("<channel_strip/>"));
+
+    // Sessions name the empty preset for every input: no file of that name is looked for.
+    fill (inputOn (talvern, 4), "- - - -");
+    ASSERT_EQ (save (inputOn (talvern, 4), "Kept"), kMxSuccess);
+    ASSERT_TRUE (presets.getChildFile ("Kept.vexachannel").copyFileTo (presets.getChildFile (".vexachannel")));
+
+    for (const auto* name : { "", "Missing", "../Outside", "Vocals/../Broken", "/Broken", "Broken", "Other", "Empty" })
+    {
+        EXPECT_EQ (load (in, name), kMxSuccess) << name;
+        EXPECT_EQ (slots (in), "A B - -") << name;
+    }
+
+    ASSERT_EQ (in.SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
+    EXPECT_EQ (load (in, "Kept"), kMxSuccess);
+    EXPECT_EQ (slots (in), "A B - -") << "an isolated input keeps its inserts";
+}
+
+TEST_F (ChannelStripPresetTest, APresetFillsOnlyTheSlotsTheInputHas)
+{
+    auto& talvern = loadTemplate (0);
+    auto& madi = loadTemplate (3, 32769);
+    auto& narrow = inputOn (talvern, 0);
+    auto& wide = input (madi, 0);
+    fill (wide, "A - - - - B - C");
+    ASSERT_EQ (save (wide, "Wide"), kMxSuccess);
+
+    // A preset file that also names the input's own settings changes only the slots.
+    auto document = juce::parseXML (presets.getChildFile ("Wide.vexachannel"));
+    ASSERT_NE (document, nullptr);
+    CMxBase::AddXmlProperty (*document->getChildElement (0), kPropFaderLevel, "-30");
+    ASSERT_TRUE (document->writeTo (presets.getChildFile ("Wide.vexachannel")));
+    const auto fader = narrow.GetFloatValue (kPropFaderLevel);
+
+    ASSERT_EQ (load (narrow, "Wide"), kMxSuccess);
+    EXPECT_EQ (slots (narrow), "A - - -");
+    EXPECT_EQ (narrow.NumChildrenOfType (kEffect), 4);
+    EXPECT_EQ (narrow.GetFloatValue (kPropFaderLevel), fader);
+
+    fill (wide, "- - - - - - - -");
+    ASSERT_EQ (load (wide, "Wide"), kMxSuccess);
+    EXPECT_EQ (slots (wide), "A - - - - B - C");
+}

@@ -1,0 +1,244 @@
+#include "tests/mixer/HostingTestFixtures.h"
+#include "tests/mixer/OtherFileSystemFolder.h"
+#include "TestPrinters.h"
+
+#include "mixer/commands/CMxDeletePreset.h"
+#include "mixer/commands/CMxMovePreset.h"
+#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/commands/CMxSaveAsPreset.h"
+#include "model/CMxValueBuffer.h"
+#include "platform/plugins/VexaProgramFile.h"
+
+namespace
+{
+/** Every file under a folder, relative to it, sorted. */
+juce::StringArray filesUnder (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
+        names.add (file.getRelativePathFrom (folder));
+
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+class CMxPresetCommandsTest : public HostingTest
+{
+protected:
+    void SetUp() override
+    {
+        HostingTest::SetUp();
+        channel = &addChannel();
+        CMxEffect::CreateInserts (channel);
+        setText (effect (1), kPropEffectName, "Delay");
+        plugin = effect (1).GetInstance();
+        ASSERT_NE (plugin, nullptr);
+    }
+
+    CMxEffect& effect (int index) { return *static_cast<CMxEffect*> (channel->FindChild (kEffect, index)); }
+
+    static int setText (CMxBase& object, int propertyId, const juce::String& text)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), text);
+        return object.SetPropertyValue (propertyId, value.data(), 0);
+    }
+
+    int save (const juce::String& pluginName, const juce::String& path, const juce::String& presetName)
+    {
+        auto* command = new juce::DynamicObject();
+        command->setProperty ("command", "saveAsPreset");
+        command->setProperty ("pluginName", pluginName);
+        command->setProperty ("path", path);
+        command->setProperty ("presetName", presetName);
+        return saveAsPreset.execute (juce::var (command));
+    }
+
+    int move (const juce::String& from, const juce::String& to, const juce::String& pluginName = "Vexa Delay")
+    {
+        auto* command = new juce::DynamicObject();
+        command->setProperty ("pluginName", pluginName);
+        command->setProperty ("origPresetName", from);
+        command->setProperty ("newPresetName", to);
+        return movePreset.execute (juce::var (command));
+    }
+
+    float feedback() const { return plugin->getParameters()[1]->getValue(); }
+    void setFeedback (float value) { plugin->getParameters()[1]->setValue (value); }
+
+    const juce::File presets = CMxEffect::GetPresetsFolder ("Vexa Delay");
+    const juce::File stripPresets = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
+    HostingChannel* channel = nullptr;
+    juce::AudioPluginInstance* plugin = nullptr;
+    CMxSaveAsPreset saveAsPreset;
+    CMxDeletePreset deletePreset;
+    CMxMovePreset movePreset;
+};
+
+TEST_F (CMxPresetCommandsTest, APluginPresetHoldsTheCurrentProgramAndLoadsBack)
+{
+    setFeedback (0.8f);
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "A/B/C"), kMxSuccess);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ("A/B/C.fxp"));
+
+    setFeedback (0.1f);
+    ASSERT_EQ (setText (effect (1), kPropPreset, "A/B/C"), kMxSuccess);
+    EXPECT_FLOAT_EQ (feedback(), 0.8f);
+
+    // Saving under the same name replaces the preset.
+    setFeedback (0.3f);
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "A/B/C"), kMxSuccess);
+    setFeedback (0.9f);
+    setText (effect (1), kPropPreset, "A/B/C");
+    EXPECT_FLOAT_EQ (feedback(), 0.3f);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ("A/B/C.fxp"));
+}
+
+TEST_F (CMxPresetCommandsTest, SavingFailsForBadTargetsAndNamesWithoutWritingAnything)
+{
+    const struct
+    {
+        const char* pluginName;
+        const char* path;
+        const char* presetName;
+    } refused[] = {
+        { "Vexa EQ", "/mixer_0/input_0/effect_1", "Warm" },    // another plug-in is in the slot
+        { "Vexa Delay", "/mixer_0/input_0/effect_0", "Warm" }, // an empty slot
+        { "Vexa Delay", "/mixer_0/input_0", "Warm" },          // not a slot
+        { "Vexa Delay", "/mixer_0/input_0/effect_9", "Warm" }, // no such slot
+        { "Vexa Delay", "/mixer_0/input_0/effect_1", "" },
+        { "Vexa Delay", "/mixer_0/input_0/effect_1", "../Warm" },
+        { "Vexa Delay", "/mixer_0/input_0/effect_1", "A//Warm" },
+        { "Vexa Delay", "/mixer_0/input_0/effect_1", "/tmp/Warm" },
+        { "Vexa Delay", "/mixer_0/input_0/effect_1", "A\\Warm" },
+        { "../Vexa Delay", "/mixer_0/input_0/effect_1", "Warm" },
+        { "", "/mixer_0/input_0/effect_1", "Warm" },
+    };
+
+    for (const auto& entry : refused)
+        EXPECT_EQ (save (entry.pluginName, entry.path, entry.presetName), kMxErrCommand)
+            << entry.pluginName << " " << entry.path << " " << entry.presetName;
+
+    EXPECT_EQ (saveAsPreset.execute ("text"), kMxErrCommand);
+    EXPECT_TRUE (filesUnder (presets.getParentDirectory()).isEmpty());
+}
+
+TEST_F (CMxPresetCommandsTest, AFailedWriteIsReportedAndKeepsTheOldPreset)
+{
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Warm"), kMxSuccess);
+    const auto before = presets.getChildFile ("Warm.fxp").loadFileAsString();
+
+    // A folder where the preset's folder should be: nothing can be written there.
+    ASSERT_TRUE (presets.getChildFile ("Blocked").replaceWithText ("a file"));
+    EXPECT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Blocked/Warm"), kMxErrCommand);
+
+    // A folder of the preset's file name is not replaced.
+    ASSERT_TRUE (presets.getChildFile ("Kept.fxp/inside.txt").create().wasOk());
+    EXPECT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Kept"), kMxErrCommand);
+    EXPECT_TRUE (presets.getChildFile ("Kept.fxp/inside.txt").existsAsFile());
+
+    EXPECT_EQ (presets.getChildFile ("Warm.fxp").loadFileAsString(), before);
+}
+
+TEST_F (CMxPresetCommandsTest, AChannelStripComesOnlyFromAnInput)
+{
+    auto& aux = addChannel (kAuxBus);
+    CMxEffect::CreateInserts (&aux);
+
+    for (const auto* path : { "/mixer_0/auxbus_0", "/mixer_0", "/mixer_0/input_0/effect_1", "/mixer_0/input_7", "" })
+        EXPECT_EQ (save ("Channel Strip", path, "Lead"), kMxErrCommand) << path;
+
+    EXPECT_EQ (save ("Channel Strip", "/mixer_0/input_0", "../Lead"), kMxErrCommand);
+    EXPECT_FALSE (stripPresets.exists());
+}
+
+TEST_F (CMxPresetCommandsTest, DeletingRemovesOnlyAnExistingPresetFile)
+{
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Vocals/Warm"), kMxSuccess);
+    ASSERT_TRUE (presets.getSiblingFile ("Outside.fxp").replaceWithText ("other"));
+    ASSERT_TRUE (presets.getChildFile ("Folder.fxp").createDirectory().wasOk());
+
+    const auto remove = [this] (const juce::String& pluginName, const juce::String& presetName)
+    {
+        auto* command = new juce::DynamicObject();
+        command->setProperty ("pluginName", pluginName);
+        command->setProperty ("presetName", presetName);
+        return deletePreset.execute (juce::var (command));
+    };
+
+    for (const auto* name : { "Missing", "Vocals", "../Outside", "Vocals/../../Outside", "Folder", "" })
+        EXPECT_EQ (remove ("Vexa Delay", name), kMxErrCommand) << name;
+
+    EXPECT_EQ (remove ("..", "Vexa Delay/Vocals/Warm"), kMxErrCommand);
+    EXPECT_EQ (deletePreset.execute (42), kMxErrCommand);
+    EXPECT_TRUE (presets.getSiblingFile ("Outside.fxp").existsAsFile());
+
+    EXPECT_EQ (remove ("Vexa Delay", "Vocals/Warm"), kMxSuccess);
+    EXPECT_FALSE (presets.getChildFile ("Vocals/Warm.fxp").exists());
+    EXPECT_EQ (remove ("Vexa Delay", "Vocals/Warm"), kMxErrCommand);
+}
+
+TEST_F (CMxPresetCommandsTest, MovingRenamesIntoSubfoldersAndReplacesAnExistingPreset)
+{
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    ASSERT_TRUE (stripPresets.createDirectory().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("Warm.fxp").replaceWithText ("warm"));
+    ASSERT_TRUE (presets.getChildFile ("Bright.fxp").replaceWithText ("bright"));
+
+    EXPECT_EQ (move ("Warm", "Vocals/Warm"), kMxSuccess);
+    EXPECT_EQ (move ("Bright", "Vocals/Warm"), kMxSuccess);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ("Vocals/Warm.fxp"));
+    EXPECT_EQ (presets.getChildFile ("Vocals/Warm.fxp").loadFileAsString(), "bright");
+
+    EXPECT_EQ (move ("Vocals/Warm", "Vocals/Warm"), kMxSuccess);
+    EXPECT_EQ (presets.getChildFile ("Vocals/Warm.fxp").loadFileAsString(), "bright");
+
+    ASSERT_TRUE (stripPresets.getChildFile ("Lead.vexachannel").replaceWithText ("strip"));
+    EXPECT_EQ (move ("Lead", "Old/Lead", "Channel Strip"), kMxSuccess);
+    EXPECT_EQ (filesUnder (stripPresets), juce::StringArray ("Old/Lead.vexachannel"));
+}
+
+TEST_F (CMxPresetCommandsTest, AMoveThatCannotHappenChangesNothing)
+{
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("Warm.fxp").replaceWithText ("warm"));
+    ASSERT_TRUE (presets.getChildFile ("Taken.fxp/inside.txt").create().wasOk());
+    ASSERT_TRUE (presets.getSiblingFile ("Outside.fxp").replaceWithText ("other"));
+
+    const struct
+    {
+        const char* from;
+        const char* to;
+    } refused[] = {
+        { "Missing", "Other" }, { "Warm", "Taken" },    { "Warm", "../Outside" }, { "../Outside", "Mine" },
+        { "Warm", "" },         { "Warm", "A/./Warm" }, { "Warm", "/tmp/Warm" },
+    };
+
+    for (const auto& entry : refused)
+        EXPECT_EQ (move (entry.from, entry.to), kMxErrCommand) << entry.from << " -> " << entry.to;
+
+    EXPECT_EQ (movePreset.execute ({}), kMxErrCommand);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ({ "Taken.fxp/inside.txt", "Warm.fxp" }));
+    EXPECT_EQ (presets.getSiblingFile ("Outside.fxp").loadFileAsString(), "other");
+}
+
+TEST_F (CMxPresetCommandsTest, AFailedRenamePutsTheReplacedPresetBack)
+{
+    const OtherFileSystemFolder elsewhere (home.getHome());
+
+    if (elsewhere.get() == juce::File())
+        GTEST_SKIP() << "no second file system to fail a rename across";
+
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    ASSERT_TRUE (presets.getChildFile ("Bright.fxp").replaceWithText ("bright"));
+    ASSERT_TRUE (elsewhere.get().getChildFile ("Warm.fxp").replaceWithText ("warm"));
+    ASSERT_TRUE (elsewhere.get().createSymbolicLink (presets.getChildFile ("Vocals"), false));
+
+    EXPECT_EQ (move ("Bright", "Vocals/Warm"), kMxErrCommand);
+
+    EXPECT_EQ (presets.getChildFile ("Bright.fxp").loadFileAsString(), "bright");
+    EXPECT_EQ (filesUnder (elsewhere.get()), juce::StringArray ("Warm.fxp"));
+    EXPECT_EQ (elsewhere.get().getChildFile ("Warm.fxp").loadFileAsString(), "warm");
+}

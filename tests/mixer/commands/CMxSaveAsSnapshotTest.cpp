@@ -1,0 +1,139 @@
+#include "tests/mixer/EngineTestFixture.h"
+#include "tests/mixer/PostedCommand.h"
+#include "tests/platform/TrashTestSupport.h"
+
+#include "mixer/commands/CMxSaveAsSnapshot.h"
+#include "platform/paths/Rack_Utils.h"
+
+namespace
+{
+class SaveAsSnapshotTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        pointGioAtCurrentHome();
+        setUnits ({ makeUnit (32768, kTalvern) });
+        start();
+    }
+
+    static int save (const juce::var& name, const juce::var& isNew = {})
+    {
+        return postCommand (root(), { { "command", "saveAsSnapshot" }, { "snapshotName", name }, { "isNew", isNew } });
+    }
+
+    /** The first input, whose name marks the session a file holds. */
+    static CMxBase& firstInput() { return *root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 0); }
+
+    static void nameInput (const juce::String& name)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), name);
+        ASSERT_EQ (firstInput().SetPropertyValue (kPropName, value.data(), 0), kMxSuccess);
+    }
+
+    /** The names of the items in a folder, hidden ones included, sorted. */
+    static juce::StringArray itemsIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& item : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (item.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    const juce::File snapshots = Rack_Utils::GetSnapshotsFolder (false);
+};
+} // namespace
+
+TEST_F (SaveAsSnapshotTest, TheLiveSessionIsWrittenBesideTheOldSnapshotWhichGoesToTheTrash)
+{
+    nameInput ("Take One");
+    ASSERT_EQ (save ("001 - Live/001 - Verse"), kMxSuccess);
+
+    const auto file = snapshots.getChildFile ("001 - Live/001 - Verse.vexamix");
+    const auto document = juce::parseXML (file);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getTagName(), "vexa_mixer_session");
+    EXPECT_TRUE (file.loadFileAsString().contains ("Take One"));
+    EXPECT_EQ (manager->GetSessionFile(), file);
+    EXPECT_EQ (sessionName(), file.getFullPathName());
+    EXPECT_FALSE (dirty());
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Live/001 - Verse") << "the saved snapshot is current";
+
+    nameInput ("Take Two");
+    editSession();
+    ASSERT_TRUE (dirty());
+    ASSERT_EQ (save ("001 - Live/001 - Verse", false), kMxSuccess);
+    EXPECT_TRUE (file.loadFileAsString().contains ("Take Two"));
+    EXPECT_EQ (itemsIn (file.getParentDirectory()), juce::StringArray ("001 - Verse.vexamix"));
+    EXPECT_EQ (trashedNames(), juce::StringArray ("001 - Verse.vexamix"));
+    EXPECT_TRUE (homeTrashFolder().getChildFile ("files/001 - Verse.vexamix").loadFileAsString().contains ("Take One"));
+    EXPECT_FALSE (dirty());
+}
+
+TEST_F (SaveAsSnapshotTest, ANewSnapshotHoldsANewSessionAndBecomesTheCurrentSnapshot)
+{
+    const auto defaultName = firstInput().GetStringValue (kPropName);
+    const auto song = Paths::getDefaultSessionsFolder().getChildFile ("Song.vexamix");
+    nameInput ("Take One");
+    ASSERT_TRUE (manager->SaveSessionToFile (song));
+    nameInput ("Take Two");
+
+    ASSERT_EQ (save ("002 - Set/001 - Intro", true), kMxSuccess);
+
+    const auto file = snapshots.getChildFile ("002 - Set/001 - Intro.vexamix");
+    EXPECT_EQ (firstInput().GetStringValue (kPropName), defaultName);
+    EXPECT_TRUE (file.loadFileAsString().contains (defaultName));
+    EXPECT_FALSE (file.loadFileAsString().contains ("Take"));
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "002 - Set/001 - Intro");
+    EXPECT_EQ (manager->GetSessionFile(), file);
+    EXPECT_FALSE (dirty());
+    EXPECT_EQ (mixers(), (std::vector<std::tuple<uint64_t, int, bool>> { { 32768, 0, true } }));
+    EXPECT_TRUE (song.loadFileAsString().contains ("Take One")) << "the session's own file is left alone";
+}
+
+TEST_F (SaveAsSnapshotTest, BadNamesFailBeforeAnythingChanges)
+{
+    nameInput ("Take One");
+
+    for (const auto* name : { "Verse", "", "a/b/c", "../x", "F/..", "./x", "F/", "/x", "F\\x/y", "F/x\\y" })
+        EXPECT_EQ (save (name, true), kMxErrCommand) << name;
+
+    EXPECT_EQ (save (juce::Array<juce::var> { "F/x" }), kMxErrCommand);
+    EXPECT_EQ (CMxSaveAsSnapshot().execute ("F/x"), kMxErrCommand);
+    EXPECT_FALSE (snapshots.exists());
+    EXPECT_EQ (firstInput().GetStringValue (kPropName), "Take One");
+
+    // A folder that holds the place of the snapshot's file is not replaced.
+    ASSERT_TRUE (snapshots.getChildFile ("F/Taken.vexamix/inside").create().wasOk());
+    EXPECT_EQ (save ("F/Taken"), kMxErrCommand);
+    EXPECT_TRUE (snapshots.getChildFile ("F/Taken.vexamix/inside").existsAsFile());
+    EXPECT_TRUE (trashedNames().isEmpty());
+}
+
+TEST_F (SaveAsSnapshotTest, AnOldSnapshotTheTrashCannotTakeStaysAndTheSessionStateIsKept)
+{
+    nameInput ("Take One");
+    ASSERT_EQ (save ("F/001 - A"), kMxSuccess);
+    const auto file = snapshots.getChildFile ("F/001 - A.vexamix");
+    nameInput ("Take Two");
+    editSession();
+
+    // A file where the Trash folder should be: nothing can be moved there.
+    ASSERT_TRUE (homeTrashFolder().deleteRecursively());
+    ASSERT_TRUE (homeTrashFolder().replaceWithText ("no trash here"));
+
+    EXPECT_EQ (save ("F/001 - A"), kMxErrCommand);
+    EXPECT_TRUE (file.loadFileAsString().contains ("Take One"));
+    EXPECT_EQ (itemsIn (file.getParentDirectory()), juce::StringArray ("001 - A.vexamix"));
+    EXPECT_EQ (manager->GetSessionFile(), file);
+    EXPECT_EQ (sessionName(), file.getFullPathName());
+    EXPECT_TRUE (dirty());
+
+    // A new name needs nothing of the Trash.
+    EXPECT_EQ (save ("F/002 - B"), kMxSuccess);
+}

@@ -1,0 +1,281 @@
+#include "tests/mixer/OtherFileSystemFolder.h"
+#include "tests/mixer/SnapshotTestFixture.h"
+
+#include "mixer/commands/CMxDeleteSnapshot.h"
+#include "mixer/commands/CMxMoveSnapshot.h"
+
+namespace
+{
+/** Records the texts announced for one property. */
+struct TextLog
+{
+    TextLog (CMxBase& object, int propertyId) { object.AddPropertyChangeCallback (propertyId, &record, this, nullptr); }
+
+    static int record (int, const void* value, void* userData, DMixer::CMxObject*)
+    {
+        static_cast<TextLog*> (userData)->texts.add (CMxValueBuffer::GetString (value));
+        return kMxSuccess;
+    }
+
+    juce::StringArray texts;
+};
+} // namespace
+
+class CMxSnapshotCommandsTest : public SnapshotTest
+{
+protected:
+    int move (const juce::String& from, const juce::String& to, bool shuffle)
+    {
+        return post (
+            { { "command", "moveSnapshot" }, { "origName", from }, { "newName", to }, { "shuffle", shuffle } });
+    }
+
+    int remove (const juce::String& name)
+    {
+        return post ({ { "command", "deleteSnapshot" }, { "snapshotName", name } });
+    }
+};
+
+TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOfItsNumber)
+{
+    const struct
+    {
+        const char* what;
+        juce::StringArray before;
+        const char* from;
+        const char* to;
+        bool shuffle;
+        juce::StringArray after;
+        juce::StringArray trashed;
+    } cases[] = {
+        { "a run that reaches 001 moves up",
+          { "F/001 - One", "F/002 - Two", "F/003 - Three", "F/005 - A" },
+          "F/005 - A",
+          "F/002 - A",
+          true,
+          { "F/001 - One=F/001 - One", "F/002 - A=F/005 - A", "F/003 - Two=F/002 - Two",
+            "F/004 - Three=F/003 - Three" },
+          {} },
+        { "a free number below lets the run move down",
+          { "F/002 - Two", "F/005 - A" },
+          "F/005 - A",
+          "F/002 - A",
+          true,
+          { "F/001 - Two=F/002 - Two", "F/002 - A=F/005 - A" },
+          {} },
+        { "without shuffle the occupant goes to the Trash",
+          { "F/002 - Two", "F/005 - A" },
+          "F/005 - A",
+          "F/002 - A",
+          false,
+          { "F/002 - A=F/005 - A" },
+          { "002 - Two.vexamix" } },
+        { "into another folder the occupant moves up",
+          { "F/001 - One", "G/001 - X" },
+          "G/001 - X",
+          "F/001 - X",
+          true,
+          { "F/001 - X=G/001 - X", "F/002 - One=F/001 - One", "G/" },
+          {} },
+        { "a snapshot of the same unnumbered name goes to the Trash",
+          { "F/Verse", "G/Chorus" },
+          "G/Chorus",
+          "F/Verse",
+          true,
+          { "F/Verse=G/Chorus", "G/" },
+          { "Verse.vexamix" } },
+        { "a free number is simply taken",
+          { "F/001 - A", "F/003 - B" },
+          "F/003 - B",
+          "F/002 - B",
+          false,
+          { "F/001 - A=F/001 - A", "F/002 - B=F/003 - B" },
+          {} },
+        { "into a new folder nothing is renumbered",
+          { "F/001 - A", "F/002 - B" },
+          "F/002 - B",
+          "New/001 - B",
+          true,
+          { "F/001 - A=F/001 - A", "New/001 - B=F/002 - B" },
+          {} },
+    };
+
+    for (const auto& entry : cases)
+    {
+        snapshots.deleteRecursively();
+        homeTrashFolder().deleteRecursively();
+        make (entry.before);
+
+        EXPECT_EQ (move (entry.from, entry.to, entry.shuffle), kMxSuccess) << entry.what;
+        EXPECT_EQ (tree(), entry.after) << entry.what;
+        EXPECT_EQ (trashedNames(), entry.trashed) << entry.what;
+    }
+
+    // Nothing is left beside the snapshots folder.
+    EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
+}
+
+TEST_F (CMxSnapshotCommandsTest, MovingTheCurrentSnapshotRenamesItWithinExistingFolders)
+{
+    make ({ "F/001 - A", "F/005 - B" });
+    root().SetSnapshot ("F/005 - B", false);
+    const TextLog log (root(), kPropSnapshot);
+
+    ASSERT_EQ (move ("F/001 - A", "F/003 - A", true), kMxSuccess);
+    EXPECT_TRUE (log.texts.isEmpty());
+
+    ASSERT_EQ (move ("F/005 - B", "F/002 - B", true), kMxSuccess);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "F/002 - B");
+    EXPECT_EQ (log.texts, juce::StringArray ("F/002 - B"));
+
+    ASSERT_EQ (move ("F/002 - B", "New/002 - B", true), kMxSuccess);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "F/002 - B");
+    EXPECT_EQ (log.texts.size(), 1);
+}
+
+TEST_F (CMxSnapshotCommandsTest, MovingAFolderRenumbersOrReplacesTheFolderOfItsNumber)
+{
+    make ({ "001 - Intro/001 - X", "002 - Verses/001 - Y", "Live/001 - Z" });
+
+    ASSERT_EQ (move ("002 - Verses", "001 - Verses", true), kMxSuccess);
+    EXPECT_EQ (tree(), juce::StringArray ({ "001 - Verses/001 - Y=002 - Verses/001 - Y",
+                                            "002 - Intro/001 - X=001 - Intro/001 - X", "Live/001 - Z=Live/001 - Z" }));
+
+    ASSERT_EQ (move ("Live", "002 - Live", false), kMxSuccess);
+    EXPECT_EQ (tree(),
+               juce::StringArray ({ "001 - Verses/001 - Y=002 - Verses/001 - Y", "002 - Live/001 - Z=Live/001 - Z" }));
+    EXPECT_EQ (trashedNames(), juce::StringArray ("002 - Intro"));
+    EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
+}
+
+TEST_F (CMxSnapshotCommandsTest, MovesWithBadNamesOrMissingItemsChangeNothing)
+{
+    EXPECT_EQ (move ("F/001 - A", "F/002 - A", true), kMxErrCommand); // no snapshots folder yet
+
+    make ({ "F/001 - A", "G/" });
+    const auto before = tree();
+
+    const struct
+    {
+        const char* from;
+        const char* to;
+    } refused[] = {
+        { "F/001 - A", "F/001 - A" },
+        { "", "F/002 - A" },
+        { "F/001 - A", "" },
+        { "F/Missing", "F/002 - A" },
+        { "F/001 - A", "F/x/y" },
+        { "F/001 - A", "x" },
+        { "F/001 - A", "../x" },
+        { "F/001 - A", "F/.." },
+        { "../Snapshots/F", "F/x" },
+        { "F/../F/001 - A", "F/x" },
+        { "/001 - A", "F/x" },
+        { "F", "G/x" },
+        { "F", ".." },
+        { "Missing", "Other" },
+        { "..", "Mine" },
+    };
+
+    for (const auto& entry : refused)
+        EXPECT_EQ (move (entry.from, entry.to, true), kMxErrCommand) << entry.from << " -> " << entry.to;
+
+    CMxMoveSnapshot command;
+    EXPECT_EQ (command.execute ("text"), kMxErrCommand);
+    EXPECT_EQ (root().PostCommand (R"({"command": "moveSnapshot", "origName": "F/001 - A"})"), kMxErrCommand);
+
+    EXPECT_EQ (tree(), before);
+    EXPECT_TRUE (trashedNames().isEmpty());
+}
+
+TEST_F (CMxSnapshotCommandsTest, AFailedFinalMoveUndoesTheRenumberingAndPutsTheSnapshotBack)
+{
+    const OtherFileSystemFolder elsewhere (home.getHome());
+
+    if (elsewhere.get() == juce::File())
+        GTEST_SKIP() << "no second file system to fail a rename across";
+
+    make ({ "G/005 - A" });
+    ASSERT_TRUE (elsewhere.get().getChildFile ("002 - Two.vexamix").replaceWithText ("F/002 - Two"));
+    ASSERT_TRUE (elsewhere.get().createSymbolicLink (snapshots.getChildFile ("F"), false));
+
+    EXPECT_EQ (move ("G/005 - A", "F/002 - A", true), kMxErrCommand);
+
+    EXPECT_EQ (tree(), juce::StringArray ({ "F/002 - Two=F/002 - Two", "G/005 - A=G/005 - A" }));
+    EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
+}
+
+TEST_F (CMxSnapshotCommandsTest, DeletingMovesASnapshotOrAFolderToTheTrashAndForgetsNamesThatAreGone)
+{
+    make ({ "F/001 - A", "F/002 - B", "G/001 - C" });
+    root().SetSnapshot ("F/001 - A", false);
+    root().SetPrimedSnapshot ("F/002 - B", false);
+    const TextLog current (root(), kPropSnapshot);
+    const TextLog primed (root(), kPropPrimedSnapshot);
+
+    ASSERT_EQ (remove ("F/001 - A"), kMxSuccess);
+    EXPECT_EQ (trashedNames(), juce::StringArray ("001 - A.vexamix"));
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+    EXPECT_EQ (current.texts, juce::StringArray (""));
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "F/002 - B");
+    EXPECT_TRUE (primed.texts.isEmpty());
+
+    root().SetSnapshot ("F/002 - B", false);
+    ASSERT_EQ (remove ("F"), kMxSuccess);
+    EXPECT_EQ (trashedNames(), juce::StringArray ({ "001 - A.vexamix", "F" }));
+    EXPECT_TRUE (homeTrashFolder().getChildFile ("files/F/002 - B.vexamix").existsAsFile());
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "");
+    EXPECT_EQ (primed.texts, juce::StringArray (""));
+    EXPECT_EQ (tree(), juce::StringArray ("G/001 - C=G/001 - C"));
+}
+
+TEST_F (CMxSnapshotCommandsTest, DeletingSomethingMissingOrOutsideFails)
+{
+    EXPECT_EQ (remove ("F/001 - A"), kMxErrCommand); // no snapshots folder yet
+
+    make ({ "F/001 - A" });
+    ASSERT_TRUE (snapshots.getSiblingFile ("Outside.vexamix").replaceWithText ("outside"));
+
+    for (const auto* name : { "F/Missing", "Missing", "", "..", ".", "F/..", "../Outside", "/F", "F/001 - A/x",
+                              "F/../F", "F/001 - A.vexamix" })
+        EXPECT_EQ (remove (name), kMxErrCommand) << name;
+
+    CMxDeleteSnapshot command;
+    EXPECT_EQ (command.execute (juce::var()), kMxErrCommand);
+
+    EXPECT_EQ (tree(), juce::StringArray ("F/001 - A=F/001 - A"));
+    EXPECT_TRUE (snapshots.getSiblingFile ("Outside.vexamix").existsAsFile());
+    EXPECT_TRUE (trashedNames().isEmpty());
+}
+
+TEST_F (CMxSnapshotCommandsTest, TheFileCommandsDescribeTheirParameters)
+{
+    char* text = nullptr;
+    ASSERT_EQ (root().GetPropertyDescription (kPropCommands, &text), kMxSuccess);
+    const auto description = juce::JSON::parse (juce::String::fromUTF8 (text));
+    std::free (text);
+
+    std::map<juce::String, juce::String> usages;
+
+    if (const auto* commands = description["commands"].getArray())
+        for (const auto& usage : *commands)
+            usages[usage["command"].toString()] = juce::JSON::toString (usage, true);
+
+    const std::map<juce::String, juce::String> expected {
+        { "saveAsPreset", R"({"command": "saveAsPreset", "pluginName": "<plugInName>|Channel Strip", )"
+                          R"("path": "<effectPath>|<channelPath>", "presetName": "[folder/]<preset>"})" },
+        { "deletePreset", R"({"command": "deletePreset", "pluginName": "<plugInName>|Channel Strip", )"
+                          R"("presetName": "[folder/]<preset>"})" },
+        { "movePreset", R"({"command": "movePreset", "pluginName": "<plugInName>|Channel Strip", )"
+                        R"("origPresetName": "[folder/]<preset>", "newPresetName": "[folder/]<preset>"})" },
+        { "moveSnapshot", R"({"command": "moveSnapshot", "origName": "[folder/]<preset>", )"
+                          R"("newName": "[folder/]<preset>", "shuffle": "[true/false]"})" },
+        { "deleteSnapshot", R"({"command": "deleteSnapshot", "snapshotName": "[folder/]<preset>"})" },
+        { "exportSnapshots", R"({"command": "exportSnapshots", "volume": "<volume>", "folder": "<folder>"})" },
+        { "importSnapshots", R"({"command": "importSnapshots", "volume": "<volume>", "folder": "<folder>"})" },
+    };
+
+    for (const auto& [command, usage] : expected)
+        EXPECT_EQ (usages[command], usage) << command;
+}

@@ -1,0 +1,113 @@
+#include "tests/mixer/MixerTestFixture.h"
+
+#include "mixer/objects/CMxPath.h"
+
+namespace
+{
+class CMxPathTest : public MixerTest
+{
+protected:
+    void SetUp() override
+    {
+        MixerTest::SetUp();
+        setUnits ({ { 32768, 3, 2 }, { 32769, 3, 2 } });
+        first = &addMixer (32768, 0, false);
+        second = &addMixer (32769, 0, false);
+
+        for (int i = 0; i < 4; ++i)
+            addChannel (*second, kInput);
+
+        effect = &addChannel (*second->FindChild (kInput, 3), kEffect);
+        addChannel (*second, kAuxBus);
+        addChannel (*second, kAuxBus);
+    }
+
+    CMxMixer* first = nullptr;
+    CMxMixer* second = nullptr;
+    TestChannel* effect = nullptr;
+};
+} // namespace
+
+TEST_F (CMxPathTest, KindWordsMapToObjectTypes)
+{
+    const std::pair<const char*, int> words[] = { { "mixer", 1 },  { "input", 2 },  { "auxbus", 3 },
+                                                  { "output", 4 }, { "effect", 5 }, { "parameter", 6 },
+                                                  { "meter", 7 },  { "Mixer", -1 }, { "root", -1 } };
+
+    for (const auto& [word, type] : words)
+        EXPECT_EQ (CMxPath::ObjectTypeFromName (word), type) << word;
+}
+
+TEST_F (CMxPathTest, PathsNameMixersByUnitOrderAndChildrenByPosition)
+{
+    ASSERT_EQ (second->GetIntValue (kPropMultiUnitOrder), 1);
+    EXPECT_EQ (CMxPath::GetPath (&root()), "/");
+    EXPECT_EQ (CMxPath::GetPath (first), "/mixer_0");
+    EXPECT_EQ (CMxPath::GetPath (second->FindChild (kAuxBus, 1)), "/mixer_1/auxbus_1");
+    EXPECT_EQ (CMxPath::GetPath (effect), "/mixer_1/input_3/effect_0");
+    EXPECT_EQ (CMxPath::GetPath (nullptr), "");
+
+    // The unit order moves, and the path with it.
+    second->SetIntValue (kPropMultiUnitOrder, 0, 0);
+    EXPECT_EQ (CMxPath::GetPath (second), "/mixer_0");
+    EXPECT_EQ (CMxPath::FindObject ("/mixer_0"), second);
+}
+
+TEST_F (CMxPathTest, FindObjectResolvesPathsAndHandsBackTheRest)
+{
+    struct Case
+    {
+        const char* path;
+        CMxBase* withoutRest;
+        CMxBase* withRest;
+        const char* rest;
+    };
+
+    auto* input3 = second->FindChild (kInput, 3);
+    const Case cases[] = {
+        { "/", &root(), &root(), "" },
+        { "", &root(), &root(), "" },
+        { "mixer_0", nullptr, nullptr, "" },
+        { "/mixer_1/", second, second, "" },
+        { "/mixer_1/input_x", second->FindChild (kInput, 0), second->FindChild (kInput, 0), "" },
+        { "/mixer_1/input_3/effect_0", effect, effect, "" },
+        { "/mixer_1/input_3/Gain/value", nullptr, input3, "Gain/value" },
+        { "/mixer_1/input_3/pan_0_position", nullptr, input3, "pan_0_position" },
+        { "/mixer_5/Gain/value", nullptr, &root(), "mixer/Gain/value" },
+        { "/mixer_1/bogus_2/x", nullptr, second, "bogus/x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (CMxPath::FindObject (c.path), c.withoutRest) << c.path;
+        juce::String rest;
+        EXPECT_EQ (CMxPath::FindObject (c.path, &rest), c.withRest) << c.path;
+        EXPECT_EQ (rest, c.rest) << c.path;
+    }
+}
+
+TEST_F (CMxPathTest, MadiMixersAreNumberedByPosition)
+{
+    root().RemoveAllChildren();
+    addMixer (0, 3, false);
+    auto& madi = addMixer (0, 3, false);
+    EXPECT_EQ (CMxPath::GetPath (&madi), "/mixer_1");
+    EXPECT_EQ (CMxPath::FindObject ("/mixer_1"), &madi);
+}
+
+TEST_F (CMxPathTest, ALongRestIsHandedBackInTimeLinearInItsLength)
+{
+    constexpr int segments = 200000;
+    juce::String tail;
+    tail.preallocateBytes (2 * segments);
+
+    for (int i = 0; i < segments; ++i)
+        tail << (i == 0 ? "x" : "/x");
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::String rest;
+    EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/" + tail, &rest), second->FindChild (kInput, 3));
+    EXPECT_EQ (rest, tail);
+    EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/effect_0/" + tail), nullptr);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
+}

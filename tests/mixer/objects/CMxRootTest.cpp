@@ -1,0 +1,374 @@
+#include "tests/mixer/MixerTestFixture.h"
+
+#include "device/CVexa2Info.h"
+#include "model/MixerKnobMode.h"
+#include "model/MixerSessionXml.h"
+#include "platform/osdata/OsDataStore.h"
+#include "platform/paths/Paths.h"
+
+namespace
+{
+// Records every value a root property announces.
+struct Announcements
+{
+    std::vector<juce::String> values;
+
+    static int callback (int propertyId, const void* value, void* userData, DMixer::CMxObject*)
+    {
+        auto& self = *static_cast<Announcements*> (userData);
+        const auto type = CMxPropertyTable::GetValueType (propertyId);
+        self.values.push_back (type == kPTString  ? CMxValueBuffer::GetString (value)
+                               : type == kPTInt64 ? juce::String (CMxValueBuffer::GetInt64 (value))
+                                                  : juce::String (CMxValueBuffer::GetInt (value)));
+        return kMxSuccess;
+    }
+};
+
+class CMxRootTest : public MixerTest
+{
+protected:
+    Announcements& follow (int propertyId)
+    {
+        auto& announcements = followed[propertyId];
+        root().AddPropertyChangeCallback (propertyId, &Announcements::callback, &announcements, nullptr);
+        return announcements;
+    }
+
+    int setString (int propertyId, const juce::String& text)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), text);
+        return root().SetPropertyValue (propertyId, value.data(), 0);
+    }
+
+    // Two online Talvern units in the unit order 32768, 32769.
+    void addTwoUnits (bool recording = false)
+    {
+        setUnits ({ { 32768, 3, 2 }, { 32769, 3, 2 } });
+        addMixer (32768, 0, true, recording);
+        addMixer (32769, 0, true, recording);
+        takeCalls();
+        journal.clear();
+    }
+
+    std::map<int, Announcements> followed;
+};
+} // namespace
+
+TEST_F (CMxRootTest, MixMergeIsComputedFromTheMixerTypes)
+{
+    const std::pair<std::vector<int>, bool> cases[] = {
+        { { 0 }, false },   { { 0, 0 }, true },    { { 0, 1 }, false },
+        { { 1, 1 }, true }, { { 3, 3, 3 }, true }, { { 0, 0, 0 }, false },
+    };
+
+    for (const auto& [types, merged] : cases)
+    {
+        root().RemoveAllChildren();
+
+        for (const auto type : types)
+            addMixer (0, type, false);
+
+        EXPECT_EQ (root().GetBoolValue (kPropMixMerge), merged) << types.size() << " mixers, first type " << types[0];
+    }
+}
+
+TEST_F (CMxRootTest, StoredMixMergeGoesToSessionsOnly)
+{
+    addMixer (0, 0, false);
+    ASSERT_EQ (root().SetBoolValue (kPropMixMerge, true, 0), kMxSuccess);
+    EXPECT_FALSE (root().GetBoolValue (kPropMixMerge));
+
+    const auto element = root().SaveToXml();
+    const auto* merge = element->getChildByAttribute ("id", "kPropMixMerge");
+    ASSERT_NE (merge, nullptr);
+    EXPECT_EQ (merge->getAllSubText(), "1");
+    EXPECT_NE (element->getChildByAttribute ("id", "kPropTempo"), nullptr);
+}
+
+TEST_F (CMxRootTest, SessionsDoNotOverrideTheEnginesRateAndClock)
+{
+    auto element = root().SaveToXml();
+    CMxBase::AddXmlProperty (*element, kPropSampleRate, "48000");
+    CMxBase::AddXmlProperty (*element, kPropClockSource, "1");
+    CMxBase::AddXmlProperty (*element, kPropConverterMode, "2");
+    ASSERT_EQ (root().LoadFromXml (*element, false), kMxSuccess);
+
+    EXPECT_EQ (root().GetIntValue (kPropSampleRate), 44100);
+    EXPECT_EQ (root().GetIntValue (kPropClockSource), 0);
+    EXPECT_EQ (root().GetIntValue (kPropConverterMode), 2);
+}
+
+TEST_F (CMxRootTest, SampleRateChangeReachesUnitsDriverAndListeners)
+{
+    addTwoUnits (true);
+    auto& rates = follow (kPropSampleRate);
+
+    ASSERT_EQ (root().SetIntValue (kPropSampleRate, 48000, 0), kMxSuccess);
+
+    EXPECT_EQ (takeCalls(),
+               juce::StringArray ({ "SetDeviceSampleRate(32768, 2147483650)", "SetDeviceSampleRate(32769, 2147483650)",
+                                    "SetSampleRate(48000, 256)", "SetDeviceSampleRate(32768, 48000)",
+                                    "SetDeviceSampleRate(32769, 48000)" }));
+    EXPECT_EQ (journal, (std::vector<juce::String> { "wait 80", "suspend 0", "suspend 1", "rate 0 48000", "resume 0",
+                                                     "rate 1 48000", "resume 1" }));
+    EXPECT_EQ (rates.values, (std::vector<juce::String> { "48000", "48000" }));
+    EXPECT_EQ (GlobalSettings::GetInstance()->GetSampleRate(), 48000);
+
+    // A unit coming back gets the code form again, but the rate is already applied.
+    journal.clear();
+    root().ApplySettingsToMixer (32769);
+    const auto calls = takeCalls();
+    EXPECT_TRUE (calls.contains ("SetDeviceSampleRate(32769, 2147483650)"));
+    EXPECT_FALSE (calls.contains ("SetSampleRate(48000, 256)"));
+    EXPECT_EQ (rates.values.size(), 2u) << "nothing announced again";
+}
+
+TEST_F (CMxRootTest, UnsupportedAndCodelessRatesSendNothing)
+{
+    addTwoUnits();
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 50000, 0), kMxErrValueRejected);
+    EXPECT_EQ (root().GetIntValue (kPropSampleRate), 44100);
+
+    // High rates are allowed by the loaded preferences but have no code: stored and announced only.
+    auto& rates = follow (kPropSampleRate);
+    ASSERT_TRUE (GlobalSettings::GetInstance()->GetAllowHighSampleRates());
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
+    EXPECT_EQ (root().GetIntValue (kPropSampleRate), 192000);
+    EXPECT_EQ (rates.values, (std::vector<juce::String> { "192000" }));
+    EXPECT_TRUE (takeCalls().isEmpty());
+}
+
+TEST_F (CMxRootTest, ClockSourceGoesToEveryOnlineUnit)
+{
+    addTwoUnits();
+
+    ASSERT_EQ (root().SetIntValue (kPropClockSource, 1, 0), kMxSuccess);
+    EXPECT_EQ (takeCalls(), juce::StringArray ({ "SetDeviceSampleRate(32768, 1073741831)",
+                                                 "SetDeviceSampleRate(32769, 1073741831)" }));
+
+    // On the internal clock the second unit follows the first.
+    ASSERT_EQ (root().SetIntValue (kPropClockSource, 0, 0), kMxSuccess);
+    const auto calls = takeCalls();
+    EXPECT_TRUE (calls.contains ("SetDeviceSampleRate(32768, 1073741836)"));
+    EXPECT_TRUE (calls.contains ("SetDeviceSampleRate(32769, 1073741830)"));
+    EXPECT_EQ (GlobalSettings::GetInstance()->GetClockSource(), 0);
+
+    EXPECT_EQ (root().ApplyClockSource (9), kMxErrValueRejected);
+    EXPECT_EQ (CMxRoot::ClockSourceToHwCode (3), 0);
+    EXPECT_EQ (CMxRoot::HwCodeToClockSource (6), 4);
+    EXPECT_EQ (CMxRoot::HwCodeToClockSource (99), -1);
+}
+
+TEST_F (CMxRootTest, DelayCompensationSuspendsPluginsAroundTheDriverCall)
+{
+    addTwoUnits (true);
+    ASSERT_EQ (root().SetIntValue (kPropMaxDelayComp, 3, 0), kMxSuccess);
+    EXPECT_EQ (takeCalls(), juce::StringArray ("SetDelayCompensation(1000)"));
+    EXPECT_EQ (journal, (std::vector<juce::String> { "suspend 0", "suspend 1", "resume 0", "resume 1" }));
+    EXPECT_EQ (GlobalSettings::GetInstance()->GetMaxDelayComp(), 3);
+
+    proxy->GetDriver()->Close();
+    journal.clear();
+    ASSERT_EQ (root().SetIntValue (kPropMaxDelayComp, 1, 0), kMxSuccess);
+    EXPECT_TRUE (takeCalls().isEmpty());
+    EXPECT_TRUE (journal.empty());
+}
+
+TEST_F (CMxRootTest, UnitParametersGoOnlyToTheirMixers)
+{
+    addTwoUnits();
+    auto& t16 = addMixer (0, 1, false);
+    ASSERT_TRUE (Vexa2Simulation::plugUnit (
+                     []
+                     {
+                         SimulationScenario::Unit unit;
+                         unit.hardwareId = 33000;
+                         unit.deviceKind = 6;
+                         return unit;
+                     }())
+                     .wasOk());
+    auto& onlineT16 = addMixer (33000, 1);
+    takeCalls();
+    ASSERT_FALSE (t16.GetBoolValue (kPropDeviceOnline));
+    ASSERT_TRUE (onlineT16.GetBoolValue (kPropDeviceOnline));
+
+    ASSERT_EQ (root().SetBoolValue (kPropMADI56, true, 0), kMxSuccess);
+    EXPECT_EQ (takeCalls(), juce::StringArray ("SetDeviceParam(33000, 53, 1)"));
+
+    ASSERT_EQ (root().SetIntValue (kPropClipHold, 4, 0), kMxSuccess);
+    const auto calls = takeCalls();
+    EXPECT_EQ (calls.size(), 3);
+    EXPECT_TRUE (calls.contains ("SetDeviceParam(32768, 19, 4)"));
+    EXPECT_TRUE (calls.contains ("SetDeviceParam(33000, 19, 4)"));
+    EXPECT_EQ (root().GetIntValue (kPropClipHold), 4);
+}
+
+TEST_F (CMxRootTest, ClockMasterMustBeARealUnit)
+{
+    EXPECT_EQ (root().SetInt64Value (kPropClockMasterHwId, 100, 0), kMxErrNotFound);
+    EXPECT_EQ (root().SetInt64Value (kPropClockMasterHwId, 32768, 0), kMxSuccess);
+    EXPECT_EQ (root().GetClockMasterHwID(), 32768u);
+}
+
+TEST_F (CMxRootTest, ControlsModeKeepsTheEditModeFlags)
+{
+    const char* key = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
+    int editKnobMode = -1;
+    CMxRoot::SetEditKnobModeHandler ([&] (int mode) { editKnobMode = mode; });
+
+    ASSERT_EQ (root().SetIntValue (kPropControlsMode, 1, 0), kMxSuccess);
+    uint32_t stored = 0;
+    ASSERT_EQ (QX::OsDataGetVal (key, "EditMode", &stored, 0), QX::osDataNoError);
+    EXPECT_EQ (stored, 1u) << "without a stored value only the mode";
+
+    ASSERT_EQ (QX::OsDataSetVal (key, "EditMode", 0x2002, 0), QX::osDataNoError);
+    ASSERT_EQ (root().SetIntValue (kPropControlsMode, 2, 0), kMxSuccess);
+    ASSERT_EQ (root().SetIntValue (kPropControlsMode, 1, 0), kMxSuccess);
+    ASSERT_EQ (QX::OsDataGetVal (key, "EditMode", &stored, 0), QX::osDataNoError);
+    EXPECT_EQ (stored, 0x2001u);
+    EXPECT_EQ (MixerKnobMode::GetDefaultKnobMode(), MixerKnobMode::kRelativeCircular);
+    EXPECT_EQ (editKnobMode, 1);
+    CMxRoot::SetEditKnobModeHandler (nullptr);
+}
+
+TEST_F (CMxRootTest, AppCommandSetsTheFirstUnitsLedsAndReachesListeners)
+{
+    addTwoUnits();
+    auto& commands = follow (kPropAppCommand);
+    const int64_t ledCommand = (6 << 16) | (1 << 8) | 3;
+
+    ASSERT_EQ (root().SetInt64Value (kPropAppCommand, ledCommand, 0), kMxSuccess);
+    ASSERT_EQ (root().SetInt64Value (kPropAppCommand, ledCommand, 0), kMxSuccess);
+    ASSERT_EQ (root().SetInt64Value (kPropAppCommand, (int64_t) 0x0002000000005000, 0), kMxSuccess);
+
+    EXPECT_EQ (takeCalls(), juce::StringArray ({ "SetDeviceParam(32768, 29, 3)", "SetDeviceParam(32768, 29, 3)" }));
+    EXPECT_EQ (commands.values.size(), 3u);
+    EXPECT_EQ (root().GetInt64Value (kPropAppCommand), 0);
+}
+
+TEST_F (CMxRootTest, SessionNameReachesSessionFileListenersWithoutOpeningIt)
+{
+    int loads = 0;
+    bool askedToSave = false;
+    auto& files = follow (kPropSessionFile);
+
+    ASSERT_EQ (setString (kPropSessionGetName, "/tmp/a.vexamix"), kMxSuccess);
+    EXPECT_EQ (files.values, (std::vector<juce::String> { "/tmp/a.vexamix" }));
+    EXPECT_EQ (root().GetStringValue (kPropSessionFile), "/tmp/a.vexamix");
+
+    // Before a file manager exists a set of the file does nothing.
+    EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxSuccess);
+
+    CMxRoot::SetSessionFileLoader (
+        [&] (const juce::File& file, bool ask)
+        {
+            ++loads;
+            askedToSave = ask;
+            EXPECT_EQ (file.getFullPathName(), "/tmp/b.vexamix");
+            return kMxSuccess;
+        });
+    EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxSuccess);
+    EXPECT_EQ (loads, 1);
+    EXPECT_TRUE (askedToSave);
+}
+
+TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
+{
+    const auto folder = Paths::getSnapshotsFolder();
+    ASSERT_TRUE (folder.getChildFile ("001 - Set/002 - Verse.vexamix").create().wasOk());
+    ASSERT_TRUE (folder.getChildFile ("loose.vexamix").create().wasOk());
+    ASSERT_TRUE (folder.getParentDirectory().getChildFile ("outside.vexamix").create().wasOk());
+
+    std::vector<juce::File> loaded;
+    CMxRoot::SetSessionFileLoader (
+        [&] (const juce::File& file, bool ask)
+        {
+            EXPECT_FALSE (ask);
+            loaded.push_back (file);
+            return kMxSuccess;
+        });
+
+    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    root().SetDirty (true);
+    auto& names = follow (kPropSnapshot);
+
+    for (const auto* name : { "../outside", "/001 - Set/002 - Verse", "001 - Set/missing", "001 - Set/002 - Verse" })
+        EXPECT_EQ (setString (kPropSnapshot, name), kMxSuccess) << name;
+
+    ASSERT_EQ (loaded.size(), 1u);
+    EXPECT_EQ (loaded[0], folder.getChildFile ("001 - Set/002 - Verse.vexamix"));
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Set/002 - Verse");
+    EXPECT_FALSE (root().GetDirty());
+    EXPECT_EQ (names.values.size(), 4u) << "every set is announced with the requested name";
+
+    // The description lists snapshots in set folders only.
+    char* text = nullptr;
+    ASSERT_EQ (root().GetPropertyDescription (kPropSnapshot, &text), kMxSuccess);
+    const auto description = juce::JSON::parse (juce::String::fromUTF8 (text));
+    std::free (text);
+    const auto* values = description["values"].getArray();
+    ASSERT_NE (values, nullptr);
+    ASSERT_EQ (values->size(), 1);
+    EXPECT_EQ ((*values)[0]["value"].toString(), "001 - Set/002 - Verse");
+
+    // A deleted snapshot's name is cleared; a primed one whose file exists stays.
+    ASSERT_EQ (setString (kPropPrimedSnapshot, "001 - Set/002 - Verse"), kMxSuccess);
+    ASSERT_TRUE (folder.getChildFile ("001 - Set/002 - Verse.vexamix").deleteFile());
+    ASSERT_TRUE (folder.getChildFile ("001 - Set/003 - Bridge.vexamix").create().wasOk());
+    root().SetPrimedSnapshot ("001 - Set/003 - Bridge", false);
+    root().ClearSnapshotIfMissing (kPropSnapshot);
+    root().ClearSnapshotIfMissing (kPropPrimedSnapshot);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "001 - Set/003 - Bridge");
+}
+
+TEST_F (CMxRootTest, DirtyFlagChangesOnlyWhileRunning)
+{
+    MixerServer::SetSessionDirty (true);
+    EXPECT_FALSE (MixerServer::IsSessionDirty());
+
+    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    MixerServer::SetSessionDirty (true);
+    EXPECT_TRUE (MixerServer::IsSessionDirty());
+    EXPECT_TRUE (root().GetBoolValue (kPropDirty));
+}
+
+TEST_F (CMxRootTest, HardwareIdsAndMixerLookups)
+{
+    EXPECT_EQ (root().FindUnusedHwID(), 1u);
+    addTwoUnits();
+    auto& sessionOnly = addMixer (0, 1, false);
+    EXPECT_EQ (sessionOnly.GetInt64Value (kPropDeviceHwID), 1);
+    EXPECT_EQ (root().FindUnusedHwID(), 2u);
+
+    EXPECT_EQ (root().FindMixerByHwID (32769), root().FindChild (kMixer, 2));
+    EXPECT_EQ (root().FindMixerByHwID (5), nullptr);
+    EXPECT_FALSE (root().AllMixersSameType());
+    EXPECT_FALSE (root().AllMixersOnline());
+    root().SetAllMixersOffline();
+    EXPECT_FALSE (root().FindMixerByHwID (32768)->GetBoolValue (kPropDeviceOnline));
+}
+
+TEST_F (CMxRootTest, ListsOfRatesAndClockSources)
+{
+    auto read = [this] (int propertyId)
+    {
+        CMxValueBuffer value;
+        EXPECT_EQ (root().GetPropertyValue (propertyId, value.data()), kMxSuccess);
+        std::unique_ptr<juce::StringPairArray> list (
+            static_cast<juce::StringPairArray*> (CMxValueBuffer::GetPointer (value.data())));
+        return list->getDescription();
+    };
+
+    EXPECT_EQ (read (kPropSampleRateListGetNames), "44.1kHz = 1, 48kHz = 2, 88.2kHz = 3, 96kHz = 4, ");
+    EXPECT_EQ (read (kPropClockSourceListGetNames), "Internal = 0, Word Clock = 1, MADI = 4, ");
+
+    char* text = nullptr;
+    ASSERT_EQ (root().GetPropertyDescription (kPropSampleRate, &text), kMxSuccess);
+    const auto rates = juce::JSON::parse (juce::String::fromUTF8 (text));
+    std::free (text);
+    ASSERT_EQ (rates["values"].size(), 4);
+    EXPECT_EQ ((int) rates["values"][1]["value"], 48000);
+    EXPECT_EQ (rates["values"][2]["string"].toString(), "88.2kHz");
+}
