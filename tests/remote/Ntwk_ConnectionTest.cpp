@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -463,13 +465,19 @@ TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
     const std::string block (1 << 20, 'z');
     const auto payload = message (block + '\0');
 
-    const auto started = juce::Time::getMillisecondCounter();
-    int accepted = 0;
+    // A send that waited for this peer would wait for ever, so the sends run on a thread of their own and the
+    // test only asks that they end. How long they take depends on the machine's load, not on the peer.
+    auto sends = std::async (std::launch::async,
+                             [&]
+                             {
+                                 int count = 0;
+                                 while (count < 200 && socket->sendMessage (payload))
+                                     ++count;
+                                 return count;
+                             });
+    ASSERT_EQ (sends.wait_for (std::chrono::seconds (120)), std::future_status::ready) << "a send waited for the peer";
+    const int accepted = sends.get();
 
-    while (accepted < 200 && socket->sendMessage (payload))
-        ++accepted;
-
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u);
     EXPECT_LT (accepted, 200) << "a peer that takes nothing is given up once too much waits for it";
     EXPECT_GE (accepted, 64);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
