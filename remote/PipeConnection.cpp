@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -102,7 +103,13 @@ int PipeConnection::createPipe (const juce::String& name)
     }
 
     state = kStateWaitingForPeer;
-    startReading();
+
+    if (! startReading())
+    {
+        close();
+        return kPipeFailedToCreatePipe;
+    }
+
     return kPipeOK;
 }
 
@@ -150,8 +157,14 @@ int PipeConnection::connectToPipe (const juce::String& name, int timeoutMs)
     }
 
     state = kStateConnected;
+
+    if (! startReading())
+    {
+        close();
+        return kPipeFailedToConnect;
+    }
+
     connectionMade();
-    startReading();
     return kPipeOK;
 }
 
@@ -188,10 +201,28 @@ void PipeConnection::close()
     alive = std::make_shared<Alive>();
 }
 
-void PipeConnection::startReading()
+bool PipeConnection::startReading()
 {
     stopRequested = false;
-    reader = std::thread ([this] { readerLoop(); });
+
+    try
+    {
+        reader = startReaderThread ([this] { readerLoop(); });
+    }
+    catch (const std::system_error& error)
+    {
+        // Near the process's task limit: this pipe is refused, the program and the other pipes go on.
+        std::printf ("ERROR: PipeConnection: no thread to read the pipe %s (%s); refusing it\n", pipeName.toRawUTF8(),
+                     error.what());
+        return false;
+    }
+
+    return true;
+}
+
+std::thread PipeConnection::startReaderThread (std::function<void()> readingLoop)
+{
+    return std::thread (std::move (readingLoop));
 }
 
 void PipeConnection::wakeReader()

@@ -47,11 +47,12 @@ public:
 
     //==============================================================================
     /** Creates the pipe of a name (a single plain name: no "/", "..", NUL or backslash) in the runtime folder and
-        starts reading it, replacing stale FIFOs of that name. kPipeOK, or kPipeFailedToCreatePipe. */
+        starts reading it, replacing stale FIFOs of that name. kPipeOK, or kPipeFailedToCreatePipe (also when no
+        thread can be started to read it). */
     int createPipe (const juce::String& name);
 
     /** Connects to the pipe another end created, waiting up to the time-out for it. kPipeOK, or
-        kPipeFailedToConnect. */
+        kPipeFailedToConnect (also when no thread can be started to read it). */
     int connectToPipe (const juce::String& name, int timeoutMs);
 
     /** Stops the reading thread, closes the pipe and, on the side that created it, removes the FIFOs. */
@@ -83,6 +84,10 @@ protected:
     /** A complete frame arrived that no command of this end is waiting for (reading thread). */
     virtual void handleMessage (const PipeFrame& frame) = 0;
 
+    /** Starts the thread that runs the reading loop; throws std::system_error when the system has no thread to
+        give, as std::thread does. */
+    virtual std::thread startReaderThread (std::function<void()> readingLoop);
+
     /** Runs a function on the message thread, once no prompt is open and no session load runs, and waits until
         it has run; false, without waiting further, when the connection is being closed (the function then does
         not run if it has not started). Call it on the reading thread only. */
@@ -92,7 +97,7 @@ private:
     struct Alive;
 
     bool openFifos();
-    void startReading();
+    bool startReading();
     void readerLoop();
     bool readInput();
     bool handleMessageBytes (const char* data, size_t size);

@@ -38,13 +38,18 @@ int PipeServer::createClientConnection (const juce::String& name)
     else if ((int) clients.size() >= maxClientConnections)
         return kPipeFailedToCreatePipe;
 
-    auto connection = std::make_unique<PipeServerConnection>();
+    auto connection = makeClientConnection();
 
     if (connection->createPipe (name) != kPipeOK)
         return kPipeFailedToCreatePipe;
 
     clients.push_back (std::move (connection));
     return kPipeOK;
+}
+
+std::unique_ptr<PipeServerConnection> PipeServer::makeClientConnection()
+{
+    return std::make_unique<PipeServerConnection>();
 }
 
 PipeServerConnection* PipeServer::getClientConnection (int index) const

@@ -25,7 +25,7 @@ public:
     PipeServer();
 
     /** Deletes every client connection, last first (each removes its registrations), then the control pipe. */
-    ~PipeServer();
+    virtual ~PipeServer();
 
     /** Creates the control pipe. Answers 0, also when the pipe could not be created. */
     int start();
@@ -43,6 +43,10 @@ public:
 
     /** True while the control pipe exists. */
     bool isStarted() const noexcept { return control != nullptr; }
+
+protected:
+    /** A new, not yet created, client connection. */
+    virtual std::unique_ptr<PipeServerConnection> makeClientConnection();
 
 private:
     std::unique_ptr<PipeServerControl> control;

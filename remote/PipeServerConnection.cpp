@@ -114,10 +114,15 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
     if (! MixerServer::IsSessionTree (document.get()))
         return respond (command, kMxErrSession);
 
-    if (PipeSessionLoader::offer (std::move (document)))
-        runOnMessageThread ([] { PipeSessionLoader::loadWaiting(); });
+    const auto outcome = PipeSessionLoader::offer (std::move (document));
 
-    respond (command, command.status);
+    // Every text asks for a load: the first to run takes the latest text, later ones find none waiting. Once this
+    // text's own request has run, the load that took it has run too, and a refused load answers its failure.
+    if (! runOnMessageThread ([] { PipeSessionLoader::loadWaiting(); }))
+        return;
+
+    const auto result = PipeSessionLoader::resultOf (outcome).value_or (kMxErrSession);
+    respond (command, result == kMxSuccess ? command.status : result);
 }
 
 void PipeServerConnection::execute (const PipeFrame& command)

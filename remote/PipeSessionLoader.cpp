@@ -9,6 +9,8 @@
 #include <juce_events/juce_events.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -16,6 +18,7 @@ struct Slot
 {
     std::mutex lock;
     std::unique_ptr<juce::XmlElement> waiting;
+    std::vector<PipeSessionLoader::Outcome> outcomes; // of the waiting text and the texts it replaced
 };
 
 Slot& slot()
@@ -34,13 +37,15 @@ int loadTree (std::unique_ptr<juce::XmlElement> tree)
 }
 } // namespace
 
-bool PipeSessionLoader::offer (std::unique_ptr<juce::XmlElement> document)
+PipeSessionLoader::Outcome PipeSessionLoader::offer (std::unique_ptr<juce::XmlElement> document)
 {
+    jassert (document != nullptr);
+    auto outcome = std::make_shared<std::optional<int>>();
     auto& waiting = slot();
     const std::lock_guard<std::mutex> lock (waiting.lock);
-    const bool wasWaiting = waiting.waiting != nullptr;
     waiting.waiting = std::move (document);
-    return waiting.waiting != nullptr && ! wasWaiting;
+    waiting.outcomes.push_back (outcome);
+    return outcome;
 }
 
 int PipeSessionLoader::loadWaiting()
@@ -53,6 +58,9 @@ int PipeSessionLoader::loadWaiting()
         return kMxErrNotFound;
 
     const int result = loadTree (std::move (waiting.waiting));
+
+    for (const auto& outcome : std::exchange (waiting.outcomes, {}))
+        *outcome = result;
 
     if (result == kMxSuccess)
     {
@@ -68,6 +76,12 @@ int PipeSessionLoader::loadWaiting()
     }
 
     return result;
+}
+
+std::optional<int> PipeSessionLoader::resultOf (const Outcome& outcome)
+{
+    const std::lock_guard<std::mutex> lock (slot().lock);
+    return *outcome;
 }
 
 bool PipeSessionLoader::isWaiting()

@@ -3,23 +3,32 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 /** The session document that pipe clients sent, waiting to be loaded on the message thread.
 
     One process-wide slot under one lock: a document that arrives while another waits replaces it, so of two
-    texts sent in quick succession only the later one is loaded.
+    texts sent in quick succession only the later one is loaded. Each text has an outcome, the result of the load
+    that took it; a replaced text shares the outcome of the one that replaced it.
 */
 class PipeSessionLoader
 {
 public:
-    /** Puts a parsed document (null for a text that did not parse) in the slot, deleting one still waiting.
-        True when the caller must schedule loadWaiting: there is a document and none was waiting before. */
-    static bool offer (std::unique_ptr<juce::XmlElement> document);
+    /** What became of one offered text: empty while it waits, then the result of its load. */
+    using Outcome = std::shared_ptr<std::optional<int>>;
 
-    /** Loads the waiting "mixer_tree" into the model (message thread). On success the root's session name
-        becomes the never-written file "extAppSyncSession" in the config folder and the session is marked
-        clean. Answers the load's result; kMxErrNotFound when nothing waits. */
+    /** Puts a parsed session document in the slot, replacing one still waiting. Answers the document's outcome,
+        filled in by the next loadWaiting. */
+    static Outcome offer (std::unique_ptr<juce::XmlElement> document);
+
+    /** Loads the waiting "mixer_tree" into the model (message thread) and fills in the outcomes of the texts it
+        stands for. On success the root's session name becomes the never-written file "extAppSyncSession" in the
+        config folder and the session is marked clean. Answers the load's result; kMxErrNotFound when nothing
+        waits. */
     static int loadWaiting();
+
+    /** The result an outcome holds; empty while its text waits. */
+    static std::optional<int> resultOf (const Outcome& outcome);
 
     /** True while a document waits to be loaded. */
     static bool isWaiting();

@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <future>
+#include <system_error>
 #include <poll.h>
 #include <unistd.h>
 
@@ -504,16 +505,26 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
         EXPECT_FALSE (PipeSessionLoader::isWaiting());
         EXPECT_EQ (mixer->GetName(), "Renamed");
     }
+
+    // A tree that parses but that the load refuses is answered with the load's failure and leaves the session as
+    // it was.
+    MixerServer::SetSessionTreeLoader ([] (juce::XmlElement&, uint64_t, bool) { return kMxErrSession; });
+    root->SetDirty (true);
+    reply = client.command (kPipeLoadFromSessionXml, {}, text (edited));
+    EXPECT_EQ (reply.code, kPipeLoadFromSessionXml);
+    EXPECT_EQ (reply.status, kMxErrSession);
+    EXPECT_TRUE (MixerServer::IsSessionDirty());
 }
 
 TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
 {
+    // The load refuses the later text, which also stands for the earlier one it replaced.
     juce::StringArray loaded;
     MixerServer::SetSessionTreeLoader (
         [&] (const juce::XmlElement& tree, uint64_t, bool)
         {
             loaded.add (tree.getStringAttribute ("which"));
-            return kMxSuccess;
+            return kMxErrSession;
         });
 
     TestPipeClient first, second;
@@ -528,12 +539,14 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
                                const auto payload = text (juce::String ("<mixer_tree version=\"2\" which=\"") + which
                                                           + "\"><mixer_object/></mixer_tree>");
                                PipeFrame response;
-                               return client.send (kPipeCommand, kPipeLoadFromSessionXml, payload.getData(), 0,
-                                                   (juce::int32) payload.getSize(), 0, 0, &response);
+                               const auto sent = client.send (kPipeCommand, kPipeLoadFromSessionXml, payload.getData(),
+                                                              0, (juce::int32) payload.getSize(), 0, 0, &response);
+                               return sent == kPipeOK ? response.status : sent;
                            });
     };
 
-    // The first text waits for the message thread, which is busy here; the second replaces it meanwhile.
+    // The first text waits for the message thread, which is busy here; the second replaces it meanwhile. An open
+    // prompt then holds both loads back until both texts have asked for theirs.
     auto firstDone = sendLoad (first, "first");
     const auto until = juce::Time::getMillisecondCounter() + 5000;
 
@@ -541,12 +554,64 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
         juce::Thread::sleep (1);
 
     ASSERT_TRUE (PipeSessionLoader::isWaiting());
-    EXPECT_EQ (sendLoad (second, "second").get(), kPipeOK);
+    auto secondDone = sendLoad (second, "second");
+    PromptService::get().showProgressUntil ("Busy", {}, [] { return MixerServer::GetNumQueuedWork() == 2; });
+    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 2);
 
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return firstDone.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
-    EXPECT_EQ (firstDone.get(), kPipeOK);
+    const auto answered = [] (std::future<int>& done)
+    { return done.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answered (firstDone) && answered (secondDone); }));
     EXPECT_EQ (loaded, juce::StringArray ("second"));
+    EXPECT_EQ (firstDone.get(), kMxErrSession);
+    EXPECT_EQ (secondDone.get(), kMxErrSession);
+}
+
+// A pipe whose reading thread cannot start (the process at its task limit) is refused; the program, the control
+// pipe and the other pipes go on, and the same request succeeds once threads are to be had again.
+TEST_F (PipeServerTest, APipeThatGetsNoThreadIsRefusedAndTheOthersGoOn)
+{
+    struct ThreadlessConnection : PipeServerConnection
+    {
+        std::thread startReaderThread (std::function<void()>) override
+        {
+            throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again));
+        }
+    };
+
+    struct StarvedServer : PipeServer
+    {
+        std::unique_ptr<PipeServerConnection> makeClientConnection() override
+        {
+            return threadsRunOut ? std::make_unique<ThreadlessConnection>() : PipeServer::makeClientConnection();
+        }
+
+        bool threadsRunOut = false;
+    };
+
+    pipes.reset();
+    auto server = std::make_unique<StarvedServer>();
+    auto& starved = *server;
+    pipes = std::move (server);
+    pipes->start();
+
+    TestPipeClient before;
+    ASSERT_TRUE (connect (before, "before"));
+
+    starved.threadsRunOut = true;
+    {
+        TestPipeClient control;
+        ASSERT_EQ (control.connectToPipe (PipeServer::controlPipeName, 2000), kPipeOK);
+        EXPECT_EQ (control.command (kPipeRequestCommunicationPipe, text ("starved")).status, kPipeFailedToCreatePipe);
+    }
+
+    EXPECT_EQ (pipes->getNumClientConnections(), 1);
+    EXPECT_FALSE (Paths::getRuntimeFolder().getChildFile ("starved_in").exists());
+    EXPECT_EQ (PipeBytes::readInt (before.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
+
+    starved.threadsRunOut = false;
+    TestPipeClient after;
+    ASSERT_TRUE (connect (after, "starved"));
+    EXPECT_EQ (PipeBytes::readInt (after.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
 }
 
 TEST_F (PipeServerTest, APeerBreakingTheFramingIsDisconnected)
