@@ -12,6 +12,8 @@ void Ntwk_StreamDecoder::reset (bool shouldBeRaw)
     mode = kNtwkModeRaw;
     input.clear();
     inputOffset = 0;
+    fragments.reset();
+    inFragmentedMessage = false;
 }
 
 bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
@@ -43,7 +45,7 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
             const size_t available = input.size() - inputOffset;
 
             if (mode == kNtwkModeWebSocket)
-                ok = Ntwk_WebSocketCodec::decode (start, available, messages, consumed);
+                ok = decodeWebSocket (events);
             else if (mode == kNtwkModeWebSocket76)
                 ok = Ntwk_WebSocket76Codec::decode (start, available, messages, consumed);
             else
@@ -76,6 +78,99 @@ void Ntwk_StreamDecoder::addMessages (std::vector<juce::MemoryBlock>& messages, 
         event.bytes = std::move (message);
         events.push_back (std::move (event));
     }
+}
+
+bool Ntwk_StreamDecoder::decodeWebSocket (std::vector<Event>& events)
+{
+    std::vector<Ntwk_WebSocketCodec::Frame> frames;
+    size_t consumed = 0;
+    const bool sizeOk =
+        Ntwk_WebSocketCodec::decode (input.data() + inputOffset, input.size() - inputOffset, frames, consumed);
+    inputOffset += consumed;
+
+    for (auto& frame : frames)
+        if (! handleWebSocketFrame (frame, events))
+            return false;
+
+    if (! sizeOk)
+        addWebSocketReply (Ntwk_WebSocketCodec::encodeClose (Ntwk_WebSocketCodec::messageTooBig), events);
+
+    return sizeOk;
+}
+
+// False when the connection is to end: a Close from the peer, or a frame the protocol does not allow here.
+bool Ntwk_StreamDecoder::handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame, std::vector<Event>& events)
+{
+    using Codec = Ntwk_WebSocketCodec;
+    const bool control = (frame.opcode & 0x8) != 0;
+    const bool known = frame.opcode <= Codec::binary || (frame.opcode >= Codec::close && frame.opcode <= Codec::pong);
+    const bool misplaced =
+        frame.opcode == Codec::continuation ? ! inFragmentedMessage : (! control && inFragmentedMessage);
+
+    if (! known || frame.reservedBits || misplaced || (control && (! frame.final || frame.payload.getSize() > 125)))
+    {
+        addWebSocketReply (Codec::encodeClose (Codec::protocolError), events);
+        return false;
+    }
+
+    switch (frame.opcode)
+    {
+        case Codec::ping:
+            addWebSocketReply (Codec::encodeFrame (Codec::pong, frame.payload.getData(), frame.payload.getSize()),
+                               events);
+            return true;
+
+        case Codec::pong: return true;
+
+        case Codec::close:
+        {
+            // The reply carries the peer's status code back, as the protocol suggests.
+            const auto* code = static_cast<const juce::uint8*> (frame.payload.getData());
+            const bool hasCode = frame.payload.getSize() >= 2;
+            addWebSocketReply (Codec::encodeClose (hasCode ? (code[0] << 8) | code[1] : 0), events);
+            return false;
+        }
+
+        default: break;
+    }
+
+    if (fragments.getSize() + frame.payload.getSize() > Codec::maxPayloadSize)
+    {
+        addWebSocketReply (Codec::encodeClose (Codec::messageTooBig), events);
+        return false;
+    }
+
+    if (frame.final && ! inFragmentedMessage)
+    {
+        frame.payload.append ("", 1); // the NUL that ends every message handed up
+        Event event;
+        event.bytes = std::move (frame.payload);
+        events.push_back (std::move (event));
+        return true;
+    }
+
+    fragments.append (frame.payload.getData(), frame.payload.getSize());
+    inFragmentedMessage = ! frame.final;
+
+    if (frame.final)
+    {
+        fragments.append ("", 1);
+        Event event;
+        event.bytes = std::move (fragments);
+        fragments.reset();
+        events.push_back (std::move (event));
+    }
+
+    return true;
+}
+
+void Ntwk_StreamDecoder::addWebSocketReply (const std::string& frame, std::vector<Event>& events)
+{
+    Event reply;
+    reply.kind = Event::reply;
+    reply.bytes.append (frame.data(), frame.size());
+    reply.mode = mode;
+    events.push_back (std::move (reply));
 }
 
 bool Ntwk_StreamDecoder::decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/Ntwk_ConnectionMode.h"
+#include "remote/Ntwk_WebSocketCodec.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,7 +12,12 @@
 /** Cuts the byte stream a connection receives into what it carries, in order, through the codec of its
     current wire form: framed messages, or on a raw connection NUL-ended text, HTTP requests and, after an
     upgrade, WebSocket frames of either revision. Bytes of an unfinished message wait for the next feed.
-    No input or output of its own: the connection writes the replies and hands up the messages. */
+    No input or output of its own: the connection writes the replies and hands up the messages.
+
+    On an RFC 6455 WebSocket, a message sent in fragments is handed up once whole; a Ping is answered with a Pong
+    of its payload and a Close with a Close, after which the connection ends; an unknown opcode, reserved bits
+    or a misplaced fragment end the connection with a Close of code 1002, a message over the size limit with
+    1009. Binary messages are read as text ones. */
 class Ntwk_StreamDecoder
 {
 public:
@@ -52,10 +58,15 @@ public:
 private:
     bool decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events);
     bool decodeHttpRequest (const OriginCheck& originAllowed, std::vector<Event>& events, bool& needMore);
+    bool decodeWebSocket (std::vector<Event>& events);
+    bool handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame, std::vector<Event>& events);
+    void addWebSocketReply (const std::string& frame, std::vector<Event>& events);
     void addMessages (std::vector<juce::MemoryBlock>& messages, std::vector<Event>& events);
 
     bool rawMode = false;
     Ntwk_ConnectionMode mode = kNtwkModeRaw;
     std::string input; // bytes received but not yet decoded, from inputOffset on
     size_t inputOffset = 0;
+    juce::MemoryBlock fragments; // the fragments so far of a WebSocket message sent in several frames
+    bool inFragmentedMessage = false;
 };

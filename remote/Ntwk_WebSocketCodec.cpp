@@ -6,35 +6,44 @@
 
 std::string Ntwk_WebSocketCodec::encode (const void* message, size_t size)
 {
-    const size_t text = size > 0 ? size - 1 : 0;
-    std::string frame;
-    frame.reserve (text + 10);
-    frame.push_back ((char) 0x81);
+    return encodeFrame (text, message, size > 0 ? size - 1 : 0);
+}
 
-    if (text <= 125)
+std::string Ntwk_WebSocketCodec::encodeFrame (int opcode, const void* payload, size_t size)
+{
+    std::string frame;
+    frame.reserve (size + 10);
+    frame.push_back ((char) (0x80 | (opcode & 0x0f)));
+
+    if (size <= 125)
     {
-        frame.push_back ((char) text);
+        frame.push_back ((char) size);
     }
-    else if (text <= 65535)
+    else if (size <= 65535)
     {
         frame.push_back ((char) 126);
-        frame.push_back ((char) (text >> 8));
-        frame.push_back ((char) text);
+        frame.push_back ((char) (size >> 8));
+        frame.push_back ((char) size);
     }
     else
     {
         frame.push_back ((char) 127);
 
         for (int shift = 56; shift >= 0; shift -= 8)
-            frame.push_back ((char) ((juce::uint64) text >> shift));
+            frame.push_back ((char) ((juce::uint64) size >> shift));
     }
 
-    frame.append (static_cast<const char*> (message), text);
+    frame.append (static_cast<const char*> (payload), size);
     return frame;
 }
 
-bool Ntwk_WebSocketCodec::decode (const char* data, size_t size, std::vector<juce::MemoryBlock>& messages,
-                                  size_t& consumed)
+std::string Ntwk_WebSocketCodec::encodeClose (int code)
+{
+    const char payload[2] = { (char) (code >> 8), (char) code };
+    return encodeFrame (close, payload, code != 0 ? 2 : 0);
+}
+
+bool Ntwk_WebSocketCodec::decode (const char* data, size_t size, std::vector<Frame>& frames, size_t& consumed)
 {
     consumed = 0;
 
@@ -78,15 +87,21 @@ bool Ntwk_WebSocketCodec::decode (const char* data, size_t size, std::vector<juc
         if (available < header + length)
             break;
 
-        juce::MemoryBlock payload ((size_t) length + 1, true); // its last byte is the NUL
-        auto* bytes = static_cast<juce::uint8*> (payload.getData());
-        std::memcpy (bytes, frame + header, (size_t) length);
+        Frame decoded;
+        decoded.opcode = frame[0] & 0x0f;
+        decoded.final = (frame[0] & 0x80) != 0;
+        decoded.reservedBits = (frame[0] & 0x70) != 0;
+        decoded.payload.setSize ((size_t) length);
+        auto* bytes = static_cast<juce::uint8*> (decoded.payload.getData());
+
+        if (length > 0)
+            std::memcpy (bytes, frame + header, (size_t) length);
 
         if (masked)
             for (size_t i = 0; i < (size_t) length; ++i)
                 bytes[i] ^= frame[maskOffset + (i & 3)];
 
-        messages.push_back (std::move (payload));
+        frames.push_back (std::move (decoded));
         consumed += header + (size_t) length;
     }
 

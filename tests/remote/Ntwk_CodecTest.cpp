@@ -78,7 +78,20 @@ std::vector<CodecCase> codecCases()
                        { return Ntwk_RawTextCodec::decode (d, s, out, used) == Ntwk_RawTextCodec::needMore; } });
     cases.push_back ({ "WebSocket",
                        [] (const std::string& m) { return Ntwk_WebSocketCodec::encode (m.data(), m.size()); },
-                       Ntwk_WebSocketCodec::decode });
+                       [] (const char* d, size_t s, std::vector<juce::MemoryBlock>& out, size_t& used)
+                       {
+                           std::vector<Ntwk_WebSocketCodec::Frame> frames;
+                           const bool ok = Ntwk_WebSocketCodec::decode (d, s, frames, used);
+
+                           for (auto& frame : frames)
+                           {
+                               EXPECT_TRUE (frame.final && frame.opcode == Ntwk_WebSocketCodec::text);
+                               frame.payload.append ("", 1);
+                               out.push_back (std::move (frame.payload));
+                           }
+
+                           return ok;
+                       } });
     cases.push_back ({ "WebSocket revision 76",
                        [] (const std::string& m) { return Ntwk_WebSocket76Codec::encode (m.data(), m.size()); },
                        Ntwk_WebSocket76Codec::decode });
@@ -139,13 +152,13 @@ TEST (Ntwk_CodecTest, DecodersSkipNoiseAndRefuseOversizedDeclarations)
     for (int i = 0; i < 3; ++i)
         masked.push_back ((char) ("abc"[i] ^ mask[i]));
 
-    messages.clear();
-    EXPECT_TRUE (Ntwk_WebSocketCodec::decode (masked.data(), masked.size(), messages, used));
-    ASSERT_EQ (messages.size(), 1u);
-    EXPECT_EQ (text (messages[0]), "abc\0"s);
+    std::vector<Ntwk_WebSocketCodec::Frame> unmasked;
+    EXPECT_TRUE (Ntwk_WebSocketCodec::decode (masked.data(), masked.size(), unmasked, used));
+    ASSERT_EQ (unmasked.size(), 1u);
+    EXPECT_EQ (text (unmasked[0].payload), "abc"s);
 
     const auto tooLong = "\x81\x7f\0\0\0\0\0\x10\0\x01"s;
-    EXPECT_FALSE (Ntwk_WebSocketCodec::decode (tooLong.data(), tooLong.size(), messages, used));
+    EXPECT_FALSE (Ntwk_WebSocketCodec::decode (tooLong.data(), tooLong.size(), unmasked, used));
 
     // Revision 76: bytes before a frame are skipped and an empty frame hands up nothing.
     messages.clear();
@@ -334,4 +347,109 @@ TEST (Ntwk_CodecTest, AStreamChangesWireFormAtTheUpgradeWhereverTheBytesAreCut)
         EXPECT_EQ (decodeStream (refused, chunk, ok), "request -\nreply 0 HTTP/1.1 403\n") << chunk;
         EXPECT_FALSE (ok);
     }
+}
+
+namespace
+{
+// A frame as a client sends it: masked, with the first byte (flags and opcode) given.
+std::string clientFrame (int firstByte, const std::string& payload)
+{
+    std::string frame (1, (char) firstByte);
+    const char mask[4] = { 0x11, 0x22, 0x33, 0x44 };
+
+    if (payload.size() <= 125)
+    {
+        frame.push_back ((char) (0x80 | payload.size()));
+    }
+    else
+    {
+        frame.push_back ((char) (0x80 | 127));
+
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame.push_back ((char) ((juce::uint64) payload.size() >> shift));
+    }
+
+    frame.append (mask, 4);
+
+    for (size_t i = 0; i < payload.size(); ++i)
+        frame.push_back ((char) (payload[i] ^ mask[i & 3]));
+
+    return frame;
+}
+
+// What a WebSocket stream decodes to after its upgrade: messages as text, the frames to send back in hex.
+std::string decodeWebSocket (const std::string& frames, size_t chunk, bool& ok)
+{
+    const auto upgrade = "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\n\r\n"s;
+    Ntwk_StreamDecoder decoder;
+    decoder.reset (true);
+    std::vector<Ntwk_StreamDecoder::Event> events;
+    const auto originAllowed = [] (const juce::String&) { return true; };
+    ok = decoder.feed (upgrade.data(), upgrade.size(), false, originAllowed, events);
+    events.clear();
+
+    for (size_t start = 0; start < frames.size() && ok; start += chunk)
+        ok =
+            decoder.feed (frames.data() + start, std::min (chunk, frames.size() - start), false, originAllowed, events);
+
+    std::string result;
+
+    for (const auto& event : events)
+        if (event.kind == Ntwk_StreamDecoder::Event::message)
+            result += "message " + text (event.bytes) + "\n";
+        else
+            result += "send "
+                      + juce::String::toHexString (event.bytes.getData(), (int) event.bytes.getSize(), 0).toStdString()
+                      + "\n";
+
+    return result;
+}
+} // namespace
+
+TEST (Ntwk_CodecTest, WebSocketControlFramesAreAnsweredAndFragmentsMakeOneMessage)
+{
+    const auto get = clientFrame (0x81, "get /a");
+    const auto fragmentedGet = clientFrame (0x01, "get /mixer_0/") + clientFrame (0x89, "in between")
+                               + clientFrame (0x00, "input_0/Name") + clientFrame (0x80, "/value");
+    const auto big = std::string (Ntwk_WebSocketCodec::maxPayloadSize / 2 + 1, 'x');
+
+    struct Case
+    {
+        const char* name;
+        std::string frames;
+        std::string expected;
+        bool staysOpen;
+    };
+
+    const Case cases[] = {
+        { "a Ping is answered with its payload", clientFrame (0x89, "hi") + get, "send 8a026869\nmessage get /a\0\n"s,
+          true },
+        { "an empty Ping", clientFrame (0x89, ""), "send 8a00\n", true },
+        { "fragments with a Ping between them", fragmentedGet + get,
+          "send 8a0a696e206265747765656e\nmessage get /mixer_0/input_0/Name/value\0\nmessage get /a\0\n"s, true },
+        { "a binary message reads as text", clientFrame (0x82, "get /b"), "message get /b\0\n"s, true },
+        { "a Pong is ignored", clientFrame (0x8a, "x") + get, "message get /a\0\n"s, true },
+        { "a Close is answered with its code, and nothing after it is read",
+          get + clientFrame (0x88, "\x03\xe8"s + "bye") + get, "message get /a\0\nsend 880203e8\n"s, false },
+        { "a Close without a code", clientFrame (0x88, ""), "send 8800\n", false },
+        { "an unknown opcode", clientFrame (0x83, "get /a") + get, "send 880203ea\n", false },
+        { "a reserved bit", clientFrame (0xc1, "get /a"), "send 880203ea\n", false },
+        { "a continuation with no message begun", clientFrame (0x80, "get /a"), "send 880203ea\n", false },
+        { "a new message inside a fragmented one", clientFrame (0x01, "get") + get, "send 880203ea\n", false },
+        { "a fragmented Ping", clientFrame (0x09, "hi"), "send 880203ea\n", false },
+        { "a Ping over 125 bytes", clientFrame (0x89, std::string (126, 'p')), "send 880203ea\n", false },
+        { "fragments over the message limit", clientFrame (0x01, big) + clientFrame (0x80, big), "send 880203f1\n",
+          false },
+    };
+
+    for (const auto& c : cases)
+        for (const size_t chunk : { (size_t) 1, (size_t) 3, (size_t) 4000, c.frames.size() })
+        {
+            if (chunk < 4000 && c.frames.size() > 4000)
+                continue;
+
+            bool ok = false;
+            EXPECT_EQ (decodeWebSocket (c.frames, chunk, ok), c.expected) << c.name << ", chunk " << chunk;
+            EXPECT_EQ (ok, c.staysOpen) << c.name << ", chunk " << chunk;
+        }
 }
