@@ -2,6 +2,7 @@
 
 #include "mixer/objects/CMxPath.h"
 #include "model/CMxBase.h"
+#include "model/CMxPointerHandles.h"
 #include "model/CMxValueBuffer.h"
 #include "platform/text/NumberText.h"
 
@@ -320,7 +321,7 @@ bool CMxNtwk_Maps::valueToVar (int propertyId, const void* rawValue, juce::var& 
         case kPTInt:
         case kPTObjectType: result = (int) CMxValueBuffer::GetInt (rawValue); return true;
         case kPTString: result = CMxValueBuffer::GetString (rawValue); return true;
-        case kPTPointer: result = (juce::int64) CMxValueBuffer::GetInt64 (rawValue); return true;
+        case kPTPointer: result = CMxPointerHandles::handleOf (CMxValueBuffer::GetPointer (rawValue)); return true;
         default: return false;
     }
 }
@@ -334,7 +335,7 @@ juce::var CMxNtwk_Maps::updateData (int propertyId, const void* rawValue)
         case kPTInt:
         case kPTObjectType: return (int) CMxValueBuffer::GetInt (rawValue);
         case kPTString: return CMxValueBuffer::GetString (rawValue);
-        case kPTPointer: return (juce::int64) CMxValueBuffer::GetInt64 (rawValue);
+        case kPTPointer: return CMxPointerHandles::handleOf (CMxValueBuffer::GetPointer (rawValue));
         default: return {};
     }
 }

@@ -1,5 +1,7 @@
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
 
+#include "model/CMxPointerHandles.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -65,6 +67,7 @@ void AudioPluginInstanceRegistry::unregisterInstance (juce::AudioPluginInstance*
 
     getState().instances.erase (instance);
     tellListeners ([instance] (Listener& listener) { listener.instanceUnregistered (instance); });
+    CMxPointerHandles::forget (instance); // after the listeners, who may look for it by its number
 }
 
 bool AudioPluginInstanceRegistry::isRegistered (const juce::AudioPluginInstance* instance)

@@ -21,7 +21,8 @@ public:
         /** An instance was registered (also when it already was). */
         virtual void instanceRegistered (juce::AudioPluginInstance* instance) = 0;
 
-        /** An instance was unregistered (also when it was not registered); the caller may delete it next. */
+        /** An instance was unregistered (also when it was not registered); the caller may delete it next. Its
+            number (CMxPointerHandles) is forgotten after the listeners are told. */
         virtual void instanceUnregistered (juce::AudioPluginInstance* instance) = 0;
 
         JUCE_DECLARE_NON_COPYABLE (Listener)

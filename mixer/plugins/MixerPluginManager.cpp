@@ -2,6 +2,7 @@
 
 #include "device/Vexa2Settings.h"
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
+#include "model/CMxPointerHandles.h"
 #include "mixer/plugins/PluginWindowControl.h"
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/MixerSessionXml.h"
@@ -323,6 +324,7 @@ void MixerPluginManager::DeleteInstance (juce::AudioPluginInstance* plugin)
     if (AudioPluginInstanceRegistry::isRegistered (plugin))
         AudioPluginInstanceRegistry::unregisterInstance (plugin);
 
+    CMxPointerHandles::forget (plugin);
     delete plugin;
 }
 

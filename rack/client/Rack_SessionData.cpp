@@ -3,6 +3,8 @@
 #include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_Session_Listener.h"
 
+#include "model/CMxPointerHandles.h"
+
 Rack_SessionData::Rack_SessionData (Rack_Client& client)
     : Rack_Path_Listener (client)
 {
@@ -126,7 +128,7 @@ void Rack_SessionData::instanceUnregistered (juce::int64 handle)
 
 void Rack_SessionData::instanceUnregistered (juce::AudioPluginInstance* instance)
 {
-    instanceUnregistered ((juce::int64) (juce::pointer_sized_int) instance);
+    instanceUnregistered (CMxPointerHandles::handleOf (instance));
 }
 
 juce::AudioPluginInstance* Rack_SessionData::GetEffectPlugIn (int channel, int slot) const
@@ -136,9 +138,10 @@ juce::AudioPluginInstance* Rack_SessionData::GetEffectPlugIn (int channel, int s
     if (handle == 0 || ! GetClient().IsServerInProcess())
         return nullptr;
 
-    // The handle is only compared with the registry's instances, never followed before it matched one.
-    auto* instance = reinterpret_cast<juce::AudioPluginInstance*> ((juce::pointer_sized_int) handle);
-    return AudioPluginInstanceRegistry::isRegistered (instance) ? instance : nullptr;
+    // The number stands for an instance of this process; it is used only while the registry holds that instance.
+    auto* instance = static_cast<const juce::AudioPluginInstance*> (CMxPointerHandles::objectOf (handle));
+    return AudioPluginInstanceRegistry::isRegistered (instance) ? const_cast<juce::AudioPluginInstance*> (instance)
+                                                                : nullptr;
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "remote/CMxNtwk_Maps.h"
 #include "remote/CMxNtwk_Server.h"
 
+#include "model/CMxPointerHandles.h"
+
 #include "platform/prompt/PromptService.h"
 
 #include "engine/MixerSessionLoading.h"
@@ -155,8 +157,9 @@ TEST (CMxNtwk_MapsTest, ValuesConvertByValueType)
         { kPropName, [] (void* b) { CMxValueBuffer::PutString (b, "Vox"); }, "Vox", "Vox" },
         { kPropParentID, [] (void* b) { CMxValueBuffer::PutInt (b, 3); }, {}, "" },
         { kPropType, [] (void* b) { CMxValueBuffer::PutInt (b, 2); }, 2, "" },
-        { kPropEffect1, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0x123456789LL); }, (juce::int64) 0x123456789LL,
-          "" },
+        // A pointer shows as the number that stands for its object, never as its address.
+        { kPropEffect1, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0x123456789LL); },
+          CMxPointerHandles::handleOf (reinterpret_cast<const void*> ((juce::pointer_sized_int) 0x123456789LL)), "" },
         { kPropDeviceHwID, [] (void* b) { CMxValueBuffer::PutInt64 (b, 1LL << 40); }, {}, "1099511627776" },
         { kPropSampleRateListGetNames, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0); }, {}, "" },
     };
@@ -196,7 +199,7 @@ TEST_F (CMxNtwk_ServerTest, GetDescribesEveryValueType)
         { "IOType", "int", 3 },
         { "MicImpedance", "int", 1200 },
         { "effect.0/Power", "bool", false },
-        { "effect.0/Instance", "pointer", (juce::int64) (juce::pointer_sized_int) &pointee },
+        { "effect.0/Instance", "pointer", CMxPointerHandles::handleOf (&pointee) },
         { "ClockMasterHwId", "int", {} },
     };
 
@@ -286,7 +289,7 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
           [&] { return channel->GetInt64Value (kPropClockMasterHwId) == (1LL << 40) + 32768; } },
         // A pointer never comes from outside: the value stays and is answered unchanged.
         { "set /mixer_0/input_0/effect.0/Instance/value 4096", "/mixer_0/input_0/effect.0/Instance/value",
-          (juce::int64) (juce::pointer_sized_int) &pointee, nullptr },
+          CMxPointerHandles::handleOf (&pointee), nullptr },
     };
 
     for (const auto& c : cases)
