@@ -82,8 +82,13 @@ Ntwk_Path::Ntwk_Path (const juce::String& text)
 
     address = text.substring (0, question);
 
-    for (const auto& item : juce::StringArray::fromTokens (text.substring (question + 1), "&", ""))
+    auto query = text.getCharPointer() + question + 1;
+
+    while (! query.isEmpty() && names.size() < maxParameters)
     {
+        const auto end = query.indexOf ((juce::juce_wchar) '&');
+        const juce::String item (query, end >= 0 ? (size_t) end : query.length());
+        query += end >= 0 ? end + 1 : (int) query.length();
         const int equals = item.indexOfChar ('=');
 
         if (equals < 1)

@@ -7,11 +7,15 @@
     Paths travel as text, the address followed by an optional "?" and "name=value" pairs joined by "&". Reading
     drops items without a name or without "=", and decodes "+" and "%xx" in names and values; writing escapes
     every byte other than ASCII letters, digits and "_-.*!'()" as "%" and two lower-case hex digits. Peers rely on
-    exactly this form, so it is not left to juce::URL, whose parsing and escaping differ.
+    exactly this form, so it is not left to juce::URL, whose parsing and escaping differ. Reading keeps the first
+    maxParameters parameters and drops the rest, so the work a path makes stays small whatever its length.
 */
 class Ntwk_Path
 {
 public:
+    /** Most parameters read from a path text; the options of a get are fewer than ten. */
+    static constexpr int maxParameters = 64;
+
     /** An empty path. */
     Ntwk_Path() = default;
 

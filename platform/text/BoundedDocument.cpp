@@ -3,21 +3,59 @@
 #include <array>
 #include <cstring>
 #include <iostream>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
-void traceRefusal (const char* kind)
+// False, with one trace, when the scan refuses the document.
+bool accepts (const char* kind, const BoundedDocument::Shape& shape)
 {
-    std::cout << "ERROR: " << kind << " document refused: nested deeper than " << BoundedDocument::maxNesting
-              << " levels" << std::endl;
+    if (shape.nesting > BoundedDocument::maxNesting)
+        std::cout << "ERROR: " << kind << " document refused: nested deeper than " << BoundedDocument::maxNesting
+                  << " levels" << std::endl;
+    else if (shape.names > BoundedDocument::maxNames)
+        std::cout << "ERROR: " << kind << " document refused: more than " << BoundedDocument::maxNames << " names"
+                  << std::endl;
+    else
+        return true;
+
+    return false;
 }
 
+/** The distinct names a scan meets, counted up to one past the limit; views into the scanned text. */
+class NameCount
+{
+public:
+    void add (std::string_view name)
+    {
+        if (! full())
+            names.insert (name);
+    }
+
+    void addElement (int attributes) { fullestElement = std::max (fullestElement, attributes); }
+
+    bool full() const { return (int) names.size() > BoundedDocument::maxNames; }
+
+    int count() const { return std::max ((int) names.size(), fullestElement); }
+
+private:
+    std::unordered_set<std::string_view> names;
+    int fullestElement = 0;
+};
 } // namespace
 
 int BoundedDocument::jsonNesting (const juce::String& text)
 {
+    return jsonShape (text).nesting;
+}
+
+BoundedDocument::Shape BoundedDocument::jsonShape (const juce::String& text)
+{
     int depth = 0, deepest = 0;
     char quote = 0; // the quote of the string being read; the parser takes both kinds
+    const char* stringStart = nullptr;
+    NameCount names;
 
     for (auto* p = text.toRawUTF8(); *p != 0; ++p)
     {
@@ -26,13 +64,26 @@ int BoundedDocument::jsonNesting (const juce::String& text)
         if (quote != 0)
         {
             if (c == '\\' && p[1] != 0)
+            {
                 ++p;
+            }
             else if (c == quote)
+            {
                 quote = 0;
+                auto* next = p + 1;
+
+                while (*next == ' ' || *next == '\t' || *next == '\r' || *next == '\n')
+                    ++next;
+
+                // A string followed by a colon names a member.
+                if (*next == ':')
+                    names.add (std::string_view (stringStart, (size_t) (p - stringStart)));
+            }
         }
         else if (c == '"' || c == '\'')
         {
             quote = c;
+            stringStart = p + 1;
         }
         else if (c == '[' || c == '{')
         {
@@ -44,7 +95,7 @@ int BoundedDocument::jsonNesting (const juce::String& text)
         }
     }
 
-    return deepest;
+    return { deepest, names.count() };
 }
 
 namespace
@@ -76,9 +127,10 @@ struct AsciiAnswers
 class XmlNestingScan
 {
 public:
-    XmlNestingScan (juce::String::CharPointerType text, const AsciiAnswers& answers)
+    XmlNestingScan (juce::String::CharPointerType text, const AsciiAnswers& answers, NameCount& nameCount)
         : input (text)
         , ascii (answers)
+        , names (nameCount)
     {
     }
 
@@ -334,7 +386,7 @@ private:
                 return none;
         }
 
-        for (;;)
+        for (int attributes = 0;; names.addElement (++attributes))
         {
             skipWhitespace();
             const auto c = *input;
@@ -354,7 +406,10 @@ private:
             if (! isIdentifierAt (input))
                 return closed;
 
+            const auto attributeName = input;
             skipIdentifier();
+            names.add (std::string_view (attributeName.getAddress(),
+                                         (size_t) (input.getAddress() - attributeName.getAddress())));
             skipWhitespace();
 
             if (readNextChar() != '=')
@@ -394,7 +449,7 @@ private:
 
         while (depth > baseDepth)
         {
-            if (outOfData || deepest > BoundedDocument::maxNesting)
+            if (outOfData || deepest > BoundedDocument::maxNesting || names.full())
                 return;
 
             const auto beforeWhitespace = input;
@@ -486,10 +541,13 @@ private:
 
                 if (elements.isNotEmpty())
                 {
-                    XmlNestingScan inner (elements.getCharPointer(), ascii);
+                    // The names of the entity's elements are counted without keeping them.
+                    NameCount innerNames;
+                    XmlNestingScan inner (elements.getCharPointer(), ascii, innerNames);
                     inner.depth = inner.deepest = depth;
                     inner.scanElements (depth, true);
                     deepest = std::max (deepest, inner.deepest);
+                    names.addElement (innerNames.count());
                 }
             }
             else
@@ -503,22 +561,29 @@ private:
     bool outOfData = false;
     int depth = 0, deepest = 0;
     const AsciiAnswers& ascii;
+    NameCount& names;
 };
 } // namespace
 
 int BoundedDocument::xmlNesting (const juce::String& text)
 {
+    return xmlShape (text).nesting;
+}
+
+BoundedDocument::Shape BoundedDocument::xmlShape (const juce::String& text)
+{
     const AsciiAnswers answers;
-    return XmlNestingScan (text.getCharPointer(), answers).scanDocument();
+    NameCount names;
+    const auto nesting = XmlNestingScan (text.getCharPointer(), answers, names).scanDocument();
+    return { nesting, names.count() };
 }
 
 juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& result)
 {
-    if (jsonNesting (text) > maxNesting)
+    if (! accepts ("JSON", jsonShape (text)))
     {
-        traceRefusal ("JSON");
         result = juce::var();
-        return juce::Result::fail ("nested deeper than " + juce::String (maxNesting) + " levels");
+        return juce::Result::fail ("nested too deeply or too many names");
     }
 
     return juce::JSON::parse (text, result);
@@ -532,11 +597,8 @@ juce::var BoundedDocument::parseJson (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> BoundedDocument::parseXml (const juce::String& text)
 {
-    if (xmlNesting (text) > maxNesting)
-    {
-        traceRefusal ("XML");
+    if (! accepts ("XML", xmlShape (text)))
         return nullptr;
-    }
 
     // A document made from text alone has no source for external entities, so it never pulls in a file.
     return juce::XmlDocument (text).getDocumentElement();

@@ -11,12 +11,28 @@
     document deeper than maxNesting is refused exactly as one that does not parse, with one "ERROR:" trace.
     XML documents whose DOCTYPE declares entities are refused too (the framework expands entities recursively),
     as are the few shapes of text the framework's XML parser never finishes reading.
+
+    The framework pools every attribute and member name and looks each new member up among those of its object,
+    so its work grows with the square of the distinct names a document uses. The same scan counts them: a
+    document that uses more than maxNames distinct names, or puts more than maxNames attributes on one element,
+    is refused the same way.
 */
 class BoundedDocument
 {
 public:
     /** Deepest nesting accepted; real documents stay far below it (a session tree is under ten levels). */
     static constexpr int maxNesting = 256;
+
+    /** Most distinct attribute (XML) or member (JSON) names in one document, and most attributes on one XML
+        element; a whole mixer tree uses a few hundred. */
+    static constexpr int maxNames = 4096;
+
+    /** What the scan before a parse measures. */
+    struct Shape
+    {
+        int nesting = 0; ///< how deeply the document nests; above maxNesting when it is refused outright
+        int names = 0;   ///< distinct names, or attributes of the fullest element when more; counted to maxNames + 1
+    };
 
     /** Parses JSON text; fails without parsing when it nests deeper than maxNesting. */
     static juce::Result parseJson (const juce::String& text, juce::var& result);
@@ -33,8 +49,15 @@ public:
     /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
     static int jsonNesting (const juce::String& text);
 
+    /** The nesting of JSON text and the distinct names of its object members (as written, escapes and all). */
+    static Shape jsonShape (const juce::String& text);
+
     /** How deeply XML text nests elements; comments, CDATA, processing instructions and the DOCTYPE do not
         count, nor do characters inside quoted attribute values. Returns a number above maxNesting when the
         DOCTYPE declares entities or the parser would never finish. */
     static int xmlNesting (const juce::String& text);
+
+    /** The nesting of XML text (as xmlNesting) and the attribute names it uses: the distinct ones, or the
+        attributes of its fullest element when those are more. */
+    static Shape xmlShape (const juce::String& text);
 };

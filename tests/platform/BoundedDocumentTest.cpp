@@ -112,3 +112,60 @@ TEST (BoundedDocumentTest, DocumentsUpToTheLimitParseAndDeeperOnesAreRefusedWith
     EXPECT_NE (testing::internal::GetCapturedStdout().find ("ERROR: XML document refused"), std::string::npos);
     file.deleteFile();
 }
+
+TEST (BoundedDocumentTest, DocumentsOfTooManyNamesAreRefusedBeforeTheParserPoolsThem)
+{
+    const int limit = BoundedDocument::maxNames;
+    const auto attributes = [] (int count, bool distinct)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += " a" + (distinct ? std::to_string (i) : std::string()) + "=\"1\"";
+
+        return text;
+    };
+    const auto members = [] (int count)
+    {
+        std::string text = "{";
+
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? ", \"m" : "\"m") + std::to_string (i) + "\": 1";
+
+        return text + "}";
+    };
+
+    // Distinct names anywhere in the document count once each; one element's attributes count even when the
+    // names repeat. Names inside values, text and strings that are no member names do not count.
+    const std::pair<std::string, int> xmlCases[] = {
+        { "<a" + attributes (limit, true) + "/>", limit },
+        { "<a" + attributes (limit + 1, true) + "/>", limit + 1 },
+        { "<a" + attributes (limit / 2, true) + "><b" + attributes (limit, true) + "/></a>", limit },
+        { "<a" + attributes (limit + 1, false) + "/>", limit + 1 },
+        { "<a x='y=\"1\" z=\"2\"'>w=\"3\"</a>", 1 },
+    };
+
+    for (const auto& [text, names] : xmlCases)
+        EXPECT_EQ (BoundedDocument::xmlShape (text).names, names) << text.substr (0, 60);
+
+    const std::pair<std::string, int> jsonCases[] = {
+        { members (limit), limit },
+        { members (limit + 1), limit + 1 },
+        { R"({"a": {"a": 1, "b": ["c", "d"]}, "e" : "f:"})", 3 },
+        { R"({"a\"b": 1, 'c': 2})", 2 },
+    };
+
+    for (const auto& [text, names] : jsonCases)
+        EXPECT_EQ (BoundedDocument::jsonShape (text).names, names) << text.substr (0, 60);
+
+    EXPECT_NE (BoundedDocument::parseXml (juce::String ("<a" + attributes (limit, true) + "/>")), nullptr);
+    EXPECT_TRUE (BoundedDocument::parseJson (juce::String (members (limit))).isObject());
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ (BoundedDocument::parseXml (juce::String ("<s" + attributes (200000, true) + "/>")), nullptr);
+    EXPECT_EQ (BoundedDocument::parseXml (juce::String ("<s" + attributes (200000, false) + "/>")), nullptr);
+    EXPECT_TRUE (BoundedDocument::parseJson (juce::String (members (60000))).isVoid());
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "ERROR: XML document refused: more than 4096 names\n"
+                                                       "ERROR: XML document refused: more than 4096 names\n"
+                                                       "ERROR: JSON document refused: more than 4096 names\n");
+}

@@ -180,6 +180,18 @@ TEST (Ntwk_CommandTest, DecodesAndEncodesTheQuery)
     EXPECT_EQ (path.getParameter ("empty"), "");
     EXPECT_EQ (path.getParameter ("bad"), "%zz%4");
 
+    // A query of many distinct names keeps only the first few, and &&-runs count for nothing.
+    std::string many ("/m?&&levels=2");
+
+    for (int i = 0; i < 60000; ++i)
+        many += "&option" + std::to_string (i) + "=1";
+
+    const Ntwk_Path crowded { juce::String (many) };
+    EXPECT_EQ (crowded.getParameterNames().size(), Ntwk_Path::maxParameters);
+    EXPECT_EQ (crowded.getParameter ("levels"), "2");
+    EXPECT_EQ (crowded.getParameterNames()[Ntwk_Path::maxParameters - 1],
+               "option" + juce::String (Ntwk_Path::maxParameters - 2));
+
     const auto written = Ntwk_Path ("/q").withParameter ("k y", juce::String::fromUTF8 ("ü_-.*!'()~&="));
     EXPECT_EQ (written.toString(), "/q?k%20y=%c3%bc_-.*!'()%7e%26%3d");
     EXPECT_EQ (Ntwk_Path (written.toString()), written);
