@@ -7,6 +7,7 @@
 #include "remote/Ntwk_Timing.h"
 #include "remote/Ntwk_WebSocket76Codec.h"
 #include "remote/Ntwk_WebSocketCodec.h"
+#include "remote/Ntwk_WorkScheduler.h"
 
 #include <cstring>
 #include <poll.h>
@@ -14,6 +15,101 @@
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+//==============================================================================
+/** The reports of one connection, from one start on, waiting for the message thread in their order. */
+class Ntwk_Connection::Inbox : public Ntwk_WorkScheduler::Worker
+{
+public:
+    struct Item
+    {
+        enum Kind
+        {
+            made,
+            message,
+            httpGet,
+            lost
+        };
+
+        Kind kind = message;
+        juce::MemoryBlock bytes;
+        juce::String path;
+    };
+
+    Inbox (std::shared_ptr<Alive> connectionToken, juce::uint32 connectionGeneration)
+        : token (std::move (connectionToken))
+        , generation (connectionGeneration)
+    {
+    }
+
+    void push (Item item)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        items.push_back (std::move (item));
+    }
+
+    size_t size()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return items.size();
+    }
+
+    bool hasWork() override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return ! items.empty();
+    }
+
+    void runOne() override
+    {
+        Item item;
+        size_t left;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (items.empty())
+                return;
+
+            item = std::move (items.front());
+            items.pop_front();
+            left = items.size();
+        }
+
+        auto* c = token->connection.load();
+
+        // Reports of a connection that is gone, or connected again since, are dropped.
+        if (c == nullptr || c->generation.load() != generation)
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            items.clear();
+            return;
+        }
+
+        // A reader held at the bound goes on once half of it is done, so it hands up work in batches.
+        if (left == maxWaitingWork / 2)
+            c->wakeReader();
+
+        switch (item.kind)
+        {
+            case Item::made: c->connectionMade(); break;
+            case Item::lost: c->connectionLost(); break;
+            case Item::message:
+                if (! c->failed)
+                    c->messageReceived (item.bytes);
+                break;
+            case Item::httpGet:
+                if (! c->failed)
+                    c->runHttpGet (item.path);
+                break;
+        }
+    }
+
+private:
+    std::mutex lock;
+    std::deque<Item> items;
+    const std::shared_ptr<Alive> token;
+    const juce::uint32 generation;
+};
 
 //==============================================================================
 Ntwk_Connection::Ntwk_Connection()
@@ -73,17 +169,17 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     rawMode = isRawMode();
     decoder.reset (rawMode);
     backlog.clear();
-    workInFlight = 0;
     failed = false;
     stopRequested = false;
     connected = true;
 
-    const auto readerGeneration = ++generation;
-    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionMade(); });
+    inbox = std::make_shared<Inbox> (alive, ++generation);
+    inbox->push ({ Inbox::Item::made, {}, {} });
+    Ntwk_WorkScheduler::wake (inbox);
 
     try
     {
-        reader = startReaderThread ([this, readerGeneration] { readerLoop (readerGeneration); });
+        reader = startReaderThread ([this] { readerLoop(); });
     }
     catch (const std::system_error& error)
     {
@@ -155,24 +251,7 @@ void Ntwk_Connection::post (juce::uint32 readerGeneration, Function&& function)
         });
 }
 
-template <typename Function>
-void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& function)
-{
-    ++workInFlight;
-    post (readerGeneration,
-          [function = std::forward<Function> (function)] (Ntwk_Connection& c) mutable
-          {
-              // Counted off first, since the work may delete the connection. A reader held at the bound goes on
-              // once half of it is done, so it hands up work in batches rather than one piece per wake-up.
-              if (c.workInFlight.fetch_sub (1) == maxWorkInFlight / 2 + 1)
-                  c.wakeReader();
-
-              if (! c.failed)
-                  function (c);
-          });
-}
-
-void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
+void Ntwk_Connection::readerLoop()
 {
     const int socketHandle = socket->getHandle();
 
@@ -187,8 +266,8 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
                 break;
         }
 
-        const bool reading = handUpBacklog (readerGeneration, repliesWaiting);
-        const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0));
+        const bool reading = handUpBacklog (repliesWaiting);
+        const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0) | POLLRDHUP);
         pollfd handles[2] = { { socketHandle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
 
         if (::poll (handles, 2, 1000) < 0 && errno != EINTR)
@@ -211,14 +290,15 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
 
         const auto socketEvents = handles[0].revents;
 
-        // A peer that went away while its input waited gets nothing more done for it.
-        if (! reading && (socketEvents & (POLLHUP | POLLERR)) != 0)
+        // A peer that went away while its input waited gets nothing more done for it; so does the peer of an
+        // accepted connection that closed its side.
+        if (! reading && (socketEvents & (POLLHUP | POLLERR | (outgoing ? 0 : POLLRDHUP))) != 0)
         {
             failed = true;
             break;
         }
 
-        if ((socketEvents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readAndHandle (readerGeneration))
+        if ((socketEvents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readAndHandle())
             break;
     }
 
@@ -234,23 +314,32 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
     }
 
     backlog.clear();
-    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionLost(); });
+    inbox->push ({ Inbox::Item::lost, {}, {} });
+    Ntwk_WorkScheduler::wake (inbox);
 }
 
 // Hands up what was decoded while the peer's work stays within bounds; true when all of it was, so more input
 // may be read.
-bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting)
+bool Ntwk_Connection::handUpBacklog (size_t repliesWaiting)
 {
-    const auto withinBounds = [&]
-    { return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting; };
+    size_t waiting = inbox->size();
+    const auto withinBounds = [&] { return waiting < maxWaitingWork && repliesWaiting <= maxRepliesWaiting; };
+    bool handedUp = false;
 
     while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
-        handUpFront (readerGeneration);
+    {
+        handedUp = handedUp || backlog.front().kind != Ntwk_StreamDecoder::Event::reply;
+        handUpFront();
+        waiting = inbox->size();
+    }
+
+    if (handedUp)
+        Ntwk_WorkScheduler::wake (inbox);
 
     return backlog.empty() && withinBounds();
 }
 
-bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
+bool Ntwk_Connection::readAndHandle()
 {
     char buffer[65536];
     const int count = socket->read (buffer, rawMode ? 4000 : (int) sizeof (buffer));
@@ -258,9 +347,11 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
     if (count == -1)
         return true;
 
+    // The peer of an accepted connection that closes it is gone: nothing more is done for it. One that connected
+    // out keeps what its server sent last.
     if (count <= 0)
     {
-        failed = count < 0;
+        failed = count < 0 || ! outgoing;
         return false;
     }
 
@@ -270,26 +361,32 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
 
     // A peer over a limit is disconnected; what it sent before, and its refusal, still go out.
     if (! ok)
+    {
         while (! backlog.empty())
-            handUpFront (readerGeneration);
+            handUpFront();
+
+        Ntwk_WorkScheduler::wake (inbox);
+    }
 
     return ok;
 }
 
-// Hands up the event at the front of the backlog; a message goes with the messages that follow it.
-void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
+// Hands up the event at the front of the backlog: a reply is written at once, the rest waits in the inbox.
+void Ntwk_Connection::handUpFront()
 {
     auto& event = backlog.front();
 
     switch (event.kind)
     {
-        case Ntwk_StreamDecoder::Event::message: postMessages (readerGeneration); return;
+        case Ntwk_StreamDecoder::Event::message:
+            inbox->push ({ Inbox::Item::message, std::move (event.bytes), {} });
+            break;
 
         case Ntwk_StreamDecoder::Event::httpRequest:
             httpKeepAlive = event.keepAlive;
 
             if (event.isGet)
-                postHttpGet (readerGeneration, event.path);
+                inbox->push ({ Inbox::Item::httpGet, {}, event.path });
 
             break;
 
@@ -305,51 +402,19 @@ void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
     backlog.pop_front();
 }
 
-// Hands the messages at the front of the backlog to the message thread in one post.
-void Ntwk_Connection::postMessages (juce::uint32 readerGeneration)
+void Ntwk_Connection::runHttpGet (const juce::String& path)
 {
-    std::vector<juce::MemoryBlock> messages;
+    const auto token = alive;
+    const auto requestGeneration = generation.load();
+    httpGet (path);
 
-    while (! backlog.empty() && backlog.front().kind == Ntwk_StreamDecoder::Event::message
-           && messages.size() < maxMessagesPerPost)
-    {
-        messages.push_back (std::move (backlog.front().bytes));
-        backlog.pop_front();
-    }
+    // The owner may have dropped the connection while answering.
+    if (token->connection.load() != this || generation.load() != requestGeneration)
+        return;
 
-    postWork (readerGeneration,
-              [messages = std::move (messages), readerGeneration] (Ntwk_Connection& c)
-              {
-                  // A message may close, connect again or delete the connection; the rest are then dropped.
-                  const DeletionGuard guard (c);
-
-                  for (const auto& message : messages)
-                  {
-                      c.messageReceived (message);
-
-                      if (guard.connectionWasDeleted() || c.failed || c.generation.load() != readerGeneration)
-                          return;
-                  }
-              });
-}
-
-void Ntwk_Connection::postHttpGet (juce::uint32 readerGeneration, const juce::String& path)
-{
-    postWork (readerGeneration,
-              [path] (Ntwk_Connection& c)
-              {
-                  const auto token = c.alive;
-                  const auto requestGeneration = c.generation.load();
-                  c.httpGet (path);
-
-                  // The owner may have dropped the connection while answering.
-                  if (token->connection.load() != &c || c.generation.load() != requestGeneration)
-                      return;
-
-                  const auto& timing = Ntwk_Timing::get();
-                  c.stopTimer (httpIdleTimerID);
-                  c.startTimer (httpIdleTimerID, c.httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
-              });
+    const auto& timing = Ntwk_Timing::get();
+    stopTimer (httpIdleTimerID);
+    startTimer (httpIdleTimerID, httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
 }
 
 //==============================================================================

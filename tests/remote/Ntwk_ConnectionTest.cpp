@@ -576,7 +576,84 @@ TEST_F (Ntwk_ConnectionTest, APeerThatReadsNothingIsReadNoFurtherAndItsWaitingWo
     flooder.close();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! answering.events.lost.empty(); }));
     pumpMessagesToSeeNothingHappens (200);
-    EXPECT_LE (answering.handled[flooding], handledWhileStalled + Ntwk_Connection::maxWorkInFlight);
+    EXPECT_LE (answering.handled[flooding], handledWhileStalled + (int) Ntwk_Connection::maxWaitingWork);
+}
+
+TEST_F (Ntwk_ConnectionTest, WorkOfAPeerThatClosesIsDropped)
+{
+    AnsweringServer answering (16);
+    ASSERT_TRUE (answering.startOnFreePort());
+    auto peer = TestPeer::connectTo (answering.getPort());
+    auto* socket = answering.waitForSocket();
+    ASSERT_NE (socket, nullptr);
+
+    // Nothing runs on the message thread until the reader has seen the peer go.
+    ASSERT_TRUE (peer.send (repeated ("get /\0"s, 500)));
+    peer.close();
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (socket->isConnected() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::yield();
+
+    ASSERT_FALSE (socket->isConnected());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! answering.events.lost.empty(); }));
+    EXPECT_EQ (answering.handled[socket], 0);
+}
+
+namespace
+{
+/** Takes a while over each command, and notes how many commands the busy socket had had handled when each of
+    the others' commands is handled. */
+class SlowServer : public AnsweringServer
+{
+public:
+    SlowServer()
+        : AnsweringServer (16)
+    {
+    }
+
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override
+    {
+        if (&socket != busy)
+            busyHandledAtOthers.push_back (handled[busy]);
+
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 2.0;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+        {
+        }
+
+        AnsweringServer::commandReceived (socket, command);
+    }
+
+    Ntwk_Socket* busy = nullptr;
+    std::vector<int> busyHandledAtOthers;
+};
+} // namespace
+
+TEST_F (Ntwk_ConnectionTest, APeerWithMuchWorkTakesItsTurnWithTheOthers)
+{
+    SlowServer slow;
+    ASSERT_TRUE (slow.startOnFreePort());
+    auto busyPeer = TestPeer::connectTo (slow.getPort());
+    slow.busy = slow.waitForSocket();
+    ASSERT_NE (slow.busy, nullptr);
+    ASSERT_TRUE (busyPeer.send (repeated ("get /\0"s, 3000)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return slow.handled[slow.busy] >= 100; }));
+
+    // Each command of the other peer is handled within a few of the busy one's, not after all it sent so far.
+    auto other = TestPeer::connectTo (slow.getPort());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int before = slow.handled[slow.busy];
+        ASSERT_TRUE (other.send ("get /\0"s));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return slow.busyHandledAtOthers.size() > (size_t) i; }));
+        EXPECT_LT (slow.busyHandledAtOthers.back() - before, 200) << "round " << i;
+        EXPECT_EQ (other.receive (16, 5000).size(), 16u);
+    }
+
+    EXPECT_LT (slow.handled[slow.busy], 3000);
 }
 
 namespace
