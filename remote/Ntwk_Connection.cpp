@@ -208,6 +208,7 @@ void Ntwk_Connection::stopReading()
 
     ++generation;
     stopTimer (httpIdleTimerID);
+    decoder.reset (rawMode);
 
     const std::lock_guard<std::mutex> lock (writeLock);
 
@@ -314,6 +315,7 @@ void Ntwk_Connection::readerLoop()
     }
 
     backlog.clear();
+    decoder.reset (rawMode); // gives back what a message under way held of the shared budget
     inbox->push ({ Inbox::Item::lost, {}, {} });
     Ntwk_WorkScheduler::wake (inbox);
 }

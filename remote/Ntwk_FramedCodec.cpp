@@ -29,6 +29,12 @@ std::string Ntwk_FramedCodec::encode (const void* message, size_t size, bool big
     return framed;
 }
 
+size_t Ntwk_FramedCodec::declaredSize (const char* header, bool bigEndian)
+{
+    const auto length = (juce::int32) readUInt32 (header + 4, bigEndian);
+    return readUInt32 (header, bigEndian) == magicNumber && length > 0 ? (size_t) length : 0;
+}
+
 bool Ntwk_FramedCodec::decode (const char* data, size_t size, bool bigEndian, std::vector<juce::MemoryBlock>& messages,
                                size_t& consumed)
 {

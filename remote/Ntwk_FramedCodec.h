@@ -22,4 +22,8 @@ public:
         maxMessageSize: the peer is to be disconnected. */
     static bool decode (const char* data, size_t size, bool bigEndian, std::vector<juce::MemoryBlock>& messages,
                         size_t& consumed);
+
+    /** The payload size the 8-byte header declares; 0 for a header that delivers nothing (no magic number, or a
+        size of zero or less). */
+    static size_t declaredSize (const char* header, bool bigEndian);
 };

@@ -6,8 +6,27 @@
 #include "remote/Ntwk_WebSocket76Codec.h"
 #include "remote/Ntwk_WebSocketCodec.h"
 
+#include <atomic>
+#include <utility>
+
+namespace
+{
+std::atomic<size_t> framesInProgress { 0 };
+} // namespace
+
+Ntwk_StreamDecoder::~Ntwk_StreamDecoder()
+{
+    framesInProgress -= budgetHeld;
+}
+
+size_t Ntwk_StreamDecoder::getFramesInProgress() noexcept
+{
+    return framesInProgress.load();
+}
+
 void Ntwk_StreamDecoder::reset (bool shouldBeRaw)
 {
+    framesInProgress -= std::exchange (budgetHeld, 0);
     rawMode = shouldBeRaw;
     mode = kNtwkModeRaw;
     input.clear();
@@ -30,6 +49,7 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
                                        consumed);
         inputOffset += consumed;
         addMessages (messages, events);
+        ok = ok && holdFrameInProgress (bigEndian);
     }
     else
     {
@@ -68,6 +88,30 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
     }
 
     return ok;
+}
+
+// Takes from the shared budget what the message under way declares (giving back what the last one held), and
+// makes room for it at once; false when the budget has not that much left.
+bool Ntwk_StreamDecoder::holdFrameInProgress (bool bigEndian)
+{
+    const size_t declared =
+        input.size() - inputOffset >= 8 ? Ntwk_FramedCodec::declaredSize (input.data() + inputOffset, bigEndian) : 0;
+
+    if (declared == budgetHeld)
+        return true;
+
+    framesInProgress -= std::exchange (budgetHeld, 0);
+    auto held = framesInProgress.load();
+
+    do
+    {
+        if (declared > maxFramesInProgress - std::min (held, maxFramesInProgress))
+            return false;
+    } while (! framesInProgress.compare_exchange_weak (held, held + declared));
+
+    budgetHeld = declared;
+    input.reserve (inputOffset + 8 + declared);
+    return true;
 }
 
 void Ntwk_StreamDecoder::addMessages (std::vector<juce::MemoryBlock>& messages, std::vector<Event>& events)

@@ -17,7 +17,11 @@
     On an RFC 6455 WebSocket, a message sent in fragments is handed up once whole; a Ping is answered with a Pong
     of its payload and a Close with a Close, after which the connection ends; an unknown opcode, reserved bits
     or a misplaced fragment end the connection with a Close of code 1002, a message over the size limit with
-    1009. Binary messages are read as text ones. */
+    1009. Binary messages are read as text ones.
+
+    A framed message under way holds what its header declares out of one budget that all connections share,
+    maxFramesInProgress, from its header until it is whole: a header that would take the budget past it is over
+    a limit, so that many peers announcing large messages together cannot take the memory a few may. */
 class Ntwk_StreamDecoder
 {
 public:
@@ -39,6 +43,13 @@ public:
         Ntwk_ConnectionMode mode = kNtwkModeRaw;
     };
 
+    /** The bytes that the framed messages under way on all connections may declare together. */
+    static constexpr size_t maxFramesInProgress = size_t (128) << 20;
+
+    Ntwk_StreamDecoder() = default;
+    /** Gives back what a framed message under way held of the budget. */
+    ~Ntwk_StreamDecoder();
+
     /** Tells whether a WebSocket page of an origin may connect. */
     using OriginCheck = std::function<bool (const juce::String& origin)>;
 
@@ -55,9 +66,13 @@ public:
     /** The current framing of a raw connection. */
     Ntwk_ConnectionMode getMode() const noexcept { return mode; }
 
+    /** What the framed messages under way on all connections hold of the budget now. */
+    static size_t getFramesInProgress() noexcept;
+
 private:
     bool decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events);
     bool decodeHttpRequest (const OriginCheck& originAllowed, std::vector<Event>& events, bool& needMore);
+    bool holdFrameInProgress (bool bigEndian);
     bool decodeWebSocket (std::vector<Event>& events);
     bool handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame, std::vector<Event>& events);
     void addWebSocketReply (const std::string& frame, std::vector<Event>& events);
@@ -67,6 +82,7 @@ private:
     Ntwk_ConnectionMode mode = kNtwkModeRaw;
     std::string input; // bytes received but not yet decoded, from inputOffset on
     size_t inputOffset = 0;
+    size_t budgetHeld = 0;       // what the framed message under way holds of the shared budget
     juce::MemoryBlock fragments; // the fragments so far of a WebSocket message sent in several frames
     bool inFragmentedMessage = false;
 };

@@ -453,3 +453,41 @@ TEST (Ntwk_CodecTest, WebSocketControlFramesAreAnsweredAndFragmentsMakeOneMessag
             EXPECT_EQ (ok, c.staysOpen) << c.name << ", chunk " << chunk;
         }
 }
+
+TEST (Ntwk_CodecTest, FramedMessagesUnderWayOnAllConnectionsShareOneBudget)
+{
+    const size_t large = 60 << 20;
+    const auto headerOf = [] (size_t size)
+    {
+        return Ntwk_FramedCodec::encode ("", 0, false).substr (0, 4)
+               + std::string { (char) size, (char) (size >> 8), (char) (size >> 16), (char) (size >> 24) };
+    };
+    const auto noOrigin = [] (const juce::String&) { return true; };
+    std::vector<Ntwk_StreamDecoder::Event> events;
+    const auto held = Ntwk_StreamDecoder::getFramesInProgress();
+
+    std::vector<std::unique_ptr<Ntwk_StreamDecoder>> decoders;
+    const auto announce = [&] (size_t size)
+    {
+        decoders.push_back (std::make_unique<Ntwk_StreamDecoder>());
+        decoders.back()->reset (false);
+        const auto header = headerOf (size) + "part";
+        return decoders.back()->feed (header.data(), header.size(), false, noOrigin, events);
+    };
+
+    ASSERT_TRUE (announce (large));
+    ASSERT_TRUE (announce (large));
+    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), held + 2 * large);
+    EXPECT_FALSE (announce (large)) << "a third would take the budget past its limit";
+    EXPECT_TRUE (announce (1000)) << "a small one still fits";
+
+    // A connection that ends, and a message that arrives whole, give back what they held.
+    decoders[0]->reset (false);
+    const std::string rest (1000 - 4, 'x');
+    EXPECT_TRUE (decoders[3]->feed (rest.data(), rest.size(), false, noOrigin, events));
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), held + large);
+    EXPECT_TRUE (announce (large));
+    decoders.clear();
+    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), held);
+}
