@@ -22,6 +22,8 @@ void CheckForDeviceChangeMessage::messageCallback()
     if (devices.Refresh())
         root->SetBoolValue (kPropDeviceListChanged, true, 0);
 
-    if ((uint32_t) devices.GetDeviceCount() > (uint32_t) root->GetMixerCount())
+    // Only units a mixer type serves can want a mixer: a unit none serves would start the handling (suspending
+    // and resuming the MADI mixers' plug-ins, announcing their names) every second.
+    if ((uint32_t) devices.CountServedDevices() > (uint32_t) root->GetMixerCount())
         root->HandleDeviceChange();
 }

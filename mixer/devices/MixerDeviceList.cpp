@@ -213,6 +213,19 @@ uint64_t MixerDeviceList::GetDeviceHwID (int32_t index) const noexcept
     return index >= 0 && index < GetDeviceCount() ? units[(size_t) index].hardwareId : 0;
 }
 
+int32_t MixerDeviceList::CountServedDevices()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto& factory = MixerFactory::GetInstance();
+    int32_t count = 0;
+
+    for (const auto& unit : units)
+        if (factory.GetMixerTypeIdForDevice (GetDeviceTypeByHwID (unit.hardwareId)) != -1)
+            ++count;
+
+    return count;
+}
+
 int32_t MixerDeviceList::IndexOfDevice (uint64_t hardwareId) const noexcept
 {
     if (hardwareId == 0)

@@ -55,6 +55,9 @@ public:
     /** The hardware id of a listed unit; 0 for an index out of range. */
     uint64_t GetDeviceHwID (int32_t index) const noexcept;
 
+    /** The number of listed units some mixer type serves: the units that can have a mixer. */
+    int32_t CountServedDevices();
+
     /** The index of the first listed unit with that id; -1 for 0 or an id not listed. */
     int32_t IndexOfDevice (uint64_t hardwareId) const noexcept;
 

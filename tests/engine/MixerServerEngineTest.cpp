@@ -180,7 +180,8 @@ TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplic
 TEST_F (EngineTest, AUnitNoMixerTypeServesIsSkippedWithoutTouchingTheOthers)
 {
     // A Pellorin unit (device kind 8) has no mixer type; it sits before or after a MADI unit on the bus, with a
-    // lower or a higher hardware id.
+    // lower or a higher hardware id. It never gets a mixer, so it is no reason to handle a device change: the
+    // MADI mixer's name is not announced again every second.
     constexpr uint32_t kPellorin = 8;
     const std::vector<std::vector<SimulationScenario::Unit>> buses {
         { makeUnit (32768, kPellorin), makeUnit (32769, kM64) },
@@ -195,12 +196,23 @@ TEST_F (EngineTest, AUnitNoMixerTypeServesIsSkippedWithoutTouchingTheOthers)
         Vexa2Simulation::reset();
         setUnits (units);
         start();
+        int announced = 0;
+        const auto countAnnouncement = [] (int, const void*, void* count, DMixer::CMxObject*) -> int
+        {
+            ++*static_cast<int*> (count);
+            return kMxSuccess;
+        };
+        auto* madi = root().FindMixerByHwID (32769);
+        ASSERT_NE (madi, nullptr);
+        madi->AddPropertyChangeCallback (kPropDeviceName, countAnnouncement, &announced, nullptr);
 
         for (int second = 0; second < 4; ++second)
         {
             EXPECT_EQ (mixers(), (Rows { { 32769, 3, true } })) << "second " << second;
             tickSecond();
         }
+
+        EXPECT_EQ (announced, 0);
     }
 }
 
