@@ -1,5 +1,6 @@
 #include "mixer/objects/CMxPath.h"
 
+#include "mixer/objects/CMxRoot.h"
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
 
@@ -48,9 +49,13 @@ juce::String CMxPath::GetPath (CMxBase* object)
     if (parent != nullptr && parent->GetObjectType() != kRoot)
         prefix = GetPath (parent);
 
-    const auto index = type == kMixer && object->GetIntValue (kPropMixerTypeId) != kMixerTypeM64
-                           ? object->GetIntValue (kPropMultiUnitOrder)
-                           : object->GetIntValue (kPropParentRelativeIndex);
+    // A mixer is named by the index under which its root finds it.
+    auto index = object->GetIntValue (kPropParentRelativeIndex);
+
+    if (auto* root = dynamic_cast<CMxRoot*> (parent); root != nullptr && type == kMixer)
+        index = root->GetMixerIndex (object);
+    else if (type == kMixer && object->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
+        index = object->GetIntValue (kPropMultiUnitOrder);
 
     return prefix + "/" + NameFromObjectType (type) + "_" + juce::String (index);
 }

@@ -45,6 +45,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <set>
+
 namespace
 {
 constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
@@ -207,20 +210,71 @@ CMxBase* CMxRoot::FindChild (int objectType, int index)
     if (objectType != kMixer)
         return CMxBase::FindChild (objectType, index);
 
+    if (HasMadiMixer())
+    {
+        const auto mixers = GetMixersByIndexBesideMadi();
+        return index >= 0 && index < (int) mixers.size() ? mixers[(size_t) index] : nullptr;
+    }
+
+    // Without MADI mixers the unit orders are the places of the units in one order, each once.
+    for (int i = 0, n = NumChildrenOfType (kMixer); i < n; ++i)
+        if (auto* mixer = CMxBase::FindChild (kMixer, i); mixer->GetIntValue (kPropMultiUnitOrder) == index)
+            return mixer;
+
+    return nullptr;
+}
+
+int CMxRoot::GetMixerIndex (const CMxBase* mixer)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (mixer == nullptr || mixer->GetParentId() != GetObjectId() || mixer->GetObjectType() != kMixer)
+        return -1;
+
+    if (! HasMadiMixer())
+        return const_cast<CMxBase*> (mixer)->GetIntValue (kPropMultiUnitOrder);
+
+    const auto mixers = GetMixersByIndexBesideMadi();
+    const auto found = std::find (mixers.begin(), mixers.end(), mixer);
+    return found != mixers.end() ? (int) (found - mixers.begin()) : -1;
+}
+
+bool CMxRoot::HasMadiMixer()
+{
+    for (int i = 0, n = NumChildrenOfType (kMixer); i < n; ++i)
+        if (CMxBase::FindChild (kMixer, i)->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
+            return true;
+
+    return false;
+}
+
+// The mixers by index in a session holding a MADI mixer: the mixers before the first MADI mixer answer to their
+// unit order, every other index to the mixer at that position. Unit orders count from 0 among the units of each
+// kind, so that can answer one mixer under two indexes and another under none: then all answer by position.
+std::vector<CMxBase*> CMxRoot::GetMixersByIndexBesideMadi()
+{
     const auto count = NumChildrenOfType (kMixer);
+    std::vector<CMxBase*> byPosition, byIndex ((size_t) count, nullptr);
+    std::vector<int> orders;
 
     for (int i = 0; i < count; ++i)
     {
-        auto* mixer = CMxBase::FindChild (kMixer, i);
+        byPosition.push_back (CMxBase::FindChild (kMixer, i));
 
-        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
-            return CMxBase::FindChild (kMixer, index);
-
-        if (mixer->GetIntValue (kPropMultiUnitOrder) == index)
-            return mixer;
+        if (orders.size() == (size_t) i && byPosition.back()->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
+            orders.push_back (byPosition.back()->GetIntValue (kPropMultiUnitOrder));
     }
 
-    return nullptr;
+    for (int index = 0; index < count; ++index)
+    {
+        const auto byOrder = std::find (orders.begin(), orders.end(), index);
+        byIndex[(size_t) index] =
+            byOrder != orders.end() ? byPosition[(size_t) (byOrder - orders.begin())] : byPosition[(size_t) index];
+    }
+
+    if (std::set<CMxBase*> (byIndex.begin(), byIndex.end()).size() != byIndex.size())
+        return byPosition;
+
+    return byIndex;
 }
 
 CMxMixer* CMxRoot::GetMixer (int index)

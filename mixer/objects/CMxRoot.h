@@ -6,6 +6,7 @@
 #include "model/MixerSessionDirtyHook.h"
 
 #include <functional>
+#include <vector>
 
 class CMxMixer;
 class CVexa2Info;
@@ -20,7 +21,8 @@ class CVexa2InfoDebugProxy;
     (whose messages it ignores).
 
     Its mixers are reached by mixer index (FindChild with kMixer): the mixer whose unit order is the index, or
-    the mixer at that position once a 64-channel MADI mixer is among them. Message thread only.
+    the mixer at that position once a 64-channel MADI mixer is met; every mixer answers to exactly one index from
+    0 to the mixer count - 1 (GetMixerIndex). Message thread only.
 */
 class CMxRoot : public CMxBase, public VexaTCATPALInterface, public MixerSessionDirtyHook, public CMxEffectRootRequests
 {
@@ -49,8 +51,11 @@ public:
 
     //==============================================================================
     /** For kMixer: the mixer whose unit order is the index (positional once a type-3 mixer is met in child
-        order); other types by position. */
+        order; all positional where that would answer some mixer under two indexes); other types by position. */
     CMxBase* FindChild (int objectType, int index) override;
+
+    /** The index under which FindChild answers a mixer of this root; -1 for any other object. */
+    int GetMixerIndex (const CMxBase* mixer);
 
     void GetExportedProperties (std::set<int>& propertyIds) override;
 
@@ -247,6 +252,8 @@ protected:
     bool AcceptXmlProperty (int propertyId, const juce::String& text) override;
 
 private:
+    bool HasMadiMixer();
+    std::vector<CMxBase*> GetMixersByIndexBesideMadi();
     void InitSampleRateList();
     void InitClockSourceList();
     void RegisterPostCommands();

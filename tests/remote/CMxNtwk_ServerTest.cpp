@@ -252,6 +252,32 @@ TEST_F (CMxNtwk_ServerTest, GetDescribesObjectsChildrenAndCommands)
     EXPECT_EQ (client.get (".?children=0&commands=0")["properties"]["Name"]["value"].toString(), root().GetName());
 }
 
+// A MADI mixer is numbered by its position, a Talvern by its unit order: here both would be mixer_0.
+TEST_F (CMxNtwk_ServerTest, TheChildListingNamesEveryMixerOnceUnderThePathThatReachesIt)
+{
+    root().RemoveAllChildren();
+    setUnits ({ { 32768, 3, 2 }, { 50000, 10, 2 } });
+    MixerServer::GetDeviceList().Refresh();
+    addMixer (50000, 3);
+    addMixer (32768, 0);
+    auto client = connect();
+
+    const auto listing = client.get ("/?children=1&recursive=1&levels=1&propfilter=DeviceName");
+    auto* children = listing["children"].getDynamicObject();
+    ASSERT_NE (children, nullptr);
+    juce::StringArray names;
+
+    for (const auto& child : children->getProperties())
+    {
+        const auto name = child.value["properties"]["DeviceName"]["value"].toString();
+        names.add (name);
+        EXPECT_EQ (client.get ("/" + child.name.toString() + "/DeviceName/value").toString(), name);
+    }
+
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "Talvern-1,[Tolvane]");
+}
+
 TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
 {
     auto client = connect();

@@ -111,3 +111,53 @@ TEST_F (CMxPathTest, ALongRestIsHandedBackInTimeLinearInItsLength)
     EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/effect_0/" + tail), nullptr);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
 }
+
+// MADI mixers are numbered by position and the others by unit order, which counts from 0 in each kind: in a
+// session holding both, each mixer still has one path of its own, and that path finds it.
+TEST_F (CMxPathTest, EveryMixerOfAMixedSessionHasOnePathThatFindsIt)
+{
+    constexpr int talvern = 0, t16 = 1, madi = 3;
+    const std::vector<std::vector<int>> sessions { { madi, talvern },           { talvern, madi },
+                                                   { madi, talvern, t16 },      { talvern, t16, madi },
+                                                   { t16, madi, talvern },      { madi, t16, talvern },
+                                                   { talvern, madi, madi, t16 } };
+
+    // Unit orders follow the hardware ids: the units get rising ids in one round and falling ids in the other.
+    for (const int step : { 1, -1 })
+        for (const auto& types : sessions)
+        {
+            root().RemoveAllChildren();
+            std::vector<std::tuple<uint64_t, uint32_t, size_t>> units;
+            std::vector<std::pair<uint64_t, int>> mixers;
+
+            for (size_t i = 0; i < types.size(); ++i)
+            {
+                const auto id = (uint64_t) (40000 + step * (int) i);
+                units.emplace_back (id, types[i] == madi ? 10u : types[i] == t16 ? 6u : 3u, 2);
+                mixers.emplace_back (id, types[i]);
+            }
+
+            setUnits (units);
+            MixerServer::GetDeviceList().Refresh();
+            std::set<juce::String> paths;
+            std::set<CMxBase*> byIndex;
+
+            for (const auto& [id, type] : mixers)
+                addMixer (id, type);
+
+            for (int i = 0; i < (int) types.size(); ++i)
+            {
+                auto* mixer = root().CMxBase::FindChild (kMixer, i);
+                const auto path = CMxPath::GetPath (mixer);
+                SCOPED_TRACE (("ids step " + juce::String (step) + ", session of " + juce::String ((int) types.size())
+                               + ", mixer " + juce::String (i) + " at " + path)
+                                  .toStdString());
+                paths.insert (path);
+                EXPECT_EQ (CMxPath::FindObject (path), mixer);
+                byIndex.insert (root().FindChild (kMixer, i));
+            }
+
+            EXPECT_EQ (paths.size(), types.size());
+            EXPECT_EQ (byIndex.size(), types.size()) << "the root's lookup by index reaches every mixer";
+        }
+}
