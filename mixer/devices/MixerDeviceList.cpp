@@ -53,7 +53,12 @@ juce::String composedName (CMxBase& mixer, const juce::String& prefix, const juc
     return prefix + typeName + "-" + juce::String (mixer.GetIntValue (kPropMultiUnitOrder) + 1) + suffix;
 }
 
-// True for a name of the form the program composes for some mixer type, as opposed to one a user gave.
+// The cache key that lists the real units whose cached names the list composed itself (decimal ids, blank
+// separated); it is not a hardware id, so older readers take it for no unit.
+const char* const composedKey = "composed";
+
+// True for a name of the form the program composes for some mixer type. Only a cache written before the composed
+// names were listed is read by it: any such name there counts as composed.
 bool looksComposed (const juce::String& name)
 {
     const auto& factory = MixerFactory::GetInstance();
@@ -269,8 +274,11 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
             SetDeviceName (hardwareId, name);
     }
 
-    // A composed name is composed again each time, so one made for another mixer or unit order does not stick.
-    if (name.isEmpty() || looksComposed (name))
+    // A name the list composed is composed again each time, so one made for another mixer or unit order does not
+    // stick; a name the user or the unit gave is never replaced.
+    const auto* entry = FindName (hardwareId);
+
+    if (name.isEmpty() || (entry != nullptr && entry->composed))
     {
         auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
 
@@ -282,7 +290,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
             if (const auto composed = composedName (*mixer, prefix, suffix); composed != name)
             {
                 name = composed;
-                SetDeviceName (hardwareId, name);
+                StoreName (hardwareId, name, true);
             }
         }
     }
@@ -293,10 +301,15 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& name)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    StoreName (hardwareId, name, false);
+}
+
+void MixerDeviceList::StoreName (uint64_t hardwareId, const juce::String& name, bool composed)
+{
     if (auto* entry = FindName (hardwareId))
-        entry->name = name;
+        *entry = { name, hardwareId, composed };
     else
-        AddDeviceName (hardwareId, name);
+        names.push_back ({ name, hardwareId, composed });
 
     if (MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
         if (auto* bus = getRootBus())
@@ -314,9 +327,21 @@ void MixerDeviceList::LoadDeviceNames()
         return;
 
     const auto& values = cache->getAllProperties();
+    const auto hasComposedList = values.containsKey (composedKey);
+    juce::StringArray composed;
+    composed.addTokens (values[composedKey], " ", {});
 
     for (int i = 0; i < values.size(); ++i)
-        AddDeviceName ((uint64_t) values.getAllKeys()[i].getLargeIntValue(), values.getAllValues()[i]);
+    {
+        const auto& key = values.getAllKeys()[i];
+
+        if (key.isEmpty() || ! key.containsOnly ("0123456789"))
+            continue;
+
+        const auto& name = values.getAllValues()[i];
+        names.push_back ({ name, (uint64_t) key.getLargeIntValue(),
+                           hasComposedList ? composed.contains (key) : looksComposed (name) });
+    }
 }
 
 void MixerDeviceList::SaveDeviceNames()
@@ -330,18 +355,28 @@ void MixerDeviceList::SaveDeviceNames()
         return;
 
     cache->clear();
+    juce::StringArray composed;
 
     for (const auto& entry : names)
-        if (MixerServer::ClassifyHwId (entry.hardwareId) == kHwIdUnit)
-            cache->setValue (juce::String ((juce::uint64) entry.hardwareId), entry.name);
+    {
+        if (MixerServer::ClassifyHwId (entry.hardwareId) != kHwIdUnit)
+            continue;
 
+        const juce::String key ((juce::uint64) entry.hardwareId);
+        cache->setValue (key, entry.name);
+
+        if (entry.composed)
+            composed.add (key);
+    }
+
+    cache->setValue (composedKey, composed.joinIntoString (" "));
     cache->save();
 }
 
 void MixerDeviceList::AddDeviceName (uint64_t hardwareId, const juce::String& name)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    names.push_back ({ name, hardwareId });
+    names.push_back ({ name, hardwareId, false });
 }
 
 MixerDeviceList::Name* MixerDeviceList::FindName (uint64_t hardwareId)

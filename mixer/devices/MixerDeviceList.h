@@ -65,18 +65,21 @@ public:
     uint64_t GetDeviceGuid (uint64_t hardwareId) const noexcept;
 
     //==============================================================================
-    /** The display name of a unit: its stored name in brackets, else (for a real unit) its nickname, else a name
-        composed from its mixer's type and unit order; a found or composed name is stored. Empty when no mixer has
-        the id. */
+    /** The display name of a unit: its stored name, else (for a real unit) its nickname, else a name composed
+        from its mixer's type and unit order (in brackets for a session-only mixer); a found or composed name is
+        stored. A name composed here is composed again at each call; a name given by the user or the unit stays.
+        Empty when no mixer has the id. */
     juce::String GetDeviceName (uint64_t hardwareId);
 
-    /** Stores a unit's name, writes it to a real unit as its nickname and saves the cache. */
+    /** Stores a name the user or the unit gave, writes it to a real unit as its nickname and saves the cache. */
     void SetDeviceName (uint64_t hardwareId, const juce::String& name);
 
-    /** Reads the cached names, appending them to the names in memory. */
+    /** Reads the cached names, appending them to the names in memory; keys that are no hardware id are left
+        out. */
     void LoadDeviceNames();
 
-    /** Rewrites the cache with the names of the real units; names of session-only units stay in memory. */
+    /** Rewrites the cache with the names of the real units and which of them were composed here; names of
+        session-only units stay in memory. */
     void SaveDeviceNames();
 
     /** Appends a name entry. */
@@ -94,9 +97,11 @@ private:
     {
         juce::String name;
         uint64_t hardwareId;
+        bool composed;
     };
 
     Name* FindName (uint64_t hardwareId);
+    void StoreName (uint64_t hardwareId, const juce::String& name, bool composed);
 
     CVexa2InfoDebugProxy* driverRef = nullptr;
     std::vector<Unit> units;

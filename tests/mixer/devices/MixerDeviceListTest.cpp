@@ -86,11 +86,12 @@ TEST_F (MixerDeviceListTest, ComposesNamesFromMixerTypeAndUnitOrder)
     EXPECT_EQ (sessionOnly.GetStringValue (kPropDeviceName), "(Talvern-" + juce::String (order + 1) + ")");
     EXPECT_EQ (list().GetDeviceName (9999), "") << "no mixer has the id";
 
-    // Only the real units' names reach the cache.
+    // Only the real units' names reach the cache, marked as composed.
     const auto cached = cacheValues();
-    EXPECT_EQ (cached.size(), 2);
+    EXPECT_EQ (cached.size(), 3);
     EXPECT_EQ (cached["32768"], "Talvern-1");
     EXPECT_EQ (cached["32769"], "Talvern-2");
+    EXPECT_EQ (cached["composed"], "32768 32769");
 }
 
 TEST_F (MixerDeviceListTest, MadiMixersAreNamedAfterTheirTypeAlone)
@@ -138,4 +139,77 @@ TEST_F (MixerDeviceListTest, CachedNamesSurviveARestartExceptSessionOnlyOnes)
     restarted.LoadDeviceNames();
     EXPECT_EQ (restarted.GetDeviceName (32768), "Live Room");
     EXPECT_EQ (restarted.GetDeviceName (12), "") << "composed again, and no mixer has the id";
+}
+
+// Names the list composed follow the unit order; a name the user gave stays, however it looks, in memory, in the
+// cache, on the unit and after a restart.
+TEST_F (MixerDeviceListTest, OnlyComposedNamesAreComposedAgain)
+{
+    // Two 16-channel units on the bus without nicknames, and a third unit whose nickname tells the bus is read.
+    const auto guid = [] (uint64_t id) { return 0x0001F2FFFE000000ull + id; };
+    auto& sim = tcat::dice::simulation::get();
+    std::vector<tcat::dice::simulated_device> devices (3);
+    devices[0].guid = guid (32768);
+    devices[0].master = true;
+    devices[1].guid = guid (32769);
+    devices[2].guid = guid (1);
+    devices[2].nickname = "read";
+    sim.set_devices (sim.buses().front(), devices);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return root().GetBus().GetDeviceNickname (guid (1)) == "read"; }));
+
+    ASSERT_TRUE (SimulationScenarioSource::modify (
+                     [&] (SimulationScenario& scenario)
+                     {
+                         scenario.units.clear();
+
+                         for (const uint64_t id : { 32768, 32769 })
+                         {
+                             SimulationScenario::Unit unit;
+                             unit.hardwareId = id;
+                             unit.deviceKind = 6;
+                             unit.dice = SimulationScenario::Dice();
+                             unit.dice->guid = guid (id);
+                             scenario.units.push_back (unit);
+                         }
+                     })
+                     .wasOk());
+
+    for (const auto* typed : { "Talvern-7", "Talvern 16-2", "[Tolvane]", "(Talvern 16-1)" })
+    {
+        SCOPED_TRACE (typed);
+        // No name anywhere: a nickname found on a unit would be the unit's own name.
+        root().RemoveAllChildren();
+        list().Close();
+        ASSERT_TRUE (MixerDeviceList::GetNamesCacheFile().deleteFile());
+
+        for (const uint64_t id : { 32768, 32769 })
+            root().GetBus().SetDeviceNickname (guid (id), {});
+
+        list().Open();
+        list().Refresh();
+
+        auto& first = addMixer (32768, 1);
+        auto& second = addMixer (32769, 1);
+        first.SetIntValue (kPropMultiUnitOrder, 0, 0);
+        ASSERT_EQ (second.GetIntValue (kPropMultiUnitOrder), 1);
+        EXPECT_EQ (second.GetStringValue (kPropDeviceName), "Talvern 16-2");
+
+        CMxValueBuffer name;
+        CMxValueBuffer::PutString (name.data(), typed);
+        ASSERT_EQ (first.SetPropertyValue (kPropDeviceName, name.data(), 0), kMxSuccess);
+
+        // The units swap places: the composed name follows, the typed one stays.
+        second.SetIntValue (kPropMultiUnitOrder, 0, 0);
+        ASSERT_EQ (first.GetIntValue (kPropMultiUnitOrder), 1);
+        EXPECT_EQ (second.GetStringValue (kPropDeviceName), "Talvern 16-1");
+        EXPECT_EQ (first.GetStringValue (kPropDeviceName), typed);
+        EXPECT_EQ (cacheValues()["32768"], typed);
+        EXPECT_EQ (cacheValues()["32769"], "Talvern 16-1");
+        EXPECT_EQ (root().GetBus().GetDeviceNickname (guid (32768)), typed);
+        EXPECT_EQ (sim.devices (sim.buses().front())[0].nickname, typed);
+
+        MixerDeviceList restarted;
+        restarted.LoadDeviceNames();
+        EXPECT_EQ (restarted.GetDeviceName (32768), typed);
+    }
 }
