@@ -30,5 +30,13 @@ bool Rack_DialogTextEditor::keyPressed (const juce::KeyPress& key)
     if (IsDialogKey (key))
         return false;
 
-    return juce::TextEditor::keyPressed (key);
+    // Once the user has typed, the focus coming back (the window system's focus event for the dialog arrives
+    // some time after it shows) leaves the text and the caret as they are instead of selecting all of it.
+    const auto before = getText();
+    const bool handled = juce::TextEditor::keyPressed (key);
+
+    if (getText() != before)
+        setSelectAllWhenFocused (false);
+
+    return handled;
 }

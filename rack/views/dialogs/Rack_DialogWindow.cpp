@@ -72,10 +72,26 @@ int Rack_DialogWindow::RunModal()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    const juce::Component::SafePointer<juce::Component> focusedBefore (juce::Component::getCurrentlyFocusedComponent());
     setVisible (true);
     toFront (true);
     const int result = runModalLoop();
     setVisible (false);
+
+    // The window system's focus event for the window below comes later and would not bring the focus back to
+    // the control the user left.
+    if (auto* below = dynamic_cast<Rack_DialogWindow*> (dialogBelow.getComponent());
+        below != nullptr && below->GetField() != nullptr)
+    {
+        // Back in the dialog below, its text is selected, so what the user types next replaces it.
+        below->FocusField();
+
+        if (auto* editor = below->GetField()->getCurrentTextEditor())
+            editor->selectAll();
+    }
+    else if (focusedBefore != nullptr && focusedBefore->isShowing())
+        focusedBefore->grabKeyboardFocus();
+
     return result;
 }
 
@@ -130,7 +146,37 @@ bool Rack_DialogWindow::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (auto* field = GetField(); field != nullptr && field->isShowing() && (focused == this || ! isParentOf (focused)))
+    {
+        if (! field->isBeingEdited())
+            field->showEditor();
+
+        if (auto* editor = field->getCurrentTextEditor())
+            return editor->keyPressed (key);
+    }
+
     return false;
+}
+
+void Rack_DialogWindow::focusGained (FocusChangeType)
+{
+    FocusField();
+}
+
+void Rack_DialogWindow::FocusField()
+{
+    auto* field = GetField();
+
+    if (field == nullptr || ! field->isShowing())
+        return;
+
+    if (! field->isBeingEdited())
+        field->showEditor();
+
+    if (auto* editor = field->getCurrentTextEditor())
+        editor->grabKeyboardFocus();
 }
 
 std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::String& text, bool confirming,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/views/dialogs/Rack_DialogContent.h"
+#include "rack/views/dialogs/Rack_DialogLabel.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 
@@ -23,7 +24,9 @@ class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listen
 public:
     ~Rack_DialogWindow() override;
 
-    /** Runs the dialog's modal loop, hides it and answers the result (1 confirms, 0 cancels for most dialogs). */
+    /** Runs the dialog's modal loop, hides it and answers the result (1 confirms, 0 cancels for most dialogs).
+        Afterwards the keyboard focus is where the user returns to: the field of the dialog this one was opened
+        from, or else the control that had it before. */
     int RunModal();
 
     juce::Component& GetOwner() const noexcept { return owner; }
@@ -40,9 +43,18 @@ public:
     void closeButtonPressed() override;
     void paint (juce::Graphics& g) override;
     bool escapeKeyPressed() override;
-    /** Return without modifiers confirms (Confirm) and Escape without modifiers ends the run with 0; other keys
-        are left to the dialog. */
+    /** Return without modifiers confirms (Confirm) and Escape without modifiers ends the run with 0. Another key
+        that reaches the dialog while none of its controls has the keyboard focus is typed into its field: the
+        window system gives a new window the focus some time after it shows, and keys typed meanwhile reach the
+        dialog through the owner's window. Other keys are left to the dialog. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** The dialog's window taking the keyboard focus hands it on to the field. */
+    void focusGained (FocusChangeType cause) override;
+
+    /** The text field the dialog is typed into; null when it has none. */
+    virtual Rack_DialogLabel* GetField() const { return nullptr; }
+    /** Opens the field's editor when it is closed and gives it the keyboard focus. */
+    void FocusField();
 
 protected:
     /** A dialog over the owner with the title (shown in capitals) and a panel of the given size at the given place

@@ -37,6 +37,7 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     void visibilityChanged() override;
+    Rack_DialogLabel* GetField() const override { return textLabel.get(); }
 
 protected:
     void LayoutPanel() override;

@@ -37,6 +37,7 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
+    Rack_DialogLabel* GetField() const override { return positionEditor.get(); }
 
 protected:
     void LayoutPanel() override;

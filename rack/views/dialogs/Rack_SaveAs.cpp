@@ -196,8 +196,11 @@ void Rack_SaveAs::MakeNewFolder()
 
     if (AskNewFolder (GetOwner(), folders, index, numbered))
     {
-        FillFolders();
-        OpenFolder (index);
+        // The new folder shifts the indices of those after it: the list is filled afresh even when the shown
+        // folder's index is the new one's.
+        currentFolder = index;
+        RefreshLists();
+        nameList.deselectAllRows();
     }
 }
 
@@ -207,7 +210,6 @@ void Rack_SaveAs::Confirm()
     if (HasNameRow() && ! Paths::isPlainName (GetFileName()))
     {
         Rack_Question::Ask (GetOwner(), GetNameLabelText(), invalidNameMessage, { "OK" });
-        Rack_DialogLabel::ShowEditorAsync (nameEditor.get());
         return;
     }
 

@@ -64,6 +64,7 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
+    Rack_DialogLabel* GetField() const override { return nameEditor.get(); }
 
     bool GetRowDrawable (Rack_ListBox&, int row, bool selected, const juce::Drawable*& drawable, int& inset) override;
     void listRowDoubleClicked (Rack_ListBox&, int row) override;

@@ -76,6 +76,9 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     setTitleBarHeight (0);
     setFullScreen (true);
     setComponentID ("Window");
+    // The window passes keys on to its own handler without holding the keyboard focus itself: when the window
+    // system gives it the focus back (after a dialog), the control inside that has the focus keeps it.
+    setWantsKeyboardFocus (false);
     content->CreateComponents();
 
     if (mainDisplay)

@@ -106,6 +106,8 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
         button->font = Rack_LookAndFeel::GetFont (3, 1);
         button->inset = 6;
         button->setWantsKeyboardFocus (false);
+        // A tap on a button leaves the keyboard focus where it is, so it never moves to the folder list.
+        button->setMouseClickGrabsKeyboardFocus (false);
         button->addListener (this);
         parent.addAndMakeVisible (button);
         return button;
@@ -339,18 +341,15 @@ void Rack_SnapshotsSection::UpdateControls()
     const auto* model = Model();
     const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
     const auto primed = model != nullptr ? model->GetPrimedSnapshot() : juce::String();
-    bool itemSelected = false;
-
     if (folderList->hasKeyboardFocus (true))
-    {
-        kindLabel->setText ("FOLDER", juce::dontSendNotification);
-        itemSelected = folderList->getSelectedRow() >= 0;
-    }
+        operatedList = folderList;
     else if (snapshotList->hasKeyboardFocus (true))
-    {
-        kindLabel->setText ("SNAPSHOT", juce::dontSendNotification);
-        itemSelected = snapshotList->getSelectedRow() >= 0;
-    }
+        operatedList = snapshotList;
+
+    if (operatedList != nullptr)
+        kindLabel->setText (operatedList == folderList ? "FOLDER" : "SNAPSHOT", juce::dontSendNotification);
+
+    const bool itemSelected = operatedList != nullptr && operatedList->getSelectedRow() >= 0;
 
     saveButton->setEnabled (current.isNotEmpty() && current != cueSnapshot);
     renameButton->setEnabled (itemSelected);
@@ -670,9 +669,9 @@ void Rack_SnapshotsSection::RenameSelected()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (folderList->hasKeyboardFocus (true))
+    if (operatedList == folderList)
         RenameFolder();
-    else if (snapshotList->hasKeyboardFocus (true))
+    else if (operatedList == snapshotList)
         RenameSnapshot();
 }
 
@@ -680,9 +679,9 @@ void Rack_SnapshotsSection::DeleteSelected()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (folderList->hasKeyboardFocus (true))
+    if (operatedList == folderList)
         DeleteFolder();
-    else if (snapshotList->hasKeyboardFocus (true))
+    else if (operatedList == snapshotList)
         DeleteSnapshot();
 }
 
@@ -690,9 +689,9 @@ void Rack_SnapshotsSection::MoveSelected()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (folderList->hasKeyboardFocus (true))
+    if (operatedList == folderList)
         MoveFolder();
-    else if (snapshotList->hasKeyboardFocus (true))
+    else if (operatedList == snapshotList)
         MoveSnapshot();
 }
 

@@ -50,8 +50,8 @@ public:
     void ExportAllSnapshots();
     void ImportAllSnapshots();
 
-    /** "RENAME", "DELETE" and "MOVE": on the folder list when it has focus, else on the snapshot list when it has
-        focus, else nothing. */
+    /** "RENAME", "DELETE" and "MOVE": on the list the kind label names, the one that last had the keyboard focus;
+        nothing before either list had it. */
     void RenameSelected();
     void DeleteSelected();
     void MoveSelected();
@@ -144,6 +144,9 @@ private:
     juce::StringArray folderNames, snapshotNames;
     juce::String snapshotPath, primedPath, dirtyPath;
     bool quietSelection = false; ///< set while the section selects rows itself
+    /** The list the kind label names and the operations act on: the one that last had the keyboard focus. It
+        stays when the focus goes elsewhere (a dialog, the window system), so label and operation always agree. */
+    Rack_ListBox* operatedList = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_SnapshotsSection)
     JUCE_DECLARE_NON_COPYABLE (Rack_SnapshotsSection)

@@ -1,5 +1,6 @@
 #include "ScreenPixels.h"
 #include "TestFolderList.h"
+#include "XInput.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -86,6 +87,15 @@ protected:
     }
 
     static bool editorOpen (Rack_DialogLabel* label) { return label != nullptr && label->isBeingEdited(); }
+
+    /** True once the dialog is the topmost modal dialog again (its field may be modal above it while editing). */
+    static bool isTopDialog (juce::Component& dialog)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal == &dialog
+               || (modal != nullptr && dialog.isParentOf (modal)
+                   && dynamic_cast<Rack_DialogWindow*> (modal) == nullptr);
+    }
 
     Rack_LookAndFeel lookAndFeel;
     Backdrop owner;
@@ -372,4 +382,114 @@ TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
     ASSERT_TRUE (newFolder.hasRun());
     EXPECT_LT (differing, 0.02) << "the screen shows the new-folder dialog where its panel is";
     EXPECT_TRUE (shownAgain) << "the move dialog is back once the new-folder dialog closed";
+}
+
+TEST_F (Rack_DialogsGuiTest, KeysTypedRightAfterTheClickThatOpensADialogReachItsField)
+{
+    owner.toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+    XInput input;
+    TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } } });
+
+    // The keys are on their way through the X server before the dialog's window exists, as when a user taps
+    // RENAME and types at once: they reach the owner's window, and from there the dialog's field.
+    juce::String text ("Verse");
+    input.type ("Line Check");
+    input.key ("Return");
+    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "RENAME SNAPSHOT", "Renaming snapshot \"Verse\".", text));
+    EXPECT_EQ (text, "Line Check");
+
+    Rack_SaveAs saveAs (owner, "Save Snapshot As", snapshots, 0, true, true);
+    input.type ("Mix");
+    input.key ("Return");
+    EXPECT_EQ (saveAs.RunModal(), 1);
+    EXPECT_EQ (saveAs.GetFileName(), "003 - Mix");
+
+    // The first key typed, then the window system's focus event for the new window: the keys after it go on
+    // after the first instead of replacing it.
+    WhenModal<Rack_GetStringDialog> lateFocus (
+        [&] (Rack_GetStringDialog& dialog)
+        {
+            input.type ("L");
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.GetText() == "L"; }));
+            dialog.getPeer()->handleFocusGain();
+            input.type ("ine Check");
+            input.key ("Return");
+        },
+        [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
+    text = "Verse";
+    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "RENAME SNAPSHOT", "Renaming snapshot \"Verse\".", text));
+    EXPECT_EQ (text, "Line Check");
+}
+
+TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
+{
+    owner.toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+    XInput input;
+    TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } } });
+
+    // Save As, Command+Shift+N for a new folder, then the name: it lands in the new folder.
+    {
+        Rack_SaveAs saveAs (owner, "Save Snapshot As", snapshots, 0, true, true);
+        WhenModal<Rack_SaveAs> typing (
+            [&] (Rack_SaveAs& dialog)
+            {
+                WhenModal<Rack_GetStringDialog> folder (
+                    [&] (Rack_GetStringDialog&)
+                    {
+                        input.type ("Rehearsal");
+                        input.key ("Return");
+                    });
+                input.key ("n", true, true);
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.hasRun() && isTopDialog (dialog); }));
+                input.type ("Mix");
+                input.key ("Return");
+            },
+            [] (Rack_SaveAs& dialog) { return editorOpen (dialog.GetNameEditor()); });
+        ASSERT_EQ (saveAs.RunModal(), 1);
+        EXPECT_EQ (saveAs.GetFolder(), "002 - Rehearsal");
+        EXPECT_EQ (saveAs.GetFileName(), "000 - Mix") << "the first number of an empty folder";
+    }
+
+    // Move, a new folder, then the position.
+    {
+        Rack_Move move (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+        WhenModal<Rack_Move> typing (
+            [&] (Rack_Move& dialog)
+            {
+                WhenModal<Rack_GetStringDialog> folder (
+                    [&] (Rack_GetStringDialog&)
+                    {
+                        input.type ("Encore");
+                        input.key ("Return");
+                    });
+                input.key ("n", true, true);
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.hasRun() && isTopDialog (dialog); }));
+                input.type ("7");
+                input.key ("Return");
+            },
+            [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
+        ASSERT_EQ (move.RunModal(), 1);
+        EXPECT_EQ (move.GetFolder(), "003 - Encore");
+        EXPECT_EQ (move.GetIndex(), 7);
+    }
+
+    // A refused name, the message answered with Return, then the name typed again.
+    {
+        Rack_SaveAs saveAs (owner, "Save Snapshot As", snapshots, 0, true, true);
+        WhenModal<Rack_Question> refusal ([&] (Rack_Question&) { input.key ("Return"); });
+        input.type ("a/b");
+        input.key ("Return");
+        WhenModal<Rack_SaveAs> again (
+            [&] (Rack_SaveAs&)
+            {
+                input.type ("Mix");
+                input.key ("Return");
+            },
+            [&] (Rack_SaveAs& dialog) { return refusal.hasRun() && isTopDialog (dialog); });
+        ASSERT_EQ (saveAs.RunModal(), 1);
+        EXPECT_TRUE (refusal.hasRun());
+        EXPECT_EQ (saveAs.GetFileName(), "003 - Mix");
+    }
 }

@@ -1,6 +1,7 @@
 #include "tests/mixer/EngineTestFixture.h"
 #include "tests/platform/TrashTestSupport.h"
 #include "tests/rack/views/WhenModal.h"
+#include "XInput.h"
 
 #include "platform/paths/Rack_Utils.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
@@ -533,4 +534,63 @@ TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
     click ("NEW");
     EXPECT_TRUE (dontSave.asked());
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("000 - Untitled/000 - Untitled"); }));
+}
+
+TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
+{
+    // Made last, Intro is the current snapshot: where the rack reads the mixer tree again and so selects the
+    // current snapshot, it selects the rows the rounds tap.
+    makeSnapshots ({ "004 - Set 4/001 - Outro", "003 - Set 3/002 - Verse", "003 - Set 3/001 - Intro" });
+
+    // Taps and keys reach the program through the X server, as a user's do.
+    XInput input;
+    const auto row = [] (Rack_ListBox& list, int index)
+    { return list.getScreenPosition() + juce::Point<int> (list.getWidth() / 2, index * 60 + 30); };
+    const auto button = [&] (const juce::String& text)
+    { return section->GetButton (text)->getScreenBounds().getCentre(); };
+    const auto noDialog = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
+    auto& folders = section->GetFolderList();
+    auto& snapshots = section->GetSnapshotList();
+
+    // Each round opens a dialog of the page and cancels it with Escape, then taps a row: that row's list takes the
+    // keyboard focus, the kind label names it and DELETE asks about that row.
+    struct Round
+    {
+        const char* dialog;
+        bool tapsSnapshot;
+        const char* kind;
+        const char* question;
+    };
+    const Round rounds[] = {
+        { "RENAME", true, "SNAPSHOT", "Are you sure you want to delete the \"Intro\" snapshot?" },
+        { "RENAME", false, "FOLDER", "Are you sure you want to delete the \"Set 3\" folder?" },
+        { "MOVE", true, "SNAPSHOT", "Are you sure you want to delete the \"Intro\" snapshot?" },
+    };
+
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE (juce::String (round.dialog) + (round.tapsSnapshot ? ", then a snapshot" : ", then a folder"));
+        input.click (row (folders, 0));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "FOLDER"; }));
+        input.click (row (snapshots, 1));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "SNAPSHOT"; }));
+
+        WhenModal<Rack_DialogWindow> cancel ([&] (Rack_DialogWindow&) { input.key ("Escape"); });
+        input.click (button (round.dialog));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return cancel.hasRun() && noDialog(); }));
+
+        auto& tapped = round.tapsSnapshot ? snapshots : folders;
+        input.click (row (tapped, 0));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tapped.getSelectedRow() == 0; }));
+        pumpMessagesUntil ([&] { return tapped.hasKeyboardFocus (true); });
+        EXPECT_TRUE (tapped.hasKeyboardFocus (true)) << "the tapped list takes the keyboard focus";
+        EXPECT_EQ (section->GetKindLabel().getText(), round.kind);
+
+        Answer refuse ("Cancel");
+        input.click (button ("DELETE"));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return refuse.asked() && noDialog(); }));
+        EXPECT_EQ (refuse.message, round.question);
+    }
+
+    EXPECT_EQ (files().size(), 3) << "nothing was deleted";
 }
