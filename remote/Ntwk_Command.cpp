@@ -1,6 +1,7 @@
 #include "Ntwk_Command.h"
 
 #include "platform/text/StringFromUTF8.h"
+#include "remote/Ntwk_UpdateReader.h"
 
 #include "platform/text/BoundedDocument.h"
 #include "platform/text/NumberText.h"
@@ -269,6 +270,15 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
 Ntwk_CommandType Ntwk_Command::parseJSON (const char* text, size_t size)
 {
     const auto length = std::find (text, text + size, '\0') - text;
+
+    // Values come in one form, read without a JSON tree; the parser reads every other message.
+    if (juce::String address; Ntwk_UpdateReader::read (text, (size_t) length, address, data))
+    {
+        static const juce::String dataWord ("data");
+        name = dataWord;
+        path = Ntwk_Path (address);
+        return kNtwkCommandData;
+    }
 
     juce::var message;
 

@@ -422,8 +422,12 @@ void Ntwk_Connection::runHttpGet (const juce::String& path)
 //==============================================================================
 bool Ntwk_Connection::sendMessage (const juce::MemoryBlock& message)
 {
-    const auto* bytes = static_cast<const char*> (message.getData());
-    const size_t size = message.getSize();
+    return sendMessage (message.getData(), message.getSize());
+}
+
+bool Ntwk_Connection::sendMessage (const void* message, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (message);
     const std::lock_guard<std::mutex> lock (writeLock);
     std::string framed;
 

@@ -92,6 +92,9 @@ public:
         when the connection is closed or the peer fell too far behind. */
     bool sendMessage (const juce::MemoryBlock& message);
 
+    /** The same for a message given as bytes. */
+    bool sendMessage (const void* message, size_t size);
+
     /** Writes one HTTP reply ("200 OK", text/html) with the body, raw, whatever the mode. */
     bool sendHTTPReply (const juce::MemoryBlock& body);
 

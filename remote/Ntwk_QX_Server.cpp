@@ -1,11 +1,14 @@
 #include "Ntwk_QX_Server.h"
 
 #include "remote/Ntwk_Socket.h"
+#include "remote/Ntwk_UpdateWriter.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,6 +72,7 @@ Ntwk_QX_Server::Ntwk_QX_Server()
     flushTicker.stop();
     lateFlush.cancelPendingUpdate();
     pendingUpdates.clear();
+    queuedOrder.clear();
     queuedChanges.clear();
     maps.reset();
     rootPaths.clear();
@@ -146,7 +150,7 @@ Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
 int Ntwk_QX_Server::countSubscribers (const juce::String& propertyPath) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto found = subscriptions.find (propertyPath);
+    const auto found = subscriptions.find (propertyPath.toStdString());
     return found != subscriptions.end() ? (int) found->second.size() : 0;
 }
 
@@ -387,7 +391,7 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
             }
             else
             {
-                const auto found = subscriptions.find (propertyPathOf (path));
+                const auto found = subscriptions.find (propertyPathOf (path).toStdString());
 
                 // A subscribed client gets its value with the next flush, anyone else at once.
                 if (found == subscriptions.end() || found->second.count (&connection) == 0)
@@ -474,7 +478,7 @@ void Ntwk_QX_Server::subscribePath (const juce::String& path, Ntwk_Socket& conne
     if (subscribe)
     {
         addSubscription (propertyPath, connection);
-        const auto found = subscriptions.find (propertyPath);
+        const auto found = subscriptions.find (propertyPath.toStdString());
 
         if (found != subscriptions.end() && found->second.count (&connection) != 0)
             sendValue (Ntwk_Path (propertyPath + "/value"), connection);
@@ -482,7 +486,7 @@ void Ntwk_QX_Server::subscribePath (const juce::String& path, Ntwk_Socket& conne
         return;
     }
 
-    const auto found = subscriptions.find (propertyPath);
+    const auto found = subscriptions.find (propertyPath.toStdString());
 
     if (found != subscriptions.end())
         found->second.erase (&connection);
@@ -495,12 +499,13 @@ void Ntwk_QX_Server::addSubscription (const juce::String& path, Ntwk_Socket& con
 
     if (auto* object = tree.pathToProperty (path, propertyId))
     {
-        subscriptions[path].insert (&connection);
+        const auto key = path.toStdString();
+        subscriptions[key].insert (&connection);
 
         if (tree.isRoot (object))
-            rootPaths.insert (path);
+            rootPaths.insert (key);
         else
-            rootPaths.erase (path);
+            rootPaths.erase (key);
 
         addPropertyListener (object, propertyId);
     }
@@ -622,21 +627,50 @@ void Ntwk_QX_Server::queueChange (void* object, int propertyId, const juce::var&
 
     if (setContext().inSet)
     {
-        queuedChanges.erase (key);
+        if (const auto found = queuedChanges.find (key); found != queuedChanges.end())
+            unqueueChange (found);
+
         const auto path = getMaps().propertyPath (object, propertyId) + "/value";
         queueUpdate (path, std::make_unique<Ntwk_Command_Update> (Ntwk_Path (path), value));
         return;
     }
 
-    queuedChanges[key] = value;
+    auto& entry = *queuedChanges.try_emplace (key).first;
+    entry.second.value = value;
+
+    if (! entry.second.queued)
+    {
+        entry.second.queued = true;
+        queuedOrder.push_back (&entry);
+    }
+
     scheduleFlush();
+}
+
+void Ntwk_QX_Server::unqueueChange (QueuedChanges::iterator change)
+{
+    if (change->second.queued)
+        queuedOrder.erase (std::find (queuedOrder.begin(), queuedOrder.end(), &*change));
+
+    change->second.queued = false;
+    change->second.value = juce::var();
 }
 
 void Ntwk_QX_Server::forgetQueuedChanges (void* object)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     for (auto it = queuedChanges.begin(); it != queuedChanges.end();)
-        it = it->first.first == object ? queuedChanges.erase (it) : std::next (it);
+    {
+        if (it->first.first == object)
+        {
+            unqueueChange (it);
+            it = queuedChanges.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
 }
 
 void Ntwk_QX_Server::scheduleFlush()
@@ -650,32 +684,82 @@ void Ntwk_QX_Server::scheduleFlush()
         lateFlush.triggerAsyncUpdate();
 }
 
-// A queued change is newer than a pending update of its path: an update queued later would have dropped it.
-void Ntwk_QX_Server::pathQueuedChanges()
+const std::string& Ntwk_QX_Server::propertyName (int propertyId)
 {
+    auto [entry, isNew] = propertyNames.try_emplace (propertyId);
+
+    if (isNew)
+        entry->second = getMaps().idToName (propertyId).toStdString();
+
+    return entry->second;
+}
+
+// The queued changes and the pending updates in the order of their value paths. A queued change is newer than a
+// pending update of its path: an update queued later would have dropped it.
+void Ntwk_QX_Server::collectFlushItems (std::map<juce::String, Ntwk_QX_PendingUpdate>& pending)
+{
+    flushItems.clear();
+    flushPaths.clear();
+
+    for (auto& [valuePath, entry] : pending)
+        if (entry.update != nullptr)
+            flushItems.push_back ({ valuePath.toRawUTF8(), 0, valuePath.getNumBytesAsUTF8(), nullptr, &entry });
+
     // A meter changes several properties at once: its path is made once per flush.
-    std::unordered_map<void*, juce::String> objectPaths;
+    std::sort (queuedOrder.begin(), queuedOrder.end(),
+               [] (const auto* a, const auto* b) { return std::less<void*>() (a->first.first, b->first.first); });
 
-    for (const auto& [key, value] : std::exchange (queuedChanges, {}))
+    juce::String objectPath;
+    const void* pathOf = nullptr;
+
+    for (size_t i = 0; i < queuedOrder.size(); ++i)
     {
-        auto [known, isNew] = objectPaths.try_emplace (key.first);
+        auto& [key, change] = *queuedOrder[i];
 
-        if (isNew)
-            known->second = getMaps().objectToPath (key.first);
+        if (i == 0 || key.first != pathOf)
+        {
+            objectPath = getMaps().objectToPath (key.first);
 
-        const auto path = getMaps().propertyPath (known->second, key.second) + "/value";
-        auto& entry = pendingUpdates[path];
-        entry.update = std::make_unique<Ntwk_Command_Update> (Ntwk_Path (path), value);
-        entry.causingConnection = nullptr;
-        entry.causingURL = Ntwk_Path();
+            if (! objectPath.endsWithChar ('/'))
+                objectPath << "/";
+
+            pathOf = key.first;
+        }
+
+        const auto offset = flushPaths.size();
+        flushPaths.append (objectPath.toRawUTF8(), objectPath.getNumBytesAsUTF8());
+        flushPaths.append (propertyName (key.second));
+        flushPaths.append ("/value");
+        flushItems.push_back ({ nullptr, offset, flushPaths.size() - offset, &change.value, nullptr });
     }
+
+    const auto pathOfItem = [this] (const FlushItem& item) {
+        return std::string_view (item.path != nullptr ? item.path : flushPaths.data() + item.pathOffset, item.pathSize);
+    };
+
+    // Byte order of UTF-8 is the order of the paths' characters, which the pending updates are kept in.
+    std::stable_sort (flushItems.begin(), flushItems.end(),
+                      [&] (const FlushItem& a, const FlushItem& b) { return pathOfItem (a) < pathOfItem (b); });
+
+    // Of the items of one path the last, a queued change ahead of a pending update, is sent.
+    size_t kept = 0;
+
+    for (size_t i = 0; i < flushItems.size(); ++i)
+    {
+        if (kept > 0 && pathOfItem (flushItems[kept - 1]) == pathOfItem (flushItems[i]))
+            --kept;
+
+        flushItems[kept++] = flushItems[i];
+    }
+
+    flushItems.resize (kept);
 }
 
 void Ntwk_QX_Server::flushUpdates()
 {
-    pathQueuedChanges();
     auto pending = std::move (pendingUpdates);
     pendingUpdates.clear();
+    collectFlushItems (pending);
 
     // Each connection gets the whole flush in one write.
     std::vector<std::unique_ptr<Ntwk_Connection::Batch>> batches;
@@ -683,25 +767,47 @@ void Ntwk_QX_Server::flushUpdates()
     for (auto* socket : getSockets())
         batches.push_back (std::make_unique<Ntwk_Connection::Batch> (*socket));
 
-    for (auto& [valuePath, entry] : pending)
+    for (const auto& item : flushItems)
     {
-        if (entry.update == nullptr)
-            continue;
+        const auto* path = item.path != nullptr ? item.path : flushPaths.data() + item.pathOffset;
+        const auto suffix = std::string_view ("/value");
+        const bool isValuePath = item.pathSize >= suffix.size()
+                                 && std::string_view (path + item.pathSize - suffix.size(), suffix.size()) == suffix;
+        flushKey.assign (path, isValuePath ? item.pathSize - suffix.size() : item.pathSize);
+        const auto found = subscriptions.find (flushKey);
 
-        const auto found = subscriptions.find (propertyPathOf (valuePath));
-
-        if (found == subscriptions.end())
+        if (found == subscriptions.end() || found->second.empty())
             continue;
 
         // A copy: sending may not change the set being walked.
-        const auto subscribers = found->second;
+        flushSubscribers.assign (found->second.begin(), found->second.end());
 
-        for (auto* subscriber : subscribers)
+        if (item.pending != nullptr)
         {
-            const bool isCause = subscriber == entry.causingConnection && ! entry.causingURL.isEmpty();
-            sendToConnections (*entry.update, subscriber, isCause ? &entry.causingURL : nullptr);
+            for (auto* subscriber : flushSubscribers)
+            {
+                const bool isCause =
+                    subscriber == item.pending->causingConnection && ! item.pending->causingURL.isEmpty();
+                sendToConnections (*item.pending->update, subscriber, isCause ? &item.pending->causingURL : nullptr);
+            }
+
+            continue;
         }
+
+        Ntwk_UpdateWriter::writeMessage (flushMessage, path, item.pathSize, *item.value);
+
+        for (auto* subscriber : flushSubscribers)
+            subscriber->sendMessage (flushMessage.data(), flushMessage.size());
     }
+
+    for (auto* change : queuedOrder)
+    {
+        change->second.queued = false;
+        change->second.value = juce::var();
+    }
+
+    queuedOrder.clear();
+    flushItems.clear();
 }
 
 void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride)

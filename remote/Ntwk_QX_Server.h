@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 /** One queued change of an object-tree server: the update to send and the set that caused it, if any. */
 struct Ntwk_QX_PendingUpdate
@@ -190,6 +192,7 @@ private:
     void sendValue (const Ntwk_Path& url, Ntwk_Socket& connection);
     void sendReply (const Ntwk_Path& path, const juce::var& data, Ntwk_Socket& connection);
     void flushUpdates();
+    void collectFlushItems (std::map<juce::String, Ntwk_QX_PendingUpdate>& pending);
 
     void forgetConnection (Ntwk_Socket* socket);
     void forgetClosedConnections();
@@ -198,7 +201,9 @@ private:
     bool inSet = false;
     std::map<juce::String, Ntwk_QX_PendingUpdate> pendingUpdates;
 
-    // Changes whose paths are made at the flush (queueChange), by object and property.
+    // Changes whose paths are made at the flush (queueChange), by object and property. An entry stays from one
+    // flush to the next until its object goes, so queueing a value of a property that changed before allocates
+    // nothing; queuedOrder lists the entries queued for the next flush.
     struct ChangeKeyHash
     {
         size_t operator() (const std::pair<void*, int>& key) const noexcept
@@ -206,10 +211,33 @@ private:
             return std::hash<void*>() (key.first) ^ ((size_t) key.second * 0x9e3779b97f4a7c15ull);
         }
     };
-    std::unordered_map<std::pair<void*, int>, juce::var, ChangeKeyHash> queuedChanges;
-    void pathQueuedChanges();
+    struct QueuedChange
+    {
+        juce::var value;
+        bool queued = false;
+    };
+    using QueuedChanges = std::unordered_map<std::pair<void*, int>, QueuedChange, ChangeKeyHash>;
+    QueuedChanges queuedChanges;
+    std::vector<QueuedChanges::value_type*> queuedOrder;
+    void unqueueChange (QueuedChanges::iterator change);
     void scheduleFlush();
-    bool hasUpdates() const noexcept { return ! pendingUpdates.empty() || ! queuedChanges.empty(); }
+    bool hasUpdates() const noexcept { return ! pendingUpdates.empty() || ! queuedOrder.empty(); }
+
+    // What a flush sends, in the order of the value paths: a queued change (its path in flushPaths) or an update
+    // queued with its command. The buffers are kept from one flush to the next, so a flush writes each object's
+    // path once and allocates nothing per value.
+    struct FlushItem
+    {
+        const char* path; // the key of a pending update; null: flushPaths from pathOffset
+        size_t pathOffset, pathSize;
+        const juce::var* value;
+        Ntwk_QX_PendingUpdate* pending;
+    };
+    std::vector<FlushItem> flushItems;
+    std::string flushPaths, flushKey, flushMessage;
+    std::vector<Ntwk_Socket*> flushSubscribers;
+    std::unordered_map<int, std::string> propertyNames; // idToName, as UTF-8, by id
+    const std::string& propertyName (int propertyId);
 
     // Sends the queued updates every flushIntervalMs while published; it runs only while updates come, so an idle
     // server wakes nobody, and stops after an interval that brought none.
@@ -234,8 +262,8 @@ private:
     bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
     // Looked up for every value of every flush: hashed, since the paths share long beginnings.
-    std::unordered_map<juce::String, std::set<Ntwk_Socket*>> subscriptions;
-    std::set<juce::String> rootPaths;
+    std::unordered_map<std::string, std::set<Ntwk_Socket*>> subscriptions;
+    std::set<std::string> rootPaths;
 
     // Sockets whose commands are being handled (a modal loop may nest them), sockets lost meanwhile, and an
     // unpublish asked for meanwhile: these wait until no command is being handled.

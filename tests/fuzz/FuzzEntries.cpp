@@ -32,6 +32,7 @@
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenario.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/StringFromUTF8.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/client/Rack_Client.h"
@@ -45,12 +46,15 @@
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_StreamDecoder.h"
+#include "remote/Ntwk_UpdateReader.h"
+#include "remote/Ntwk_UpdateWriter.h"
 #include "remote/PipeFrameReader.h"
 #include "remote/PipeServerConnection.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
 #include "ui/automation/JSrvr_Server.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include <poll.h>
@@ -371,6 +375,31 @@ const char* const fuzzManifest = R"({
 
 namespace FuzzEntries
 {
+void valueUpdates (const uint8_t* data, size_t size)
+{
+    const auto* text = reinterpret_cast<const char*> (data);
+    juce::String path;
+    juce::var value, parsed;
+
+    if (! Ntwk_UpdateReader::read (text, size, path, value))
+        return;
+
+    // A message the value reader takes is one the JSON parser reads as the same path and value and nothing else.
+    if (BoundedDocument::parseJson (StringFromUTF8 (text, size), parsed).failed()
+        || parsed.getDynamicObject() == nullptr || parsed.getDynamicObject()->getProperties().size() != 2
+        || parsed["path"].toString() != path || ! parsed["data"].equalsWithSameType (value))
+        __builtin_trap();
+
+    // The server's writer makes of that path and value the bytes the command writer makes.
+    std::string written;
+    Ntwk_UpdateWriter::writeMessage (written, path.toRawUTF8(), path.getNumBytesAsUTF8(), value);
+    Ntwk_Command_Update update (Ntwk_Path (path), value);
+    const auto& expected = update.serialise();
+
+    if (written.size() != expected.getSize() || std::memcmp (written.data(), expected.getData(), written.size()) != 0)
+        __builtin_trap();
+}
+
 void commandText (const uint8_t* data, size_t size)
 {
     Ntwk_Command command;
@@ -722,6 +751,7 @@ const std::vector<Named>& all()
 {
     static const std::vector<Named> entries {
         { "command_text", commandText },
+        { "value_updates", valueUpdates },
         { "connection_stream", connectionStream },
         { "desk_messages", deskMessages },
         { "pipe_frames", pipeFrames },

@@ -13,6 +13,9 @@ using Entry = void (*) (const uint8_t* data, size_t size);
 
 /** The text command reader, on one message. */
 void commandText (const uint8_t* data, size_t size);
+/** One message through the reader of value updates, checked against the JSON parser, and what the reader took
+    written back by the server's writer, checked against the command writer. */
+void valueUpdates (const uint8_t* data, size_t size);
 /** A connection's byte stream, in chunks, through the codecs: the first byte picks raw or framed mode and the
     byte order, the second the chunk sizes; every message cut out goes on to the command reader. */
 void connectionStream (const uint8_t* data, size_t size);

@@ -478,3 +478,68 @@ TEST_F (Ntwk_QX_ServerTest, AFlushReachesEachSubscriberInOneWrite)
     EXPECT_EQ (dataSegmentsReceived (first.peer) - before.first, 1u);
     EXPECT_EQ (dataSegmentsReceived (second.peer) - before.second, 1u);
 }
+
+// Every client reads the bytes of a flush: for each changed path, in the order of the paths, what the command
+// writer makes of its newest value, whatever the value and however it was queued.
+TEST_F (Ntwk_QX_ServerTest, AFlushWritesWhatTheCommandWriterMakesInTheOrderOfThePaths)
+{
+    auto client = connect();
+    const juce::StringArray paths { "/Mode",
+                                    "/Name",
+                                    "/mixer_0/input_0/Gain",
+                                    "/mixer_0/input_0/Mute",
+                                    "/mixer_0/input_0/Name",
+                                    "/mixer_0/input_1/Gain",
+                                    "/mixer_0/input_1/Level",
+                                    "/mixer_0/input_1/Name" };
+
+    for (const auto& path : paths)
+    {
+        client.send ("subscribe " + path.toStdString());
+        client.next();
+    }
+
+    auto& first = *server.node ("/mixer_0/input_0");
+    auto& second = *server.node ("/mixer_0/input_1");
+
+    // One path has only an update queued with its command; another also has later changes, which replace it.
+    server.changeValue (first, kTreeMute, false);
+    server.changeValue (second, kTreeGain, 9.0);
+
+    const std::vector<std::tuple<TestTreeNode*, int, juce::var>> changes {
+        { &second, kTreeGain, (double) -12.34f },
+        { &first, kTreeGain, -77.0 },
+        { &server.root, kTreeMode, 7 },
+        { &first, kTreeGain, 0.0 },
+        { &second, kTreeLevel, 2.5e-7 },
+        { &first, kTreeName, "In 1" },
+        { &second, kTreeName, juce::String::fromUTF8 ("\"Caf\xc3\xa9\" \\ 2") },
+        { &server.root, kTreeName, "" },
+        { &second, kTreeLevel, (double) 0.1f },
+        { &first, kTreeGain, 1234.5678 },
+    };
+
+    for (const auto& [node, id, value] : changes)
+        server.queueValue (*node, id, value);
+
+    std::map<juce::String, juce::var> newest;
+
+    for (const auto& path : paths)
+    {
+        const auto slash = path.lastIndexOfChar ('/');
+        auto* node = server.node (slash == 0 ? juce::String ("/") : path.substring (0, slash));
+        newest[path + "/value"] = node->values[server.getMaps().nameToId (path.substring (slash + 1))];
+    }
+
+    std::string expected;
+
+    for (const auto& [path, value] : newest)
+    {
+        Ntwk_Command_Update update (Ntwk_Path (path), value);
+        const auto& wire = update.serialise();
+        expected.append (static_cast<const char*> (wire.getData()), wire.getSize());
+    }
+
+    EXPECT_EQ (client.peer.receive (expected.size()), expected);
+    EXPECT_TRUE (client.staysQuiet (150));
+}

@@ -137,6 +137,14 @@ void TestTreeServer::publish()
     Ntwk_QX_Server::publish();
 }
 
+void TestTreeServer::queueValue (TestTreeNode& target, int propertyId, const juce::var& value)
+{
+    target.values[propertyId] = value;
+
+    if (listeners.count ({ &target, propertyId }) != 0)
+        queueChange (&target, propertyId, value);
+}
+
 TestTreeNode* TestTreeServer::node (const juce::String& path)
 {
     return static_cast<TestTreeNode*> (getMaps().pathToObject (path));

@@ -50,6 +50,10 @@ public:
     /** Changes a value as the model would, reporting it to the server when a listener is registered. */
     void changeValue (TestTreeNode& node, int propertyId, const juce::var& value);
 
+    /** The same through the server's queue of changes whose paths are made at the flush, as the mixer's
+        server reports them. */
+    void queueValue (TestTreeNode& node, int propertyId, const juce::var& value);
+
     /** The node of a path, or null. */
     TestTreeNode* node (const juce::String& path);
 
