@@ -1,6 +1,7 @@
 #include "VexaKorvalaApp.h"
 
 #include "AppCommandIDs.h"
+#include "DisplayConnection.h"
 #include "LocalPipeServer.h"
 #include "MessageLoopWaker.h"
 #include "VexaKorvalaAppServices.h"
@@ -118,6 +119,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
         return;
 
     std::cout << "***** Korvala started" << std::endl;
+    DisplayConnection::open ([this] { displayLost(); });
     loopWaker = std::make_unique<MessageLoopWaker>();
     QuitSignals::install ([this] { systemRequestedQuit(); });
 
@@ -268,6 +270,7 @@ void VexaKorvalaApp::shutdown()
     removeProgramServices();
     instanceChannel.reset();
     QuitSignals::uninstall();
+    DisplayConnection::close();
     loopWaker.reset();
     std::cout << "***** Korvala stopped" << std::endl;
 }
@@ -280,6 +283,26 @@ void VexaKorvalaApp::systemRequestedQuit()
         shutdownApplication();
 
     requestQuit();
+}
+
+void VexaKorvalaApp::displayLost()
+{
+    // The windows went with the display, and closing them would reach for it again: only what a quit keeps is
+    // written before the process ends. A session half-loaded is not kept, as at a quit during a load.
+    std::cout << "***** The display went away: Korvala stops" << std::endl;
+
+    if (engineStarted && ! MixerServer::IsReloading())
+    {
+        if (! shuttingDown)
+        {
+            SavePreferences();
+            sessionFileManager->SaveLastUsedSession();
+        }
+
+        MixerServer::SaveBeforeAbruptEnd();
+    }
+
+    std::cout << "***** Korvala stopped" << std::endl;
 }
 
 void VexaKorvalaApp::requestQuit()

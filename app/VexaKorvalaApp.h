@@ -182,6 +182,7 @@ private:
     void installProgramServices();
     void removeProgramServices();
     void runPendingStartWork();
+    void displayLost();
     CMxBase* findMonitorOutput() const;
 
     bool primaryInstance = false;

@@ -44,6 +44,11 @@ void Start();
     device list closed, input processor deleted, driver reference released, engine preferences saved. */
 void Stop();
 
+/** For an end that cannot run Stop (the display went away under the program): writes what Stop keeps, the Default
+    session (not while a load runs or after one was abandoned) and the engine preferences, and lets the units keep
+    their plug-ins as Stop does, stopping nothing. Nothing when not running. */
+void SaveBeforeAbruptEnd();
+
 /** True between Start and Stop. */
 bool IsRunning();
 

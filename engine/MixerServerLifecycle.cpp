@@ -36,7 +36,8 @@ namespace
 {
 constexpr int kLongestConnectingWait = 30000;
 
-// The module state of the running server; touched only on the message thread.
+// The module state of the running server; touched only on the message thread. Never destroyed, as the tree is not
+// (MixerServerTree.cpp): Stop releases what it holds.
 struct ServerState
 {
     MixerServer::PipeServerFactory pipeServerFactory;
@@ -52,7 +53,7 @@ struct ServerState
 
 ServerState& state()
 {
-    static ServerState server;
+    static auto& server = *new ServerState();
     return server;
 }
 
@@ -252,6 +253,23 @@ void MixerServer::Stop()
     SetLoadAbandonQuery (nullptr);
     settings().Save();
     server.running = false;
+}
+
+void MixerServer::SaveBeforeAbruptEnd()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& server = state();
+
+    if (! server.running)
+        return;
+
+    if (! IsReloading() && ! WasLoadAbandoned())
+        SaveDefaultSession();
+
+    if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())
+        server.driverRef->GetDriver()->Suspend();
+
+    settings().Save();
 }
 
 bool MixerServer::IsRunning()

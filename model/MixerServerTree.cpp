@@ -32,7 +32,8 @@ const NameTables& getBuiltNameTables()
     return getNameTables();
 }
 
-// The module state of the tree; touched only on the message thread.
+// The module state of the tree; touched only on the message thread. Never destroyed: exit handlers must not tear
+// down a tree that may still be live, under threads that still run (the ordered stop destroys it).
 struct TreeState
 {
     std::map<uint32_t, CMxBase*> registry;
@@ -43,7 +44,7 @@ struct TreeState
 
 TreeState& getTreeState()
 {
-    static TreeState state;
+    static auto& state = *new TreeState();
     return state;
 }
 

@@ -11,7 +11,8 @@
 
 namespace
 {
-// The shared driver client behind the one proxy the mixer objects use.
+// The shared driver client behind the one proxy the mixer objects use. This state, the device list and the LED
+// sequencer are never destroyed, as the tree is not (MixerServerTree.cpp): the mixer server's stop releases them.
 struct DriverState
 {
     std::unique_ptr<CVexa2InfoDebugProxy> proxy;
@@ -20,7 +21,7 @@ struct DriverState
 
 DriverState& getDriverState()
 {
-    static DriverState state;
+    static auto& state = *new DriverState();
     return state;
 }
 } // namespace
@@ -70,13 +71,13 @@ CVexa2InfoDebugProxy* MixerServer::GetDriverRef()
 
 MixerDeviceList& MixerServer::GetDeviceList()
 {
-    static MixerDeviceList list;
+    static auto& list = *new MixerDeviceList();
     return list;
 }
 
 IdentifyLEDSequencer& MixerServer::GetIdentifySequencer()
 {
-    static IdentifyLEDSequencer sequencer;
+    static auto& sequencer = *new IdentifyLEDSequencer();
     return sequencer;
 }
 

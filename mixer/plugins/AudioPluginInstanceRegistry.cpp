@@ -16,9 +16,10 @@ struct RegistryState
     std::vector<AudioPluginInstanceRegistry::Listener*> listeners;
 };
 
+// Never destroyed: plug-ins deleted during exit still leave it.
 RegistryState& getState()
 {
-    static RegistryState state;
+    static auto& state = *new RegistryState();
     return state;
 }
 

@@ -7,9 +7,10 @@
 
 namespace
 {
+// Never destroyed: plug-ins deleted during exit still look their editors up here.
 std::vector<PluginEditorHolder*>& getRegisteredHolders()
 {
-    static std::vector<PluginEditorHolder*> holders;
+    static auto& holders = *new std::vector<PluginEditorHolder*>();
     return holders;
 }
 

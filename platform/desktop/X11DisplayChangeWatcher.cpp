@@ -1,5 +1,7 @@
 #include "X11DisplayChangeWatcher.h"
 
+#include "X11DisplayLoss.h"
+
 #include <juce_events/juce_events.h>
 
 #include <X11/Xlib.h>
@@ -28,6 +30,7 @@ bool X11DisplayChangeWatcher::start (std::function<void()> callback)
     }
 
     onChange = std::move (callback);
+    X11DisplayLoss::watch (display);
     XRRSelectInput (display, DefaultRootWindow (display),
                     RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
@@ -41,6 +44,7 @@ void X11DisplayChangeWatcher::stop()
         return;
 
     juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+    X11DisplayLoss::forget (display);
     XCloseDisplay (display);
     display = nullptr;
     onChange = nullptr;

@@ -1,6 +1,7 @@
 #include "X11HotKeySource.h"
 
 #include "VexaHotKeysApp.h"
+#include "X11DisplayLoss.h"
 #include "X11ErrorTrap.h"
 
 #include <juce_events/juce_events.h>
@@ -42,6 +43,8 @@ void X11HotKeySource::start (std::function<void (int)> callback)
         sayOnce ("Global hot keys are off: there is no X display");
         return;
     }
+
+    X11DisplayLoss::watch (display);
 
     // With detectable repeat, a held key sends presses without releases between them.
     XkbSetDetectableAutoRepeat (display, True, nullptr);
@@ -90,6 +93,7 @@ void X11HotKeySource::stop()
             for (auto variant : lockVariants)
                 XUngrabKey (display, keyCodes[i], ControlMask | variant, root);
 
+    X11DisplayLoss::forget (display);
     XCloseDisplay (display);
     display = nullptr;
 

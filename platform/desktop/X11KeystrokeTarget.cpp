@@ -1,6 +1,7 @@
 #include "X11KeystrokeTarget.h"
 
 #include "DawKeystrokes.h"
+#include "X11DisplayLoss.h"
 #include "X11ErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -59,13 +60,19 @@ bool classMatches (const char* text, const juce::StringArray& windowClasses)
 X11KeystrokeTarget::~X11KeystrokeTarget()
 {
     if (display != nullptr)
+    {
+        X11DisplayLoss::forget (display);
         XCloseDisplay (display);
+    }
 }
 
 bool X11KeystrokeTarget::connect()
 {
     if (display == nullptr)
+    {
         display = XOpenDisplay (nullptr);
+        X11DisplayLoss::watch (display);
+    }
 
     return display != nullptr;
 }

@@ -9,9 +9,10 @@ namespace tcat
 {
 namespace dice
 {
+// Never destroyed: DICE systems that outlive exit handlers still remove their observers from it.
 simulation& simulation::get()
 {
-    static simulation instance;
+    static auto& instance = *new simulation();
     return instance;
 }
 

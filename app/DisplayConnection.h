@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+/** The program's connection to the X display. The window system opens the display DISPLAY names, and none at all
+    when DISPLAY is unset or empty (left to itself it would try ":0", which may be another user's X server). The
+    loss of the display later ends the program through the given work (X11DisplayLoss). Message thread only.
+*/
+class DisplayConnection
+{
+public:
+    /** Opens the display, if one is named, and follows its loss and that of the program's other X connections. */
+    static void open (std::function<void()> onLost);
+
+    /** Stops following the loss of the display. */
+    static void close();
+};
