@@ -63,6 +63,10 @@ void Wake();
 /** The update timer, or null while there is none. */
 MixerServerUpdateTimer* GetUpdateTimer();
 
+/** Installs what runs after each 20 ms tick, once the walk has made the tick's values (null: nothing): the user
+    interface brings its meters up to date there, at the rate the meters change. */
+void SetAfterFastTick (void (*handler)());
+
 /** Shows "Connecting to Tolvane..." for the engine preference "MsecToWaitOnHWConnect" milliseconds (at most 30 s),
     with the update timers paused when asked. */
 void ShowConnectingToHardware (bool pauseTimers);

@@ -8,6 +8,17 @@
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+void (*afterFastTick)() = nullptr;
+} // namespace
+
+void MixerServer::SetAfterFastTick (void (*handler)())
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    afterFastTick = handler;
+}
+
 MixerServerUpdateTimer::MixerServerUpdateTimer()
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -50,6 +61,9 @@ void MixerServerUpdateTimer::timerCallback (int timerId)
         const StMultiUnitOrder pass;
         CMxBase::UpdateTree (root, timerId);
     }
+
+    if (timerId == kFastTimer && afterFastTick != nullptr)
+        afterFastTick();
 
     if (timerId == kSlowTimer)
         if (auto* settings = GlobalSettings::GetInstanceWithoutCreating())

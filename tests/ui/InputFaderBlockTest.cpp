@@ -168,10 +168,20 @@ TEST_F (InputFaderBlockTest, MeterLabelShowsTheLevelThenFollowsThePeak)
     EXPECT_EQ (block.getMeterLabel().getText(), juce::String (level, 1));
     EXPECT_FLOAT_EQ (block.getMonoMeter().getLevel(), level);
 
+    // The meters read the input after each tick; the hidden read-out does no work and keeps its text.
     channel.UpdateMetersMono (3000, 1.0f, 1000, 1000);
-    EXPECT_EQ (block.getMeterLabel().getText(), juce::String (channel.GetFloatValue (kPropMeterPeakLevel), 1));
-    EXPECT_FLOAT_EQ (block.getMonoMeter().getPeak(), channel.GetFloatValue (kPropMeterPeakLevel));
+    block.refreshMeters();
+    const auto peak = channel.GetFloatValue (kPropMeterPeakLevel);
+    ASSERT_NE (juce::String (peak, 1), juce::String (level, 1));
+    EXPECT_EQ (block.getMeterLabel().getText(), juce::String (level, 1));
+    EXPECT_FLOAT_EQ (block.getMonoMeter().getLevel(), channel.GetFloatValue (kPropMeterLevel));
+    EXPECT_FLOAT_EQ (block.getMonoMeter().getPeak(), peak);
     EXPECT_EQ (block.getMonoMeter().getClip(), channel.GetBoolValue (kPropMeterClip));
+
+    // Shown, it follows the peak.
+    block.getMeterLabel().setVisible (true);
+    block.refreshMeters();
+    EXPECT_EQ (block.getMeterLabel().getText(), juce::String (peak, 1));
 }
 
 TEST_F (InputFaderBlockTest, NameIsReadWhenTheBlockAttaches)

@@ -1,6 +1,6 @@
 #include "MasterBlocksFixture.h"
 
-#include "model/CMxValueBuffer.h"
+#include "mixer/objects/CMxMeter.h"
 #include "ui/blocks/KorvalaAuxFader.h"
 
 class KorvalaAuxFaderTest : public MasterBlocksTest
@@ -121,18 +121,13 @@ TEST_F (KorvalaAuxFaderTest, PreAndPostFlipTheMixersFlagOfThatAux)
 TEST_F (KorvalaAuxFaderTest, MetersAndPeakReadoutFollowTheAux)
 {
     auto& fader = makeBlock (1);
-    CMxValueBuffer value;
-    CMxValueBuffer::PutFloat (value.data(), -20.0f);
-    fader.propertyChanged (kPropMeterLevel, value.data(), aux);
-    EXPECT_FLOAT_EQ (fader.leftMeter.getLevel(), -20.0f);
-
-    CMxValueBuffer::PutFloat (value.data(), -3.5f);
-    fader.propertyChanged (kPropMeterPeakLevel, value.data(), aux);
+    fader.peakReadout.setVisible (true);
+    CMxMeter::UpdateTwoMeters (*aux, 1000, false, true, 1000, 1000, -3.5f, -30.0f);
+    fader.refreshMeters();
+    EXPECT_FLOAT_EQ (fader.leftMeter.getLevel(), -3.5f);
+    EXPECT_FLOAT_EQ (fader.rightMeter.getLevel(), -30.0f);
     EXPECT_FLOAT_EQ (fader.leftMeter.getPeak(), -3.5f);
     EXPECT_EQ (fader.peakReadout.getText(), "-3.5") << "the read-out shows the latest left peak";
-
-    CMxValueBuffer::PutBool (value.data(), true);
-    fader.propertyChanged (kPropMeterClip2, value.data(), aux);
     EXPECT_TRUE (fader.rightMeter.getClip());
     EXPECT_FALSE (fader.leftMeter.getClip());
 

@@ -1,5 +1,6 @@
 #include "MasterBlocksFixture.h"
 
+#include "mixer/objects/CMxMeter.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/KorvalaMasterControlRoom.h"
 #include "ui/blocks/KorvalaMasterMeters.h"
@@ -257,21 +258,22 @@ TEST_F (KorvalaMasterControlRoomTest, MasterMetersShowTheMonitorOutput)
     EXPECT_EQ (meters.rightNeedle.getBounds(), juce::Rectangle<int> (142, 0, 141, 70));
     EXPECT_FALSE (meters.leftDigital.isVisible()) << "the small meters are off by default";
 
-    CMxValueBuffer value;
-    CMxValueBuffer::PutFloat (value.data(), -18.5f);
-    meters.propertyChanged (kPropMeterPeakLevel2, value.data(), &output);
+    // After each tick the meters that show read the output; hidden ones, and hidden read-outs, do no work.
+    meters.rightReadout.setVisible (true);
+    const auto digitalBefore = meters.rightDigital.getPeak();
+    CMxMeter::UpdateTwoMeters (output, 1000, true, false, 1000, 1000, -30.0f, -18.5f);
+    meters.refreshMeters();
     EXPECT_EQ (meters.rightReadout.getText(), "-18.5");
+    EXPECT_EQ (meters.leftReadout.getText(), "-77.0");
     EXPECT_FLOAT_EQ (meters.rightNeedle.getPeak(), -18.5f);
-    EXPECT_FLOAT_EQ (meters.rightDigital.getPeak(), -18.5f) << "hidden small meters still follow";
-
-    CMxValueBuffer::PutFloat (value.data(), -30.0f);
-    meters.propertyChanged (kPropMeterLevel, value.data(), &output);
+    EXPECT_FLOAT_EQ (meters.rightDigital.getPeak(), digitalBefore);
     EXPECT_FLOAT_EQ (meters.leftNeedle.getLevel(), -30.0f);
-    EXPECT_FLOAT_EQ (meters.leftDigital.getLevel(), -30.0f);
-
-    CMxValueBuffer::PutBool (value.data(), true);
-    meters.propertyChanged (kPropMeterClip, value.data(), &output);
     EXPECT_TRUE (meters.leftNeedle.getClip());
+    EXPECT_FALSE (meters.rightNeedle.getClip());
+
+    meters.leftDigital.setVisible (true);
+    meters.refreshMeters();
+    EXPECT_FLOAT_EQ (meters.leftDigital.getLevel(), -30.0f);
     EXPECT_TRUE (meters.leftDigital.getClip());
 
     MixerServer::ResetRoot();

@@ -5,7 +5,14 @@
 #include "ui/plugins/VexaPluginEditor.h"
 #include "tests/mixer/PostedCommand.h"
 
+#include "ui/binding/VisibleMeterFeed.h"
+#include "ui/blocks/KorvalaAuxFader.h"
 #include "ui/blocks/KorvalaInputInserts.h"
+#include "ui/blocks/KorvalaMasterMeters.h"
+#include "ui/window/AuxStripComponent.h"
+#include "ui/window/InputStripViewport.h"
+#include "mixer/objects/CMxInput.h"
+#include "mixer/objects/CMxMeter.h"
 
 namespace
 {
@@ -819,4 +826,78 @@ TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindow
         EXPECT_LT (repaintedInMeter, meterArea.getWidth() * meterArea.getHeight()) << "only the moved part repaints";
         EXPECT_EQ (repaintedElsewhere, 0) << "the strip beneath the meter was painted again";
     }
+}
+
+// The window's meters read their values after each tick, and only where the screen shows them: a strip scrolled
+// out of view and a hidden read-out do no work, and the mixer tells the window nothing of its meters.
+TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    window.setSize (900, window.getHeight());
+    auto& section = window.getMainComponent().getInputSection();
+    auto& viewport = window.getMainComponent().getInputViewport();
+    viewport.setViewPosition (0, 0);
+
+    // The first strip shows, the last one lies beyond the viewport's right edge.
+    auto* shown = section.getStrip (0);
+    auto* hidden = section.getStrip (section.getNumStrips() - 1);
+    ASSERT_TRUE (shown->isShowing() && hidden->isShowing());
+    ASSERT_TRUE (VisibleMeterFeed::isOnScreen (*shown->getFaderBlock()));
+    ASSERT_FALSE (VisibleMeterFeed::isOnScreen (*hidden->getFaderBlock()));
+
+    for (auto* meter : CMxBase::ChildrenOf (BlockSupport::asBase (shown->getMixerObject()), kMeter))
+        for (const auto id : { kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip })
+            EXPECT_FALSE (meter->HasPropertyChangeCallbacks (id)) << "nothing follows the meter objects";
+
+    for (const auto id : { kPropMeterLevel, kPropMeterLevel2, kPropMeterPeakLevel, kPropMeterPeakLevel2, kPropMeterClip,
+                           kPropMeterClip2 })
+        EXPECT_FALSE (BlockSupport::asBase (shown->getMixerObject())->HasPropertyChangeCallbacks (id))
+            << "nothing follows the channel's meter values";
+
+    // A level on both inputs reaches the meter that shows only.
+    const auto feed = [] (InputStripComponent& strip, float raw)
+    {
+        auto* input = dynamic_cast<CMxInput*> (BlockSupport::asBase (strip.getMixerObject()));
+        ASSERT_NE (input, nullptr);
+        input->UpdateMetersMono (1000, raw, 1000, 1000);
+    };
+    const auto meterOf = [] (InputStripComponent& strip) -> VexaAudioMeterCompBase&
+    {
+        auto* fader = strip.getFaderBlock();
+        return fader->getMonoMeter().isVisible() ? fader->getMonoMeter() : fader->getLeftMeter();
+    };
+    const auto hiddenBefore = meterOf (*hidden).getLevel();
+    const auto labelBefore = shown->getFaderBlock()->getMeterLabel().getText();
+    ASSERT_FALSE (shown->getFaderBlock()->getMeterLabel().isVisible());
+
+    feed (*shown, 0.5f);
+    feed (*hidden, 0.5f);
+    VisibleMeterFeed::refreshShowingBlocks();
+
+    const auto level = BlockSupport::asBase (shown->getMixerObject())->GetFloatValue (kPropMeterLevel);
+    ASSERT_GT (level, -20.0f);
+    EXPECT_FLOAT_EQ (meterOf (*shown).getLevel(), level);
+    EXPECT_FLOAT_EQ (meterOf (*hidden).getLevel(), hiddenBefore) << "a strip out of view reads nothing";
+    EXPECT_EQ (shown->getFaderBlock()->getMeterLabel().getText(), labelBefore) << "a hidden read-out changes not";
+
+    // Scrolled into view, the strip shows its meter from the next round on; the first one no longer reads.
+    viewport.setViewPosition (hidden->getRight(), 0);
+    ASSERT_TRUE (VisibleMeterFeed::isOnScreen (*hidden->getFaderBlock()));
+    ASSERT_FALSE (VisibleMeterFeed::isOnScreen (*shown->getFaderBlock()));
+    const auto shownBefore = meterOf (*shown).getLevel();
+    feed (*shown, 0.9f);
+    VisibleMeterFeed::refreshShowingBlocks();
+    EXPECT_FLOAT_EQ (meterOf (*hidden).getLevel(),
+                     BlockSupport::asBase (hidden->getMixerObject())->GetFloatValue (kPropMeterLevel));
+    EXPECT_FLOAT_EQ (meterOf (*shown).getLevel(), shownBefore);
+
+    // The tick itself brings the meters that show up to date: the master section's too.
+    auto* masterMeters = window.getMainComponent().getMasterSection().getMasterMeters();
+    ASSERT_NE (masterMeters, nullptr);
+    auto* monitor = BlockSupport::asBase (masterMeters->getMixerObject());
+    CMxMeter::UpdateTwoMeters (*monitor, 2000, false, false, 1000, 1000, -12.0f, -24.0f);
+    masterMeters->leftNeedle.setLevel (-60.0f);
+    MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
+    EXPECT_FLOAT_EQ (masterMeters->leftNeedle.getLevel(), monitor->GetFloatValue (kPropMeterLevel));
 }

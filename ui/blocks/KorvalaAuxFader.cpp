@@ -120,9 +120,7 @@ void KorvalaAuxFader::attachToMixerObject (DMixer::CMxObject* object)
 {
     MixerBlockComponent::attachToMixerObject (object);
 
-    for (const auto id :
-         { kPropMixToMono, kPropMute, kPropMeterLevel, kPropMeterLevel2, kPropFaderLevelTapered, kPropFaderLevel,
-           kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel, kPropMeterPeakLevel2, kPropOutputDestination })
+    for (const auto id : { kPropMixToMono, kPropMute, kPropFaderLevelTapered, kPropFaderLevel, kPropOutputDestination })
         addPropertyListener (id);
 
     if (auto* mixer = findMixerAbove (object))
@@ -199,6 +197,7 @@ void KorvalaAuxFader::refresh()
     leftMeter.setPeak (getFloatProperty (kPropMeterPeakLevel));
     rightMeter.setPeak (getFloatProperty (kPropMeterPeakLevel2));
     peakReadout.setText (oneDecimal (getFloatProperty (kPropMeterLevel)), juce::dontSendNotification);
+    readoutPeak = getFloatProperty (kPropMeterPeakLevel);
 
     if (outputChooser != nullptr)
     {
@@ -227,20 +226,29 @@ void KorvalaAuxFader::propertyChanged (int propertyId, const void* value, CMxBas
         case kPropFaderLevelTapered:
             fader.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
             break;
-        case kPropMeterLevel: leftMeter.setLevel (CMxValueBuffer::GetFloat (value)); break;
-        case kPropMeterLevel2: rightMeter.setLevel (CMxValueBuffer::GetFloat (value)); break;
-        case kPropMeterPeakLevel:
-            leftMeter.setPeak (CMxValueBuffer::GetFloat (value));
-            peakReadout.setText (oneDecimal (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
-            break;
-        case kPropMeterPeakLevel2: rightMeter.setPeak (CMxValueBuffer::GetFloat (value)); break;
-        case kPropMeterClip: leftMeter.setClip (CMxValueBuffer::GetInt (value) == 1); break;
-        case kPropMeterClip2: rightMeter.setClip (CMxValueBuffer::GetInt (value) == 1); break;
         case kPropOutputDestination:
         case kPropCRToSPDIF:
         case kPropAux1SendPostFader:
         case kPropAux2SendPostFader: refresh(); break;
         default: break;
+    }
+}
+
+void KorvalaAuxFader::refreshMeters()
+{
+    if (getMixerObject() == nullptr)
+        return;
+
+    VisibleMeterFeed::feed (leftMeter, *this, kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip);
+    VisibleMeterFeed::feed (rightMeter, *this, kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2);
+
+    if (peakReadout.isVisible())
+    {
+        if (const auto peak = getFloatProperty (kPropMeterPeakLevel); peak != readoutPeak)
+        {
+            readoutPeak = peak;
+            peakReadout.setText (oneDecimal (peak), juce::dontSendNotification);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/VisibleMeterFeed.h"
 #include "ui/blocks/KorvalaCROutputListener.h"
 #include "ui/strip/KorvalaFader.h"
 #include "ui/strip/VexaKorvalaPopup.h"
@@ -39,6 +40,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Reads the aux's meters into the meters, and a changed peak into the peak read-out when it shows; the feed
+        runs it after each mixer tick while the block shows. */
+    void refreshMeters();
+
     /** The mixer type read at construction. */
     int getMixerType() const noexcept { return mixerType; }
 
@@ -68,6 +73,8 @@ private:
     int mixerType;
     juce::Image scaleImage;
     juce::Colour chooserTextColour;
+    float readoutPeak = 0.0f; // the peak the read-out last followed
+    VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaAuxFader)
 };

@@ -208,9 +208,8 @@ void KorvalaInputFader::attachToMixerObject (DMixer::CMxObject* object)
     MixerBlockComponent::attachToMixerObject (object);
 
     if (object != nullptr)
-        for (auto id : { kPropCRPanPosition, kPropCRPanPosition2, kPropMute, kPropSolo, kPropMeterLevel,
-                         kPropMeterLevel2, kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel, kPropMeterPeakLevel2,
-                         kPropFaderLevelTapered, kPropFaderLevel, kPropStereo })
+        for (auto id : { kPropCRPanPosition, kPropCRPanPosition2, kPropMute, kPropSolo, kPropFaderLevelTapered,
+                         kPropFaderLevel, kPropStereo })
             addPropertyListener (id);
 
     setMeterObjects (object);
@@ -275,6 +274,27 @@ void KorvalaInputFader::refresh()
     rightMeter.setPeak (getFloatProperty (kPropMeterPeakLevel2));
 
     meterLabel.setText (oneDecimal (level), juce::dontSendNotification);
+    readoutPeak = peak;
+}
+
+void KorvalaInputFader::refreshMeters()
+{
+    if (getMixerObject() == nullptr)
+        return;
+
+    VisibleMeterFeed::feed (monoMeter, *this, kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip);
+    VisibleMeterFeed::feed (leftMeter, *this, kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip);
+    VisibleMeterFeed::feed (rightMeter, *this, kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2);
+
+    // The readout shows the level when the block is bound and follows the peak from then on.
+    if (meterLabel.isVisible())
+    {
+        if (const auto peak = getFloatProperty (kPropMeterPeakLevel); peak != readoutPeak)
+        {
+            readoutPeak = peak;
+            meterLabel.setText (oneDecimal (peak), juce::dontSendNotification);
+        }
+    }
 }
 
 void KorvalaInputFader::showStereoControls (bool stereo)
@@ -315,28 +335,6 @@ void KorvalaInputFader::propertyChanged (int propertyId, const void* value, CMxB
             if (rightPanKnob != nullptr)
                 rightPanKnob->setValue (number, juce::dontSendNotification);
             break;
-
-        case kPropMeterLevel:
-            monoMeter.setLevel (number);
-            leftMeter.setLevel (number);
-            break;
-
-        case kPropMeterLevel2: rightMeter.setLevel (number); break;
-
-        case kPropMeterPeakLevel:
-            meterLabel.setText (oneDecimal (number), juce::dontSendNotification);
-            monoMeter.setPeak (number);
-            leftMeter.setPeak (number);
-            break;
-
-        case kPropMeterPeakLevel2: rightMeter.setPeak (number); break;
-
-        case kPropMeterClip:
-            monoMeter.setClip (integer == 1);
-            leftMeter.setClip (integer == 1);
-            break;
-
-        case kPropMeterClip2: rightMeter.setClip (integer == 1); break;
 
         case kPropStereo:
             showStereoControls (integer == 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/VisibleMeterFeed.h"
 #include "ui/strip/InputFaderSlider.h"
 #include "ui/strip/InputPanKnob.h"
 #include "ui/widgets/ImageStripButton.h"
@@ -45,6 +46,9 @@ public:
 
     /** Reads every shown property of the input into the widgets, without notifications. */
     void refresh();
+    /** Reads the input's meters into the meters that are visible, and a changed peak into the meter readout when
+        it shows; the feed runs it after each mixer tick while the block shows. */
+    void refreshMeters();
     /** Shows the mono meter and pan knob, or the left and right meters and pan knobs. */
     void showStereoControls (bool stereo);
 
@@ -88,7 +92,9 @@ private:
     std::unique_ptr<InputPanKnob> leftPanKnob, rightPanKnob;
     juce::Label faderLabel { "fader label" };
     juce::Label meterLabel { "meter label" };
+    float readoutPeak = 0.0f; // the peak the meter readout last followed
     juce::Image scaleImage;
+    VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputFader)
 };

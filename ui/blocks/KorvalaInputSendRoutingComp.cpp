@@ -6,6 +6,8 @@
 #include "ui/blocks/ComboBoxGroup.h"
 #include "ui/look/ArtworkResources.h"
 
+#include <tuple>
+
 namespace
 {
 constexpr int blockWidth = 74, blockHeight = 89;
@@ -176,9 +178,7 @@ void KorvalaInputSendRoutingComp::selectRow (int index)
         listenTo (kPropMixMerge, root);
     }
 
-    for (auto id : { currentRow.panProperty, currentRow.taperedLevelProperty, currentRow.bypassProperty,
-                     currentRow.leftMeterProperty, currentRow.rightMeterProperty, currentRow.leftPeakProperty,
-                     currentRow.rightPeakProperty, currentRow.leftClipProperty, currentRow.rightClipProperty })
+    for (auto id : { currentRow.panProperty, currentRow.taperedLevelProperty, currentRow.bypassProperty })
         listenTo (id);
 
     leftMeter->mixerObject = getMixerObject();
@@ -245,8 +245,6 @@ void KorvalaInputSendRoutingComp::refresh()
     const bool mono = ! getBoolProperty (kPropStereo);
     applyMonoLayout (mono);
 
-    const auto read = [this] (int id) { return id != 0 ? getFloatProperty (id) : silentDb; };
-
     if (mono && currentRow.panProperty != 0)
         panKnob->setValue (getFloatProperty (currentRow.panProperty), juce::dontSendNotification);
 
@@ -256,12 +254,32 @@ void KorvalaInputSendRoutingComp::refresh()
     enableButton->setToggleState (currentRow.bypassProperty != 0 && ! getBoolProperty (currentRow.bypassProperty),
                                   juce::dontSendNotification);
 
-    leftMeter->setLevel (read (currentRow.leftMeterProperty));
-    leftMeter->setPeak (read (currentRow.leftPeakProperty));
-    leftMeter->setClip (currentRow.leftClipProperty != 0 && getBoolProperty (currentRow.leftClipProperty));
-    rightMeter->setLevel (read (currentRow.rightMeterProperty));
-    rightMeter->setPeak (read (currentRow.rightPeakProperty));
-    rightMeter->setClip (currentRow.rightClipProperty != 0 && getBoolProperty (currentRow.rightClipProperty));
+    showMeters (false);
+}
+
+void KorvalaInputSendRoutingComp::refreshMeters()
+{
+    if (getMixerObject() != nullptr && selector != nullptr)
+        showMeters (true);
+}
+
+void KorvalaInputSendRoutingComp::showMeters (bool visibleOnly)
+{
+    // Id 0 is a row's "no such property": that meter shows silence.
+    const auto read = [this] (int id) { return id != 0 ? getFloatProperty (id) : silentDb; };
+    const auto& row = currentRow;
+
+    for (auto [meter, level, peak, clip] :
+         { std::tuple { leftMeter.get(), row.leftMeterProperty, row.leftPeakProperty, row.leftClipProperty },
+           std::tuple { rightMeter.get(), row.rightMeterProperty, row.rightPeakProperty, row.rightClipProperty } })
+    {
+        if (visibleOnly && ! meter->isVisible())
+            continue;
+
+        meter->setLevel (read (level));
+        meter->setPeak (read (peak));
+        meter->setClip (clip != 0 && getBoolProperty (clip));
+    }
 }
 
 //==============================================================================
@@ -330,18 +348,6 @@ void KorvalaInputSendRoutingComp::propertyChanged (int propertyId, const void* v
         enableButton->setToggleState (integer != 1, juce::dontSendNotification);
     else if (propertyId == row.taperedLevelProperty)
         levelFader->setValue (number, juce::dontSendNotification);
-    else if (propertyId == row.leftMeterProperty)
-        leftMeter->setLevel (number);
-    else if (propertyId == row.rightMeterProperty)
-        rightMeter->setLevel (number);
-    else if (propertyId == row.leftPeakProperty)
-        leftMeter->setPeak (number);
-    else if (propertyId == row.leftClipProperty)
-        leftMeter->setClip (integer == 1);
-    else if (propertyId == row.rightPeakProperty)
-        rightMeter->setPeak (number);
-    else if (propertyId == row.rightClipProperty)
-        rightMeter->setClip (integer == 1);
     else if (propertyId == kPropMixMerge)
         updateAuxAvailability (-1, integer);
     else if (propertyId == kPropSampleRate)

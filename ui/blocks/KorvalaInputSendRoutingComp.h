@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/VisibleMeterFeed.h"
 #include "ui/blocks/SendDestinationRow.h"
 #include "ui/strip/KorvalaFader.h"
 #include "ui/strip/VexaKorvalaComboBox.h"
@@ -45,6 +46,10 @@ public:
     /** Shows the current send. */
     void refresh();
 
+    /** Reads the current send's meters into the meters that are visible; the feed runs it after each mixer tick
+        while the block shows. */
+    void refreshMeters();
+
     const SendDestinationRow& getCurrentRow() const noexcept { return currentRow; }
     VexaKorvalaComboBox* getSelector() const noexcept { return selector.get(); }
     juce::ImageKnob* getPanKnob() const noexcept { return panKnob.get(); }
@@ -58,6 +63,7 @@ private:
     void updateAuxAvailability (int sampleRate, int mixMerge);
     void applyMonoLayout (bool mono);
     void listenTo (int propertyId, DMixer::CMxObject* object = nullptr);
+    void showMeters (bool visibleOnly);
 
     std::vector<SendDestinationRow> rows;
     SendDestinationRow currentRow;
@@ -66,6 +72,7 @@ private:
     std::unique_ptr<KorvalaFader> levelFader;
     std::unique_ptr<juce::ImageStripButton> enableButton;
     std::unique_ptr<VexaDigitalMeterSmall> leftMeter, rightMeter;
+    VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputSendRoutingComp)
 };

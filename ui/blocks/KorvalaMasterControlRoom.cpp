@@ -109,9 +109,16 @@ KorvalaMasterControlRoom::~KorvalaMasterControlRoom()
     detachFromMixerObject();
 }
 
+void KorvalaMasterControlRoom::requestSoloCheck()
+{
+    soloCheckPending = 1;
+    updateTimer();
+}
+
+// The timer runs while a solo check waits and the block shows, so an idle control room wakes nobody.
 void KorvalaMasterControlRoom::updateTimer()
 {
-    if (isShowing())
+    if (soloCheckPending == 1 && isShowing())
     {
         if (! isTimerRunning())
             startTimer (10);
@@ -139,7 +146,7 @@ void KorvalaMasterControlRoom::attachToMixerObject (DMixer::CMxObject* object)
                 addPropertyListener (kPropSoloCount, each);
 
     refresh();
-    soloCheckPending = 1;
+    requestSoloCheck();
 
     // The source buttons are placed only while bound.
     resized();
@@ -152,7 +159,7 @@ void KorvalaMasterControlRoom::detachFromMixerObject()
     MixerBlockComponent::detachFromMixerObject();
     mixer = nullptr;
     refresh();
-    soloCheckPending = 1;
+    requestSoloCheck();
 }
 
 void KorvalaMasterControlRoom::showLevel (float level)
@@ -219,7 +226,7 @@ void KorvalaMasterControlRoom::propertyChanged (int propertyId, const void* valu
             normalKnob.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
             mutedKnob.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
             break;
-        case kPropSoloCount: soloCheckPending = 1; break;
+        case kPropSoloCount: requestSoloCheck(); break;
         default: break;
     }
 }
@@ -230,6 +237,7 @@ void KorvalaMasterControlRoom::timerCallback()
         return;
 
     soloCheckPending = 0;
+    updateTimer();
     auto* root = MixerServer::GetRoot();
     const auto mixers = root != nullptr ? root->NumChildrenOfType (kMixer) : 0;
     bool anySoloed = false;
@@ -293,7 +301,7 @@ void KorvalaMasterControlRoom::buttonClicked (juce::Button* button)
         if (auto* root = MixerServer::GetRoot())
             root->SetBoolValue (kPropSoloClear, true, 0);
 
-        soloCheckPending = 1;
+        requestSoloCheck();
     }
     else if (button == &clipClearButton)
     {

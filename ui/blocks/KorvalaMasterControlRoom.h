@@ -63,6 +63,7 @@ private:
     void showSource (int source);
     void chooseHeadphoneSource (int mix);
     void updateTimer();
+    void requestSoloCheck();
 
     std::unique_ptr<KorvalaMeterManager> meterManager;
     int mixerType;

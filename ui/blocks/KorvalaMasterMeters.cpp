@@ -1,6 +1,5 @@
 #include "ui/blocks/KorvalaMasterMeters.h"
 
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/MasterSectionSupport.h"
 
 using namespace MasterSectionSupport;
@@ -54,11 +53,6 @@ KorvalaMasterMeters::~KorvalaMasterMeters()
 void KorvalaMasterMeters::attachToMixerObject (DMixer::CMxObject* object)
 {
     MixerBlockComponent::attachToMixerObject (object);
-
-    for (const auto id : { kPropMeterLevel, kPropMeterLevel2, kPropMeterClip, kPropMeterClip2, kPropMeterPeakLevel,
-                           kPropMeterPeakLevel2 })
-        addPropertyListener (id);
-
     leftNeedle.mixerObject = object;
     rightNeedle.mixerObject = object;
     refresh();
@@ -95,43 +89,35 @@ void KorvalaMasterMeters::refresh()
 
         if (bound)
             (side == 0 ? leftReadout : rightReadout).setText (oneDecimal (level), juce::dontSendNotification);
+
+        readoutPeaks[side] = peak;
     }
 }
 
-void KorvalaMasterMeters::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaMasterMeters::refreshMeters()
 {
-    const auto number = CMxValueBuffer::GetFloat (value);
-    const auto clip = CMxValueBuffer::GetInt (value) == 1;
+    if (getMixerObject() == nullptr)
+        return;
 
-    switch (propertyId)
+    for (auto* meter : { (VexaAudioMeterCompBase*) &leftNeedle, (VexaAudioMeterCompBase*) &leftDigital })
+        VisibleMeterFeed::feed (*meter, *this, kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip);
+
+    for (auto* meter : { (VexaAudioMeterCompBase*) &rightNeedle, (VexaAudioMeterCompBase*) &rightDigital })
+        VisibleMeterFeed::feed (*meter, *this, kPropMeterLevel2, kPropMeterPeakLevel2, kPropMeterClip2);
+
+    for (int side = 0; side < 2; ++side)
     {
-        case kPropMeterLevel:
-            leftNeedle.setLevel (number);
-            leftDigital.setLevel (number);
-            break;
-        case kPropMeterLevel2:
-            rightNeedle.setLevel (number);
-            rightDigital.setLevel (number);
-            break;
-        case kPropMeterPeakLevel:
-            leftNeedle.setPeak (number);
-            leftReadout.setText (oneDecimal (number), juce::dontSendNotification);
-            leftDigital.setPeak (number);
-            break;
-        case kPropMeterPeakLevel2:
-            rightNeedle.setPeak (number);
-            rightReadout.setText (oneDecimal (number), juce::dontSendNotification);
-            rightDigital.setPeak (number);
-            break;
-        case kPropMeterClip:
-            leftNeedle.setClip (clip);
-            leftDigital.setClip (clip);
-            break;
-        case kPropMeterClip2:
-            rightNeedle.setClip (clip);
-            rightDigital.setClip (clip);
-            break;
-        default: break;
+        auto& readout = side == 0 ? leftReadout : rightReadout;
+
+        if (! readout.isVisible())
+            continue;
+
+        if (const auto peak = getFloatProperty (side == 0 ? kPropMeterPeakLevel : kPropMeterPeakLevel2);
+            peak != readoutPeaks[side])
+        {
+            readoutPeaks[side] = peak;
+            readout.setText (oneDecimal (peak), juce::dontSendNotification);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/VisibleMeterFeed.h"
 #include "ui/widgets/VexaAudioMeterAnalogComp.h"
 #include "ui/widgets/VexaDigitalMeterSmall.h"
 
@@ -15,8 +16,11 @@ public:
 
     void attachToMixerObject (DMixer::CMxObject* object) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
     void resized() override;
+
+    /** Reads the output's meters into the meters that are visible, and a changed peak into its read-out when that
+        shows; the feed runs it after each mixer tick while the block shows. */
+    void refreshMeters();
 
     VexaAudioMeterAnalogComp leftNeedle { "Left Meter", -60.0f, 0.0f };
     VexaAudioMeterAnalogComp rightNeedle { "Right Meter", -60.0f, 0.0f };
@@ -27,6 +31,9 @@ public:
 
 private:
     void refresh();
+
+    float readoutPeaks[2] = {}; // the peaks the read-outs last followed
+    VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterMeters)
 };

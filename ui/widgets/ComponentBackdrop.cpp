@@ -8,6 +8,43 @@ void ComponentBackdrop::paint (const juce::Component& owner, juce::Graphics& g)
         paintBeneath (owner, g);
 }
 
+bool ComponentBackdrop::isParentsOnly (const juce::Component& owner)
+{
+    for (auto* child = &owner; auto* parent = child->getParentComponent(); child = parent)
+    {
+        for (auto* sibling : parent->getChildren())
+        {
+            if (sibling == child)
+                break;
+
+            if (sibling->isVisible() && sibling->getBounds().intersects (child->getBounds()))
+                return false;
+        }
+
+        if (parent->isOpaque())
+            break;
+    }
+
+    return true;
+}
+
+const juce::Component* ComponentBackdrop::findOpaqueParent (const juce::Component& owner, juce::Point<int>& position)
+{
+    position = {};
+    const juce::Component* found = nullptr;
+
+    for (auto* child = &owner; auto* parent = child->getParentComponent(); child = parent)
+    {
+        position += child->getPosition();
+        found = parent;
+
+        if (parent->isOpaque())
+            break;
+    }
+
+    return found;
+}
+
 void ComponentBackdrop::paintBeneath (const juce::Component& child, juce::Graphics& g)
 {
     auto* parent = child.getParentComponent();

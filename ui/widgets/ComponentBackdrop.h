@@ -12,6 +12,15 @@ public:
     /** Paints beneath the owner, in the owner's coordinates, from its first opaque parent (or its top-level one). */
     static void paint (const juce::Component& owner, juce::Graphics& g);
 
+    /** True when what lies beneath the owner is its parents' own painting alone: no visible earlier sibling of the
+        owner, nor of a parent up to the first opaque one, overlaps it. Such a backdrop changes only when the owner
+        moves among its parents or a parent changes its look. */
+    static bool isParentsOnly (const juce::Component& owner);
+
+    /** The first opaque parent of the owner (or its top-level one), and where the owner lies in it; null for a
+        component without a parent. */
+    static const juce::Component* findOpaqueParent (const juce::Component& owner, juce::Point<int>& position);
+
 private:
     /** Paints the parent of the child and the parent's children below the child, clipped to the child. */
     static void paintBeneath (const juce::Component& child, juce::Graphics& g);

@@ -17,6 +17,13 @@ void ImageAnimationButton::setFilmstrip (Filmstrip::Ptr newFilmstrip)
     currentFrame = 0;
     displayedFrame = -1;
     direction = 1;
+    wake();
+}
+
+void ImageAnimationButton::wake()
+{
+    if (! isTimerRunning())
+        startTimer (timerIntervalMs);
 }
 
 void ImageAnimationButton::switchOn()
@@ -24,11 +31,13 @@ void ImageAnimationButton::switchOn()
     currentFrame = filmstrip != nullptr ? jmax (0, filmstrip->getFrameCount() - 1) : 0;
     direction = -1;
     setToggleState (true, dontSendNotification);
+    wake();
 }
 
 void ImageAnimationButton::switchOff()
 {
     setToggleState (false, dontSendNotification);
+    wake();
 }
 
 void ImageAnimationButton::clicked()
@@ -36,7 +45,16 @@ void ImageAnimationButton::clicked()
     if (getToggleState())
         switchOn();
 
+    wake();
     ImageButton::clicked();
+}
+
+void ImageAnimationButton::paintButton (Graphics& g, bool highlighted, bool down)
+{
+    if (getToggleState() || displayedFrame != 0)
+        wake();
+
+    ImageButton::paintButton (g, highlighted, down);
 }
 
 void ImageAnimationButton::tick()
@@ -64,6 +82,10 @@ void ImageAnimationButton::tick()
     }
 
     updateImages();
+
+    // Off and at frame 0 there is nothing to step until the next change.
+    if (! getToggleState() && displayedFrame == 0)
+        stopTimer();
 }
 
 void ImageAnimationButton::updateImages()

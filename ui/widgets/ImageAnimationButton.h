@@ -5,7 +5,8 @@
 namespace juce
 {
 /** An image button that plays its filmstrip back and forth while it is on and shows frame 0 while it is off.
-    The animation steps on a timer (50 ms, see timerIntervalMs); a strip of fewer than two frames stays still. */
+    The animation steps on a timer (50 ms, see timerIntervalMs), which rests while the button is off and shows
+    frame 0, and runs again at the next change; a strip of fewer than two frames stays still. */
 class ImageAnimationButton : public ImageButton, private Timer
 {
 public:
@@ -20,7 +21,7 @@ public:
     void switchOn();
     void switchOff();
 
-    /** Steps the animation once, as the timer does. */
+    /** Steps the animation once, as the timer does; the timer rests once the button is off and shows frame 0. */
     void tick();
 
     /** The frame shown now; -1 before the first tick. */
@@ -38,9 +39,13 @@ public:
 protected:
     void clicked() override;
 
+    /** Paints the button; a toggle state set from elsewhere, which repaints it, wakes the animation here. */
+    void paintButton (Graphics& g, bool highlighted, bool down) override;
+
 private:
     void timerCallback() override { tick(); }
     void updateImages();
+    void wake();
 
     Filmstrip::Ptr filmstrip;
     Image firstFrame, lastFrame;

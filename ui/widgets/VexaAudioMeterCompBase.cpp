@@ -2,6 +2,7 @@
 
 #include "model/CMxTypes.h"
 #include "ui/widgets/ComponentBackdrop.h"
+#include "ui/widgets/ImageBlit.h"
 #include "ui/widgets/VexaAudioMeterLevelWarperNone.h"
 
 VexaAudioMeterCompBase::VexaAudioMeterCompBase (const juce::String& name, float minimum, float maximum)
@@ -68,10 +69,46 @@ void VexaAudioMeterCompBase::setClip (bool newClip)
 
 void VexaAudioMeterCompBase::paint (juce::Graphics& g)
 {
-    if (! artIsOpaque)
-        ComponentBackdrop::paint (*this, g);
+    if (! paintKeptBackground (g))
+    {
+        if (! artIsOpaque)
+            ComponentBackdrop::paint (*this, g);
+
+        paintBackground (g);
+    }
 
     paintMeter (g);
+}
+
+bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
+{
+    // A kept picture is the display's own pixels at scale 1 only.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || ! ComponentBackdrop::isParentsOnly (*this))
+        return false;
+
+    juce::Point<int> at;
+    const auto* over = ComponentBackdrop::findOpaqueParent (*this, at);
+
+    if (! keptBackground.isValid() || keptBackground.getBounds() != getLocalBounds() || over != keptOver || at != keptAt
+        || g.getClipBounds().contains (getLocalBounds()))
+    {
+        if (keptBackground.getBounds() != getLocalBounds())
+            keptBackground = juce::Image (juce::Image::RGB, getWidth(), getHeight(), true);
+        else
+            keptBackground.clear (keptBackground.getBounds());
+
+        juce::Graphics kept (keptBackground);
+
+        if (! artIsOpaque)
+            ComponentBackdrop::paint (*this, kept);
+
+        paintBackground (kept);
+        keptOver = over;
+        keptAt = at;
+    }
+
+    ImageBlit::drawAt (g, keptBackground, 0, 0);
+    return true;
 }
 
 void VexaAudioMeterCompBase::mouseDown (const juce::MouseEvent&)

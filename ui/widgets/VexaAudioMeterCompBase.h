@@ -11,7 +11,13 @@
     between 0 and 1, and a clip indicator. It redraws only when a position or the clip indicator changes, and a
     meter that is not showing draws nothing. It is opaque, painting what its parents show beneath it itself where
     its art does not cover it, so a moving meter repaints only its own area. A click clears the clips of the
-    meter's mixer object. The owner feeds the values; the meter keeps no time behaviour of its own. */
+    meter's mixer object. The owner feeds the values; the meter keeps no time behaviour of its own.
+
+    The background, what lies beneath the meter with the meter's unchanging art over it, is painted once and kept
+    as the meter's own slice of the window, so a moving meter copies it rather than painting its parents again.
+    It is painted again when the meter moves among its parents, changes size, or is painted whole (its parents
+    painted again, say). Where something that can move lies beneath the meter (an overlapping earlier sibling), the
+    background is painted at every paint. */
 class VexaAudioMeterCompBase : public juce::Component
 {
 public:
@@ -40,7 +46,7 @@ public:
     /** The object whose clips a click clears (kPropClearClip and kPropClearClip2); null for none. */
     DMixer::CMxObject* mixerObject = nullptr;
 
-    /** Paints what lies beneath the meter, then the meter itself. */
+    /** Paints the meter's background (what lies beneath it and its unchanging art), then the meter itself. */
     void paint (juce::Graphics& g) final;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -52,7 +58,10 @@ protected:
     /** Asks for a redraw after a change; the framework's repaint. */
     virtual void redraw();
 
-    /** Paints the meter over what lies beneath it. */
+    /** Paints the meter's unchanging art over what lies beneath it; nothing by default. */
+    virtual void paintBackground (juce::Graphics&) {}
+
+    /** Paints what moves over the background. */
     virtual void paintMeter (juce::Graphics& g) = 0;
 
     /** Tells that the meter's art covers its whole area opaquely, so nothing beneath it needs painting. */
@@ -62,12 +71,18 @@ protected:
 
 private:
     bool setValue (float db, float& stored, float& warped, float& position);
+    bool paintKeptBackground (juce::Graphics& g);
 
     float level, warpedLevel, levelPosition = 0.0f;
     float peak, warpedPeak, peakPosition = 0.0f;
     bool clip = false;
     bool artIsOpaque = false;
     std::unique_ptr<VexaAudioMeterLevelWarperBase> levelWarper;
+
+    // The background painted once and kept, with where the meter lay in which opaque parent when it was painted.
+    juce::Image keptBackground;
+    const juce::Component* keptOver = nullptr;
+    juce::Point<int> keptAt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaAudioMeterCompBase)
 };

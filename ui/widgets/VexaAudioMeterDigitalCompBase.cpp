@@ -183,10 +183,15 @@ int VexaAudioMeterDigitalCompBase::getPeakSegmentDrawn() const noexcept
     return getLevelFrame() / zoneCount == segment ? -1 : segment;
 }
 
-void VexaAudioMeterDigitalCompBase::paintMeter (juce::Graphics& g)
+void VexaAudioMeterDigitalCompBase::paintBackground (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
     ImageBlit::drawAt (g, background, 0, 0);
+}
+
+void VexaAudioMeterDigitalCompBase::paintMeter (juce::Graphics& g)
+{
+    g.setOpacity (1.0f);
 
     if (const auto frame = getLevelFrame(); frame >= 0)
         levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());

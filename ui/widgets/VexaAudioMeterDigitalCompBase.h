@@ -43,6 +43,7 @@ public:
     /** Composes the pictures (or takes them from the image cache) and sizes the meter. */
     void buildImages (const Composition& composition);
 
+    void paintBackground (juce::Graphics& g) override;
     void paintMeter (juce::Graphics& g) override;
 
     int getSegmentCount() const noexcept { return segmentCount; }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MixerBlockComponent;
+class VexaAudioMeterCompBase;
+
+/** Brings the level meters of the windows up to date after each tick of the mixer server, by reading their
+    values, instead of following every value of every meter: after the tick each registered block that shows on
+    screen reads its meters' level, peak and clip from its mixer object. A block that is hidden, in no window,
+    or scrolled or clipped wholly out of view does no work, and a meter that nothing else follows costs the mixer
+    its ballistics alone.
+
+    The meters so move at the rate the mixer's values change, each value read once per tick. Message thread
+    only. */
+class VisibleMeterFeed
+{
+public:
+    /** A block's place in the feed, from its making until its destruction: its refresh runs after each tick
+        while the component shows on screen. */
+    class Registration
+    {
+    public:
+        Registration (juce::Component& component, std::function<void()> refresh);
+        ~Registration();
+
+    private:
+        friend class VisibleMeterFeed;
+        juce::Component& component;
+        std::function<void()> refresh;
+
+        JUCE_DECLARE_NON_COPYABLE (Registration)
+    };
+
+    /** One round: every registered block that shows on screen reads its meters (what runs after each tick). */
+    static void refreshShowingBlocks();
+
+    /** True when the component and its parents are visible in a window that is not minimised, and some part of
+        it lies inside every one of its parents. Whether a window is minimised is asked of the window system at
+        most once a second. */
+    static bool isOnScreen (const juce::Component& component);
+
+    /** Sets a meter that is visible from a block's level, peak and clip properties; a hidden meter is left as
+        it is. */
+    static void feed (VexaAudioMeterCompBase& meter, MixerBlockComponent& block, int levelId, int peakId, int clipId);
+
+private:
+    static bool isMinimised (juce::ComponentPeer& peer);
+};
