@@ -1034,6 +1034,10 @@ int CMxMixer::UpgradeXml (juce::XmlElement& element)
 
 bool CMxMixer::AcceptXmlProperty (int propertyId, const juce::String&)
 {
+    // A session made on another unit of this type is read into the mixer of a present unit, which stays on it.
+    if (propertyId == kPropDeviceHwID)
+        return ! IsOnline();
+
     return propertyId != kPropClipHold && propertyId != kPropPeakHold;
 }
 

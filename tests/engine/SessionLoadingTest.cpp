@@ -87,6 +87,7 @@ protected:
 TEST_F (SessionLoadingTest, ASessionOfTheSameTypeLoadsIntoTheRunningMixersAndItsChangesMarkTheSession)
 {
     const auto ids = mixerIds();
+    const auto units = mixers();
     auto text = sessionText().replace (">32768<", ">32790<");
     root().SetFloatValue (kPropTempo, 150.0f, 0);
     ASSERT_TRUE (manager->SaveSessionToFile (Paths::getDefaultSessionsFolder().getChildFile ("Same.vexamix")));
@@ -94,6 +95,7 @@ TEST_F (SessionLoadingTest, ASessionOfTheSameTypeLoadsIntoTheRunningMixersAndIts
 
     ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
     EXPECT_EQ (mixerIds(), ids) << "no rebuild for another unit of the same type";
+    EXPECT_EQ (mixers(), units) << "the mixer stays on the unit it drives";
     EXPECT_EQ (mixerState(), kMixerStateRunning);
     EXPECT_TRUE (dirty()) << "values read into the running mixers are changes of the session";
     EXPECT_TRUE (MixerServer::IsSessionLoaded());

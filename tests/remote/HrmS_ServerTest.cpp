@@ -256,6 +256,29 @@ TEST_F (HrmS_ServerTest, DownloadInBlocksIsAppliedAsTheDesksCue)
     EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
 }
 
+TEST_F (HrmS_ServerTest, ADownloadForAUnitThatIsNotHereChangesNoMixer)
+{
+    auto& mixer = *root().GetMixer (0);
+    addChannel (mixer, kInput);
+    const auto session = "<mixer_tree version=\"2\"><mixer_object type=\"kRoot\" relative_index=\"0\" version=\"1\">"
+                         "<mixer_object type=\"kMixer\" relative_index=\"0\" version=\"1\">"
+                         "<property id=\"kPropDeviceHwID\" type=\"kPTInt64\">999</property>"
+                         "<property id=\"kPropMixerTypeId\" type=\"kPTInt\">0</property>"
+                         "</mixer_object></mixer_object></mixer_tree>"s
+                         + '\0';
+
+    auto desk = connect();
+    download (desk, session, { session.size() }, crcOf (session));
+    desk.send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (desk.next(), bigEndian ({ kHrmSDownloadEndResponse, 0, 0 }));
+
+    ASSERT_EQ (root().GetMixerCount(), 1);
+    EXPECT_EQ (root().GetMixer (0), &mixer);
+    EXPECT_EQ (mixer.GetInt64Value (kPropDeviceHwID), 32768) << "the mixer stays on the unit it drives";
+    EXPECT_TRUE (mixer.GetBoolValue (kPropDeviceOnline));
+    EXPECT_EQ (mixer.NumChildrenOfType (kInput), 1);
+}
+
 TEST_F (HrmS_ServerTest, AFailedDownloadIsReportedOnceAndItsEndIsStillAnswered)
 {
     auto desk = connect();
