@@ -9,6 +9,8 @@
 #include "remote/Ntwk_WebSocketCodec.h"
 #include "remote/Ntwk_WorkScheduler.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -167,6 +169,7 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     httpKeepAlive = false;
     outgoing = isOutgoingConnection;
     rawMode = isRawMode();
+    stalledMessageMs = Ntwk_Timing::get().stalledMessageMs;
     decoder.reset (rawMode);
     backlog.clear();
     failed = false;
@@ -254,7 +257,10 @@ void Ntwk_Connection::post (juce::uint32 readerGeneration, Function&& function)
 
 void Ntwk_Connection::readerLoop()
 {
+    using Clock = std::chrono::steady_clock;
     const int socketHandle = socket->getHandle();
+    const std::chrono::milliseconds stallLimit (stalledMessageMs);
+    auto waitingSince = Clock::now();
 
     while (! stopRequested)
     {
@@ -271,7 +277,11 @@ void Ntwk_Connection::readerLoop()
         const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0) | POLLRDHUP);
         pollfd handles[2] = { { socketHandle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
 
-        if (::poll (handles, 2, 1000) < 0 && errno != EINTR)
+        // The peer is waited for only while a message of its is under way and its input is read.
+        if (! reading || ! decoder.hasFrameInProgress())
+            waitingSince = Clock::now();
+
+        if (::poll (handles, 2, std::min (1000, stalledMessageMs)) < 0 && errno != EINTR)
         {
             failed = true;
             break;
@@ -299,8 +309,21 @@ void Ntwk_Connection::readerLoop()
             break;
         }
 
-        if ((socketEvents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readAndHandle())
+        if ((socketEvents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        {
+            if (! readAndHandle())
+                break;
+
+            waitingSince = Clock::now();
+        }
+        else if (reading && decoder.hasFrameInProgress() && Clock::now() - waitingSince >= stallLimit)
+        {
+            Ntwk_Log ("Ntwk_Connection::readerLoop() ERROR: The peer sent nothing of its message for %d ms; "
+                      "closing the connection\n",
+                      stalledMessageMs);
+            failed = true;
             break;
+        }
     }
 
     if (stopRequested)

@@ -35,7 +35,9 @@ class Ntwk_StreamSocket;
     bounded: while maxWaitingWork of its messages and requests wait, or more than maxRepliesWaiting bytes of
     output wait for the peer to read them, nothing more of its input is handed up or read. When the connection
     fails (an error, a reset, a limit), or the peer of an accepted connection closes it, the work it still had
-    waiting is dropped; its loss is still reported.
+    waiting is dropped; its loss is still reported. A peer that stops sending in the middle of a framed message
+    while its input is read (Ntwk_Timing::stalledMessageMs) fails too, so that what the message holds of the
+    shared budget (Ntwk_StreamDecoder) comes back.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {
@@ -200,6 +202,7 @@ private:
     std::atomic<bool> failed { false }; // the connection broke or was closed: work still waiting is dropped
     bool outgoing = false;
     bool rawMode = false;
+    int stalledMessageMs = 0; // taken from the timing at each start, for the reading thread
 
     std::mutex writeLock;
     std::string outgoingQueue;

@@ -66,6 +66,9 @@ public:
     /** The current framing of a raw connection. */
     Ntwk_ConnectionMode getMode() const noexcept { return mode; }
 
+    /** True while the header of a framed message has come and its payload has not all come. */
+    bool hasFrameInProgress() const noexcept { return budgetHeld > 0; }
+
     /** What the framed messages under way on all connections hold of the budget now. */
     static size_t getFramesInProgress() noexcept;
 

@@ -10,6 +10,7 @@ struct Ntwk_Timing
     int keepAliveTickMs = 1000;      ///< client sockets count keep-alive ticks this often
     int connectTimeoutMs = 100;      ///< a client waits this long for each connection attempt
     int deskRequestTickMs = 4000;    ///< desk connections count the ticks of a waiting download this often
+    int stalledMessageMs = 16000;    ///< a framed message that gets no byte for this long ends its connection
 
     /** The process-wide intervals. Change them only on the message thread, before the objects that use them. */
     static Ntwk_Timing& get();

@@ -219,6 +219,49 @@ TEST_F (Ntwk_ConnectionTest, FramedMessagesInBothByteOrders)
     }
 }
 
+TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAFramedMessageIsDisconnected)
+{
+    Ntwk_Timing timing;
+    timing.stalledMessageMs = 1000;
+    const ScopedTiming stalling (timing);
+    RecordingServer framedServer (false, true);
+    ASSERT_TRUE (framedServer.startOnFreePort());
+    const auto heldBefore = Ntwk_StreamDecoder::getFramesInProgress();
+    const auto payload = "set /x 1\0"s;
+
+    auto stalled = TestPeer::connectTo (framedServer.getPort());
+    auto slow = TestPeer::connectTo (framedServer.getPort());
+    auto idle = TestPeer::connectTo (framedServer.getPort());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.made.size() == 3; }));
+
+    // A header announcing a megabyte and a few bytes of it, then nothing: the announcement holds the budget until
+    // the peer is dropped.
+    ASSERT_TRUE (stalled.send (header (Ntwk_Connection::magicNumber, 1 << 20, true) + "set"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return Ntwk_StreamDecoder::getFramesInProgress() > heldBefore; }));
+
+    // A message that comes a byte at a time, well within the limit between bytes, arrives whole.
+    ASSERT_TRUE (slow.send (header (Ntwk_Connection::magicNumber, (int) payload.size(), true)));
+
+    for (const auto byte : payload)
+    {
+        pumpMessagesToSeeNothingHappens (100);
+        ASSERT_TRUE (slow.send (std::string (1, byte)));
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.commands.size() == 1; }));
+    EXPECT_EQ (framedServer.events.commands, std::vector<std::string> { payload });
+
+    EXPECT_TRUE (stalled.waitForClose());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.lost.size() == 1; }));
+    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), heldBefore);
+
+    // A peer with no message under way may stay silent as long as it likes.
+    EXPECT_EQ (framedServer.getSockets().size(), 2u);
+    ASSERT_TRUE (idle.send (header (Ntwk_Connection::magicNumber, (int) payload.size(), true) + payload));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.commands.size() == 2; }));
+    EXPECT_TRUE (framedServer.events.lost.size() == 1);
+}
+
 TEST_F (Ntwk_ConnectionTest, OutgoingFramedConnectionReportsMadeMessagesAndLost)
 {
     TestListener listener;
