@@ -57,6 +57,12 @@ int CMxMovePreset::execute (const juce::var& command)
     if (CommandFileMoves::ItemExists (renamed) && ! renamed.existsAsFile())
         return kMxErrCommand;
 
+    // A preset whose name differs only in letter case is the one the move was agreed to replace.
+    const auto replaced = CommandFileMoves::CaseVariantsOf (renamed, original);
+
+    if (! CommandFileMoves::TrashContentOf (replaced))
+        return kMxErrCommand;
+
     juce::File aside;
 
     if (renamed.existsAsFile())
@@ -83,6 +89,9 @@ int CMxMovePreset::execute (const juce::var& command)
 
         return kMxErrCommand;
     }
+
+    for (const auto& file : replaced)
+        file.deleteFile();
 
     if (aside != juce::File() && ! aside.deleteFile())
     {

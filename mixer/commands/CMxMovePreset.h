@@ -6,7 +6,8 @@
     plug-in, also into or out of subfolders, replacing a preset of the new name.
 
     A preset at the new name is put aside first and deleted only once the rename succeeded; when the rename fails
-    it is put back. 0 when the file has its new name; -4 for a value that is no object, a bad name, a missing
+    it is put back. A preset whose name differs from the new name only in letter case is replaced too (its
+    content goes to the Trash). 0 when the file has its new name; -4 for a value that is no object, a bad name, a missing
     preset, a new name held by something that is no preset file, or a failed step (traced).
 */
 class CMxMovePreset : public CMxPostCommand

@@ -2,6 +2,8 @@
 
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/commands/CommandFileMoves.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxFileMgr.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
@@ -74,6 +76,7 @@ int CMxMoveSnapshot::execute (const juce::var& command)
 
     const bool shuffle = command["shuffle"];
     renames.clear();
+    history.clear();
 
     juce::String folder, file;
 
@@ -118,6 +121,8 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
             return kMxErrCommand;
         }
 
+        history.emplace_back (source, target);
+        CarryNamesAlong();
         return kMxSuccess;
     }
 
@@ -127,6 +132,7 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
     if (! CommandFileMoves::Rename (source, aside))
         return kMxErrCommand;
 
+    history.emplace_back (source, aside);
     auto list = ListSnapshots (folderName);
 
     if (! MakeRoomFor (list, target, shuffle, snapshotExtension) || ! CommandFileMoves::Rename (aside, target))
@@ -137,10 +143,8 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
         return kMxErrCommand;
     }
 
-    if (auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot()))
-        if (root->GetStringValue (kPropSnapshot) == origName)
-            root->SetSnapshot (newName, true);
-
+    history.emplace_back (aside, target);
+    CarryNamesAlong();
     return kMxSuccess;
 }
 
@@ -165,6 +169,7 @@ int CMxMoveSnapshot::renameFolder (const juce::String& origName, const juce::Str
         return kMxErrCommand;
     }
 
+    history.emplace_back (source, aside);
     auto list = ListFolders();
 
     if (! MakeRoomFor (list, target, shuffle, {}) || ! CommandFileMoves::Rename (aside, target))
@@ -175,7 +180,66 @@ int CMxMoveSnapshot::renameFolder (const juce::String& origName, const juce::Str
         return kMxErrCommand;
     }
 
+    history.emplace_back (aside, target);
+    CarryNamesAlong();
     return kMxSuccess;
+}
+
+//==============================================================================
+juce::File CMxMoveSnapshot::Follow (juce::File item) const
+{
+    for (const auto& [from, to] : history)
+    {
+        if (item == juce::File())
+            break;
+
+        if (item == from)
+            item = to;
+        else if (item.isAChildOf (from))
+            item = to == juce::File() ? juce::File() : to.getChildFile (item.getRelativePathFrom (from));
+    }
+
+    return item;
+}
+
+void CMxMoveSnapshot::CarryNamesAlong()
+{
+    const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
+
+    // A snapshot that was renamed keeps being current or primed under its new name; one sent to the Trash is
+    // neither any longer.
+    if (auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot()))
+    {
+        for (const int propertyId : { kPropSnapshot, kPropPrimedSnapshot })
+        {
+            const auto name = root->GetStringValue (propertyId);
+
+            if (! Paths::isPlainRelativePath (name))
+                continue;
+
+            const auto file = snapshots.getChildFile (name + snapshotExtension);
+            const auto now = Follow (file);
+
+            if (now == file)
+                continue;
+
+            const auto newName =
+                now == juce::File()
+                    ? juce::String()
+                    : now.getRelativePathFrom (snapshots).dropLastCharacters (snapshotExtension.length());
+
+            if (propertyId == kPropSnapshot)
+                root->SetSnapshot (newName, true);
+            else
+                root->SetPrimedSnapshot (newName, true);
+        }
+    }
+
+    // The live session's file moves with it, so a save, and the copy kept for the next start, name the new file.
+    if (auto* manager = ApplicationServices::get().getSessionFileManager())
+        if (const auto file = manager->GetSessionFile(); file != juce::File())
+            if (const auto now = Follow (file); now != file)
+                manager->SetSessionFile (now);
 }
 
 //==============================================================================
@@ -240,13 +304,27 @@ bool CMxMoveSnapshot::MakeRoomFor (ItemList& list, const juce::File& target, boo
                 if (Trash::moveToTrash (list[occupant]).failed())
                     return false;
 
+                history.emplace_back (list[occupant], juce::File());
                 list.erase (occupant);
             }
         }
     }
 
-    // Whatever still holds the exact name is replaced: it goes to the Trash rather than being overwritten.
-    return Trash::moveToTrash (target).wasOk();
+    // Whatever still holds the name, in any letter case, is replaced: it goes to the Trash rather than being
+    // overwritten.
+    for (const auto& variant : CommandFileMoves::CaseVariantsOf (target))
+    {
+        if (Trash::moveToTrash (variant).failed())
+            return false;
+
+        history.emplace_back (variant, juce::File());
+    }
+
+    if (Trash::moveToTrash (target).failed())
+        return false;
+
+    history.emplace_back (target, juce::File());
+    return true;
 }
 
 bool CMxMoveSnapshot::ShiftDown (ItemList& list, int number, const juce::String& extension)
@@ -293,6 +371,7 @@ bool CMxMoveSnapshot::Renumber (ItemList& list, const juce::String& key, int num
     }
 
     renames.emplace_back (from, to);
+    history.emplace_back (from, to);
     list.erase (key);
     list[withNamePart (key, newName)] = to;
     return true;

@@ -13,8 +13,10 @@
     with "shuffle" the run of numbers ending at it moves down by one (when that run stops above 000) or else the
     run starting at it moves up by one. An item that still holds the new name goes to the Trash. The moved item
     waits beside the snapshots folder (on its file system) while the others are renumbered; if the final move
-    fails, the renumbering is undone and the item returns. Moving the current snapshot within existing folders
-    renames kPropSnapshot (notified). 0 on success; -4 for a value that is no object, equal, empty or bad names,
+    fails, the renumbering is undone and the item returns. The current and the primed snapshot (kPropSnapshot and
+    kPropPrimedSnapshot, notified) and the live session's file follow every snapshot and folder the run renamed,
+    into new folders too, so a later save or start names the new file; a name whose snapshot went to the Trash is
+    cleared. 0 on success; -4 for a value that is no object, equal, empty or bad names,
     a missing snapshots folder or source, or a move that failed and was undone.
 */
 class CMxMoveSnapshot : public CMxPostCommand
@@ -49,7 +51,13 @@ private:
     bool Renumber (ItemList& list, const juce::String& key, int number, const juce::String& extension);
     bool MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle, const juce::String& extension);
     void UndoRenumbering();
+    /** Where an item is after the run's steps so far; juce::File() once it went to the Trash. */
+    juce::File Follow (juce::File item) const;
+    /** Renames the current and primed snapshots, and the live session's file, that the run moved. */
+    void CarryNamesAlong();
 
     // The renames of one run, so a failed final move can put every item back.
     std::vector<std::pair<juce::File, juce::File>> renames;
+    // Every step of one run in order: renames, and items sent to the Trash (with no new place).
+    std::vector<std::pair<juce::File, juce::File>> history;
 };

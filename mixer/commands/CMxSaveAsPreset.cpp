@@ -4,6 +4,7 @@
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxPath.h"
 #include "mixer/commands/CMxPresetFile.h"
+#include "mixer/commands/CommandFileMoves.h"
 #include "model/MixerServerTree.h"
 #include "platform/files/FileSaves.h"
 #include "platform/plugins/VexaProgramFile.h"
@@ -52,9 +53,13 @@ int CMxSaveAsPreset::SaveChannelStripPreset (const juce::var& command)
 
     const auto channelStrip = CreateChannelStripXml (channel);
 
-    if (channelStrip == nullptr || ! PrepareFolder (file) || ! WriteChannelStripFile (*channelStrip, file))
+    const auto replaced = CommandFileMoves::CaseVariantsOf (file);
+
+    if (channelStrip == nullptr || ! PrepareFolder (file) || ! CommandFileMoves::TrashContentOf (replaced)
+        || ! WriteChannelStripFile (*channelStrip, file))
         return kMxErrCommand;
 
+    RemoveReplaced (replaced);
     return kMxSuccess;
 }
 
@@ -107,13 +112,24 @@ int CMxSaveAsPreset::SavePluginPreset (const juce::var& command)
     if (VexaProgramFile::saveCurrentProgram (*plugin, program).failed())
         return kMxErrCommand;
 
-    if (! PrepareFolder (file) || ! WritePluginPresetFile (program, file))
+    const auto replaced = CommandFileMoves::CaseVariantsOf (file);
+
+    if (! PrepareFolder (file) || ! CommandFileMoves::TrashContentOf (replaced)
+        || ! WritePluginPresetFile (program, file))
         return kMxErrCommand;
 
+    RemoveReplaced (replaced);
     return kMxSuccess;
 }
 
 //==============================================================================
+void CMxSaveAsPreset::RemoveReplaced (const juce::Array<juce::File>& replaced)
+{
+    // Their content is in the Trash already; the preset now holds the name as typed.
+    for (const auto& file : replaced)
+        file.deleteFile();
+}
+
 bool CMxSaveAsPreset::PrepareFolder (const juce::File& file)
 {
     const auto folder = file.getParentDirectory();

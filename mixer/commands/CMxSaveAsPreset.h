@@ -5,7 +5,7 @@
 class CMxBase;
 
 /** The posted command "saveAsPreset" {"pluginName", "path", "presetName"}: saves a preset, replacing one of the
-    same name.
+    same name; one whose name differs only in letter case goes to the Trash, so the preset keeps the name typed.
 
     With the plug-in name "Channel Strip" the path names an input and the preset holds its insert slots (a
     ".vexachannel" XML file); otherwise the path names an insert slot holding that plug-in and the preset is the
@@ -43,4 +43,5 @@ public:
 private:
     int SaveChannelStripPreset (const juce::var& command);
     int SavePluginPreset (const juce::var& command);
+    static void RemoveReplaced (const juce::Array<juce::File>& replaced);
 };

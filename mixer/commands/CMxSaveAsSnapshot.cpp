@@ -86,12 +86,25 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
         return kMxErrCommand;
     }
 
-    if (! CommandFileMoves::TrashContentOf (target) || ! CommandFileMoves::Replace (written, target))
+    // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
+    // goes to the Trash too, and the file itself once the new one holds the name typed.
+    const auto replaced = CommandFileMoves::CaseVariantsOf (target);
+
+    if (! CommandFileMoves::TrashContentOf (target) || ! CommandFileMoves::TrashContentOf (replaced)
+        || ! CommandFileMoves::Replace (written, target))
     {
         written.deleteFile();
         manager->SetSessionFile (previousFile);
         root->SetBoolValue (kPropDirty, previousDirty, 0);
         return kMxErrCommand;
+    }
+
+    for (const auto& file : replaced)
+    {
+        file.deleteFile();
+
+        if (root->GetStringValue (kPropPrimedSnapshot) == folderName + "/" + file.getFileNameWithoutExtension())
+            root->SetPrimedSnapshot (name, true);
     }
 
     manager->SetSessionFile (target);

@@ -7,7 +7,7 @@
 
     With "isNew" the session is first replaced by a new default session (no longer tied to a file), and the
     snapshot becomes the current snapshot. The session is written beside the old snapshot, which then goes to the
-    Trash, and takes its name; the snapshot file becomes the current session file and the session is clean. 0 when
+    Trash, and takes its name; so does one whose name differs only in letter case. The snapshot file becomes the current session file and the session is clean. 0 when
     the snapshot was written; -4 for a value that is no object, a name that is not two plain names joined by "/",
     no session file manager, folders that cannot be made, or a write, Trash or rename that failed (the old snapshot
     then stays where it was, and the current session file and modified state are put back).

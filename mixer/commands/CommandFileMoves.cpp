@@ -94,6 +94,31 @@ bool CommandFileMoves::ItemExists (const juce::File& item)
     return item.getFullPathName().isNotEmpty() && ::lstat (item.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
+juce::Array<juce::File> CommandFileMoves::CaseVariantsOf (const juce::File& item, const juce::File& exception)
+{
+    juce::Array<juce::File> variants;
+    const auto name = item.getFileName();
+
+    if (name.isEmpty() || ! item.getParentDirectory().isDirectory())
+        return variants;
+
+    for (const auto& sibling : item.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (const auto other = sibling.getFileName();
+            other != name && other.equalsIgnoreCase (name) && sibling != exception)
+            variants.add (sibling);
+
+    return variants;
+}
+
+bool CommandFileMoves::TrashContentOf (const juce::Array<juce::File>& files)
+{
+    for (const auto& file : files)
+        if (! TrashContentOf (file))
+            return false;
+
+    return true;
+}
+
 bool CommandFileMoves::Rename (const juce::File& from, const juce::File& to)
 {
     if (! ItemExists (from) || ItemExists (to))

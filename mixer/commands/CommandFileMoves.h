@@ -29,6 +29,14 @@ public:
         that only hold second links of the visible snapshots beside them. Other hidden items stay. */
     static void RemoveUnfinishedSaves (const juce::File& snapshotsFolder);
 
+    /** The other items in an item's folder whose names differ from its name in letter case only (never the
+        exception). Names are told apart by case on disk but not by the people who type them, so such an item is
+        the one a command asked to replace, or to overwrite, means. */
+    static juce::Array<juce::File> CaseVariantsOf (const juce::File& item, const juce::File& exception = {});
+
+    /** TrashContentOf for each of the files; true when all their content is in the Trash. */
+    static bool TrashContentOf (const juce::Array<juce::File>& files);
+
     /** True when anything is at the path, a link whose target is gone included. */
     static bool ItemExists (const juce::File& item);
 };

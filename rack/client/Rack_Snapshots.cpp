@@ -268,11 +268,25 @@ void Rack_Snapshots::AddIfMissing (const juce::String& name)
     entries.emplace (name, Rack_FileList::Entry (name, false, false));
 }
 
+void Rack_Snapshots::AddReplacing (const juce::String& name)
+{
+    // The server replaces a snapshot whose name differs only in letter case, so the list shows one entry.
+    for (auto it = entries.begin(); it != entries.end();)
+    {
+        if (! it->second.folder && it->first != name && it->first.equalsIgnoreCase (name))
+            it = entries.erase (it);
+        else
+            ++it;
+    }
+
+    AddIfMissing (name);
+}
+
 void Rack_Snapshots::CreateSnapshot (const juce::String& name)
 {
     {
         const juce::ScopedLock scope (lock);
-        AddIfMissing (name);
+        AddReplacing (name);
         currentSnapshot = name;
     }
     const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } });
@@ -283,7 +297,7 @@ void Rack_Snapshots::SaveSnapshot (const juce::String& name)
 {
     {
         const juce::ScopedLock scope (lock);
-        AddIfMissing (name);
+        AddReplacing (name);
         currentSnapshot = name;
     }
     const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name } });
@@ -333,7 +347,7 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
                 ShiftSnapshotsUp (folder, n);
         }
 
-        AddIfMissing (newName);
+        AddReplacing (newName);
     }
 
     const auto command =

@@ -104,6 +104,8 @@ private:
     void handleAsyncUpdate() override;
     void PostCommand (const juce::var& command);
     void AddIfMissing (const juce::String& name);
+    /** Adds a snapshot in place of any whose name differs from it only in letter case. */
+    void AddReplacing (const juce::String& name);
 
     // These work on the entries with the lock held.
     bool FindSnapshotNumber (const juce::String& folder, int n, juce::String& name) const;

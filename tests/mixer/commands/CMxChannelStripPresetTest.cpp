@@ -1,4 +1,5 @@
 #include "tests/mixer/ChannelCommandTestFixture.h"
+#include "tests/platform/TrashTestSupport.h"
 
 #include "mixer/commands/CMxPresetFile.h"
 
@@ -34,6 +35,21 @@ protected:
     const juce::File presets = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
 };
 } // namespace
+
+TEST_F (ChannelStripPresetTest, ANameThatDiffersOnlyInLetterCaseReplacesThePresetItMatches)
+{
+    pointGioAtCurrentHome();
+    auto& talvern = loadTemplate (0);
+    auto& input = inputOn (talvern, 0);
+    fill (input, "A - - -");
+    ASSERT_EQ (save (input, "Lead Vox"), kMxSuccess);
+    fill (input, "D D - -");
+    ASSERT_EQ (save (input, "LEAD VOX"), kMxSuccess);
+
+    EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, false).size(), 1);
+    EXPECT_TRUE (presets.getChildFile ("LEAD VOX.vexachannel").existsAsFile());
+    EXPECT_EQ (trashedNames(), juce::StringArray ("Lead Vox.vexachannel"));
+}
 
 TEST_F (ChannelStripPresetTest, ASavedChannelStripHoldsTheInsertSlotsAndLoadsBackIntoAnyInput)
 {

@@ -1,5 +1,6 @@
 #include "tests/mixer/HostingTestFixtures.h"
 #include "tests/mixer/OtherFileSystemFolder.h"
+#include "tests/platform/TrashTestSupport.h"
 #include "TestPrinters.h"
 
 #include "mixer/commands/CMxDeletePreset.h"
@@ -198,6 +199,30 @@ TEST_F (CMxPresetCommandsTest, MovingRenamesIntoSubfoldersAndReplacesAnExistingP
     ASSERT_TRUE (stripPresets.getChildFile ("Lead.vexachannel").replaceWithText ("strip"));
     EXPECT_EQ (move ("Lead", "Old/Lead", "Channel Strip"), kMxSuccess);
     EXPECT_EQ (filesUnder (stripPresets), juce::StringArray ("Old/Lead.vexachannel"));
+}
+
+TEST_F (CMxPresetCommandsTest, ANameThatDiffersOnlyInLetterCaseReplacesThePresetItMatches)
+{
+    pointGioAtCurrentHome();
+    setFeedback (0.8f);
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Kick Tight"), kMxSuccess);
+    setFeedback (0.2f);
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "kick tight"), kMxSuccess);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ("kick tight.fxp"));
+    setFeedback (0.5f);
+    ASSERT_EQ (setText (effect (1), kPropPreset, "kick tight"), kMxSuccess);
+    EXPECT_FLOAT_EQ (feedback(), 0.2f);
+
+    EXPECT_EQ (trashedNames(), juce::StringArray ("Kick Tight.fxp"));
+
+    // A rename onto such a name replaces that preset; one that only changes its own letter case replaces nothing.
+    ASSERT_TRUE (presets.getChildFile ("Warm.fxp").replaceWithText ("warm"));
+    EXPECT_EQ (move ("Warm", "KICK TIGHT"), kMxSuccess);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ("KICK TIGHT.fxp"));
+    EXPECT_EQ (presets.getChildFile ("KICK TIGHT.fxp").loadFileAsString(), "warm");
+    EXPECT_EQ (move ("KICK TIGHT", "Kick Tight"), kMxSuccess);
+    EXPECT_EQ (filesUnder (presets), juce::StringArray ("Kick Tight.fxp"));
+    EXPECT_EQ (trashedNames(), juce::StringArray ({ "Kick Tight.fxp", "kick tight.fxp" }));
 }
 
 TEST_F (CMxPresetCommandsTest, AMoveThatCannotHappenChangesNothing)

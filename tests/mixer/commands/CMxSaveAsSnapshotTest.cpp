@@ -75,6 +75,25 @@ TEST_F (SaveAsSnapshotTest, TheLiveSessionIsWrittenBesideTheOldSnapshotWhichGoes
     EXPECT_FALSE (dirty());
 }
 
+TEST_F (SaveAsSnapshotTest, ANameThatDiffersOnlyInLetterCaseReplacesTheSnapshotItMatches)
+{
+    nameInput ("Take One");
+    ASSERT_EQ (save ("000 - Untitled/000 - Intro"), kMxSuccess);
+    root().SetPrimedSnapshot ("000 - Untitled/000 - Intro", false);
+
+    nameInput ("Take Two");
+    ASSERT_EQ (save ("000 - Untitled/000 - intro"), kMxSuccess);
+
+    const auto file = snapshots.getChildFile ("000 - Untitled/000 - intro.vexamix");
+    EXPECT_EQ (itemsIn (file.getParentDirectory()), juce::StringArray ("000 - intro.vexamix"));
+    EXPECT_TRUE (file.loadFileAsString().contains ("Take Two"));
+    EXPECT_EQ (trashedNames(), juce::StringArray ("000 - Intro.vexamix"));
+    EXPECT_TRUE (homeTrashFolder().getChildFile ("files/000 - Intro.vexamix").loadFileAsString().contains ("Take One"));
+    EXPECT_EQ (manager->GetSessionFile(), file);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "000 - Untitled/000 - intro");
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "000 - Untitled/000 - intro");
+}
+
 TEST_F (SaveAsSnapshotTest, ANewSnapshotHoldsANewSessionAndBecomesTheCurrentSnapshot)
 {
     const auto defaultName = firstInput().GetStringValue (kPropName);
@@ -94,6 +113,46 @@ TEST_F (SaveAsSnapshotTest, ANewSnapshotHoldsANewSessionAndBecomesTheCurrentSnap
     EXPECT_FALSE (dirty());
     EXPECT_EQ (mixers(), (std::vector<std::tuple<uint64_t, int, bool>> { { 32768, 0, true } }));
     EXPECT_TRUE (song.loadFileAsString().contains ("Take One")) << "the session's own file is left alone";
+}
+
+TEST_F (SaveAsSnapshotTest, AMovedCurrentSnapshotIsSavedAndComesBackUnderItsNewName)
+{
+    nameInput ("Take One");
+    ASSERT_EQ (save ("001 - Live/001 - Verse"), kMxSuccess);
+    ASSERT_EQ (postCommand (root(), { { "command", "moveSnapshot" },
+                                      { "origName", "001 - Live/001 - Verse" },
+                                      { "newName", "002 - Set/004 - Chorus" },
+                                      { "shuffle", false } }),
+               kMxSuccess);
+
+    const auto moved = snapshots.getChildFile ("002 - Set/004 - Chorus.vexamix");
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "002 - Set/004 - Chorus");
+    EXPECT_EQ (manager->GetSessionFile(), moved);
+    EXPECT_EQ (sessionName(), moved.getFullPathName());
+
+    // SAVE writes the snapshot the mix came from under its new name, and recreates nothing under the old one.
+    nameInput ("Take Two");
+    ASSERT_EQ (save (root().GetStringValue (kPropSnapshot)), kMxSuccess);
+    EXPECT_TRUE (moved.loadFileAsString().contains ("Take Two"));
+    EXPECT_FALSE (snapshots.getChildFile ("001 - Live/001 - Verse.vexamix").exists());
+
+    // The copy kept for the next start names the new file.
+    ASSERT_EQ (postCommand (root(), { { "command", "moveSnapshot" },
+                                      { "origName", "002 - Set" },
+                                      { "newName", "003 - Set" },
+                                      { "shuffle", false } }),
+               kMxSuccess);
+    ASSERT_TRUE (manager->SaveLastUsedSession());
+    MixerServer::Stop();
+    start();
+
+    const auto renamed = snapshots.getChildFile ("003 - Set/004 - Chorus.vexamix");
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "003 - Set/004 - Chorus");
+    EXPECT_EQ (manager->GetSessionFile(), renamed);
+    nameInput ("Take Three");
+    ASSERT_EQ (save (root().GetStringValue (kPropSnapshot)), kMxSuccess);
+    EXPECT_TRUE (renamed.loadFileAsString().contains ("Take Three"));
+    EXPECT_FALSE (snapshots.getChildFile ("002 - Set").exists());
 }
 
 TEST_F (SaveAsSnapshotTest, BadNamesFailBeforeAnythingChanges)

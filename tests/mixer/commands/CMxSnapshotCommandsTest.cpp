@@ -84,6 +84,13 @@ TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOf
           true,
           { "F/Verse=G/Chorus", "G/" },
           { "Verse.vexamix" } },
+        { "a snapshot whose name differs only in letter case goes to the Trash",
+          { "F/Verse", "G/Chorus" },
+          "G/Chorus",
+          "F/verse",
+          false,
+          { "F/verse=G/Chorus", "G/" },
+          { "Verse.vexamix" } },
         { "a free number is simply taken",
           { "F/001 - A", "F/003 - B" },
           "F/003 - B",
@@ -115,22 +122,34 @@ TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOf
     EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
 }
 
-TEST_F (CMxSnapshotCommandsTest, MovingTheCurrentSnapshotRenamesItWithinExistingFolders)
+TEST_F (CMxSnapshotCommandsTest, TheCurrentAndPrimedSnapshotsFollowEveryMoveThatRenamesThem)
 {
-    make ({ "F/001 - A", "F/005 - B" });
+    make ({ "F/001 - A", "F/002 - C", "F/005 - B" });
     root().SetSnapshot ("F/005 - B", false);
-    const TextLog log (root(), kPropSnapshot);
+    root().SetPrimedSnapshot ("F/002 - C", false);
+    const TextLog current (root(), kPropSnapshot);
+    const TextLog primed (root(), kPropPrimedSnapshot);
 
-    ASSERT_EQ (move ("F/001 - A", "F/003 - A", true), kMxSuccess);
-    EXPECT_TRUE (log.texts.isEmpty());
+    ASSERT_EQ (move ("F/001 - A", "F/009 - A", true), kMxSuccess);
+    EXPECT_TRUE (current.texts.isEmpty());
+    EXPECT_TRUE (primed.texts.isEmpty());
 
+    // The moved snapshot, and a neighbour that made room for it.
     ASSERT_EQ (move ("F/005 - B", "F/002 - B", true), kMxSuccess);
-    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "F/002 - B");
-    EXPECT_EQ (log.texts, juce::StringArray ("F/002 - B"));
+    EXPECT_EQ (current.texts, juce::StringArray ("F/002 - B"));
+    EXPECT_EQ (primed.texts, juce::StringArray ("F/001 - C"));
 
+    // Into a folder that did not exist, and with the folder itself.
     ASSERT_EQ (move ("F/002 - B", "New/002 - B", true), kMxSuccess);
-    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "F/002 - B");
-    EXPECT_EQ (log.texts.size(), 1);
+    ASSERT_EQ (move ("F", "003 - Show", false), kMxSuccess);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "New/002 - B");
+    EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "003 - Show/001 - C");
+
+    // A snapshot replaced by the moved one is no longer current.
+    ASSERT_EQ (move ("003 - Show/009 - A", "New/002 - A", false), kMxSuccess);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+    EXPECT_EQ (current.texts, juce::StringArray ({ "F/002 - B", "New/002 - B", "" }));
+    EXPECT_EQ (tree(), juce::StringArray ({ "003 - Show/001 - C=F/002 - C", "New/002 - A=F/001 - A" }));
 }
 
 TEST_F (CMxSnapshotCommandsTest, MovingAFolderRenumbersOrReplacesTheFolderOfItsNumber)

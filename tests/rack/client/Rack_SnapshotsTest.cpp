@@ -77,6 +77,12 @@ TEST_F (Rack_SnapshotsTest, SavesAndDeletesChangeTheListAtOnce)
     EXPECT_EQ (names().size(), 5) << "saving over a name adds no second entry";
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
 
+    // The server replaces a snapshot whose name differs only in letter case; so does the list.
+    snapshots.SaveSnapshot ("001 - A/001 - x");
+    EXPECT_EQ (names(),
+               juce::StringArray ({ "001 - A/", "001 - A/001 - x", "001 - A/002 - Y", "002 - B/", "002 - B/001 - Z" }));
+    snapshots.SaveSnapshot ("001 - A/001 - X");
+
     snapshots.CreateSnapshot ("003 - C/000 - Untitled");
     EXPECT_TRUE (names().contains ("003 - C/000 - Untitled"));
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "003 - C/000 - Untitled");
