@@ -140,8 +140,16 @@ juce::String Rack_Snapshots::GetPrimedSnapshot() const
 }
 
 //==============================================================================
-void Rack_Snapshots::RecallSnapshot (const juce::String& name)
+bool Rack_Snapshots::CanSend() const
 {
+    return session.CanWrite();
+}
+
+bool Rack_Snapshots::RecallSnapshot (const juce::String& name)
+{
+    if (! CanSend())
+        return false;
+
     session.dirty.Set (false, false);
 
     if (currentPath.isEmpty())
@@ -152,10 +160,14 @@ void Rack_Snapshots::RecallSnapshot (const juce::String& name)
         currentSnapshot = name;
     }
     Set (currentPath, name, true);
+    return true;
 }
 
-void Rack_Snapshots::PrimeSnapshot (const juce::String& name)
+bool Rack_Snapshots::PrimeSnapshot (const juce::String& name)
 {
+    if (! CanSend())
+        return false;
+
     if (primedPath.isEmpty())
         MixerTreeChanged();
 
@@ -164,6 +176,7 @@ void Rack_Snapshots::PrimeSnapshot (const juce::String& name)
         primedSnapshot = name;
     }
     Set (primedPath, name, true);
+    return true;
 }
 
 void Rack_Snapshots::SetMIDIBankMSB (int value)
@@ -282,8 +295,11 @@ void Rack_Snapshots::AddReplacing (const juce::String& name)
     AddIfMissing (name);
 }
 
-void Rack_Snapshots::CreateSnapshot (const juce::String& name)
+bool Rack_Snapshots::CreateSnapshot (const juce::String& name)
 {
+    if (! CanSend())
+        return false;
+
     {
         const juce::ScopedLock scope (lock);
         AddReplacing (name);
@@ -291,10 +307,14 @@ void Rack_Snapshots::CreateSnapshot (const juce::String& name)
     }
     const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } });
     PostCommand (command);
+    return true;
 }
 
-void Rack_Snapshots::SaveSnapshot (const juce::String& name)
+bool Rack_Snapshots::SaveSnapshot (const juce::String& name)
 {
+    if (! CanSend())
+        return false;
+
     {
         const juce::ScopedLock scope (lock);
         AddReplacing (name);
@@ -302,20 +322,28 @@ void Rack_Snapshots::SaveSnapshot (const juce::String& name)
     }
     const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name } });
     PostCommand (command);
+    return true;
 }
 
-void Rack_Snapshots::DeleteSnapshot (const juce::String& name)
+bool Rack_Snapshots::DeleteSnapshot (const juce::String& name)
 {
+    if (! CanSend())
+        return false;
+
     {
         const juce::ScopedLock scope (lock);
         entries.erase (name);
     }
     const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", name } });
     PostCommand (command);
+    return true;
 }
 
-void Rack_Snapshots::DeleteFolder (const juce::String& folder)
+bool Rack_Snapshots::DeleteFolder (const juce::String& folder)
 {
+    if (! CanSend())
+        return false;
+
     {
         const juce::ScopedLock scope (lock);
         entries.erase (folder);
@@ -325,12 +353,16 @@ void Rack_Snapshots::DeleteFolder (const juce::String& folder)
     }
     const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", folder } });
     PostCommand (command);
+    return true;
 }
 
-void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle)
+bool Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle)
 {
+    if (! CanSend())
+        return false;
+
     if (oldName == newName)
-        return;
+        return true;
 
     {
         const juce::ScopedLock scope (lock);
@@ -353,14 +385,18 @@ void Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
     const auto command =
         MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
     PostCommand (command);
+    return true;
 }
 
-void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle)
+bool Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle)
 {
+    if (! CanSend())
+        return false;
+
     int n = 0;
 
     if (oldName == newName || ! Rack_FileList::NumberOf (newName, n))
-        return;
+        return true;
 
     {
         const juce::ScopedLock scope (lock);
@@ -402,29 +438,34 @@ void Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
     const auto command =
         MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
     PostCommand (command);
+    return true;
 }
 
-void Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
+bool Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
                                       PortAnswer answer)
 {
     const auto command =
         MakeCommand ("importSnapshots", { { "volume", volume }, { "folder", folder }, { "append", append } });
-    PostPort (command, std::move (answer));
+    return PostPort (command, std::move (answer));
 }
 
-void Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer)
+bool Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer)
 {
     const auto command = MakeCommand ("exportSnapshots", { { "volume", volume }, { "folder", folder } });
-    PostPort (command, std::move (answer));
+    return PostPort (command, std::move (answer));
 }
 
-void Rack_Snapshots::PostPort (const juce::var& command, PortAnswer answer)
+bool Rack_Snapshots::PostPort (const juce::var& command, PortAnswer answer)
 {
+    if (! CanSend())
+        return false;
+
     if (answer)
         pendingPorts.push_back ({ command["command"].toString(), command["volume"].toString(),
                                   command["folder"].toString(), std::move (answer) });
 
     PostCommand (command);
+    return true;
 }
 
 void Rack_Snapshots::PostAnswered (const juce::var& answer)

@@ -59,10 +59,14 @@ public:
     juce::String GetPrimedSnapshot() const;
 
     //==============================================================================
+    /** Whether anything sent now reaches the server. The recalls, primes and file operations below change nothing,
+        here or there, and answer false while it does not: what the server never hears of is not shown as done. */
+    bool CanSend() const;
+
     /** Clears the mirrored "Dirty" flag and sets the server's current snapshot (the server recalls it). */
-    void RecallSnapshot (const juce::String& name);
+    bool RecallSnapshot (const juce::String& name);
     /** Sets the server's primed snapshot. */
-    void PrimeSnapshot (const juce::String& name);
+    bool PrimeSnapshot (const juce::String& name);
 
     /** Bank select MSB: bits 7 to 13 of the bank. Any thread. */
     void SetMIDIBankMSB (int value);
@@ -78,25 +82,25 @@ public:
 
     //==============================================================================
     /** Saves the mixer state as a new snapshot. */
-    void CreateSnapshot (const juce::String& name);
+    bool CreateSnapshot (const juce::String& name);
     /** Saves the mixer state as the snapshot, over an existing one of that name. */
-    void SaveSnapshot (const juce::String& name);
-    void DeleteSnapshot (const juce::String& name);
+    bool SaveSnapshot (const juce::String& name);
+    bool DeleteSnapshot (const juce::String& name);
     /** Deletes a folder with its snapshots. */
-    void DeleteFolder (const juce::String& folder);
+    bool DeleteFolder (const juce::String& folder);
     /** Renames or moves a snapshot; with shuffle a taken number makes room, otherwise the snapshot there is
         replaced. */
-    void MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle);
+    bool MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle);
     /** Renames or renumbers a folder; a new name without a number changes and sends nothing. */
-    void MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle);
+    bool MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle);
     /** Told whether the server carried out an import or export (message thread). */
     using PortAnswer = std::function<void (bool done)>;
     /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones; the answer,
         when given, hears of the server's result. */
-    void ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append, PortAnswer answer = {});
+    bool ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append, PortAnswer answer = {});
     /** Exports every snapshot folder into a set on a volume; the answer, when given, hears of the server's
         result. */
-    void ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer = {});
+    bool ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer = {});
 
 private:
     using Entries = std::map<juce::String, Rack_FileList::Entry>;
@@ -136,7 +140,7 @@ private:
         PortAnswer answer;
     };
 
-    void PostPort (const juce::var& command, PortAnswer answer);
+    bool PostPort (const juce::var& command, PortAnswer answer);
 
     std::vector<PendingPort> pendingPorts;
 

@@ -190,6 +190,22 @@ juce::Component& Rack_SnapshotsSection::DialogOwner()
     return *this;
 }
 
+bool Rack_SnapshotsSection::Refuse (const juce::String& title, const juce::String& action)
+{
+    // Nothing reaches the mixer, so nothing is shown as done; the info strip shows OFFLINE meanwhile.
+    Rack_Question::Ask (DialogOwner(), title, "The mixer needs to be online for you to be able to " + action + ".",
+                        { "OK" });
+    return false;
+}
+
+bool Rack_SnapshotsSection::CanReachMixer (const juce::String& title, const juce::String& action)
+{
+    if (Model() != nullptr && Model()->CanSend())
+        return true;
+
+    return Refuse (title, action);
+}
+
 bool Rack_SnapshotsSection::IsDirty() const
 {
     return GetDocument().session != nullptr && GetDocument().session->dirty.Get();
@@ -480,7 +496,12 @@ void Rack_SnapshotsSection::SaveSnapshot()
     if (current.isEmpty() || current == cueSnapshot)
         return;
 
-    model->SaveSnapshot (current);
+    if (! model->SaveSnapshot (current))
+    {
+        Refuse ("Save Snapshot", "save the snapshot");
+        return;
+    }
+
     selectionChanged();
 }
 
@@ -524,7 +545,7 @@ void Rack_SnapshotsSection::NewSnapshot()
 
     auto* model = Model();
 
-    if (model == nullptr || ! AskToSaveChanges())
+    if (model == nullptr || ! CanReachMixer ("New Snapshot", "make a snapshot") || ! AskToSaveChanges())
         return;
 
     juce::String folder ("000 - Untitled");
@@ -539,7 +560,13 @@ void Rack_SnapshotsSection::NewSnapshot()
     }
 
     const auto path = folder + "/" + Rack_Utils::FormatNumberedName (number, "Untitled");
-    model->CreateSnapshot (path);
+
+    if (! model->CreateSnapshot (path))
+    {
+        Refuse ("New Snapshot", "make a snapshot");
+        return;
+    }
+
     model->PrimeSnapshot (path);
     selectionChanged();
 }
@@ -560,10 +587,15 @@ void Rack_SnapshotsSection::RecallSnapshot()
         return;
     }
 
-    if (! AskToSaveChanges())
+    if (! CanReachMixer ("Recall Snapshot", "recall a snapshot") || ! AskToSaveChanges())
         return;
 
-    model->RecallSnapshot (model->GetPrimedSnapshot());
+    if (! model->RecallSnapshot (model->GetPrimedSnapshot()))
+    {
+        Refuse ("Recall Snapshot", "recall a snapshot");
+        return;
+    }
+
     SelectSnapshot (model->GetCurrentSnapshot());
     UpdateControls();
     snapshotList->repaint();
@@ -576,7 +608,7 @@ void Rack_SnapshotsSection::ExportAllSnapshots()
 
     auto* model = Model();
 
-    if (model == nullptr)
+    if (model == nullptr || ! CanReachMixer ("Export Snapshots", "export the snapshots"))
         return;
 
     juce::String volume, folder;
@@ -603,12 +635,14 @@ void Rack_SnapshotsSection::ExportAllSnapshots()
         return;
 
     juce::WeakReference<Rack_SnapshotsSection> self (this);
-    model->ExportSnapshots (volume, folder,
-                            [self, volume, folder] (bool done)
-                            {
-                                if (self != nullptr)
-                                    self->ShowExportResult (done, volume, folder);
-                            });
+
+    if (! model->ExportSnapshots (volume, folder,
+                                  [self, volume, folder] (bool done)
+                                  {
+                                      if (self != nullptr)
+                                          self->ShowExportResult (done, volume, folder);
+                                  }))
+        Refuse ("Export Snapshots", "export the snapshots");
 }
 
 void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& volume, const juce::String& folder)
@@ -629,7 +663,7 @@ void Rack_SnapshotsSection::ImportAllSnapshots()
 
     auto* model = Model();
 
-    if (model == nullptr)
+    if (model == nullptr || ! CanReachMixer ("Import Snapshots", "import snapshots"))
         return;
 
     juce::String volume, folder;
@@ -660,7 +694,12 @@ void Rack_SnapshotsSection::ImportAllSnapshots()
         append = answer == 2;
     }
 
-    model->ImportSnapshots (volume, folder, append);
+    if (! model->ImportSnapshots (volume, folder, append))
+    {
+        Refuse ("Import Snapshots", "import snapshots");
+        return;
+    }
+
     timerCallback();
 }
 
@@ -726,7 +765,7 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
 
     auto* model = Model();
 
-    if (model == nullptr)
+    if (model == nullptr || ! CanReachMixer ("Save Snapshot As", "save a snapshot"))
         return;
 
     Rack_FileList list;
@@ -785,7 +824,11 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
     }
 
     // Saved first, then the one it replaces deleted: a save that fails leaves the old snapshot in place.
-    model->SaveSnapshot (path);
+    if (! model->SaveSnapshot (path))
+    {
+        Refuse ("Save Snapshot As", "save a snapshot");
+        return;
+    }
 
     if (replaced.isNotEmpty())
         model->DeleteSnapshot (folder + "/" + replaced);
@@ -802,7 +845,7 @@ void Rack_SnapshotsSection::DeleteFolder()
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
 
-    if (model == nullptr || folder.isEmpty())
+    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Delete Snapshot Folder", "delete snapshots"))
         return;
 
     if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot Folder",
@@ -810,7 +853,12 @@ void Rack_SnapshotsSection::DeleteFolder()
         != 1)
         return;
 
-    model->DeleteFolder (folder);
+    if (! model->DeleteFolder (folder))
+    {
+        Refuse ("Delete Snapshot Folder", "delete snapshots");
+        return;
+    }
+
     selectionChanged();
 }
 
@@ -822,7 +870,8 @@ void Rack_SnapshotsSection::DeleteSnapshot()
     const auto folder = folderList->GetSelectedText();
     const auto snapshot = snapshotList->GetSelectedText();
 
-    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
+        || ! CanReachMixer ("Delete Snapshot", "delete snapshots"))
         return;
 
     if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot",
@@ -830,7 +879,12 @@ void Rack_SnapshotsSection::DeleteSnapshot()
         != 1)
         return;
 
-    model->DeleteSnapshot (folder + "/" + snapshot);
+    if (! model->DeleteSnapshot (folder + "/" + snapshot))
+    {
+        Refuse ("Delete Snapshot", "delete snapshots");
+        return;
+    }
+
     selectionChanged();
 }
 
@@ -859,7 +913,7 @@ void Rack_SnapshotsSection::RenameFolder()
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
 
-    if (model == nullptr || folder.isEmpty())
+    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Rename Snapshot Folder", "rename snapshots"))
         return;
 
     juce::String newName;
@@ -870,7 +924,12 @@ void Rack_SnapshotsSection::RenameFolder()
     if (! IsValidSnapshotName (newName) || newName == folder)
         return;
 
-    model->MoveFolder (folder, newName, false);
+    if (! model->MoveFolder (folder, newName, false))
+    {
+        Refuse ("Rename Snapshot Folder", "rename snapshots");
+        return;
+    }
+
     ReloadLists();
 }
 
@@ -882,7 +941,8 @@ void Rack_SnapshotsSection::RenameSnapshot()
     const auto folder = folderList->GetSelectedText();
     const auto snapshot = snapshotList->GetSelectedText();
 
-    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
+        || ! CanReachMixer ("Rename Snapshot", "rename snapshots"))
         return;
 
     juce::String newName;
@@ -898,7 +958,12 @@ void Rack_SnapshotsSection::RenameSnapshot()
     if (oldPath == newPath)
         return;
 
-    model->MoveSnapshot (oldPath, newPath, false);
+    if (! model->MoveSnapshot (oldPath, newPath, false))
+    {
+        Refuse ("Rename Snapshot", "rename snapshots");
+        return;
+    }
+
     model->PrimeSnapshot (newPath);
     ReloadAndSelect (newPath);
 }
@@ -911,7 +976,8 @@ void Rack_SnapshotsSection::MoveSnapshot()
     const auto folder = folderList->GetSelectedText();
     const auto snapshot = snapshotList->GetSelectedText();
 
-    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty())
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
+        || ! CanReachMixer ("Move Snapshot", "move snapshots"))
         return;
 
     Rack_FileList list;
@@ -966,7 +1032,13 @@ void Rack_SnapshotsSection::MoveSnapshot()
     }
 
     const auto newPath = target + "/" + moved;
-    model->MoveSnapshot (folder + "/" + snapshot, newPath, shuffle);
+
+    if (! model->MoveSnapshot (folder + "/" + snapshot, newPath, shuffle))
+    {
+        Refuse ("Move Snapshot", "move snapshots");
+        return;
+    }
+
     ReloadAndSelect (newPath);
     model->PrimeSnapshot (newPath);
 }
@@ -978,7 +1050,7 @@ void Rack_SnapshotsSection::MoveFolder()
     auto* model = Model();
     const auto folder = folderList->GetSelectedText();
 
-    if (model == nullptr || folder.isEmpty())
+    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Move Snapshot Folder", "move snapshots"))
         return;
 
     Rack_FileList list;
@@ -1029,7 +1101,12 @@ void Rack_SnapshotsSection::MoveFolder()
         shuffle = answer == 2;
     }
 
-    model->MoveFolder (folder, moved, shuffle);
+    if (! model->MoveFolder (folder, moved, shuffle))
+    {
+        Refuse ("Move Snapshot Folder", "move snapshots");
+        return;
+    }
+
     ReloadAndSelect (folder);
 }
 

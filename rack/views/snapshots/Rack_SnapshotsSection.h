@@ -20,8 +20,9 @@ class Rack_TextButton;
     Selecting a snapshot primes it on the server, selecting a folder clears the primed name, and "RECALL" or
     Return recalls the primed snapshot. Every change goes through the rack's snapshots model, which posts it and
     changes its list at once; while visible the section polls that list every 2000 ms and asks the server for a
-    new one while nothing changed. Questions and dialogs run modally over the window's content. Message thread
-    only.
+    new one while nothing changed. While nothing reaches the mixer, every operation that would change the
+    snapshots is refused with a message and changes nothing. Questions and dialogs run modally over the window's
+    content. Message thread only.
 */
 class Rack_SnapshotsSection : public Rack_Section,
                               public Rack_Session_Listener,
@@ -119,6 +120,10 @@ private:
     void timerCallback() override;
     Rack_Snapshots* Model() const;
     juce::Component& DialogOwner();
+    /** Says under a title that the action needs the mixer online; false. */
+    bool Refuse (const juce::String& title, const juce::String& action);
+    /** True when the mixer can be reached; otherwise says so (Refuse). */
+    bool CanReachMixer (const juce::String& title, const juce::String& action);
     bool IsDirty() const;
     /** Selects a row as a user would (the owner hears of it). */
     static void SelectRow (Rack_ListBox& list, int row);

@@ -1,3 +1,5 @@
+#include "tests/rack/client/UnconnectedServer.h"
+
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -97,6 +99,7 @@ protected:
     Rack_Session session { client, &preferences };
     Rack_MIDI& midi = client.GetMIDI();
     Rack_Snapshots snapshots { client, session };
+    UnconnectedServer server { client };
 };
 } // namespace
 

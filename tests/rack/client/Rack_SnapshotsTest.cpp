@@ -1,16 +1,18 @@
 #include "MessagePump.h"
 #include "RackHarness.h"
 #include "TempHome.h"
+#include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/client/Rack_Snapshots.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace
 {
-/** A rack without a server: posts go nowhere, so only the local list, names and bank change. */
+/** A rack whose server never answers: posts go nowhere, so only the local list, names and bank change. */
 class Rack_SnapshotsTest : public ::testing::Test
 {
 protected:
@@ -43,6 +45,7 @@ protected:
     TempHome home;
     RackHarness rack;
     Rack_Snapshots snapshots { rack.client, rack.session };
+    std::optional<UnconnectedServer> server { std::in_place, rack.client };
 };
 } // namespace
 
@@ -90,6 +93,34 @@ TEST_F (Rack_SnapshotsTest, SavesAndDeletesChangeTheListAtOnce)
     snapshots.DeleteSnapshot ("001 - A/002 - Y");
     snapshots.DeleteFolder ("002 - B");
     EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "003 - C/", "003 - C/000 - Untitled" }));
+}
+
+TEST_F (Rack_SnapshotsTest, WhileNothingReachesTheServerNothingIsShownAsDone)
+{
+    load ({ "001 - A/001 - X", "001 - A/002 - Y" });
+    ASSERT_TRUE (snapshots.RecallSnapshot ("001 - A/001 - X"));
+    ASSERT_TRUE (snapshots.PrimeSnapshot ("001 - A/002 - Y"));
+    rack.session.dirty.Set (true, false);
+    const auto before = names();
+
+    server.reset();
+    ASSERT_FALSE (snapshots.CanSend());
+
+    EXPECT_FALSE (snapshots.SaveSnapshot ("001 - A/003 - Z"));
+    EXPECT_FALSE (snapshots.CreateSnapshot ("002 - B/000 - Untitled"));
+    EXPECT_FALSE (snapshots.DeleteSnapshot ("001 - A/002 - Y"));
+    EXPECT_FALSE (snapshots.DeleteFolder ("001 - A"));
+    EXPECT_FALSE (snapshots.MoveSnapshot ("001 - A/002 - Y", "001 - A/005 - Y", false));
+    EXPECT_FALSE (snapshots.MoveFolder ("001 - A", "004 - A", false));
+    EXPECT_FALSE (snapshots.RecallSnapshot ("001 - A/002 - Y"));
+    EXPECT_FALSE (snapshots.PrimeSnapshot ("001 - A/001 - X"));
+    EXPECT_FALSE (snapshots.ImportSnapshots ("Volume", "Set", true));
+    EXPECT_FALSE (snapshots.ExportSnapshots ("Volume", "Set"));
+
+    EXPECT_EQ (names(), before);
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/002 - Y");
+    EXPECT_TRUE (rack.session.dirty.Get());
 }
 
 TEST_F (Rack_SnapshotsTest, AListAskedForBeforeALocalChangeDoesNotUndoIt)

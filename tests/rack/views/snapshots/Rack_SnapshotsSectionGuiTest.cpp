@@ -1,3 +1,5 @@
+#include "ScreenPixels.h"
+#include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -9,6 +11,10 @@
 #include "rack/views/snapshots/Rack_SnapshotsSection.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -28,8 +34,8 @@ void clickMove (Rack_Move& dialog)
             button->triggerClick();
 }
 
-/** The snapshots page of a window without a server: the model changes its list at once and its posts go
-    nowhere, so the questions and the local results show. */
+/** The snapshots page of a window whose server never answers: the model changes its list at once and its posts
+    go nowhere, so the questions and the local results show. */
 class Rack_SnapshotsSectionGuiTest : public RackMixerTreeFixture
 {
 protected:
@@ -80,13 +86,18 @@ protected:
             section->GetSnapshotList().selectRow (section->GetSnapshotNames().indexOf (snapshot));
     }
 
-    /** Answers the next question with a button, keeping its message. */
-    std::unique_ptr<WhenModal<Rack_Question>> answer (const juce::String& buttonText, juce::String& message)
+    /** Answers the next question with a button, keeping its message; with a picture name the screen under the
+        section is written first (into $KORVALA_SNAPSHOT_DIR when set). */
+    std::unique_ptr<WhenModal<Rack_Question>> answer (const juce::String& buttonText, juce::String& message,
+                                                      const juce::String& pictureName = {})
     {
         return std::make_unique<WhenModal<Rack_Question>> (
-            [buttonText, &message] (Rack_Question& question)
+            [this, buttonText, &message, pictureName] (Rack_Question& question)
             {
                 message = question.GetMessageLabel().getText();
+
+                if (pictureName.isNotEmpty())
+                    writeSnapshot (grabScreenArea (section->getScreenBounds()), pictureName);
 
                 for (int i = 0; i < question.GetNumButtons(); ++i)
                     if (question.GetButton (i).getButtonText() == buttonText)
@@ -94,9 +105,41 @@ protected:
             });
     }
 
+    /** With a current and a highlighted snapshot, the server gone: each operation is refused with a message naming
+        its action, opens no dialog, and the lists and names stay as they were. */
+    void expectRefusedOffline (const std::vector<std::pair<std::function<void()>, const char*>>& refused)
+    {
+        load ({ "001 - A/001 - X", "001 - A/002 - Y" });
+        ASSERT_TRUE (snapshots.RecallSnapshot ("001 - A/001 - X"));
+        select ("001 - A", "002 - Y");
+        section->UpdateControls();
+        const auto before = names();
+        const auto primed = section->GetPrimedNameLabel().getText();
+        server.reset();
+
+        for (const auto& [operation, action] : refused)
+        {
+            juce::String message;
+            const WhenModal<Rack_SaveAs> dialog ([] (Rack_SaveAs& saveAs) { saveAs.exitModalState (0); });
+            const auto ok =
+                answer ("OK", message, "snapshots-offline-" + juce::String (action).replaceCharacter (' ', '-'));
+            operation();
+            EXPECT_TRUE (ok->hasRun()) << action;
+            EXPECT_FALSE (dialog.hasRun()) << action << ": no dialog asks for what cannot be done";
+            EXPECT_EQ (message, juce::String ("The mixer needs to be online for you to be able to ") + action + ".");
+        }
+
+        section->UpdateControls();
+        EXPECT_EQ (names(), before);
+        EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
+        EXPECT_EQ (section->GetCurrentNameLabel().getText(), "001 - X");
+        EXPECT_EQ (section->GetPrimedNameLabel().getText(), primed);
+    }
+
     Rack_LookAndFeel lookAndFeel;
     std::unique_ptr<Rack_Document> document = makeDocument();
     Rack_Snapshots snapshots { client, session };
+    std::optional<UnconnectedServer> server { std::in_place, client };
     std::unique_ptr<Rack_SnapshotsSection> section;
     ModalWatchdog watchdog;
 };
@@ -158,6 +201,26 @@ TEST_F (Rack_SnapshotsSectionGuiTest, SaveAsOntoATakenNumberAsksAndReplacesThatS
     EXPECT_EQ (message, "The Snapshot name \"003 - Intro: Part?\" is not valid.  Would you like to use "
                         "\"003 - Intro Part\" instead?");
     EXPECT_TRUE (names().contains ("001 - A/003 - Intro Part"));
+}
+
+TEST_F (Rack_SnapshotsSectionGuiTest, WhileNothingReachesTheMixerSavesAndRecallsAreRefusedWithAMessage)
+{
+    expectRefusedOffline ({
+        { [this] { section->SaveSnapshotAs(); }, "save a snapshot" },
+        { [this] { section->NewSnapshot(); }, "make a snapshot" },
+        { [this] { section->SaveSnapshot(); }, "save the snapshot" },
+        { [this] { section->RecallSnapshot(); }, "recall a snapshot" },
+    });
+}
+
+TEST_F (Rack_SnapshotsSectionGuiTest, WhileNothingReachesTheMixerDeletesRenamesAndMovesAreRefusedWithAMessage)
+{
+    expectRefusedOffline ({
+        { [this] { section->DeleteSnapshot(); }, "delete snapshots" },
+        { [this] { section->DeleteFolder(); }, "delete snapshots" },
+        { [this] { section->RenameSnapshot(); }, "rename snapshots" },
+        { [this] { section->MoveSnapshot(); }, "move snapshots" },
+    });
 }
 
 TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselvesChangeNothing)
