@@ -22,7 +22,8 @@ enum RequestID
     kRequestSampleRates,
     kRequestClockSources,
     kRequestDelayComps,
-    kRequestControlsModes
+    kRequestControlsModes,
+    kRequestTaperedDefaults
 };
 
 enum MixerState
@@ -78,6 +79,10 @@ void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
     requests.add (valueListRequest ("ClockSource", kRequestClockSources));
     requests.add (valueListRequest ("MaxDelayComp", kRequestDelayComps));
     requests.add (valueListRequest ("ControlsMode", kRequestControlsModes));
+    // Each channel's defaults of its tapered gain and fader level, in one reply: channels differ (a preamp's
+    // gain default is not a line input's), and some have none.
+    requests.add ("/?propfilter=GainTapered,FaderLevelTapered&propvalue=0&commands=0&levels=3&cmdID="
+                  + juce::String ((int) kRequestTaperedDefaults));
 
     startBrowsing (serviceType);
 
@@ -470,6 +475,13 @@ void Rack_Client::HandleReply (const Ntwk_Command& command, Ntwk_Socket* socket)
         case kRequestTree:
             mixerPaths.SetFromTree (value);
             MixerTreeRead();
+            // The defaults are read by channel path, so they are asked for once the paths are known.
+            SendGet (requests[kRequestTaperedDefaults - 1]);
+            break;
+
+        case kRequestTaperedDefaults:
+            if (session != nullptr)
+                session->SetTaperedDefaults (value);
             break;
 
         case kRequestPlugIns:

@@ -1,9 +1,13 @@
 #include "Rack_SessionData.h"
 
 #include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Session_Listener.h"
 
 #include "model/CMxPointerHandles.h"
+
+#include <cmath>
+#include <functional>
 
 Rack_SessionData::Rack_SessionData (Rack_Client& client)
     : Rack_Path_Listener (client)
@@ -165,13 +169,62 @@ void Rack_SessionData::SubscribeRoot()
     maxDelayComp.Subscribe (paths.GetRootValuePath ("MaxDelayComp"));
     firstMADIChannelBlockIndex.Subscribe (paths.GetRootValuePath ("FirstMADIChannelBlockIndex"));
     controlsMode.Subscribe (paths.GetRootValuePath ("ControlsMode"));
+}
 
-    const auto gainDefault = paths.GetChannelChildPath (0, "GainTapered", "default");
-    const auto faderDefault = paths.GetChannelChildPath (0, "FaderLevelTapered", "default");
-    gainTaperedDefault.Subscribe (gainDefault);
-    faderLevelTaperedDefault.Subscribe (faderDefault);
-    Get (gainDefault);
-    Get (faderDefault);
+void Rack_SessionData::SetTaperedDefaults (const juce::var& tree)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto& paths = GetMixerPaths();
+    std::map<juce::String, int> channelByPath;
+
+    for (int channel = 0; channel < paths.GetNumChannels(); ++channel)
+        channelByPath[paths.GetChannelPath (channel)] = channel;
+
+    gainDefaults.clear();
+    faderDefaults.clear();
+
+    const auto readDefault = [] (const juce::var& properties, const char* name, std::map<int, float>& into, int channel)
+    {
+        const auto value = properties[name]["default"];
+
+        if ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value))
+            into[channel] = juce::jlimit (0.0f, 1.0f, (float) (double) value);
+    };
+
+    std::function<void (const juce::var&, const juce::String&, int)> read;
+    read = [&] (const juce::var& node, const juce::String& path, int depth)
+    {
+        if (depth > Rack_MixerPaths::maxTreeDepth || node.getDynamicObject() == nullptr)
+            return;
+
+        if (const auto found = channelByPath.find (path); found != channelByPath.end())
+        {
+            readDefault (node["properties"], "GainTapered", gainDefaults, found->second);
+            readDefault (node["properties"], "FaderLevelTapered", faderDefaults, found->second);
+            return;
+        }
+
+        if (auto* children = node["children"].getDynamicObject())
+            for (const auto& child : children->getProperties())
+                read (child.value, path + child.name.toString() + "/", depth + 1);
+    };
+
+    read (tree, paths.GetRootPath(), 0);
+}
+
+bool Rack_SessionData::GetTaperedDefault (int channel, bool gain, float& value) const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto& defaults = gain ? gainDefaults : faderDefaults;
+    const auto found = defaults.find (channel);
+
+    if (found == defaults.end())
+        return false;
+
+    value = found->second;
+    return true;
 }
 
 void Rack_SessionData::SubscribeChannel (int channel)

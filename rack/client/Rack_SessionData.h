@@ -8,6 +8,7 @@
 
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
 
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -143,7 +144,7 @@ public:
     }
 
     //==============================================================================
-    /** Subscribes the root values and the two tapered defaults (and fetches the defaults). */
+    /** Subscribes the root values. */
     void SubscribeRoot();
     /** Subscribes a channel's values. */
     void SubscribeChannel (int channel);
@@ -166,6 +167,13 @@ public:
     void SetMaxDelayCompChoices (const juce::var& list) { maxDelayComp.ReadChoices (list); }
     void SetControlsModeChoices (const juce::var& list) { controlsMode.ReadChoices (list); }
 
+    /** Takes every channel's defaults of "GainTapered" and "FaderLevelTapered" from a tree whose channel nodes
+        describe the two properties (the defaults request's reply), replacing those known before. */
+    void SetTaperedDefaults (const juce::var& tree);
+    /** The server's default of a channel's tapered gain (or fader level); false while none is known, as for a
+        channel whose gain has no default. Message thread. */
+    bool GetTaperedDefault (int channel, bool gain, float& value) const;
+
     //==============================================================================
     // The root stores, read directly on the message thread.
     Rack_SessionValue<bool> dirty { *this, kDirty, false };
@@ -176,8 +184,6 @@ public:
     Rack_SessionValue<int> maxDelayComp { *this, kMaxDelayComp, 0 };
     Rack_SessionValue<int> firstMADIChannelBlockIndex { *this, kFirstMADIChannelBlockIndex, 0 };
     Rack_SessionValue<int> controlsMode { *this, kControlsMode, 0 };
-    Rack_SessionValue<float> gainTaperedDefault { *this, kMeter, 0.0f };
-    Rack_SessionValue<float> faderLevelTaperedDefault { *this, kMeter, 0.0f };
 
 protected:
     Rack_SessionValues<int, bool> deviceOnline { *this, kDeviceOnline, false };
@@ -223,6 +229,9 @@ private:
         Rack_PathStore* store;
         bool isRoot;
     };
+
+    // The channels' tapered defaults, gain and fader level.
+    std::map<int, float> gainDefaults, faderDefaults;
 
     // The store of each subscribed path, found once per value by its hash.
     std::unordered_map<juce::String, Route> routes;

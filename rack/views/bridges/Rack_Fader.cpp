@@ -70,12 +70,11 @@ float Rack_Fader::GetLevel() const
     return GetLevelOf (channel);
 }
 
-float Rack_Fader::GetDefaultLevel() const
+bool Rack_Fader::GetDefaultLevel (int channelIndex, float& level) const
 {
-    if (document.session == nullptr)
-        return 0.0f;
-
-    return isGain ? document.session->gainTaperedDefault.Get() : document.session->faderLevelTaperedDefault.Get();
+    // Each channel's own: a line input's gain default differs from a preamp's, and a channel without one is
+    // left alone rather than sent to the bottom.
+    return document.session != nullptr && document.session->GetTaperedDefault (channelIndex, isGain, level);
 }
 
 void Rack_Fader::SetLevel (int channelIndex, float level)
@@ -151,9 +150,14 @@ void Rack_Fader::mouseDown (const juce::MouseEvent& event)
         || event.mods.isPopupMenu())
     {
         resetting = true;
-        startLevels[channel] = GetLevel();
-        SetLevel (channel, GetDefaultLevel());
         dragging = true;
+
+        if (float level = 0.0f; GetDefaultLevel (channel, level))
+        {
+            startLevels[channel] = GetLevel();
+            SetLevel (channel, level);
+        }
+
         return;
     }
 
@@ -218,11 +222,13 @@ void Rack_Fader::mouseDrag (const juce::MouseEvent& event)
         return;
 
     const int from = juce::jmin (channel, target), to = juce::jmax (channel, target);
-    const float defaultLevel = GetDefaultLevel();
 
     for (int c = from; c <= to; ++c)
     {
-        if (document.session->IsStereoRight (c) || (isGain && ! document.session->HasGain (c)))
+        float defaultLevel = 0.0f;
+
+        if (document.session->IsStereoRight (c) || (isGain && ! document.session->HasGain (c))
+            || ! GetDefaultLevel (c, defaultLevel))
             continue;
 
         startLevels.emplace (c, GetLevelOf (c));

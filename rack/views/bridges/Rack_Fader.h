@@ -56,7 +56,8 @@ private:
     void Refresh();
     void SetLevel (int channel, float level);
     float GetLevelOf (int channel) const;
-    float GetDefaultLevel() const;
+    /** The server's default of a channel's level; false while the channel has none. */
+    bool GetDefaultLevel (int channel, float& level) const;
     /** The channel of the fader under an x position of this fader (a sideways sweep); -1 for none. */
     int GetSweepTarget (int x) const;
 

@@ -6,6 +6,8 @@
 
 #include "mixer/objects/CMxPath.h"
 
+#include <set>
+
 namespace
 {
 /** The mixer engine over simulated units with its network server on a free loopback port, and the rack's
@@ -125,6 +127,47 @@ TEST_P (Rack_ClientMixerTypesTest, TheIndexMatchesTheMixerTree)
     EXPECT_FALSE (rack->session.sampleRate.GetChoices().empty()) << "the value lists were read";
 }
 
+TEST_P (Rack_ClientMixerTypesTest, EveryChannelHasTheServersOwnTaperedDefaults)
+{
+    startEngineAndRack (GetParam().first);
+    const auto& paths = rack->client.mixerPaths;
+    ASSERT_GT (paths.GetNumChannels(), 0);
+    float value = 0.0f;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetTaperedDefault (0, false, value); }));
+
+    std::set<juce::String> gainDefaults; // "none" for a channel without one
+
+    for (int c = 0; c < paths.GetNumChannels(); ++c)
+    {
+        auto* channel = CMxPath::FindObject (paths.GetChannelPath (c).trimCharactersAtEnd ("/"));
+        ASSERT_NE (channel, nullptr) << c;
+
+        for (const auto& [propertyId, gain] :
+             { std::make_pair (kPropGainTapered, true), std::make_pair (kPropFaderLevelTapered, false) })
+        {
+            CMxValueBuffer expected;
+            const bool has = channel->GetDefaultValue (propertyId, expected.data()) == kMxSuccess;
+            float shown = -1.0f;
+            ASSERT_EQ (rack->session.GetTaperedDefault (c, gain, shown), has) << c << (gain ? " gain" : " fader");
+
+            if (has)
+            {
+                EXPECT_NEAR (shown, CMxValueBuffer::GetFloat (expected.data()), 1e-6f) << c;
+            }
+
+            if (gain)
+                gainDefaults.insert (has ? juce::String (shown) : juce::String ("none"));
+        }
+    }
+
+    // A Talvern unit's inputs do not all share channel 0's gain default, so the check above tells them apart
+    // (a MADI unit's channels all have the same).
+    if (GetParam().second != Rack_MixerPaths::mixerTypeMADI)
+    {
+        EXPECT_GT (gainDefaults.size(), 1u) << *gainDefaults.begin();
+    }
+}
+
 // A Talvern unit, a Talvern 16 unit and a MADI unit.
 INSTANTIATE_TEST_SUITE_P (EveryMixerType, Rack_ClientMixerTypesTest,
                           ::testing::Values (std::pair { 3u, 0 }, std::pair { 6u, 1 }, std::pair { 10u, 3 }));
@@ -132,7 +175,6 @@ INSTANTIATE_TEST_SUITE_P (EveryMixerType, Rack_ClientMixerTypesTest,
 TEST_F (Rack_ClientMixerServerTest, AMixerAddedThroughThePostedCommandJoinsTheIndex)
 {
     startEngineAndRack (kTalvern);
-    const int trees = rack->getTreesRead();
 
     auto* command = new juce::DynamicObject();
     command->setProperty ("command", "addMixer");
@@ -140,9 +182,10 @@ TEST_F (Rack_ClientMixerServerTest, AMixerAddedThroughThePostedCommandJoinsTheIn
     rack->client.Post ("/", juce::var (command));
     ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetMixerCount() == 2; }));
 
-    // The mixer reports running again after the load, and the rack asks for everything anew.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->getTreesRead() > trees; }));
-    EXPECT_EQ (rack->client.mixerPaths.GetNumMixers(), 2);
+    // The mixer reports running again after the load, and the rack asks for everything anew. The second tree a
+    // rack reads when it connects to a running mixer may still arrive before that one, so the index is waited for.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->client.mixerPaths.GetNumMixers() == 2; }))
+        << rack->client.mixerPaths.GetNumMixers();
     expectIndexMatchesTree();
 }
 

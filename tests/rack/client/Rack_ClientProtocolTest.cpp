@@ -122,10 +122,10 @@ TEST_F (Rack_ClientProtocolTest, TheTreeReplyRebuildsTheIndexAndEveryPathIsSubsc
         if (message.word == "subscribe")
             ++subscribes[message.path];
 
-    for (const auto& path : { "/mixer_0/input_0/FaderLevel/value", "/mixer_0/input_1/Stereo/value",
-                              "/mixer_0/input_0/effect_1/Power/value", "/mixer_0/input_0/meter_3/MeterLevel/value",
-                              "/mixer_0/input_0/meter_0/MeterClip/value", "/Tempo/value",
-                              "/mixer_0/MultiUnitOrder/value", "/mixer_0/input_0/GainTapered/default" })
+    for (const auto& path :
+         { "/mixer_0/input_0/FaderLevel/value", "/mixer_0/input_1/Stereo/value",
+           "/mixer_0/input_0/effect_1/Power/value", "/mixer_0/input_0/meter_3/MeterLevel/value",
+           "/mixer_0/input_0/meter_0/MeterClip/value", "/Tempo/value", "/mixer_0/MultiUnitOrder/value" })
         EXPECT_EQ (subscribes[path], 1) << path;
 
     for (const auto& [path, count] : subscribes)
@@ -133,7 +133,10 @@ TEST_F (Rack_ClientProtocolTest, TheTreeReplyRebuildsTheIndexAndEveryPathIsSubsc
 
     EXPECT_EQ (subscribes.count ("/mixer_0/input_0/effect_0/EffectInstance/value"), 0u)
         << "instance handles are followed only from a server in this process";
-    EXPECT_EQ (fake.count ("get", "/mixer_0/input_0/FaderLevelTapered/default"), 1);
+    // Every channel's tapered defaults come in one reply to one request, asked for once the paths are known.
+    EXPECT_EQ (
+        fake.count ("get", "/?propfilter=GainTapered%2cFaderLevelTapered&propvalue=0&commands=0&levels=3&cmdID=8"), 1);
+    EXPECT_EQ (subscribes.count ("/mixer_0/input_0/GainTapered/default"), 0u);
 
     update ("/mixer_0/input_1/FaderLevel/value", -3.0);
     EXPECT_EQ (rack.session.GetFaderLevel (1), -3.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "RackViewsFixture.h"
 
 #include "rack/client/Rack_MixerPaths.h"
@@ -61,5 +63,41 @@ protected:
     void channelValue (int channel, const juce::String& property, const juce::var& value)
     {
         client.DispatchValue (client.mixerPaths.GetChannelValuePath (channel, property), value);
+    }
+
+    /** The server's reply to the request for the channels' tapered defaults: a channel's gain and fader-level
+        defaults by channel; a channel missing from a map has no such default. */
+    void taperedDefaults (const std::map<int, double>& gain, const std::map<int, double>& fader)
+    {
+        auto* channels = new juce::DynamicObject();
+
+        for (int c = 0; c < client.mixerPaths.GetNumChannels(); ++c)
+        {
+            auto* properties = new juce::DynamicObject();
+
+            for (const auto& [name, defaults] :
+                 { std::make_pair ("GainTapered", &gain), std::make_pair ("FaderLevelTapered", &fader) })
+            {
+                auto* info = new juce::DynamicObject();
+                info->setProperty ("type", "float");
+
+                if (const auto found = defaults->find (c); found != defaults->end())
+                    info->setProperty ("default", found->second);
+
+                properties->setProperty (name, juce::var (info));
+            }
+
+            auto* node = new juce::DynamicObject();
+            node->setProperty ("properties", juce::var (properties));
+            channels->setProperty ("input_" + juce::String (c), juce::var (node));
+        }
+
+        auto* mixer = new juce::DynamicObject();
+        mixer->setProperty ("children", juce::var (channels));
+        auto* mixers = new juce::DynamicObject();
+        mixers->setProperty ("mixer_0", juce::var (mixer));
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("children", juce::var (mixers));
+        session.SetTaperedDefaults (juce::var (root));
     }
 };

@@ -212,7 +212,7 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
 
     for (int c = 0; c < 4; ++c)
         channelValue (c, "FaderLevelTapered", 0.1 * (c + 1));
-    client.DispatchValue (client.mixerPaths.GetChannelChildPath (0, "FaderLevelTapered", "default"), 0.7);
+    taperedDefaults ({}, { { 0, 0.7 }, { 1, 0.7 }, { 2, 0.7 }, { 3, 0.7 } });
 
     auto& fader = *bridge.GetFaders()[1]; // 100 wide at x 100, travel 230; its band starts at 230 x 0.8 = 184
     EXPECT_EQ (fader.getBounds(), juce::Rectangle<int> (100, 0, 100, 300));
@@ -307,7 +307,7 @@ TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
 
     for (int c = 0; c < 6; ++c)
         channelValue (c, "GainTapered", 0.1 * (c + 1));
-    client.DispatchValue (client.mixerPaths.GetChannelChildPath (0, "GainTapered", "default"), 0.9);
+    taperedDefaults ({ { 0, 0.9 }, { 1, 0.9 }, { 2, 0.9 }, { 3, 0.9 }, { 4, 0.9 }, { 5, 0.9 } }, {});
 
     auto& second = *bridge.GetFaders()[1];
     second.mouseDown (mouse (second, 50, 5, 50, 5, juce::ModifierKeys::rightButtonModifier));
@@ -320,6 +320,44 @@ TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
     EXPECT_NEAR (session.GetGainTapered (3), 0.4f, 1e-6f) << "the right half is left to its pair";
     EXPECT_NEAR (session.GetGainTapered (0), 0.1f, 1e-6f);
     EXPECT_NEAR (session.GetGainTapered (5), 0.6f, 1e-6f);
+}
+
+TEST_F (Rack_MeterTest, DefaultPutsEveryChannelAtItsOwnDefaultAndLeavesOneWithoutAlone)
+{
+    const UnconnectedServer server (client); // edits are taken as sent
+    setMixer (4, 4);
+    juce::Component parent;
+    Rack_FaderBridge_OpenGL bridge (*document);
+    parent.setBounds (0, 0, 400, 300);
+    parent.addAndMakeVisible (bridge);
+    bridge.setBounds (0, 0, 400, 300);
+    bridge.SetChannel (-1, true);
+
+    // A channel without a gain default first, then a line input (0 dB), a preamp (+10 dB) and a line input.
+    for (int c = 0; c < 4; ++c)
+        channelValue (c, "GainTapered", 0.4);
+
+    taperedDefaults ({ { 1, 0.73 }, { 2, 0.55 }, { 3, 0.73 } }, {});
+    document->selection.SetOverviewOperation (7);
+
+    auto& third = *bridge.GetFaders()[2];
+    third.mouseDown (mouse (third, 50, 5, 50, 5));
+    EXPECT_FLOAT_EQ (session.GetGainTapered (2), 0.55f);
+    third.mouseDrag (mouse (third, -150, 5, 50, 5));
+    third.mouseUp (mouse (third, -150, 5, 50, 5));
+    EXPECT_FLOAT_EQ (session.GetGainTapered (0), 0.4f) << "no default is known: the gain stays";
+    EXPECT_FLOAT_EQ (session.GetGainTapered (1), 0.73f);
+    EXPECT_FLOAT_EQ (session.GetGainTapered (2), 0.55f);
+
+    auto& last = *bridge.GetFaders()[3];
+    last.mouseDown (mouse (last, 50, 5, 50, 5));
+    last.mouseUp (mouse (last, 50, 5, 50, 5));
+    EXPECT_FLOAT_EQ (session.GetGainTapered (3), 0.73f);
+
+    auto& first = *bridge.GetFaders()[0];
+    first.mouseDown (mouse (first, 50, 5, 50, 5));
+    first.mouseUp (mouse (first, 50, 5, 50, 5));
+    EXPECT_FLOAT_EQ (session.GetGainTapered (0), 0.4f);
 }
 
 TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesNotMove)
