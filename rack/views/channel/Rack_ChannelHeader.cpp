@@ -136,7 +136,10 @@ void Rack_ChannelHeader::PathChanged (const juce::String&, const juce::var&)
 void Rack_ChannelHeader::preferenceChanged (int key)
 {
     if (key == Rack_Preferences::kSafeMode)
+    {
+        UpdatePowerButton();
         repaint();
+    }
 }
 
 void Rack_ChannelHeader::effectPowerChanged (int channel, int slot)
@@ -157,6 +160,9 @@ void Rack_ChannelHeader::UpdatePowerButton()
     if (session != nullptr)
         powerButton->setToggleState (session->IsEffectPowered (selection.GetChannel(), selection.GetInsert()),
                                      juce::dontSendNotification);
+
+    // Safe mode locks plug-in edits: the button still shows the power state but does not change it.
+    powerButton->setEnabled (! IsSafeMode());
 }
 
 void Rack_ChannelHeader::buttonClicked (juce::Button* button)
@@ -164,7 +170,12 @@ void Rack_ChannelHeader::buttonClicked (juce::Button* button)
     const auto& selection = GetDocument().selection;
     auto* session = GetDocument().session;
 
-    if (button == powerButton && session != nullptr)
+    if (button != powerButton || session == nullptr)
+        return;
+
+    if (IsSafeMode())
+        UpdatePowerButton();
+    else
         session->SetEffectPower (selection.GetChannel(), selection.GetInsert(), powerButton->getToggleState(), true);
 }
 

@@ -141,7 +141,9 @@ bool Rack_Window::keyPressed (const juce::KeyPress& key)
     {
         if (code == KeyPress::backspaceKey || code == KeyPress::deleteKey)
         {
-            if (selection.GetPage() > Rack_Selection::kPagePlugInPresets || document.session == nullptr)
+            // Safe mode locks plug-in edits.
+            if (selection.GetPage() > Rack_Selection::kPagePlugInPresets || document.session == nullptr
+                || (document.preferences != nullptr && document.preferences->GetSafeMode()))
                 return false;
 
             // Emptying the slot's plug-in name removes the plug-in, here at once and on the server.

@@ -45,6 +45,7 @@ void Rack_PlugIns::CreateComponents()
     auto& document = GetDocument();
     editorViewport = new Rack_PlugInsViewport (*document.client, document.session);
     editorViewport->setComponentID ("PlugIns Viewport");
+    editorViewport->SetLocked (document.preferences != nullptr && document.preferences->GetSafeMode());
     addChildComponent (editorViewport);
     editorViewport->createScrollArea();
 
@@ -196,6 +197,12 @@ void Rack_PlugIns::effectInstanceChanged (int channel, int)
 
     UpdateEditors();
     UpdateScrollBars();
+}
+
+void Rack_PlugIns::preferenceChanged (int key)
+{
+    if (key == Rack_Preferences::kSafeMode && editorViewport != nullptr)
+        editorViewport->SetLocked (GetDocument().preferences != nullptr && GetDocument().preferences->GetSafeMode());
 }
 
 void Rack_PlugIns::visibilityChanged()

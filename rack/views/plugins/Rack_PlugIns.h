@@ -12,7 +12,7 @@ class Rack_PlugInsViewport;
 
 /** The plug-in area of the channel pages. While the mixer server runs in this process it shows the real editors
     of the selected slot's plug-in (or of every plug-in of the channel on the channel-strip pages), each with a
-    status bar, zoomed by the channel header's "ZOOM" slider; otherwise it shows the plug-ins' icons, dimmed.
+    status bar, zoomed by the channel header's "ZOOM" slider, and locked in safe mode; otherwise it shows the plug-ins' icons, dimmed.
     Plug-in instances are only taken from the process's registry of live instances. Message thread only.
 */
 class Rack_PlugIns : public Rack_Section, public Rack_Session_Listener
@@ -49,6 +49,8 @@ public:
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
     void effectInstanceChanged (int channel, int slot) override;
+    /** Safe mode locks the editors. */
+    void preferenceChanged (int key) override;
 
     Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport; }
     juce::Viewport* GetIconViewport() const noexcept { return iconViewport; }

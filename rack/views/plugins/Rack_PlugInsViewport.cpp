@@ -15,6 +15,25 @@ void Rack_PlugInsViewport::addEditor (int channel, int slot, juce::AudioPluginIn
     pendingSlot = slot;
     PlugInsViewport::addEditor (instance);
     pendingChannel = pendingSlot = -1;
+    ApplyLock();
+}
+
+void Rack_PlugInsViewport::SetLocked (bool shouldBeLocked)
+{
+    locked = shouldBeLocked;
+    ApplyLock();
+}
+
+void Rack_PlugInsViewport::ApplyLock()
+{
+    for (int i = 0; i < getNumEditors(); ++i)
+    {
+        if (auto* editor = getEditor (i))
+        {
+            editor->setEnabled (! locked);
+            editor->setAlpha (locked ? 0.5f : 1.0f);
+        }
+    }
 }
 
 std::unique_ptr<juce::Component> Rack_PlugInsViewport::createStatusBar (juce::AudioPluginInstance*)

@@ -14,6 +14,10 @@ public:
 
     /** Adds the editor of the instance in a slot, with the slot's status bar. */
     void addEditor (int channel, int slot, juce::AudioPluginInstance* instance);
+    /** Locks the editors (safe mode): they stay in view, dimmed, and take no mouse or keyboard input, so no
+        parameter changes through them. */
+    void SetLocked (bool shouldBeLocked);
+    bool IsLocked() const noexcept { return locked; }
 
     std::unique_ptr<juce::Component> createStatusBar (juce::AudioPluginInstance* instance) override;
     void paint (juce::Graphics& g) override;
@@ -22,4 +26,7 @@ private:
     Rack_Client& client;
     Rack_Session* session;
     int pendingChannel = -1, pendingSlot = -1;
+    bool locked = false;
+
+    void ApplyLock();
 };

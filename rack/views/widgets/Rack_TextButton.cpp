@@ -80,8 +80,10 @@ void Rack_TextButton::paint (juce::Graphics& g)
             arrow->drawWithin (g, juce::Rectangle<int> (area.getX() + 4, area.getY(), 12, area.getHeight()).toFloat(),
                                juce::RectanglePlacement::centred, 1.0f);
 
+    // A disabled button still shows its state, dimmed as its text is.
     if (const auto* icon = getToggleState() ? onIcon : offIcon)
-        icon->drawWithin (g, area.reduced (iconInset).toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        icon->drawWithin (g, area.reduced (iconInset).toFloat(), juce::RectanglePlacement::centred,
+                          isEnabled() ? 1.0f : 0.5f);
 
     const bool lit = isDown() || getToggleState();
     g.setColour (findColour (lit ? TextButton::textColourOnId : TextButton::textColourOffId)

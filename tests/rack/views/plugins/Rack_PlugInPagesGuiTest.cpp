@@ -39,6 +39,44 @@ void replace (Rack_DialogLabel* label, const juce::String& text)
         label->setText (text, juce::dontSendNotification);
 }
 
+/** The first component of a type inside a component (itself included), depth first. */
+template <typename Type>
+Type* findInside (juce::Component& component)
+{
+    if (auto* found = dynamic_cast<Type*> (&component))
+        return found;
+
+    for (auto* child : component.getChildren())
+        if (auto* found = findInside<Type> (*child))
+            return found;
+
+    return nullptr;
+}
+
+/** A mouse drag with the left button through the window's peer, as the display delivers one: the component
+    under the pointer is found and told as for a real mouse. */
+void dragThroughPeer (juce::Component& target, juce::Point<int> from, juce::Point<int> to)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& top = peer->getComponent();
+    const auto send = [&] (juce::Point<int> at, juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                top.getLocalPoint (&target, at).toFloat(), buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    send (from, {});
+    send (from, juce::ModifierKeys::leftButtonModifier);
+
+    for (int step = 1; step <= 8; ++step)
+        send (from + (to - from) * step / 8, juce::ModifierKeys::leftButtonModifier);
+
+    send (to, {});
+}
+
 /** The rack's window against the mixer engine over a simulated unit and its simulated plug-ins, in this
     process, on the channel pages. */
 class Rack_PlugInPagesGuiTest : public EngineTest
@@ -176,6 +214,41 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
     go (kRackCommandChannelStripEdit, 0, 2);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
     EXPECT_EQ (viewport->getEditor (0)->getAudioProcessor(), effect (0, 2).GetInstance());
+}
+
+TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
+{
+    assignFromRack (0, 0, "Vexa Delay");
+    go (kRackCommandPlugInEdit);
+    auto* viewport = plugIns().GetEditorViewport();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
+    auto* slider = findInside<juce::Slider> (*viewport->getEditor (0));
+    ASSERT_NE (slider, nullptr);
+    auto* parameter = effect (0, 0).GetInstance()->getParameters()[0];
+    const auto middle = slider->getLocalBounds().getCentre();
+    const juce::Point<int> away (slider->getWidth() / 3, -slider->getHeight() / 3);
+
+    document().preferences->SetSafeMode (true);
+    pumpPendingMessages();
+    const auto before = parameter->getValue();
+    dragThroughPeer (*slider, middle, middle + away);
+    header().GetPowerButton().triggerClick();
+    pumpPendingMessages();
+    EXPECT_EQ (parameter->getValue(), before) << "a drag in safe mode changes no parameter";
+    EXPECT_TRUE (effect (0, 0).GetBoolValue (kPropPower)) << "the power button does nothing in safe mode";
+    EXPECT_TRUE (header().GetPowerButton().getToggleState());
+    window().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey, juce::ModifierKeys::commandModifier, 0));
+    pumpPendingMessages();
+    EXPECT_EQ (effect (0, 0).GetStringValue (kPropEffectName), "Vexa Delay") << "nor does Command+Delete";
+    grab ("rack-page-plugin-edit-safe-mode");
+
+    // Back in edit mode the same gestures reach the mixer.
+    document().preferences->SetSafeMode (false);
+    pumpPendingMessages();
+    dragThroughPeer (*slider, middle, middle + away);
+    EXPECT_NE (parameter->getValue(), before);
+    header().GetPowerButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
 }
 
 TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTheMixer)
