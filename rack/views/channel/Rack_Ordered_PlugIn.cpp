@@ -3,8 +3,10 @@
 #include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
+#include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_CommandManager.h"
+#include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/client/Rack_InsertEdits.h"
 
@@ -89,6 +91,22 @@ void Rack_Ordered_PlugIn::Remove()
 void Rack_Ordered_PlugIn::MoveTo (int newIndex)
 {
     const int channel = document.selection.GetChannel();
+
+    // The mixer keeps an isolated channel's inserts as they are and refuses the reordering.
+    if (document.session->IsIsolated (channel))
+    {
+        Invoke (kRackCommandRefreshDisplay);
+        juce::Component* owner = document.content;
+
+        if (owner == nullptr)
+            owner = getTopLevelComponent();
+
+        Rack_Question::Ask (*owner, "Move Plug-In",
+                            "The channel needs to be out of isolation for you to be able to reorder its plug-ins.",
+                            { "OK" });
+        return;
+    }
+
     document.selection.SetInsert (newIndex);
     edits.ShuffleInserts (channel, GetIndex(), newIndex);
     Invoke (kRackCommandRefreshDisplay);

@@ -5,6 +5,7 @@
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
+#include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
@@ -300,6 +301,7 @@ void Rack_Overview_Navigator::mouseUp (const juce::MouseEvent&)
 {
     auto& selection = document.selection;
     auto& editor = document.overviewEditor;
+    bool refusedIsolated = false;
 
     if (! isGroup && ! doubleClicked && selection.GetPage() == Rack_Selection::kPageOverview && IsOperationPending())
     {
@@ -325,7 +327,11 @@ void Rack_Overview_Navigator::mouseUp (const juce::MouseEvent&)
         else if (editor.mode == Rack_OverviewEditor::kModeChannelDrag && editor.anchorChannel != editor.currentChannel
                  && document.editor != nullptr)
         {
-            document.editor->MoveChannel (editor.anchorChannel, editor.currentChannel);
+            // The mixer keeps an isolated channel as it is and refuses the move.
+            refusedIsolated = document.session != nullptr && document.session->IsIsolated (editor.currentChannel);
+
+            if (! refusedIsolated)
+                document.editor->MoveChannel (editor.anchorChannel, editor.currentChannel);
         }
 
         editor.mode = Rack_OverviewEditor::kModeNone;
@@ -333,6 +339,18 @@ void Rack_Overview_Navigator::mouseUp (const juce::MouseEvent&)
     }
 
     selection.SetOperationTicking (true);
+
+    if (refusedIsolated)
+    {
+        juce::Component* owner = document.content;
+
+        if (owner == nullptr)
+            owner = getTopLevelComponent();
+
+        Rack_Question::Ask (*owner, "Move Channel",
+                            "The channel needs to be out of isolation for you to be able to move a channel onto it.",
+                            { "OK" });
+    }
 }
 
 bool Rack_Overview_Navigator::keyPressed (const juce::KeyPress& key)

@@ -4,7 +4,9 @@
 #include "rack/client/Rack_PlugInImages.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
+#include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
+#include "rack/views/framework/Rack_Content.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
@@ -439,13 +441,21 @@ void Rack_Overview_Inserts::mouseUp (const juce::MouseEvent&)
     auto& editor = document.overviewEditor;
     auto& session = *document.session;
     auto* edits = document.editor;
+    bool refusedIsolated = false;
 
     switch (editor.mode)
     {
         case Rack_OverviewEditor::kModeInsertDrag:
             if ((editor.currentChannel != editor.anchorChannel || editor.currentSlot != editor.anchorSlot)
                 && dragged.name.isNotEmpty() && edits != nullptr)
-                edits->MoveInsert (editor.anchorChannel, editor.anchorSlot, editor.currentChannel, editor.currentSlot);
+            {
+                // The mixer keeps an isolated channel's inserts as they are and refuses the move.
+                refusedIsolated = session.IsIsolated (editor.currentChannel);
+
+                if (! refusedIsolated)
+                    edits->MoveInsert (editor.anchorChannel, editor.anchorSlot, editor.currentChannel,
+                                       editor.currentSlot);
+            }
             break;
         case Rack_OverviewEditor::kModeRemove:
             if (edits != nullptr)
@@ -496,6 +506,18 @@ void Rack_Overview_Inserts::mouseUp (const juce::MouseEvent&)
     RepaintOverview();
     selection.ResetOperationTicks();
     selection.SetOperationTicking (true);
+
+    if (refusedIsolated)
+    {
+        juce::Component* owner = document.content;
+
+        if (owner == nullptr)
+            owner = getTopLevelComponent();
+
+        Rack_Question::Ask (*owner, "Move Plug-In",
+                            "The channel needs to be out of isolation for you to be able to move a plug-in into it.",
+                            { "OK" });
+    }
 }
 
 //==============================================================================

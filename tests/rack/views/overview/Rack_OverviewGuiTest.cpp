@@ -19,6 +19,8 @@
 #include "remote/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
 #include "tests/rack/views/SnapshotFile.h"
+#include "tests/rack/views/WhenModal.h"
+#include "rack/views/dialogs/Rack_Question.h"
 
 namespace
 {
@@ -159,6 +161,72 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
 
         navigator.setLookAndFeel (nullptr);
     }
+}
+
+TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithAMessage)
+{
+    startMixerAndRack (GetParam());
+    assign (0, 0, "Vexa EQ");
+    rack->GetSession().SetIsolate (2, true);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* input = root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 2);
+            return input->GetBoolValue (kPropIsolate);
+        }));
+
+    auto& window = *rack->GetWindows().at (0);
+    auto& document = window.GetDocument();
+    window.GetContent().ShowPage (Rack_Selection::kPageOverview);
+    auto* overview = dynamic_cast<Rack_Overview*> (window.GetContent().FindSection ("Overview"));
+    ASSERT_NE (overview, nullptr);
+    auto& inserts = overview->GetInserts();
+    document.selection.SetOverviewOperation (Rack_Selection::kOperationMove);
+    const float w = inserts.GetColumnWidth(),
+                h = (float) inserts.getHeight() / (float) rack->GetSession().GetNumInsertSlots();
+    const auto cell = [&] (int column, int slot)
+    { return juce::Point<float> ((column + 0.5f) * w, (slot + 0.5f) * h); };
+
+    juce::String message;
+    const auto name = juce::String (GetParam() == kT16 ? "t16" : "talvern");
+    const WhenModal<Rack_Question> ok (
+        [&] (Rack_Question& question)
+        {
+            message = question.GetMessageLabel().getText();
+            writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-move-isolated-" + name);
+            question.GetButton (0).triggerClick();
+        });
+    inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
+    inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
+    inserts.mouseUp (mouseAt (inserts, cell (2, 0)));
+
+    EXPECT_TRUE (ok.hasRun());
+    EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to move a plug-in into it.");
+    EXPECT_EQ (rack->GetSession().GetEffectName (0, 0), "Vexa EQ") << "the drop is not shown as made";
+    EXPECT_EQ (rack->GetSession().GetEffectName (2, 0), "");
+    pumpPendingMessages();
+    EXPECT_EQ (serverName (0, 0), "Vexa EQ");
+    EXPECT_EQ (serverName (2, 0), "");
+
+    // A channel dragged onto the isolated one in the channel navigator is refused the same way.
+    Rack_Overview_Navigator navigator (document, false);
+    navigator.setBounds (0, 0, 1920, 50);
+    document.selection.SetOverviewOperation (Rack_Selection::kOperationMove);
+    const float column = 1920.0f / (float) navigator.GetNumColumns();
+    const WhenModal<Rack_Question> again (
+        [&] (Rack_Question& question)
+        {
+            message = question.GetMessageLabel().getText();
+            question.GetButton (0).triggerClick();
+        });
+    navigator.mouseDown (mouseAt (navigator, { 0.5f * column, 25.0f }));
+    navigator.mouseDrag (mouseAt (navigator, { 2.5f * column, 25.0f }));
+    navigator.mouseUp (mouseAt (navigator, { 2.5f * column, 25.0f }));
+    EXPECT_TRUE (again.hasRun());
+    EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to move a channel onto it.");
+    EXPECT_EQ (rack->GetSession().GetEffectName (0, 0), "Vexa EQ");
+    pumpPendingMessages();
+    EXPECT_EQ (serverName (0, 0), "Vexa EQ");
 }
 
 INSTANTIATE_TEST_SUITE_P (Units, Rack_OverviewGuiTest,

@@ -117,3 +117,26 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
     EXPECT_TRUE (refusal.hasRun());
     EXPECT_EQ (rack.session.GetDeviceName (2), "Madi");
 }
+
+TEST_F (Rack_OrderedGuiTest, ReorderingTheInsertsOfAnIsolatedChannelIsRefusedWithAMessage)
+{
+    fake.sendData ("/mixer_0/input_0/Isolate/value", true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsIsolated (0); }));
+
+    juce::String message;
+    WhenModal<Rack_Question> refusal (
+        [&] (Rack_Question& question)
+        {
+            message = question.GetMessageLabel().getText();
+            question.GetButton (0).triggerClick();
+        });
+    slots[0]->MoveTo (1);
+    EXPECT_TRUE (refusal.hasRun());
+    EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to reorder its plug-ins.");
+    EXPECT_TRUE (edits.calls.empty());
+
+    fake.sendData ("/mixer_0/input_0/Isolate/value", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsIsolated (0); }));
+    slots[0]->MoveTo (1);
+    EXPECT_EQ (edits.calls, std::vector<juce::String> { "shuffle 0 0 1" });
+}
