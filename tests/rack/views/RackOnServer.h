@@ -4,6 +4,7 @@
 
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
+#include "rack/client/Rack_Path_Listener.h"
 #include "rack/views/framework/Rack_Application_Base.h"
 #include "remote/CMxNtwk_Server.h"
 
@@ -53,4 +54,25 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
         },
         10000))
         << treesRead << " of " << trees << " mixer trees read";
+}
+
+/** Waits until the rack has handled everything the mixer sent it so far. The mixer answers a request on a
+    connection after all it sent there before, and the rack handles what arrives in order, so the answer to a
+    request made now comes after every earlier value: a value the rack still had on its way (a subscription's
+    answer, an echo) cannot then overwrite what a test does next. */
+inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack)
+{
+    struct Probe : Rack_Path_Listener
+    {
+        using Rack_Path_Listener::Rack_Path_Listener;
+        void PathChanged (const juce::String&, const juce::var&) override { heard = true; }
+        bool heard = false;
+    };
+
+    Probe probe (rack.GetClient());
+    // The sample rate does not change while these tests run, so no earlier value of it is on its way.
+    const auto path = rack.GetClient().mixerPaths.GetRootValuePath ("SampleRate");
+    probe.Subscribe (path);
+    probe.Get (path);
+    return pumpMessagesUntil ([&] { return probe.heard; });
 }

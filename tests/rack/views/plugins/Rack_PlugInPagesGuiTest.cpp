@@ -137,6 +137,7 @@ protected:
         rack->GetSession().SetEffectName (channel, slot, name, true);
         ASSERT_TRUE (
             pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
+        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack));
     }
 
     /** The window as it is on screen, written into $KORVALA_SNAPSHOT_DIR when that is set. */

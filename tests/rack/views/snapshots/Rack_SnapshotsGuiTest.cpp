@@ -175,6 +175,7 @@ protected:
                        && model().GetPrimedSnapshot() == serverValue (kPropPrimedSnapshot);
             }))
             << model().GetPrimedSnapshot() << " / " << serverValue (kPropPrimedSnapshot);
+        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack));
         section->ReloadLists();
     }
 
