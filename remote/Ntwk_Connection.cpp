@@ -7,7 +7,6 @@
 #include "remote/Ntwk_Timing.h"
 #include "remote/Ntwk_WebSocket76Codec.h"
 #include "remote/Ntwk_WebSocketCodec.h"
-#include "remote/Ntwk_WorkScheduler.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,101 +16,6 @@
 #include <system_error>
 #include <unistd.h>
 #include <vector>
-
-//==============================================================================
-/** The reports of one connection, from one start on, waiting for the message thread in their order. */
-class Ntwk_Connection::Inbox : public Ntwk_WorkScheduler::Worker
-{
-public:
-    struct Item
-    {
-        enum Kind
-        {
-            made,
-            message,
-            httpGet,
-            lost
-        };
-
-        Kind kind = message;
-        juce::MemoryBlock bytes;
-        juce::String path;
-    };
-
-    Inbox (std::shared_ptr<Alive> connectionToken, juce::uint32 connectionGeneration)
-        : token (std::move (connectionToken))
-        , generation (connectionGeneration)
-    {
-    }
-
-    void push (Item item)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        items.push_back (std::move (item));
-    }
-
-    size_t size()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return items.size();
-    }
-
-    bool hasWork() override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return ! items.empty();
-    }
-
-    void runOne() override
-    {
-        Item item;
-        size_t left;
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-
-            if (items.empty())
-                return;
-
-            item = std::move (items.front());
-            items.pop_front();
-            left = items.size();
-        }
-
-        auto* c = token->connection.load();
-
-        // Reports of a connection that is gone, or connected again since, are dropped.
-        if (c == nullptr || c->generation.load() != generation)
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            items.clear();
-            return;
-        }
-
-        // A reader held at the bound goes on once half of it is done, so it hands up work in batches.
-        if (left == maxWaitingWork / 2)
-            c->wakeReader();
-
-        switch (item.kind)
-        {
-            case Item::made: c->connectionMade(); break;
-            case Item::lost: c->connectionLost(); break;
-            case Item::message:
-                if (! c->failed)
-                    c->messageReceived (item.bytes);
-                break;
-            case Item::httpGet:
-                if (! c->failed)
-                    c->runHttpGet (item.path);
-                break;
-        }
-    }
-
-private:
-    std::mutex lock;
-    std::deque<Item> items;
-    const std::shared_ptr<Alive> token;
-    const juce::uint32 generation;
-};
 
 //==============================================================================
 Ntwk_Connection::Ntwk_Connection()
@@ -172,17 +76,17 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     stalledMessageMs = Ntwk_Timing::get().stalledMessageMs;
     decoder.reset (rawMode);
     backlog.clear();
+    workInFlight = 0;
     failed = false;
     stopRequested = false;
     connected = true;
 
-    inbox = std::make_shared<Inbox> (alive, ++generation);
-    inbox->push ({ Inbox::Item::made, {}, {} });
-    Ntwk_WorkScheduler::wake (inbox);
+    const auto readerGeneration = ++generation;
+    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionMade(); });
 
     try
     {
-        reader = startReaderThread ([this] { readerLoop(); });
+        reader = startReaderThread ([this, readerGeneration] { readerLoop (readerGeneration); });
     }
     catch (const std::system_error& error)
     {
@@ -255,7 +159,24 @@ void Ntwk_Connection::post (juce::uint32 readerGeneration, Function&& function)
         });
 }
 
-void Ntwk_Connection::readerLoop()
+template <typename Function>
+void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& function)
+{
+    ++workInFlight;
+    post (readerGeneration,
+          [function = std::forward<Function> (function)] (Ntwk_Connection& c) mutable
+          {
+              // Counted off first, since the work may delete the connection. A reader held at the bound goes on
+              // once half of it is done, so it hands up work in batches rather than one piece per wake-up.
+              if (c.workInFlight.fetch_sub (1) == maxWorkInFlight / 2 + 1)
+                  c.wakeReader();
+
+              if (! c.failed)
+                  function (c);
+          });
+}
+
+void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
 {
     using Clock = std::chrono::steady_clock;
     const int socketHandle = socket->getHandle();
@@ -273,8 +194,8 @@ void Ntwk_Connection::readerLoop()
                 break;
         }
 
-        const bool reading = handUpBacklog (repliesWaiting);
-        const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0) | POLLRDHUP);
+        const bool reading = handUpBacklog (readerGeneration, repliesWaiting);
+        const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0));
         pollfd handles[2] = { { socketHandle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
 
         // The peer is waited for only while a message of its is under way and its input is read.
@@ -301,9 +222,8 @@ void Ntwk_Connection::readerLoop()
 
         const auto socketEvents = handles[0].revents;
 
-        // A peer that went away while its input waited gets nothing more done for it; so does the peer of an
-        // accepted connection that closed its side.
-        if (! reading && (socketEvents & (POLLHUP | POLLERR | (outgoing ? 0 : POLLRDHUP))) != 0)
+        // A peer that went away while its input waited gets nothing more done for it.
+        if (! reading && (socketEvents & (POLLHUP | POLLERR)) != 0)
         {
             failed = true;
             break;
@@ -311,7 +231,7 @@ void Ntwk_Connection::readerLoop()
 
         if ((socketEvents & (POLLIN | POLLHUP | POLLERR)) != 0)
         {
-            if (! readAndHandle())
+            if (! readAndHandle (readerGeneration))
                 break;
 
             waitingSince = Clock::now();
@@ -339,32 +259,23 @@ void Ntwk_Connection::readerLoop()
 
     backlog.clear();
     decoder.reset (rawMode); // gives back what a message under way held of the shared budget
-    inbox->push ({ Inbox::Item::lost, {}, {} });
-    Ntwk_WorkScheduler::wake (inbox);
+    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionLost(); });
 }
 
 // Hands up what was decoded while the peer's work stays within bounds; true when all of it was, so more input
 // may be read.
-bool Ntwk_Connection::handUpBacklog (size_t repliesWaiting)
+bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting)
 {
-    size_t waiting = inbox->size();
-    const auto withinBounds = [&] { return waiting < maxWaitingWork && repliesWaiting <= maxRepliesWaiting; };
-    bool handedUp = false;
+    const auto withinBounds = [&]
+    { return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting; };
 
     while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
-    {
-        handedUp = handedUp || backlog.front().kind != Ntwk_StreamDecoder::Event::reply;
-        handUpFront();
-        waiting = inbox->size();
-    }
-
-    if (handedUp)
-        Ntwk_WorkScheduler::wake (inbox);
+        handUpFront (readerGeneration);
 
     return backlog.empty() && withinBounds();
 }
 
-bool Ntwk_Connection::readAndHandle()
+bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
 {
     char buffer[65536];
     const int count = socket->read (buffer, rawMode ? 4000 : (int) sizeof (buffer));
@@ -372,11 +283,9 @@ bool Ntwk_Connection::readAndHandle()
     if (count == -1)
         return true;
 
-    // The peer of an accepted connection that closes it is gone: nothing more is done for it. One that connected
-    // out keeps what its server sent last.
     if (count <= 0)
     {
-        failed = count < 0 || ! outgoing;
+        failed = count < 0;
         return false;
     }
 
@@ -386,32 +295,26 @@ bool Ntwk_Connection::readAndHandle()
 
     // A peer over a limit is disconnected; what it sent before, and its refusal, still go out.
     if (! ok)
-    {
         while (! backlog.empty())
-            handUpFront();
-
-        Ntwk_WorkScheduler::wake (inbox);
-    }
+            handUpFront (readerGeneration);
 
     return ok;
 }
 
-// Hands up the event at the front of the backlog: a reply is written at once, the rest waits in the inbox.
-void Ntwk_Connection::handUpFront()
+// Hands up the event at the front of the backlog; a message goes with the messages that follow it.
+void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
 {
     auto& event = backlog.front();
 
     switch (event.kind)
     {
-        case Ntwk_StreamDecoder::Event::message:
-            inbox->push ({ Inbox::Item::message, std::move (event.bytes), {} });
-            break;
+        case Ntwk_StreamDecoder::Event::message: postMessages (readerGeneration); return;
 
         case Ntwk_StreamDecoder::Event::httpRequest:
             httpKeepAlive = event.keepAlive;
 
             if (event.isGet)
-                inbox->push ({ Inbox::Item::httpGet, {}, event.path });
+                postHttpGet (readerGeneration, event.path);
 
             break;
 
@@ -427,19 +330,51 @@ void Ntwk_Connection::handUpFront()
     backlog.pop_front();
 }
 
-void Ntwk_Connection::runHttpGet (const juce::String& path)
+// Hands the messages at the front of the backlog to the message thread in one post.
+void Ntwk_Connection::postMessages (juce::uint32 readerGeneration)
 {
-    const auto token = alive;
-    const auto requestGeneration = generation.load();
-    httpGet (path);
+    std::vector<juce::MemoryBlock> messages;
 
-    // The owner may have dropped the connection while answering.
-    if (token->connection.load() != this || generation.load() != requestGeneration)
-        return;
+    while (! backlog.empty() && backlog.front().kind == Ntwk_StreamDecoder::Event::message
+           && messages.size() < maxMessagesPerPost)
+    {
+        messages.push_back (std::move (backlog.front().bytes));
+        backlog.pop_front();
+    }
 
-    const auto& timing = Ntwk_Timing::get();
-    stopTimer (httpIdleTimerID);
-    startTimer (httpIdleTimerID, httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
+    postWork (readerGeneration,
+              [messages = std::move (messages), readerGeneration] (Ntwk_Connection& c)
+              {
+                  // A message may close, connect again or delete the connection; the rest are then dropped.
+                  const DeletionGuard guard (c);
+
+                  for (const auto& message : messages)
+                  {
+                      c.messageReceived (message);
+
+                      if (guard.connectionWasDeleted() || c.failed || c.generation.load() != readerGeneration)
+                          return;
+                  }
+              });
+}
+
+void Ntwk_Connection::postHttpGet (juce::uint32 readerGeneration, const juce::String& path)
+{
+    postWork (readerGeneration,
+              [path] (Ntwk_Connection& c)
+              {
+                  const auto token = c.alive;
+                  const auto requestGeneration = c.generation.load();
+                  c.httpGet (path);
+
+                  // The owner may have dropped the connection while answering.
+                  if (token->connection.load() != &c || c.generation.load() != requestGeneration)
+                      return;
+
+                  const auto& timing = Ntwk_Timing::get();
+                  c.stopTimer (httpIdleTimerID);
+                  c.startTimer (httpIdleTimerID, c.httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
+              });
 }
 
 //==============================================================================

@@ -30,14 +30,14 @@ class Ntwk_StreamSocket;
     dropped. Sends never block: what the peer does not take at once waits in a queue that the reading thread
     writes out. A peer that goes over a size limit is disconnected and reported lost.
 
-    What a connection reports waits in its own queue, which the network work scheduler (Ntwk_WorkScheduler) runs
-    on the message thread a piece at a time, in turn with the other connections. The work one peer makes is
-    bounded: while maxWaitingWork of its messages and requests wait, or more than maxRepliesWaiting bytes of
-    output wait for the peer to read them, nothing more of its input is handed up or read. When the connection
-    fails (an error, a reset, a limit), or the peer of an accepted connection closes it, the work it still had
-    waiting is dropped; its loss is still reported. A peer that stops sending in the middle of a framed message
-    while its input is read (Ntwk_Timing::stalledMessageMs) fails too, so that what the message holds of the
-    shared budget (Ntwk_StreamDecoder) comes back.
+    The messages decoded from one read go to the message thread together, up to maxMessagesPerPost in one post,
+    rather than one post each. The work one peer makes is bounded: at most maxWorkInFlight of its posts wait for
+    the message thread at once, and while more than maxRepliesWaiting bytes of output wait for the peer to read
+    them, nothing more of its input is handed up or read. When the connection fails (an error, a reset, a limit)
+    the work it still had waiting is dropped; a peer that just ends its side still has what it sent carried out.
+    A peer that stops sending in the middle of a framed message while its input is read
+    (Ntwk_Timing::stalledMessageMs) fails too, so that what the message holds of the shared budget
+    (Ntwk_StreamDecoder) comes back.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {
@@ -46,8 +46,10 @@ public:
     static constexpr size_t maxRawMessageSize = Ntwk_RawTextCodec::maxMessageSize;   ///< largest raw message
     static constexpr size_t maxFramedMessageSize = Ntwk_FramedCodec::maxMessageSize; ///< largest framed payload
     static constexpr size_t maxQueuedBytes = maxFramedMessageSize + (1 << 20);       ///< unsent bytes before giving up
-    static constexpr int httpIdleTimerID = 0;            ///< the timer that ends an idle HTTP connection
-    static constexpr size_t maxWaitingWork = 64;         ///< one peer's messages and requests waiting at most
+    static constexpr int httpIdleTimerID = 0; ///< the timer that ends an idle HTTP connection
+    static constexpr int maxWorkInFlight =
+        16; ///< posts of one peer's messages or requests waiting for the message thread
+    static constexpr size_t maxMessagesPerPost = 64;     ///< messages of one read handed to the message thread together
     static constexpr size_t maxRepliesWaiting = 1 << 20; ///< unsent bytes above which the peer's input waits
 
     /** A connection that is not connected yet. */
@@ -174,22 +176,22 @@ protected:
 private:
     bool start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool isOutgoingConnection);
     void stopReading();
-    void readerLoop();
-    bool readAndHandle();
+    void readerLoop (juce::uint32 readerGeneration);
+    bool readAndHandle (juce::uint32 readerGeneration);
     bool flushQueue();
     bool writeQueued();
     void endBatch();
     bool writeBytes (const void* data, size_t size);
     void wakeReader();
-    bool handUpBacklog (size_t repliesWaiting);
-    void handUpFront();
-    void runHttpGet (const juce::String& path);
+    bool handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting);
+    void postMessages (juce::uint32 readerGeneration);
+    void handUpFront (juce::uint32 readerGeneration);
+    void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
 
     template <typename Function>
     void post (juce::uint32 readerGeneration, Function&& function);
-
-    class Inbox;
-    std::shared_ptr<Inbox> inbox; // the reports of the current connection waiting for the message thread
+    template <typename Function>
+    void postWork (juce::uint32 readerGeneration, Function&& function);
 
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_StreamSocket> socket;
@@ -199,7 +201,8 @@ private:
     std::atomic<bool> connected { false }, stopRequested { false }, bigEndian { false }, httpKeepAlive { false };
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
-    std::atomic<bool> failed { false }; // the connection broke or was closed: work still waiting is dropped
+    std::atomic<int> workInFlight { 0 };
+    std::atomic<bool> failed { false }; // the connection broke: work still waiting is dropped
     bool outgoing = false;
     bool rawMode = false;
     int stalledMessageMs = 0; // taken from the timing at each start, for the reading thread
