@@ -128,9 +128,16 @@ TEST_F (MasterBlocksGuiTest, ControlRoomChecksSolosOnlyWhileShowing)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return block.soloClearButton.getToggleState(); }))
         << "a solo lights Solo Clear within a tick";
 
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! block.isTimerRunning(); })) << "an idle control room rests";
+
+    // A solo cleared while the window is hidden waits for it, and is checked once it shows again.
     window.setVisible (false);
+    child (mixer, kInput, 2).SetBoolValue (kPropSolo, false, 0);
     EXPECT_FALSE (block.isTimerRunning()) << "a hidden window costs nothing";
+    pumpMessagesToSeeNothingHappens (50);
+    EXPECT_TRUE (block.soloClearButton.getToggleState());
     window.setVisible (true);
     EXPECT_TRUE (block.isTimerRunning());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! block.soloClearButton.getToggleState(); }));
     window.removeAllChildren();
 }
