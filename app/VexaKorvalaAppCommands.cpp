@@ -131,12 +131,14 @@ bool VexaKorvalaApp::perform (const InvocationInfo& info)
 
     switch (info.commandID)
     {
+        // A session command the user cancelled was still carried out: answering false would have the command
+        // manager try the next target, this application again, and ask the same question a second time.
         case AppCommandIDs::quit: systemRequestedQuit(); return true;
-        case AppCommandIDs::openSession: return manager->OpenSession();
-        case AppCommandIDs::saveSession: return manager->SaveSession();
-        case AppCommandIDs::saveSessionAs: return manager->SaveSessionAs();
+        case AppCommandIDs::openSession: manager->OpenSession(); return true;
+        case AppCommandIDs::saveSession: manager->SaveSession(); return true;
+        case AppCommandIDs::saveSessionAs: manager->SaveSessionAs(); return true;
         case AppCommandIDs::openGivenSession: manager->LoadSession (manager->GetFileToOpen(), true); return true;
-        case AppCommandIDs::newSession: return manager->NewSession (-1);
+        case AppCommandIDs::newSession: manager->NewSession (-1); return true;
 
         case AppCommandIDs::undo:
             if (undoManager != nullptr)

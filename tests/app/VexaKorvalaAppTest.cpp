@@ -11,6 +11,7 @@
 #include "engine/MixerSessionLoading.h"
 #include "platform/desktop/HotKeySource.h"
 #include "platform/paths/Paths.h"
+#include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenarioSource.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
@@ -451,4 +452,30 @@ TEST_F (VexaKorvalaAppTest, UndoAndRedoAreOfferedOnlyWhenThereIsSomethingToUndoO
     EXPECT_TRUE (isActive (0x3001));
     EXPECT_TRUE (manager->invokeDirectly (0x3001, false));
     EXPECT_EQ (monitor->GetBoolValue (kPropMute), ! muted);
+}
+
+// Keys invoke commands at once, and a target that answers false is asked again: a cancelled question must not.
+TEST_F (VexaKorvalaAppTest, ASessionCommandTheUserCancelsAsksOnce)
+{
+    launch();
+    auto scripted = std::make_unique<ScriptedPromptService>();
+    auto& prompts = *scripted;
+    auto previous = PromptService::install (std::move (scripted));
+    auto* manager = VexaKorvalaApp::getCommandManager();
+    auto* mixer = MixerServer::GetRoot()->FindChild (kMixer, 0);
+
+    for (const auto command : { 0x2104, 0x2100 })
+    {
+        MixerServer::SetSessionDirty (true);
+        const auto asked = prompts.getRecords().size();
+        prompts.answerQuestion (2);
+        prompts.answerQuestion (2);
+
+        EXPECT_TRUE (manager->invoke (juce::ApplicationCommandTarget::InvocationInfo (command), false));
+        EXPECT_EQ (prompts.getRecords().size(), asked + 1) << std::hex << command;
+        EXPECT_TRUE (MixerServer::IsSessionDirty());
+        EXPECT_EQ (MixerServer::GetRoot()->FindChild (kMixer, 0), mixer) << "the session stays";
+    }
+
+    PromptService::install (std::move (previous));
 }
