@@ -195,6 +195,23 @@ TEST_F (MixerWindowTest, ViewFiltersHideTheirStripsAndTravelInTheWindowState)
     EXPECT_EQ (info.categoryName, "View");
     EXPECT_EQ (info.flags & juce::ApplicationCommandInfo::isTicked, 0);
 
+    // The window shrinks to the strips it shows, and grows back when they return.
+    const auto border = window.getContentComponentBorder().getLeftAndRight();
+    const auto widthOfStrips = [&] (int strips) { return border + window.getFixedWidth() + 75 * strips - 1; };
+    EXPECT_EQ (window.getWidth(), widthOfStrips ((int) visibleStrips (window).size()));
+    window.toggleViewFilter (1);
+    const auto everyStrip = window.getWidth();
+    EXPECT_EQ (everyStrip, window.limitToDesktop (widthOfStrips ((int) visibleStrips (window).size())));
+    window.toggleViewFilter (1);
+
+    // Made narrower by the user, it keeps its width.
+    window.setSnappedWidth (widthOfStrips (5));
+    window.toggleViewFilter (1);
+    EXPECT_EQ (window.getWidth(), widthOfStrips (5));
+    window.toggleViewFilter (1);
+    EXPECT_EQ (window.getWidth(), widthOfStrips (5));
+    window.setSnappedWidth (everyStrip);
+
     // The last filter left on stays on.
     for (auto index : { 0, 2, 3 })
         window.toggleViewFilter (index);
@@ -412,6 +429,32 @@ TEST_F (MixerWindowTest, FitToScreenTogglesWithTheFormerBoundsUntilMoved)
     EXPECT_EQ (window.getPreFitBounds(), moved);
 }
 
+TEST_F (MixerWindowTest, MaximiseShowsTheStripsAloneAndTogglesBack)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    window.setVisible (true);
+    window.setBounds (200, 150, 900, 400);
+    const auto start = window.getBounds();
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (start)->userArea;
+    auto* maximise = window.getMaximiseButton();
+    ASSERT_NE (maximise, nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        maximise->triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getBounds() != start; }));
+        EXPECT_EQ (window.getPosition(), area.getPosition());
+        EXPECT_EQ (window.getHeight(), window.getContentHeight() + window.getContentComponentBorder().getTopAndBottom())
+            << "no room below the strips";
+        EXPECT_EQ (window.getWidth(), window.limitToDesktop (window.getContentComponentBorder().getLeftAndRight()
+                                                             + window.getFullWidth() - 1));
+
+        maximise->triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getBounds() == start; })) << window.getBounds().toString();
+    }
+}
+
 TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
 {
     startUnits (kTalvern, 1);
@@ -479,23 +522,42 @@ TEST_F (MixerWindowTest, TheLoadingNoticeIsOnScreenBeforeTheReloadRuns)
     startUnits (kTalvern, 1);
     auto& window = openWindow();
     auto& content = window.getMainComponent();
-    const auto area = content.getScreenBounds().reduced (40).withHeight (60);
-    ASSERT_FALSE (grabScreenArea (area).isNull());
+    const auto whole = window.getScreenBounds();
+    const auto notice = content.getScreenBounds().reduced (40).withHeight (60) - whole.getPosition();
+    ASSERT_FALSE (grabScreenArea (whole).isNull());
 
-    // The reload holds the message thread from here on: no message is pumped before the screen is read.
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
-    const auto screen = grabScreenAreaAsItIs (area);
-    pictureOf (window, "mixer-window-loading");
-    const auto notice = juce::Colour::fromRGB (42, 42, 42);
-    int covered = 0;
+    // A reload into the mixers there are only announces loading; one that rebuilds them clears them too.
+    for (const auto state : { kMixerStateLoading, kMixerStateClearing })
+    {
+        // What a menu or dialog that just closed left on the window, before the window hears of it.
+        const auto stale = juce::Colour (0xffff00ff);
+        paintScreenArea (whole.withHeight (120), stale);
 
-    for (int y = 0; y < screen.getHeight(); y += 5)
-        for (int x = 0; x < screen.getWidth(); x += 5)
-            covered += screen.getPixelAt (x, y) == notice ? 1 : 0;
+        // The reload holds the message thread from here on: no message is pumped before the screen is read.
+        root().SetIntValue (kPropMixerState, state, 0);
+        const auto screen = grabScreenAreaAsItIs (whole);
+        pictureOf (window, "mixer-window-loading");
+        int covered = 0, samples = 0, left = 0;
 
-    const auto samples = ((screen.getHeight() + 4) / 5) * ((screen.getWidth() + 4) / 5);
-    EXPECT_GT (covered, samples * 9 / 10);
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        for (int y = 0; y < screen.getHeight(); y += 5)
+            for (int x = 0; x < screen.getWidth(); x += 5)
+            {
+                const auto pixel = screen.getPixelAt (x, y);
+                left += pixel == stale ? 1 : 0;
+
+                if (notice.contains (x, y))
+                {
+                    ++samples;
+                    covered += pixel == juce::Colour::fromRGB (42, 42, 42) ? 1 : 0;
+                }
+            }
+
+        EXPECT_GT (covered, samples * 9 / 10) << state;
+        EXPECT_EQ (left, 0) << state;
+        root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        EXPECT_FALSE (content.isShowingLoadingOverlay());
+        pumpPendingMessages();
+    }
 }
 
 TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
@@ -680,6 +742,43 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
     tabs.mouseUp (mouseAt (tabs, xOf (0), {}, 2));
     EXPECT_TRUE (tabs.getTab (0)->getNameLabel().isBeingEdited());
     tabs.getTab (0)->getNameLabel().hideEditor (true);
+}
+
+// The tab menu takes the keyboard while it shows. When the window has it back, it gives it to what had it before
+// the menu: the tab's dot, or its name once editable, focused by the click that opened the menu. The name editor
+// the menu opened must keep it for what the user types.
+TEST_F (MixerWindowTest, RenameFromTheTabMenuTakesWhatIsTyped)
+{
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    auto& window = openWindow();
+    window.setVisible (true);
+    auto& tab = *window.getTabBar()->getTab (0);
+
+    for (const auto* typed : { "Booth", "Stage" })
+    {
+        juce::Component* focusedBeforeTheMenu = juce::String (typed) == "Booth"
+                                                    ? static_cast<juce::Component*> (&tab.getStatusIndicator())
+                                                    : &tab.getNameLabel();
+        tab.performTabMenuItem (MixerTabComponent::renameItem);
+        auto* editor = tab.getNameLabel().getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+
+        focusedBeforeTheMenu->grabKeyboardFocus();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->hasKeyboardFocus (false); })) << typed;
+
+        // Keys go to the component that has the keyboard.
+        for (auto character : juce::String (typed) + "\r")
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                focused->keyPressed (character == '\r' ? juce::KeyPress (juce::KeyPress::returnKey)
+                                                       : juce::KeyPress ((int) character, {}, character));
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! tab.getNameLabel().isBeingEdited(); }));
+        EXPECT_EQ (mixerAt (0).GetStringValue (kPropDeviceName), typed);
+    }
+
+    pictureOf (*window.getTabBar(), "mixer_tabs_renamed");
 }
 
 TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)

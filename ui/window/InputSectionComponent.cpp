@@ -453,6 +453,17 @@ int InputSectionComponent::getNumInputs() const
     return countInputs (root->FindMixerByHwID ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID)));
 }
 
+int InputSectionComponent::getNumStripsShown() const
+{
+    int shown = 0;
+
+    for (auto* strip : strips)
+        if (strip->isVisible())
+            ++shown;
+
+    return shown;
+}
+
 int InputSectionComponent::getStripWidth() const
 {
     for (auto* child : getChildren())

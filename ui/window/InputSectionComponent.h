@@ -34,6 +34,9 @@ public:
     /** The inputs of the shown unit (of every unit under mix merge). */
     int getNumInputs() const;
 
+    /** The strips the last layout placed (those of the enabled view filters). */
+    int getNumStripsShown() const;
+
     /** The width of one strip; 0 without strips. */
     int getStripWidth() const;
 

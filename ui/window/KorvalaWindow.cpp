@@ -191,11 +191,15 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
 
                 content->removeLoadingOverlay();
             }
-            else if (state == kMixerStateClearing)
+            else if (state == kMixerStateLoading || state == kMixerStateClearing)
             {
+                // The reload holds the message thread: the notice shows now, before its work, covering what a
+                // dialog or menu that just closed left on the window.
                 content->showLoadingOverlay();
-                detachFromMixerObject();
-                // The reload holds the message thread: the notice (covering what a closed dialog left) shows now.
+
+                if (state == kMixerStateClearing)
+                    detachFromMixerObject();
+
                 WindowPainter::paintNow (*this);
             }
             break;
@@ -391,7 +395,8 @@ void KorvalaWindow::fitToScreen()
         width -= stripWidth;
 
     const auto border = getContentComponentBorder();
-    const juce::Rectangle<int> fitted (area.getX(), area.getY(), width, getContentHeight() + border.getTopAndBottom());
+    const auto height = juce::jmin (getContentHeight() + border.getTopAndBottom(), area.getHeight());
+    const juce::Rectangle<int> fitted (area.getX(), area.getY(), width, height);
     fittedBounds = fitted;
     setBounds (fitted);
 
@@ -463,8 +468,15 @@ bool KorvalaWindow::isViewFilterEnabled (int index) const
 void KorvalaWindow::toggleViewFilter (int index)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    // A window that showed every strip it could shrinks with the strips a filter hides and grows again, within the
+    // desktop, when they come back; one the user made narrower keeps its width while its strips fill it.
+    const auto border = getContentComponentBorder().getLeftAndRight();
+    const auto showedAll = getWidth() >= limitToDesktop (getFullWidth() - 1 + border);
+
     content->toggleViewFilter (index);
-    relayout();
+    content->updateContentLayout();
+    updateWidthLimits();
+    setSnappedWidth (showedAll ? getFullWidth() - 1 + border : getWidth());
 }
 
 //==============================================================================
@@ -578,6 +590,13 @@ void KorvalaWindow::moved()
         preFitBounds = {};
         preFitScroll = {};
     }
+}
+
+void KorvalaWindow::maximiseButtonPressed()
+{
+    // The framework's maximise fills the display, which is more than the strips, and takes the snapped width for a
+    // restore; fitting to the screen shows the strips alone and toggles back.
+    fitToScreen();
 }
 
 void KorvalaWindow::closeButtonPressed()

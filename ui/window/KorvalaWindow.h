@@ -68,8 +68,9 @@ public:
     /** Applies a "korvala_window" element, or keeps a copy while no mixer is bound. */
     void setStateXml (const juce::XmlElement& element);
 
-    /** Sizes the window to show every strip on its display, placed at the display's top left; when that changes
-        nothing, returns to the bounds and scroll position from before the previous fit. */
+    /** Sizes the window to show every strip on its display (no taller than the strips nor the display), placed at
+        the display's top left; when that changes nothing, returns to the bounds and scroll position from before
+        the previous fit. */
     virtual void fitToScreen();
 
     /** Sets the width to a whole number of strips near a width (the window's outer width). */
@@ -121,6 +122,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
     void moved() override;
+    /** Fits the window to the screen, or returns from the fit (fitToScreen). */
+    void maximiseButtonPressed() override;
     void closeButtonPressed() override;
 
 private:

@@ -98,7 +98,8 @@ int MainKorvalaComponent::getFullWidth() const
     if (inputSection == nullptr)
         return 200;
 
-    return getFixedWidth() + inputSection->getNumInputs() * inputSection->getStripWidth();
+    // Strips hidden by a view filter take no room: the window is never wider than what it shows.
+    return getFixedWidth() + inputSection->getNumStripsShown() * inputSection->getStripWidth();
 }
 
 int MainKorvalaComponent::getContentHeight() const

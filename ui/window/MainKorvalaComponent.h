@@ -27,7 +27,7 @@ public:
     //==============================================================================
     /** Master section plus the edge pictures, at least 300; 500 without a master section. */
     int getFixedWidth() const;
-    /** The fixed width plus every input strip. */
+    /** The fixed width plus every input strip the view filters show. */
     int getFullWidth() const;
     /** The bottom edge plus, while bound, the strips' height. */
     int getContentHeight() const;

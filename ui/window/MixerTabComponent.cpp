@@ -40,6 +40,7 @@ MixerTabComponent::MixerTabComponent (DMixer::CMxObject* mixerToShow, MixerTabbe
 
 MixerTabComponent::~MixerTabComponent()
 {
+    stopFollowingFocus();
     removeAllPropertyListeners();
     statusIndicator.removeListener (this);
     nameLabel.removeListener (this);
@@ -113,6 +114,42 @@ void MixerTabComponent::startRenaming()
 {
     nameLabel.setEditable (true, false, false);
     nameLabel.showEditor();
+
+    if (nameLabel.isBeingEdited() && ! followingFocus)
+    {
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+        followingFocus = true;
+    }
+}
+
+void MixerTabComponent::globalFocusChanged (juce::Component* focused)
+{
+    auto* editor = nameLabel.getCurrentTextEditor();
+
+    if (editor == nullptr)
+    {
+        stopFollowingFocus();
+        return;
+    }
+
+    // The tab menu took the keyboard while it showed; when the window has it back, the window gives it to what
+    // had it before the menu (the tab's dot or name, focused by the click that opened the menu). The editor,
+    // modal while it shows, keeps it: a click elsewhere closes the editor first.
+    if (focused != nullptr && focused != editor && ! editor->isParentOf (focused))
+        editor->grabKeyboardFocus();
+}
+
+void MixerTabComponent::editorHidden (juce::Label*, juce::TextEditor&)
+{
+    stopFollowingFocus();
+}
+
+void MixerTabComponent::stopFollowingFocus()
+{
+    if (followingFocus)
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+
+    followingFocus = false;
 }
 
 juce::PopupMenu MixerTabComponent::buildTabMenu() const

@@ -12,6 +12,7 @@ class MixerTabbedSelector;
 class MixerTabComponent : public juce::Component,
                           public juce::Label::Listener,
                           public juce::Button::Listener,
+                          public juce::FocusChangeListener,
                           public PropertyChangeListener
 {
 public:
@@ -38,7 +39,7 @@ public:
     void updateName();
     void updateOnlineState();
 
-    /** Opens the name editor; the entered name goes to the unit. */
+    /** Opens the name editor, which keeps the keyboard until it closes; the entered name goes to the unit. */
     void startRenaming();
 
     /** The tab menu: "Identify" and "Rename" (enabled while online) and, for an offline unit among several,
@@ -54,6 +55,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
     void labelTextChanged (juce::Label* label) override;
+    void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
+    void globalFocusChanged (juce::Component* focused) override;
     void resized() override;
     void paint (juce::Graphics&) override;
 
@@ -66,6 +69,7 @@ public:
 private:
     juce::Image composeTabImage (const juce::Image& left, const juce::Image& middle, const juce::Image& right) const;
     bool isOnline() const;
+    void stopFollowingFocus();
 
     juce::Image tabImage;
     juce::Image selectedLeft, selectedMiddle, selectedRight, normalLeft, normalMiddle, normalRight;
@@ -73,7 +77,7 @@ private:
                                         juce::Colour (0xffff0000) };
     juce::Colour statusColour { 0xffff0000 };
     juce::Label nameLabel;
-    bool selected = false;
+    bool selected = false, followingFocus = false;
     DMixer::CMxObject* mixer = nullptr;
     MixerTabbedSelector& owner;
     int height;

@@ -21,7 +21,9 @@ void WindowPainter::paintNow (juce::Component& window)
     auto& x = *juce::X11Symbols::getInstance();
 
     // A window whose previous picture the server has not taken yet paints nothing: collect those answers first.
+    // All of it is painted: where a menu or dialog just closed, the server's request to paint has not been read.
     x.xSync (display, False);
+    window.repaint();
     system->processPendingPaintsForWindow (handle);
     peer->performAnyPendingRepaintsNow();
     x.xSync (display, False);

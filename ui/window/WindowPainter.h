@@ -7,7 +7,7 @@
 class WindowPainter
 {
 public:
-    /** Paints what the window has waiting and has the X server draw it before returning; nothing for a window
-        that is not on the desktop. */
+    /** Paints the whole window and has the X server draw it before returning; nothing for a window that is not
+        on the desktop. */
     static void paintNow (juce::Component& window);
 };
