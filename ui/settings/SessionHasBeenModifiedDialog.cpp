@@ -4,6 +4,7 @@
 #include "model/CMxFileMgr.h"
 #include "ui/prompt/JucePromptService.h"
 #include "ui/settings/SessionHasBeenModifiedContent.h"
+#include "ui/window/MainKorvalaComponent.h"
 
 SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()
     : juce::DialogWindow ({}, juce::Colour (0xff808080), false, true)
@@ -49,7 +50,14 @@ int SessionHasBeenModifiedDialog::showModal (const juce::String& sessionName)
     dialog.setTitleBarHeight (0);
     dialog.setTitleBarButtonsRequired (0, false);
     dialog.setContentOwned (new SessionHasBeenModifiedContent (sessionName), true);
-    dialog.centreAroundComponent (nullptr, dialog.getWidth(), dialog.getHeight());
+    // Over the window the user works in: the active one, else the mixer window (after a closed dialog no window
+    // may be active yet, although the mixer window still takes the keys).
+    juce::Component* owner = juce::TopLevelWindow::getActiveTopLevelWindow();
+
+    if (auto* mixer = MainKorvalaComponent::getInstance(); owner == nullptr && mixer != nullptr && mixer->isShowing())
+        owner = mixer->getTopLevelComponent();
+
+    dialog.centreAroundComponent (owner, dialog.getWidth(), dialog.getHeight());
     dialog.setResizable (false, false);
     dialog.setAlwaysOnTop (true);
     const auto result = dialog.runModalLoop();
