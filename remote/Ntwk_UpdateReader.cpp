@@ -1,5 +1,6 @@
 #include "Ntwk_UpdateReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -39,8 +40,8 @@ bool isDigit (char c) noexcept
 }
 
 // A number as the JSON parser reads it: digits alone make an int (an int64 from 2^31 on), digits followed by
-// ".", "e" or "E" a double read by the framework's own reader. Longer runs of digits than an int64 holds are left
-// to the parser.
+// "." a double read by the framework's own reader. Longer runs of digits than an int64 holds, and numbers with an
+// exponent, are left to the parser.
 bool readNumber (const char*& p, const char* end, juce::var& result)
 {
     const bool negative = *p == '-';
@@ -71,7 +72,12 @@ bool readNumber (const char*& p, const char* end, juce::var& result)
         while (stop < end && (isDigit (*stop) || (*stop != 0 && std::strchr (".eE+-", *stop) != nullptr)))
             ++stop;
 
-        if (stop == end)
+        // A number with an exponent is left to the parser: at the far ends of the range the two readers need not
+        // agree, and the server writes one only for values too small or too large for a meter or a fader.
+        // The framework's reader decodes the character after the number as UTF-8, so that one must be plain ASCII
+        // for the decoding to stay inside the message.
+        if (stop == end || (unsigned char) *stop >= 0x80
+            || std::find_if (p, stop, [] (char c) { return c == 'e' || c == 'E'; }) != stop)
             return false;
 
         auto number = juce::CharPointer_UTF8 (start);

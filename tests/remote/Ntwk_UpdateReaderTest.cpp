@@ -33,8 +33,6 @@ TEST (Ntwk_UpdateReaderTest, ReadsTheValueFormAsTheParserDoesAndLeavesTheRestToI
     } cases[] = {
         { R"({"path": "/mixer_0/input_3/MeterLevel/value", "data": -12.34000015258789})", true },
         { R"({"path": "/a/value", "data": -77.0})", true },
-        { R"({"path": "/a/value", "data": 1.5e-7})", true },
-        { R"({"path": "/a/value", "data": -1E+3})", true },
         { R"({"path": "/a/value", "data": 42})", true },
         { R"({"path": "/a/value", "data": -2147483648})", true },
         { R"({"path": "/a/value", "data": 2147483648})", true },
@@ -47,6 +45,9 @@ TEST (Ntwk_UpdateReaderTest, ReadsTheValueFormAsTheParserDoesAndLeavesTheRestToI
         { R"({"path": "", "data": ""})", true },
         // Everything else is the parser's.
         { R"({"path": "/a/value", "data": 123456789012345678901})", false },
+        { R"({"path": "/a/value", "data": 1.5e-7})", false },
+        { R"({"path": "/a/value", "data": -1E+3})", false },
+        { R"({"path": "/a/value", "data": -0.2e0152587})", false },
         { R"({"path": "/a/value", "data": "a \"b\""})", false },
         { R"({"path": "/a/value", "data": "caf\u00e9"})", false },
         { R"({"path": "/a[0]/value", "data": 1})", false },
