@@ -244,7 +244,7 @@ TEST_F (MixerWindowPartsTest, MainComponentMeasuresItselfFromItsSections)
     MainKorvalaComponent content (&talvern);
     EXPECT_EQ (MainKorvalaComponent::getInstance(), &content);
     EXPECT_EQ (content.getFixedWidth(), 325 + 16 + 16);
-    EXPECT_EQ (content.getFullWidth(), content.getFixedWidth() + 75 * content.getInputSection().getNumInputs());
+    EXPECT_EQ (content.getFullWidth(), content.getFixedWidth() + 75 * content.getInputSection().getNumStripsShown());
     EXPECT_EQ (content.getContentHeight(), 28 + 809 + 16);
     EXPECT_EQ (content.getMasterSection().getName(), "Master Section");
 
