@@ -156,6 +156,7 @@ bool CMxMeter::IsFollowed() const noexcept
 void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb)
 {
     const auto coefficient = getDecayCoefficient();
+    const auto levelBefore = level.held, peakBefore = peak.held, clipBefore = clipRecord.held;
 
     peak.holdTime = peakHoldMs;
     clipRecord.holdTime = clipHoldMs;
@@ -171,15 +172,18 @@ void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clip
         lastPeakRead = peak.held;
         lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
         SetHardwareApplySuspended (0);
-        return;
+    }
+    else
+    {
+        SetHardwareApplySuspended (1);
+        SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
+        SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
+        SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
+        SetHardwareApplySuspended (0);
     }
 
-    SetHardwareApplySuspended (1);
-    SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
-    SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
-    SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
-
-    SetHardwareApplySuspended (0);
+    if (level.held != levelBefore || peak.held != peakBefore || clipRecord.held != clipBefore)
+        ++valueChanges;
 }
 
 void CMxMeter::NotifyPropertyChange (int propertyId, const void* value)
@@ -240,8 +244,15 @@ int CMxMeter::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropMeterPeakLevel:
         case kPropMeterClip: return kMxSuccess;
 
-        case kPropClearPeak: peak.Reset(); return kMxSuccess;
-        case kPropClearClip: clipRecord.Reset(); return kMxSuccess;
+        case kPropClearPeak:
+            peak.Reset();
+            ++valueChanges;
+            return kMxSuccess;
+
+        case kPropClearClip:
+            clipRecord.Reset();
+            ++valueChanges;
+            return kMxSuccess;
 
         default: return CMxBase::SetProperty (propertyId, value, flags);
     }

@@ -54,6 +54,10 @@ public:
         only the ballistics run, and a later read answers as if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
 
+    /** Counts the changes of any meter's held values (a step that moved one, a cleared peak or clip): a reader
+        that saw the same count last time knows that no meter has anything new to show. Message thread only. */
+    static uint32_t GetValueChanges() noexcept { return valueChanges; }
+
     /** True when all three values and what reads last answered sit at the floor: feeding such a meter a level at
         or below the floor without a clip changes nothing anyone can see, so its owner may skip it. */
     bool IsAtRest() const noexcept;
@@ -72,6 +76,8 @@ protected:
 
 private:
     bool IsFollowed() const noexcept;
+
+    static inline uint32_t valueChanges = 0;
 
     // One displayed value with its hold and decay timers.
     struct Ballistics

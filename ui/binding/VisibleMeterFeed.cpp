@@ -1,6 +1,7 @@
 #include "ui/binding/VisibleMeterFeed.h"
 
 #include "engine/MixerServer.h"
+#include "mixer/objects/CMxMeter.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/widgets/VexaAudioMeterCompBase.h"
 
@@ -42,6 +43,22 @@ VisibleMeterFeed::Registration::~Registration()
 void VisibleMeterFeed::refreshShowingBlocks()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    // While no meter changes there is nothing new to show, except to a block scrolled or opened into view after
+    // its values last changed: every tenth round of such a quiet spell still walks the blocks.
+    static uint32_t changesShown = 0;
+    static int quietRounds = 0;
+
+    if (const auto changes = CMxMeter::GetValueChanges(); changes != changesShown || ++quietRounds >= 10)
+    {
+        changesShown = changes;
+        quietRounds = 0;
+    }
+    else
+    {
+        return;
+    }
+
     auto& list = registrations();
 
     // A refresh only reads the model and sets widgets; should one still remove a registration, the walk goes on

@@ -13,8 +13,9 @@ class VexaAudioMeterCompBase;
     or scrolled or clipped wholly out of view does no work, and a meter that nothing else follows costs the mixer
     its ballistics alone.
 
-    The meters so move at the rate the mixer's values change, each value read once per tick. Message thread
-    only. */
+    The meters so move at the rate the mixer's values change, each value read once per tick. While no meter's
+    values change the rounds rest, but for one in ten, which brings blocks that came into view up to date.
+    Message thread only. */
 class VisibleMeterFeed
 {
 public:
@@ -34,7 +35,8 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Registration)
     };
 
-    /** One round: every registered block that shows on screen reads its meters (what runs after each tick). */
+    /** One round: every registered block that shows on screen reads its meters (what runs after each tick), unless
+        no meter changed since the last round and the last walk is less than ten rounds old. */
     static void refreshShowingBlocks();
 
     /** True when the component and its parents are visible in a window that is not minimised, and some part of

@@ -213,3 +213,24 @@ TEST_F (CMxMeterTest, AnUnfollowedMeterHoldsPeaksAndClipsAndReadsAsAFollowedOne)
     EXPECT_FALSE (followedAfter.empty());
     EXPECT_EQ (late.notices, followedAfter);
 }
+
+// Readers skip their work while the count stands still: it moves whenever a held value moves, followed or not.
+TEST_F (CMxMeterTest, TheChangeCountMovesWhenAHeldValueMovesOnly)
+{
+    CMxMeter unfollowed { "unfollowed" };
+
+    for (auto* m : { &meter, &unfollowed })
+    {
+        m->SetDecayInterval (0);
+        const auto before = CMxMeter::GetValueChanges();
+        m->Update (1000, false, peakHold, clipHold, -10.0f);
+        const auto moved = CMxMeter::GetValueChanges();
+        EXPECT_NE (moved, before);
+
+        m->Update (1016, false, peakHold, clipHold, -10.0f);
+        EXPECT_EQ (CMxMeter::GetValueChanges(), moved) << "a still meter changes nothing";
+
+        m->SetBoolValue (kPropClearPeak, true, 0);
+        EXPECT_NE (CMxMeter::GetValueChanges(), moved);
+    }
+}
