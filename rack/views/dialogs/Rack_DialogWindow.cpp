@@ -2,6 +2,26 @@
 
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
+#include <cstring>
+
+namespace
+{
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (da.width * da.pixelStride);
+
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), rowBytes) != 0)
+            return false;
+
+    return true;
+}
+} // namespace
+
 Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juce::String& title,
                                       juce::Rectangle<int> panelBounds)
     : juce::DialogWindow (juce::String(), Rack_LookAndFeel::GetColour (59), true, false)
@@ -93,6 +113,39 @@ int Rack_DialogWindow::RunModal()
         focusedBefore->grabKeyboardFocus();
 
     return result;
+}
+
+void Rack_DialogWindow::KeepLive (juce::Component& part)
+{
+    // Over a half-transparent window, or inside the dialog below, the part shows as it is.
+    if (! backdrop.isValid() || dialogBelow != nullptr || ! owner.isParentOf (&part))
+        return;
+
+    livePart = &part;
+    liveRefresh.startTimer (100);
+}
+
+void Rack_DialogWindow::RefreshLivePart()
+{
+    auto* part = livePart.getComponent();
+
+    if (part == nullptr || ! part->isShowing())
+        return;
+
+    auto picture = part->createComponentSnapshot (part->getLocalBounds(), true, 1.0f);
+
+    if (samePixels (picture, livePicture))
+        return;
+
+    livePicture = picture;
+    const auto area = owner.getLocalArea (part, part->getLocalBounds());
+
+    {
+        juce::Graphics g (backdrop);
+        g.drawImageAt (picture, area.getX(), area.getY());
+    }
+
+    repaint (area);
 }
 
 bool Rack_DialogWindow::IsPlainKey (const juce::KeyPress& key, int keyCode)

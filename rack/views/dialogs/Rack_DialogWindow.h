@@ -30,6 +30,9 @@ public:
     int RunModal();
 
     juce::Component& GetOwner() const noexcept { return owner; }
+    /** Keeps a part of the owner up to date behind the dialog: where the dialog dims a picture of the owner, that
+        part's picture is taken again, ten times a second, while the dialog is open. */
+    void KeepLive (juce::Component& part);
     Rack_DialogContent& GetPanel() noexcept { return panel; }
     Rack_TextButton& GetTitleStrip() noexcept { return titleStrip; }
 
@@ -87,6 +90,9 @@ protected:
     juce::Rectangle<int> LeftButtonPlace();
 
 private:
+    /** Takes the picture of the part kept live again, when it changed. */
+    void RefreshLivePart();
+
     juce::Component& owner;
     juce::Component content;
     Rack_DialogContent panel;
@@ -95,6 +101,18 @@ private:
     juce::Image backdrop;
     /** The dialog this one was opened from, over the same area, whose window holds this one. */
     juce::Component::SafePointer<juce::Component> dialogBelow;
+    juce::Component::SafePointer<juce::Component> livePart;
+    juce::Image livePicture;
+
+    struct LiveRefresh : juce::Timer
+    {
+        explicit LiveRefresh (Rack_DialogWindow& d)
+            : dialog (d)
+        {
+        }
+        void timerCallback() override { dialog.RefreshLivePart(); }
+        Rack_DialogWindow& dialog;
+    } liveRefresh { *this };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_DialogWindow)
 };

@@ -79,6 +79,52 @@ bool Rack_KeyboardFocus::hitTest (int, int)
     return false;
 }
 
+juce::RectangleList<int> Rack_KeyboardFocus::GetVisibleArea (juce::Component& focused) const
+{
+    auto* top = getParentComponent();
+
+    if (top == nullptr || ! top->isParentOf (&focused))
+        return {};
+
+    // The component's area, cut by each of its parents' bounds and by the opaque parts of the siblings drawn in
+    // front of it on the way up.
+    juce::RectangleList<int> visible (getLocalArea (&focused, focused.getLocalBounds()));
+
+    for (auto* child = &focused; child != top && ! visible.isEmpty(); child = child->getParentComponent())
+    {
+        auto* parent = child->getParentComponent();
+        visible.clipTo (getLocalArea (parent, parent->getLocalBounds()));
+
+        for (int i = parent->getIndexOfChildComponent (child) + 1; i < parent->getNumChildComponents(); ++i)
+            if (auto* above = parent->getChildComponent (i); above != this)
+                SubtractOpaqueParts (*above, getLocalArea (parent, parent->getLocalBounds()), visible);
+    }
+
+    return visible;
+}
+
+void Rack_KeyboardFocus::SubtractOpaqueParts (juce::Component& component, juce::Rectangle<int> clip,
+                                              juce::RectangleList<int>& area) const
+{
+    if (! component.isVisible())
+        return;
+
+    // A child shows only within its parent.
+    const auto bounds = getLocalArea (component.getParentComponent(), component.getBounds()).getIntersection (clip);
+
+    if (bounds.isEmpty() || ! area.intersectsRectangle (bounds))
+        return;
+
+    if (component.isOpaque())
+    {
+        area.subtract (bounds);
+        return;
+    }
+
+    for (auto* child : component.getChildren())
+        SubtractOpaqueParts (*child, bounds, area);
+}
+
 void Rack_KeyboardFocus::paint (juce::Graphics& g)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -86,10 +132,20 @@ void Rack_KeyboardFocus::paint (juce::Graphics& g)
     if (focused == nullptr || focused->getParentComponent() == nullptr)
         return;
 
-    auto area = getLocalArea (focused->getParentComponent(), focused->getBounds());
+    auto area = getLocalArea (focused, focused->getLocalBounds());
 
     if (HasFocus (0))
         area = area.withTop (area.getBottom() - 20);
+
+    if (! g.clipRegionIntersects (area))
+        return;
+
+    // Only where the component can be seen: not where a parent cuts it off (an editor scrolled out of its
+    // viewport) nor under what is drawn in front of it (the presets over the editors).
+    const auto visible = GetVisibleArea (*focused);
+
+    if (visible.isEmpty() || ! g.reduceClipRegion (visible))
+        return;
 
     g.setColour (juce::Colour (0xFFFFFF00).withAlpha (0.55f));
     g.drawRect (area, 1);

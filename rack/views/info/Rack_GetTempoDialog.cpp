@@ -6,12 +6,16 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 bool Rack_GetTempoDialog::Show (Rack_Client& client, Rack_Session& session, juce::Component& owner,
-                                const juce::String& title, const juce::String& message, juce::String& text)
+                                const juce::String& title, const juce::String& message, juce::String& text,
+                                juce::Component* keptLive)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     Rack_GetTempoDialog dialog (client, session, owner, title, message, text);
     dialog.CreateControls();
+
+    if (keptLive != nullptr)
+        dialog.KeepLive (*keptLive);
 
     if (dialog.RunModal() == 0)
         return false;

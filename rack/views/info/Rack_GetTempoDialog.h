@@ -13,9 +13,10 @@ class Rack_TapButton;
 class Rack_GetTempoDialog : public Rack_GetStringDialog, public Rack_Session_Listener
 {
 public:
-    /** Asks for a tempo over the owner; on "OK" the text receives the dialog's text and the answer is true. */
+    /** Asks for a tempo over the owner; on "OK" the text receives the dialog's text and the answer is true. A
+        part of the owner given as kept live stays up to date behind the dialog (Rack_DialogWindow::KeepLive). */
     static bool Show (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
-                      const juce::String& message, juce::String& text);
+                      const juce::String& message, juce::String& text, juce::Component* keptLive = nullptr);
 
     Rack_GetTempoDialog (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
                          const juce::String& message, const juce::String& text);

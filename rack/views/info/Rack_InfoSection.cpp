@@ -135,12 +135,20 @@ bool Rack_InfoSection::IsAtTop() const
     return preferences != nullptr && preferences->GetInfoLocation() == Rack_Preferences::kInfoTop;
 }
 
+float Rack_InfoSection::GetScale() const noexcept
+{
+    return getWidth() > 0 && getWidth() < layoutWidth ? (float) getWidth() / (float) layoutWidth : 1.0f;
+}
+
 juce::Rectangle<int> Rack_InfoSection::GetZoneArea (int x, int width) const
 {
     // The zone with the separators on its sides but not the strip's edge line: where the right side of a repaint
     // cuts a smoothed line, that line comes out a shade lighter than a whole repaint draws it.
     const int edge = edgeWidth / 2;
-    return { x - 2, IsAtTop() ? 0 : edge, width + 4, getHeight() - edge };
+    const float scale = GetScale();
+    const int left = (int) std::floor ((float) x * scale) - 2,
+              right = (int) std::ceil ((float) (x + width) * scale) + 2;
+    return { left, IsAtTop() ? 0 : edge, right - left, getHeight() - edge };
 }
 
 bool Rack_InfoSection::IsSafeMode() const
@@ -151,7 +159,7 @@ bool Rack_InfoSection::IsSafeMode() const
 //==============================================================================
 void Rack_InfoSection::mouseDown (const juce::MouseEvent& event)
 {
-    const int x = event.x;
+    const int x = juce::roundToInt ((float) event.x / GetScale());
     const auto within = [x] (int start, int width) { return x >= start && x <= start + width; };
 
     if (within (editLockX, editLockWidth))
@@ -225,7 +233,9 @@ void Rack_InfoSection::ShowClockMenu()
 
     auto menu = BuildClockMenu();
     menu.setLookAndFeel (&getLookAndFeel());
-    const auto area = localAreaToGlobal (juce::Rectangle<int> (clockX, 0, clockWidth, getHeight()));
+    const float scale = GetScale();
+    const auto area = localAreaToGlobal (juce::Rectangle<int> (
+        juce::roundToInt ((float) clockX * scale), 0, juce::roundToInt ((float) clockWidth * scale), getHeight()));
     const int result =
         menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (clockWidth));
 
@@ -268,8 +278,9 @@ void Rack_InfoSection::EditTempo()
     if (owner == nullptr)
         owner = getTopLevelComponent();
 
+    // The strip behind the dialog goes on showing the tempo and the taps.
     if (! Rack_GetTempoDialog::Show (*document.client, *document.session, *owner, "Tempo",
-                                     "Please enter a new tempo:", text))
+                                     "Please enter a new tempo:", text, this))
     {
         document.session->SetTempo (before);
         return;
@@ -335,6 +346,7 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     const auto& document = GetDocument();
     const auto* session = document.session;
     const bool atTop = IsAtTop();
+    const float scale = GetScale();
 
     g.fillAll (Rack_LookAndFeel::GetColour (14));
 
@@ -347,62 +359,70 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     else
     {
         const auto* arrow = Rack_Images::GetDrawable (Rack_Image_ArrowDown);
+        const auto zone = [scale, h] (int x, int width)
+        { return juce::Rectangle<float> ((float) x * scale, 0.0f, (float) width * scale, (float) h); };
+        g.setColour (Rack_LookAndFeel::GetColour (8));
 
-        // Edit lock.
-        DrawIcon (g, arrow, 10, 20);
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (5, 1));
-        Rack_LookAndFeel::DrawFittedText (g, IsSafeMode() ? "SAFE MODE" : "EDIT MODE", 40, 6, 152, h - 6,
-                                          juce::Justification::centred, 1);
-
-        // Snapshot.
-        DrawIcon (g, Rack_Images::GetDrawable (Rack_Image_NavSnapshots), snapshotX + 10, 32);
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
-        Rack_LookAndFeel::DrawFittedText (g, "SNAPSHOT", snapshotX + 52, 6, 110, h - 6,
-                                          juce::Justification::centredLeft, 0);
-        g.setFont (Rack_LookAndFeel::GetFont (5, session->dirty.Get() ? 3 : 1));
-        Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6, juce::Justification::centred,
-                                          1);
-
-        // Clock; an unlocked clock blinks.
+        // An unlocked clock blinks; the tempo is lit while taps are coming in.
         if (session->IsAnyDeviceOnline() && ! session->clockLocked.Get() && document.blinkManager != nullptr
             && document.blinkManager->GetPhase())
-        {
-            g.setColour (Rack_LookAndFeel::GetColour (8));
-            g.fillRect (clockX, 0, clockWidth, h);
-        }
+            g.fillRect (zone (clockX, clockWidth));
 
-        DrawIcon (g, arrow, clockX + 10, 20);
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
-        Rack_LookAndFeel::DrawFittedText (g, "CLOCK", clockX + 40, 6, 70, h - 6, juce::Justification::centredLeft, 1);
-        g.setFont (Rack_LookAndFeel::GetFont (5, 1));
-        Rack_LookAndFeel::DrawFittedText (g, ClockText(), clockX + 120, 6, 110, h - 6, juce::Justification::centred, 1);
-
-        // Tempo, lit while taps are coming in.
         if (document.client != nullptr && document.client->GetMIDI().IsTapActive())
+            g.fillRect (zone (tempoX, tempoWidth));
+
+        // Narrower than its table, the strip draws the table scaled down, centred on its height.
         {
-            g.setColour (Rack_LookAndFeel::GetColour (8));
-            g.fillRect (tempoX, 0, tempoWidth, h);
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) h * (1.0f - scale) / 2.0f));
+
+            // Edit lock.
+            DrawIcon (g, arrow, 10, 20);
+            g.setColour (Rack_LookAndFeel::GetColour (47));
+            g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+            Rack_LookAndFeel::DrawFittedText (g, IsSafeMode() ? "SAFE MODE" : "EDIT MODE", 40, 6, 152, h - 6,
+                                              juce::Justification::centred, 1);
+
+            // Snapshot.
+            DrawIcon (g, Rack_Images::GetDrawable (Rack_Image_NavSnapshots), snapshotX + 10, 32);
+            g.setColour (Rack_LookAndFeel::GetColour (47));
+            g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+            Rack_LookAndFeel::DrawFittedText (g, "SNAPSHOT", snapshotX + 52, 6, 110, h - 6,
+                                              juce::Justification::centredLeft, 0);
+            g.setFont (Rack_LookAndFeel::GetFont (5, session->dirty.Get() ? 3 : 1));
+            Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6,
+                                              juce::Justification::centred, 1);
+
+            // Clock.
+            DrawIcon (g, arrow, clockX + 10, 20);
+            g.setColour (Rack_LookAndFeel::GetColour (47));
+            g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+            Rack_LookAndFeel::DrawFittedText (g, "CLOCK", clockX + 40, 6, 70, h - 6, juce::Justification::centredLeft,
+                                              1);
+            g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+            Rack_LookAndFeel::DrawFittedText (g, ClockText(), clockX + 120, 6, 110, h - 6, juce::Justification::centred,
+                                              1);
+
+            // Tempo.
+            DrawIcon (g, arrow, tempoX + 10, 20);
+            g.setColour (Rack_LookAndFeel::GetColour (47));
+            g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+            Rack_LookAndFeel::DrawFittedText (g, "TEMPO", tempoX + 40, 6, 70, h - 6, juce::Justification::centredLeft,
+                                              1);
+            g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+            Rack_LookAndFeel::DrawFittedText (g, juce::String (session->tempo.Get(), 2), tempoX + 120, 6, 70, h - 6,
+                                              juce::Justification::centred, 1);
+
+            DrawLoad (g, "DSP", loadsX, dspLoad);
+            DrawLoad (g, "PGM", loadsX + loadWidth, pgmLoad);
+            DrawLoad (g, "MEM", loadsX + 2 * loadWidth, memLoad);
         }
 
-        DrawIcon (g, arrow, tempoX + 10, 20);
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
-        Rack_LookAndFeel::DrawFittedText (g, "TEMPO", tempoX + 40, 6, 70, h - 6, juce::Justification::centredLeft, 1);
-        g.setFont (Rack_LookAndFeel::GetFont (5, 1));
-        Rack_LookAndFeel::DrawFittedText (g, juce::String (session->tempo.Get(), 2), tempoX + 120, 6, 70, h - 6,
-                                          juce::Justification::centred, 1);
-
-        DrawLoad (g, "DSP", loadsX, dspLoad);
-        DrawLoad (g, "PGM", loadsX + loadWidth, pgmLoad);
-        DrawLoad (g, "MEM", loadsX + 2 * loadWidth, memLoad);
-
+        // The separators run the strip's whole height at any scale.
         g.setColour (Rack_LookAndFeel::GetColour (15));
 
         for (const int x : { snapshotX, clockX, tempoX, loadsX })
-            g.drawLine ((float) x, 0.0f, (float) x, (float) h, 2.0f);
+            g.drawLine ((float) x * scale, 0.0f, (float) x * scale, (float) h, 2.0f);
     }
 
     g.setColour (Rack_LookAndFeel::GetColour (15));

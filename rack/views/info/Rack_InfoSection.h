@@ -23,6 +23,8 @@ public:
     static constexpr int tempoX = 823, tempoWidth = 200;
     static constexpr int loadsX = 1023, loadWidth = 130;
     static constexpr int edgeWidth = 6; ///< the line along the strip's edge to the window
+    /** The width the layout table needs: a narrower strip draws the whole table scaled down to its width. */
+    static constexpr int layoutWidth = 1413;
 
     explicit Rack_InfoSection (Rack_Document& document);
     ~Rack_InfoSection() override;
@@ -59,6 +61,9 @@ public:
     void connectionChanged() override { resized(); }
     void blinkTick() override;
     void tapStateChanged() override { repaint(); }
+
+    /** The factor the table is drawn at: 1, or less for a strip narrower than the table. */
+    float GetScale() const noexcept;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;

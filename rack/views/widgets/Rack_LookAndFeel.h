@@ -38,6 +38,9 @@ public:
                                 float width, float height);
     /** A box filled with palette 34 when highlighted, else 33, outlined in palette 32. */
     static void DrawBox (juce::Graphics& g, int x, int y, int width, int height, bool highlighted);
+
+    /** No connecting lines: the plug-in editors list their parameters in a tree whose lines read as a scale. */
+    bool areLinesDrawnForTreeView (juce::TreeView&) override { return false; }
     /** Gives a text editor or label the rack's editing colours, its highlight taken from the owner. */
     static void ColourTextEditor (juce::Component* owner, juce::Component* target);
     /** Loads the palette into the framework colour ids of a look-and-feel. */

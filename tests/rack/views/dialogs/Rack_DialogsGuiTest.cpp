@@ -493,3 +493,38 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
         EXPECT_EQ (saveAs.GetFileName(), "003 - Mix");
     }
 }
+
+TEST_F (Rack_DialogsGuiTest, APartKeptLiveBehindADialogShowsItsChangesThere)
+{
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        GTEST_SKIP() << "the owner itself shows through the dialog";
+
+    // The info strip under a tempo dialog stands in for the part.
+    struct Part : juce::Component
+    {
+        juce::Colour colour { juce::Colours::red };
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    } part;
+    part.setBounds (0, 1030, 1920, 50);
+    owner.addAndMakeVisible (part);
+
+    juce::Colour before, after;
+    WhenModal<Rack_GetStringDialog> change (
+        [&] (Rack_GetStringDialog& dialog)
+        {
+            const auto shown = [&] { return dialog.createComponentSnapshot ({ 10, 1040, 1, 1 }).getPixelAt (0, 0); };
+            before = shown();
+            part.colour = juce::Colours::blue;
+            part.repaint();
+            pumpMessagesUntil ([&] { return shown() != before; });
+            after = shown();
+            dialog.exitModalState (0);
+        });
+
+    Rack_GetStringDialog dialog (owner, "TEMPO", "Please enter a new tempo:", "120.00");
+    dialog.CreateControls();
+    dialog.KeepLive (part);
+    dialog.RunModal();
+    EXPECT_TRUE (change.hasRun());
+    EXPECT_NE (after, before) << "the dimmed picture behind the dialog follows the part";
+}

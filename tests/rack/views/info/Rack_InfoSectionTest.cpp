@@ -1,5 +1,6 @@
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/RepaintRecorder.h"
+#include "tests/rack/views/SnapshotFile.h"
 
 #include "rack/client/Rack_Snapshots.h"
 #include "rack/views/info/Rack_InfoSection.h"
@@ -81,6 +82,39 @@ TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
     const int dspBarEnd = Rack_InfoSection::loadsX + 60 + 68, pgmBarEnd = dspBarEnd + 130;
     EXPECT_EQ (image.getPixelAt (dspBarEnd, 15), Rack_LookAndFeel::GetColour (3));
     EXPECT_EQ (image.getPixelAt (pgmBarEnd, 15), Rack_LookAndFeel::GetColour (4));
+}
+
+TEST_F (Rack_InfoSectionTest, EveryWidthTheRackOffersShowsTheWholeStripAndItsZonesWhereTheyAreDrawn)
+{
+    const auto& paths = client.mixerPaths;
+    client.DispatchValue (paths.GetRootValuePath ("TotalDSPLoad"), 150.0);
+    session.SetDeviceOnline (0, true);
+
+    // The emulated screens (portrait, 1024, 1366, 1440) and common monitors: each keeps the MEM bar inside the strip.
+    for (const int width : { 768, 1024, 1280, 1366, 1413, 1440, 1920 })
+    {
+        SCOPED_TRACE (width);
+        strip->setBounds (0, 0, width, 50);
+        const auto image = render();
+        writeSnapshot (image, "rack-info-strip-" + juce::String (width));
+
+        const float scale = juce::jmin (1.0f, (float) width / (float) Rack_InfoSection::layoutWidth);
+        EXPECT_FLOAT_EQ (strip->GetScale(), scale);
+        const auto at = [&] (int x) { return juce::roundToInt ((float) x * scale); };
+        const int memBarEnd = Rack_InfoSection::loadsX + 2 * Rack_InfoSection::loadWidth + 60 + 64;
+        const int dspBarEnd = Rack_InfoSection::loadsX + 60 + 64;
+        EXPECT_LT (at (memBarEnd), width);
+        EXPECT_EQ (image.getPixelAt (at (memBarEnd), 27), Rack_LookAndFeel::GetColour (4)) << "the empty MEM bar";
+        EXPECT_EQ (image.getPixelAt (at (dspBarEnd), 27), Rack_LookAndFeel::GetColour (3)) << "the full DSP bar";
+
+        // A click lands in the zone drawn under it: just inside the edit lock's right end turns safe mode on.
+        preferences.SetSafeMode (false);
+        strip->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                                            { (float) at (150), 20.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, strip.get(),
+                                            strip.get(), juce::Time::getCurrentTime(), { (float) at (150), 20.0f },
+                                            juce::Time::getCurrentTime(), 1, false));
+        EXPECT_TRUE (preferences.GetSafeMode());
+    }
 }
 
 TEST_F (Rack_InfoSectionTest, TheEditLockZoneEndsAt152AndTurnsSafeModeOnAtOnce)

@@ -185,7 +185,17 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
     EXPECT_EQ (status->getBounds(), juce::Rectangle<int> (shown.getX(), shown.getBottom(), shown.getWidth(), 26));
     EXPECT_EQ (shown.getY(), PlugInsViewport::topMargin);
     EXPECT_TRUE (header().GetZoomSlider().isVisible()) << "the server runs in this process";
-    grab ("rack-page-plugin-edit");
+    const auto page = grab ("rack-page-plugin-edit");
+
+    // Left of the parameter names the editor shows its background only: no lines, no ticks.
+    const auto area = editor->getScreenBounds() - window().getScreenPosition();
+    int marks = 0;
+
+    for (int y = area.getY() + 4; y < area.getBottom() - 4; ++y)
+        for (int x = area.getX() + 4; x < area.getX() + 30; ++x)
+            marks += page.getPixelAt (x, y) != page.getPixelAt (area.getX() + 3, y) ? 1 : 0;
+
+    EXPECT_EQ (marks, 0) << "in the editor's left margin";
 
     // The zoom scales the editor and is remembered for the plug-in.
     header().GetZoomSlider().setValue (2.0, juce::sendNotificationSync);
