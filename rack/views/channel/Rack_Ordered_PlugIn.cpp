@@ -96,14 +96,7 @@ void Rack_Ordered_PlugIn::MoveTo (int newIndex)
     if (document.session->IsIsolated (channel))
     {
         Invoke (kRackCommandRefreshDisplay);
-        juce::Component* owner = document.content;
-
-        if (owner == nullptr)
-            owner = getTopLevelComponent();
-
-        Rack_Question::Ask (*owner, "Move Plug-In",
-                            "The channel needs to be out of isolation for you to be able to reorder its plug-ins.",
-                            { "OK" });
+        Rack_Question::RefuseForIsolation (document.content, *this, "Move Plug-In", "reorder its plug-ins");
         return;
     }
 

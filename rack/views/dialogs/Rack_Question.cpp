@@ -21,6 +21,13 @@ int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const
     return question.RunModal();
 }
 
+void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Component& asking, const juce::String& title,
+                                        const juce::String& action)
+{
+    auto& owner = content != nullptr ? *content : *asking.getTopLevelComponent();
+    Ask (owner, title, "The channel needs to be out of isolation for you to be able to " + action + ".", { "OK" });
+}
+
 Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title, const juce::String& message,
                               const juce::StringArray& buttonTexts)
     : Rack_DialogWindow (owner, title, panelBounds (owner, withDefaults (buttonTexts).size()))

@@ -14,6 +14,11 @@ public:
         are "Cancel" and "OK". */
     static int Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
                     const juce::StringArray& buttonTexts = {});
+    /** Says with one "OK" button why an operation on an isolated channel was refused: the channel "needs to be out of
+        isolation for you to be able to" do what the action names. Asked over the window's content when there is
+        one, else over the asking component's window. */
+    static void RefuseForIsolation (juce::Component* content, juce::Component& asking, const juce::String& title,
+                                    const juce::String& action);
 
     Rack_Question (juce::Component& owner, const juce::String& title, const juce::String& message,
                    const juce::StringArray& buttonTexts = {});

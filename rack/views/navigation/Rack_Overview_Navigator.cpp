@@ -341,16 +341,7 @@ void Rack_Overview_Navigator::mouseUp (const juce::MouseEvent&)
     selection.SetOperationTicking (true);
 
     if (refusedIsolated)
-    {
-        juce::Component* owner = document.content;
-
-        if (owner == nullptr)
-            owner = getTopLevelComponent();
-
-        Rack_Question::Ask (*owner, "Move Channel",
-                            "The channel needs to be out of isolation for you to be able to move a channel onto it.",
-                            { "OK" });
-    }
+        Rack_Question::RefuseForIsolation (document.content, *this, "Move Channel", "move a channel onto it");
 }
 
 bool Rack_Overview_Navigator::keyPressed (const juce::KeyPress& key)

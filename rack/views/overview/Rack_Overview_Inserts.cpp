@@ -508,16 +508,7 @@ void Rack_Overview_Inserts::mouseUp (const juce::MouseEvent&)
     selection.SetOperationTicking (true);
 
     if (refusedIsolated)
-    {
-        juce::Component* owner = document.content;
-
-        if (owner == nullptr)
-            owner = getTopLevelComponent();
-
-        Rack_Question::Ask (*owner, "Move Plug-In",
-                            "The channel needs to be out of isolation for you to be able to move a plug-in into it.",
-                            { "OK" });
-    }
+        Rack_Question::RefuseForIsolation (document.content, *this, "Move Plug-In", "move a plug-in into it");
 }
 
 //==============================================================================
