@@ -216,7 +216,10 @@ void Rack_SaveAs::Confirm()
     // Without a name row the selected row is the answer, so there must be one.
     if (! HasNameRow() && GetSelectedName().isEmpty())
     {
-        Rack_Question::Ask (GetOwner(), GetOkButtonText(), "Select one of the listed folders first.", { "OK" });
+        Rack_Question::Ask (GetOwner(), GetOkButtonText(),
+                            shownNames.isEmpty() ? GetNothingListedText()
+                                                 : juce::String ("Select one of the listed folders first."),
+                            { "OK" });
         return;
     }
 

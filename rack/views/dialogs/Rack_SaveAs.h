@@ -78,6 +78,8 @@ protected:
     virtual juce::String GetFolderLabelText() { return "FOLDER"; }
     virtual juce::String GetNameLabelText() { return "SAVE AS"; }
     virtual juce::String GetOkButtonText() { return "SAVE"; }
+    /** Without a name row: what the dialog says when OK is pressed while the list holds nothing to choose. */
+    virtual juce::String GetNothingListedText() { return "There is nothing here to choose."; }
 
     void LayoutPanel() override;
 
@@ -87,7 +89,7 @@ private:
     bool IsFolderRowAtTopLevel (int row) const;
     void MakeNewFolder();
     /** Ends the run with 1 once the name is a plain path component, or without a name row once a row is
-        selected; otherwise tells the user. */
+        selected; otherwise tells the user what is missing (a selection, or anything listed to select). */
     void Confirm() override;
 
     int currentFolder = -2;

@@ -254,11 +254,11 @@ bool Rack_InfoSection::ParseTempo (const juce::String& text, float& tempo)
     char* end = nullptr;
     const double value = std::strtod (utf8.c_str(), &end);
 
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value) || value < minTempo || value > maxTempo)
         return false;
 
     tempo = (float) value;
-    return std::isfinite (tempo);
+    return true;
 }
 
 void Rack_InfoSection::EditTempo()
@@ -288,8 +288,20 @@ void Rack_InfoSection::EditTempo()
 
     float typed = 0.0f;
 
-    if (text != initial && ParseTempo (text, typed))
-        document.session->SetTempo (typed);
+    if (text == initial)
+        return;
+
+    // The mixer would take text that is no number as 0 and clamp it, as any number out of range, without a word.
+    if (! ParseTempo (text, typed))
+    {
+        Rack_Question::Ask (*owner, "Tempo",
+                            "\"" + text.trim() + "\" is not a tempo. Please enter a number from "
+                                + juce::String ((int) minTempo) + " to " + juce::String ((int) maxTempo) + ".",
+                            { "OK" });
+        return;
+    }
+
+    document.session->SetTempo (typed);
 }
 
 //==============================================================================

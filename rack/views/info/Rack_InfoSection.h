@@ -44,9 +44,13 @@ public:
     void ShowClockMenu();
     /** The clock sources as menu items: id = value + 1, the name in capitals, the current one ticked. */
     juce::PopupMenu BuildClockMenu() const;
-    /** Reads a typed tempo; false for text that is not a finite number. */
+    /** The tempos the mixer takes, in beats per minute. */
+    static constexpr float minTempo = 1.0f, maxTempo = 999.0f;
+
+    /** Reads a typed tempo; false for text that is not a number from minTempo to maxTempo. */
     static bool ParseTempo (const juce::String& text, float& tempo);
-    /** The tempo dialog; cancelling puts back the tempo from before it. */
+    /** The tempo dialog; cancelling puts back the tempo from before it, and a typed text that is no tempo is refused
+        with a message, changing nothing. */
     void EditTempo();
     /** Takes the current snapshot's text anew and repaints. */
     void UpdateSnapshotText();

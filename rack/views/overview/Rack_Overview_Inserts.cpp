@@ -190,14 +190,34 @@ void Rack_Overview_Inserts::DrawSlot (juce::Graphics& g, const Cell& cell, int x
         frame == 7 ? 0.65f
                    : (document.selection.GetOverviewOperation() != Rack_Selection::kOperationNone ? 0.5f : 1.0f);
 
-    if (const auto* icon = Rack_PlugInImages::GetInstance().GetImage (cell.name, alpha);
-        icon != nullptr && icon->isValid())
+    const auto* icon = Rack_PlugInImages::GetInstance().GetImage (cell.name, alpha);
+    const bool hasIcon = icon != nullptr && icon->isValid();
+
+    if (hasIcon)
         g.drawImageWithin (*icon, x + 9, y + 5, juce::jmax (0, w - 14), juce::jmax (0, h - 30),
                            juce::RectanglePlacement::centred);
 
+    const auto caption = GetCaption (cell.name);
     g.setColour (Rack_LookAndFeel::GetColour (47));
     g.setFont (font);
-    Rack_LookAndFeel::DrawFittedText (g, GetCaption (cell.name), x + 9, y + h - 25, w - 14, 25,
+
+    // The narrowest squeeze the text takes before it is cut short.
+    if (font.getStringWidthFloat (caption) * 0.7f <= (float) (w - 14) || h <= w)
+    {
+        Rack_LookAndFeel::DrawFittedText (g, caption, x + 9, y + h - 25, w - 14, 25, juce::Justification::centred, 1);
+        return;
+    }
+
+    // A tile too narrow for its caption (many strips to a bank) names the plug-in up its height instead, or by the
+    // icon alone.
+    if (hasIcon)
+        return;
+
+    const auto centre = juce::Rectangle<int> (x, y, w, h).toFloat().getCentre();
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
+    Rack_LookAndFeel::DrawFittedText (g, caption, juce::roundToInt (centre.x) - (h - 10) / 2,
+                                      juce::roundToInt (centre.y) - (w - 4) / 2, h - 10, w - 4,
                                       juce::Justification::centred, 1);
 }
 

@@ -778,6 +778,13 @@ bool Rack_PlugInAssign::listKeyPressed (Rack_ListBox& list, const juce::KeyPress
     return false;
 }
 
+void Rack_PlugInAssign::listSelectedRowClickedAgain (Rack_ListBox& list, int row)
+{
+    // The preset may have been changed since it was loaded: the row shown as loaded loads again.
+    if ((&list == presetList && ! IsPresetFolderRow (row)) || &list == subFolderList)
+        LoadSelectedPreset();
+}
+
 void Rack_PlugInAssign::listRowDoubleClicked (Rack_ListBox& list, int row)
 {
     if (&list == plugInList || &list == subFolderList || (&list == presetList && ! IsPresetFolderRow (row)))

@@ -76,6 +76,7 @@ public:
     bool GetRowDrawable (Rack_ListBox& list, int row, bool selected, const juce::Drawable*& drawable,
                          int& inset) override;
     bool listKeyPressed (Rack_ListBox& list, const juce::KeyPress& key) override;
+    void listSelectedRowClickedAgain (Rack_ListBox& list, int row) override;
     void listRowDoubleClicked (Rack_ListBox& list, int row) override;
     bool ShowsLockMarks (Rack_ListBox& list) override;
     bool IsRowLocked (Rack_ListBox& list, int row) override;

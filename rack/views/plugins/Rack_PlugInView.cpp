@@ -2,6 +2,7 @@
 
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
 #include "mixer/plugins/MixerPluginManager.h"
+#include "rack/views/overview/Rack_Overview_Inserts.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_PlugInView::Rack_PlugInView (int channelIndex, int slotIndex, const juce::String& name,
@@ -67,6 +68,6 @@ void Rack_PlugInView::paint (juce::Graphics& g)
     Rack_LookAndFeel::DrawFrameImage (g, 0, 0, 0, getWidth(), getHeight());
     g.setColour (Rack_LookAndFeel::GetColour (47));
     g.setFont (Rack_LookAndFeel::GetFont (9, 1));
-    Rack_LookAndFeel::DrawFittedText (g, plugInName.toUpperCase(), 10, 0, getWidth() - 20, getHeight(),
-                                      juce::Justification::centred, 2);
+    Rack_LookAndFeel::DrawFittedText (g, Rack_Overview_Inserts::GetCaption (plugInName), 10, 0, getWidth() - 20,
+                                      getHeight(), juce::Justification::centred, 2);
 }

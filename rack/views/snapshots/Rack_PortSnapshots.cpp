@@ -163,3 +163,11 @@ void Rack_PortSnapshots::listRowDoubleClicked (Rack_ListBox& list, int row)
 
     Rack_SaveAs::listRowDoubleClicked (list, row);
 }
+
+juce::String Rack_PortSnapshots::GetNothingListedText()
+{
+    if (waitingButton != nullptr)
+        return "The snapshot info is still being retrieved.";
+
+    return "There are no exported snapshots on this volume to import.";
+}

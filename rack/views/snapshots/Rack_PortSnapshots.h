@@ -45,6 +45,7 @@ protected:
     juce::String GetFolderLabelText() override { return "VOLUME"; }
     juce::String GetNameLabelText() override { return "EXPORT AS"; }
     juce::String GetOkButtonText() override { return importMode ? "IMPORT ALL" : "EXPORT ALL"; }
+    juce::String GetNothingListedText() override;
 
 private:
     void timerCallback() override;

@@ -1,6 +1,7 @@
 #include "Rack_ListBoxRow.h"
 
 #include "rack/views/widgets/Rack_ListBox.h"
+#include "rack/views/widgets/Rack_ListOwner.h"
 
 Rack_ListBoxRow::Rack_ListBoxRow (Rack_ListBox& list, int rowNumber, bool isSelected)
     : listBox (list)
@@ -47,8 +48,12 @@ void Rack_ListBoxRow::mouseUp (const juce::MouseEvent& event)
     if (! isEnabled() || dragging)
         return;
 
+    const bool again = listBox.getNumSelectedRows() == 1 && listBox.isRowSelected (row);
     listBox.selectRowsBasedOnModifierKeys (row, event.mods, true);
     listBox.listBoxItemClicked (row, event);
+
+    if (again && listBox.isRowSelected (row))
+        listBox.GetOwner().listSelectedRowClickedAgain (listBox, row);
 }
 
 void Rack_ListBoxRow::mouseDoubleClick (const juce::MouseEvent& event)

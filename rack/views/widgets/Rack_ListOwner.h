@@ -26,6 +26,8 @@ public:
     }
     /** A key pressed in the list; true when the owner handled it. */
     virtual bool listKeyPressed (Rack_ListBox&, const juce::KeyPress&) { return false; }
+    /** The row that was the only one selected was clicked again, which changes no selection. */
+    virtual void listSelectedRowClickedAgain (Rack_ListBox&, int /*row*/) {}
     /** A row was double-clicked. */
     virtual void listRowDoubleClicked (Rack_ListBox&, int /*row*/) {}
     /** True when the owner colours the row: its background and the colour that sets the image's opacity. */

@@ -42,9 +42,11 @@ TEST (Rack_InfoSectionText, TheSnapshotShowsTheTitleWithinItsFolder)
         EXPECT_EQ (Rack_InfoSection::SnapshotText (current), shown) << current;
 }
 
-TEST (Rack_InfoSectionText, OnlyFiniteNumbersAreTempos)
+TEST (Rack_InfoSectionText, OnlyNumbersTheMixerTakesAreTempos)
 {
-    const std::pair<const char*, float> good[] = { { "120.5", 120.5f }, { " 90 ", 90.0f }, { "-3", -3.0f } };
+    const std::pair<const char*, float> good[] = {
+        { "120.5", 120.5f }, { " 90 ", 90.0f }, { "1", 1.0f }, { "999", 999.0f }
+    };
 
     for (const auto& [text, expected] : good)
     {
@@ -53,7 +55,7 @@ TEST (Rack_InfoSectionText, OnlyFiniteNumbersAreTempos)
         EXPECT_FLOAT_EQ (tempo, expected);
     }
 
-    for (const auto* text : { "", "abc", "12abc", "1e400", "nan", "inf" })
+    for (const auto* text : { "", "abc", "12abc", "1e400", "nan", "inf", "-5", "0", "0.99", "999.5" })
     {
         float tempo = 7.0f;
         EXPECT_FALSE (Rack_InfoSection::ParseTempo (text, tempo)) << text;

@@ -1,4 +1,5 @@
 #include "OverviewFixture.h"
+#include "tests/rack/views/SnapshotFile.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/client/Rack_Editor.h"
@@ -167,4 +168,28 @@ TEST_F (Rack_OverviewInsertsTest, CopyTurnsIntoPasteOnlyFromAUsedSlot)
     EXPECT_EQ (slots (3), "...b....");
     EXPECT_EQ (slots (4), "...b....");
     EXPECT_EQ (slots (5), "........");
+}
+
+TEST_F (Rack_OverviewInsertsTest, ATileTooNarrowForItsCaptionNamesThePlugInUpItsHeight)
+{
+    // A bank of 64 strips across the layer: 27 pixels to a column.
+    layer.reset();
+    setMixer (64, 64);
+    layer = std::make_unique<Rack_Overview_Inserts> (*document);
+    layer->setBounds (0, 0, 64 * 27, 480);
+    layer->setVisible (true);
+    session.SetEffectName (0, 0, "Vexa Reverb", false);
+    session.SetEffectPower (0, 0, true, false);
+
+    const auto image = layer->createComponentSnapshot (layer->getLocalBounds(), true, 1.0f);
+    writeSnapshot (image.getClippedImage ({ 0, 0, 8 * 27, 120 }), "rack-overview-inserts-bank-64");
+
+    // The caption's letters lie above the tile's bottom row of text, where an icon would otherwise be.
+    int lit = 0;
+
+    for (int y = 5; y < 60 - 25; ++y)
+        for (int x = 0; x < 27; ++x)
+            lit += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+
+    EXPECT_GT (lit, 20) << "the caption runs up the tile";
 }

@@ -330,6 +330,14 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (feedback->getValue() - 0.8f) < 0.001f; }));
     grab ("rack-page-plugin-presets");
 
+    // Tapping the highlighted preset again, after a change, loads it again.
+    feedback->setValue (0.1f);
+    auto* loaded = presets.GetPresetList().getComponentForRowNumber (presets.GetPresetList().getSelectedRow());
+    ASSERT_NE (loaded, nullptr);
+    const auto centre = loaded->getLocalBounds().getCentre();
+    dragThroughPeer (*loaded, centre, centre);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (feedback->getValue() - 0.8f) < 0.001f; }));
+
     // RENAME
     WhenModal<Rack_GetStringDialog> rename (
         [] (Rack_GetStringDialog& dialog)

@@ -314,4 +314,16 @@ TEST_F (Rack_PlugInPagesTest, APlugInWithoutEditorAndIconIsNamedInAFrame)
             lit += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
 
     EXPECT_GT (lit, 50) << "the name is drawn";
+
+    // Named as its tiles name it: without the maker's prefix.
+    Rack_PlugInView unprefixed (0, 0, "Delay", nullptr, nullptr);
+    ASSERT_EQ (unprefixed.getBounds(), view.getBounds());
+    const auto plain = unprefixed.createComponentSnapshot (unprefixed.getLocalBounds(), true, 1.0f);
+    int differing = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            differing += image.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "\"Vexa Delay\" is shown as \"DELAY\"";
 }

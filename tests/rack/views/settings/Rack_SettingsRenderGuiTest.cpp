@@ -183,6 +183,41 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
         << "the tempo from before the dialog goes back to the mixer";
 }
 
+TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithAMessage)
+{
+    startMixerAndRack ({ makeUnit (32768, kT16) });
+    auto& info = section<Rack_InfoSection> ("Info Section");
+    const float before = rack->GetSession().tempo.Get();
+    ModalWatchdog watchdog;
+
+    for (const auto* typed : { "abc", "-5", "1000" })
+    {
+        SCOPED_TRACE (typed);
+        juce::String message;
+        WhenModal<Rack_Question> refusal (
+            [&] (Rack_Question& question)
+            {
+                message = question.GetMessageLabel().getText();
+                picture (question, "rack-tempo-refused");
+                question.GetButton (0).triggerClick();
+            });
+        WhenModal<Rack_GetTempoDialog> dialogUp (
+            [&] (Rack_GetTempoDialog& dialog)
+            {
+                dialog.GetTextLabel()->getCurrentTextEditor()->setText (typed, false);
+                dialog.GetOkButton()->triggerClick();
+            },
+            [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
+
+        info.EditTempo();
+        ASSERT_TRUE (dialogUp.hasRun());
+        EXPECT_TRUE (refusal.hasRun());
+        EXPECT_EQ (message, juce::String ("\"") + typed + "\" is not a tempo. Please enter a number from 1 to 999.");
+        EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), before);
+        EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), before);
+    }
+}
+
 TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCannotBeIdentified)
 {
     startMixerAndRack ({ makeUnit (32768, kT16) });

@@ -154,48 +154,67 @@ TEST_F (Rack_PortSnapshotsGuiTest, InImportADoubleClickOnASetConfirmsWithThatSet
     EXPECT_EQ (dialog.GetSelectedName(), "Spring");
 }
 
-TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysSoAndStaysOpen)
+TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysWhatIsMissingAndStaysOpen)
 {
-    Rack_PortSnapshots dialog (client, "IMPORT ALL SNAPSHOTS", true, owner);
-    report (dialog, { volume ("Documents"), volume ("Documents", "Live") });
-    ASSERT_TRUE (dialog.GetSelectedName().isEmpty());
-
-    juce::String told;
-    bool stillOpen = false;
-    WhenModal<Rack_Question> answer (
-        [&] (Rack_Question& question)
-        {
-            told = question.GetMessageLabel().getText();
-            question.GetButton (0).triggerClick();
-        });
-    WhenModal<Rack_PortSnapshots> confirm ([] (Rack_PortSnapshots& port) { port.GetSaveButton().triggerClick(); });
-    ModalWatchdog watchdog;
-
-    struct CancelAfterAnswer : juce::Timer
+    struct Case
     {
-        CancelAfterAnswer (WhenModal<Rack_Question>& a, Rack_PortSnapshots& d, bool& open)
-            : answered (a)
-            , port (d)
-            , stillOpen (open)
-        {
-            startTimer (10);
-        }
-        void timerCallback() override
-        {
-            if (! answered.hasRun() || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 1)
-                return;
+        bool reported;
+        juce::Array<juce::var> elements;
+        const char* told;
+    };
+    const Case cases[] = {
+        { true, { volume ("Documents"), volume ("Documents", "Live") }, "Select one of the listed folders first." },
+        { true, { volume ("Documents") }, "There are no exported snapshots on this volume to import." },
+        { false, {}, "The snapshot info is still being retrieved." },
+    };
 
-            stopTimer();
-            stillOpen = port.isCurrentlyModal();
-            port.exitModalState (0);
-        }
-        WhenModal<Rack_Question>& answered;
-        Rack_PortSnapshots& port;
-        bool& stillOpen;
-    } cancel (answer, dialog, stillOpen);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.told);
+        Rack_PortSnapshots::GetVolumeList().Clear();
+        Rack_PortSnapshots dialog (client, "IMPORT ALL SNAPSHOTS", true, owner);
 
-    EXPECT_EQ (dialog.RunModal(), 0);
-    EXPECT_TRUE (answer.hasRun()) << "the user is told";
-    EXPECT_EQ (told, "Select one of the listed folders first.");
-    EXPECT_TRUE (stillOpen) << "the dialog waits for a choice";
+        if (c.reported)
+            report (dialog, c.elements);
+        ASSERT_TRUE (dialog.GetSelectedName().isEmpty());
+
+        juce::String told;
+        bool stillOpen = false;
+        WhenModal<Rack_Question> answer (
+            [&] (Rack_Question& question)
+            {
+                told = question.GetMessageLabel().getText();
+                question.GetButton (0).triggerClick();
+            });
+        WhenModal<Rack_PortSnapshots> confirm ([] (Rack_PortSnapshots& port) { port.GetSaveButton().triggerClick(); });
+        ModalWatchdog watchdog;
+
+        struct CancelAfterAnswer : juce::Timer
+        {
+            CancelAfterAnswer (WhenModal<Rack_Question>& a, Rack_PortSnapshots& d, bool& open)
+                : answered (a)
+                , port (d)
+                , stillOpen (open)
+            {
+                startTimer (10);
+            }
+            void timerCallback() override
+            {
+                if (! answered.hasRun() || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 1)
+                    return;
+
+                stopTimer();
+                stillOpen = port.isCurrentlyModal();
+                port.exitModalState (0);
+            }
+            WhenModal<Rack_Question>& answered;
+            Rack_PortSnapshots& port;
+            bool& stillOpen;
+        } cancel (answer, dialog, stillOpen);
+
+        EXPECT_EQ (dialog.RunModal(), 0);
+        EXPECT_TRUE (answer.hasRun()) << "the user is told";
+        EXPECT_EQ (told, c.told);
+        EXPECT_TRUE (stillOpen) << "the dialog waits for a choice";
+    }
 }

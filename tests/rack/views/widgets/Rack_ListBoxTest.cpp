@@ -14,6 +14,7 @@ public:
     void listSelectionChanged (Rack_ListBox&, int row) override { selections.push_back (row); }
     bool listKeyPressed (Rack_ListBox&, const juce::KeyPress& key) override { return key == handledKey; }
     void listRowDoubleClicked (Rack_ListBox&, int row) override { doubleClicks.push_back (row); }
+    void listSelectedRowClickedAgain (Rack_ListBox&, int row) override { clickedAgain.push_back (row); }
     bool ShowsLockMarks (Rack_ListBox&) override { return lockMarks; }
     bool IsRowLocked (Rack_ListBox&, int row) override { return row == lockedRow; }
 
@@ -27,7 +28,7 @@ public:
     juce::KeyPress handledKey;
     bool lockMarks = false, iconColumn = false;
     int lockedRow = -1;
-    std::vector<int> selections, doubleClicks;
+    std::vector<int> selections, doubleClicks, clickedAgain;
 };
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> screenPosition, int clicks = 1)
@@ -165,4 +166,16 @@ TEST_F (Rack_ListBoxTest, DraggingARowScrollsOnlyPastHalfARowAndThenSelectsNothi
     ASSERT_NE (row, nullptr);
     row->mouseDoubleClick (mouseAt (*row, row->getScreenBounds().getCentre(), 2));
     EXPECT_EQ (owner.doubleClicks, std::vector<int> ({ 4 }));
+
+    // A click on the selected row changes no selection, and the owner hears of it; on another row it does not.
+    EXPECT_TRUE (owner.clickedAgain.empty());
+    list.selectRow (4);
+    row->mouseDown (mouseAt (*row, row->getScreenBounds().getCentre()));
+    row->mouseUp (mouseAt (*row, row->getScreenBounds().getCentre()));
+    EXPECT_EQ (owner.clickedAgain, std::vector<int> ({ 4 }));
+    row = dynamic_cast<Rack_ListBoxRow*> (list.getComponentForRowNumber (5));
+    row->mouseDown (mouseAt (*row, row->getScreenBounds().getCentre()));
+    row->mouseUp (mouseAt (*row, row->getScreenBounds().getCentre()));
+    EXPECT_EQ (owner.clickedAgain, std::vector<int> ({ 4 }));
+    EXPECT_EQ (list.getSelectedRow(), 5);
 }
