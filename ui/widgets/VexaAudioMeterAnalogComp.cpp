@@ -32,6 +32,16 @@ int VexaAudioMeterAnalogComp::getNeedleFrame() const noexcept
     return juce::jlimit (1, lastFrame, (int) ((float) lastFrame * getLevelPosition()));
 }
 
+void VexaAudioMeterAnalogComp::redraw()
+{
+    if (const auto frame = getNeedleFrame(); frame != shownFrame || getClip() != shownClip)
+    {
+        shownFrame = frame;
+        shownClip = getClip();
+        repaint();
+    }
+}
+
 void VexaAudioMeterAnalogComp::paintMeter (juce::Graphics& g)
 {
     needle->draw (g, getNeedleFrame(), 0, 0, 141, 70);

@@ -15,8 +15,16 @@ public:
 
     void paintMeter (juce::Graphics& g) override;
 
+protected:
+    /** Repaints only when the needle frame or the clip light changes: most level steps move the needle by less
+        than a frame, and the peak is not drawn. */
+    void redraw() override;
+
 private:
     static constexpr int lastFrame = 65;
+
+    int shownFrame = -1;
+    bool shownClip = false;
 
     juce::Filmstrip::Ptr needle;
     juce::Image clipOffImage, clipOnImage;
