@@ -7,6 +7,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -247,7 +248,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::Fil
     if (! file.existsAsFile())
         return nullptr;
 
-    return ParseSessionText (file.loadFileAsString());
+    return ParseSessionText (StringFromUTF8File (file));
 }
 
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)

@@ -1,5 +1,7 @@
 #include "DesktopEntry.h"
 
+#include "platform/text/StringFromUTF8.h"
+
 namespace
 {
 /** Resolves the escapes of a string value: \s \n \t \r \\ (a backslash before anything else stays). */
@@ -53,7 +55,7 @@ juce::String escapeValue (const juce::String& value)
 
 DesktopEntry DesktopEntry::read (const juce::File& file)
 {
-    return parse (file.loadFileAsString());
+    return parse (StringFromUTF8File (file));
 }
 
 DesktopEntry DesktopEntry::parse (const juce::String& text)

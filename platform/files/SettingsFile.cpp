@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <iostream>
 #include <mutex>
@@ -18,7 +19,7 @@ std::unique_ptr<juce::XmlElement> parseProperties (const juce::File& file)
     if (file.getSize() > SettingsFile::maxBytes)
         return nullptr;
 
-    const auto text = file.loadFileAsString();
+    const auto text = StringFromUTF8File (file);
 
     // Measured first so that a refusal gives the one line below and no other.
     if (BoundedDocument::xmlNesting (text) > BoundedDocument::maxNesting)

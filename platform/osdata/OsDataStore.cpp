@@ -1,6 +1,7 @@
 #include "OsDataStore.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <mutex>
 
@@ -86,7 +87,7 @@ std::int32_t QX::OsDataSetVal (const char* keyPath, const char* valueName, std::
         if (! stream.openedOk())
             return osDataCannotWrite;
 
-        lines.addLines (stream.readEntireStreamAsString());
+        lines.addLines (StringFromUTF8Stream (stream));
     }
     else
     {

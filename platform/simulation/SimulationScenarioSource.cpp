@@ -2,6 +2,7 @@
 
 #include "platform/files/FileChangeWatcher.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <iostream>
 #include <mutex>
@@ -132,7 +133,7 @@ bool SimulationScenarioSource::checkForChanges()
 
             if (juce::FileInputStream stream (file); stream.openedOk())
             {
-                text = stream.readEntireStreamAsString();
+                text = StringFromUTF8Stream (stream);
                 result = SimulationScenario::parse (text, scenario);
             }
 

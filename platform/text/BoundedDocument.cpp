@@ -1,5 +1,7 @@
 #include "BoundedDocument.h"
 
+#include "platform/text/StringFromUTF8.h"
+
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -16,6 +18,9 @@ bool accepts (const char* kind, const BoundedDocument::Shape& shape)
                   << " levels" << std::endl;
     else if (shape.names > BoundedDocument::maxNames)
         std::cout << "ERROR: " << kind << " document refused: more than " << BoundedDocument::maxNames << " names"
+                  << std::endl;
+    else if (shape.attributeWork > BoundedDocument::maxAttributeWork)
+        std::cout << "ERROR: " << kind << " document refused: its attribute values hold too many entity references"
                   << std::endl;
     else
         return true;
@@ -127,10 +132,12 @@ struct AsciiAnswers
 class XmlNestingScan
 {
 public:
-    XmlNestingScan (juce::String::CharPointerType text, const AsciiAnswers& answers, NameCount& nameCount)
+    XmlNestingScan (juce::String::CharPointerType text, const AsciiAnswers& answers, NameCount& nameCount,
+                    std::int64_t& attributeWorkSum)
         : input (text)
         , ascii (answers)
         , names (nameCount)
+        , attributeWork (attributeWorkSum)
     {
     }
 
@@ -270,6 +277,8 @@ private:
     void skipQuotedString()
     {
         const auto quote = readNextChar();
+        const auto start = input.getAddress();
+        std::int64_t entities = 0;
 
         while (! outOfData)
         {
@@ -283,14 +292,20 @@ private:
 
             if (c == quote)
             {
+                attributeWork += entities * (input.getAddress() - start);
                 ++input;
                 return;
             }
 
             if (c == '&')
+            {
+                ++entities;
                 readEntity();
+            }
             else
+            {
                 outOfData = true;
+            }
         }
     }
 
@@ -543,7 +558,7 @@ private:
                 {
                     // The names of the entity's elements are counted without keeping them.
                     NameCount innerNames;
-                    XmlNestingScan inner (elements.getCharPointer(), ascii, innerNames);
+                    XmlNestingScan inner (elements.getCharPointer(), ascii, innerNames, attributeWork);
                     inner.depth = inner.deepest = depth;
                     inner.scanElements (depth, true);
                     deepest = std::max (deepest, inner.deepest);
@@ -562,6 +577,7 @@ private:
     int depth = 0, deepest = 0;
     const AsciiAnswers& ascii;
     NameCount& names;
+    std::int64_t& attributeWork;
 };
 } // namespace
 
@@ -574,8 +590,9 @@ BoundedDocument::Shape BoundedDocument::xmlShape (const juce::String& text)
 {
     const AsciiAnswers answers;
     NameCount names;
-    const auto nesting = XmlNestingScan (text.getCharPointer(), answers, names).scanDocument();
-    return { nesting, names.count() };
+    std::int64_t attributeWork = 0;
+    const auto nesting = XmlNestingScan (text.getCharPointer(), answers, names, attributeWork).scanDocument();
+    return { nesting, names.count(), attributeWork };
 }
 
 juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& result)
@@ -609,5 +626,5 @@ std::unique_ptr<juce::XmlElement> BoundedDocument::parseXml (const juce::File& f
     if (! file.existsAsFile())
         return nullptr;
 
-    return parseXml (file.loadFileAsString());
+    return parseXml (StringFromUTF8File (file));
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 
 /** The one way to parse JSON and XML that came from outside the process (network, pipe, desk, files).
@@ -15,7 +16,7 @@
     The framework pools every attribute and member name and looks each new member up among those of its object,
     so its work grows with the square of the distinct names a document uses. The same scan counts them: a
     document that uses more than maxNames distinct names, or puts more than maxNames attributes on one element,
-    is refused the same way.
+    is refused the same way, as is one whose attribute values would cost more than maxAttributeWork to read.
 */
 class BoundedDocument
 {
@@ -27,11 +28,17 @@ public:
         element; a whole mixer tree uses a few hundred. */
     static constexpr int maxNames = 4096;
 
+    /** The most work the XML parser may spend copying attribute values: it copies a value read so far at each
+        entity reference in it, so each value costs its entity references times its length in bytes. A value of
+        256 KiB may hold 4096 references; settings and sessions hold far fewer. */
+    static constexpr std::int64_t maxAttributeWork = std::int64_t (1) << 30;
+
     /** What the scan before a parse measures. */
     struct Shape
     {
         int nesting = 0; ///< how deeply the document nests; above maxNesting when it is refused outright
         int names = 0;   ///< distinct names, or attributes of the fullest element when more; counted to maxNames + 1
+        std::int64_t attributeWork = 0; ///< entity references times bytes, summed over the attribute values
     };
 
     /** Parses JSON text; fails without parsing when it nests deeper than maxNesting. */
@@ -57,7 +64,7 @@ public:
         DOCTYPE declares entities or the parser would never finish. */
     static int xmlNesting (const juce::String& text);
 
-    /** The nesting of XML text (as xmlNesting) and the attribute names it uses: the distinct ones, or the
-        attributes of its fullest element when those are more. */
+    /** The nesting of XML text (as xmlNesting), the attribute names it uses (the distinct ones, or the
+        attributes of its fullest element when those are more) and the work of reading its attribute values. */
     static Shape xmlShape (const juce::String& text);
 };

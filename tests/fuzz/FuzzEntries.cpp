@@ -64,9 +64,10 @@
 
 namespace
 {
+// Text as the program reads it from files and sockets.
 juce::String textOf (const uint8_t* data, size_t size)
 {
-    return juce::String::createStringFromData (data, (int) size);
+    return StringFromUTF8 (reinterpret_cast<const char*> (data), size);
 }
 
 // A mixer tree as the program runs it: a fresh home, one simulated unit and the default mixer of its template.

@@ -169,3 +169,33 @@ TEST (BoundedDocumentTest, DocumentsOfTooManyNamesAreRefusedBeforeTheParserPools
                                                        "ERROR: XML document refused: more than 4096 names\n"
                                                        "ERROR: JSON document refused: more than 4096 names\n");
 }
+
+// The parser copies an attribute value read so far at each entity reference in it: a value of tens of thousands of
+// references would keep it copying for seconds to hours, so its work is measured and bounded before it runs.
+TEST (BoundedDocumentTest, AttributeValuesOfTooManyEntityReferencesAreRefusedBeforeTheParserCopiesThem)
+{
+    const auto valueOf = [] (int references, int plainBytes)
+    { return "<a v=\"" + repeated ("&lt;", references) + std::string ((size_t) plainBytes, 'x') + "\"/>"; };
+
+    // References times the value's bytes, summed over the values; references in text cost nothing.
+    const std::pair<std::string, std::int64_t> cases[] = {
+        { valueOf (0, 1000), 0 },
+        { valueOf (3, 8), 3 * 20 },
+        { "<a v='&amp;&#65;' w=\"&quot;\">&lt;&lt;</a>", 2 * 10 + 1 * 6 },
+    };
+
+    for (const auto& [text, work] : cases)
+        EXPECT_EQ (BoundedDocument::xmlShape (text).attributeWork, work) << text.substr (0, 60);
+
+    // 4096 references in a value of 256 KiB are read; 30,000 in one of 135 KB (as a settings file held) are not.
+    const auto largest = valueOf (4096, 256 * 1024 - 4 * 4096);
+    ASSERT_LE (BoundedDocument::xmlShape (largest).attributeWork, BoundedDocument::maxAttributeWork);
+    const auto parsed = BoundedDocument::parseXml (juce::String (largest));
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getStringAttribute ("v").length(), 256 * 1024 - 3 * 4096);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ (BoundedDocument::parseXml (juce::String (valueOf (30000, 15000))), nullptr);
+    EXPECT_EQ (testing::internal::GetCapturedStdout(),
+               "ERROR: XML document refused: its attribute values hold too many entity references\n");
+}

@@ -50,6 +50,22 @@ TEST (DesktopEntryTest, ReadsTheMainGroupOnly)
     EXPECT_TRUE (DesktopEntry::parse ("Exec=outside the group\n").getExecArguments().isEmpty());
 }
 
+// A file written by anything else may hold malformed UTF-8 (an overlong sequence, a lone continuation byte) and a
+// byte-order mark: each malformed byte reads as U+FFFD, and the parse touches nothing past the text.
+TEST (DesktopEntryTest, AFileOfMalformedUtf8ReadsAsReplacementCharacters)
+{
+    const TempHome home;
+    const auto file = Paths::getAutostartFolder().getChildFile ("malformed.desktop");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const char bytes[] = "\xef\xbb\xbf[Desktop Entry]\nName=T\xc1\x9cx\nExec=tool\xf3\xba\x87\x9a\xc1\x9c c\n";
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+
+    const auto entry = DesktopEntry::read (file);
+    EXPECT_EQ (entry.getValue ("Name"), juce::String::fromUTF8 ("T\xef\xbf\xbd\xef\xbf\xbdx"));
+    EXPECT_EQ (entry.getExecArguments(),
+               juce::StringArray (juce::String::fromUTF8 ("tool\xf3\xba\x87\x9a\xef\xbf\xbd\xef\xbf\xbd"), "c"));
+}
+
 class LoginItemTest : public ::testing::Test
 {
 protected:
