@@ -1,5 +1,7 @@
 #include "PromptService.h"
 
+#include "platform/events/NestedMessageLoop.h"
+
 #include <juce_events/juce_events.h>
 
 #include <iostream>
@@ -121,8 +123,7 @@ void PromptService::runProgress (const juce::String& title, const juce::String& 
 
     printPrompt (title, message);
 
-    while (! isFinished())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    NestedMessageLoop::runUntil (isFinished);
 }
 
 juce::File PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,

@@ -1,5 +1,7 @@
 #include "ScriptedPromptService.h"
 
+#include "platform/events/NestedMessageLoop.h"
+
 #include <juce_events/juce_events.h>
 
 int ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
@@ -47,8 +49,5 @@ void ScriptedPromptService::runProgress (const juce::String& title, const juce::
 {
     records.push_back ({ Kind::progress, Icon::none, title, message, {} });
 
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) progressTimeoutMs;
-
-    while (! isFinished() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    NestedMessageLoop::runUntil (isFinished, progressTimeoutMs);
 }

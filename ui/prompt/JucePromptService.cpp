@@ -1,5 +1,7 @@
 #include "JucePromptService.h"
 
+#include "ModalLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -87,7 +89,7 @@ int JucePromptService::runQuestion (Icon icon, const juce::String& title, const 
         window.addButton (buttons[i], i + 1, isFirst ? enter : juce::KeyPress(), isLast ? escape : juce::KeyPress());
     }
 
-    return window.runModalLoop() - 1;
+    return ModalLoop::run (window) - 1;
 }
 
 juce::File JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
@@ -97,7 +99,8 @@ juce::File JucePromptService::runFileToOpen (const juce::String& title, const ju
         return PromptService::runFileToOpen (title, initial, patterns);
 
     juce::FileChooser chooser (title, initial, patterns);
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    return ModalLoop::choose (chooser,
+                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
 }
 
 juce::File JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
@@ -107,7 +110,8 @@ juce::File JucePromptService::runFileToSave (const juce::String& title, const ju
         return PromptService::runFileToSave (title, initial, patterns);
 
     juce::FileChooser chooser (title, initial, patterns);
-    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    return ModalLoop::choose (chooser, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                           | juce::FileBrowserComponent::warnAboutOverwriting);
 }
 
 juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
@@ -116,7 +120,8 @@ juce::File JucePromptService::runFolder (const juce::String& title, const juce::
         return PromptService::runFolder (title, initial);
 
     juce::FileChooser chooser (title, initial);
-    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+    return ModalLoop::choose (chooser,
+                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories);
 }
 
 void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
@@ -134,5 +139,5 @@ void JucePromptService::runProgress (const juce::String& title, const juce::Stri
     window.centreAroundComponent (nullptr, window.getWidth(), window.getHeight());
 
     const FinishWatcher watcher (window, std::move (isFinished));
-    window.runModalLoop();
+    ModalLoop::run (window);
 }

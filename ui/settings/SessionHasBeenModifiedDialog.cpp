@@ -3,6 +3,7 @@
 #include "model/ApplicationServices.h"
 #include "model/CMxFileMgr.h"
 #include "ui/prompt/JucePromptService.h"
+#include "ui/prompt/ModalLoop.h"
 #include "ui/settings/SessionHasBeenModifiedContent.h"
 #include "ui/window/MainKorvalaComponent.h"
 
@@ -60,7 +61,7 @@ int SessionHasBeenModifiedDialog::showModal (const juce::String& sessionName)
     dialog.centreAroundComponent (owner, dialog.getWidth(), dialog.getHeight());
     dialog.setResizable (false, false);
     dialog.setAlwaysOnTop (true);
-    const auto result = dialog.runModalLoop();
+    const auto result = ModalLoop::run (dialog);
     dialog.clearContentComponent();
     return result;
 }

@@ -1,6 +1,7 @@
 #include "Rack_DialogWindow.h"
 
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "ui/prompt/ModalLoop.h"
 
 #include <cstring>
 
@@ -95,7 +96,7 @@ int Rack_DialogWindow::RunModal()
     const juce::Component::SafePointer<juce::Component> focusedBefore (juce::Component::getCurrentlyFocusedComponent());
     setVisible (true);
     toFront (true);
-    const int result = runModalLoop();
+    const int result = ModalLoop::run (*this);
     setVisible (false);
 
     // The window system's focus event for the window below comes later and would not bring the focus back to
