@@ -3,14 +3,19 @@
 # The layers, lowest first. Each is the folder of the same name and the static library korvala_<layer>, which may
 # link only layers before it here. It sees the headers of its own folder and of the layers it links, directly or
 # through others, and nothing else (korvala_add_layer). cmake/check-layers holds every source file to the same rule
-# and keeps windows and the GUI modules of JUCE out of the layers below ui.
+# and keeps windows out of the layers below ui; it runs in every build, before any layer is compiled.
+#
+# The layers below ui link JUCE's core library only (korvala_juce_core, cmake/juce), so the GUI modules are not on
+# their include path; ui links the GUI library (korvala_juce_gui), which makes the layers above it see them too.
 set(KORVALA_LAYERS platform sdk device model mixer engine remote ui rack app)
 
 # The first layer that makes windows and components.
 set(KORVALA_FIRST_WINDOWED_LAYER ui)
 
-# The plug-in host's files: below ui, only these include juce_audio_processors (which brings the editor base class
-# with it). A path ending in "/" stands for everything under it.
+# The plug-in host's files: below ui, only these see JUCE's GUI library, which juce_audio_processors needs. Their
+# .cpp files are compiled with it; their headers, which the rest of their layer and those above include, declare
+# JUCE's plug-in classes they name rather than include them, unless only host files and the windowed layers include
+# them. A path ending in "/" stands for everything under it.
 set(KORVALA_PLUGIN_HOST_FILES
     platform/plugins/
     mixer/plugins/)
@@ -43,6 +48,7 @@ function(korvala_add_layer layer)
     if(position EQUAL -1)
         message(FATAL_ERROR "${layer} is not a layer (KORVALA_LAYERS)")
     endif()
+    list(FIND KORVALA_LAYERS ${KORVALA_FIRST_WINDOWED_LAYER} windowed_position)
 
     set(seen ${layer})
     foreach(library IN LISTS ARG_LINK)
@@ -73,17 +79,46 @@ function(korvala_add_layer layer)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/${layer}/*.cpp"
         "${PROJECT_SOURCE_DIR}/${layer}/*.h")
+    set_property(GLOBAL APPEND PROPERTY KORVALA_LAYER_SOURCES ${sources})
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${excluded}")
     endforeach()
 
+    # The plug-in host's .cpp files of the layer, compiled with JUCE's GUI library: an object library of the
+    # layer's settings, whose objects go into the layer's library.
+    set(host_sources)
+    if(position LESS windowed_position)
+        foreach(source IN LISTS sources)
+            file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+            foreach(entry IN LISTS KORVALA_PLUGIN_HOST_FILES)
+                if(relative MATCHES "\\.cpp$" AND (relative STREQUAL entry
+                   OR (entry MATCHES "/$" AND relative MATCHES "^${entry}")))
+                    list(APPEND host_sources ${source})
+                endif()
+            endforeach()
+        endforeach()
+        list(REMOVE_DUPLICATES host_sources)
+        list(REMOVE_ITEM sources ${host_sources})
+    endif()
+
     add_library(korvala_${layer} STATIC ${sources})
     korvala_layer_settings(korvala_${layer} ${layer})
     target_link_libraries(korvala_${layer} PUBLIC ${ARG_LINK})
+    add_dependencies(korvala_${layer} korvala_layer_rule)
+
+    if(host_sources)
+        add_library(korvala_${layer}_plugin_host OBJECT ${host_sources})
+        korvala_layer_settings(korvala_${layer}_plugin_host ${layer})
+        target_link_libraries(korvala_${layer}_plugin_host PRIVATE ${ARG_LINK} korvala_juce_gui)
+        add_dependencies(korvala_${layer}_plugin_host korvala_layer_rule)
+        target_sources(korvala_${layer} PRIVATE $<TARGET_OBJECTS:korvala_${layer}_plugin_host>)
+        target_link_libraries(korvala_${layer} INTERFACE $<LINK_ONLY:korvala_juce_gui>)
+    endif()
 endfunction()
 
-# Writes what cmake/check-layers needs to know of the layers into the build folder, and runs it over the tree.
-# Called once every layer is added.
+# Writes what cmake/check-layers needs to know of the layers into the build folder, and runs it over the tree now
+# and in every build (the target korvala_layer_rule, which every layer's library waits for), again whenever a
+# source file of a layer, the checker or the rule changes. Called once every layer is added.
 function(korvala_check_layers)
     set(rules "{\n  \"layers\": [")
     set(separator "")
@@ -108,6 +143,17 @@ function(korvala_check_layers)
     if(failed)
         message(FATAL_ERROR "The layer rule is broken:\n${report}")
     endif()
+
+    get_property(sources GLOBAL PROPERTY KORVALA_LAYER_SOURCES)
+    set(stamp "${PROJECT_BINARY_DIR}/layer-rule.checked")
+    add_custom_command(
+        OUTPUT ${stamp}
+        COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/cmake/check-layers" ${rules_file} ${PROJECT_SOURCE_DIR}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS "${PROJECT_SOURCE_DIR}/cmake/check-layers" ${rules_file} ${sources}
+        COMMENT "Checking the layer rule"
+        VERBATIM)
+    add_custom_target(korvala_layer_rule DEPENDS ${stamp})
 endfunction()
 
 # The test binaries of one folder under tests/, linked with the shared test support. Files named *GuiTest.cpp

@@ -43,7 +43,7 @@ struct ServerState
     MixerServer::PipeServerFactory pipeServerFactory;
     std::unique_ptr<PipeServerHandle> pipeServer;
     std::unique_ptr<MixerServerUpdateTimer> updateTimer;
-    std::unique_ptr<juce::AudioPluginInstance> inputProcessor;
+    PluginInstancePtr inputProcessor;
     CVexa2InfoDebugProxy* driverRef = nullptr;
     juce::UndoManager* undoManager = nullptr;
     uint32_t devicesAtSleep = 0;

@@ -104,7 +104,7 @@ int CMxSaveAsPreset::SavePluginPreset (const juce::var& command)
     auto* effect = dynamic_cast<CMxEffect*> (CMxPath::FindObject (command["path"].toString()));
     auto* plugin = effect != nullptr ? effect->GetInstance() : nullptr;
 
-    if (file == juce::File() || plugin == nullptr || plugin->getName() != pluginName)
+    if (file == juce::File() || plugin == nullptr || CMxPluginHelper::GetPluginName (plugin) != pluginName)
         return kMxErrCommand;
 
     juce::MemoryBlock program;

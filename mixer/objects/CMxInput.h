@@ -306,7 +306,7 @@ private:
     int SetCustomPreamp (juce::AudioPluginInstance* plugin);
     int SetCustomPreampPower (bool on);
     void NotifyCustomPreampState();
-    std::unique_ptr<juce::AudioPluginInstance> TakeCustomPreamp (juce::AudioPluginInstance* plugin);
+    PluginInstancePtr TakeCustomPreamp (juce::AudioPluginInstance* plugin);
     static void Wait (int milliseconds);
 
     static int32_t PreampSet (void* context, int32_t propertyId, void* value);
@@ -351,7 +351,7 @@ private:
     juce::String channelPluginName;
     int32_t channelPluginExists = 0, channelPluginPower = 0;
     juce::AudioPluginInstance* customPreamp = nullptr;
-    std::unique_ptr<juce::AudioPluginInstance> ownedCustomPreamp; // while the chain does not hold it
+    PluginInstancePtr ownedCustomPreamp; // while the chain does not hold it
     juce::String customPreampName;
     int32_t customPreampPower = 0, customPreampExists = 0;
     std::array<float, 9> preampValues {}; // kPropPreampOutputLevelTapered to kPropPreampCleanOutputLevelDisplay

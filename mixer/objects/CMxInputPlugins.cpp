@@ -7,7 +7,6 @@
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
-#include "platform/plugins/VexaPluginInstance.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
@@ -113,12 +112,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
     }
 
     if (kind == kLinePlugin && installed != nullptr)
-    {
-        const auto& parameters = installed->getParameters();
-
-        if (! parameters.isEmpty())
-            parameters[0]->setValue (ioType == kLineIOType ? 1.0f : 0.0f);
-    }
+        SetFirstParameterValue (*installed, ioType == kLineIOType ? 1.0f : 0.0f);
 
     channelPluginKind = kind;
 
@@ -131,11 +125,11 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
     EnableSlot (0);
 
     channelPlugin = installed;
-    channelPluginName = installed != nullptr ? installed->getName() : juce::String();
+    channelPluginName = GetPluginName (installed);
     channelPluginExists = channelPluginPower = installed != nullptr ? 1 : 0;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> CMxInput::TakeCustomPreamp (juce::AudioPluginInstance* plugin)
+PluginInstancePtr CMxInput::TakeCustomPreamp (juce::AudioPluginInstance* plugin)
 {
     if (plugin == nullptr)
         return nullptr;
@@ -154,7 +148,7 @@ int CMxInput::SetCustomPreamp (juce::AudioPluginInstance* plugin)
     if (plugin != nullptr && plugin == customPreamp)
         return kMxSuccess;
 
-    std::unique_ptr<juce::AudioPluginInstance> assigned (plugin);
+    PluginInstancePtr assigned (plugin);
     auto* previous = customPreamp;
 
     // The stock preamp comes back before the previous custom preamp goes.
@@ -181,14 +175,9 @@ int CMxInput::SetCustomPreamp (juce::AudioPluginInstance* plugin)
     }
     else
     {
-        auto* vexa = VexaPluginInstance::from (assigned.get());
-        int64_t support = 0;
-
-        if (vexa != nullptr && vexa->vendorSpecific (VexaVendorCall::preampSupport, 0, &support, 0.0f) != 0
-            && (support == 1 || support == 2))
+        if (OfferPreampInterface (*assigned, preampHost))
         {
-            vexa->vendorSpecific (VexaVendorCall::preampInterface, 0, &preampHost, 0.0f);
-            customPreampName = assigned->getName();
+            customPreampName = GetPluginName (assigned.get());
             customPreampExists = 1;
             customPreampPower = 0;
             customPreamp = assigned.get();
@@ -322,8 +311,7 @@ int CMxInput::GetInsertLatency()
         total += FindChild (kEffect, k)->GetIntValue (kPropLatency);
 
     if (customPreampPower != 0 && customPreamp != nullptr)
-        if (auto* vexa = VexaPluginInstance::from (customPreamp))
-            total += vexa->getEffect()->initialDelay;
+        total += GetEffectInitialDelay (*customPreamp);
 
     return total;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
+
+namespace juce
+{
+class AudioPluginInstance;
+}
 
 /** The process-wide registry of the plug-in instances that are alive in the insert chains.
 

@@ -5,6 +5,7 @@
 #include "mixer/plugins/CMxEffectRootRequests.h"
 #include "mixer/plugins/CMxParameter.h"
 #include "mixer/plugins/CMxPluginHelper.h"
+#include "mixer/plugins/MixerKnownPluginList.h"
 #include "mixer/commands/CMxPresetFile.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/plugins/StEffectLoader.h"
@@ -14,6 +15,7 @@
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaProgramFile.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
@@ -29,8 +31,39 @@ juce::String hexUniqueIdOf (juce::AudioPluginInstance& plugin)
 }
 } // namespace
 
+// Hears the effect's plug-in for it.
+class CMxEffect::PluginListener : public juce::AudioProcessorListener
+{
+public:
+    explicit PluginListener (CMxEffect& owner)
+        : effect (owner)
+    {
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float) override
+    {
+        effect.RefreshParameter (processor, index);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int index) override
+    {
+        effect.PrintGesture (processor, index, "TOUCHED");
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* processor, int index) override
+    {
+        effect.PrintGesture (processor, index, "RELEASED");
+    }
+
+private:
+    CMxEffect& effect;
+};
+
 CMxEffect::CMxEffect()
     : CMxBase (kEffect, "Effect", 1)
+    , listener (std::make_unique<PluginListener> (*this))
 {
     JUCE_ASSERT_MESSAGE_THREAD
     SetHasPeriodicWork (false);
@@ -217,7 +250,7 @@ int CMxEffect::SetInstance (juce::AudioPluginInstance* newPlugin)
     if (plugin != nullptr)
     {
         if (host != nullptr)
-            host->SetSlotPlugin (std::unique_ptr<juce::AudioPluginInstance> (plugin), GetSlotIndex(), true, false);
+            host->SetSlotPlugin (PluginInstancePtr (plugin), GetSlotIndex(), true, false);
         else
             keptPlugin.reset (plugin);
 
@@ -225,7 +258,7 @@ int CMxEffect::SetInstance (juce::AudioPluginInstance* newPlugin)
         exists = 1;
         power = 0;
         CreateParameters();
-        plugin->addListener (this);
+        plugin->addListener (listener.get());
     }
     else
     {
@@ -248,7 +281,7 @@ void CMxEffect::StopListening()
 {
     // A plug-in in a chain is alive exactly while it is registered: the chain may have deleted it already.
     if (plugin != nullptr && (plugin == keptPlugin.get() || AudioPluginInstanceRegistry::isRegistered (plugin)))
-        plugin->removeListener (this);
+        plugin->removeListener (listener.get());
 }
 
 void CMxEffect::NotifyAssignment()
@@ -496,25 +529,13 @@ int CMxEffect::UpgradeXml (juce::XmlElement& element)
 }
 
 //==============================================================================
-void CMxEffect::audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float)
+void CMxEffect::RefreshParameter (juce::AudioProcessor* processor, int index)
 {
     if (processor == nullptr || processor != plugin)
         return;
 
     if (auto* parameter = dynamic_cast<CMxParameter*> (FindChild (kParameter, index)))
         parameter->RefreshFromPlugin();
-}
-
-void CMxEffect::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) {}
-
-void CMxEffect::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int index)
-{
-    PrintGesture (processor, index, "TOUCHED");
-}
-
-void CMxEffect::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* processor, int index)
-{
-    PrintGesture (processor, index, "RELEASED");
 }
 
 void CMxEffect::PrintGesture (juce::AudioProcessor* processor, int index, const char* what)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "mixer/plugins/PluginInstancePtr.h"
 #include "model/CMxBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+namespace juce
+{
+class AudioProcessor;
+}
 
 class CMxPluginHelper;
 
@@ -14,9 +20,11 @@ class CMxPluginHelper;
     belongs to that chain. Assigned and off, the plug-in is in the slot without a node; assigned and on, the slot
     runs. The session element of an effect carries the plug-in's identity and state in "insert_effect"; a session
     load defers assignment and power to its end (StEffectLoader). An effect whose parent has no chain keeps its
-    plug-in itself and places nothing anywhere. Message thread only.
+    plug-in itself and places nothing anywhere. A change of a parameter of the plug-in refreshes the parameter
+    child; the user grabbing a parameter prints "<name>" - TOUCHED, letting go "<name>" - RELEASED. Message thread
+    only.
 */
-class CMxEffect : public CMxBase, public juce::AudioProcessorListener
+class CMxEffect : public CMxBase
 {
 public:
     /** An empty slot: no plug-in, power and exists 0, and the root asked for a latency pass. */
@@ -55,19 +63,6 @@ public:
 
     void GetExportedProperties (std::set<int>& propertyIds) override;
 
-    //==============================================================================
-    /** A change of the plug-in's parameter refreshes the parameter child. */
-    void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float value) override;
-
-    /** Other changes of the plug-in need nothing of the effect. */
-    void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override;
-
-    /** Prints "<name>" - TOUCHED when the user grabs a parameter of the plug-in. */
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* processor, int index) override;
-
-    /** Prints "<name>" - RELEASED when the user lets go. */
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* processor, int index) override;
-
 protected:
     int GetProperty (int propertyId, void* value) override;
     int DescribeProperty (int propertyId, char** description) override;
@@ -79,6 +74,8 @@ protected:
     bool IsPersistentProperty (int propertyId) override;
 
 private:
+    class PluginListener;
+
     int StoreProperty (int propertyId, const void* value, uint32_t flags);
     int SetInstance (juce::AudioPluginInstance* newPlugin);
     int LoadPluginByName (const juce::String& name);
@@ -88,10 +85,12 @@ private:
     void SetInstanceProperty (juce::AudioPluginInstance* newPlugin);
     void StopListening();
     void NotifyAssignment();
+    void RefreshParameter (juce::AudioProcessor* processor, int index);
     void PrintGesture (juce::AudioProcessor* processor, int index, const char* what);
 
+    const std::unique_ptr<PluginListener> listener;
     juce::AudioPluginInstance* plugin = nullptr;
-    std::unique_ptr<juce::AudioPluginInstance> keptPlugin; // the plug-in while there is no chain to hold it
+    PluginInstancePtr keptPlugin; // the plug-in while there is no chain to hold it
     juce::String effectName;
     int power = 0;
     int exists = 0;

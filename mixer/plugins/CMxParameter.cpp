@@ -2,6 +2,7 @@
 
 #include "model/CMxValueBuffer.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdio>

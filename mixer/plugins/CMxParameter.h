@@ -3,7 +3,11 @@
 #include "mixer/plugins/ParameterDescriptor.h"
 #include "model/CMxBase.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+namespace juce
+{
+class AudioPluginInstance;
+class AudioProcessorParameter;
+} // namespace juce
 
 /** The mixer object mirroring one parameter of an insert effect's plug-in (object type kParameter): its
     normalized value, its display text and, for a parameter with two or more step texts in its descriptor, a step

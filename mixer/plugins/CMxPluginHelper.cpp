@@ -7,6 +7,7 @@
 #include "model/MixerServerTree.h"
 #include "platform/plugins/VexaPluginInstance.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <cstring>
@@ -53,6 +54,23 @@ int64_t sizeFieldOf (const void* record)
     std::memcpy (&size, record, sizeof (size));
     return size;
 }
+
+// Hears the plug-ins of every chain: a parameter change marks the session modified while the mixer runs.
+class ChainListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        auto* root = MixerServer::GetRoot();
+
+        if (root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning)
+            MixerServer::SetSessionDirty (true);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+ChainListener chainListener;
 } // namespace
 
 CMxPluginHelper::CMxPluginHelper (int numSlots)
@@ -72,7 +90,7 @@ CMxPluginHelper::~CMxPluginHelper()
 {
     for (auto& slot : slots)
         if (slot.plugin != nullptr)
-            slot.plugin->removeListener (this);
+            slot.plugin->removeListener (&chainListener);
 
     Stop();
     StPluginHelperBatch::Remove (this);
@@ -164,15 +182,13 @@ bool CMxPluginHelper::IsUsableSlot (int slot) const
 
 void CMxPluginHelper::Detach (juce::AudioPluginInstance& plugin)
 {
-    plugin.removeListener (this);
+    plugin.removeListener (&chainListener);
 
     if (auto* vexa = VexaPluginInstance::from (&plugin))
         vexa->setHostCallback (nullptr);
 }
 
-std::unique_ptr<juce::AudioPluginInstance>
-    CMxPluginHelper::SetSlotPlugin (std::unique_ptr<juce::AudioPluginInstance> plugin, int slot, bool restart,
-                                    bool keepOld)
+PluginInstancePtr CMxPluginHelper::SetSlotPlugin (PluginInstancePtr plugin, int slot, bool restart, bool keepOld)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot))
@@ -207,7 +223,7 @@ std::unique_ptr<juce::AudioPluginInstance>
         if (auto* vexa = VexaPluginInstance::from (plugin.get()))
             vexa->setHostCallback (this);
 
-        plugin->addListener (this);
+        plugin->addListener (&chainListener);
     }
 
     entry.plugin = std::move (plugin);
@@ -220,7 +236,7 @@ std::unique_ptr<juce::AudioPluginInstance>
     return old;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> CMxPluginHelper::ClearSlot (int slot, bool restart, bool keepOld)
+PluginInstancePtr CMxPluginHelper::ClearSlot (int slot, bool restart, bool keepOld)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     return SetSlotPlugin (nullptr, slot, restart, keepOld);
@@ -424,14 +440,14 @@ void CMxPluginHelper::SavePluginState (juce::AudioPluginInstance* plugin, juce::
     element->createNewChildElement ("plugin_state")->addTextElement (state.toBase64Encoding());
 }
 
-std::unique_ptr<juce::AudioPluginInstance> CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& element)
+PluginInstancePtr CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& element)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (element.getIntAttribute ("version", 0) != 1)
         return nullptr;
 
     auto* manager = MixerPluginManager::GetInstance();
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    PluginInstancePtr plugin;
 
     // An embedded description names a plug-in; only the known plug-in it matches is ever created, never the file
     // the description gives.
@@ -488,6 +504,38 @@ void CMxPluginHelper::DeletePlugin (juce::AudioPluginInstance* plugin)
     MixerPluginManager::DeleteInstance (plugin);
 }
 
+juce::String CMxPluginHelper::GetPluginName (const juce::AudioPluginInstance* plugin)
+{
+    return plugin != nullptr ? plugin->getName() : juce::String();
+}
+
+void CMxPluginHelper::SetFirstParameterValue (juce::AudioPluginInstance& plugin, float value)
+{
+    const auto& parameters = plugin.getParameters();
+
+    if (! parameters.isEmpty())
+        parameters[0]->setValue (value);
+}
+
+bool CMxPluginHelper::OfferPreampInterface (juce::AudioPluginInstance& plugin, PreampHostInterface& preampHost)
+{
+    auto* vexa = VexaPluginInstance::from (&plugin);
+    int64_t support = 0;
+
+    if (vexa == nullptr || vexa->vendorSpecific (VexaVendorCall::preampSupport, 0, &support, 0.0f) == 0
+        || (support != 1 && support != 2))
+        return false;
+
+    vexa->vendorSpecific (VexaVendorCall::preampInterface, 0, &preampHost, 0.0f);
+    return true;
+}
+
+int CMxPluginHelper::GetEffectInitialDelay (juce::AudioPluginInstance& plugin)
+{
+    auto* vexa = VexaPluginInstance::from (&plugin);
+    return vexa != nullptr ? vexa->getEffect()->initialDelay : 0;
+}
+
 //==============================================================================
 juce::AudioPluginInstance* CMxPluginHelper::GetSlotPlugin (int slot) const
 {
@@ -498,13 +546,3 @@ bool CMxPluginHelper::IsSlotEnabled (int slot) const
 {
     return IsUsableSlot (slot) && slots[(size_t) slot].nodeId != 0;
 }
-
-void CMxPluginHelper::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
-{
-    auto* root = MixerServer::GetRoot();
-
-    if (root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning)
-        MixerServer::SetSessionDirty (true);
-}
-
-void CMxPluginHelper::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) {}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mixer/plugins/CMxPluginHelperGraph.h"
+#include "mixer/plugins/PluginInstancePtr.h"
 #include "platform/plugins/VexaHostCallback.h"
+#include "platform/plugins/VexaVendorRecords.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 #include <vector>
@@ -21,10 +23,11 @@
     The owning channel (an input or aux bus) derives from this class beside CMxBase, answers
     GetOnlineDeviceHwID, and keeps the chain's sample rate, block size, channel count, tempo, marking mode and sync
     channel index current. Its channel plug-in goes into slot 0 with SetSlotPlugin and EnableSlot; an insert effect
-    whose parent is the channel finds the chain by dynamic_cast. Message thread only; the plug-ins' requests are
-    answered on the thread they ask from, without locking.
+    whose parent is the channel finds the chain by dynamic_cast. A parameter change of a plug-in in a chain marks
+    the session modified while the mixer runs. Message thread only; the plug-ins' requests are answered on the
+    thread they ask from, without locking.
 */
-class CMxPluginHelper : public juce::AudioProcessorListener, private VexaHostCallback
+class CMxPluginHelper : private VexaHostCallback
 {
 public:
     /** The slots of an input's or aux bus's chain: the channel plug-in and 8 inserts. */
@@ -56,11 +59,10 @@ public:
         itself. The slot's previous plug-in is deleted (after its editors close), or, with keepOld, handed back to
         the caller; either way the chain stops listening to it. With restart the chain is stopped first and
         rebuilt after. A plug-in for a slot out of range is deleted. */
-    std::unique_ptr<juce::AudioPluginInstance> SetSlotPlugin (std::unique_ptr<juce::AudioPluginInstance> plugin,
-                                                              int slot, bool restart, bool keepOld);
+    PluginInstancePtr SetSlotPlugin (PluginInstancePtr plugin, int slot, bool restart, bool keepOld);
 
     /** SetSlotPlugin with no plug-in. */
-    std::unique_ptr<juce::AudioPluginInstance> ClearSlot (int slot, bool restart, bool keepOld);
+    PluginInstancePtr ClearSlot (int slot, bool restart, bool keepOld);
 
     /** Stops, deletes every slot's plug-in, then rebuilds. */
     void ClearAllSlots();
@@ -111,7 +113,7 @@ public:
     /** A new plug-in from a state element (version 1 only): an embedded plug-in description, then
         "plugin_id_string", then "plugin_unique_id" name it, and it is created only when it matches a known
         plug-in; its state is then restored from the element. Null when nothing matches. */
-    static std::unique_ptr<juce::AudioPluginInstance> CreatePluginFromXml (const juce::XmlElement& element);
+    static PluginInstancePtr CreatePluginFromXml (const juce::XmlElement& element);
 
     /** Hands the state in the element's "plugin_state" to the plug-in; nothing when either is missing or the text
         does not decode. */
@@ -119,6 +121,19 @@ public:
 
     /** Deletes a plug-in after closing every editor that shows it. */
     static void DeletePlugin (juce::AudioPluginInstance* plugin);
+
+    /** The name of a plug-in; empty for null. */
+    static juce::String GetPluginName (const juce::AudioPluginInstance* plugin);
+
+    /** Sets the normalized value of a plug-in's first parameter; nothing when it has none. */
+    static void SetFirstParameterValue (juce::AudioPluginInstance& plugin, float value);
+
+    /** Hands a channel's host interface to a DSP plug-in that works as a custom preamp ('CHSP' answered 1 or 2
+        with a non-zero result, then 'CHPI'): true when it took it. Any other plug-in gets nothing: false. */
+    static bool OfferPreampInterface (juce::AudioPluginInstance& plugin, PreampHostInterface& preampHost);
+
+    /** The initial delay in samples a DSP plug-in's effect record gives; 0 for a plug-in of another format. */
+    static int GetEffectInitialDelay (juce::AudioPluginInstance& plugin);
 
     //==============================================================================
     /** The plug-in of a slot; null for an empty slot or one out of range. */
@@ -166,17 +181,10 @@ public:
     /** The delay-compensation group (0 at first), reported in 'CHGM'. */
     int GetDelayCompGroup() const { return delayCompGroup; }
 
-    //==============================================================================
-    /** A parameter change marks the session modified while the mixer runs. */
-    void audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float value) override;
-
-    /** Other changes of a plug-in need nothing of the chain. */
-    void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override;
-
 private:
     struct Slot
     {
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        PluginInstancePtr plugin;
         int nodeId = 0; // 0 while the slot is disabled
     };
 

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <vector>
+
+namespace juce
+{
+class AudioProcessor;
+}
 
 /** The order of the plug-ins of one insert chain: numbered nodes, each with a processor it does not own (or none,
     for the chain's input and output ends), and the audio connections between them.

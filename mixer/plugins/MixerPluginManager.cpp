@@ -2,9 +2,10 @@
 
 #include "device/Vexa2Settings.h"
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
-#include "model/CMxPointerHandles.h"
+#include "mixer/plugins/MixerKnownPluginList.h"
 #include "mixer/plugins/PluginWindowControl.h"
 #include "mixer/plugins/StEffectLoader.h"
+#include "model/CMxPointerHandles.h"
 #include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/files/SettingsFile.h"
@@ -55,6 +56,13 @@ juce::File fileOf (const juce::PluginDescription& description)
 
 MixerPluginManager* MixerPluginManager::instance = nullptr;
 
+struct MixerPluginManager::HostObjects
+{
+    MixerKnownPluginList knownPlugins;
+    juce::PluginDescription clipboardDescription;
+    juce::AudioPluginFormatManager formatManager;
+};
+
 //==============================================================================
 MixerPluginManager::ScopedPluginBarSetting::ScopedPluginBarSetting()
     : remembered (GetPluginBarDisabledSetting())
@@ -89,6 +97,7 @@ MixerPluginManager* MixerPluginManager::GetInstance()
 }
 
 MixerPluginManager::MixerPluginManager()
+    : host (std::make_unique<HostObjects>())
 {
     // Each plug-in notes the plug-in-bar setting it saw while it was made.
     VexaHost::setPluginBarSettingReader (&GetPluginBarDisabledSetting);
@@ -109,6 +118,16 @@ MixerPluginManager::~MixerPluginManager()
     }
 }
 
+MixerKnownPluginList& MixerPluginManager::GetKnownPlugins()
+{
+    return host->knownPlugins;
+}
+
+const juce::PluginDescription& MixerPluginManager::GetClipboardDescription() const
+{
+    return host->clipboardDescription;
+}
+
 juce::File MixerPluginManager::GetCacheFile()
 {
     return Paths::getCacheFile ("QX Mixer Engine Plugins");
@@ -118,7 +137,7 @@ juce::File MixerPluginManager::GetCacheFile()
 void MixerPluginManager::LoadPluginList()
 {
     const auto pluginsFolder = Paths::getPlugInsFolder();
-    formatManager.addFormat (new VexaPluginFormat());
+    host->formatManager.addFormat (new VexaPluginFormat());
 
     if (const auto installed = VexaPluginCatalogue::installMissing (pluginsFolder); installed.failed())
         std::cout << "ERROR: " << installed.getErrorMessage() << std::endl;
@@ -129,13 +148,13 @@ void MixerPluginManager::LoadPluginList()
     const auto cache = SettingsFile::open (GetCacheFile(), options);
 
     if (const auto cached = SettingsFile::xmlValue (*cache, "PluginCache"))
-        knownPlugins.recreateFromCacheXml (*cached);
+        host->knownPlugins.recreateFromCacheXml (*cached);
 
     RemoveMissingPlugins();
     RemoveForeignPlugins (pluginsFolder);
     ScanPluginsFolder (pluginsFolder);
 
-    if (const auto xml = knownPlugins.createCacheXml())
+    if (const auto xml = host->knownPlugins.createCacheXml())
         cache->setValue ("PluginCache", xml.get());
 
     cache->saveIfNeeded();
@@ -143,34 +162,34 @@ void MixerPluginManager::LoadPluginList()
 
 void MixerPluginManager::RemoveMissingPlugins()
 {
-    const auto types = knownPlugins.getTypes();
+    const auto types = host->knownPlugins.getTypes();
 
     for (int i = types.size(); --i >= 0;)
         if (! fileOf (types.getReference (i)).exists())
-            knownPlugins.removeType (types.getReference (i));
+            host->knownPlugins.removeType (types.getReference (i));
 }
 
 void MixerPluginManager::RemoveForeignPlugins (const juce::File& pluginsFolder)
 {
-    const auto types = knownPlugins.getTypes();
+    const auto types = host->knownPlugins.getTypes();
 
     // File names compare exactly: a folder spelled with other letter cases is another folder.
     for (int i = types.size(); --i >= 0;)
         if (fileOf (types.getReference (i)).getParentDirectory() != pluginsFolder)
-            knownPlugins.removeType (types.getReference (i));
+            host->knownPlugins.removeType (types.getReference (i));
 }
 
 void MixerPluginManager::ScanPluginsFolder (const juce::File& pluginsFolder)
 {
-    auto* format = formatManager.getFormat (0);
+    auto* format = host->formatManager.getFormat (0);
     juce::StringArray listedBefore;
 
-    for (const auto& type : knownPlugins.getTypes())
+    for (const auto& type : host->knownPlugins.getTypes())
         listedBefore.add (type.createIdentifierString());
 
     {
         juce::PluginDirectoryScanner scanner (
-            knownPlugins, *format, juce::FileSearchPath (pluginsFolder.getFullPathName()), false, juce::File());
+            host->knownPlugins, *format, juce::FileSearchPath (pluginsFolder.getFullPathName()), false, juce::File());
         juce::String scanning;
 
         while (scanner.scanNextFile (true, scanning))
@@ -179,7 +198,7 @@ void MixerPluginManager::ScanPluginsFolder (const juce::File& pluginsFolder)
     }
 
     // Plug-ins already known keep their places; new ones follow in the order the scan found them.
-    const auto types = knownPlugins.getTypes();
+    const auto types = host->knownPlugins.getTypes();
     juce::Array<juce::PluginDescription> ordered;
 
     for (const auto& identifier : listedBefore)
@@ -191,7 +210,7 @@ void MixerPluginManager::ScanPluginsFolder (const juce::File& pluginsFolder)
         if (! listedBefore.contains (type.createIdentifierString()))
             ordered.add (type);
 
-    knownPlugins.setTypesInOrder (ordered);
+    host->knownPlugins.setTypesInOrder (ordered);
 }
 
 //==============================================================================
@@ -217,57 +236,55 @@ juce::String MixerPluginManager::StripPlugInNamePrefixes (const juce::String& na
 }
 
 //==============================================================================
-std::unique_ptr<juce::AudioPluginInstance>
-    MixerPluginManager::CreatePluginInstance (const juce::PluginDescription& description)
+PluginInstancePtr MixerPluginManager::CreatePluginInstance (const juce::PluginDescription& description)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const ScopedPluginBarSetting pluginBar;
     juce::String error;
-    return formatManager.createPluginInstance (description, creationSampleRate, creationBlockSize, error);
+    return host->formatManager.createPluginInstance (description, creationSampleRate, creationBlockSize, error);
 }
 
-std::unique_ptr<juce::AudioPluginInstance>
-    MixerPluginManager::CreateKnown (const std::optional<juce::PluginDescription>& description)
+PluginInstancePtr MixerPluginManager::CreateKnown (const std::optional<juce::PluginDescription>& description)
 {
     return description.has_value() ? CreatePluginInstance (*description) : nullptr;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByName (const juce::String& name)
+PluginInstancePtr MixerPluginManager::CreatePluginByName (const juce::String& name)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto path = Paths::getPlugInsFolder().getFullPathName() + "/Vexa " + name + ".vst";
 
-    for (const auto& type : knownPlugins.getTypes())
+    for (const auto& type : host->knownPlugins.getTypes())
         if (type.fileOrIdentifier == path)
             return CreatePluginInstance (type);
 
     return nullptr;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByUniqueId (const juce::String& hexText)
+PluginInstancePtr MixerPluginManager::CreatePluginByUniqueId (const juce::String& hexText)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     return CreateKnown (FindKnownPluginByUniqueId (hexText.getHexValue32()));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginByIdString (const juce::String& identifier)
+PluginInstancePtr MixerPluginManager::CreatePluginByIdString (const juce::String& identifier)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    for (const auto& type : knownPlugins.getTypes())
+    for (const auto& type : host->knownPlugins.getTypes())
         if (type.createIdentifierString() == identifier)
             return CreatePluginInstance (type);
 
     return nullptr;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginForMenuItem (int itemId)
+PluginInstancePtr MixerPluginManager::CreatePluginForMenuItem (int itemId)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (itemId == 0)
         return nullptr;
 
     const auto index = (int64_t) itemId - menuItemBase;
-    const auto types = knownPlugins.getTypes();
+    const auto types = host->knownPlugins.getTypes();
 
     if (index < 0 || index >= types.size())
         return nullptr;
@@ -275,7 +292,7 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreatePluginForMe
     return CreatePluginInstance (types.getReference ((int) index));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreateChannelPlugin (int kind)
+PluginInstancePtr MixerPluginManager::CreateChannelPlugin (int kind)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const juce::String id = kind == 1 ? "QX9T" : kind == 0 ? "QX9F" : "";
@@ -292,7 +309,7 @@ std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::CreateChannelPlug
     return plugin;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::ClonePlugin (juce::AudioPluginInstance* plugin)
+PluginInstancePtr MixerPluginManager::ClonePlugin (juce::AudioPluginInstance* plugin)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
@@ -332,7 +349,7 @@ void MixerPluginManager::DeleteInstance (juce::AudioPluginInstance* plugin)
 std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPlugin (const juce::String& name) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    for (const auto& type : knownPlugins.getTypes())
+    for (const auto& type : host->knownPlugins.getTypes())
         if (type.name == name)
             return type;
 
@@ -342,7 +359,7 @@ std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPlugin (cons
 std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPluginByUniqueId (int32_t uniqueId) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    for (const auto& type : knownPlugins.getTypes())
+    for (const auto& type : host->knownPlugins.getTypes())
         if (GetUniqueId (type) == uniqueId)
             return type;
 
@@ -353,14 +370,14 @@ const std::vector<ParameterDescriptor>&
     MixerPluginManager::GetParameterDescriptors (const juce::PluginDescription& description) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return knownPlugins.getParameterDescriptors (description);
+    return host->knownPlugins.getParameterDescriptors (description);
 }
 
 std::vector<MixerPluginManager::MenuItem> MixerPluginManager::GetPluginMenuItems (int kind) const
 {
     JUCE_ASSERT_MESSAGE_THREAD
     std::vector<MenuItem> items;
-    const auto types = knownPlugins.getTypes();
+    const auto types = host->knownPlugins.getTypes();
 
     for (int i = 0; i < types.size(); ++i)
         if (IsPluginOfKind (types.getReference (i), kind))
@@ -377,17 +394,17 @@ void MixerPluginManager::CopyPlugin (int kind, juce::AudioPluginInstance* plugin
         return;
 
     clipboardKind = kind;
-    plugin->fillInPluginDescription (clipboardDescription);
+    plugin->fillInPluginDescription (host->clipboardDescription);
     plugin->getStateInformation (clipboardState);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> MixerPluginManager::PastePlugin()
+PluginInstancePtr MixerPluginManager::PastePlugin()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (clipboardDescription.name.isEmpty())
+    if (host->clipboardDescription.name.isEmpty())
         return nullptr;
 
-    auto plugin = CreatePluginInstance (clipboardDescription);
+    auto plugin = CreatePluginInstance (host->clipboardDescription);
 
     if (plugin != nullptr)
         plugin->setStateInformation (clipboardState.getData(), (int) clipboardState.getSize());

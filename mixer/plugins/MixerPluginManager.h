@@ -1,12 +1,21 @@
 #pragma once
 
-#include "mixer/plugins/MixerKnownPluginList.h"
+#include "mixer/plugins/ParameterDescriptor.h"
+#include "mixer/plugins/PluginInstancePtr.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace juce
+{
+class AudioPluginInstance;
+class PluginDescription;
+} // namespace juce
+
+class MixerKnownPluginList;
 
 /** The process-wide source of plug-in instances.
 
@@ -66,43 +75,40 @@ public:
     ~MixerPluginManager() override;
 
     /** The known plug-ins. */
-    MixerKnownPluginList& GetKnownPlugins() { return knownPlugins; }
+    MixerKnownPluginList& GetKnownPlugins();
 
     /** True when a plug-in belongs to a kind (PluginKind); no plug-in belongs to another kind. */
     static bool IsPluginOfKind (const juce::PluginDescription& description, int kind);
 
     //==============================================================================
     /** A new instance of a description; null when it cannot be created (the reason is not shown). */
-    std::unique_ptr<juce::AudioPluginInstance> CreatePluginInstance (const juce::PluginDescription& description);
+    PluginInstancePtr CreatePluginInstance (const juce::PluginDescription& description);
 
     /** The known plug-in whose file is the plug-ins folder + "/Vexa " + name + ".vst", exactly; null for none. */
-    std::unique_ptr<juce::AudioPluginInstance> CreatePluginByName (const juce::String& name);
+    PluginInstancePtr CreatePluginByName (const juce::String& name);
 
     /** The first known plug-in whose unique id is the hexadecimal value of the text; null for none. */
-    std::unique_ptr<juce::AudioPluginInstance> CreatePluginByUniqueId (const juce::String& hexText);
+    PluginInstancePtr CreatePluginByUniqueId (const juce::String& hexText);
 
     /** The known plug-in whose identifier string is the text; null for none. */
-    std::unique_ptr<juce::AudioPluginInstance> CreatePluginByIdString (const juce::String& identifier);
+    PluginInstancePtr CreatePluginByIdString (const juce::String& identifier);
 
     /** The known plug-in for a menu item id (see GetPluginMenuItems); null for 0 and for ids outside the list. */
-    std::unique_ptr<juce::AudioPluginInstance> CreatePluginForMenuItem (int itemId);
+    PluginInstancePtr CreatePluginForMenuItem (int itemId);
 
     /** A stock channel plug-in: kind 1 (with a microphone preamp) is "QX9T", kind 0 "QX9F". When none can be
         made, a warning is shown, once per run, and null is answered. */
-    std::unique_ptr<juce::AudioPluginInstance> CreateChannelPlugin (int kind);
+    PluginInstancePtr CreateChannelPlugin (int kind);
 
     /** A new instance of the same plug-in carrying the same state; null for null. */
-    std::unique_ptr<juce::AudioPluginInstance> ClonePlugin (juce::AudioPluginInstance* plugin);
+    PluginInstancePtr ClonePlugin (juce::AudioPluginInstance* plugin);
 
     /** Closes every editor window and viewport editor that shows the plug-in, takes it out of the instance registry
         when it is still there, then deletes it; null is ignored. */
     static void DeleteInstance (juce::AudioPluginInstance* plugin);
 
     /** DeleteInstance for an owned plug-in. */
-    static void DeleteInstance (std::unique_ptr<juce::AudioPluginInstance> plugin)
-    {
-        DeleteInstance (plugin.release());
-    }
+    static void DeleteInstance (PluginInstancePtr plugin) { DeleteInstance (plugin.release()); }
 
     //==============================================================================
     /** The first known plug-in with exactly this name; empty for none. */
@@ -124,10 +130,10 @@ public:
 
     /** A new instance of the clipboard's plug-in given the clipboard's state; null when the clipboard is empty or
         the plug-in cannot be created. */
-    std::unique_ptr<juce::AudioPluginInstance> PastePlugin();
+    PluginInstancePtr PastePlugin();
 
     /** The description on the clipboard (empty name when nothing was copied). */
-    const juce::PluginDescription& GetClipboardDescription() const { return clipboardDescription; }
+    const juce::PluginDescription& GetClipboardDescription() const;
 
     /** The kind given with the last copy; 0 at first. */
     int GetClipboardKind() const { return clipboardKind; }
@@ -149,15 +155,15 @@ private:
     void RemoveMissingPlugins();
     void RemoveForeignPlugins (const juce::File& pluginsFolder);
     void ScanPluginsFolder (const juce::File& pluginsFolder);
-    std::unique_ptr<juce::AudioPluginInstance> CreateKnown (const std::optional<juce::PluginDescription>& description);
+    PluginInstancePtr CreateKnown (const std::optional<juce::PluginDescription>& description);
 
     static MixerPluginManager* instance;
 
-    MixerKnownPluginList knownPlugins;
-    juce::PluginDescription clipboardDescription;
+    struct HostObjects;
+
+    const std::unique_ptr<HostObjects> host; // the known plug-ins, the format and the clipboard's description
     juce::MemoryBlock clipboardState;
     int clipboardKind = 0;
-    juce::AudioPluginFormatManager formatManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerPluginManager)
 };

@@ -49,7 +49,7 @@ StEffectLoader* StEffectLoader::GetCurrent()
     return currentLoader;
 }
 
-void StEffectLoader::DeferInstance (CMxEffect* effect, std::unique_ptr<juce::AudioPluginInstance> plugin)
+void StEffectLoader::DeferInstance (CMxEffect* effect, PluginInstancePtr plugin)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     for (auto& entry : instances)

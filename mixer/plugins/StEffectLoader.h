@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "mixer/plugins/PluginInstancePtr.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +32,7 @@ public:
     static bool IsActive() { return GetCurrent() != nullptr; }
 
     /** Records the plug-in an effect is to get at the end; a plug-in recorded earlier for it is deleted. */
-    void DeferInstance (CMxEffect* effect, std::unique_ptr<juce::AudioPluginInstance> plugin);
+    void DeferInstance (CMxEffect* effect, PluginInstancePtr plugin);
 
     /** Records the power an effect is to get at the end, replacing one recorded earlier. */
     void DeferPower (CMxEffect* effect, int power);
@@ -52,7 +52,7 @@ private:
     struct PendingInstance
     {
         CMxEffect* effect;
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        PluginInstancePtr plugin;
     };
 
     struct PendingPower

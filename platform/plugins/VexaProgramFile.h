@@ -1,8 +1,13 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <vector>
+
+namespace juce
+{
+class AudioPluginInstance;
+}
 
 /** Program files of the DSP plug-ins (".fxp"), in the VST 2 program file layout, and the bank files (".fxb") the
     loader also accepts.

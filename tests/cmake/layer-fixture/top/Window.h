@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class Window : public juce::DocumentWindow
+using namespace juce;
+
+class Window : public DocumentWindow
 {
 };
