@@ -101,7 +101,7 @@ protected:
     }
 
     /** A catalogue plug-in by its name without the prefix; fails the test when it cannot be made. */
-    static std::unique_ptr<juce::AudioPluginInstance> makeKnown (const juce::String& name)
+    static PluginInstancePtr makeKnown (const juce::String& name)
     {
         auto plugin = manager().CreatePluginByName (name);
         EXPECT_NE (plugin, nullptr) << name;

@@ -133,7 +133,7 @@ protected:
     }
 
     /** A catalogue plug-in by its name without the prefix. */
-    static std::unique_ptr<juce::AudioPluginInstance> makePlugin (const juce::String& name)
+    static PluginInstancePtr makePlugin (const juce::String& name)
     {
         auto plugin = MixerPluginManager::GetInstance()->CreatePluginByName (name);
         EXPECT_NE (plugin, nullptr) << name;

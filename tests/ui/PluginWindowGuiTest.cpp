@@ -58,7 +58,7 @@ protected:
     }
 
     /** A plug-in of the test manifest whose editor has the given width. */
-    std::unique_ptr<juce::AudioPluginInstance> makeWithEditorWidth (const juce::String& name, const char* id, int width)
+    PluginInstancePtr makeWithEditorWidth (const juce::String& name, const char* id, int width)
     {
         auto json = withReplaced (withReplaced (testManifest, "Vexa Test", "Vexa " + name), "QXts", id);
         json = withReplaced (json, "\"width\": 300", "\"width\": " + juce::String (width));
@@ -76,7 +76,7 @@ protected:
     }
 
     /** A catalogue plug-in the fixture keeps until every window has closed. */
-    juce::AudioPluginInstance* keep (std::unique_ptr<juce::AudioPluginInstance> plugin)
+    juce::AudioPluginInstance* keep (PluginInstancePtr plugin)
     {
         kept.push_back (std::move (plugin));
         return kept.back().get();
@@ -84,7 +84,7 @@ protected:
 
     std::unique_ptr<juce::PropertiesFile> settings;
     juce::Array<juce::KeyPress> passedKeys;
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> kept;
+    std::vector<PluginInstancePtr> kept;
 };
 
 TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)

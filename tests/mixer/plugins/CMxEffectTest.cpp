@@ -1,6 +1,7 @@
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/CMxParameter.h"
+#include "mixer/plugins/MixerKnownPluginList.h"
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionXml.h"

@@ -1,6 +1,7 @@
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
+#include "mixer/plugins/MixerKnownPluginList.h"
 #include "mixer/plugins/PluginEditorHolder.h"
 #include "mixer/plugins/PluginWindowControl.h"
 #include "platform/osdata/OsDataStore.h"
@@ -156,7 +157,7 @@ TEST_F (MixerPluginManagerTest, CreatesOnlyKnownPluginsByNameIdAndMenuItem)
     struct Case
     {
         const char* what;
-        std::function<std::unique_ptr<juce::AudioPluginInstance>()> create;
+        std::function<PluginInstancePtr()> create;
         const char* expected; // null: nothing is created
     };
 

@@ -43,7 +43,7 @@ protected:
     }
 
     TempHome home;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    PluginInstancePtr plugin;
     PlugInsViewport first, second;
 };
 } // namespace
