@@ -7,7 +7,7 @@
 #include "platform/desktop/VexaAppLoginItem.h"
 #include "platform/desktop/VexaHotKeysApp.h"
 #include "platform/desktop/VexaSleepApp.h"
-#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Application_Base.h"
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/window/KorvalaWindowManager.h"

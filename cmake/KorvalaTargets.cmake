@@ -20,6 +20,26 @@ set(KORVALA_PLUGIN_HOST_FILES
     platform/plugins/
     mixer/plugins/)
 
+# Sections of a layer above others of the same layer: no file under the lower folder, outside the upper one,
+# includes a file of the upper one. The rack's composition root makes its windows and their content from every
+# section of the rack, which reach the content and the application through small interfaces of the framework; the
+# framework uses the widgets, never the other way round.
+set(KORVALA_SECTIONS_ABOVE
+    "rack/views/root/ above rack/"
+    "rack/views/framework/ above rack/views/widgets/")
+
+# Folders a layer sees that only the files of a list include directly, as "<folder>/ in <layer>/ from <list>". The
+# rack reaches the mixer through the network protocol; only its pages of the editors of the plug-ins this process
+# hosts, and the session data that finds those plug-ins, include the mixer's plug-in host.
+set(KORVALA_RACK_FILES_SEEING_MIXER
+    rack/client/Rack_SessionData.h
+    rack/views/plugins/PlugInsViewport.cpp
+    rack/views/plugins/PlugInsViewportBase.h
+    rack/views/plugins/Rack_PlugInView.cpp
+    rack/views/plugins/Rack_PlugIns.cpp)
+set(KORVALA_CONFINED_INCLUDES
+    "mixer/ in rack/ from KORVALA_RACK_FILES_SEEING_MIXER")
+
 # Warnings and settings for project code outside the layers (tests, tools, benchmarks), which sees the whole tree.
 function(korvala_project_settings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -130,7 +150,27 @@ function(korvala_check_layers)
     endforeach()
     list(JOIN KORVALA_PLUGIN_HOST_FILES "\", \"" host_text)
     string(APPEND rules "\n  ],\n  \"firstWindowedLayer\": \"${KORVALA_FIRST_WINDOWED_LAYER}\",\n"
-                        "  \"pluginHostFiles\": [\"${host_text}\"]\n}\n")
+                        "  \"pluginHostFiles\": [\"${host_text}\"],\n  \"sectionsAbove\": [")
+    set(separator "")
+    foreach(rule IN LISTS KORVALA_SECTIONS_ABOVE)
+        if(NOT rule MATCHES "^([^ ]+/) above ([^ ]+/)$")
+            message(FATAL_ERROR "KORVALA_SECTIONS_ABOVE: \"${rule}\" is not \"<folder>/ above <folder>/\"")
+        endif()
+        string(APPEND rules "${separator}\n    { \"upper\": \"${CMAKE_MATCH_1}\", \"lower\": \"${CMAKE_MATCH_2}\" }")
+        set(separator ",")
+    endforeach()
+    string(APPEND rules "\n  ],\n  \"confinedIncludes\": [")
+    set(separator "")
+    foreach(rule IN LISTS KORVALA_CONFINED_INCLUDES)
+        if(NOT rule MATCHES "^([^ ]+/) in ([^ ]+)/ from ([A-Z_]+)$")
+            message(FATAL_ERROR "KORVALA_CONFINED_INCLUDES: \"${rule}\" is not \"<folder>/ in <layer>/ from <list>\"")
+        endif()
+        list(JOIN ${CMAKE_MATCH_3} "\", \"" files_text)
+        string(APPEND rules "${separator}\n    { \"folder\": \"${CMAKE_MATCH_1}\", \"layer\": \"${CMAKE_MATCH_2}\", "
+                            "\"files\": [\"${files_text}\"] }")
+        set(separator ",")
+    endforeach()
+    string(APPEND rules "\n  ]\n}\n")
     set(rules_file "${PROJECT_BINARY_DIR}/layer-rule.json")
     file(WRITE ${rules_file} "${rules}")
     set(KORVALA_LAYER_RULE_FILE ${rules_file} PARENT_SCOPE)

@@ -4,10 +4,10 @@
 #include "rack/views/framework/Rack_Selection.h"
 #include "rack/views/overview/Rack_OverviewEditor.h"
 
-class Rack_Application_Base;
+class Rack_ApplicationAccess;
 class Rack_BlinkManager;
 class Rack_Client;
-class Rack_Content;
+class Rack_ContentBase;
 class Rack_Editor;
 class Rack_MixerPaths;
 class Rack_Preferences;
@@ -45,11 +45,11 @@ public:
 
     /** The rack's presets model (shared by every window), set by the window; may be null. */
     Rack_Presets* presets = nullptr;
-    /** The application base that owns the window, set by the window; may be null. */
-    Rack_Application_Base* application = nullptr;
+    /** The application that owns the window, set by the window; may be null. */
+    Rack_ApplicationAccess* application = nullptr;
 
     /** The window's content, set once the window has made it. */
-    Rack_Content* content = nullptr;
+    Rack_ContentBase* content = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Document)

@@ -2,8 +2,8 @@
 
 #include "rack/client/Rack_MIDI_Listener.h"
 #include "rack/client/Rack_Session_Listener.h"
-#include "rack/views/framework/Rack_Blink_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
+#include "rack/views/widgets/Rack_Blink_Listener.h"
 
 /** The status strip along the top or bottom of a rack window. From left to right it shows and changes the edit
     lock ("SAFE MODE" or "EDIT MODE"), the current snapshot (a click opens the snapshot page), the clock source

@@ -3,7 +3,7 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
 #include "rack/views/navigation/Rack_Overview_Navigator.h"

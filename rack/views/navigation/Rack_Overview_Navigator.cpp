@@ -7,8 +7,9 @@
 #include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 

@@ -6,7 +6,7 @@
 #include "rack/client/Rack_Session.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/framework/Rack_CommandID.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"

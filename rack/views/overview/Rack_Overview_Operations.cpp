@@ -2,8 +2,8 @@
 
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
-#include "rack/views/framework/Rack_BlinkManager.h"
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/widgets/Rack_BlinkManager.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_Overview_Operations::Rack_Overview_Operations (Rack_Document& documentToUse)

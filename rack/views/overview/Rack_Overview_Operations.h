@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rack/client/Rack_Session_Listener.h"
-#include "rack/views/framework/Rack_Blink_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
+#include "rack/views/widgets/Rack_Blink_Listener.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 

@@ -6,7 +6,7 @@
 #include "rack/client/Rack_Session.h"
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
 #include "rack/views/dialogs/Rack_Question.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 
 Rack_Ordered_Mixer::Rack_Ordered_Mixer (Rack_Document& windowDocument, int unitIndex)

@@ -4,7 +4,7 @@
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/dialogs/Rack_Question.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/settings/Rack_Ordered_Mixer.h"
 #include "rack/views/settings/Rack_SettingsGrid.h"

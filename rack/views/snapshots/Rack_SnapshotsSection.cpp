@@ -13,7 +13,7 @@
 #include "rack/views/dialogs/Rack_SaveAs.h"
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_CommandManager.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
 #include "rack/views/snapshots/Rack_PortSnapshots.h"

@@ -1,6 +1,6 @@
 #include "Rack_TextButton.h"
 
-#include "rack/views/framework/Rack_BlinkManager.h"
+#include "rack/views/widgets/Rack_BlinkManager.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButtonMenuOwner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rack/views/framework/Rack_Blink_Listener.h"
+#include "rack/views/widgets/Rack_Blink_Listener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
 #include "rack/client/Rack_Path_Listener.h"
-#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Application_Base.h"
 #include "remote/CMxNtwk_Server.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 #include "TempHome.h"
 
 #include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_Editor.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
-#include "rack/views/framework/Rack_BlinkManager.h"
-#include "rack/client/Rack_Editor.h"
 #include "rack/views/framework/Rack_Document.h"
-#include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/framework/Rack_Selection_Listener.h"
+#include "rack/views/widgets/Rack_BlinkManager.h"
+#include "rack/views/widgets/Rack_Images.h"
 
 #include <gtest/gtest.h>
 

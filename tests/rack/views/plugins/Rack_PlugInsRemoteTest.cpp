@@ -10,11 +10,11 @@
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Presets.h"
 #include "rack/views/channel/Rack_ChannelHeader.h"
-#include "rack/views/framework/Rack_BlinkManager.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/plugins/Rack_PlugInContent.h"
 #include "rack/views/plugins/Rack_PlugIns.h"
 #include "rack/views/plugins/Rack_PlugInsViewport.h"
+#include "rack/views/widgets/Rack_BlinkManager.h"
 #include "rack/views/widgets/Rack_Images.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "tests/rack/client/UnconnectedServer.h"
 
 #include "rack/client/Rack_MIDI.h"
-#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Application_Base.h"
 #include "rack/views/settings/Rack_Ordered_Mixer.h"
 #include "rack/views/settings/Rack_PlugInListBoxRow.h"
 #include "rack/views/settings/Rack_PlugInsListBox.h"

@@ -6,13 +6,13 @@
 #include "tests/rack/client/RackHarness.h"
 #include "tests/rack/views/RackCommandRecorder.h"
 
-#include "rack/views/framework/Rack_BlinkManager.h"
+#include "rack/client/Rack_InsertEdits.h"
+#include "rack/views/channel/Rack_Ordered_PlugIn.h"
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_Document.h"
-#include "rack/views/widgets/Rack_Images.h"
-#include "rack/client/Rack_InsertEdits.h"
 #include "rack/views/settings/Rack_Ordered_Mixer.h"
-#include "rack/views/channel/Rack_Ordered_PlugIn.h"
+#include "rack/views/widgets/Rack_BlinkManager.h"
+#include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 #include "remote/Ntwk_NetworkID.h"
 

@@ -1,6 +1,6 @@
 #include "tests/rack/views/RackViewsFixture.h"
 
-#include "rack/views/framework/Rack_Blink_Listener.h"
+#include "rack/views/widgets/Rack_Blink_Listener.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 

@@ -2,11 +2,11 @@
 
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
-#include "rack/views/framework/Rack_Application_Base.h"
 #include "rack/views/framework/Rack_CommandID.h"
-#include "rack/views/framework/Rack_Content.h"
-#include "rack/views/framework/Rack_HideApplication.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
+#include "rack/views/root/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Content.h"
+#include "rack/views/root/Rack_HideApplication.h"
 #include "rack/views/snapshots/Rack_SnapshotsSection.h"
 
 namespace

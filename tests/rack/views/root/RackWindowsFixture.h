@@ -6,8 +6,8 @@
 #include "tests/rack/client/FakeMixerServer.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
-#include "rack/views/framework/Rack_Application_Base.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/root/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Content.h"
 #include "remote/Ntwk_NetworkID.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "MessagePump.h"
 
-#include "rack/views/framework/Rack_HideApplication.h"
+#include "rack/views/root/Rack_HideApplication.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "Rack_Message_RecreateWindows.h"
 
-#include "rack/views/framework/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Application_Base.h"
 
 Rack_Message_RecreateWindows::Rack_Message_RecreateWindows (Rack_Application_Base& base)
     : application (&base)

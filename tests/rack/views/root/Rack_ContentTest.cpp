@@ -1,6 +1,6 @@
 #include "tests/rack/views/RackViewsFixture.h"
 
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/root/Rack_Content.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 namespace

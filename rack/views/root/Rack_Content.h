@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
 #include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_TextButton.h"
@@ -16,7 +17,7 @@ class Rack_Document;
     the current page's sections visible. It also holds the "Rotate" button of the portrait and landscape
     emulations and the keyboard-focus overlay. Message thread only.
 */
-class Rack_Content : public juce::Component, private juce::Button::Listener
+class Rack_Content : public Rack_ContentBase, private juce::Button::Listener
 {
 public:
     static constexpr int navigationHeight = 120; ///< height of the navigation bar
@@ -44,8 +45,7 @@ public:
     juce::Component& GetMain() const noexcept { return *main; }
     Rack_KeyboardFocus& GetKeyboardFocus() noexcept { return keyboardFocus; }
     Rack_TextButton& GetRotateButton() noexcept { return rotateButton; }
-    /** The section with this component id, or null. */
-    Rack_Section* FindSection (const juce::String& componentID) const;
+    Rack_Section* FindSection (const juce::String& componentID) const override;
     /** The components the current page shows. */
     const std::set<juce::Component*>& GetShownComponents() const noexcept { return shown; }
 

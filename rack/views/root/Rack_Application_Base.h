@@ -8,9 +8,10 @@
 #include "rack/client/Rack_Presets.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/client/Rack_Snapshots.h"
-#include "rack/views/framework/Rack_BlinkManager.h"
-#include "rack/views/framework/Rack_DisplayWatcher.h"
-#include "rack/views/framework/Rack_Window.h"
+#include "rack/views/framework/Rack_ApplicationAccess.h"
+#include "rack/views/root/Rack_DisplayWatcher.h"
+#include "rack/views/root/Rack_Window.h"
+#include "rack/views/widgets/Rack_BlinkManager.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include "ui/automation/JSrvr_Server.h"
@@ -28,7 +29,9 @@
     properties file "QX Rack", stops the automation server and the client and deletes the windows; a second
     call does nothing. Message thread only.
 */
-class Rack_Application_Base : public Rack_Preferences_Listener, private Rack_ClientPeers::Application
+class Rack_Application_Base : public Rack_Preferences_Listener,
+                              public Rack_ApplicationAccess,
+                              private Rack_ClientPeers::Application
 {
 public:
     /** Builds the shared rack objects; nothing starts until Initialise. */
@@ -67,7 +70,7 @@ public:
     void preferenceChanged (int key) override;
 
     /** Shows the program's mixer window; the application overrides it, the base alone has none to show. */
-    virtual void ShowMixerWindow() {}
+    void ShowMixerWindow() override {}
 
     //==============================================================================
     /** The windows by display index. */

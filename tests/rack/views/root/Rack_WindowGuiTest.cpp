@@ -1,10 +1,10 @@
 #include "RackWindowsFixture.h"
 
 #include "rack/views/framework/Rack_CommandID.h"
-#include "rack/views/framework/Rack_DisplayWatcher.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
 #include "rack/views/navigation/Rack_Navigation.h"
 #include "rack/views/plugins/Rack_PlugInAssign.h"
+#include "rack/views/root/Rack_DisplayWatcher.h"
 #include "rack/views/widgets/Rack_ListBox.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
-#include "rack/views/framework/Rack_Application_Base.h"
-#include "rack/views/framework/Rack_Content.h"
+#include "rack/views/root/Rack_Application_Base.h"
+#include "rack/views/root/Rack_Content.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "remote/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rack/views/framework/Rack_Document.h"
-#include "rack/views/framework/Rack_WindowConstrainer.h"
+#include "rack/views/root/Rack_WindowConstrainer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "Rack_BlinkManager.h"
 
-#include "rack/views/framework/Rack_Blink_Listener.h"
+#include "rack/views/widgets/Rack_Blink_Listener.h"
 
 Rack_BlinkManager* Rack_BlinkManager::instance = nullptr;
 

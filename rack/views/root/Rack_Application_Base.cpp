@@ -1,8 +1,8 @@
 #include "Rack_Application_Base.h"
 
-#include "rack/views/widgets/Rack_Images.h"
-#include "rack/views/framework/Rack_Message_RecreateWindows.h"
 #include "rack/views/plugins/PlugInsViewport.h"
+#include "rack/views/root/Rack_Message_RecreateWindows.h"
+#include "rack/views/widgets/Rack_Images.h"
 
 #include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"

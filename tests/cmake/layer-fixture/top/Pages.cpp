@@ -1,0 +1,2 @@
+#include "low/Clock.h"
+#include "top/root/App.h"

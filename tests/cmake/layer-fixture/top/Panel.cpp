@@ -1,0 +1,2 @@
+#include "low/Clock.h"
+#include "top/frame/Frame.h"

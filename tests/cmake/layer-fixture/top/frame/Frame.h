@@ -1,0 +1,3 @@
+#pragma once
+
+#include "top/widgets/Button.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "top/Window.h"
+#include "top/frame/Frame.h"

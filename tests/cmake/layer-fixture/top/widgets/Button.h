@@ -1,0 +1,3 @@
+#pragma once
+
+#include "top/frame/Frame.h"
