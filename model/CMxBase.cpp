@@ -1339,6 +1339,10 @@ CMxBase* CMxBase::FindXmlLoadTarget (const juce::XmlElement& element, int type, 
 
             const auto hardwareId = CMxXmlValue::ParseInt64 (propertyTextOf (*property));
 
+            // 0 names no unit: it is what session-only mixers and MADI mixers without a unit write.
+            if (hardwareId == 0)
+                break;
+
             for (const auto& mixer : children[kMixer])
                 if (mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
                     return mixer.get();

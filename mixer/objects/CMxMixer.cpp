@@ -279,8 +279,11 @@ GlobalSettings::UnitSet CMxMixer::GetUnitIds()
     }
     else if (auto* root = GetRoot())
     {
+        // The MADI mixers have an order of their own: a MADI unit's id here would push the others past it.
         for (int i = 0, n = root->NumChildrenOfType (kMixer); i < n; ++i)
-            ids.insert ((uint64_t) root->CMxBase::FindChild (kMixer, i)->GetInt64Value (kPropDeviceHwID));
+            if (auto* mixer = root->CMxBase::FindChild (kMixer, i);
+                mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
+                ids.insert ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID));
     }
 
     return ids;
@@ -958,11 +961,10 @@ int CMxMixer::WriteXmlProperties (juce::XmlElement& element)
 {
     CMxBase::WriteXmlProperties (element);
 
-    if (mixerTypeId != kMixerTypeM64)
-    {
-        const auto recorded = MixerServer::ClassifyHwId (hardwareId) == kHwIdSessionOnly ? 0 : hardwareId;
-        AddXmlProperty (element, kPropDeviceHwID, juce::String ((juce::uint64) recorded));
-    }
+    // A MADI mixer's id is that of the unit at its place, read afresh, so a saved session names its unit too.
+    const auto current = (uint64_t) GetInt64Value (kPropDeviceHwID);
+    const auto recorded = MixerServer::ClassifyHwId (current) == kHwIdSessionOnly ? 0 : current;
+    AddXmlProperty (element, kPropDeviceHwID, juce::String ((juce::uint64) recorded));
 
     AddXmlProperty (element, kPropMixerTypeId, juce::String (mixerTypeId));
     AddXmlProperty (element, kPropPostFaderMetering, juce::String (postFaderMetering));

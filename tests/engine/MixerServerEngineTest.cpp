@@ -4,6 +4,8 @@
 #include "mixer/devices/MixerDeviceList.h"
 #include "platform/paths/Rack_Utils.h"
 
+#include <map>
+#include <set>
 #include <unistd.h>
 
 using Kind = ScriptedPromptService::Kind;
@@ -156,6 +158,110 @@ TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)
     EXPECT_EQ (manager->GetModifiedSessions().size(), 1);
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
 }
+
+namespace
+{
+class HotPlugTest : public EngineTest, public ::testing::WithParamInterface<HotPlugSequence>
+{
+};
+
+// The hardware ids the session file's mixers name, sorted; a mixer without one adds nothing.
+std::vector<uint64_t> sessionHardwareIds (const juce::File& file)
+{
+    std::vector<uint64_t> ids;
+    const auto document = MixerServer::ParseSessionFile (file);
+    const auto* tree = document != nullptr ? document->getChildByName ("mixer_tree") : nullptr;
+    const auto* rootElement = tree != nullptr ? tree->getChildByName ("mixer_object") : nullptr;
+
+    if (rootElement != nullptr)
+        for (const auto* mixer : rootElement->getChildWithTagNameIterator ("mixer_object"))
+            if (const auto* id = mixer->getChildByAttribute ("id", "kPropDeviceHwID"))
+                ids.push_back ((uint64_t) id->getAllSubText().getLargeIntValue());
+
+    std::sort (ids.begin(), ids.end());
+    return ids;
+}
+} // namespace
+
+// After every step each connected unit has one online mixer of its own, and the mixer indexes (one window tab
+// each) answer every mixer once. At the end each mixer is named after its own place among its kind, a saved
+// session names every connected unit, and loading it back leaves each unit its own mixer and name.
+TEST_P (HotPlugTest, EveryConnectedUnitKeepsOneMixerItsNameAndItsIdInSavedSessions)
+{
+    const auto& sequence = GetParam();
+    plugUnits (sequence.steps.front());
+    start();
+
+    const auto checkMixers = [] (const std::vector<HotPlugSequence::Unit>& units)
+    {
+        for (const auto& unit : units)
+        {
+            if (! unit.online)
+                continue;
+
+            const auto rows = mixers();
+            EXPECT_EQ (std::count_if (rows.begin(), rows.end(),
+                                      [&] (const MixerRow& row)
+                                      { return std::get<0> (row) == unit.hardwareId && std::get<2> (row); }),
+                       1)
+                << "unit " << unit.hardwareId;
+        }
+
+        std::set<CMxBase*> indexed;
+
+        for (int i = 0; i < root().GetMixerCount(); ++i)
+            indexed.insert (root().FindChild (kMixer, i));
+
+        indexed.erase (nullptr);
+        EXPECT_EQ ((int) indexed.size(), root().GetMixerCount()) << "each mixer under one index";
+    };
+
+    for (size_t step = 0; step < sequence.steps.size(); ++step)
+    {
+        SCOPED_TRACE ("step " + std::to_string (step));
+        plugUnits (sequence.steps[step]);
+
+        // A replaced session takes the other connected units back one check later.
+        for (int second = 0; second < 3; ++second)
+            tickSecond();
+
+        checkMixers (sequence.steps[step]);
+    }
+
+    auto rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, sequence.mixers);
+
+    const auto checkNames = [&]
+    {
+        for (const auto& [id, name] : sequence.names)
+        {
+            auto* mixer = root().FindMixerByHwID (id);
+            ASSERT_NE (mixer, nullptr) << id;
+            EXPECT_EQ (mixer->GetStringValue (kPropDeviceName), name) << id;
+        }
+    };
+
+    checkNames();
+
+    std::vector<uint64_t> connected;
+
+    for (const auto& row : sequence.mixers)
+        connected.push_back (std::get<0> (row));
+
+    const auto saved = home.getHome().getChildFile ("Saved.vexamix");
+    ASSERT_EQ (MixerServer::WriteSessionFile (&root(), saved), kMxSuccess);
+    EXPECT_EQ (sessionHardwareIds (saved), connected);
+
+    ASSERT_EQ (MixerServer::LoadSessionFile (saved, 0, false), kMxSuccess);
+    rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, sequence.mixers) << "the saved session loaded back";
+    checkNames();
+}
+
+INSTANTIATE_TEST_SUITE_P (EngineTest, HotPlugTest, ::testing::ValuesIn (HotPlugSequence::all()),
+                          [] (const auto& info) { return info.param.name; });
 
 TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplication)
 {

@@ -302,6 +302,37 @@ TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinc
     }
 }
 
+// Mixers without a unit record hardware id 0: a session-only mixer and MADI mixers with no MADI unit connected.
+// Loaded back into the running mixers, each element goes into its own mixer, not into the first without a unit.
+TEST_F (SessionLoadingTest, MixersWithoutAUnitLoadBackIntoThemselves)
+{
+    MixerServer::AddMixer (kMixerTypeM64);
+    MixerServer::AddMixer (kMixerTypeM64);
+    MixerServer::AddMixer (kMixerTypeTalvern);
+    ASSERT_EQ (root().GetMixerCount(), 4);
+
+    const auto firstInput = [] (int position)
+    { return root().CMxBase::FindChild (kMixer, position)->FindChild (kInput, 0); };
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ (firstInput (i)->SetFloatValue (kPropFaderLevel, -1.0f - (float) i, 0), kMxSuccess);
+
+    const auto rows = mixers();
+    ASSERT_EQ (std::count_if (rows.begin(), rows.end(), [] (const auto& row) { return std::get<0> (row) == 0; }), 2)
+        << "the MADI mixers";
+    const auto text = sessionText();
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ (firstInput (i)->SetFloatValue (kPropFaderLevel, -30.0f, 0), kMxSuccess);
+
+    const auto ids = mixerIds();
+    ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    ASSERT_EQ (mixerIds(), ids) << "read into the running mixers";
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ (firstInput (i)->GetFloatValue (kPropFaderLevel), -1.0f - (float) i) << "mixer " << i;
+}
+
 TEST_F (SessionLoadingTest, NumbersThatAreNotFiniteInASessionKeepTheValuesThere)
 {
     auto* input = root().GetMixer (0)->FindChild (kInput, 0);

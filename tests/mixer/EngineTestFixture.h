@@ -4,6 +4,8 @@
 #include "TempHome.h"
 #include "TestPrinters.h"
 
+#include "tests/mixer/HotPlugSequences.h"
+
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "model/ApplicationServices.h"
@@ -140,6 +142,20 @@ protected:
     static void setUnits (const std::vector<SimulationScenario::Unit>& units)
     {
         ASSERT_TRUE (SimulationScenarioSource::modify ([&] (SimulationScenario& s) { s.units = units; }).wasOk());
+    }
+
+    /** Replaces the connected units by those of a hot-plug step. */
+    static void plugUnits (const std::vector<HotPlugSequence::Unit>& units)
+    {
+        std::vector<SimulationScenario::Unit> made;
+
+        for (const auto& unit : units)
+        {
+            made.push_back (makeUnit (unit.hardwareId, unit.deviceKind));
+            made.back().online = unit.online;
+        }
+
+        setUnits (made);
     }
 
     /** Starts the mixer server and lets the first device check (posted by the start's one-second tick) run; the
