@@ -331,6 +331,73 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     EXPECT_EQ (tabs->getWidth(), 121 + 105);
 }
 
+class MixerWindowHotPlugTest : public MixerWindowTest, public ::testing::WithParamInterface<HotPlugSequence>
+{
+};
+
+// With the window open while units are replaced (the session with them), it ends with one tab per mixer, each
+// with its mixer's own name and each selectable, and the selected mixer's strips start at the left.
+TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsStartAtTheLeft)
+{
+    const auto& sequence = GetParam();
+    plugUnits (sequence.steps.front());
+    start();
+    tickSecond();
+    auto& window = openWindow();
+    auto& tabs = *window.getTabBar();
+
+    for (const auto& step : sequence.steps)
+    {
+        plugUnits (step);
+
+        for (int second = 0; second < 3; ++second)
+            tickSecond();
+    }
+
+    pumpPendingMessages();
+    ASSERT_EQ (tabs.getNumTabs(), (int) sequence.mixers.size());
+    juce::StringArray shownNames, expectedNames;
+    std::set<DMixer::CMxObject*> tabMixers;
+
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+    {
+        shownNames.add (tabs.getTab (i)->getNameLabel().getText());
+        tabMixers.insert (tabs.getTab (i)->getMixer());
+    }
+
+    for (const auto& [id, name] : sequence.names)
+        expectedNames.add (name);
+
+    shownNames.sort (false);
+    expectedNames.sort (false);
+    EXPECT_EQ (shownNames, expectedNames);
+    EXPECT_EQ (tabMixers.size(), sequence.mixers.size()) << "each tab shows a mixer of its own";
+
+    auto& section = window.getMainComponent().getInputSection();
+
+    for (int i = tabs.getNumTabs(); --i >= 0;)
+    {
+        SCOPED_TRACE ("tab " + std::to_string (i));
+        tabs.setSelectedTab (i);
+        tabs.sendChangeMessage();
+        auto* mixer = tabs.getTab (i)->getMixer();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == mixer; }));
+        EXPECT_EQ (tabs.getSelectedTabIndex(), i);
+
+        const auto shown = visibleStrips (window);
+        ASSERT_FALSE (shown.empty());
+        const auto left = window.getLocalArea (shown.front(), shown.front()->getLocalBounds()).getX()
+                          - window.getLocalArea (&section, section.getLocalBounds()).getX();
+        EXPECT_GE (left, 0);
+        EXPECT_LT (left, KorvalaWindow::stripWidth) << "the first strip at the left";
+    }
+
+    pictureOf (window, juce::String ("mixer_window_hot_plug_") + sequence.name);
+}
+
+INSTANTIATE_TEST_SUITE_P (HotPlugs, MixerWindowHotPlugTest, ::testing::ValuesIn (HotPlugSequence::all()),
+                          [] (const auto& info) { return info.param.name; });
+
 TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
 {
     startUnits (kTalvern, 1);
