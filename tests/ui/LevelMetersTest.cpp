@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -29,6 +30,58 @@ protected:
         ++redraws;
         VexaAudioMeterDigitalComp::redraw();
     }
+};
+
+/** A meter that lights a bar across its top and leaves the rest to what lies beneath it. */
+class BarMeter : public VexaAudioMeterCompBase
+{
+public:
+    BarMeter()
+        : VexaAudioMeterCompBase ("bar", -60.0f, 0.0f)
+    {
+        setSize (40, 30);
+    }
+
+protected:
+    void paintMeter (juce::Graphics& g) override
+    {
+        g.setColour (juce::Colours::white);
+        g.fillRect (0, 0, juce::roundToInt (getLevelPosition() * (float) getWidth()), 4);
+    }
+};
+
+/** A component filled with one colour that notes where it painted. */
+struct Fill : juce::Component
+{
+    juce::Colour colour;
+    juce::RectangleList<int> painted;
+
+    void paint (juce::Graphics& g) override
+    {
+        painted.add (g.getClipBounds());
+        g.fillAll (colour);
+    }
+};
+
+/** Collects what is repainted inside its component, as a window's peer does. */
+struct Repaints : juce::CachedComponentImage
+{
+    explicit Repaints (juce::Component& c)
+        : owner (c)
+    {
+    }
+
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        pending.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> pending;
 };
 
 /** An object that records the bool writes it gets. */
@@ -169,4 +222,115 @@ TEST (LevelMeterTest, NeedleFollowsTheLevelAndRestsWhenDisabled)
 
     meter.setEnabled (false);
     EXPECT_EQ (meter.getNeedleFrame(), 0);
+}
+
+TEST (LevelMeterTest, KeepsWhatLiesBeneathUntilSomethingBeneathRepaints)
+{
+    // An opaque window holding a translucent panel, in which a knob and another meter lie partly beneath the meter.
+    juce::Component desktop;
+    Fill window, panel, knob;
+    window.colour = juce::Colours::navy;
+    panel.colour = juce::Colours::green.withAlpha (0.5f);
+    knob.colour = juce::Colours::orange;
+    BarMeter lower, meter;
+    desktop.setBounds (0, 0, 100, 80);
+    desktop.addAndMakeVisible (window);
+    window.setOpaque (true);
+    window.setBounds (0, 0, 100, 80);
+    window.addAndMakeVisible (panel);
+    panel.setBounds (10, 10, 80, 60);
+    panel.addAndMakeVisible (knob);
+    knob.setBounds (0, 0, 15, 50);
+    panel.addAndMakeVisible (lower);
+    lower.setBounds (40, 35, 40, 30);
+    panel.addAndMakeVisible (meter);
+    meter.setBounds (10, 10, 40, 30);
+    desktop.setVisible (true);
+    auto* repaints = new Repaints (desktop);
+    desktop.setCachedComponentImage (repaints);
+
+    // A frame of the window's peer: what was repainted since the last frame, painted over the last.
+    juce::Image screen (juce::Image::RGB, 100, 80, true);
+    const auto frame = [&]
+    {
+        juce::Graphics g (screen);
+        g.getInternalContext().clipToRectangleList (repaints->pending);
+        repaints->pending.clear();
+        desktop.paintEntireComponent (g, true);
+    };
+    const auto meterArea = meter.getBounds() + panel.getPosition();
+    const auto shown = [&] (int x, int y) { return screen.getPixelAt (meterArea.getX() + x, meterArea.getY() + y); };
+
+    // What the meter should show where its bar does not reach: the colours beneath it, blended as the window does.
+    const auto beneath = [&] (bool overKnob)
+    {
+        juce::Image image (juce::Image::RGB, 1, 1, true);
+        juce::Graphics g (image);
+        g.fillAll (window.colour);
+        g.fillAll (panel.colour);
+
+        if (overKnob)
+            g.fillAll (knob.colour);
+
+        return image.getPixelAt (0, 0);
+    };
+
+    meter.setLevel (-30.0f);
+    lower.setLevel (-60.0f);
+    frame();
+    frame(); // keeping its first picture, the meter's opaque parent repaints once
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool keepsBackground;
+    };
+
+    const Step steps[] = {
+        { "the meter moves", [&] { meter.setLevel (-10.0f); }, true },
+        { "the meter lights its clip", [&] { meter.setClip (true); }, true },
+        { "a part of the panel away from the meter", [&] { panel.repaint (70, 10, 10, 10); }, true },
+        { "the meter beneath moves", [&] { lower.setLevel (-20.0f); }, true },
+        { "the panel changes while the meter moves",
+          [&]
+          {
+              panel.colour = juce::Colours::red.withAlpha (0.5f);
+              panel.repaint();
+              meter.setLevel (-40.0f);
+          },
+          false },
+        { "the knob beneath turns while the meter moves",
+          [&]
+          {
+              knob.colour = juce::Colours::yellow;
+              knob.repaint();
+              meter.setLevel (-20.0f);
+          },
+          false },
+        { "both meters move",
+          [&]
+          {
+              meter.setLevel (-5.0f);
+              lower.setLevel (-50.0f);
+          },
+          true },
+    };
+
+    for (const auto& step : steps)
+    {
+        panel.painted.clear();
+        step.change();
+        frame();
+
+        if (step.keepsBackground)
+            EXPECT_FALSE (panel.painted.intersects (meter.getBounds())) << step.what;
+
+        EXPECT_EQ (shown (2, 20), beneath (true)) << step.what;
+        EXPECT_EQ (shown (30, 20), beneath (false)) << step.what;
+        const bool lit = juce::roundToInt (meter.getLevelPosition() * 40.0f) > 30;
+        EXPECT_EQ (shown (30, 2), lit ? juce::Colours::white : beneath (false)) << step.what;
+        const bool lowerLit = juce::roundToInt (lower.getLevelPosition() * 40.0f) > 5;
+        EXPECT_EQ (shown (35, 26), lowerLit ? juce::Colours::white : beneath (false)) << step.what;
+    }
 }

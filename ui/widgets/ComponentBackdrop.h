@@ -12,16 +12,22 @@ public:
     /** Paints beneath the owner, in the owner's coordinates, from its first opaque parent (or its top-level one). */
     static void paint (const juce::Component& owner, juce::Graphics& g);
 
-    /** True when what lies beneath the owner is its parents' own painting alone: no visible earlier sibling of the
-        owner, nor of a parent up to the first opaque one, overlaps it. Such a backdrop changes only when the owner
-        moves among its parents or a parent changes its look. */
-    static bool isParentsOnly (const juce::Component& owner);
+    /** Paints beneath the owner as paint does, but for the owner's own earlier siblings; paintSiblings then paints
+        the rest. */
+    static void paintParents (const juce::Component& owner, juce::Graphics& g);
+
+    /** Paints the earlier siblings of the owner that lie beneath it, in the owner's coordinates. */
+    static void paintSiblings (const juce::Component& owner, const juce::Array<juce::Component*>& siblings,
+                               juce::Graphics& g);
+
+    /** The visible earlier siblings of the owner that overlap it, in the order they paint. */
+    static juce::Array<juce::Component*> findSiblingsBeneath (const juce::Component& owner);
 
     /** The first opaque parent of the owner (or its top-level one), and where the owner lies in it; null for a
         component without a parent. */
-    static const juce::Component* findOpaqueParent (const juce::Component& owner, juce::Point<int>& position);
+    static juce::Component* findOpaqueParent (const juce::Component& owner, juce::Point<int>& position);
 
 private:
-    /** Paints the parent of the child and the parent's children below the child, clipped to the child. */
+    /** Paints the parent of the child and what lies beneath the parent, clipped to the child. */
     static void paintBeneath (const juce::Component& child, juce::Graphics& g);
 };

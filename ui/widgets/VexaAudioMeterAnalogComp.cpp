@@ -38,7 +38,7 @@ void VexaAudioMeterAnalogComp::redraw()
     {
         shownFrame = frame;
         shownClip = getClip();
-        repaint();
+        repaintOwn (getLocalBounds());
     }
 }
 

@@ -82,16 +82,42 @@ void VexaAudioMeterCompBase::paint (juce::Graphics& g)
 
 bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
 {
+    // Painted whole by anything but its own repaint (the window shown again, say), the background is painted anew.
+    const bool whole = g.getClipBounds().contains (getLocalBounds());
+    const bool wholeByOthers = whole && ! wholeRepaintAsked;
+
+    if (whole)
+        wholeRepaintAsked = false;
+
     // A kept picture is the display's own pixels at scale 1 only.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || ! ComponentBackdrop::isParentsOnly (*this))
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
         return false;
 
     juce::Point<int> at;
-    const auto* over = ComponentBackdrop::findOpaqueParent (*this, at);
+    auto* over = ComponentBackdrop::findOpaqueParent (*this, at);
 
-    if (! keptBackground.isValid() || keptBackground.getBounds() != getLocalBounds() || over != keptOver || at != keptAt
-        || g.getClipBounds().contains (getLocalBounds()))
+    if (over == nullptr)
+        return false;
+
+    // Earlier siblings beneath the meter are painted at every paint over the kept parents, and later ones lie
+    // above it: a neighbouring meter that moves changes nothing kept.
+    const auto area = getLocalBounds() + at;
+    const auto siblings =
+        artIsOpaque ? juce::Array<juce::Component*>() : ComponentBackdrop::findSiblingsBeneath (*this);
+    std::vector<const BackdropWatch::Watcher*> siblingMeters;
+
+    for (auto* sibling : getParentComponent()->getChildren())
+        if (auto* meter = dynamic_cast<VexaAudioMeterCompBase*> (sibling);
+            meter != nullptr && meter != this && meter->isVisible() && meter->getBounds().intersects (getBounds()))
+            siblingMeters.push_back (&meter->backdropWatcher);
+
+    if (wholeByOthers || keptBackground.getBounds() != getLocalBounds() || keptWithArt != siblings.isEmpty()
+        || ! backdropWatcher.isUnchanged (*over, area, siblingMeters))
     {
+        // Without a watch nothing would tell when the picture goes stale: then none is kept.
+        if (! backdropWatcher.start (*over, area, siblingMeters))
+            return false;
+
         if (keptBackground.getBounds() != getLocalBounds())
             keptBackground = juce::Image (juce::Image::RGB, getWidth(), getHeight(), true);
         else
@@ -100,14 +126,22 @@ bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
         juce::Graphics kept (keptBackground);
 
         if (! artIsOpaque)
-            ComponentBackdrop::paint (*this, kept);
+            ComponentBackdrop::paintParents (*this, kept);
 
-        paintBackground (kept);
-        keptOver = over;
-        keptAt = at;
+        keptWithArt = siblings.isEmpty();
+
+        if (keptWithArt)
+            paintBackground (kept);
     }
 
     ImageBlit::drawAt (g, keptBackground, 0, 0);
+
+    if (! keptWithArt)
+    {
+        ComponentBackdrop::paintSiblings (*this, siblings, g);
+        paintBackground (g);
+    }
+
     return true;
 }
 
@@ -122,5 +156,11 @@ void VexaAudioMeterCompBase::mouseDown (const juce::MouseEvent&)
 
 void VexaAudioMeterCompBase::redraw()
 {
-    repaint();
+    repaintOwn (getLocalBounds());
+}
+
+void VexaAudioMeterCompBase::repaintOwn (juce::Rectangle<int> part)
+{
+    wholeRepaintAsked = wholeRepaintAsked || part.contains (getLocalBounds());
+    backdropWatcher.repaintOwn (*this, part);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CMxObject.h"
+#include "ui/widgets/BackdropWatch.h"
 #include "ui/widgets/VexaAudioMeterLevelWarperBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,9 +16,11 @@
 
     The background, what lies beneath the meter with the meter's unchanging art over it, is painted once and kept
     as the meter's own slice of the window, so a moving meter copies it rather than painting its parents again.
-    It is painted again when the meter moves among its parents, changes size, or is painted whole (its parents
-    painted again, say). Where something that can move lies beneath the meter (an overlapping earlier sibling), the
-    background is painted at every paint. */
+    A watch on the meter's first opaque parent tells when anything but the meter repaints over the meter's area (a
+    parent changing its look, a knob beneath turning); the background is then painted again at the next paint, as
+    it is when the meter moves among its parents, changes size, or is painted whole without asking. Earlier
+    siblings beneath the meter (a neighbouring meter) are painted over the kept parents at every paint instead, so
+    their own moves cost no new background. */
 class VexaAudioMeterCompBase : public juce::Component
 {
 public:
@@ -55,8 +58,11 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override {}
 
 protected:
-    /** Asks for a redraw after a change; the framework's repaint. */
+    /** Asks for a redraw after a change; a repaint of the whole meter. */
     virtual void redraw();
+
+    /** Repaints part of the meter after a change of its own, which leaves its kept background as it is. */
+    void repaintOwn (juce::Rectangle<int> part);
 
     /** Paints the meter's unchanging art over what lies beneath it; nothing by default. */
     virtual void paintBackground (juce::Graphics&) {}
@@ -79,10 +85,12 @@ private:
     bool artIsOpaque = false;
     std::unique_ptr<VexaAudioMeterLevelWarperBase> levelWarper;
 
-    // The background painted once and kept, with where the meter lay in which opaque parent when it was painted.
+    // The background painted once and kept (with the meter's art over it unless siblings lie between), and the
+    // watch of what lies beneath it.
     juce::Image keptBackground;
-    const juce::Component* keptOver = nullptr;
-    juce::Point<int> keptAt;
+    bool keptWithArt = false;
+    bool wholeRepaintAsked = false;
+    BackdropWatch::Watcher backdropWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaAudioMeterCompBase)
 };

@@ -161,7 +161,7 @@ void VexaAudioMeterDigitalCompBase::redraw()
     shownClip = getClip();
 
     if (! changed.isEmpty())
-        repaint (changed);
+        repaintOwn (changed);
 }
 
 int VexaAudioMeterDigitalCompBase::getLevelFrame() const noexcept
