@@ -370,7 +370,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
 
     shownNames.sort (false);
     expectedNames.sort (false);
-    EXPECT_EQ (shownNames, expectedNames);
+    EXPECT_EQ (shownNames.joinIntoString (", "), expectedNames.joinIntoString (", "));
     EXPECT_EQ (tabMixers.size(), sequence.mixers.size()) << "each tab shows a mixer of its own";
 
     auto& section = window.getMainComponent().getInputSection();
