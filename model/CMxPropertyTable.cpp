@@ -1,7 +1,7 @@
 #include "model/CMxPropertyTable.h"
 
 const CMxPropertyInfo CMxPropertyInfoTable[kNumProperties] = {
-#define CMX_PROPERTY(id, name, type, minimum, maximum, flags) { id, type, minimum, maximum, flags },
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) { id, type, minimum, maximum, flags },
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
@@ -9,7 +9,13 @@ const CMxPropertyInfo CMxPropertyInfoTable[kNumProperties] = {
 namespace
 {
 const char* const propertyNames[kNumProperties] = {
-#define CMX_PROPERTY(id, name, type, minimum, maximum, flags) #name,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) #name,
+#include "model/CMxPropertyList.h"
+#undef CMX_PROPERTY
+};
+
+const char* const networkNames[kNumProperties] = {
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) networkName,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
@@ -24,7 +30,7 @@ const char* const valueTypeNames[kNumNamedPropertyTypes] = { "kPTBoolean",  "kPT
 constexpr bool rowsAreInIdOrder()
 {
     int expected = 0;
-#define CMX_PROPERTY(id, name, type, minimum, maximum, flags)                                                          \
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags)                                             \
     if (id != expected++)                                                                                              \
         return false;
 #include "model/CMxPropertyList.h"
@@ -48,6 +54,11 @@ int CMxPropertyTable::GetValueType (int propertyId) noexcept
 const char* CMxPropertyTable::GetPropertyName (int propertyId) noexcept
 {
     return IsValidId (propertyId) ? propertyNames[propertyId] : "";
+}
+
+const char* CMxPropertyTable::GetNetworkName (int propertyId) noexcept
+{
+    return IsValidId (propertyId) ? networkNames[propertyId] : "";
 }
 
 const char* CMxPropertyTable::GetObjectTypeName (int objectType) noexcept

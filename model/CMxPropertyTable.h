@@ -38,6 +38,10 @@ public:
     /** The name of a property id ("kPropFaderLevel"); the empty text for an id out of range. */
     static const char* GetPropertyName (int propertyId) noexcept;
 
+    /** The name of a property id on the network server, which ends its paths ("FaderLevel",
+        "effect.0/Instance"); the empty text for an id out of range. */
+    static const char* GetNetworkName (int propertyId) noexcept;
+
     /** The name of an object type ("kRoot"); the empty text for a type out of range. */
     static const char* GetObjectTypeName (int objectType) noexcept;
 

@@ -26,17 +26,22 @@ enum RequestID
     kRequestTaperedDefaults
 };
 
-enum MixerState
-{
-    kMixerStateRunning = 1,
-    kMixerStateClearing = 3
-};
+const juce::String mixerStatePath = Rack_MixerPaths().GetRootValuePath (kPropMixerState);
 
-const juce::String mixerStatePath = "/MixerState/value";
-
-juce::String valueListRequest (const juce::String& property, int commandID)
+juce::String valueListRequest (int propertyId, int commandID)
 {
-    return "/" + property + "/values/?cmdID=" + juce::String (commandID);
+    return "/" + Rack_MixerPaths::PropertyName (propertyId) + "/values/?cmdID=" + juce::String (commandID);
+}
+
+// A tree request's filter: the names of the properties it asks for.
+juce::String propertyFilter (std::initializer_list<int> propertyIds)
+{
+    juce::StringArray names;
+
+    for (const auto id : propertyIds)
+        names.add (Rack_MixerPaths::PropertyName (id));
+
+    return "propfilter=" + names.joinIntoString (",");
 }
 } // namespace
 
@@ -72,17 +77,18 @@ void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
     started = true;
     stopped = false;
     requests.clear();
-    requests.add ("/?propfilter=Type,MixerTypeId,Stereo,EffectName&propinfo=0&recursive=1&cmdID=1");
-    requests.add ("/mixer_0/input_0/effect_0/EffectName/values/?cmdID=2");
-    requests.add (valueListRequest ("Snapshot", kRequestSnapshots));
-    requests.add (valueListRequest ("SampleRate", kRequestSampleRates));
-    requests.add (valueListRequest ("ClockSource", kRequestClockSources));
-    requests.add (valueListRequest ("MaxDelayComp", kRequestDelayComps));
-    requests.add (valueListRequest ("ControlsMode", kRequestControlsModes));
+    requests.add ("/?" + propertyFilter ({ kPropType, kPropMixerTypeId, kPropStereo, kPropEffectName })
+                  + "&propinfo=0&recursive=1&cmdID=1");
+    requests.add ("/mixer_0/input_0/effect_0/" + Rack_MixerPaths::PropertyName (kPropEffectName) + "/values/?cmdID=2");
+    requests.add (valueListRequest (kPropSnapshot, kRequestSnapshots));
+    requests.add (valueListRequest (kPropSampleRate, kRequestSampleRates));
+    requests.add (valueListRequest (kPropClockSource, kRequestClockSources));
+    requests.add (valueListRequest (kPropMaxDelayComp, kRequestDelayComps));
+    requests.add (valueListRequest (kPropControlsMode, kRequestControlsModes));
     // Each channel's defaults of its tapered gain and fader level, in one reply: channels differ (a preamp's
     // gain default is not a line input's), and some have none.
-    requests.add ("/?propfilter=GainTapered,FaderLevelTapered&propvalue=0&commands=0&levels=3&cmdID="
-                  + juce::String ((int) kRequestTaperedDefaults));
+    requests.add ("/?" + propertyFilter ({ kPropGainTapered, kPropFaderLevelTapered })
+                  + "&propvalue=0&commands=0&levels=3&cmdID=" + juce::String ((int) kRequestTaperedDefaults));
 
     startBrowsing (serviceType);
 

@@ -39,8 +39,8 @@ void Rack_Editor::ReadBack (const std::vector<std::pair<int, int>>& slots)
 
     for (const auto& [channel, slot] : slots)
     {
-        Get (paths.GetEffectValuePath (channel, slot, "EffectName"));
-        Get (paths.GetEffectValuePath (channel, slot, "Power"));
+        Get (paths.GetEffectValuePath (channel, slot, kPropEffectName));
+        Get (paths.GetEffectValuePath (channel, slot, kPropPower));
     }
 }
 
@@ -236,7 +236,7 @@ void Rack_Editor::ShuffleInserts (int channel, int sourceSlot, int destinationSl
 
 void Rack_Editor::RemoveInsert (int channel, int slot)
 {
-    Set (GetMixerPaths().GetEffectValuePath (channel, slot, "EffectName"), juce::String(), true);
+    Set (GetMixerPaths().GetEffectValuePath (channel, slot, kPropEffectName), juce::String(), true);
 }
 
 void Rack_Editor::RemoveInsertSelection (int channelA, int slotA, int channelB, int slotB)

@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_SessionData.h"
 #include "rack/client/Rack_Values.h"
+#include "model/CMxPropertyTable.h"
 
 #include <juce_events/juce_events.h>
 
@@ -19,9 +20,9 @@ enum TreeObjectType
 constexpr int defaultInsertCount = 8;
 
 // The "value" of a property in a node's "properties", or void.
-juce::var propertyValue (const juce::var& properties, const char* name)
+juce::var propertyValue (const juce::var& properties, int propertyId)
 {
-    const auto& property = properties[name];
+    const auto& property = properties[CMxPropertyTable::GetNetworkName (propertyId)];
     return property.getDynamicObject() != nullptr ? property["value"] : juce::var();
 }
 
@@ -65,7 +66,7 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
     const auto& properties = node["properties"];
     int type = -1;
 
-    if (properties.getDynamicObject() != nullptr && Rack_Values::Read (propertyValue (properties, "Type"), type))
+    if (properties.getDynamicObject() != nullptr && Rack_Values::Read (propertyValue (properties, kPropType), type))
     {
         switch (type)
         {
@@ -79,7 +80,7 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 mixerPaths.push_back (path);
                 int typeId = -1;
 
-                if (Rack_Values::Read (propertyValue (properties, "MixerTypeId"), typeId))
+                if (Rack_Values::Read (propertyValue (properties, kPropMixerTypeId), typeId))
                     mixerTypeIds[path] = typeId;
 
                 break;
@@ -97,8 +98,8 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 channelPaths.push_back (path);
                 bool stereo = false;
 
-                if (session != nullptr && ! IsSetPending (Join (path, "Stereo/value"))
-                    && Rack_Values::Read (propertyValue (properties, "Stereo"), stereo))
+                if (session != nullptr && ! IsSetPending (Join (path, PropertyName (kPropStereo) + "/value"))
+                    && Rack_Values::Read (propertyValue (properties, kPropStereo), stereo))
                     session->SetStereo (channel, stereo, false);
 
                 insideInput = true;
@@ -121,8 +122,8 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 effects.push_back (path);
                 juce::String name;
 
-                if (session != nullptr && ! IsSetPending (Join (path, "EffectName/value"))
-                    && Rack_Values::Read (propertyValue (properties, "EffectName"), name))
+                if (session != nullptr && ! IsSetPending (Join (path, PropertyName (kPropEffectName) + "/value"))
+                    && Rack_Values::Read (propertyValue (properties, kPropEffectName), name))
                     session->SetEffectName (channel, (int) effects.size() - 1, name, false);
 
                 break;
@@ -152,6 +153,11 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
 }
 
 //==============================================================================
+juce::String Rack_MixerPaths::PropertyName (int propertyId)
+{
+    return CMxPropertyTable::GetNetworkName (propertyId);
+}
+
 juce::String Rack_MixerPaths::Join (const juce::String& base, const juce::String& tail)
 {
     return base.isEmpty() ? juce::String() : base + tail;
@@ -177,14 +183,14 @@ int Rack_MixerPaths::GetMixerTypeId (int mixer) const
     return found != mixerTypeIds.end() ? found->second : -1;
 }
 
-juce::String Rack_MixerPaths::GetMixerPropertyPath (int mixer, const juce::String& property) const
+juce::String Rack_MixerPaths::GetMixerPropertyPath (int mixer, int propertyId) const
 {
-    return Join (GetMixerPath (mixer), property);
+    return Join (GetMixerPath (mixer), PropertyName (propertyId));
 }
 
-juce::String Rack_MixerPaths::GetMixerValuePath (int mixer, const juce::String& property) const
+juce::String Rack_MixerPaths::GetMixerValuePath (int mixer, int propertyId) const
 {
-    return Join (GetMixerPath (mixer), property + "/value");
+    return Join (GetMixerPath (mixer), PropertyName (propertyId) + "/value");
 }
 
 juce::String Rack_MixerPaths::GetChannelPath (int channel) const
@@ -198,20 +204,19 @@ juce::String Rack_MixerPaths::GetChannelPath (int channel) const
     return {};
 }
 
-juce::String Rack_MixerPaths::GetChannelPropertyPath (int channel, const juce::String& property) const
+juce::String Rack_MixerPaths::GetChannelPropertyPath (int channel, int propertyId) const
 {
-    return Join (GetChannelPath (channel), property);
+    return Join (GetChannelPath (channel), PropertyName (propertyId));
 }
 
-juce::String Rack_MixerPaths::GetChannelChildPath (int channel, const juce::String& property,
-                                                   const juce::String& child) const
+juce::String Rack_MixerPaths::GetChannelChildPath (int channel, int propertyId, const juce::String& child) const
 {
-    return Join (GetChannelPath (channel), property + "/" + child);
+    return Join (GetChannelPath (channel), PropertyName (propertyId) + "/" + child);
 }
 
-juce::String Rack_MixerPaths::GetChannelValuePath (int channel, const juce::String& property) const
+juce::String Rack_MixerPaths::GetChannelValuePath (int channel, int propertyId) const
 {
-    return Join (GetChannelPath (channel), property + "/value");
+    return Join (GetChannelPath (channel), PropertyName (propertyId) + "/value");
 }
 
 juce::String Rack_MixerPaths::GetMeterPath (int channel, int meter) const
@@ -224,14 +229,14 @@ juce::String Rack_MixerPaths::GetMeterPath (int channel, int meter) const
     return found->second[(size_t) meter];
 }
 
-juce::String Rack_MixerPaths::GetMeterPropertyPath (int channel, int meter, const juce::String& property) const
+juce::String Rack_MixerPaths::GetMeterPropertyPath (int channel, int meter, int propertyId) const
 {
-    return Join (GetMeterPath (channel, meter), property);
+    return Join (GetMeterPath (channel, meter), PropertyName (propertyId));
 }
 
-juce::String Rack_MixerPaths::GetMeterValuePath (int channel, int meter, const juce::String& property) const
+juce::String Rack_MixerPaths::GetMeterValuePath (int channel, int meter, int propertyId) const
 {
-    return Join (GetMeterPath (channel, meter), property + "/value");
+    return Join (GetMeterPath (channel, meter), PropertyName (propertyId) + "/value");
 }
 
 juce::String Rack_MixerPaths::GetEffectPath (int channel, int slot) const
@@ -250,19 +255,19 @@ juce::String Rack_MixerPaths::GetEffectPath (int channel, int slot) const
     return {};
 }
 
-juce::String Rack_MixerPaths::GetEffectPropertyPath (int channel, int slot, const juce::String& property) const
+juce::String Rack_MixerPaths::GetEffectPropertyPath (int channel, int slot, int propertyId) const
 {
-    return Join (GetEffectPath (channel, slot), property);
+    return Join (GetEffectPath (channel, slot), PropertyName (propertyId));
 }
 
-juce::String Rack_MixerPaths::GetEffectValuesPath (int channel, int slot, const juce::String& property) const
+juce::String Rack_MixerPaths::GetEffectValuesPath (int channel, int slot, int propertyId) const
 {
-    return Join (GetEffectPath (channel, slot), property + "/values");
+    return Join (GetEffectPath (channel, slot), PropertyName (propertyId) + "/values");
 }
 
-juce::String Rack_MixerPaths::GetEffectValuePath (int channel, int slot, const juce::String& property) const
+juce::String Rack_MixerPaths::GetEffectValuePath (int channel, int slot, int propertyId) const
 {
-    return Join (GetEffectPath (channel, slot), property + "/value");
+    return Join (GetEffectPath (channel, slot), PropertyName (propertyId) + "/value");
 }
 
 int Rack_MixerPaths::GetChannelMixer (int channel) const

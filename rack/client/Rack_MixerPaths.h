@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CMxTypes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -45,12 +47,16 @@ public:
     bool HasTree() const noexcept { return treeRead; }
 
     //==============================================================================
+    /** The name that ends a property's paths on the server, from the mixer's one property table ("" for an id
+        out of range). Every path the rack builds names its property by id through this. */
+    static juce::String PropertyName (int propertyId);
+
     juce::String GetRootPath() const { return "/"; }
-    juce::String GetRootPropertyPath (const juce::String& property) const { return "/" + property; }
-    juce::String GetRootValuePath (const juce::String& property) const { return "/" + property + "/value"; }
-    juce::String GetRootChildPath (const juce::String& property, const juce::String& child) const
+    juce::String GetRootPropertyPath (int propertyId) const { return "/" + PropertyName (propertyId); }
+    juce::String GetRootValuePath (int propertyId) const { return "/" + PropertyName (propertyId) + "/value"; }
+    juce::String GetRootChildPath (int propertyId, const juce::String& child) const
     {
-        return "/" + property + "/" + child;
+        return "/" + PropertyName (propertyId) + "/" + child;
     }
 
     juce::String GetMixerPath (int mixer) const;
@@ -59,22 +65,22 @@ public:
 
     /** The mixer's "MixerTypeId"; -1 when none was recorded. */
     int GetMixerTypeId (int mixer) const;
-    juce::String GetMixerPropertyPath (int mixer, const juce::String& property) const;
-    juce::String GetMixerValuePath (int mixer, const juce::String& property) const;
+    juce::String GetMixerPropertyPath (int mixer, int propertyId) const;
+    juce::String GetMixerValuePath (int mixer, int propertyId) const;
 
     juce::String GetChannelPath (int channel) const;
-    juce::String GetChannelPropertyPath (int channel, const juce::String& property) const;
-    juce::String GetChannelChildPath (int channel, const juce::String& property, const juce::String& child) const;
-    juce::String GetChannelValuePath (int channel, const juce::String& property) const;
+    juce::String GetChannelPropertyPath (int channel, int propertyId) const;
+    juce::String GetChannelChildPath (int channel, int propertyId, const juce::String& child) const;
+    juce::String GetChannelValuePath (int channel, int propertyId) const;
 
     juce::String GetMeterPath (int channel, int meter) const;
-    juce::String GetMeterPropertyPath (int channel, int meter, const juce::String& property) const;
-    juce::String GetMeterValuePath (int channel, int meter, const juce::String& property) const;
+    juce::String GetMeterPropertyPath (int channel, int meter, int propertyId) const;
+    juce::String GetMeterValuePath (int channel, int meter, int propertyId) const;
 
     juce::String GetEffectPath (int channel, int slot) const;
-    juce::String GetEffectPropertyPath (int channel, int slot, const juce::String& property) const;
-    juce::String GetEffectValuesPath (int channel, int slot, const juce::String& property) const;
-    juce::String GetEffectValuePath (int channel, int slot, const juce::String& property) const;
+    juce::String GetEffectPropertyPath (int channel, int slot, int propertyId) const;
+    juce::String GetEffectValuesPath (int channel, int slot, int propertyId) const;
+    juce::String GetEffectValuePath (int channel, int slot, int propertyId) const;
 
     /** The index of the channel's mixer; 0 for a channel that is not recorded. */
     int GetChannelMixer (int channel) const;

@@ -82,7 +82,7 @@ void Rack_Presets::GetChannelStripPresets (int channel, Rack_FileList& list)
     JUCE_ASSERT_MESSAGE_THREAD
 
     FillFromCache (channelStripName, list);
-    Request (GetMixerPaths().GetChannelPropertyPath (channel, "Preset"));
+    Request (GetMixerPaths().GetChannelPropertyPath (channel, kPropPreset));
 }
 
 void Rack_Presets::GetInsertPresets (int channel, int slot, Rack_FileList& list)
@@ -100,7 +100,7 @@ void Rack_Presets::GetPlugInPresets (int channel, int slot, const juce::String& 
     JUCE_ASSERT_MESSAGE_THREAD
 
     FillFromCache (plugInName, list);
-    Request (GetMixerPaths().GetEffectPropertyPath (channel, slot, "Preset"));
+    Request (GetMixerPaths().GetEffectPropertyPath (channel, slot, kPropPreset));
 }
 
 //==============================================================================
@@ -112,7 +112,7 @@ void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName
     if (! GetClient().HasServer())
         return;
 
-    Set (GetMixerPaths().GetChannelValuePath (channel, "Preset"), presetName, true);
+    Set (GetMixerPaths().GetChannelValuePath (channel, kPropPreset), presetName, true);
 
     if (presetName.isEmpty())
         channelPresets.erase (channel);
@@ -128,7 +128,7 @@ void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& p
     if (! GetClient().HasServer())
         return;
 
-    Set (GetMixerPaths().GetEffectValuePath (channel, slot, "Preset"), presetName, true);
+    Set (GetMixerPaths().GetEffectValuePath (channel, slot, kPropPreset), presetName, true);
 
     if (presetName.isEmpty())
         insertPresets.erase ({ channel, slot });

@@ -286,7 +286,7 @@ void Rack_Session::MixerTreeChanged()
 
     for (int mixer = 0; mixer < paths.GetNumMixers(); ++mixer)
     {
-        const auto orderPath = paths.GetMixerValuePath (mixer, "MultiUnitOrder");
+        const auto orderPath = paths.GetMixerValuePath (mixer, kPropMultiUnitOrder);
         multiUnitOrders[orderPath] = -1;
         Rack_Path_Listener::Subscribe (orderPath);
         SubscribeDevice (mixer);

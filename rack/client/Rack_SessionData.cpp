@@ -161,14 +161,14 @@ void Rack_SessionData::GetMeter (int channel, bool setA, float& level, float& pe
 void Rack_SessionData::SubscribeRoot()
 {
     const auto& paths = GetMixerPaths();
-    dirty.Subscribe (paths.GetRootValuePath ("Dirty"));
-    sampleRate.Subscribe (paths.GetRootValuePath ("SampleRate"));
-    clockSource.Subscribe (paths.GetRootValuePath ("ClockSource"));
-    clockLocked.Subscribe (paths.GetRootValuePath ("ClockLocked"));
-    tempo.Subscribe (paths.GetRootValuePath ("Tempo"));
-    maxDelayComp.Subscribe (paths.GetRootValuePath ("MaxDelayComp"));
-    firstMADIChannelBlockIndex.Subscribe (paths.GetRootValuePath ("FirstMADIChannelBlockIndex"));
-    controlsMode.Subscribe (paths.GetRootValuePath ("ControlsMode"));
+    dirty.Subscribe (paths.GetRootValuePath (kPropDirty));
+    sampleRate.Subscribe (paths.GetRootValuePath (kPropSampleRate));
+    clockSource.Subscribe (paths.GetRootValuePath (kPropClockSource));
+    clockLocked.Subscribe (paths.GetRootValuePath (kPropClockLocked));
+    tempo.Subscribe (paths.GetRootValuePath (kPropTempo));
+    maxDelayComp.Subscribe (paths.GetRootValuePath (kPropMaxDelayComp));
+    firstMADIChannelBlockIndex.Subscribe (paths.GetRootValuePath (kPropFirstMADIChannelBlockIndex));
+    controlsMode.Subscribe (paths.GetRootValuePath (kPropControlsMode));
 }
 
 void Rack_SessionData::SetTaperedDefaults (const juce::var& tree)
@@ -184,9 +184,9 @@ void Rack_SessionData::SetTaperedDefaults (const juce::var& tree)
     gainDefaults.clear();
     faderDefaults.clear();
 
-    const auto readDefault = [] (const juce::var& properties, const char* name, std::map<int, float>& into, int channel)
+    const auto readDefault = [] (const juce::var& properties, int propertyId, std::map<int, float>& into, int channel)
     {
-        const auto value = properties[name]["default"];
+        const auto value = properties[juce::Identifier (Rack_MixerPaths::PropertyName (propertyId))]["default"];
 
         if ((value.isDouble() || value.isInt() || value.isInt64()) && std::isfinite ((double) value))
             into[channel] = juce::jlimit (0.0f, 1.0f, (float) (double) value);
@@ -200,8 +200,8 @@ void Rack_SessionData::SetTaperedDefaults (const juce::var& tree)
 
         if (const auto found = channelByPath.find (path); found != channelByPath.end())
         {
-            readDefault (node["properties"], "GainTapered", gainDefaults, found->second);
-            readDefault (node["properties"], "FaderLevelTapered", faderDefaults, found->second);
+            readDefault (node["properties"], kPropGainTapered, gainDefaults, found->second);
+            readDefault (node["properties"], kPropFaderLevelTapered, faderDefaults, found->second);
             return;
         }
 
@@ -230,42 +230,42 @@ bool Rack_SessionData::GetTaperedDefault (int channel, bool gain, float& value) 
 void Rack_SessionData::SubscribeChannel (int channel)
 {
     const auto& paths = GetMixerPaths();
-    stereo.Subscribe (paths.GetChannelValuePath (channel, "Stereo"), channel);
-    isolate.Subscribe (paths.GetChannelValuePath (channel, "Isolate"), channel);
-    delayCompGroup.Subscribe (paths.GetChannelValuePath (channel, "DelayCompGroup"), channel);
-    latency.Subscribe (paths.GetChannelValuePath (channel, "Latency"), channel);
-    gainTapered.Subscribe (paths.GetChannelValuePath (channel, "GainTapered"), channel);
-    gain.Subscribe (paths.GetChannelValuePath (channel, "Gain"), channel);
-    faderLevelTapered.Subscribe (paths.GetChannelValuePath (channel, "FaderLevelTapered"), channel);
-    faderLevel.Subscribe (paths.GetChannelValuePath (channel, "FaderLevel"), channel);
+    stereo.Subscribe (paths.GetChannelValuePath (channel, kPropStereo), channel);
+    isolate.Subscribe (paths.GetChannelValuePath (channel, kPropIsolate), channel);
+    delayCompGroup.Subscribe (paths.GetChannelValuePath (channel, kPropDelayCompGroup), channel);
+    latency.Subscribe (paths.GetChannelValuePath (channel, kPropLatency), channel);
+    gainTapered.Subscribe (paths.GetChannelValuePath (channel, kPropGainTapered), channel);
+    gain.Subscribe (paths.GetChannelValuePath (channel, kPropGain), channel);
+    faderLevelTapered.Subscribe (paths.GetChannelValuePath (channel, kPropFaderLevelTapered), channel);
+    faderLevel.Subscribe (paths.GetChannelValuePath (channel, kPropFaderLevel), channel);
 }
 
 void Rack_SessionData::SubscribeInsert (int channel, int slot)
 {
     const auto& paths = GetMixerPaths();
     const Pair key { channel, slot };
-    effectName.Subscribe (paths.GetEffectValuePath (channel, slot, "EffectName"), key);
-    effectPower.Subscribe (paths.GetEffectValuePath (channel, slot, "Power"), key);
+    effectName.Subscribe (paths.GetEffectValuePath (channel, slot, kPropEffectName), key);
+    effectPower.Subscribe (paths.GetEffectValuePath (channel, slot, kPropPower), key);
 
     if (GetClient().IsServerInProcess())
-        effectInstance.Subscribe (paths.GetEffectValuePath (channel, slot, "EffectInstance"), key);
+        effectInstance.Subscribe (paths.GetEffectValuePath (channel, slot, kPropEffectInstance), key);
 
-    effectStatus.Subscribe (paths.GetEffectValuePath (channel, slot, "Status"), key);
+    effectStatus.Subscribe (paths.GetEffectValuePath (channel, slot, kPropStatus), key);
 }
 
 void Rack_SessionData::SubscribeDevice (int mixer)
 {
     const auto& paths = GetMixerPaths();
-    deviceOnline.Subscribe (paths.GetMixerValuePath (mixer, "DeviceOnline"), mixer);
-    deviceName.Subscribe (paths.GetMixerValuePath (mixer, "DeviceName"), mixer);
+    deviceOnline.Subscribe (paths.GetMixerValuePath (mixer, kPropDeviceOnline), mixer);
+    deviceName.Subscribe (paths.GetMixerValuePath (mixer, kPropDeviceName), mixer);
 }
 
 void Rack_SessionData::BindMeters (MeterSet& set, int key, int channel, int meter)
 {
     const auto& paths = GetMixerPaths();
-    set.level.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterLevel"), key);
-    set.peak.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterPeakLevel"), key);
-    set.clip.Subscribe (paths.GetMeterValuePath (channel, meter, "MeterClip"), key);
+    set.level.Subscribe (paths.GetMeterValuePath (channel, meter, kPropMeterLevel), key);
+    set.peak.Subscribe (paths.GetMeterValuePath (channel, meter, kPropMeterPeakLevel), key);
+    set.clip.Subscribe (paths.GetMeterValuePath (channel, meter, kPropMeterClip), key);
 }
 
 void Rack_SessionData::AddMeterListener (Rack_Meter_Listener* listener)

@@ -37,8 +37,8 @@ void Rack_Snapshots::MixerTreeChanged()
 {
     UnsubscribeAll();
     const auto& paths = GetMixerPaths();
-    const auto current = paths.GetRootValuePath ("Snapshot");
-    const auto primed = paths.GetRootValuePath ("PrimedSnapshot");
+    const auto current = paths.GetRootValuePath (kPropSnapshot);
+    const auto primed = paths.GetRootValuePath (kPropPrimedSnapshot);
     {
         const juce::ScopedLock scope (lock);
         currentPath = current;

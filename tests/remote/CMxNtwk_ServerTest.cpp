@@ -124,6 +124,10 @@ TEST (CMxNtwk_MapsTest, NamesTypesAndPaths)
     for (const auto& [name, id] : names)
         EXPECT_EQ (maps.nameToId (name), id) << name;
 
+    // Every id has a name of its own, which leads back to it.
+    for (int id = 0; id < kNumProperties; ++id)
+        EXPECT_EQ (maps.nameToId (maps.idToName (id)), id) << id;
+
     EXPECT_EQ (maps.idToName (kPropEffect1), "effect.0/Instance");
     EXPECT_EQ (maps.idToName (-1), "Unknown");
     EXPECT_EQ (maps.idToName (216), "Unknown");

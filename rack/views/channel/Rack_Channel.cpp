@@ -119,7 +119,7 @@ void Rack_Channel::MixerTreeChanged()
     const int channel = document.selection.GetChannel();
 
     for (int slot = 0; slot < document.session->GetNumInsertSlots(); ++slot)
-        Subscribe (GetMixerPaths().GetEffectValuePath (channel, slot, "EffectName"));
+        Subscribe (GetMixerPaths().GetEffectValuePath (channel, slot, kPropEffectName));
 
     inputBridge->SetChannel (channel, true);
     outputBridge->SetChannel (channel, false);

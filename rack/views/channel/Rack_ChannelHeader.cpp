@@ -125,7 +125,7 @@ void Rack_ChannelHeader::MixerTreeChanged()
         return;
 
     for (int slot = 0; slot < session->GetNumInsertSlots(); ++slot)
-        Subscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), slot, "EffectName"));
+        Subscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), slot, kPropEffectName));
 }
 
 void Rack_ChannelHeader::PathChanged (const juce::String&, const juce::var&)

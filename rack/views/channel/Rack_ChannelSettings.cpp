@@ -45,7 +45,7 @@ Rack_ChannelSettings::~Rack_ChannelSettings()
 
 juce::String Rack_ChannelSettings::StereoPath() const
 {
-    return GetMixerPaths().GetChannelValuePath (GetDocument().selection.GetChannel(), "Stereo");
+    return GetMixerPaths().GetChannelValuePath (GetDocument().selection.GetChannel(), kPropStereo);
 }
 
 bool Rack_ChannelSettings::IsSafeMode() const

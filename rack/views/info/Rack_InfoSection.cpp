@@ -77,11 +77,11 @@ void Rack_InfoSection::MixerTreeChanged()
 {
     UnsubscribeAll();
     const auto& paths = GetMixerPaths();
-    snapshotPath = paths.GetRootValuePath ("Snapshot");
-    dirtyPath = paths.GetRootValuePath ("Dirty");
-    dspPath = paths.GetRootValuePath ("TotalDSPLoad");
-    pgmPath = paths.GetRootValuePath ("TotalPGMLoad");
-    memPath = paths.GetRootValuePath ("TotalMEMLoad");
+    snapshotPath = paths.GetRootValuePath (kPropSnapshot);
+    dirtyPath = paths.GetRootValuePath (kPropDirty);
+    dspPath = paths.GetRootValuePath (kPropTotalDSPLoad);
+    pgmPath = paths.GetRootValuePath (kPropTotalPGMLoad);
+    memPath = paths.GetRootValuePath (kPropTotalMEMLoad);
 
     for (const auto* path : { &snapshotPath, &dirtyPath, &dspPath, &pgmPath, &memPath })
         Subscribe (*path);

@@ -517,7 +517,7 @@ void Rack_PlugInAssign::selectionChanged()
 void Rack_PlugInAssign::MixerTreeChanged()
 {
     const auto& selection = GetDocument().selection;
-    Resubscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), selection.GetInsert(), "EffectName"));
+    Resubscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), selection.GetInsert(), kPropEffectName));
 }
 
 void Rack_PlugInAssign::PathChanged (const juce::String& path, const juce::var& value)
@@ -525,7 +525,7 @@ void Rack_PlugInAssign::PathChanged (const juce::String& path, const juce::var& 
     const auto& selection = GetDocument().selection;
 
     if (container == nullptr || Page() != Rack_Selection::kPageAssignPlugIn
-        || path != GetMixerPaths().GetEffectValuePath (selection.GetChannel(), selection.GetInsert(), "EffectName"))
+        || path != GetMixerPaths().GetEffectValuePath (selection.GetChannel(), selection.GetInsert(), kPropEffectName))
         return;
 
     const auto name = value.toString();
@@ -608,7 +608,7 @@ void Rack_PlugInAssign::listSelectionChanged (Rack_ListBox& list, int)
         {
             const auto value = prefixedNames.count (shown) != 0 ? vexaPrefix + shown : shown;
             const auto& selection = GetDocument().selection;
-            Set (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), selection.GetInsert(), "EffectName"),
+            Set (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), selection.GetInsert(), kPropEffectName),
                  value, true);
         }
 

@@ -162,10 +162,10 @@ void Rack_PlugIns::MixerTreeChanged()
 
     for (int slot = 0; slot < session->GetNumInsertSlots(); ++slot)
     {
-        Subscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), slot, "EffectName"));
+        Subscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), slot, kPropEffectName));
 
         if (inProcess)
-            Subscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), slot, "EffectInstance"));
+            Subscribe (GetMixerPaths().GetEffectValuePath (selection.GetChannel(), slot, kPropEffectInstance));
     }
 }
 

@@ -61,7 +61,7 @@ void Rack_Ordered_Mixer::Remove()
 
 void Rack_Ordered_Mixer::MoveTo (int newIndex)
 {
-    Set (document.GetMixerPaths().GetMixerValuePath (GetIndex(), "MultiUnitOrder"), newIndex, true);
+    Set (document.GetMixerPaths().GetMixerValuePath (GetIndex(), kPropMultiUnitOrder), newIndex, true);
 }
 
 void Rack_Ordered_Mixer::Clicked()

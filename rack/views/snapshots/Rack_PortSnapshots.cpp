@@ -67,7 +67,7 @@ bool Rack_PortSnapshots::FolderExists (const juce::String& volume, const juce::S
 void Rack_PortSnapshots::MixerTreeChanged()
 {
     UnsubscribeAll();
-    volumesPath = GetMixerPaths().GetRootChildPath ("Snapshot", "volumes");
+    volumesPath = GetMixerPaths().GetRootChildPath (kPropSnapshot, "volumes");
     Subscribe (volumesPath);
     // Asked at once as well, so the waiting button does not stand for a whole poll interval.
     Get (volumesPath);

@@ -1127,9 +1127,9 @@ void Rack_SnapshotsSection::MixerTreeChanged()
 {
     UnsubscribeAll();
     const auto& paths = GetMixerPaths();
-    snapshotPath = paths.GetRootValuePath ("Snapshot");
-    primedPath = paths.GetRootValuePath ("PrimedSnapshot");
-    dirtyPath = paths.GetRootValuePath ("Dirty");
+    snapshotPath = paths.GetRootValuePath (kPropSnapshot);
+    primedPath = paths.GetRootValuePath (kPropPrimedSnapshot);
+    dirtyPath = paths.GetRootValuePath (kPropDirty);
     Subscribe (snapshotPath);
     Subscribe (primedPath);
     Subscribe (dirtyPath);

@@ -214,7 +214,7 @@ TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnoth
     juce::StreamingSocket other;
     ASSERT_TRUE (other.connect ("127.0.0.1", server->getPort(), 1000));
     const std::string set =
-        "set " + rack->client.mixerPaths.GetChannelValuePath (1, "FaderLevelTapered").toStdString() + " 0.75";
+        "set " + rack->client.mixerPaths.GetChannelValuePath (1, kPropFaderLevelTapered).toStdString() + " 0.75";
     other.write (set.c_str(), (int) set.size() + 1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (1) == 0.75f; }));
 }

@@ -65,7 +65,7 @@ protected:
             pumpMessagesUntil ([&] { return serverName (channel, slot) == name && mirrorMatchesServer (channel, 4); }))
             << name << " at " << channel << "/" << slot << " reads " << serverName (channel, slot) << ", mirror "
             << rack->session.GetEffectName (channel, slot) << ", path "
-            << rack->client.mixerPaths.GetEffectValuePath (channel, slot, "EffectName");
+            << rack->client.mixerPaths.GetEffectValuePath (channel, slot, kPropEffectName);
     }
 
     /** True once the rack's mirror of the channel's first slots equals the mixer's. */

@@ -79,12 +79,12 @@ TEST (Rack_MixerPathsTest, FallbackPathsBeforeAnyTree)
     Rack_MixerPaths paths;
     EXPECT_EQ (paths.GetMixerPath (2), "/mixer_2/");
     EXPECT_EQ (paths.GetEffectPath (5, 1), "/mixer_0/input_5/effect_1/");
-    EXPECT_EQ (paths.GetChannelValuePath (3, "FaderLevel"), "/mixer_0/input_3/FaderLevel/value");
+    EXPECT_EQ (paths.GetChannelValuePath (3, kPropFaderLevel), "/mixer_0/input_3/FaderLevel/value");
     EXPECT_EQ (paths.GetMeterPath (5, 0), "");
-    EXPECT_EQ (paths.GetMeterValuePath (5, 0, "MeterLevel"), "");
+    EXPECT_EQ (paths.GetMeterValuePath (5, 0, kPropMeterLevel), "");
     EXPECT_EQ (paths.GetMixerTypeId (0), -1);
     EXPECT_EQ (paths.GetInsertCount (0), 8);
-    EXPECT_EQ (paths.GetRootValuePath ("Tempo"), "/Tempo/value");
+    EXPECT_EQ (paths.GetRootValuePath (kPropTempo), "/Tempo/value");
 }
 
 TEST (Rack_MixerPathsTest, TreeOfTwoMixersIndexesChannelsAcrossMixers)
@@ -99,13 +99,13 @@ TEST (Rack_MixerPathsTest, TreeOfTwoMixersIndexesChannelsAcrossMixers)
     EXPECT_EQ (paths.GetMixerTypeId (1), 3);
     EXPECT_EQ (paths.GetChannelPath (20), "/mixer_1/input_2/");
     EXPECT_EQ (paths.GetChannelMixer (20), 1);
-    EXPECT_EQ (paths.GetEffectValuePath (20, 1, "Power"), "/mixer_1/input_2/effect_1/Power/value");
+    EXPECT_EQ (paths.GetEffectValuePath (20, 1, kPropPower), "/mixer_1/input_2/effect_1/Power/value");
     EXPECT_EQ (paths.GetMeterPath (17, 3), "/mixer_0/input_17/meter_3/");
     EXPECT_EQ (paths.GetInsertCount (17), 2) << "the aux bus's effect belongs to no channel";
 
     // Indexes the tree did not list have no paths, and nothing builds on them.
     EXPECT_EQ (paths.GetChannelPath (26), "");
-    EXPECT_EQ (paths.GetChannelValuePath (26, "FaderLevel"), "");
+    EXPECT_EQ (paths.GetChannelValuePath (26, kPropFaderLevel), "");
     EXPECT_EQ (paths.GetMixerPath (2), "");
     EXPECT_EQ (paths.GetEffectPath (0, 2), "");
 

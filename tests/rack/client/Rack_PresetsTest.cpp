@@ -38,7 +38,7 @@ TEST_F (Rack_PresetsTest, AListIsTakenWhenItIsNewOrItsNamesChanged)
 {
     Rack_FileList list;
     presets.GetChannelStripPresets (1, list);
-    const auto path = client.mixerPaths.GetChannelPropertyPath (1, "Preset");
+    const auto path = client.mixerPaths.GetChannelPropertyPath (1, kPropPreset);
     ASSERT_TRUE (presets.IsSubscribedTo (path));
     EXPECT_EQ (list.GetNumEntries(), 0);
 
@@ -117,6 +117,6 @@ TEST_F (Rack_PresetsTest, LoadedNamesAreRememberedAndAnEmptySlotAsksForNothing)
 
     session.SetEffectName (0, 3, "Vexa EQ", false);
     presets.GetInsertPresets (0, 3, list);
-    EXPECT_TRUE (presets.IsSubscribedTo (client.mixerPaths.GetEffectPropertyPath (0, 3, "Preset")));
+    EXPECT_TRUE (presets.IsSubscribedTo (client.mixerPaths.GetEffectPropertyPath (0, 3, kPropPreset)));
     EXPECT_EQ (list.GetNumEntries(), 0) << "filled from the (empty) cache of its plug-in";
 }

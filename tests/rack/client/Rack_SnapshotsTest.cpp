@@ -271,11 +271,11 @@ TEST_F (Rack_SnapshotsTest, ANewCurrentOrPrimedSnapshotSelectsItsBank)
     snapshots.MixerTreeChanged();
     const auto& paths = rack.client.mixerPaths;
 
-    snapshots.PathChanged (paths.GetRootValuePath ("PrimedSnapshot"), "009 - I/001 - Y");
+    snapshots.PathChanged (paths.GetRootValuePath (kPropPrimedSnapshot), "009 - I/001 - Y");
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "009 - I/001 - Y");
     EXPECT_EQ (snapshots.GetMIDIBank(), 9);
 
-    snapshots.PathChanged (paths.GetRootValuePath ("Snapshot"), "004 - D/002 - X");
+    snapshots.PathChanged (paths.GetRootValuePath (kPropSnapshot), "004 - D/002 - X");
     EXPECT_EQ (snapshots.GetMIDIBank(), 4);
     snapshots.RecallByProgram (2);
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "004 - D/002 - X");

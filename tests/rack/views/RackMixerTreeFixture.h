@@ -48,9 +48,9 @@ protected:
     void meter (int channel, int meterIndex, float level, float peak, bool clip)
     {
         const auto& paths = client.mixerPaths;
-        client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, "MeterLevel"), level);
-        client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, "MeterPeakLevel"), peak);
-        client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, "MeterClip"), clip);
+        client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, kPropMeterLevel), level);
+        client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, kPropMeterPeakLevel), peak);
+        client.DispatchValue (paths.GetMeterValuePath (channel, meterIndex, kPropMeterClip), clip);
     }
 
     /** Stands for a view that shows meters, so the session follows them whatever the test builds. */
@@ -59,10 +59,10 @@ protected:
         void meterChanged (int) override {}
     } meterView;
 
-    /** A channel value arrives ("GainTapered", "FaderLevel" and the like). */
-    void channelValue (int channel, const juce::String& property, const juce::var& value)
+    /** A channel value arrives (kPropGainTapered, kPropFaderLevel and the like). */
+    void channelValue (int channel, int propertyId, const juce::var& value)
     {
-        client.DispatchValue (client.mixerPaths.GetChannelValuePath (channel, property), value);
+        client.DispatchValue (client.mixerPaths.GetChannelValuePath (channel, propertyId), value);
     }
 
     /** The server's reply to the request for the channels' tapered defaults: a channel's gain and fader-level

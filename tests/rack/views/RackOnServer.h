@@ -76,7 +76,7 @@ inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack)
 
     Probe probe (rack.GetClient());
     // The sample rate does not change while these tests run, so no earlier value of it is on its way.
-    const auto path = rack.GetClient().mixerPaths.GetRootValuePath ("SampleRate");
+    const auto path = rack.GetClient().mixerPaths.GetRootValuePath (kPropSampleRate);
     probe.Subscribe (path);
     probe.Get (path);
     return pumpMessagesUntil ([&] { return probe.heard; }, readyGuardMs);

@@ -95,7 +95,7 @@ TEST_F (Rack_BridgeGuiTest, OpenGLAndTwoDimensionalBridgesDrawTheSamePicture)
 {
     setMixer (2, 2);
     meter (0, 0, -10.0f, -3.0f, true);
-    channelValue (0, "FaderLevelTapered", 0.3);
+    channelValue (0, kPropFaderLevelTapered, 0.3);
     auto& withOpenGL = addBridge (true, 0);
     auto& twoD = addBridge (false, 150);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
@@ -157,7 +157,7 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
     meter (0, 0, -20.0f, -20.0f, false);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > beforeMeter; }));
     const int afterMeter = bridge.GetFramesDrawn();
-    channelValue (0, "FaderLevelTapered", 0.8);
+    channelValue (0, kPropFaderLevelTapered, 0.8);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > afterMeter; }));
 }
 
@@ -239,7 +239,7 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRect
     EXPECT_EQ (corner.paints, paints) << "the meter's change repainted more than the meter";
 
     // A fader level repaints its column, the corner included.
-    channelValue (0, "FaderLevelTapered", 0.6);
+    channelValue (0, kPropFaderLevelTapered, 0.6);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return corner.paints > paints; }));
 }
 
@@ -267,7 +267,7 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
         meter (0, 0, step.level, step.peak, step.clip);
 
         if (step.fader >= 0.0)
-            channelValue (0, "FaderLevelTapered", step.fader);
+            channelValue (0, kPropFaderLevelTapered, step.fader);
 
         ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
         int differing = 0;

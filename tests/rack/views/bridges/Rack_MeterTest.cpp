@@ -192,7 +192,7 @@ TEST_F (Rack_MeterTest, FaderBridgesShowValuesInDecibelsAboveTheirCaps)
     EXPECT_EQ (labelled.GetOpenGLBridge().GetClearColour(), palette (53));
 
     // A value box of a strip sits under the label: frame 17 with the value drawn in white.
-    channelValue (2, "Gain", -12.5);
+    channelValue (2, kPropGain, -12.5);
     const auto image = render (labelled);
     EXPECT_NE (image.getPixelAt (120, 16), image.getPixelAt (5, 16)) << "the label is drawn";
     EXPECT_NE (image.getPixelAt (120, 29 + 3), juce::Colour()) << "the value box is drawn";
@@ -211,7 +211,7 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
     ASSERT_EQ (bridge.GetFaders().size(), 4u);
 
     for (int c = 0; c < 4; ++c)
-        channelValue (c, "FaderLevelTapered", 0.1 * (c + 1));
+        channelValue (c, kPropFaderLevelTapered, 0.1 * (c + 1));
     taperedDefaults ({}, { { 0, 0.7 }, { 1, 0.7 }, { 2, 0.7 }, { 3, 0.7 } });
 
     auto& fader = *bridge.GetFaders()[1]; // 100 wide at x 100, travel 230; its band starts at 230 x 0.8 = 184
@@ -230,7 +230,7 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
     EXPECT_FLOAT_EQ (session.GetFaderLevelTapered (1), 0.0f);
     fader.mouseUp (mouse (fader, 50, 2000, 50, 200));
 
-    channelValue (1, "FaderLevelTapered", 0.2);
+    channelValue (1, kPropFaderLevelTapered, 0.2);
     fader.mouseDown (mouse (fader, 50, 5, 50, 5, juce::ModifierKeys::altModifier));
     EXPECT_FLOAT_EQ (session.GetFaderLevelTapered (1), 0.7f) << "Alt-click resets without moving";
 
@@ -247,7 +247,7 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
     fader.mouseUp (mouse (fader, -400, 5, 50, 5));
 
     // The overview's "default" operation resets on a plain click too.
-    channelValue (3, "FaderLevelTapered", 0.25);
+    channelValue (3, kPropFaderLevelTapered, 0.25);
     document->selection.SetOverviewOperation (7);
     bridge.GetFaders()[3]->mouseDown (mouse (*bridge.GetFaders()[3], 50, 5, 50, 5));
     EXPECT_FLOAT_EQ (session.GetFaderLevelTapered (3), 0.7f);
@@ -306,7 +306,7 @@ TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
     ASSERT_EQ (bridge.GetFaders()[3]->GetChannel(), 4) << "strips 0, 1, 2-3 and 4";
 
     for (int c = 0; c < 6; ++c)
-        channelValue (c, "GainTapered", 0.1 * (c + 1));
+        channelValue (c, kPropGainTapered, 0.1 * (c + 1));
     taperedDefaults ({ { 0, 0.9 }, { 1, 0.9 }, { 2, 0.9 }, { 3, 0.9 }, { 4, 0.9 }, { 5, 0.9 } }, {});
 
     auto& second = *bridge.GetFaders()[1];
@@ -335,7 +335,7 @@ TEST_F (Rack_MeterTest, DefaultPutsEveryChannelAtItsOwnDefaultAndLeavesOneWithou
 
     // A channel without a gain default first, then a line input (0 dB), a preamp (+10 dB) and a line input.
     for (int c = 0; c < 4; ++c)
-        channelValue (c, "GainTapered", 0.4);
+        channelValue (c, kPropGainTapered, 0.4);
 
     taperedDefaults ({ { 1, 0.73 }, { 2, 0.55 }, { 3, 0.73 } }, {});
     document->selection.SetOverviewOperation (7);
@@ -373,8 +373,8 @@ TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesN
     ASSERT_EQ (bridge.GetFaders().size(), 2u);
 
     // Only channel 0 has a gain, at the very bottom, which is also the value an unknown gain reads as.
-    channelValue (0, "GainTapered", 0.0);
-    channelValue (0, "Gain", -120.0);
+    channelValue (0, kPropGainTapered, 0.0);
+    channelValue (0, kPropGain, -120.0);
     EXPECT_TRUE (session.HasGain (0));
     EXPECT_FALSE (session.HasGain (1));
 
@@ -393,7 +393,7 @@ TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesN
     labelled.SetChannel (1, true);
     const auto unknown = render (labelled);
     writeSnapshot (unknown, "fader-bridge-no-gain-stage");
-    channelValue (1, "Gain", -120.0);
+    channelValue (1, kPropGain, -120.0);
     const auto known = render (labelled);
     bool differs = false;
 

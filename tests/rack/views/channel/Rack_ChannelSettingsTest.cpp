@@ -33,8 +33,8 @@ TEST_F (Rack_ChannelSettingsTest, TheSelectedChannelShowsItsRackNameAndLink)
     document->selection.SetChannel (4);
     EXPECT_EQ (section->GetNameEditor().getText(), "");
     EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
-    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (4, "Stereo")));
-    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (3, "Stereo")));
+    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (4, kPropStereo)));
+    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (3, kPropStereo)));
 }
 
 TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel)
@@ -50,7 +50,7 @@ TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel
     document->selection.SetChannel (5);
     ASSERT_EQ (document->selection.GetChannel(), 5);
     session.SetStereo (4, true, false);
-    client.DispatchValue (client.mixerPaths.GetChannelValuePath (5, "Stereo"), true);
+    client.DispatchValue (client.mixerPaths.GetChannelValuePath (5, kPropStereo), true);
     EXPECT_EQ (document->selection.GetChannel(), 4);
 }
 

@@ -39,7 +39,7 @@ protected:
 
     void name (int channel, int slot, const juce::String& value)
     {
-        client.DispatchValue (client.mixerPaths.GetEffectValuePath (channel, slot, "EffectName"), value);
+        client.DispatchValue (client.mixerPaths.GetEffectValuePath (channel, slot, kPropEffectName), value);
     }
 
     std::unique_ptr<Rack_Document> document = makeDocument();
@@ -58,8 +58,8 @@ TEST_F (Rack_ChannelTest, AnEmptiedSlotOrChannelSendsTheWindowToAssignmentOrPres
     selection.SetChannel (1);
     selection.SetInsert (2);
     selection.SetPage (Rack_Selection::kPagePlugInEdit);
-    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetEffectValuePath (1, 7, "EffectName")));
-    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetEffectValuePath (0, 0, "EffectName")));
+    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetEffectValuePath (1, 7, kPropEffectName)));
+    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetEffectValuePath (0, 0, kPropEffectName)));
 
     EXPECT_EQ (commandsOf ([&] { name (1, 5, ""); }), Commands {}) << "another slot emptied";
     EXPECT_EQ (commandsOf ([&] { name (1, 2, ""); }), Commands { kRackCommandAssignPlugIn });

@@ -66,12 +66,12 @@ TEST (Rack_InfoSectionText, OnlyNumbersTheMixerTakesAreTempos)
 TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
 {
     const auto& paths = client.mixerPaths;
-    EXPECT_TRUE (strip->IsSubscribedTo (paths.GetRootValuePath ("TotalPGMLoad")));
+    EXPECT_TRUE (strip->IsSubscribedTo (paths.GetRootValuePath (kPropTotalPGMLoad)));
 
-    client.DispatchValue (paths.GetRootValuePath ("TotalDSPLoad"), 150.0);
-    client.DispatchValue (paths.GetRootValuePath ("TotalPGMLoad"), 0);
-    client.DispatchValue (paths.GetRootValuePath ("TotalMEMLoad"), "lots");
-    client.DispatchValue (paths.GetRootValuePath ("Snapshot"), "003 - Set/012 - Chorus");
+    client.DispatchValue (paths.GetRootValuePath (kPropTotalDSPLoad), 150.0);
+    client.DispatchValue (paths.GetRootValuePath (kPropTotalPGMLoad), 0);
+    client.DispatchValue (paths.GetRootValuePath (kPropTotalMEMLoad), "lots");
+    client.DispatchValue (paths.GetRootValuePath (kPropSnapshot), "003 - Set/012 - Chorus");
 
     EXPECT_FLOAT_EQ (strip->GetDSPLoad(), 150.0f);
     EXPECT_FLOAT_EQ (strip->GetPGMLoad(), 0.0f);
@@ -89,7 +89,7 @@ TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
 TEST_F (Rack_InfoSectionTest, EveryWidthTheRackOffersShowsTheWholeStripAndItsZonesWhereTheyAreDrawn)
 {
     const auto& paths = client.mixerPaths;
-    client.DispatchValue (paths.GetRootValuePath ("TotalDSPLoad"), 150.0);
+    client.DispatchValue (paths.GetRootValuePath (kPropTotalDSPLoad), 150.0);
     session.SetDeviceOnline (0, true);
 
     // The emulated screens (portrait, 1024, 1366, 1440) and common monitors: each keeps the MEM bar inside the strip.
@@ -187,16 +187,16 @@ TEST_F (Rack_InfoSectionTest, ALoadOrTheSnapshotRepaintsOnlyItsOwnZone)
 
     const struct
     {
-        const char* property;
+        int property;
         juce::var value;
         juce::Rectangle<int> zone; ///< empty: nothing is painted again
     } cases[] = {
-        { "TotalDSPLoad", 42.0, dsp },
-        { "TotalDSPLoad", 42.4, {} }, // the same percentage
-        { "TotalMEMLoad", 7, mem },
-        { "TotalMEMLoad", "lots", {} },
-        { "Snapshot", "003 - Set/012 - Chorus", snapshot },
-        { "Dirty", true, snapshot },
+        { kPropTotalDSPLoad, 42.0, dsp },
+        { kPropTotalDSPLoad, 42.4, {} }, // the same percentage
+        { kPropTotalMEMLoad, 7, mem },
+        { kPropTotalMEMLoad, "lots", {} },
+        { kPropSnapshot, "003 - Set/012 - Chorus", snapshot },
+        { kPropDirty, true, snapshot },
     };
 
     for (const auto& c : cases)
@@ -207,11 +207,11 @@ TEST_F (Rack_InfoSectionTest, ALoadOrTheSnapshotRepaintsOnlyItsOwnZone)
 
         // The zone, give or take its separators and the strip's edge line.
         if (c.zone.isEmpty())
-            EXPECT_TRUE (total.isEmpty()) << c.property << " " << c.value.toString();
+            EXPECT_TRUE (total.isEmpty()) << Rack_MixerPaths::PropertyName (c.property) << " " << c.value.toString();
         else
             EXPECT_TRUE (c.zone.expanded (2, 0).contains (total) && total.getX() < c.zone.getX() + 2
                          && total.getRight() > c.zone.getRight() - 2 && total.getHeight() >= h - 3)
-                << c.property << " " << c.value.toString() << ": " << total.toString();
+                << Rack_MixerPaths::PropertyName (c.property) << " " << c.value.toString() << ": " << total.toString();
     }
 
     // A locked clock does not blink.

@@ -279,7 +279,8 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
     layer.drawn.clear();
 
     for (int i = 0; i < 10; ++i)
-        client.DispatchValue (client.mixerPaths.GetEffectValuePath (3, 2, "EffectName"), "Vexa EQ " + juce::String (i));
+        client.DispatchValue (client.mixerPaths.GetEffectValuePath (3, 2, kPropEffectName),
+                              "Vexa EQ " + juce::String (i));
 
     EXPECT_TRUE (layer.IsRepaintPending());
     EXPECT_EQ (layer.paints, 0);
@@ -296,7 +297,7 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
 
     // Nothing is gathered while the layer is hidden.
     layer.setVisible (false);
-    client.DispatchValue (client.mixerPaths.GetEffectValuePath (5, 0, "EffectName"), "Vexa Compressor");
+    client.DispatchValue (client.mixerPaths.GetEffectValuePath (5, 0, kPropEffectName), "Vexa Compressor");
     EXPECT_FALSE (layer.IsRepaintPending());
     Rack_MeterBridge_OpenGL::SetOpenGLEnabled (true);
 }

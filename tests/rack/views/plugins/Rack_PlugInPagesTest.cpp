@@ -44,7 +44,7 @@ protected:
 
     void effect (int channel, int slot, const juce::String& name)
     {
-        client.DispatchValue (client.mixerPaths.GetEffectValuePath (channel, slot, "EffectName"), name);
+        client.DispatchValue (client.mixerPaths.GetEffectValuePath (channel, slot, kPropEffectName), name);
     }
 
     /** Paints a component once (the channel header decides its tabs while painting). */
@@ -125,7 +125,7 @@ TEST_F (Rack_PlugInPagesTest, APowerClickWithoutAServerIsRefusedAndTheButtonShow
     Rack_ChannelHeader header (*document);
     header.setBounds (0, 0, 1000, 60);
     effect (1, 0, "Vexa EQ");
-    client.DispatchValue (client.mixerPaths.GetEffectValuePath (1, 0, "Power"), true);
+    client.DispatchValue (client.mixerPaths.GetEffectValuePath (1, 0, kPropPower), true);
     showPage (0, 1, 0);
     paintOnce (header);
     ASSERT_TRUE (header.GetPowerButton().getToggleState());
@@ -219,7 +219,7 @@ TEST_F (Rack_PlugInPagesTest, TheAssignmentColumnsListTheCatalogueAndAssignBySel
     EXPECT_EQ (session.GetEffectName (2, 1), "Vexa Hidden");
 
     // Four columns with folders in the preset list.
-    client.DispatchValue (client.mixerPaths.GetEffectPropertyPath (2, 1, "Preset"),
+    client.DispatchValue (client.mixerPaths.GetEffectPropertyPath (2, 1, kPropPreset),
                           juce::JSON::parse (R"({"plugin": "Vexa Hidden", "values": [{"value": "A", "type": "folder"},
                               {"value": "A/One", "type": "file"}, {"value": "Two", "type": "file", "locked": true}]})"));
     EXPECT_EQ (assign.GetPresetNames().joinIntoString (","), "A,Two");
@@ -253,7 +253,7 @@ TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAll
     assign.setBounds (0, 0, 1092, 800);
     effect (0, 0, "Vexa Delay");
     showPage (2, 0, 0);
-    client.DispatchValue (client.mixerPaths.GetEffectPropertyPath (0, 0, "Preset"),
+    client.DispatchValue (client.mixerPaths.GetEffectPropertyPath (0, 0, kPropPreset),
                           juce::JSON::parse (R"({"plugin": "Vexa Delay", "values": [{"value": "Long", "type": "folder"},
                               {"value": "Long/Hall", "type": "file", "locked": true}, {"value": "Long/Room"},
                               {"value": "Slap", "type": "file"}, {"value": "Stock", "locked": true}]})"));

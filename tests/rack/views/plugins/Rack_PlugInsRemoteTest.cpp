@@ -89,7 +89,7 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
 
     // A slow mixer may answer requests sent before the plug-in was chosen after the rack's set was read back
     // (half a second); the mirror shows the plug-in again once the echo comes.
-    const auto namePath = rack.client.mixerPaths.GetEffectValuePath (0, 0, "EffectName");
+    const auto namePath = rack.client.mixerPaths.GetEffectValuePath (0, 0, kPropEffectName);
     ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {

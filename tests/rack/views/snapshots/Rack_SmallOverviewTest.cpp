@@ -28,9 +28,9 @@ protected:
     void effect (int channel, int slot, const juce::String& name, bool power, const juce::String& status = {})
     {
         const auto& paths = client.mixerPaths;
-        client.DispatchValue (paths.GetEffectValuePath (channel, slot, "EffectName"), name);
-        client.DispatchValue (paths.GetEffectValuePath (channel, slot, "Power"), power);
-        client.DispatchValue (paths.GetEffectValuePath (channel, slot, "Status"), status);
+        client.DispatchValue (paths.GetEffectValuePath (channel, slot, kPropEffectName), name);
+        client.DispatchValue (paths.GetEffectValuePath (channel, slot, kPropPower), power);
+        client.DispatchValue (paths.GetEffectValuePath (channel, slot, kPropStatus), status);
     }
 
     juce::Colour pixel (int x, int y)
@@ -57,7 +57,7 @@ TEST_F (Rack_SmallOverviewTest, CellsShowOffOnAndFaultyPlugInsInTheirColours)
 
     effect (5, 7, "Vexa Gate", true, "Overload");
     EXPECT_EQ (pixel (275, 150), palette (9)) << "a fault only counts while a unit is online";
-    client.DispatchValue (client.mixerPaths.GetMixerValuePath (0, "DeviceOnline"), true);
+    client.DispatchValue (client.mixerPaths.GetMixerValuePath (0, kPropDeviceOnline), true);
     ASSERT_TRUE (session.IsAnyDeviceOnline());
     EXPECT_EQ (pixel (275, 150), palette (11));
 

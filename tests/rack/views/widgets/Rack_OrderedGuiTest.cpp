@@ -69,7 +69,7 @@ protected:
 
 TEST_F (Rack_OrderedGuiTest, RowsAreDrawnWithTheirStatesAndTheRemoveButtonUncovered)
 {
-    fake.sendData (rack.client.mixerPaths.GetEffectValuePath (0, 1, "Power"), false);
+    fake.sendData (rack.client.mixerPaths.GetEffectValuePath (0, 1, kPropPower), false);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsEffectPowered (0, 1); }));
     document.selection.SetInsert (0);
     gesture (*units[2], -100, 0);

@@ -126,7 +126,7 @@ TEST_F (Rack_OrderedTest, PlugInRowsNameTheirPlugInsSelectAndReorderAndRemoveThr
     document.selection.SetInsert (1);
     EXPECT_EQ (rows[1]->GetBackgroundFrame(), 4) << "the selected slot";
     EXPECT_EQ (rows[0]->GetBackgroundFrame(), 0);
-    fake.sendData (rack.client.mixerPaths.GetEffectValuePath (0, 0, "Power"), false);
+    fake.sendData (rack.client.mixerPaths.GetEffectValuePath (0, 0, kPropPower), false);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsEffectPowered (0, 0); }));
     EXPECT_EQ (rows[0]->GetBackgroundFrame(), 14) << "switched off";
     EXPECT_TRUE (rows[0]->IsInactive());
