@@ -15,7 +15,8 @@ namespace
 {
 constexpr int blockWidth = 74, blockHeight = 340;
 
-// Mixer type 0 has the output caption and chooser at the top; types 0 to 2 have the mono and mute buttons.
+// The Talvern unit has the output caption and chooser at the top; all but the MADI unit have the mono and mute
+// buttons.
 constexpr int outputCaptionX = 2, outputCaptionY = -2, outputCaptionHeight = 20;
 const juce::Rectangle<int> outputChooserBounds { 3, 16, 69, 18 };
 const juce::Rectangle<int> monoButtonBounds { 1, 84, 37, 31 }, muteButtonBounds { 37, 83, 37, 35 };
@@ -34,14 +35,14 @@ constexpr juce::int64 kScaleImageCacheKey = 0x4b417578530001; // the aux fader's
 
 bool hasButtonArtwork (int mixerType)
 {
-    return mixerType == 0 || mixerType == 1 || mixerType == 2;
+    return mixerType == kMixerTypeTalvern || mixerType == kMixerTypeT16 || mixerType == kMixerTypePellorin;
 }
 } // namespace
 
 KorvalaAuxFader::KorvalaAuxFader (DMixer::CMxObject* auxBus)
     : mixerType (mixerTypeAbove (auxBus))
 {
-    if (mixerType == 0)
+    if (mixerType == kMixerTypeTalvern)
     {
         outputCaption = std::make_unique<juce::Label> ("OUTPUT", "OUTPUT");
         styleCaption (*outputCaption);

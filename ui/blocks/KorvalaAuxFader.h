@@ -14,7 +14,7 @@
 
 /** The bottom block of an aux-bus strip (74 x 340): the aux's name, Mute and Mono, the Pre and Post switch of
     the mixer's sends into this aux, the fader with a dB scale, a typed fader level, two segment meters with a
-    peak read-out and, on mixer type 0, the aux's output destination chooser. It is bound to one aux bus, which
+    peak read-out and, on the Talvern unit, the aux's output destination chooser. It is bound to one aux bus, which
     must have a mixer above it. */
 class KorvalaAuxFader : public MixerBlockComponent,
                         public juce::Button::Listener,
@@ -57,7 +57,7 @@ public:
     juce::Label peakReadout { "meter label" };
     VexaBezeledLabel levelEntry { "fader label" };
     juce::Label nameLabel { "label", "AUX" };
-    /** Mixer type 0 only; null otherwise. */
+    /** The Talvern unit only; null otherwise. */
     std::unique_ptr<juce::Label> outputCaption;
     std::unique_ptr<VexaKorvalaPopup> outputChooser;
 

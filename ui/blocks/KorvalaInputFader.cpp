@@ -4,6 +4,7 @@
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/look/VexaPopupLookAndFeel.h"
+#include "ui/names/HeadphoneNaming.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ juce::String oneDecimal (float value)
 
 KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
 {
-    const bool hasPans = BlockSupport::parentMixerType (input) != 3;
+    const bool hasPans = BlockSupport::parentMixerType (input) != kMixerTypeM64;
 
     BlockSupport::styleCaption (nameLabel, "INPUT", true);
     addAndMakeVisible (nameLabel);
@@ -388,13 +389,13 @@ juce::PopupMenu KorvalaInputFader::createCopyMixMenu()
     auto* root = MixerServer::GetRoot();
     const int sampleRate = root != nullptr ? root->GetIntValue (kPropSampleRate) : 44100;
     const int mixerType = BlockSupport::mixerTypeAbove (getMixerObject());
-    const juce::String word = (mixerType == 0 || mixerType == 2) ? "HP" : "CUE";
+    const juce::String word = HeadphoneNaming::usesHeadphoneNames (mixerType) ? "HP" : "CUE";
 
     juce::PopupMenu menu;
     menu.addItem (copyToSend1, "Copy mix to " + word + " 1");
     menu.addItem (copyToSend2, "Copy mix to " + word + " 2");
 
-    if (mixerType == 1)
+    if (HeadphoneNaming::usesCueNames (mixerType))
     {
         menu.addItem (copyToSend3, "Copy mix to " + word + " 3");
         menu.addItem (copyToSend4, "Copy mix to " + word + " 4");
@@ -402,7 +403,7 @@ juce::PopupMenu KorvalaInputFader::createCopyMixMenu()
 
     menu.addItem (copyToAux1, "Copy mix to AUX 1");
 
-    const bool mergedUnits = mixerType == 0 && root != nullptr && root->NumChildrenOfType (kMixer) >= 2
+    const bool mergedUnits = mixerType == kMixerTypeTalvern && root != nullptr && root->NumChildrenOfType (kMixer) >= 2
                              && root->GetBoolValue (kPropMixMerge);
     menu.addItem (copyToAux2, "Copy mix to AUX 2", sampleRate < 176400 && ! mergedUnits);
     return menu;

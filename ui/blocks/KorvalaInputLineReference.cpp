@@ -3,9 +3,17 @@
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 
+namespace
+{
+// The caption spans the top; the chooser, overlapping it by a pixel, is most of the block wide, a pixel left of
+// the centre.
+constexpr int blockWidth = 74, blockHeight = 39, captionHeight = 16, chooserY = 15, chooserHeight = 18;
+constexpr float chooserShareOfWidth = 0.96f;
+} // namespace
+
 KorvalaInputLineReference::KorvalaInputLineReference (DMixer::CMxObject* input)
 {
-    if (BlockSupport::parentMixerType (input) == 3)
+    if (BlockSupport::parentMixerType (input) == kMixerTypeM64)
         return;
 
     label = std::make_unique<juce::Label> ("label");
@@ -21,7 +29,7 @@ KorvalaInputLineReference::KorvalaInputLineReference (DMixer::CMxObject* input)
     comboBox->addListener (this);
     addAndMakeVisible (*comboBox);
 
-    setSize (74, 39);
+    setSize (blockWidth, blockHeight);
     attachToMixerObject (input);
 }
 
@@ -39,9 +47,9 @@ void KorvalaInputLineReference::resized()
         return;
 
     const int width = getWidth();
-    label->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
-    comboBox->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 15, proportionOfWidth (0.96f),
-                         18);
+    const int chooserWidth = proportionOfWidth (chooserShareOfWidth);
+    label->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, captionHeight);
+    comboBox->setBounds (proportionOfWidth (0.5f) - chooserWidth / 2 - 1, chooserY, chooserWidth, chooserHeight);
 }
 
 void KorvalaInputLineReference::attachToMixerObject (DMixer::CMxObject* object)

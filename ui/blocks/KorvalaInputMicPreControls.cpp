@@ -148,7 +148,7 @@ bool KorvalaInputMicPreControls::partnerHiZ()
 
 bool KorvalaInputMicPreControls::showsHiZ()
 {
-    return BlockSupport::mixerTypeAbove (getMixerObject()) == 0 && getIntProperty (kPropFWSynchIn) <= 1
+    return BlockSupport::mixerTypeAbove (getMixerObject()) == kMixerTypeTalvern && getIntProperty (kPropFWSynchIn) <= 1
            && stereoPartner != nullptr;
 }
 

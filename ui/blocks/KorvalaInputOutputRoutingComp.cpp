@@ -6,9 +6,16 @@
 
 #include <cstdlib>
 
+namespace
+{
+// The caption spans the top; the chooser under it is most of the block wide, a pixel left of the centre.
+constexpr int blockWidth = 74, blockHeight = 36, captionHeight = 16, chooserHeight = 19;
+constexpr float chooserShareOfWidth = 0.96f;
+} // namespace
+
 KorvalaInputOutputRoutingComp::KorvalaInputOutputRoutingComp (DMixer::CMxObject* input)
 {
-    if (BlockSupport::parentMixerType (input) == 3)
+    if (BlockSupport::parentMixerType (input) == kMixerTypeM64)
         return;
 
     caption = std::make_unique<juce::Label> ("label");
@@ -25,7 +32,7 @@ KorvalaInputOutputRoutingComp::KorvalaInputOutputRoutingComp (DMixer::CMxObject*
     defaultTextColour = chooser->findColour (juce::ComboBox::textColourId);
     addAndMakeVisible (*chooser);
 
-    setSize (74, 36);
+    setSize (blockWidth, blockHeight);
     attachToMixerObject (input);
 }
 
@@ -40,9 +47,9 @@ void KorvalaInputOutputRoutingComp::resized()
         return;
 
     const int width = getWidth();
-    caption->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
-    chooser->setBounds (proportionOfWidth (0.5f) - proportionOfWidth (0.96f) / 2 - 1, 16, proportionOfWidth (0.96f),
-                        19);
+    const int chooserWidth = proportionOfWidth (chooserShareOfWidth);
+    caption->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, captionHeight);
+    chooser->setBounds (proportionOfWidth (0.5f) - chooserWidth / 2 - 1, captionHeight, chooserWidth, chooserHeight);
 }
 
 void KorvalaInputOutputRoutingComp::attachToMixerObject (DMixer::CMxObject* object)

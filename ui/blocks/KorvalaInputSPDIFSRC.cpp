@@ -3,6 +3,13 @@
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 
+namespace
+{
+// The caption spans the top, the enable button sits under it at the centre.
+constexpr int blockWidth = 75, blockHeight = 39, captionHeight = 16;
+constexpr int buttonLeftOfCentre = 10, buttonWidth = 21, buttonHeight = 19;
+} // namespace
+
 KorvalaInputSPDIFSRC::KorvalaInputSPDIFSRC (DMixer::CMxObject* input)
 {
     BlockSupport::styleCaption (label, "SR CONVERT");
@@ -13,7 +20,7 @@ KorvalaInputSPDIFSRC::KorvalaInputSPDIFSRC (DMixer::CMxObject* input)
     enableButton.addListener (this);
     addAndMakeVisible (enableButton);
 
-    setSize (75, 39);
+    setSize (blockWidth, blockHeight);
     attachToMixerObject (input);
 }
 
@@ -26,8 +33,8 @@ KorvalaInputSPDIFSRC::~KorvalaInputSPDIFSRC()
 void KorvalaInputSPDIFSRC::resized()
 {
     const int width = getWidth();
-    label.setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, 16);
-    enableButton.setBounds (proportionOfWidth (0.5f) - 10, 16, 21, 19);
+    label.setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, captionHeight);
+    enableButton.setBounds (proportionOfWidth (0.5f) - buttonLeftOfCentre, captionHeight, buttonWidth, buttonHeight);
 }
 
 void KorvalaInputSPDIFSRC::attachToMixerObject (DMixer::CMxObject* object)

@@ -5,6 +5,7 @@
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/ComboBoxGroup.h"
 #include "ui/look/ArtworkResources.h"
+#include "ui/names/HeadphoneNaming.h"
 
 #include <tuple>
 
@@ -30,11 +31,13 @@ juce::Image cachedArtwork (const char* fileName)
 
 std::vector<SendDestinationRow> KorvalaInputSendRoutingComp::makeRows (int mixerTypeId)
 {
-    if (mixerTypeId != 0 && mixerTypeId != 1 && mixerTypeId != 2)
+    if (! HeadphoneNaming::usesHeadphoneNames (mixerTypeId) && ! HeadphoneNaming::usesCueNames (mixerTypeId))
         return {};
 
-    const auto pick = [mixerTypeId] (const char* type0, const char* type1, const char* type2) {
-        return juce::String (mixerTypeId == 0 ? type0 : mixerTypeId == 1 ? type1 : type2);
+    const auto pick = [mixerTypeId] (const char* talvern, const char* t16, const char* pellorin) {
+        return juce::String (mixerTypeId == kMixerTypeTalvern ? talvern
+                             : mixerTypeId == kMixerTypeT16   ? t16
+                                                              : pellorin);
     };
 
     std::vector<SendDestinationRow> made {
@@ -52,7 +55,7 @@ std::vector<SendDestinationRow> KorvalaInputSendRoutingComp::makeRows (int mixer
           kPropMeterPeakLevelHP2L, kPropMeterPeakLevelHP2R },
     };
 
-    if (mixerTypeId == 1)
+    if (HeadphoneNaming::usesCueNames (mixerTypeId))
     {
         made.push_back ({ "CUE 3", kPropHP3Bypass, kPropHP3SendLevel, kPropHP3SendLevelTapered, kPropHP3PanPosition,
                           kPropMeterLevelHP3L, kPropMeterLevelHP3R, kPropMeterClipHP3L, kPropMeterClipHP3R,
@@ -69,7 +72,7 @@ KorvalaInputSendRoutingComp::KorvalaInputSendRoutingComp (DMixer::CMxObject* inp
 {
     const int mixerType = BlockSupport::parentMixerType (input);
 
-    if (mixerType == 3)
+    if (mixerType == kMixerTypeM64)
         return;
 
     rows = makeRows (mixerType);

@@ -7,6 +7,7 @@
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/blocks/ShowingWatcher.h"
 #include "ui/look/VexaLookAndFeel.h"
+#include "ui/names/HeadphoneNaming.h"
 
 using namespace MasterSectionSupport;
 
@@ -14,13 +15,35 @@ namespace
 {
 constexpr float kLowestLevel = -96.0f;
 
-/** The picture of a monitor source button: the monitor mix, or headphone mix 1 to 4 ("CUE" on mixer type 1). */
+constexpr int blockWidth = 170, blockHeight = 244;
+
+// The captions span the block but for a pixel or two at the sides.
+constexpr int captionHeight = 10, sourceCaptionX = 1, sourceCaptionY = 3, levelCaptionX = 2, levelCaptionY = 221;
+
+// The source buttons: the monitor mix button is 37 x 31, a headphone or cue mix button 37 x 35. Two headphone
+// buttons share the monitor button's row around the centre; four cue buttons make a row below it.
+constexpr int sourceButtonWidth = 37, monitorButtonHeight = 31, mixButtonHeight = 35;
+constexpr int headphoneMonitorLeftOfQuarter = 22, headphoneMonitorY = 39, headphoneButtonY = 37;
+constexpr int firstHeadphoneLeftOfCentre = 19, secondHeadphoneLeftOfThreeQuarters = 13;
+constexpr int cueMonitorLeftOfCentre = 18, cueMonitorY = 23, firstCueX = 5, cueStep = 41, cueButtonY = 56;
+
+// The level knob (the normal and the muted one in the same place) and its read-out, centred.
+constexpr int knobSize = 90, knobY = 106;
+constexpr int readoutLeftOfCentre = 27, readoutY = 201, readoutWidth = 55, readoutHeight = 15;
+
+// The clear buttons in the bottom left corner, mono above mute in the bottom right one.
+constexpr int cornerButtonWidth = 37, cornerButtonHeight = 31, clipClearHeight = 35;
+constexpr int soloClearX = 5, clipClearX = 4, clipClearAboveBottom = 78;
+constexpr int rightButtonsFromRight = 42, monoAboveBottom = 75, lowestRowAboveBottom = 39;
+
+/** The picture of a monitor source button: the monitor mix, or headphone or cue mix 1 to 4. */
 juce::String sourceArtwork (int mix, int mixerType)
 {
     if (mix == 0)
         return "monitor_source_mon_button.png";
 
-    return juce::String ("monitor_source_") + (mixerType == 1 ? "cue" : "hp") + juce::String (mix) + "_button.png";
+    return juce::String ("monitor_source_") + (HeadphoneNaming::usesCueNames (mixerType) ? "cue" : "hp")
+           + juce::String (mix) + "_button.png";
 }
 } // namespace
 
@@ -31,7 +54,7 @@ KorvalaMasterControlRoom::KorvalaMasterControlRoom (DMixer::CMxObject* monitorOu
     styleCaption (sourceCaption);
     addAndMakeVisible (sourceCaption);
 
-    const int headphones = mixerType == 1 ? 4 : 2;
+    const int headphones = HeadphoneNaming::usesCueNames (mixerType) ? 4 : 2;
 
     for (int i = 0; i < headphones; ++i)
         headphoneButtons[i] = std::make_unique<juce::ImageStripButton> ("HP1 source");
@@ -95,7 +118,7 @@ KorvalaMasterControlRoom::KorvalaMasterControlRoom (DMixer::CMxObject* monitorOu
         addAndMakeVisible (*button);
     }
 
-    setSize (170, 244);
+    setSize (blockWidth, blockHeight);
     attachToMixerObject (monitorOutput);
 
     showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] (bool) { updateTimer(); });
@@ -262,8 +285,8 @@ void KorvalaMasterControlRoom::chooseHeadphoneSource (int mix)
     monitorMixButton.setToggleState (true, juce::dontSendNotification);
     setIntProperty (kPropMixInSource, 0, true);
 
-    const auto name = juce::String (mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == 1 ? "CUE" : "HP") + " "
-                      + juce::String (mix);
+    const auto cue = mixer != nullptr && HeadphoneNaming::usesCueNames (mixer->GetIntValue (kPropMixerTypeId));
+    const auto name = juce::String (cue ? "CUE" : "HP") + " " + juce::String (mix);
     DesktopIntegration::showNativeAlert ("Source Routing Error",
                                          "Unable to route " + name + " to MON output, as " + name
                                              + " is currently monitoring MON, and thus a feedback loop would be "
@@ -319,31 +342,36 @@ void KorvalaMasterControlRoom::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    sourceCaption.setBounds (1, 3, w - 2, 10);
+    sourceCaption.setBounds (sourceCaptionX, sourceCaptionY, w - 2 * sourceCaptionX, captionHeight);
 
     if (getMixerObject() != nullptr)
     {
-        if (mixerType == 0 || mixerType == 2)
+        if (HeadphoneNaming::usesHeadphoneNames (mixerType))
         {
-            monitorMixButton.setBounds (w / 4 - 22, 39, 37, 31);
-            headphoneButtons[0]->setBounds (w / 2 - 19, 37, 37, 35);
-            headphoneButtons[1]->setBounds ((w / 4) * 3 - 13, 37, 37, 35);
+            monitorMixButton.setBounds (w / 4 - headphoneMonitorLeftOfQuarter, headphoneMonitorY, sourceButtonWidth,
+                                        monitorButtonHeight);
+            headphoneButtons[0]->setBounds (w / 2 - firstHeadphoneLeftOfCentre, headphoneButtonY, sourceButtonWidth,
+                                            mixButtonHeight);
+            headphoneButtons[1]->setBounds ((w / 4) * 3 - secondHeadphoneLeftOfThreeQuarters, headphoneButtonY,
+                                            sourceButtonWidth, mixButtonHeight);
         }
-        else if (mixerType == 1)
+        else if (HeadphoneNaming::usesCueNames (mixerType))
         {
-            monitorMixButton.setBounds (w / 2 - 18, 23, 37, 31);
+            monitorMixButton.setBounds (w / 2 - cueMonitorLeftOfCentre, cueMonitorY, sourceButtonWidth,
+                                        monitorButtonHeight);
 
             for (int i = 0; i < 4; ++i)
-                headphoneButtons[i]->setBounds (5 + 41 * i, 56, 37, 35);
+                headphoneButtons[i]->setBounds (firstCueX + cueStep * i, cueButtonY, sourceButtonWidth,
+                                                mixButtonHeight);
         }
     }
 
-    soloClearButton.setBounds (5, h - 39, 37, 31);
-    clipClearButton.setBounds (4, h - 78, 37, 35);
-    normalKnob.setBounds (w / 2 - 45, 106, 90, 90);
-    mutedKnob.setBounds (w / 2 - 45, 106, 90, 90);
-    levelReadout.setBounds (w / 2 - 27, 201, 55, 15);
-    levelCaption.setBounds (2, 221, w - 2, 10);
-    monoButton.setBounds (w - 42, h - 75, 37, 31);
-    muteButton.setBounds (w - 42, h - 39, 37, 31);
+    soloClearButton.setBounds (soloClearX, h - lowestRowAboveBottom, cornerButtonWidth, cornerButtonHeight);
+    clipClearButton.setBounds (clipClearX, h - clipClearAboveBottom, cornerButtonWidth, clipClearHeight);
+    normalKnob.setBounds (w / 2 - knobSize / 2, knobY, knobSize, knobSize);
+    mutedKnob.setBounds (w / 2 - knobSize / 2, knobY, knobSize, knobSize);
+    levelReadout.setBounds (w / 2 - readoutLeftOfCentre, readoutY, readoutWidth, readoutHeight);
+    levelCaption.setBounds (levelCaptionX, levelCaptionY, w - levelCaptionX, captionHeight);
+    monoButton.setBounds (w - rightButtonsFromRight, h - monoAboveBottom, cornerButtonWidth, cornerButtonHeight);
+    muteButton.setBounds (w - rightButtonsFromRight, h - lowestRowAboveBottom, cornerButtonWidth, cornerButtonHeight);
 }

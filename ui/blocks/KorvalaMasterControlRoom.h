@@ -45,7 +45,7 @@ public:
 
     juce::Label sourceCaption { "MONITOR SOURCE", "MONITOR SOURCE" };
     juce::ImageStripButton monitorMixButton { "Monitor source" };
-    /** Headphone (or cue) mixes 1 to 4; the last two exist on mixer type 1 only (null otherwise). */
+    /** Headphone (or cue) mixes 1 to 4; the last two exist with cue outputs only (null otherwise). */
     std::unique_ptr<juce::ImageStripButton> headphoneButtons[4];
     juce::ImageKnob normalKnob { "normal gain slider" };
     juce::ImageKnob mutedKnob { "normal gain slider" };

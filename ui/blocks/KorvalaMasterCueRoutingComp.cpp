@@ -4,13 +4,14 @@
 #include "platform/prompt/PromptService.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/names/ChannelNames.h"
+#include "ui/names/HeadphoneNaming.h"
 
 using namespace MasterSectionSupport;
 
 namespace
 {
-/** Where the parts sit: the tall block of mixer types 0 and 2 has its destination chooser ("MIRROR TO") under the
-    source buttons; the short block of type 1 has the chooser under the caption, left of the buttons. */
+/** Where the parts sit: the tall block of a headphone output has its destination chooser ("MIRROR TO") under the
+    source buttons; the short block of a cue output has the chooser under the caption, left of the buttons. */
 struct Layout
 {
     int width, height;
@@ -32,11 +33,11 @@ juce::String cueSourceArtwork (int routingKind, int mixerType)
     if (routingKind >= 2)
         return "cue_source_cue" + juce::String (routingKind + 1) + "_button.png";
 
-    if (mixerType == 3)
+    if (mixerType == kMixerTypeM64)
         return {};
 
-    return juce::String ("cue_source_") + (mixerType == 1 ? "cue" : "hp") + juce::String (routingKind + 1)
-           + "_button.png";
+    return juce::String ("cue_source_") + (HeadphoneNaming::usesCueNames (mixerType) ? "cue" : "hp")
+           + juce::String (routingKind + 1) + "_button.png";
 }
 } // namespace
 
@@ -45,7 +46,7 @@ KorvalaMasterCueRoutingComp::KorvalaMasterCueRoutingComp (DMixer::CMxObject* out
     : routingKind (kind)
     , mixerType (mixerTypeAbove (output))
 {
-    const auto text = prefix + suffix + (mixerType == 0 ? " SOURCE" : "");
+    const auto text = prefix + suffix + (mixerType == kMixerTypeTalvern ? " SOURCE" : "");
     caption.setName (text);
     caption.setText (text, juce::dontSendNotification);
     styleCaption (caption);
@@ -58,8 +59,9 @@ KorvalaMasterCueRoutingComp::KorvalaMasterCueRoutingComp (DMixer::CMxObject* out
     chooser.setTextXOffset (1);
     chooser.setTextTopInset (0);
     chooser.setJustificationType (juce::Justification::centred);
-    chooser.setFilmstrip (mixerType == 1 ? juce::Filmstrip::fromArtwork ("cue_chooser_plate_small.png", 52, 20)
-                                         : juce::Filmstrip::fromArtwork ("cue_chooser_plate.png", 69, 20),
+    chooser.setFilmstrip (HeadphoneNaming::usesCueNames (mixerType)
+                              ? juce::Filmstrip::fromArtwork ("cue_chooser_plate_small.png", 52, 20)
+                              : juce::Filmstrip::fromArtwork ("cue_chooser_plate.png", 69, 20),
                           8);
     chooser.listener = this;
     addAndMakeVisible (chooser);
@@ -78,9 +80,9 @@ KorvalaMasterCueRoutingComp::KorvalaMasterCueRoutingComp (DMixer::CMxObject* out
         addAndMakeVisible (*button);
     }
 
-    if (mixerType == 0 || mixerType == 2)
+    if (HeadphoneNaming::usesHeadphoneNames (mixerType))
         setSize (tallLayout.width, tallLayout.height);
-    else if (mixerType == 1)
+    else if (HeadphoneNaming::usesCueNames (mixerType))
         setSize (shortLayout.width, shortLayout.height);
 
     attachToMixerObject (output);
@@ -139,9 +141,10 @@ void KorvalaMasterCueRoutingComp::refresh()
     showSource (getIntProperty (kPropMixInSource));
 
     const auto destination = getIntProperty (kPropOutputDestination);
-    const auto text = destination == -1 ? juce::String ("None")
-                                        : getOutputDestinationName (mixerType, getBoolProperty (kPropStereo),
-                                                                    destination, mixerType == 1);
+    const auto text = destination == -1
+                          ? juce::String ("None")
+                          : getOutputDestinationName (mixerType, getBoolProperty (kPropStereo), destination,
+                                                      HeadphoneNaming::usesCueNames (mixerType));
     chooser.setEnabled (true);
     chooser.setText (text, juce::dontSendNotification);
     chooser.setColour (juce::ComboBox::textColourId,
@@ -210,12 +213,12 @@ void KorvalaMasterCueRoutingComp::resized()
 {
     const Layout* layout = nullptr;
 
-    if (mixerType == 0 || mixerType == 2)
+    if (HeadphoneNaming::usesHeadphoneNames (mixerType))
     {
         layout = &tallLayout;
         caption.setBounds (getWidth() / 2 - tallCaptionWidth / 2, 0, tallCaptionWidth, tallCaptionHeight);
     }
-    else if (mixerType == 1)
+    else if (HeadphoneNaming::usesCueNames (mixerType))
     {
         layout = &shortLayout;
         caption.setBounds (shortCaption);

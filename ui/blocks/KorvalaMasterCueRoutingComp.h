@@ -7,9 +7,9 @@
 #include "ui/widgets/ImageStripButton.h"
 
 /** The block of one headphone or cue output in the master section: which mix feeds it (the monitor mix or its
-    own cue mix), its Mono switch, and the destination it is mirrored to ("MIRROR TO"). 172 x 92 on mixer types
-    0 and 2, 172 x 46 on type 1; nothing is laid out on type 3. Bound to the output, which must have a mixer
-    above it. */
+    own cue mix), its Mono switch, and the destination it is mirrored to ("MIRROR TO"). 172 x 92 for a headphone
+    output, 172 x 46 for a cue output; nothing is laid out on the MADI unit. Bound to the output, which must have a
+    mixer above it. */
 class KorvalaMasterCueRoutingComp : public MixerBlockComponent,
                                     public juce::Button::Listener,
                                     public KorvalaCROutputListener,
@@ -17,7 +17,7 @@ class KorvalaMasterCueRoutingComp : public MixerBlockComponent,
 {
 public:
     /** An output carrying headphone or cue mix routingKind (0 to 3); the caption reads prefix + suffix, with
-        " SOURCE" on mixer type 0. */
+        " SOURCE" on the Talvern unit. */
     KorvalaMasterCueRoutingComp (DMixer::CMxObject* output, int routingKind, const juce::String& prefix,
                                  const juce::String& suffix);
     ~KorvalaMasterCueRoutingComp() override;

@@ -2,8 +2,20 @@
 
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/MasterSectionSupport.h"
+#include "ui/names/HeadphoneNaming.h"
 
 using namespace MasterSectionSupport;
+
+namespace
+{
+// A headphone send is a tall block with the knob and the enable button at mid-height, a cue send a short one with
+// them along the bottom; the caption spans the top.
+constexpr int blockWidth = 75, tallBlockHeight = 92, shortBlockHeight = 46;
+constexpr int captionInset = 1, captionHeight = 16;
+constexpr int knobLeftOfCentre = 28, knobWidth = 37, knobHeight = 32;
+constexpr int buttonRightOfCentre = 10, buttonWidth = 21, buttonHeight = 19;
+constexpr int tallButtonAboveMiddle = 10, shortButtonAboveBottom = 26;
+} // namespace
 
 KorvalaMasterCueSend::KorvalaMasterCueSend (DMixer::CMxObject* auxBus, const juce::String& text, int bypassId,
                                             int levelId)
@@ -29,10 +41,10 @@ KorvalaMasterCueSend::KorvalaMasterCueSend (DMixer::CMxObject* auxBus, const juc
     enableButton.addListener (this);
     addAndMakeVisible (enableButton);
 
-    if (mixerType == 0 || mixerType == 2)
-        setSize (75, 92);
-    else if (mixerType == 1)
-        setSize (75, 46);
+    if (HeadphoneNaming::usesHeadphoneNames (mixerType))
+        setSize (blockWidth, tallBlockHeight);
+    else if (HeadphoneNaming::usesCueNames (mixerType))
+        setSize (blockWidth, shortBlockHeight);
 
     attachToMixerObject (auxBus);
 }
@@ -90,16 +102,16 @@ void KorvalaMasterCueSend::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    caption.setBounds (1, 0, w - 2, 16);
+    caption.setBounds (captionInset, 0, w - 2 * captionInset, captionHeight);
 
-    if (mixerType == 0 || mixerType == 2)
+    if (HeadphoneNaming::usesHeadphoneNames (mixerType))
     {
-        levelKnob.setBounds (w / 2 - 28, h / 2 - 16, 37, 32);
-        enableButton.setBounds (w / 2 + 10, h / 2 - 10, 21, 19);
+        levelKnob.setBounds (w / 2 - knobLeftOfCentre, h / 2 - knobHeight / 2, knobWidth, knobHeight);
+        enableButton.setBounds (w / 2 + buttonRightOfCentre, h / 2 - tallButtonAboveMiddle, buttonWidth, buttonHeight);
     }
-    else if (mixerType == 1)
+    else if (HeadphoneNaming::usesCueNames (mixerType))
     {
-        levelKnob.setBounds (w / 2 - 28, h - 32, 37, 32);
-        enableButton.setBounds (w / 2 + 10, h - 26, 21, 19);
+        levelKnob.setBounds (w / 2 - knobLeftOfCentre, h - knobHeight, knobWidth, knobHeight);
+        enableButton.setBounds (w / 2 + buttonRightOfCentre, h - shortButtonAboveBottom, buttonWidth, buttonHeight);
     }
 }

@@ -5,7 +5,7 @@
 #include "ui/widgets/ImageStripButton.h"
 
 /** The send of one aux bus into one headphone or cue mix: a level knob and an enable button (lit while the
-    bypass property is off). 75 x 92 on mixer types 0 and 2, 75 x 46 on type 1; only the caption on type 3.
+    bypass property is off). 75 x 92 for a headphone mix, 75 x 46 for a cue mix; only the caption on the MADI unit.
     Bound to the aux bus, which must have a mixer above it. */
 class KorvalaMasterCueSend : public MixerBlockComponent, public juce::Slider::Listener, public juce::Button::Listener
 {

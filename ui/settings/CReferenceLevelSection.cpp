@@ -21,9 +21,9 @@ int pairCountOf (int mixerType)
 {
     switch (mixerType)
     {
-        case 0: return 4;
-        case 1: return 8;
-        case 2: return 1;
+        case kMixerTypeTalvern: return 4;
+        case kMixerTypeT16: return 8;
+        case kMixerTypePellorin: return 1;
         default: return 0;
     }
 }
@@ -81,7 +81,7 @@ void CReferenceLevelSection::buildControls()
         return;
     }
 
-    juce::String title = type == 2 ? "LINE OUTPUT REFERENCE LEVEL" : "LINE OUTPUT REFERENCE LEVELS";
+    juce::String title = type == kMixerTypePellorin ? "LINE OUTPUT REFERENCE LEVEL" : "LINE OUTPUT REFERENCE LEVELS";
 
     if (multiUnit)
     {
@@ -107,7 +107,7 @@ void CReferenceLevelSection::buildControls()
         entries[(size_t) i].box = std::move (box);
     }
 
-    sectionHeight = type == 1 ? 110 : 65;
+    sectionHeight = type == kMixerTypeT16 ? 110 : 65;
     setBounds (getX(), getY(), getParentWidth(), sectionHeight);
 }
 
@@ -116,7 +116,7 @@ void CReferenceLevelSection::bindOutputs()
     if (unit == nullptr)
         return;
 
-    const auto bound = mixerType() == 1 ? 8 : 4;
+    const auto bound = mixerType() == kMixerTypeT16 ? 8 : 4;
     int counted = 0;
 
     for (int i = 0, n = unit->NumChildrenOfType (kOutput); i < n; ++i)
@@ -152,7 +152,7 @@ void CReferenceLevelSection::refresh()
         if (entry.box == nullptr)
             continue;
 
-        const bool enabled = i == 0 || (i < 4 && type != 2) || type == 1;
+        const bool enabled = i == 0 || (i < 4 && type != kMixerTypePellorin) || type == kMixerTypeT16;
         entry.box->setEnabled (enabled);
 
         if (enabled)

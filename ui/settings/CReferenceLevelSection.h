@@ -28,8 +28,8 @@ private:
 };
 
 /** One unit's line-output reference levels on the Outputs page: a "-10 dBV" / "+4 dBu" box per pair of line
-    outputs (four pairs, eight on mixer type 1, one on type 2, none on type 3), titled with the unit's name when
-    the session has several units. */
+    outputs (four pairs, eight on the T16 unit, one on the Pellorin unit, none on the MADI unit), titled with the
+    unit's name when the session has several units. */
 class CReferenceLevelSection : public juce::Component, public juce::ComboBox::Listener
 {
 public:

@@ -6,7 +6,7 @@
 
 namespace
 {
-// The monitor group: the mirror tick box, and (mixer type 1) the operating level box right of its label. The
+// The monitor group: the mirror tick box, and (T16 unit) the operating level box right of its label. The
 // reference level sections follow, one group each.
 const juce::Rectangle<int> mirrorToggleBounds { 5, 19, 200, 33 };
 constexpr int operatingLevelX = 282, operatingLevelY = 19, operatingLevelWidth = 95, operatingLevelHeight = 33;
@@ -21,7 +21,7 @@ const char* const operatingLevelHelp = "Switches the operating level of the moni
 
 juce::String digitalPortOf (int mixerType)
 {
-    return mixerType == 0 ? "S/PDIF" : (mixerType == 1 ? "AES/EBU" : "");
+    return mixerType == kMixerTypeTalvern ? "S/PDIF" : (mixerType == kMixerTypeT16 ? "AES/EBU" : "");
 }
 } // namespace
 
@@ -101,14 +101,14 @@ void VexaKorvalaOutputsPanel::buildMonitorControls()
         info->addHelpText (*mirrorToggle, port + mirrorHelpTail);
     }
 
-    if ((type == 1 || type == 2) && operatingLevelBox == nullptr)
+    if ((type == kMixerTypeT16 || type == kMixerTypePellorin) && operatingLevelBox == nullptr)
     {
         operatingLevelBox = std::make_unique<VexaComboBox> (
             "Monitor Operating Level Text", "Operating Level:", info.get(), operatingLevelHelp, getVexaLookAndFeel());
         operatingLevelBox->addItem ("14 dBu", 1);
         operatingLevelBox->addItem ("20 dBu", 2);
         monitorGroup->addChildComponent (*operatingLevelBox);
-        operatingLevelBox->setVisible (type == 1);
+        operatingLevelBox->setVisible (type == kMixerTypeT16);
         operatingLevelBox->addListener (this);
         operatingLevelBox->setSelectedId (1, juce::dontSendNotification);
     }
@@ -193,7 +193,7 @@ bool VexaKorvalaOutputsPanel::mixerServerUpdate (DMixer::CMxObject* unit)
     {
         const auto type = boundType();
 
-        if (type != 2 && mirrorToggle != nullptr)
+        if (type != kMixerTypePellorin && mirrorToggle != nullptr)
         {
             mirrorToggle->setEnabled (true);
 
@@ -201,7 +201,7 @@ bool VexaKorvalaOutputsPanel::mixerServerUpdate (DMixer::CMxObject* unit)
                 mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF), juce::dontSendNotification);
         }
 
-        if (type == 1)
+        if (type == kMixerTypeT16)
             monitorLevelFollower.refresh();
     }
     else if (mirrorToggle != nullptr)
@@ -271,7 +271,7 @@ void VexaKorvalaOutputsPanel::resized()
     if (mirrorToggle != nullptr)
         mirrorToggle->setBounds (mirrorToggleBounds);
 
-    if (operatingLevelBox != nullptr && boundType() == 1)
+    if (operatingLevelBox != nullptr && boundType() == kMixerTypeT16)
         operatingLevelBox->setBounds (operatingLevelX + operatingLevelBox->getLabelWidth(), operatingLevelY,
                                       operatingLevelWidth, operatingLevelHeight);
 

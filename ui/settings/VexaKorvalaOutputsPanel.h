@@ -14,7 +14,7 @@
 #include <vector>
 
 /** The "Outputs" page of the settings dialog: for the root's first unit whether its digital pair mirrors the
-    monitor outputs and (mixer type 1) the monitor operating level; for every unit a section of line-output
+    monitor outputs and (T16 unit) the monitor operating level; for every unit a section of line-output
     reference levels per pair. It rebuilds itself for the first unit after every session load. */
 class VexaKorvalaOutputsPanel : public VexaSettingsPanelBase,
                                 public VexaSettingsDeviceUpdateCallback,

@@ -27,15 +27,15 @@ std::vector<SendLayout> sendsFor (int mixerTypeId)
 {
     switch (mixerTypeId)
     {
-        case 0:
+        case kMixerTypeTalvern:
             return { { "HP 1", kPropHP1Bypass, kPropHP1SendLevelTapered, 96 },
                      { "HP 2", kPropHP2Bypass, kPropHP2SendLevelTapered, 188 } };
-        case 1:
+        case kMixerTypeT16:
             return { { "CUE 1", kPropHP1Bypass, kPropHP1SendLevelTapered, 96 },
                      { "CUE 2", kPropHP2Bypass, kPropHP2SendLevelTapered, 142 },
                      { "CUE 3", kPropHP3Bypass, kPropHP3SendLevelTapered, 188 },
                      { "CUE 4", kPropHP4Bypass, kPropHP4SendLevelTapered, 234 } };
-        case 2:
+        case kMixerTypePellorin:
             return { { "HP", kPropHP1Bypass, kPropHP1SendLevelTapered, 96 },
                      { "3/4", kPropHP2Bypass, kPropHP2SendLevelTapered, 188 } };
         default: return {};

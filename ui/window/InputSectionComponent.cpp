@@ -254,20 +254,22 @@ void InputSectionComponent::rebuildViewFilters()
 
     switch (mixerTypeId)
     {
-        case 0:
+        case kMixerTypeTalvern:
             names = { KorvalaViewFilterManager::analogName, KorvalaViewFilterManager::adatName,
                       KorvalaViewFilterManager::spdifName };
             break;
-        case 1: names = { KorvalaViewFilterManager::analogName, KorvalaViewFilterManager::aesebuName }; break;
-        case 2:
+        case kMixerTypeT16:
+            names = { KorvalaViewFilterManager::analogName, KorvalaViewFilterManager::aesebuName };
+            break;
+        case kMixerTypePellorin:
             names = { KorvalaViewFilterManager::analogName, KorvalaViewFilterManager::adatName,
                       KorvalaViewFilterManager::spdifName, KorvalaViewFilterManager::virtualName };
             break;
-        case 3: names = { KorvalaViewFilterManager::madiName }; break;
+        case kMixerTypeM64: names = { KorvalaViewFilterManager::madiName }; break;
         default: break;
     }
 
-    if ((mixerTypeId == 0 || mixerTypeId == 1) && withVirtual)
+    if ((mixerTypeId == kMixerTypeTalvern || mixerTypeId == kMixerTypeT16) && withVirtual)
         names.add (KorvalaViewFilterManager::virtualName);
 
     auto filters = std::make_unique<KorvalaViewFilterManager>();
@@ -306,27 +308,29 @@ void InputSectionComponent::layoutMixer (uint64_t hardwareId)
     if (mixer == nullptr)
         return;
 
-    static const Group type0[] = { { "ANALOG", 0, 1 }, { "ADAT", 1, 3 }, { "S/PDIF", 2, 2 }, { "VIRTUAL", 3, 7 } };
-    static const Group type1[] = { { "ANALOG", 0, 1 }, { "AES/EBU", 1, 2 }, { "VIRTUAL", 2, 7 } };
-    static const Group type3[] = { { "MADI", 0, 8 } };
+    static const Group spdifUnitGroups[] = {
+        { "ANALOG", 0, 1 }, { "ADAT", 1, 3 }, { "S/PDIF", 2, 2 }, { "VIRTUAL", 3, 7 }
+    };
+    static const Group aesUnitGroups[] = { { "ANALOG", 0, 1 }, { "AES/EBU", 1, 2 }, { "VIRTUAL", 2, 7 } };
+    static const Group madiUnitGroups[] = { { "MADI", 0, 8 } };
 
     const Group* groups = nullptr;
     size_t numGroups = 0;
 
     switch (mixer->GetIntValue (kPropMixerTypeId))
     {
-        case 0:
-        case 2:
-            groups = type0;
-            numGroups = std::size (type0);
+        case kMixerTypeTalvern:
+        case kMixerTypePellorin:
+            groups = spdifUnitGroups;
+            numGroups = std::size (spdifUnitGroups);
             break;
-        case 1:
-            groups = type1;
-            numGroups = std::size (type1);
+        case kMixerTypeT16:
+            groups = aesUnitGroups;
+            numGroups = std::size (aesUnitGroups);
             break;
-        case 3:
-            groups = type3;
-            numGroups = std::size (type3);
+        case kMixerTypeM64:
+            groups = madiUnitGroups;
+            numGroups = std::size (madiUnitGroups);
             break;
         default: return;
     }
@@ -358,7 +362,7 @@ void InputSectionComponent::layoutGroup (uint64_t hardwareId, const juce::String
         const auto mixerTypeId = mixer->GetIntValue (kPropMixerTypeId);
         const auto stereo = input->GetBoolValue (kPropStereo);
         const auto even = i % 2 == 0;
-        const auto offset = mixerTypeId == 3 ? 16 * mixer->GetIntValue (kPropMultiUnitOrder) : 0;
+        const auto offset = mixerTypeId == kMixerTypeM64 ? 16 * mixer->GetIntValue (kPropMultiUnitOrder) : 0;
 
         if (! stereo || even)
         {
@@ -405,12 +409,15 @@ juce::String InputSectionComponent::getGroupLabel (int ioType, int mixerTypeId)
 {
     switch (ioType)
     {
-        case 0:
-        case 1: return "ANALOG";
-        case 2: return mixerTypeId == 0 || mixerTypeId == 2 ? "S/PDIF" : mixerTypeId == 1 ? "AES/EBU" : "N/A";
-        case 3: return "ADAT";
-        case 7: return "VIRTUAL";
-        case 8: return "MADI";
+        case kMicIOType:
+        case kLineIOType: return "ANALOG";
+        case kDigitalIOType:
+            return mixerTypeId == kMixerTypeTalvern || mixerTypeId == kMixerTypePellorin ? "S/PDIF"
+                   : mixerTypeId == kMixerTypeT16                                        ? "AES/EBU"
+                                                                                         : "N/A";
+        case kAdatIOType: return "ADAT";
+        case kVirtualIOType: return "VIRTUAL";
+        case kMadiIOType: return "MADI";
         default: return "N/A";
     }
 }
@@ -499,8 +506,8 @@ void InputSectionComponent::buttonClicked (juce::Button* button)
     // A Hi-Z jack in use keeps its pair apart on the units that have one.
     const auto hiZOn = (firstInput != nullptr && firstInput->GetBoolValue (kPropHiZ))
                        || (secondInput != nullptr && secondInput->GetBoolValue (kPropHiZ));
-    const auto allowed =
-        (mixerTypeId != 0 && mixerTypeId != 2) || firstInput == nullptr || ! firstInput->HasHiZ() || ! hiZOn;
+    const auto allowed = (mixerTypeId != kMixerTypeTalvern && mixerTypeId != kMixerTypePellorin)
+                         || firstInput == nullptr || ! firstInput->HasHiZ() || ! hiZOn;
 
     if (allowed)
         first->toggleStereoLink();

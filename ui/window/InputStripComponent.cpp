@@ -19,6 +19,14 @@
 
 namespace
 {
+// The blocks from the top down at their heights in the strip (on the MADI unit, without sends and output, the
+// inserts sit lower), with a separator drawn above each of the middle ones. The strip takes its background's
+// size, 75 x 809.
+constexpr int secondBlockY = 156, insertsY = 193, madiInsertsY = 353;
+constexpr int firstSendY = 289, secondSendY = 381, outputY = 473, faderY = 510;
+constexpr int separatorYs[] = { 154, 191, 287, 379, 471 };
+constexpr int stripWidth = 75, stripHeight = 809;
+
 template <typename Block>
 Block* place (juce::Component& strip, Block* block, int y)
 {
@@ -63,7 +71,7 @@ InputStripComponent::InputStripComponent (DMixer::CMxObject* input)
         topBlock.reset (new KorvalaInputADATTopPlate (input));
     }
 
-    const auto madi = mixerTypeId == 3;
+    const auto madi = mixerTypeId == kMixerTypeM64;
     insertsBlock = std::make_unique<KorvalaInputInserts> (input);
 
     if (! madi)
@@ -78,23 +86,23 @@ InputStripComponent::InputStripComponent (DMixer::CMxObject* input)
     if (topBlock != nullptr)
         place (*this, topBlock.get(), 0);
     if (secondBlock != nullptr)
-        place (*this, secondBlock.get(), 156);
+        place (*this, secondBlock.get(), secondBlockY);
 
-    place (*this, insertsBlock.get(), madi ? 353 : 193);
+    place (*this, insertsBlock.get(), madi ? madiInsertsY : insertsY);
 
     if (! madi)
     {
-        place (*this, firstSendBlock.get(), 289);
-        place (*this, secondSendBlock.get(), 381);
-        place (*this, outputBlock.get(), 473);
+        place (*this, firstSendBlock.get(), firstSendY);
+        place (*this, secondSendBlock.get(), secondSendY);
+        place (*this, outputBlock.get(), outputY);
     }
 
-    place (*this, faderBlock.get(), 510);
+    place (*this, faderBlock.get(), faderY);
 
     if (background.isValid())
         setSize (background.getWidth(), background.getHeight());
     else
-        setSize (75, 809);
+        setSize (stripWidth, stripHeight);
 
     setOpaque (background.isValid());
 
@@ -111,8 +119,8 @@ InputStripComponent::~InputStripComponent()
 
 bool InputStripComponent::isPreampInput (int mixerTypeId, int hardwareInput)
 {
-    return (mixerTypeId == 0 && hardwareInput >= 0 && hardwareInput <= 3)
-           || (mixerTypeId == 2 && hardwareInput >= 0 && hardwareInput <= 1);
+    return (mixerTypeId == kMixerTypeTalvern && hardwareInput >= 0 && hardwareInput <= 3)
+           || (mixerTypeId == kMixerTypePellorin && hardwareInput >= 0 && hardwareInput <= 1);
 }
 
 juce::Array<MixerBlockComponent*> InputStripComponent::getBlocks() const
@@ -153,10 +161,10 @@ void InputStripComponent::paint (juce::Graphics& g)
     if (background.isValid())
         ImageBlit::drawAt (g, background, 0, 0);
 
-    if (mixerTypeId == 3 || ! separator.isValid())
+    if (mixerTypeId == kMixerTypeM64 || ! separator.isValid())
         return;
 
-    for (auto y : { 154, 191, 287, 379, 471 })
+    for (auto y : separatorYs)
         g.drawImageAt (separator, 0, y);
 }
 

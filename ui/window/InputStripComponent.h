@@ -18,7 +18,7 @@ public:
     explicit InputStripComponent (DMixer::CMxObject* input);
     ~InputStripComponent() override;
 
-    /** True for an input with a preamp: hardware inputs 0 to 3 of a mixer of type 0, 0 and 1 of type 2. */
+    /** True for an input with a preamp: hardware inputs 0 to 3 of a Talvern unit, 0 and 1 of a Pellorin unit. */
     static bool isPreampInput (int mixerTypeId, int hardwareInput);
 
     void attachToMixerObject (DMixer::CMxObject* input) override;

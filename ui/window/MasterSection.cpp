@@ -45,9 +45,9 @@ void MasterSection::listenToRoot()
 
 void MasterSection::setBackgroundForMixerType (int mixerTypeId)
 {
-    background = WindowArtwork::load (mixerTypeId == 1   ? "master_background_type1.png"
-                                      : mixerTypeId == 3 ? "master_background_type3.png"
-                                                         : "master_background.png");
+    background = WindowArtwork::load (mixerTypeId == kMixerTypeT16   ? "master_background_type1.png"
+                                      : mixerTypeId == kMixerTypeM64 ? "master_background_type3.png"
+                                                                     : "master_background.png");
     repaint();
 }
 

@@ -22,7 +22,7 @@ public:
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
     void paint (juce::Graphics&) override;
 
-    /** Takes the background of a mixer type (types 0 and 2 share one). */
+    /** Takes the background of a mixer type (the Talvern and Pellorin units share one). */
     void setBackgroundForMixerType (int mixerTypeId);
 
     KorvalaMasterMeters* getMasterMeters() const noexcept { return masterMeters.get(); }

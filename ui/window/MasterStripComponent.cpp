@@ -6,9 +6,15 @@
 #include "ui/blocks/KorvalaMasterCueRoutingComp.h"
 #include "ui/blocks/KorvalaMasterInsertPrePost.h"
 #include "ui/blocks/KorvalaMasterSessionRecall.h"
+#include "ui/names/HeadphoneNaming.h"
 
 namespace
 {
+// The blocks from the top down: inserts pre/post, the headphone or cue routings (at their heights below), session
+// recall and the control room.
+constexpr int stripWidth = 170, stripHeight = 640;
+constexpr int insertPrePostY = 3, sessionRecallY = 280, controlRoomY = 373;
+
 struct RoutingLayout
 {
     const char* prefix;
@@ -20,17 +26,17 @@ struct RoutingLayout
 const RoutingLayout& routingFor (int mixerTypeId, int kind)
 {
     static const RoutingLayout none { nullptr, nullptr, 0 };
-    static const RoutingLayout type0[4] = { { "HEADPHONE", " 1", 94 }, { "HEADPHONE", " 2", 186 }, none, none };
-    static const RoutingLayout type1[4] = {
+    static const RoutingLayout talvern[4] = { { "HEADPHONE", " 1", 94 }, { "HEADPHONE", " 2", 186 }, none, none };
+    static const RoutingLayout t16[4] = {
         { "CUE", " 1", 96 }, { "CUE", " 2", 142 }, { "CUE", " 3", 188 }, { "CUE", " 4", 234 }
     };
-    static const RoutingLayout type2[4] = { { "HEADPHONE", "", 94 }, { "LINE OUT", " 3/4", 186 }, none, none };
+    static const RoutingLayout pellorin[4] = { { "HEADPHONE", "", 94 }, { "LINE OUT", " 3/4", 186 }, none, none };
 
     switch (mixerTypeId)
     {
-        case 0: return type0[kind];
-        case 1: return type1[kind];
-        case 2: return type2[kind];
+        case kMixerTypeTalvern: return talvern[kind];
+        case kMixerTypeT16: return t16[kind];
+        case kMixerTypePellorin: return pellorin[kind];
         default: return none;
     }
 }
@@ -42,10 +48,10 @@ MasterStripComponent::MasterStripComponent (DMixer::CMxObject* mixer)
     auto* base = BlockSupport::asBase (mixer);
     mixerTypeId = base != nullptr ? base->GetIntValue (kPropMixerTypeId) : -1;
 
-    if (base != nullptr && mixerTypeId != 3)
+    if (base != nullptr && mixerTypeId != kMixerTypeM64)
     {
         insertPrePost = std::make_unique<KorvalaMasterInsertPrePost> (mixer);
-        insertPrePost->setTopLeftPosition (0, 3);
+        insertPrePost->setTopLeftPosition (0, insertPrePostY);
         addAndMakeVisible (insertPrePost.get());
     }
 
@@ -64,17 +70,17 @@ MasterStripComponent::MasterStripComponent (DMixer::CMxObject* mixer)
     }
 
     sessionRecall = std::make_unique<KorvalaMasterSessionRecall> (MixerServer::GetRoot());
-    sessionRecall->setTopLeftPosition (0, 280);
+    sessionRecall->setTopLeftPosition (0, sessionRecallY);
     addAndMakeVisible (sessionRecall.get());
 
     if (auto* monitor = findMonitorOutput (base))
     {
         controlRoom = std::make_unique<KorvalaMasterControlRoom> (monitor);
-        controlRoom->setTopLeftPosition (0, 373);
+        controlRoom->setTopLeftPosition (0, controlRoomY);
         addAndMakeVisible (controlRoom.get());
     }
 
-    setSize (170, 640);
+    setSize (stripWidth, stripHeight);
 }
 
 MasterStripComponent::~MasterStripComponent()
@@ -127,11 +133,11 @@ void MasterStripComponent::attachToMixerObject (DMixer::CMxObject* mixer)
 
     attachBlock (routing[0].get(), findCueOutput (base, 0));
 
-    // On mixer type 2 the second block keeps the output it was built with.
-    if (mixerTypeId != 2)
+    // On the Pellorin unit the second block keeps the output it was built with.
+    if (mixerTypeId != kMixerTypePellorin)
         attachBlock (routing[1].get(), findCueOutput (base, 1));
 
-    if (mixerTypeId == 1)
+    if (HeadphoneNaming::usesCueNames (mixerTypeId))
     {
         attachBlock (routing[2].get(), findCueOutput (base, 2));
         attachBlock (routing[3].get(), findCueOutput (base, 3));
