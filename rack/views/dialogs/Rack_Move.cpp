@@ -73,24 +73,24 @@ void Rack_Move::LayoutPanel()
         return;
 
     const int w = GetPanel().getWidth();
-    const int x0 = (w - 600) / 2;
+    const int x0 = (w - rowsWidth) / 2;
     LayoutCommon();
-    int y = 70;
-    moveLabel->setBounds (x0 + 20, y, 100, 50);
-    itemStrip.setBounds (x0 + 120, y + 6, 300, 38);
-    y += 70;
+    int y = firstRowY;
+    moveLabel->setBounds (x0 + captionX, y, captionWidth, rowHeight);
+    itemStrip.setBounds (x0 + fieldX, y + textFieldInset, fieldWidth, textFieldHeight);
+    y += rowStep;
 
     if (folderChooser != nullptr)
     {
-        toLabel->setBounds (x0 + 20, y, 100, 50);
-        folderChooser->setBounds (x0 + 120, y, 300, 50);
-        y += 70;
+        toLabel->setBounds (x0 + captionX, y, captionWidth, rowHeight);
+        folderChooser->setBounds (x0 + fieldX, y, fieldWidth, rowHeight);
+        y += rowStep;
     }
 
     if (positionEditor != nullptr)
     {
-        positionLabel->setBounds (x0 + 20, y, 100, 50);
-        positionEditor->setBounds (x0 + 120, y + 6, 300, 38);
+        positionLabel->setBounds (x0 + captionX, y, captionWidth, rowHeight);
+        positionEditor->setBounds (x0 + fieldX, y + textFieldInset, fieldWidth, textFieldHeight);
     }
 
     if (newFolderButton != nullptr)

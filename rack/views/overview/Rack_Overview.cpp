@@ -111,7 +111,7 @@ void Rack_Overview::paint (juce::Graphics& g)
     for (int i = 1; i < n; ++i)
     {
         x += w;
-        g.fillRect ((int) (x + 0.5f - 1.0f), 0, 2, getHeight());
+        g.fillRect ((int) (x + 0.5f - (float) dividerWidth / 2.0f), 0, dividerWidth, getHeight());
     }
 }
 
@@ -122,19 +122,19 @@ void Rack_Overview::resized()
     const int width = getWidth(), height = getHeight();
     const bool safe = IsSafeMode();
 
-    int content = height - 88, labelsY = height - 24;
+    int content = height - labelsHeight - bottomRowHeight - meterGap, labelsY = height - labelsHeight;
 
     if (view == 1 && safe)
-        content = height - 24;
+        content = height - labelsHeight;
     else if (view == 1)
-        labelsY = height - 84;
+        labelsY = height - bottomRowHeight - labelsHeight;
     else
-        outputMeters->setBounds (0, content + 4, width, 60);
+        outputMeters->setBounds (0, content + meterGap, width, bottomRowHeight);
 
-    labels->setBounds (0, labelsY, width, 24);
+    labels->setBounds (0, labelsY, width, labelsHeight);
     inserts->setBounds (0, 0, width, content);
     groups->setBounds (0, 0, width, content);
-    links->setBounds (0, height - 60, width, 60);
+    links->setBounds (0, height - bottomRowHeight, width, bottomRowHeight);
 
     if (selection.GetGainSide() == 2)
     {

@@ -44,6 +44,12 @@ public:
     Rack_MeterBridge_OpenGL& GetOutputMeters() const noexcept { return *outputMeters; }
 
 private:
+    // The pages fill the overview above the output meters and the channel labels; the links take the bottom row.
+    static constexpr int labelsHeight = 24;    ///< the channel labels' row
+    static constexpr int bottomRowHeight = 60; ///< the output meters or the links, along the bottom
+    static constexpr int meterGap = 4;         ///< space above the output meters
+    static constexpr int dividerWidth = 2;     ///< the line between two channel columns
+
     bool IsSafeMode() const;
 
     Rack_Overview_Labels* labels = nullptr;

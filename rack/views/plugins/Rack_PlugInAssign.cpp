@@ -797,7 +797,8 @@ void Rack_PlugInAssign::mouseDown (const juce::MouseEvent& event)
         return;
 
     const int width = getWidth();
-    const int limit = presetFileList.HasFolders() ? 192 + (width - 192) * 2 / 3 : 192 + (width - 192) / 2;
+    const int limit = presetFileList.HasFolders() ? secondColumnX + (width - secondColumnX) * 2 / 3
+                                                  : secondColumnX + (width - secondColumnX) / 2;
 
     if (event.getEventRelativeTo (this).x > limit)
         ShowEditPage();
@@ -838,29 +839,29 @@ void Rack_PlugInAssign::resized()
 
 void Rack_PlugInAssign::LayoutAssignPage (int width, int height, bool folders, bool safeMode)
 {
-    const int b = (width - 192) / (folders ? 3 : 2);
-    const int listHeight = height - 50;
+    const int b = (width - secondColumnX) / (folders ? 3 : 2);
+    const int listHeight = height - listTop;
 
-    separators[kHeaderRule]->setBounds (0, 48, width, 2);
-    labels[kCategoryLabel]->setBounds (0, 0, 190, 48);
-    categoryList->setBounds (0, 50, 190, listHeight);
-    separators[kFirstRule]->setBounds (190, 10, 2, height - 10);
-    labels[kPlugInLabel]->setBounds (192, 0, b - 2, 48);
-    plugInList->setBounds (192, 50, b - 2, listHeight);
-    separators[kSecondRule]->setBounds (b + 190, 10, 2, height - 10);
+    separators[kHeaderRule]->setBounds (0, captionHeight, width, ruleWidth);
+    labels[kCategoryLabel]->setBounds (0, 0, firstColumnWidth, captionHeight);
+    categoryList->setBounds (0, listTop, firstColumnWidth, listHeight);
+    separators[kFirstRule]->setBounds (firstColumnWidth, ruleTop, ruleWidth, height - ruleTop);
+    labels[kPlugInLabel]->setBounds (secondColumnX, 0, b - ruleWidth, captionHeight);
+    plugInList->setBounds (secondColumnX, listTop, b - ruleWidth, listHeight);
+    separators[kSecondRule]->setBounds (b + firstColumnWidth, ruleTop, ruleWidth, height - ruleTop);
 
     if (folders)
     {
-        labels[kPresetsLabel]->setBounds (b + 192, 0, b - 2, 48);
-        presetList->setBounds (b + 192, 50, b - 2, listHeight);
-        separators[kThirdRule]->setBounds (2 * b + 190, 10, 2, height - 10);
-        labels[kSubFolderLabel]->setBounds (2 * b + 192, 0, width - (2 * b + 192), 48);
-        subFolderList->setBounds (2 * b + 192, 50, width - (2 * b + 192), listHeight);
+        labels[kPresetsLabel]->setBounds (b + secondColumnX, 0, b - ruleWidth, captionHeight);
+        presetList->setBounds (b + secondColumnX, listTop, b - ruleWidth, listHeight);
+        separators[kThirdRule]->setBounds (2 * b + firstColumnWidth, ruleTop, ruleWidth, height - ruleTop);
+        labels[kSubFolderLabel]->setBounds (2 * b + secondColumnX, 0, width - (2 * b + secondColumnX), captionHeight);
+        subFolderList->setBounds (2 * b + secondColumnX, listTop, width - (2 * b + secondColumnX), listHeight);
     }
     else
     {
-        labels[kPresetsLabel]->setBounds (b + 192, 0, width - (b + 192), 48);
-        presetList->setBounds (b + 192, 50, width - (b + 192), listHeight);
+        labels[kPresetsLabel]->setBounds (b + secondColumnX, 0, width - (b + secondColumnX), captionHeight);
+        presetList->setBounds (b + secondColumnX, listTop, width - (b + secondColumnX), listHeight);
     }
 
     const bool shown = ! safeMode;
@@ -882,29 +883,30 @@ void Rack_PlugInAssign::LayoutAssignPage (int width, int height, bool folders, b
 
 void Rack_PlugInAssign::LayoutPresetsPage (int width, int height, bool folders, bool visible)
 {
-    const int b = folders ? (width - 192) / 2 : width - 192;
-    const int listHeight = height - 50;
+    const int b = folders ? (width - secondColumnX) / 2 : width - secondColumnX;
+    const int listHeight = height - listTop;
 
-    separators[kHeaderRule]->setBounds (0, 48, width, 2);
-    labels[kFileLabel]->setBounds (0, 0, 190, 48);
-    separators[kFirstRule]->setBounds (190, 10, 2, height - 10);
+    separators[kHeaderRule]->setBounds (0, captionHeight, width, ruleWidth);
+    labels[kFileLabel]->setBounds (0, 0, firstColumnWidth, captionHeight);
+    separators[kFirstRule]->setBounds (firstColumnWidth, ruleTop, ruleWidth, height - ruleTop);
 
     if (folders)
     {
-        presetList->setBounds (192, 50, b - 2, listHeight);
-        labels[kPresetsLabel]->setBounds (192, 0, b - 2, 48);
-        separators[kSecondRule]->setBounds (b + 190, 10, 2, height - 10);
-        subFolderList->setBounds (b + 192, 50, width - b - 192, listHeight);
-        labels[kSubFolderLabel]->setBounds (b + 192, 0, width - b - 192, 48);
+        presetList->setBounds (secondColumnX, listTop, b - ruleWidth, listHeight);
+        labels[kPresetsLabel]->setBounds (secondColumnX, 0, b - ruleWidth, captionHeight);
+        separators[kSecondRule]->setBounds (b + firstColumnWidth, ruleTop, ruleWidth, height - ruleTop);
+        subFolderList->setBounds (b + secondColumnX, listTop, width - b - secondColumnX, listHeight);
+        labels[kSubFolderLabel]->setBounds (b + secondColumnX, 0, width - b - secondColumnX, captionHeight);
     }
     else
     {
-        presetList->setBounds (192, 50, b, listHeight);
-        labels[kPresetsLabel]->setBounds (192, 0, b, 48);
+        presetList->setBounds (secondColumnX, listTop, b, listHeight);
+        labels[kPresetsLabel]->setBounds (secondColumnX, 0, b, captionHeight);
     }
 
     for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setBounds (3, 53 + 60 * (int) i, 186, 54);
+        buttons[i]->setBounds (fileButtonX, firstFileButtonY + fileButtonStep * (int) i, fileButtonWidth,
+                               fileButtonHeight);
 
     for (auto* component : std::initializer_list<juce::Component*> {
              labels[kFileLabel], presetList, labels[kPresetsLabel], separators[kHeaderRule], separators[kFirstRule] })

@@ -99,6 +99,17 @@ public:
     Rack_FileList& GetPresetFileList() noexcept { return presetFileList; }
 
 private:
+    // Columns side by side under a row of captions, a rule under the captions and between the columns: the first
+    // column holds the categories (assign page) or the file buttons (presets pages).
+    static constexpr int firstColumnWidth = 190;                       ///< width of the first column
+    static constexpr int ruleWidth = 2;                                ///< a rule between columns or under the captions
+    static constexpr int secondColumnX = firstColumnWidth + ruleWidth; ///< x of the second column
+    static constexpr int captionHeight = 48;                           ///< height of the captions' row
+    static constexpr int listTop = captionHeight + ruleWidth;          ///< y of the lists, under the captions' rule
+    static constexpr int ruleTop = 10;                                 ///< y where a rule between columns starts
+    static constexpr int fileButtonX = 3, fileButtonWidth = 186;       ///< the file buttons of the presets pages
+    static constexpr int firstFileButtonY = 53, fileButtonStep = 60, fileButtonHeight = 54;
+
     juce::String EffectName() const;
     int Page() const;
     juce::Component& DialogOwner();

@@ -1326,41 +1326,44 @@ bool Rack_SnapshotsSection::listKeyPressed (Rack_ListBox& list, const juce::KeyP
 void Rack_SnapshotsSection::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int c = (W - 384) / 2, q = H / 4;
+    const int c = (W - 2 * sideColumnWidth) / 2, q = H / 4;
 
-    operations->setBounds (0, 0, 192, H);
-    folderPanel->setBounds (192, 0, c, H - q);
-    snapshotPanel->setBounds (192 + c, 0, c, H - q);
-    smallOverview->setBounds (192, H - q, 2 * c, q);
-    actions->setBounds (W - 192, 0, 192, H);
+    operations->setBounds (0, 0, sideColumnWidth, H);
+    folderPanel->setBounds (sideColumnWidth, 0, c, H - q);
+    snapshotPanel->setBounds (sideColumnWidth + c, 0, c, H - q);
+    smallOverview->setBounds (sideColumnWidth, H - q, 2 * c, q);
+    actions->setBounds (W - sideColumnWidth, 0, sideColumnWidth, H);
 
-    const int d = operations->getWidth() - 2;
-    fileLabel->setBounds (0, 0, d, 30);
-    saveButton->setBounds (0, 30, d, 60);
-    saveAsButton->setBounds (0, 90, d, 60);
-    newButton->setBounds (0, 150, d, 60);
-    kindLabel->setBounds (0, 216, d, 30);
-    renameButton->setBounds (0, 246, d, 60);
-    deleteButton->setBounds (0, 306, d, 60);
-    moveButton->setBounds (0, 366, d, 60);
-    const int e = H - 66;
-    importButton->setBounds (0, e - 60, d, 60);
-    exportButton->setBounds (0, e, d, 60);
+    const int d = operations->getWidth() - columnEdge;
+    fileLabel->setBounds (0, 0, d, captionHeight);
+    saveButton->setBounds (0, captionHeight, d, buttonHeight);
+    saveAsButton->setBounds (0, captionHeight + buttonHeight, d, buttonHeight);
+    newButton->setBounds (0, captionHeight + 2 * buttonHeight, d, buttonHeight);
+    const int kindY = captionHeight + 3 * buttonHeight + groupGap;
+    kindLabel->setBounds (0, kindY, d, captionHeight);
+    renameButton->setBounds (0, kindY + captionHeight, d, buttonHeight);
+    deleteButton->setBounds (0, kindY + captionHeight + buttonHeight, d, buttonHeight);
+    moveButton->setBounds (0, kindY + captionHeight + 2 * buttonHeight, d, buttonHeight);
+    const int e = H - bottomMargin;
+    importButton->setBounds (0, e - buttonHeight, d, buttonHeight);
+    exportButton->setBounds (0, e, d, buttonHeight);
 
-    const int pw = folderPanel->getWidth(), ph = folderPanel->getHeight();
-    folderList->setBounds (0, 0, pw - 1, ph);
-    folderSeparator->setBounds (pw - 1, 0, 2, ph);
-    snapshotList->setBounds (1, 0, snapshotPanel->getWidth() - 1, snapshotPanel->getHeight());
-    snapshotSeparator->setBounds (-1, 0, 2, snapshotPanel->getHeight());
+    // Each list gives half the separator's width to the rule between them.
+    const int pw = folderPanel->getWidth(), ph = folderPanel->getHeight(), half = separatorWidth / 2;
+    folderList->setBounds (0, 0, pw - half, ph);
+    folderSeparator->setBounds (pw - half, 0, separatorWidth, ph);
+    snapshotList->setBounds (half, 0, snapshotPanel->getWidth() - half, snapshotPanel->getHeight());
+    snapshotSeparator->setBounds (-half, 0, separatorWidth, snapshotPanel->getHeight());
 
-    const int f = actions->getWidth() - 2, g = f - 12;
-    currentTitle->setBounds (8, 6, g, 45);
-    currentName->setBounds (8, 51, g, 45);
-    primedTitle->setBounds (8, 102, g, 45);
-    primedName->setBounds (8, 147, g, 45);
-    previousButton->setBounds (2, 192, f, 60);
-    nextButton->setBounds (2, 252, f, 60);
-    recallButton->setBounds (2, H - 60, f, 60);
+    const int f = actions->getWidth() - columnEdge, g = f - nameBoxMargin;
+    const int primedTitleY = currentTitleY + 2 * nameBoxHeight + groupGap;
+    currentTitle->setBounds (nameBoxX, currentTitleY, g, nameBoxHeight);
+    currentName->setBounds (nameBoxX, currentTitleY + nameBoxHeight, g, nameBoxHeight);
+    primedTitle->setBounds (nameBoxX, primedTitleY, g, nameBoxHeight);
+    primedName->setBounds (nameBoxX, primedTitleY + nameBoxHeight, g, nameBoxHeight);
+    previousButton->setBounds (columnEdge, primedTitleY + 2 * nameBoxHeight, f, buttonHeight);
+    nextButton->setBounds (columnEdge, primedTitleY + 2 * nameBoxHeight + buttonHeight, f, buttonHeight);
+    recallButton->setBounds (columnEdge, H - buttonHeight, f, buttonHeight);
 }
 
 void Rack_SnapshotsSection::paint (juce::Graphics& g)

@@ -114,6 +114,20 @@ public:
     void Poll() { timerCallback(); }
 
 private:
+    // The operations column at the left and the actions column at the right; the folder and snapshot lists between
+    // them, above the small overview in the bottom quarter.
+    static constexpr int sideColumnWidth = 192; ///< the operations and the actions columns
+    static constexpr int columnEdge = 2;        ///< the side of a column that faces the lists, kept clear
+    static constexpr int separatorWidth = 2;    ///< the rule between the two lists, across their boundary
+    static constexpr int captionHeight = 30;    ///< "FILE" and the kind label of the operations
+    static constexpr int buttonHeight = 60;     ///< a button of either column
+    static constexpr int groupGap = 6;          ///< space above the kind label and above the primed title
+    static constexpr int bottomMargin = 66;     ///< space below the export button
+    static constexpr int nameBoxX = 8;          ///< x of the current and primed titles and names
+    static constexpr int nameBoxMargin = 12;    ///< a title or a name is this much narrower than the column less edge
+    static constexpr int nameBoxHeight = 45;    ///< height of a title or a name
+    static constexpr int currentTitleY = 6;     ///< y of the current title, the first row of the actions
+
     /** Asks for a new title of a numbered name, its number kept: false when the user cancels. */
     bool AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
                          juce::String& newName);
