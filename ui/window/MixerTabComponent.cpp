@@ -10,6 +10,14 @@
 #include "ui/window/MixerTabbedSelector.h"
 #include "ui/window/WindowArtwork.h"
 
+namespace
+{
+// The name is centred on the tab above its 6-pixel lower edge, from x 26 to 6 pixels short of the right edge; the
+// status dot sits in the top right corner.
+constexpr int nameX = 26, nameRightMargin = 6, lowerEdgeHeight = 6;
+constexpr int statusFromRight = 10, statusY = 3, statusSize = 4;
+} // namespace
+
 MixerTabComponent::MixerTabComponent (DMixer::CMxObject* mixerToShow, MixerTabbedSelector& ownerBar, int tabHeight)
     : selectedLeft (WindowArtwork::load ("tab_selected_left.png"))
     , selectedMiddle (WindowArtwork::load ("tab_selected_middle.png"))
@@ -234,8 +242,9 @@ void MixerTabComponent::labelTextChanged (juce::Label* label)
 void MixerTabComponent::resized()
 {
     const auto fontHeight = (int) nameLabel.getFont().getHeight();
-    nameLabel.setBounds (26, (height - 6) / 2 - fontHeight / 2, getWidth() - 32, fontHeight);
-    statusIndicator.setBounds (getWidth() - 10, 3, 4, 4);
+    nameLabel.setBounds (nameX, (height - lowerEdgeHeight) / 2 - fontHeight / 2, getWidth() - nameX - nameRightMargin,
+                         fontHeight);
+    statusIndicator.setBounds (getWidth() - statusFromRight, statusY, statusSize, statusSize);
 }
 
 void MixerTabComponent::paint (juce::Graphics& g)

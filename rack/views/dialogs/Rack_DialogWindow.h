@@ -84,6 +84,13 @@ protected:
     static constexpr int buttonHeight = 60; ///< height of a dialog button
     static constexpr int buttonMargin = 20; ///< space around and between the buttons along the panel's bottom
 
+    static constexpr int firstRowY = 70;       ///< y of a dialog's first row, under the title strip
+    static constexpr int rowStep = 70;         ///< distance from one row to the next
+    static constexpr int rowHeight = 50;       ///< height of a row's caption and of a chooser
+    static constexpr int captionWidth = 100;   ///< width of a row's caption
+    static constexpr int textFieldInset = 6;   ///< a text field's distance below its row's top
+    static constexpr int textFieldHeight = 38; ///< height of a text field
+
     /** The place of a button in the row along the panel's bottom: 0 is the rightmost, 1 the one left of it... */
     juce::Rectangle<int> ButtonPlace (int indexFromRight);
     /** The place of the one button at the panel's bottom left corner. */

@@ -42,7 +42,8 @@ void Rack_GetStringDialog::CreateControls()
 
     const auto& owner = GetOwner();
     const int height = GetContentHeight();
-    GetPanel().setBounds (owner.getWidth() / 2 - 300, owner.getHeight() / 2 - height / 2, 600, height);
+    GetPanel().setBounds (owner.getWidth() / 2 - panelWidth / 2, owner.getHeight() / 2 - height / 2, panelWidth,
+                          height);
     Relayout();
 }
 
@@ -53,12 +54,12 @@ void Rack_GetStringDialog::LayoutPanel()
 
     const int w = GetPanel().getWidth();
     LayoutCommon();
-    int y = 70;
-    const int x = (w - 600) / 2 + 20;
-    messageLabel->setBounds (x, y, 560, 100);
-    y += 100;
-    textLabel->setBounds (x, y + 6, 560, 38);
-    y += 50;
+    int y = firstRowY;
+    const int x = (w - panelWidth) / 2 + textX;
+    messageLabel->setBounds (x, y, textWidth, messageHeight);
+    y += messageHeight;
+    textLabel->setBounds (x, y + textFieldInset, textWidth, textFieldHeight);
+    y += rowHeight;
     LayoutExtraRows (x, y);
     cancelButton->setBounds (ButtonPlace (1));
     okButton->setBounds (ButtonPlace (0));

@@ -43,6 +43,12 @@ protected:
     void LayoutPanel() override;
 
 private:
+    // The message and, under it, the text field, centred in the panel.
+    static constexpr int panelWidth = 600;    ///< width of the dialog's panel
+    static constexpr int textX = 20;          ///< the message and the field, from the panel's left edge
+    static constexpr int textWidth = 560;     ///< width of the message and of the field
+    static constexpr int messageHeight = 100; ///< height of the message
+
     const juce::String message, initialText;
     std::unique_ptr<juce::Label> messageLabel;
     std::unique_ptr<Rack_DialogLabel> textLabel;

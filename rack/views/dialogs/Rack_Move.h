@@ -44,13 +44,9 @@ protected:
 
 private:
     // Rows of a caption and a field, centred as a whole in the panel.
-    static constexpr int rowsWidth = 600;                   ///< the width the rows are centred in
-    static constexpr int firstRowY = 70, rowStep = 70;      ///< y of the first row, distance to the next
-    static constexpr int rowHeight = 50;                    ///< height of a caption and of the folder chooser
-    static constexpr int captionX = 20, captionWidth = 100; ///< from the rows' left edge
-    static constexpr int fieldX = 120, fieldWidth = 300;    ///< from the rows' left edge
-    static constexpr int textFieldInset = 6;                ///< the item and the position field below the row's top
-    static constexpr int textFieldHeight = 38;              ///< height of the item and of the position field
+    static constexpr int rowsWidth = 600;                ///< the width the rows are centred in
+    static constexpr int captionX = 20;                  ///< from the rows' left edge
+    static constexpr int fieldX = 120, fieldWidth = 300; ///< from the rows' left edge
 
     void MakeNewFolder();
 

@@ -64,11 +64,12 @@ int Rack_SaveAs::LayoutNameRow()
     LayoutCommon();
 
     if (nameEditor == nullptr)
-        return 70;
+        return firstRowY;
 
-    nameLabel->setBounds ((w - 450) / 2 - 100, 70, 100, 50);
-    nameEditor->setBounds ((w - 450) / 2, 76, 450, 38);
-    return 140;
+    const int fieldX = (w - fieldWidth) / 2;
+    nameLabel->setBounds (fieldX - captionWidth, firstRowY, captionWidth, rowHeight);
+    nameEditor->setBounds (fieldX, firstRowY + textFieldInset, fieldWidth, textFieldHeight);
+    return firstRowY + rowStep;
 }
 
 void Rack_SaveAs::LayoutPanel()
@@ -85,10 +86,11 @@ void Rack_SaveAs::LayoutPanel()
     const int w = GetPanel().getWidth(), h = GetPanel().getHeight();
     int y = LayoutNameRow();
     folderLabel->setText (GetFolderLabelText(), juce::dontSendNotification);
-    folderLabel->setBounds ((w - 450) / 2 - 100, y, 100, 50);
-    folderChooser.setBounds ((w - 450) / 2, y, 450, 50);
-    y += 70;
-    nameList.setBounds (120, y, 600, h - y - 100);
+    const int fieldX = (w - fieldWidth) / 2;
+    folderLabel->setBounds (fieldX - captionWidth, y, captionWidth, rowHeight);
+    folderChooser.setBounds (fieldX, y, fieldWidth, rowHeight);
+    y += rowStep;
+    nameList.setBounds (listX, y, listWidth, h - y - listBottomSpace);
     newFolderButton->setBounds (LeftButtonPlace());
     newFolderButton->setVisible (ShowsNewFolderButton());
     cancelButton->setBounds (ButtonPlace (1));

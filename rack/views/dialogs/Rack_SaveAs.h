@@ -86,6 +86,12 @@ protected:
     Rack_FolderList& folders;
 
 private:
+    // The name row (when there is one) and the folder row, centred on their fields; the list of names under them.
+    static constexpr int fieldWidth = 450;      ///< width of the name field and of the folder chooser
+    static constexpr int listX = 120;           ///< x of the list of names
+    static constexpr int listWidth = 600;       ///< width of the list of names
+    static constexpr int listBottomSpace = 100; ///< space under the list, for the buttons
+
     bool IsFolderRowAtTopLevel (int row) const;
     void MakeNewFolder();
     /** Ends the run with 1 once the name is a plain path component, or without a name row once a row is

@@ -199,11 +199,11 @@ void Rack_Navigation::resized()
     const auto* preferences = GetDocument().preferences;
     const bool chooserRight =
         preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
-    const int navigatorX = chooserRight ? 0 : 192;
+    const int navigatorX = chooserRight ? 0 : chooserColumnWidth;
 
-    viewChooser->setBounds (chooserRight ? width - 190 : 0, 0, 190, height);
-    groupNavigator->setBounds (navigatorX, 0, width - 192, height / 2);
-    channelNavigator->setBounds (navigatorX, height / 2, width - 192, height / 2);
+    viewChooser->setBounds (chooserRight ? width - chooserWidth : 0, 0, chooserWidth, height);
+    groupNavigator->setBounds (navigatorX, 0, width - chooserColumnWidth, height / 2);
+    channelNavigator->setBounds (navigatorX, height / 2, width - chooserColumnWidth, height / 2);
 }
 
 void Rack_Navigation::paint (juce::Graphics& g)

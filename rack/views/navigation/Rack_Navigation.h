@@ -53,6 +53,9 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    static constexpr int chooserWidth = 190;       ///< the view chooser, at the side the column is on
+    static constexpr int chooserColumnWidth = 192; ///< the chooser and the rule between it and the navigators
+
     int CurrentItemId() const;
 
     juce::Component* groupNavigator = nullptr;
