@@ -64,20 +64,33 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
 /** Waits until the rack has handled everything the mixer sent it so far. The mixer answers a request on a
     connection after all it sent there before, and the rack handles what arrives in order, so the answer to a
     request made now comes after every earlier value: a value the rack still had on its way (a subscription's
-    answer, an echo) cannot then overwrite what a test does next. */
+    answer, an echo) cannot then overwrite what a test does next. A mixer tree read on the way (after a snapshot
+    save, say) drops every subscription, the probe's too; the probe then asks again, after that tree. */
 inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack)
 {
     struct Probe : Rack_Path_Listener
     {
-        using Rack_Path_Listener::Rack_Path_Listener;
+        Probe (Rack_Client& client, const juce::String& pathToAsk)
+            : Rack_Path_Listener (client)
+            , path (pathToAsk)
+        {
+            Ask();
+        }
+
+        void Ask()
+        {
+            Subscribe (path);
+            Get (path);
+        }
+
+        void MixerTreeChanged() override { Ask(); }
         void PathChanged (const juce::String&, const juce::var&) override { heard = true; }
+
+        const juce::String path;
         bool heard = false;
     };
 
-    Probe probe (rack.GetClient());
     // The sample rate does not change while these tests run, so no earlier value of it is on its way.
-    const auto path = rack.GetClient().mixerPaths.GetRootValuePath (kPropSampleRate);
-    probe.Subscribe (path);
-    probe.Get (path);
+    Probe probe (rack.GetClient(), rack.GetClient().mixerPaths.GetRootValuePath (kPropSampleRate));
     return pumpMessagesUntil ([&] { return probe.heard; }, readyGuardMs);
 }
