@@ -61,7 +61,7 @@ public:
 
     juce::String GetMixerPath (int mixer) const;
     /** The "MixerTypeId" of a MADI unit. */
-    static constexpr int mixerTypeMADI = 3;
+    static constexpr int mixerTypeMADI = kMixerTypeM64;
 
     /** The mixer's "MixerTypeId"; -1 when none was recorded. */
     int GetMixerTypeId (int mixer) const;
