@@ -11,6 +11,17 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 
+namespace
+{
+// The controls right of the tabs: the power button, then the zoom caption and slider.
+constexpr int controlsTop = 10;          // top of each control
+constexpr int controlsBottomInset = 10;  // a control ends this far above the header's bottom
+constexpr int powerButtonShortfall = 12; // the power button is this much shorter than the header
+constexpr int zoomGap = 20;              // space between the power button's column and the zoom caption
+constexpr int zoomLabelWidth = 70;       // width of the zoom caption
+constexpr int zoomRightMargin = 20;      // space right of the zoom slider
+} // namespace
+
 Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
     : Rack_Section (document, {})
 {
@@ -208,7 +219,7 @@ void Rack_ChannelHeader::paint (juce::Graphics& g)
 
     const int lineStart = x;
     powerButton->setVisible (page == 0);
-    powerButton->setBounds (x, 10, height - 10, (int) (height - 12));
+    powerButton->setBounds (x, controlsTop, height - controlsBottomInset, (int) (height - powerButtonShortfall));
     x += height;
 
     if (GetClient().IsServerInProcess())
@@ -218,15 +229,17 @@ void Rack_ChannelHeader::paint (juce::Graphics& g)
 
         if (page == 0)
         {
-            zoomLabel->setBounds (x + 20, 10, 70, height - 10);
-            zoomSlider->setBounds (x + 90, 10, width - x - 110, height - 10);
+            zoomLabel->setBounds (x + zoomGap, controlsTop, zoomLabelWidth, height - controlsBottomInset);
+            zoomSlider->setBounds (x + zoomGap + zoomLabelWidth, controlsTop,
+                                   width - x - zoomGap - zoomLabelWidth - zoomRightMargin,
+                                   height - controlsBottomInset);
         }
     }
     else
     {
         zoomSlider->setVisible (false);
         zoomLabel->setVisible (page == 0);
-        zoomLabel->setBounds (x + 20, 10, 70, height - 10);
+        zoomLabel->setBounds (x + zoomGap, controlsTop, zoomLabelWidth, height - controlsBottomInset);
     }
 
     DrawTabBaseLine (g, lineStart);

@@ -7,11 +7,10 @@ juce::StringArray withDefaults (const juce::StringArray& texts)
     return texts.isEmpty() ? juce::StringArray { "Cancel", "OK" } : texts;
 }
 
-juce::Rectangle<int> panelBounds (const juce::Component& owner, int numButtons)
-{
-    const int width = juce::jmax (600, 212 * numButtons + 20);
-    return { owner.getWidth() / 2 - width / 2, owner.getHeight() / 2 - 150, width, 300 };
-}
+constexpr int minimumPanelWidth = 600; // the panel grows wider only for its buttons
+constexpr int panelHeight = 300;
+constexpr int messageInset = 20; // the message's distance from the edges of the panel's middle 600 px
+constexpr int messageHeight = 100;
 } // namespace
 
 int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
@@ -30,7 +29,7 @@ void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Componen
 
 Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title, const juce::String& message,
                               const juce::StringArray& buttonTexts)
-    : Rack_DialogWindow (owner, title, panelBounds (owner, withDefaults (buttonTexts).size()))
+    : Rack_DialogWindow (owner, title, PanelBounds (owner, withDefaults (buttonTexts).size()))
 {
     messageLabel = MakeLabel (message, 9, juce::Justification::centred);
     messageLabel->setMinimumHorizontalScale (1.0f);
@@ -45,11 +44,18 @@ Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title,
 
 Rack_Question::~Rack_Question() = default;
 
+juce::Rectangle<int> Rack_Question::PanelBounds (const juce::Component& owner, int numButtons)
+{
+    const int width = juce::jmax (minimumPanelWidth, (buttonWidth + buttonMargin) * numButtons + buttonMargin);
+    return { owner.getWidth() / 2 - width / 2, owner.getHeight() / 2 - panelHeight / 2, width, panelHeight };
+}
+
 void Rack_Question::LayoutPanel()
 {
     const int w = GetPanel().getWidth();
     LayoutCommon();
-    messageLabel->setBounds ((w - 600) / 2 + 20, 70, 560, 100);
+    messageLabel->setBounds ((w - minimumPanelWidth) / 2 + messageInset, firstRowY,
+                             minimumPanelWidth - 2 * messageInset, messageHeight);
     int index = 0;
 
     for (auto button = buttons.rbegin(); button != buttons.rend(); ++button)

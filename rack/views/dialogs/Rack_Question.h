@@ -36,6 +36,9 @@ protected:
     void Confirm() override;
 
 private:
+    /** The panel, centred on the owner: 600 px wide, or wider for a row of many buttons. */
+    static juce::Rectangle<int> PanelBounds (const juce::Component& owner, int numButtons);
+
     std::unique_ptr<juce::Label> messageLabel;
     std::vector<std::unique_ptr<Rack_TextButton>> buttons;
 
