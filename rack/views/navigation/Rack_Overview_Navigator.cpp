@@ -414,9 +414,11 @@ void Rack_Overview_Navigator::MixerTreeChanged()
 {
     UnsubscribeAll();
 
+    // The strips' own levels (meters 0 and 1) on every unit, as a bridge made afresh shows them: meters 2 and 3
+    // are the aux-1 send on all but MADI units, silent while that send is bypassed.
     if (meterBridge != nullptr)
     {
-        meterBridge->CreateMeters (true);
+        meterBridge->CreateMeters (false);
         meterBridge->resized();
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/rack/views/overview/OverviewFixture.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
+#include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/navigation/Rack_Overview_Navigator.h"
 
 namespace
@@ -122,4 +123,16 @@ TEST_F (Rack_OverviewNavigatorTest, ArrowKeysMoveThroughChannelsAndBanksWithoutM
     selection.SetPage (Rack_Selection::kPageOverview);
     EXPECT_TRUE (channels.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (postedCommands(), (std::vector<int> { kRackCommandChannelStripEdit, kRackCommandChannelFocus }));
+}
+
+TEST_F (Rack_OverviewNavigatorTest, TheGroupNavigatorShowsTheStripsOwnLevelsBeforeAndAfterATreeRead)
+{
+    // Meters 0 and 1 are each strip's own level; 2 and 3 the aux-1 send on all but MADI units, silent while that
+    // send is bypassed. A navigator made afresh and one that has read a tree show the same meters.
+    auto* bridge = group.GetMeterBridge();
+    ASSERT_NE (bridge, nullptr);
+    EXPECT_FALSE (bridge->GetMeterPair());
+
+    group.MixerTreeChanged();
+    EXPECT_FALSE (bridge->GetMeterPair());
 }
