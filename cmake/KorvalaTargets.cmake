@@ -41,6 +41,19 @@ set(KORVALA_CONFINED_INCLUDES
     "mixer/ in rack/ from KORVALA_RACK_FILES_SEEING_MIXER")
 
 # Warnings and settings for project code outside the layers (tests, tools, benchmarks), which sees the whole tree.
+# Makes the folder a set of links, one per name, to the folders of that name in the source folder; links of an
+# earlier configure go first, so a folder dropped from the set is no longer reachable.
+function(korvala_link_folder folder source_folder)
+    file(GLOB old_links LIST_DIRECTORIES true "${folder}/*")
+    if(old_links)
+        file(REMOVE ${old_links})
+    endif()
+    file(MAKE_DIRECTORY ${folder})
+    foreach(name IN LISTS ARGN)
+        file(CREATE_LINK "${source_folder}/${name}" "${folder}/${name}" SYMBOLIC)
+    endforeach()
+endfunction()
+
 function(korvala_project_settings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -87,14 +100,7 @@ function(korvala_add_layer layer)
     set_property(GLOBAL PROPERTY KORVALA_LAYER_SEES_${layer} ${seen})
 
     korvala_layer_include_root(${layer} root)
-    file(GLOB old_links LIST_DIRECTORIES true "${root}/*")
-    if(old_links)
-        file(REMOVE ${old_links})
-    endif()
-    file(MAKE_DIRECTORY ${root})
-    foreach(folder IN LISTS seen)
-        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
-    endforeach()
+    korvala_link_folder(${root} ${PROJECT_SOURCE_DIR} ${seen})
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/${layer}/*.cpp"

@@ -21,11 +21,6 @@ CMxNtwk_Maps::CMxNtwk_Maps()
             addName (CMxPropertyTable::GetNetworkName (id), id);
 }
 
-const char* CMxNtwk_Maps::networkName (int propertyId) noexcept
-{
-    return CMxPropertyTable::GetNetworkName (propertyId);
-}
-
 //==============================================================================
 void* CMxNtwk_Maps::pathToObject (const juce::String& path)
 {
@@ -85,7 +80,7 @@ juce::String CMxNtwk_Maps::typeName (int propertyId)
 
 juce::String CMxNtwk_Maps::idToName (int propertyId)
 {
-    const auto* name = networkName (propertyId);
+    const auto* name = CMxPropertyTable::GetNetworkName (propertyId);
     return *name != 0 ? juce::String (name) : juce::String ("Unknown");
 }
 

@@ -57,7 +57,4 @@ public:
     /** The text of a property's raw value for a "values" list: "true"/"false", the number's "%.9g" text, the
         decimal integer, the text itself; empty for object ids, object types, pointers and name lists. */
     static juce::String valueToText (int propertyId, const void* rawValue);
-
-    /** The network name of a property id, without a maps object; empty outside the table. */
-    static const char* networkName (int propertyId) noexcept;
 };

@@ -333,6 +333,18 @@ void Rack_InfoSection::DrawIcon (juce::Graphics& g, const juce::Drawable* drawab
                           1.0f);
 }
 
+void Rack_InfoSection::DrawPicker (juce::Graphics& g, int x, const juce::String& caption, const juce::String& value,
+                                   int valueWidth) const
+{
+    const int h = getHeight();
+    DrawIcon (g, Rack_Images::GetDrawable (Rack_Image_ArrowDown), x + 10, 20);
+    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+    Rack_LookAndFeel::DrawFittedText (g, caption, x + 40, 6, 70, h - 6, juce::Justification::centredLeft, 1);
+    g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+    Rack_LookAndFeel::DrawFittedText (g, value, x + 120, 6, valueWidth, h - 6, juce::Justification::centred, 1);
+}
+
 void Rack_InfoSection::DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const
 {
     const int h = getHeight();
@@ -405,25 +417,8 @@ void Rack_InfoSection::paint (juce::Graphics& g)
             Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6,
                                               juce::Justification::centred, 1);
 
-            // Clock.
-            DrawIcon (g, arrow, clockX + 10, 20);
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (5, 0));
-            Rack_LookAndFeel::DrawFittedText (g, "CLOCK", clockX + 40, 6, 70, h - 6, juce::Justification::centredLeft,
-                                              1);
-            g.setFont (Rack_LookAndFeel::GetFont (5, 1));
-            Rack_LookAndFeel::DrawFittedText (g, ClockText(), clockX + 120, 6, 110, h - 6, juce::Justification::centred,
-                                              1);
-
-            // Tempo.
-            DrawIcon (g, arrow, tempoX + 10, 20);
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (5, 0));
-            Rack_LookAndFeel::DrawFittedText (g, "TEMPO", tempoX + 40, 6, 70, h - 6, juce::Justification::centredLeft,
-                                              1);
-            g.setFont (Rack_LookAndFeel::GetFont (5, 1));
-            Rack_LookAndFeel::DrawFittedText (g, juce::String (session->tempo.Get(), 2), tempoX + 120, 6, 70, h - 6,
-                                              juce::Justification::centred, 1);
+            DrawPicker (g, clockX, "CLOCK", ClockText(), 110);
+            DrawPicker (g, tempoX, "TEMPO", juce::String (session->tempo.Get(), 2), 70);
 
             DrawLoad (g, "DSP", loadsX, dspLoad);
             DrawLoad (g, "PGM", loadsX + loadWidth, pgmLoad);

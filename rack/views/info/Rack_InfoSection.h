@@ -81,6 +81,9 @@ private:
     juce::String ClockText() const;
     void DrawIcon (juce::Graphics& g, const juce::Drawable* drawable, int x, int size) const;
     void DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const;
+    /** A picker's arrow, caption and value, the zone starting at x. */
+    void DrawPicker (juce::Graphics& g, int x, const juce::String& caption, const juce::String& value,
+                     int valueWidth) const;
 
     juce::String snapshotText { "-" };
     float dspLoad = 0.0f, pgmLoad = 0.0f, memLoad = 0.0f;
