@@ -889,7 +889,11 @@ void CMxBase::UpdateTree (CMxBase* object, int timerId)
     if (object->periodicWork)
         object->Update (timerId);
 
-    for (int type = kMixer; type <= kMeter && ! walk.objectDestroyed; ++type)
+    // A branch whose only work is the object's own (an input above its meters) is not entered at all: looking at
+    // each child would touch every meter of the tree on every tick.
+    for (int type = kMixer;
+         type <= kMeter && ! walk.objectDestroyed && object->periodicWorkInBranch > (object->periodicWork ? 1 : 0);
+         ++type)
     {
         auto& list = object->children[(size_t) type];
 
