@@ -206,6 +206,9 @@ CMxBase::CMxBase (int type, const juce::String& objectName, int version)
 
     commands.clear();
     DeleteChildren();
+
+    if (propertyCallbacks != nullptr)
+        ++propertyCallbackChanges;
 }
 
 uint32_t CMxBase::SkipReservedObjectIds (uint32_t candidate) noexcept
@@ -586,6 +589,7 @@ int CMxBase::AddPropertyChangeCallback (int propertyId, CMxPropertyChangeCallbac
 
     auto& list = (*propertyCallbacks)[(size_t) propertyId];
     list.push_back (std::make_unique<PropertyCallbackEntry> (PropertyCallbackEntry { callback, userData, false }));
+    ++propertyCallbackChanges;
 
     if (handle != nullptr)
         *handle = list.back().get();
@@ -641,6 +645,7 @@ void CMxBase::RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry)
     if (auto taken = takeEntry ((*propertyCallbacks)[(size_t) propertyId], entry))
     {
         taken->removed = true;
+        ++propertyCallbackChanges;
 
         if (activeWalks != nullptr)
             retiredPropertyEntries.push_back (std::move (taken));

@@ -242,6 +242,10 @@ public:
     /** True when the object has a property-change callback registered for the property (someone follows it). */
     bool HasPropertyChangeCallbacks (int propertyId) const noexcept;
 
+    /** Counts registrations and removals of property-change callbacks on any object: a reader that saw the same
+        count before knows that HasPropertyChangeCallbacks answers as it did then. Message thread only. */
+    static uint32_t GetPropertyCallbackChanges() noexcept { return propertyCallbackChanges; }
+
     /** The object id; kMxUnassignedObjectId until the object is added to a parent (0 for the root). */
     uint32_t GetObjectId() const noexcept { return objectId; }
 
@@ -360,6 +364,8 @@ private:
     CMxBase* AddChildFromFactory (int type);
     static uint32_t NextObjectId() noexcept;
     void AddPeriodicWork (int count) noexcept;
+
+    static inline uint32_t propertyCallbackChanges = 0;
 
     // One list per property id, made at the first registration: most objects (parameters, meters) have none.
     using PropertyCallbackLists = std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties>;

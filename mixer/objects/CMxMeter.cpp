@@ -127,6 +127,7 @@ void CMxMeter::UpdateTwoMeters (CMxBase& channel, uint32_t now, bool clipA, bool
 void CMxMeter::SetOwner (CMxBase* newOwner, int levelPropertyId, int peakPropertyId, int clipPropertyId) noexcept
 {
     owner = newOwner;
+    followedKnown = false;
     ownerLevelId = levelPropertyId;
     ownerPeakId = peakPropertyId;
     ownerClipId = clipPropertyId;
@@ -144,13 +145,22 @@ bool CMxMeter::IsAtRest() const noexcept
            && lastPeakRead == kFloor && lastClipRead == 0;
 }
 
-bool CMxMeter::IsFollowed() const noexcept
+bool CMxMeter::IsFollowed() noexcept
 {
-    const auto followed = [] (const CMxBase* object, int propertyId)
+    // Asked of every meter on every tick, while registrations are rare: the answer is kept until one happens.
+    const auto changes = GetPropertyCallbackChanges();
+
+    if (followedKnown && followedAtChanges == changes)
+        return followed;
+
+    const auto has = [] (const CMxBase* object, int propertyId)
     { return object != nullptr && object->HasPropertyChangeCallbacks (propertyId); };
 
-    return followed (this, kPropMeterLevel) || followed (this, kPropMeterPeakLevel) || followed (this, kPropMeterClip)
-           || followed (owner, ownerLevelId) || followed (owner, ownerPeakId) || followed (owner, ownerClipId);
+    followed = has (this, kPropMeterLevel) || has (this, kPropMeterPeakLevel) || has (this, kPropMeterClip)
+               || has (owner, ownerLevelId) || has (owner, ownerPeakId) || has (owner, ownerClipId);
+    followedKnown = true;
+    followedAtChanges = changes;
+    return followed;
 }
 
 void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb)

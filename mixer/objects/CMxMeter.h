@@ -75,7 +75,7 @@ protected:
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
 
 private:
-    bool IsFollowed() const noexcept;
+    bool IsFollowed() noexcept;
 
     static inline uint32_t valueChanges = 0;
 
@@ -107,4 +107,9 @@ private:
     int ownerClipId = kNoProperty;
     int ownerLevelId = kNoProperty;
     CMxBase* owner = nullptr;
+
+    // IsFollowed's last answer, good while no callback was registered or removed anywhere since.
+    bool followed = false;
+    bool followedKnown = false;
+    uint32_t followedAtChanges = 0;
 };
