@@ -100,8 +100,11 @@ uint64_t CMxInput::GetOnlineDeviceHwID()
 
 bool CMxInput::HasPreamp()
 {
-    const auto type = GetMixerTypeId();
+    return HasPreamp (GetMixerTypeId());
+}
 
+bool CMxInput::HasPreamp (int type) const noexcept
+{
     if (type == -1)
         return false;
 
@@ -553,45 +556,61 @@ int CMxInput::DescribeProperty (int propertyId, char** description)
 }
 
 //==============================================================================
-void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldMs, int32_t clipHoldMs)
+std::optional<CMxInput::MeterFeed> CMxInput::GetMeterFeed (uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = GetMixer();
 
     if (mixer == nullptr)
-        return;
+        return std::nullopt;
 
+    return MeterFeed { now,
+                       peakHoldMs,
+                       clipHoldMs,
+                       mixer->GetBoolValue (kPropPostFaderMetering),
+                       { IsAuxPostFader (0), IsAuxPostFader (1) } };
+}
+
+void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldMs, int32_t clipHoldMs)
+{
+    if (const auto feed = GetMeterFeed (now, peakHoldMs, clipHoldMs))
+        UpdateMetersMono (*feed, rawLevel);
+}
+
+void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, int32_t peakHoldMs, int32_t clipHoldMs)
+{
+    if (const auto feed = GetMeterFeed (now, peakHoldMs, clipHoldMs))
+        UpdateMetersStereo (*feed, rawLeft, rawRight);
+}
+
+void CMxInput::UpdateMetersMono (const MeterFeed& f, float rawLevel)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto level = LinearToDecibels (rawLevel);
     const bool muted = solo == 0 && (mute != 0 || soloMuted);
 
     auto feed = [&] (int meter, float decibels, bool silent)
     {
         if (silent)
-            FeedMeter (meter, now, false, peakHoldMs, clipHoldMs, CMxMeter::kFloor);
+            FeedMeter (meter, f.now, false, f.peakHoldMs, f.clipHoldMs, CMxMeter::kFloor);
         else
-            FeedMeter (meter, now, decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
+            FeedMeter (meter, f.now, decibels >= overThreshold, f.peakHoldMs, f.clipHoldMs, decibels);
     };
 
-    if (! mixer->GetBoolValue (kPropPostFaderMetering))
-        FeedMeter (0, now, ! muted && level >= overThreshold, peakHoldMs, clipHoldMs, level);
+    if (! f.postFader)
+        FeedMeter (0, f.now, ! muted && level >= overThreshold, f.peakHoldMs, f.clipHoldMs, level);
     else
         feed (0, faderLevel + level, muted);
 
-    feed (2, GetSendLevelWithFader (0) + level, aux1Bypass != 0);
-    feed (4, GetSendLevelWithFader (1) + level, aux2Bypass != 0);
+    feed (2, GetSendLevelWithFader (0, f.auxPostFader[0]) + level, aux1Bypass != 0);
+    feed (4, GetSendLevelWithFader (1, f.auxPostFader[1]) + level, aux2Bypass != 0);
 
     for (int k = 0; k < 4; ++k)
         feed (6 + 2 * k, hpSendLevels[(size_t) k] + level, hpBypass[(size_t) k] != 0);
 }
 
-void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, int32_t peakHoldMs, int32_t clipHoldMs)
+void CMxInput::UpdateMetersStereo (const MeterFeed& f, float rawLeft, float rawRight)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto* mixer = GetMixer();
-
-    if (mixer == nullptr)
-        return;
-
     const auto left = LinearToDecibels (rawLeft);
     const auto right = LinearToDecibels (rawRight);
     const bool muted = solo == 0 && (mute != 0 || soloMuted);
@@ -603,18 +622,18 @@ void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, 
             const auto decibels = side == 0 ? leftDb : rightDb;
 
             if (silent)
-                FeedMeter (meter + side, now, false, peakHoldMs, clipHoldMs, CMxMeter::kFloor);
+                FeedMeter (meter + side, f.now, false, f.peakHoldMs, f.clipHoldMs, CMxMeter::kFloor);
             else
-                FeedMeter (meter + side, now, decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
+                FeedMeter (meter + side, f.now, decibels >= overThreshold, f.peakHoldMs, f.clipHoldMs, decibels);
         }
     };
 
-    if (! mixer->GetBoolValue (kPropPostFaderMetering))
+    if (! f.postFader)
     {
         for (int side = 0; side < 2; ++side)
         {
             const auto decibels = side == 0 ? left : right;
-            FeedMeter (side, now, ! muted && decibels >= overThreshold, peakHoldMs, clipHoldMs, decibels);
+            FeedMeter (side, f.now, ! muted && decibels >= overThreshold, f.peakHoldMs, f.clipHoldMs, decibels);
         }
     }
     else
@@ -628,7 +647,7 @@ void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, 
 
     for (int aux = 0; aux < 2; ++aux)
     {
-        const auto send = GetSendLevelWithFader (aux);
+        const auto send = GetSendLevelWithFader (aux, f.auxPostFader[(size_t) aux]);
         feedPair (2 + 2 * aux, send + left, send + right, (aux == 0 ? aux1Bypass : aux2Bypass) != 0);
     }
 
@@ -658,8 +677,13 @@ bool CMxInput::IsAuxPostFader (int auxIndex)
 
 float CMxInput::GetSendLevelWithFader (int auxIndex)
 {
+    return GetSendLevelWithFader (auxIndex, IsAuxPostFader (auxIndex));
+}
+
+float CMxInput::GetSendLevelWithFader (int auxIndex, bool postFader) const noexcept
+{
     const auto send = auxIndex == 0 ? aux1SendLevel : aux2SendLevel;
-    return IsAuxPostFader (auxIndex) ? send + faderLevel : send;
+    return postFader ? send + faderLevel : send;
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CMxMeter;
@@ -85,6 +86,15 @@ public:
         (whose preamps switch between mic and line). False without a mixer. */
     bool HasPreamp();
 
+    /** HasPreamp for an input of a mixer of this type (-1: no mixer), for a caller that knows it already. */
+    bool HasPreamp (int mixerTypeId) const noexcept;
+
+    /** kPropFWSynchIn: the unit's hardware input that feeds this input. */
+    int32_t GetHardwareInput() const noexcept { return hardwareInput; }
+
+    /** kPropStereo: whether the input is linked with its partner. */
+    bool IsStereo() const noexcept { return stereo != 0; }
+
     /** True for an input with a Hi-Z jack (the first inputs of mixer types 0 and 2). False without a mixer. */
     bool HasHiZ();
 
@@ -119,11 +129,30 @@ public:
     /** The meter at an index of the meter table (0 "Main A" to 13 "Cue 4B"). */
     CMxMeter* GetMeter (int index) const;
 
-    /** Feeds the meters of a mono input from the unit's raw linear level. */
+    /** What one poll feeds the meters of every input of a mixer with: the tick time, the hold times and the
+        mixer's metering switches (kPropPostFaderMetering, kPropAux1SendPostFader, kPropAux2SendPostFader). */
+    struct MeterFeed
+    {
+        uint32_t now = 0;
+        int32_t peakHoldMs = 0;
+        int32_t clipHoldMs = 0;
+        bool postFader = false;
+        std::array<bool, 2> auxPostFader {};
+    };
+
+    /** Feeds the meters of a mono input from the unit's raw linear level, with the switches of its mixer; nothing
+        without a mixer. */
     void UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldMs, int32_t clipHoldMs);
 
-    /** Feeds the meters of a stereo input from the unit's raw linear levels of its two channels. */
+    /** The same with the switches the mixer read for this poll. */
+    void UpdateMetersMono (const MeterFeed& feed, float rawLevel);
+
+    /** Feeds the meters of a stereo input from the unit's raw linear levels of its two channels, with the switches
+        of its mixer; nothing without a mixer. */
     void UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, int32_t peakHoldMs, int32_t clipHoldMs);
+
+    /** The same with the switches the mixer read for this poll. */
+    void UpdateMetersStereo (const MeterFeed& feed, float rawLeft, float rawRight);
 
     /** To be called before feeding this input's meters other than through UpdateMetersMono and
         UpdateMetersStereo: the input no longer takes any of them to rest at the floor. */
@@ -283,7 +312,9 @@ private:
     int SetOutputDestination (int32_t destination, uint32_t flags);
     void RecomputeSendGains();
     float GetSendLevelWithFader (int auxIndex);
+    float GetSendLevelWithFader (int auxIndex, bool postFader) const noexcept;
     bool IsAuxPostFader (int auxIndex);
+    std::optional<MeterFeed> GetMeterFeed (uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs);
     void ClearMeters (int propertyId);
 
     // Hardware

@@ -129,6 +129,17 @@ void updateAuxBusMeters (CMxBase* auxBus, uint32_t now, bool clipLeft, bool clip
     feedMeter (meterOf (auxBus, 1), now, clipRight, peakHoldMs, clipHoldMs, right);
 }
 
+// What a poll feeds the inputs' meters with. The switches are read once per poll rather than by each input, which
+// would ask the mixer the same.
+CMxInput::MeterFeed meterFeedOf (CMxMixer& mixer, uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
+{
+    return { now,
+             peakHoldMs,
+             clipHoldMs,
+             mixer.GetBoolValue (kPropPostFaderMetering),
+             { mixer.GetBoolValue (kPropAux1SendPostFader), mixer.GetBoolValue (kPropAux2SendPostFader) } };
+}
+
 // Runs a set that comes from the unit without sending it back: a custom preamp's input marks the one property,
 // any other object has its whole hardware path suspended.
 template <typename Set>
@@ -164,7 +175,7 @@ std::vector<CMxInput*> CMxMixer::GetFrontPanelChannels()
     std::vector<CMxInput*> channels;
 
     for (int i = 0, n = NumChildrenOfType (kInput); i < n && channels.size() < limit; ++i)
-        if (auto* input = GetInput (i); input != nullptr && input->HasPreamp())
+        if (auto* input = GetInput (i); input != nullptr && input->HasPreamp (mixerTypeId))
             channels.push_back (input);
 
     return channels;
@@ -208,7 +219,7 @@ void CMxMixer::PollOnlineUnit (CMxRoot& root)
 
         for (auto* input : channels)
         {
-            const auto h = input->GetIntValue (kPropFWSynchIn);
+            const auto h = input->GetHardwareInput();
             const bool custom = input->IsCustomPreampActive();
             const bool selected = (int) ((block[kGainsWord] >> selectedChannelShift) & 3u) == h;
 
@@ -246,7 +257,7 @@ void CMxMixer::PollFrontPanelSwitches (const std::vector<CMxInput*>& channels, u
 
     for (auto* input : channels)
     {
-        const auto h = input->GetIntValue (kPropFWSynchIn);
+        const auto h = input->GetHardwareInput();
         const bool custom = input->IsCustomPreampActive();
         const auto suspended = input->GetHardwareApplySuspended();
 
@@ -327,7 +338,7 @@ void CMxMixer::PollPreampGains (const std::vector<CMxInput*>& channels, uint32_t
 
     for (auto* input : channels)
     {
-        const auto h = input->GetIntValue (kPropFWSynchIn);
+        const auto h = input->GetHardwareInput();
         const bool custom = input->IsCustomPreampActive();
 
         setFromHardware (*input, false, kNoProperty,
@@ -360,7 +371,7 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
 
         for (auto* input : channels)
         {
-            const auto shift = 8 * input->GetIntValue (kPropFWSynchIn);
+            const auto shift = 8 * input->GetHardwareInput();
             const auto step = (block[index] >> shift) & 0xFFu;
 
             if (! input->IsCustomPreampActive() || ((changed >> shift) & 0xFFu) == 0 || step == noPreampStep)
@@ -381,7 +392,7 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
 
     for (auto* input : channels)
     {
-        const auto shift = 16 + 2 * input->GetIntValue (kPropFWSynchIn);
+        const auto shift = 16 + 2 * input->GetHardwareInput();
 
         if (((changed >> shift) & 3u) == 0)
             continue;
@@ -402,6 +413,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
     auto* root = GetRoot();
     const auto peakHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropPeakHold) : 0);
     const auto clipHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropClipHold) : 0);
+    const auto feed = meterFeedOf (*this, now, peakHold, clipHold);
 
     if (mixerTypeId == kMixerTypeM64)
     {
@@ -419,7 +431,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
 
             input->ForgetRestingMeters();
 
-            if (! input->GetBoolValue (kPropStereo))
+            if (! input->IsStereo())
             {
                 if (auto* next = GetInput (i + 1))
                 {
@@ -450,7 +462,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
         {
             if (auto* input = GetInput (i))
             {
-                const auto h = input->GetIntValue (kPropFWSynchIn);
+                const auto h = input->GetHardwareInput();
                 inputs.emplace_back (input, h);
 
                 if (juce::isPositiveAndBelow (h, (int) firstOnHardwareInput.size())
@@ -467,17 +479,17 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
                                 : input->FindStereoPartner (isRight);
 
             // The left member of a linked pair meters both channels.
-            if (isRight && partner != nullptr && partner->GetBoolValue (kPropStereo))
+            if (isRight && partner != nullptr && partner->IsStereo())
                 continue;
 
             const auto word = block[inputMeterWord (h)];
             const auto upper = (float) (word >> 16) / 65535.0f;
             const auto lower = (float) (word & 0xFFFFu) / 65535.0f;
 
-            if (input->GetBoolValue (kPropStereo))
-                input->UpdateMetersStereo (now, upper, lower, peakHold, clipHold);
+            if (input->IsStereo())
+                input->UpdateMetersStereo (feed, upper, lower);
             else
-                input->UpdateMetersMono (now, (h & 1) == 0 ? upper : lower, peakHold, clipHold);
+                input->UpdateMetersMono (feed, (h & 1) == 0 ? upper : lower);
         }
 
         if (auto* monitor = FindFirstOutputOfType (monitorIOType, false))
@@ -509,15 +521,16 @@ void CMxMixer::PollOfflineUnit (CMxRoot& root)
     const auto now = MixerClock::GetTickMilliseconds();
     const auto peakHold = CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropPeakHold));
     const auto clipHold = CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropClipHold));
+    const auto feed = meterFeedOf (*this, now, peakHold, clipHold);
 
     for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
     {
         if (auto* input = GetInput (i))
         {
-            if (input->GetBoolValue (kPropStereo))
-                input->UpdateMetersStereo (now, CMxMeter::kFloor, CMxMeter::kFloor, peakHold, clipHold);
+            if (input->IsStereo())
+                input->UpdateMetersStereo (feed, CMxMeter::kFloor, CMxMeter::kFloor);
             else
-                input->UpdateMetersMono (now, CMxMeter::kFloor, peakHold, clipHold);
+                input->UpdateMetersMono (feed, CMxMeter::kFloor);
         }
     }
 
