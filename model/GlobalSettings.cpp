@@ -369,6 +369,9 @@ void GlobalSettings::SetIOPad (uint64_t hardwareId, bool isOutput, int index, bo
 
 std::vector<uint64_t>& GlobalSettings::GetOrderEntry (const UnitSet& units)
 {
+    if (lastOrderEntry != nullptr && units == lastOrderUnits)
+        return *lastOrderEntry;
+
     juce::StringArray ids;
 
     for (const auto id : units)
@@ -379,6 +382,8 @@ std::vector<uint64_t>& GlobalSettings::GetOrderEntry (const UnitSet& units)
     if (created)
         entry->second.assign (units.begin(), units.end());
 
+    lastOrderUnits = units;
+    lastOrderEntry = &entry->second;
     return entry->second;
 }
 

@@ -220,5 +220,10 @@ private:
     std::map<std::tuple<uint64_t, bool, int>, bool> ioPads;
     std::map<juce::String, UnitOrder> multiUnitOrderMap;
 
+    // The entry GetOrderEntry found last and the set it was for: every unit-order read of a tick asks for the same
+    // set. Entries are never erased, so the pointer stays good.
+    UnitSet lastOrderUnits;
+    UnitOrder* lastOrderEntry = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE (GlobalSettings)
 };

@@ -293,6 +293,11 @@ TEST_F (GlobalSettingsTest, UnitOrderFollowsTheUsersMoves)
         EXPECT_EQ (order, move.order) << move.unit << " to " << move.position;
     }
 
+    // Reads that switch between sets answer each set its own order.
+    EXPECT_EQ (s.GetUnitAtPosition (two, 0), 22136u);
+    EXPECT_EQ (s.GetUnitPosition (three, 2), 0);
+    EXPECT_EQ (s.GetUnitPosition (two, 22136), 0);
+
     // Nothing of the single unit reached the file: only the two- and three-unit sets have entries.
     s.Load();
     s.MoveUnitToPosition (three, 3, 0);
