@@ -70,7 +70,6 @@ void FileChangeWatcher::stopWatching()
 
 bool FileChangeWatcher::readEvents()
 {
-    const auto name = file.getFileName();
     bool relevant = false;
     bool folderGone = false;
     alignas (inotify_event) char buffer[4096];
@@ -93,7 +92,7 @@ bool FileChangeWatcher::readEvents()
             {
                 if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0)
                     folderGone = true;
-                else if (event->len > 0 && name == juce::String::fromUTF8 (event->name))
+                else if (event->len > 0 && file.getFileName() == juce::String::fromUTF8 (event->name))
                     relevant = true;
             }
             else

@@ -4,6 +4,7 @@
 #include <gio/gunixmounts.h>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -112,6 +113,24 @@ juce::File Paths::getOsDataStoreFile()
 
 juce::File Paths::getSimulationScenarioFile()
 {
+    // Every poll of a simulated unit asks for the path: an absolute one is worked out again only when the variable
+    // changes (per thread, since several threads ask).
+    struct Remembered
+    {
+        std::string variable;
+        juce::File file;
+    };
+
+    thread_local Remembered remembered;
+
+    if (const char* raw = std::getenv ("KORVALA_SIMULATION"); raw != nullptr && *raw == '/')
+    {
+        if (remembered.variable != raw)
+            remembered = { raw, juce::File (juce::String::fromUTF8 (raw)) };
+
+        return remembered.file;
+    }
+
     const auto fromEnvironment = environment ("KORVALA_SIMULATION");
 
     // The working folder is asked for only for a relative path: the scenario's path is taken often.

@@ -65,6 +65,12 @@ TEST_F (PathsTest, NamesEveryFileInItsFolder)
 
     setVariable ("KORVALA_SIMULATION", home.getChildFile ("units.json"));
     EXPECT_EQ (Paths::getSimulationScenarioFile(), home.getChildFile ("units.json"));
+
+    // A changed variable names the new file at once, and an unset one the config folder's again.
+    setVariable ("KORVALA_SIMULATION", home.getChildFile ("other/units.json"));
+    EXPECT_EQ (Paths::getSimulationScenarioFile(), home.getChildFile ("other/units.json"));
+    ::unsetenv ("KORVALA_SIMULATION");
+    EXPECT_EQ (Paths::getSimulationScenarioFile(), config.getChildFile ("Simulated Units.json"));
 }
 
 TEST_F (PathsTest, CreatesPrivateFoldersOnFirstUse)
