@@ -15,7 +15,12 @@ namespace
 {
 std::atomic<bool> openGLEnabled { true };
 
-constexpr int checksPerSecond = 60;
+// Meters move a little more often than 25 times a second, so that a late timer keeps them at 25; a level the
+// user moves follows at the display's rate.
+constexpr double meterFrameMs = 36.0, levelFrameMs = 1000.0 / 60.0;
+// The values of one update reach the bridge in several posts close together: the check waits this long for the
+// rest, so that one frame shows them all.
+constexpr double settleMs = 4.0;
 constexpr float clipFraction = 0.08f;
 
 const char* const vertexShader = R"(
@@ -117,7 +122,6 @@ bool Rack_MeterBridge_OpenGL::IsOpenGLEnabled()
 void Rack_MeterBridge_OpenGL::DetachContext()
 {
     stopTimer();
-    cancelPendingUpdate();
 
     if (contextAttached)
     {
@@ -197,54 +201,48 @@ void Rack_MeterBridge_OpenGL::resized()
 void Rack_MeterBridge_OpenGL::visibilityChanged()
 {
     lastState.clear();
-    ScheduleCheck();
+    ScheduleCheck (levelFrameMs);
 }
 
 void Rack_MeterBridge_OpenGL::parentHierarchyChanged()
 {
     lastState.clear();
-    ScheduleCheck();
+    ScheduleCheck (levelFrameMs);
 }
 
 void Rack_MeterBridge_OpenGL::meterChanged (int)
 {
-    ScheduleCheck();
+    ScheduleCheck (meterFrameMs);
 }
 
 void Rack_MeterBridge_OpenGL::taperedLevelChanged (int, bool)
 {
-    ScheduleCheck();
+    ScheduleCheck (levelFrameMs);
 }
 
 void Rack_MeterBridge_OpenGL::Invalidate()
 {
     ++layoutVersion;
-    ScheduleCheck();
+    ScheduleCheck (levelFrameMs);
 }
 
-void Rack_MeterBridge_OpenGL::ScheduleCheck()
+void Rack_MeterBridge_OpenGL::ScheduleCheck (double frameMs)
 {
-    if (checkPending)
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double due = juce::jmax (now + settleMs, lastCheckTime + frameMs);
+
+    // A check already due as early stays; a level change brings a meter's later check forward.
+    if (checkPending && checkDue <= due)
         return;
 
-    // The check follows the values that came in one burst; bursts closer than a frame wait for the next frame.
     checkPending = true;
-    const double wait = lastCheckTime + 1000.0 / checksPerSecond - juce::Time::getMillisecondCounterHiRes();
-
-    if (wait <= 0.0)
-        triggerAsyncUpdate();
-    else
-        startTimer (juce::jmax (1, (int) std::ceil (wait)));
+    checkDue = due;
+    startTimer (juce::jmax (1, (int) std::ceil (due - now)));
 }
 
 void Rack_MeterBridge_OpenGL::timerCallback()
 {
     stopTimer();
-    Check();
-}
-
-void Rack_MeterBridge_OpenGL::handleAsyncUpdate()
-{
     Check();
 }
 

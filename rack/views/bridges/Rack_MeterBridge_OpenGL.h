@@ -15,8 +15,9 @@ class Rack_TextureImage;
 /** A meter bridge drawn by OpenGL: its own context clears the view, draws the strip separators and each meter as
     textured geometry, with one shader program for flat and textured drawing. A frame is drawn only when a value
     the bridge shows, its layout or its colours changed: a change of a meter or a fader level, the layout or the
-    colours asks for one check once the values arriving with it are in (at most one a frame), which draws a frame
-    when what the bridge shows differs, so an idle bridge does no work at all.
+    colours asks for one check once the values arriving with it are in, which draws a frame when what the bridge
+    shows differs, so an idle bridge does no work at all. Meters move at most 28 times a second, a fader level,
+    the layout and the colours at the display's rate (60 a second).
 
     With OpenGL switched off for the process (SetOpenGLEnabled) the bridge draws the same picture with 2D
     graphics from the same geometry and textures, repainting only the meters and faders whose values changed; the
@@ -31,8 +32,7 @@ class Rack_MeterBridge_OpenGL : public Rack_MeterBridge,
                                 public Rack_RefObject,
                                 public Rack_Session_Listener,
                                 public Rack_Meter_Listener,
-                                private juce::Timer,
-                                private juce::AsyncUpdater
+                                private juce::Timer
 {
 public:
     Rack_MeterBridge_OpenGL (Rack_Document& document, bool showAll);
@@ -97,9 +97,9 @@ protected:
 
 private:
     void timerCallback() override;
-    void handleAsyncUpdate() override;
-    /** Asks for a check once the values now arriving are in, at most one a frame, unless one is due already. */
-    void ScheduleCheck();
+    /** Asks for a check once the values now arriving are in and at least frameMs after the last check, unless
+        one is due as early already. */
+    void ScheduleCheck (double frameMs);
     /** Compares what the bridge shows with its last frame and draws what changed. */
     void Check();
     /** Whether the bridge and its parents are visible on a window (without asking the window system). */
@@ -126,7 +126,7 @@ private:
     std::vector<float> lastState, state;
     std::vector<juce::Rectangle<int>> areas;
     int checksMade = 0;
-    double lastCheckTime = 0.0;
+    double lastCheckTime = 0.0, checkDue = 0.0;
     bool checkPending = false;
     bool contextAttached = false;
 

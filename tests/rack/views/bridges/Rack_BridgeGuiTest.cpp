@@ -218,6 +218,38 @@ TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
     EXPECT_EQ (bridge.GetFramesDrawn(), framesBefore);
 }
 
+TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMetersMoveAtMost28TimesASecond)
+{
+    setMixer (2, 2);
+    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    settle (bridge);
+
+    // The second half of an update comes in a later post, as the network hands a large one over.
+    const int checks = bridge.GetChecksMade(), frames = bridge.GetFramesDrawn();
+    meter (0, 0, -20.0f, -20.0f, false);
+    juce::MessageManager::callAsync ([this] { meter (0, 0, -10.0f, -10.0f, false); });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+    pumpMessagesToSeeNothingHappens (200);
+    EXPECT_EQ (bridge.GetChecksMade(), checks + 1);
+    EXPECT_EQ (bridge.GetFramesDrawn(), frames + 1);
+
+    // Meters that change without a pause move at the meters' rate, not the display's.
+    const int before = bridge.GetFramesDrawn();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double elapsed = 0.0;
+
+    for (int i = 0; (elapsed = juce::Time::getMillisecondCounterHiRes() - start) < 1000.0; ++i)
+    {
+        meter (0, 0, i % 2 == 0 ? -30.0f : -6.0f, -6.0f, false);
+        pumpMessagesToSeeNothingHappens (2);
+    }
+
+    EXPECT_LE (bridge.GetFramesDrawn() - before, (int) (elapsed / 36.0) + 1);
+    EXPECT_GT (bridge.GetFramesDrawn(), before);
+}
+
 TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRectangle)
 {
     setMixer (2, 2);
