@@ -1058,12 +1058,21 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
                      BlockSupport::asBase (hidden->getMixerObject())->GetFloatValue (kPropMeterLevel));
     EXPECT_FLOAT_EQ (meterOf (*shown).getLevel(), shownBefore);
 
-    // The tick itself brings the meters that show up to date: the master section's too.
+    // Every second tick brings the meters that show up to date (25 times a second): the master section's too.
     auto* masterMeters = window.getMainComponent().getMasterSection().getMasterMeters();
     ASSERT_NE (masterMeters, nullptr);
     auto* monitor = BlockSupport::asBase (masterMeters->getMixerObject());
-    CMxMeter::UpdateTwoMeters (*monitor, 2000, false, false, 1000, 1000, -12.0f, -24.0f);
-    masterMeters->leftNeedle.setLevel (-60.0f);
-    MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
-    EXPECT_FLOAT_EQ (masterMeters->leftNeedle.getLevel(), monitor->GetFloatValue (kPropMeterLevel));
+    std::vector<bool> rounds;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        CMxMeter::UpdateTwoMeters (*monitor, (uint32_t) (2000 + 20 * i), false, false, 1000, 1000,
+                                   -30.0f + 4.0f * (float) i, -40.0f);
+        masterMeters->leftNeedle.setLevel (-60.0f);
+        MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
+        rounds.push_back (masterMeters->leftNeedle.getLevel() == monitor->GetFloatValue (kPropMeterLevel));
+    }
+
+    EXPECT_TRUE (rounds == std::vector<bool> ({ true, false, true, false, true, false })
+                 || rounds == std::vector<bool> ({ false, true, false, true, false, true }));
 }

@@ -25,7 +25,7 @@ VisibleMeterFeed::Registration::Registration (juce::Component& owner, std::funct
     auto& list = registrations();
 
     if (list.empty())
-        MixerServer::SetAfterFastTick (&VisibleMeterFeed::refreshShowingBlocks);
+        MixerServer::SetAfterFastTick (&VisibleMeterFeed::afterTick);
 
     list.push_back (this);
 }
@@ -38,6 +38,16 @@ VisibleMeterFeed::Registration::~Registration()
 
     if (list.empty())
         MixerServer::SetAfterFastTick (nullptr);
+}
+
+void VisibleMeterFeed::afterTick()
+{
+    // The server ticks 50 times a second; the meters move at every second tick, 25 times a second.
+    static bool tickSkipped = false;
+    tickSkipped = ! tickSkipped;
+
+    if (! tickSkipped)
+        refreshShowingBlocks();
 }
 
 void VisibleMeterFeed::refreshShowingBlocks()

@@ -7,19 +7,19 @@
 class MixerBlockComponent;
 class VexaAudioMeterCompBase;
 
-/** Brings the level meters of the windows up to date after each tick of the mixer server, by reading their
-    values, instead of following every value of every meter: after the tick each registered block that shows on
-    screen reads its meters' level, peak and clip from its mixer object. A block that is hidden, in no window,
-    or scrolled or clipped wholly out of view does no work, and a meter that nothing else follows costs the mixer
-    its ballistics alone.
+/** Brings the level meters of the windows up to date after every second tick of the mixer server (25 times a
+    second), by reading their values, instead of following every value of every meter: after the tick each
+    registered block that shows on screen reads its meters' level, peak and clip from its mixer object. A block
+    that is hidden, in no window, or scrolled or clipped wholly out of view does no work, and a meter that nothing
+    else follows costs the mixer its ballistics alone.
 
-    The meters so move at the rate the mixer's values change, each value read once per tick. While no meter's
-    values change the rounds rest, but for one in ten, which brings blocks that came into view up to date.
+    The meters so move at half the rate the mixer's values change, each value read once per round. While no
+    meter's values change the rounds rest, but for one in ten, which brings blocks that came into view up to date.
     Message thread only. */
 class VisibleMeterFeed
 {
 public:
-    /** A block's place in the feed, from its making until its destruction: its refresh runs after each tick
+    /** A block's place in the feed, from its making until its destruction: its refresh runs at each round
         while the component shows on screen. */
     class Registration
     {
@@ -35,9 +35,12 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Registration)
     };
 
-    /** One round: every registered block that shows on screen reads its meters (what runs after each tick), unless
-        no meter changed since the last round and the last walk is less than ten rounds old. */
+    /** One round: every registered block that shows on screen reads its meters, unless no meter changed since
+        the last round and the last walk is less than ten rounds old. */
     static void refreshShowingBlocks();
+
+    /** What runs after each tick of the mixer server: a round at every second one. */
+    static void afterTick();
 
     /** True when the component and its parents are visible in a window that is not minimised, and some part of
         it lies inside every one of its parents. Whether a window is minimised is asked of the window system at
