@@ -379,6 +379,9 @@ void Rack_MeterBridge_OpenGL::newOpenGLContextCreated()
 
 void Rack_MeterBridge_OpenGL::openGLContextClosing()
 {
+    staticFrame.release();
+    staticFrameVersion = -1;
+
     // The context's objects go with it; forget their names so a new context makes its own.
     for (auto* id : { &backgroundTextureId, &levelTextureId })
     {
@@ -419,15 +422,13 @@ bool Rack_MeterBridge_OpenGL::BindTexture (const Rack_TextureImage* texture, int
     return true;
 }
 
-void Rack_MeterBridge_OpenGL::renderOpenGL()
+void Rack_MeterBridge_OpenGL::RenderStatic()
 {
-    const juce::ScopedLock sl (lock);
     const float grey = clearColour.getFloatRed();
     glClearColor (grey, grey, grey, 1.0f);
     glClear (GL_COLOR_BUFFER_BIT);
-    ++framesDrawn;
 
-    if (program == 0 || modeLocation < 0 || positionLocation < 0 || colourLocation < 0 || texCoordLocation < 0)
+    if (! IsProgramReady())
         return;
 
     glUseProgram (program);
@@ -454,6 +455,59 @@ void Rack_MeterBridge_OpenGL::renderOpenGL()
         for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
             if (assigned[i])
                 meters[i]->DrawBackgroundOpenGL (positionLocation, texCoordLocation);
+}
+
+bool Rack_MeterBridge_OpenGL::CopyStaticFrame()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+
+    if (glBlitFramebuffer == nullptr || width <= 0 || height <= 0)
+        return false;
+
+    if (staticFrameVersion != layoutVersion.load() || staticFrameAssigned != assigned || staticFrame.getWidth() != width
+        || staticFrame.getHeight() != height)
+    {
+        if ((staticFrame.getWidth() != width || staticFrame.getHeight() != height)
+            && ! staticFrame.initialise (context, width, height))
+            return false;
+
+        staticFrame.makeCurrentRenderingTarget();
+        glViewport (0, 0, width, height);
+        RenderStatic();
+        staticFrame.releaseAsRenderingTarget();
+        glViewport (0, 0, width, height);
+        staticFrameVersion = layoutVersion.load();
+        staticFrameAssigned = assigned;
+    }
+
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, staticFrame.getFrameBufferID());
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, context.getFrameBufferID());
+    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_FRAMEBUFFER, context.getFrameBufferID());
+    return true;
+}
+
+bool Rack_MeterBridge_OpenGL::IsProgramReady() const
+{
+    return program != 0 && modeLocation >= 0 && positionLocation >= 0 && colourLocation >= 0 && texCoordLocation >= 0;
+}
+
+void Rack_MeterBridge_OpenGL::renderOpenGL()
+{
+    const juce::ScopedLock sl (lock);
+    ++framesDrawn;
+
+    // What does not move is drawn once per layout into a frame buffer and copied, which costs the software
+    // renderer far less than drawing the meters' wells again.
+    if (! CopyStaticFrame())
+        RenderStatic();
+
+    if (! IsProgramReady())
+        return;
+
+    glUseProgram (program);
 
     if (BindTexture (levelTexture, levelTextureId))
         for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)

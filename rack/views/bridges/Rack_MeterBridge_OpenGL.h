@@ -107,6 +107,12 @@ private:
     void BuildProgram();
     void SetColours();
     void RenderFlat (const float (&positions)[8], juce::Colour colour);
+    /** Clears and draws what does not move: the background, separators and meter wells (render thread). */
+    void RenderStatic();
+    /** Copies what does not move into the current frame, drawing it first after a change of layout, meters or
+        size; false when frame buffers are not available (render thread). */
+    bool CopyStaticFrame();
+    bool IsProgramReady() const;
     void Paint2D (juce::Graphics& g);
     /** The clear colour, separators and meter wells at the bridge's size and the display's scale. */
     const juce::Image& GetStaticArt (float scale);
@@ -129,6 +135,11 @@ private:
     double lastCheckTime = 0.0, checkDue = 0.0;
     bool checkPending = false;
     bool contextAttached = false;
+
+    // Render thread only.
+    juce::OpenGLFrameBuffer staticFrame;
+    int staticFrameVersion = -1;
+    std::vector<bool> staticFrameAssigned;
 
     juce::Image staticArt;
     int staticArtVersion = -1;

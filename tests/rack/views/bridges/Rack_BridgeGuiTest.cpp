@@ -133,6 +133,49 @@ TEST_F (Rack_BridgeGuiTest, OpenGLAndTwoDimensionalBridgesDrawTheSamePicture)
     EXPECT_FALSE (near (gl.getPixelAt (60, 200), level)) << "the cap covers the level";
 }
 
+TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneShows)
+{
+    setMixer (8, 4);
+    auto& changed = addBridge (true, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return changed.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    meter (0, 0, -40.0f, -40.0f, false);
+    settle (changed.GetOpenGLBridge());
+    const auto oneStrip = grabScreenArea (changed.GetOpenGLBridge().getScreenBounds());
+
+    // From one strip to the bank's four: other wells and separators, and meters that move.
+    changed.SetChannel (-1, false);
+
+    for (int c = 0; c < 4; ++c)
+        meter (c, 0, -3.0f - 9.0f * (float) c, -2.0f - 5.0f * (float) c, c == 1);
+
+    settle (changed.GetOpenGLBridge());
+    auto& fresh = addBridge (true, 150);
+    fresh.SetChannel (-1, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    settle (fresh.GetOpenGLBridge());
+
+    const auto before = grabScreenArea (changed.GetOpenGLBridge().getScreenBounds());
+    const auto after = grabScreenArea (fresh.GetOpenGLBridge().getScreenBounds());
+    writeSnapshot (before, "bridge-changed");
+    writeSnapshot (after, "bridge-fresh");
+    ASSERT_TRUE (before.isValid() && after.isValid());
+    ASSERT_EQ (before.getBounds(), after.getBounds());
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return count;
+    };
+
+    EXPECT_EQ (differing (before, after), 0);
+    ASSERT_EQ (oneStrip.getBounds(), before.getBounds());
+    EXPECT_GT (differing (oneStrip, before), 1000) << "the change shows";
+}
+
 TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
 {
     setMixer (2, 2);
