@@ -359,7 +359,20 @@ int32_t CMxMixer::GetMADIBlockPosition()
 //==============================================================================
 CMxInput* CMxMixer::GetInput (int index)
 {
-    return dynamic_cast<CMxInput*> (FindChild (kInput, index));
+    auto* child = FindChild (kInput, index);
+
+    if (child == nullptr)
+        return nullptr;
+
+    if ((size_t) index >= knownInputs.size())
+        knownInputs.resize ((size_t) index + 1);
+
+    auto& known = knownInputs[(size_t) index];
+
+    if (known.object != child || known.objectId != child->GetObjectId())
+        known = { child, child->GetObjectId(), dynamic_cast<CMxInput*> (child) };
+
+    return known.input;
 }
 
 std::vector<CMxPluginHelper*> CMxMixer::GetChannelChains()

@@ -177,6 +177,17 @@ private:
     void PollPreampGains (const std::vector<CMxInput*>& channels, uint32_t word);
     void PollCustomPreampSteps (const std::vector<CMxInput*>& channels, const uint32_t* statusBlock);
 
+    // The kInput children as inputs, by index: each poll asks for every one. An entry is good while the same
+    // object (same address and id; ids are never reused) sits at its index.
+    struct KnownInput
+    {
+        CMxBase* object = nullptr;
+        uint32_t objectId = 0;
+        CMxInput* input = nullptr;
+    };
+
+    std::vector<KnownInput> knownInputs;
+
     std::vector<CMxBase*> rememberedSolos;
     uint64_t hardwareId = 0;
     int32_t soloCount = 0;

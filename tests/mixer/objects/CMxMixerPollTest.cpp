@@ -301,3 +301,24 @@ TEST_F (MixerPollTest, MadiMetersPairTheirInputs)
     EXPECT_EQ (readFloat (input (madi, 2), kPropMeterLevelAux1L), 0.0f);
     EXPECT_EQ (readFloat (input (madi, 2), kPropMeterLevelAux1R), -77.0f);
 }
+
+TEST_F (MixerPollTest, InputsReplacedWhileTheMixerRunsArePolledAsWhatTheyAreNow)
+{
+    auto& talvern = loadTemplate (0);
+    setWord (6, 0xFFFFu << 16); // input 2 at full scale
+    tick20ms();
+    ASSERT_EQ (readFloat (inputOn (talvern, 2), kPropMeterLevel), 0.0f);
+
+    // An object of another class in an input's place is not polled as an input.
+    talvern.RemoveAllChildren();
+    addChannel (talvern, kInput);
+    tick20ms();
+
+    // A new input in that place is polled from its own hardware input.
+    talvern.RemoveAllChildren();
+    auto* fresh = new CMxInput();
+    ASSERT_EQ (talvern.AddChild (fresh), kMxSuccess);
+    ASSERT_EQ (fresh->SetIntValue (kPropFWSynchIn, 2, 0), kMxSuccess);
+    tick20ms();
+    EXPECT_EQ (readFloat (*fresh, kPropMeterLevel), 0.0f);
+}
