@@ -155,11 +155,16 @@ private:
 };
 
 //==============================================================================
-GlobalSettings::GlobalSettings() = default;
+GlobalSettings::GlobalSettings()
+{
+    ++unitOrderChanges;
+}
 
 GlobalSettings::~GlobalSettings()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    ++unitOrderChanges;
+
     if (file != nullptr)
         file->Write (false);
 
@@ -349,6 +354,7 @@ void GlobalSettings::ReadInterfaceSettingsXml (const juce::String& text)
                 order.push_back (parseUnsigned64 (unescapeDigitTag (unit->getTagName())));
 
             multiUnitOrderMap[unescapeDigitTag (entry->getTagName())] = std::move (order);
+            ++unitOrderChanges;
         }
     }
 }
@@ -428,4 +434,5 @@ void GlobalSettings::MoveUnitToPosition (const UnitSet& units, uint64_t hardware
     const auto target = (size_t) juce::jlimit (0, (int) others.size(), position);
     others.insert (others.begin() + (std::ptrdiff_t) target, hardwareId);
     order = std::move (others);
+    ++unitOrderChanges;
 }

@@ -179,6 +179,11 @@ public:
         for fewer than 2 units. */
     void MoveUnitToPosition (const UnitSet& units, uint64_t hardwareId, int position);
 
+    /** Counts the changes of the unit orders (moves, orders read from the file) and of the preferences object
+        itself (made or deleted): a reader that saw the same count before may keep what it worked out from them.
+        Message thread only. */
+    static uint32_t GetUnitOrderChanges() noexcept { return unitOrderChanges; }
+
 private:
     GlobalSettings();
 
@@ -186,6 +191,8 @@ private:
     using UnitOrder = std::vector<uint64_t>;
 
     std::vector<uint64_t>& GetOrderEntry (const UnitSet& units);
+
+    static inline uint32_t unitOrderChanges = 0;
     juce::String CreateInterfaceSettingsXml() const;
     void ReadInterfaceSettingsXml (const juce::String& text);
 

@@ -22,6 +22,20 @@ constexpr int destinationTable[] = { -1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 1
 
 bool passOpen = false;
 
+// Counts the changes of any mixer's hardware id or mixer type, on which the sets of units that unit orders are
+// kept for depend.
+uint32_t mixerIdentityChanges = 0;
+
+template <typename Value>
+void changeIdentity (Value& field, Value value)
+{
+    if (field != value)
+    {
+        field = value;
+        ++mixerIdentityChanges;
+    }
+}
+
 CMxMixer::DestinationNamer& destinationNamer()
 {
     static CMxMixer::DestinationNamer namer;
@@ -164,7 +178,7 @@ int CMxMixer::SetHardwareId (uint64_t id)
     if (id == hardwareId)
         return kMxSuccess;
 
-    hardwareId = id;
+    changeIdentity (hardwareId, id);
 
     if (MixerServer::ClassifyHwId (id) == kHwIdUnit)
         OnUnitOnline();
@@ -317,10 +331,61 @@ int32_t CMxMixer::GetMultiUnitOrder()
     if (StMultiUnitOrder::IsPassOpen())
         return cachedMultiUnitOrder;
 
-    if (auto* prefs = GlobalSettings::GetInstanceWithoutCreating())
-        return prefs->GetUnitPosition (GetUnitIds(), hardwareId);
+    if (IsKnownUnitOrderCurrent())
+        return knownUnitOrder.order;
 
-    return GetRelativeIndex();
+    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    const auto order = prefs != nullptr ? prefs->GetUnitPosition (GetUnitIds(), hardwareId) : GetRelativeIndex();
+    RememberUnitOrder (order);
+    return order;
+}
+
+bool CMxMixer::IsKnownUnitOrderCurrent()
+{
+    const auto& known = knownUnitOrder;
+
+    if (! known.valid || known.parent != GetParent() || known.identityChanges != mixerIdentityChanges
+        || known.settingsChanges != GlobalSettings::GetUnitOrderChanges()
+        || (int) known.mixers.size() != known.parent->NumChildrenOfType (kMixer))
+        return false;
+
+    for (size_t i = 0; i < known.mixers.size(); ++i)
+        if (auto* mixer = known.parent->CMxBase::FindChild (kMixer, (int) i);
+            mixer != known.mixers[i].first || mixer->GetObjectId() != known.mixers[i].second)
+            return false;
+
+    return true;
+}
+
+void CMxMixer::RememberUnitOrder (int32_t order)
+{
+    // A unit order depends on the mixers beside this one, their ids and types and the user's orders. It is kept
+    // only where all of that is seen changing: among mixers of this class directly under the root, and not for
+    // MADI units, whose set comes from the device list.
+    auto& known = knownUnitOrder;
+    auto* parent = GetParent();
+    known.valid = false;
+
+    if (parent == nullptr || parent != FindAncestorOfType (this, kRoot) || mixerTypeId == kMixerTypeM64)
+        return;
+
+    known.mixers.clear();
+
+    for (int i = 0, n = parent->NumChildrenOfType (kMixer); i < n; ++i)
+    {
+        auto* mixer = parent->CMxBase::FindChild (kMixer, i);
+
+        if (dynamic_cast<CMxMixer*> (mixer) == nullptr)
+            return;
+
+        known.mixers.emplace_back (mixer, mixer->GetObjectId());
+    }
+
+    known.parent = parent;
+    known.identityChanges = mixerIdentityChanges;
+    known.settingsChanges = GlobalSettings::GetUnitOrderChanges();
+    known.order = order;
+    known.valid = true;
 }
 
 void CMxMixer::SetMultiUnitOrder (int32_t position)
@@ -731,7 +796,7 @@ int CMxMixer::GetProperty (int propertyId, void* value)
         case kPropDeviceHwID:
             if (mixerTypeId == kMixerTypeM64)
                 if (auto* prefs = GlobalSettings::GetInstanceWithoutCreating())
-                    hardwareId = prefs->GetUnitAtPosition (GetUnitIds(), GetIndexAmongMadiMixers());
+                    changeIdentity (hardwareId, prefs->GetUnitAtPosition (GetUnitIds(), GetIndexAmongMadiMixers()));
 
             CMxValueBuffer::PutInt64 (value, (int64_t) hardwareId);
             return kMxSuccess;
@@ -822,7 +887,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (MixerServer::ClassifyHwId (id) == kHwIdNone)
                 return kMxErrValueRejected;
 
-            hardwareId = id;
+            changeIdentity (hardwareId, id);
 
             if (MixerServer::ClassifyHwId (id) == kHwIdUnit)
                 OnUnitOnline();
@@ -858,7 +923,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (type != -1 && ! MixerFactory::GetInstance().HasMixerType (type))
                 return kMxAbortLoad;
 
-            mixerTypeId = type;
+            changeIdentity (mixerTypeId, type);
             return kMxSuccess;
         }
 

@@ -171,6 +171,8 @@ private:
     std::vector<CMxPluginHelper*> GetChannelChains();
     std::vector<CMxInput*> GetFrontPanelChannels();
     void PollOnlineUnit (CMxRoot& root);
+    bool IsKnownUnitOrderCurrent();
+    void RememberUnitOrder (int32_t order);
     void PollOfflineUnit (CMxRoot& root);
     void PollFrontPanelSwitches (const std::vector<CMxInput*>& channels, uint32_t word);
     void PollMonitorOutput (uint32_t word);
@@ -188,6 +190,19 @@ private:
 
     std::vector<KnownInput> knownInputs;
 
+    // The unit order as last worked out, with what it was worked out from: the mixers under the parent (address
+    // and id), the count of mixer id and type changes and the count of the user's order changes.
+    struct KnownUnitOrder
+    {
+        bool valid = false;
+        CMxBase* parent = nullptr;
+        std::vector<std::pair<CMxBase*, uint32_t>> mixers;
+        uint32_t identityChanges = 0;
+        uint32_t settingsChanges = 0;
+        int32_t order = 0;
+    };
+
+    KnownUnitOrder knownUnitOrder;
     std::vector<CMxBase*> rememberedSolos;
     uint64_t hardwareId = 0;
     int32_t soloCount = 0;

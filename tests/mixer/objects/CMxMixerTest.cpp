@@ -142,6 +142,39 @@ TEST_F (CMxMixerTest, UnitOrderMovesAndTheFirstUnitBecomesClockMaster)
     EXPECT_EQ (first->GetIntValue (kPropMultiUnitOrder), 0);
 }
 
+// Unit orders are kept between reads: each of these changes must show in the next read all the same.
+TEST_F (CMxMixerTest, UnitOrdersFollowEveryChangeTheyDependOn)
+{
+    auto [first, second] = addMergedUnits();
+    const auto order = [] (CMxMixer* mixer) { return mixer->GetIntValue (kPropMultiUnitOrder); };
+    ASSERT_EQ (order (first), 0);
+    ASSERT_EQ (order (second), 1);
+
+    // The user's order, changed in the preferences directly.
+    GlobalSettings::GetInstance()->MoveUnitToPosition ({ 32768, 32769 }, 32769, 0);
+    EXPECT_EQ (order (first), 1);
+    EXPECT_EQ (order (second), 0);
+
+    // Another hardware id makes another set, in ascending order.
+    ASSERT_EQ (second->SetInt64Value (kPropDeviceHwID, 32770, 0), kMxSuccess);
+    EXPECT_EQ (order (first), 0);
+    EXPECT_EQ (order (second), 1);
+
+    // A mixer added beside them counts from the moment it is there (its hardware id 0 first), and one taken to
+    // another type no longer.
+    auto* third = new CMxMixer();
+    ASSERT_EQ (root().AddChild (third), kMxSuccess);
+    EXPECT_EQ (order (first), 1);
+    ASSERT_EQ (third->SetIntValue (kPropMixerTypeId, kMixerTypeM64, 0), kMxSuccess);
+    EXPECT_EQ (order (first), 0);
+
+    // Without preferences the place among the mixers counts; new preferences start in ascending order again.
+    delete GlobalSettings::GetInstanceWithoutCreating();
+    EXPECT_EQ (order (second), 1);
+    GlobalSettings::GetInstance()->MoveUnitToPosition ({ 32768, 32770 }, 32770, 0);
+    EXPECT_EQ (order (second), 0);
+}
+
 TEST_F (CMxMixerTest, AuxSendPointsChangeTogetherWithTheApplyToAllFlag)
 {
     auto& mixer = addMixer (0, 0, false);
