@@ -121,7 +121,7 @@ bool Rack_MeterBridge_OpenGL::IsOpenGLEnabled()
 
 void Rack_MeterBridge_OpenGL::DetachContext()
 {
-    stopTimer();
+    checkClock->Cancel (this);
 
     if (contextAttached)
     {
@@ -232,18 +232,11 @@ void Rack_MeterBridge_OpenGL::ScheduleCheck (double frameMs)
     const double due = juce::jmax (now + settleMs, lastCheckTime + frameMs);
 
     // A check already due as early stays; a level change brings a meter's later check forward.
-    if (checkPending && checkDue <= due)
+    if (checkClock->IsPending (this) && checkDue <= due)
         return;
 
-    checkPending = true;
     checkDue = due;
-    startTimer (juce::jmax (1, (int) std::ceil (due - now)));
-}
-
-void Rack_MeterBridge_OpenGL::timerCallback()
-{
-    stopTimer();
-    Check();
+    checkClock->Schedule (this, due, [this] { Check(); });
 }
 
 bool Rack_MeterBridge_OpenGL::IsOnScreen() const
@@ -273,7 +266,6 @@ void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values, std::vect
 
 void Rack_MeterBridge_OpenGL::Check()
 {
-    checkPending = false;
     lastCheckTime = juce::Time::getMillisecondCounterHiRes();
     ++checksMade;
 

@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_Meter_Listener.h"
 #include "rack/client/Rack_Session_Listener.h"
+#include "rack/views/bridges/Rack_CheckClock.h"
 #include "rack/views/bridges/Rack_MeterBridge.h"
 #include "rack/views/bridges/Rack_RefObject.h"
 
@@ -31,8 +32,7 @@ class Rack_MeterBridge_OpenGL : public Rack_MeterBridge,
                                 public juce::OpenGLRenderer,
                                 public Rack_RefObject,
                                 public Rack_Session_Listener,
-                                public Rack_Meter_Listener,
-                                private juce::Timer
+                                public Rack_Meter_Listener
 {
 public:
     Rack_MeterBridge_OpenGL (Rack_Document& document, bool showAll);
@@ -96,7 +96,6 @@ protected:
     int modeLocation = -1, positionLocation = -1, colourLocation = -1, texCoordLocation = -1, samplerLocation = -1;
 
 private:
-    void timerCallback() override;
     /** Asks for a check once the values now arriving are in and at least frameMs after the last check, unless
         one is due as early already. */
     void ScheduleCheck (double frameMs);
@@ -133,7 +132,7 @@ private:
     std::vector<juce::Rectangle<int>> areas;
     int checksMade = 0;
     double lastCheckTime = 0.0, checkDue = 0.0;
-    bool checkPending = false;
+    juce::SharedResourcePointer<Rack_CheckClock> checkClock;
     bool contextAttached = false;
 
     // Render thread only.
