@@ -47,6 +47,9 @@ public:
         paused, so an update waits what is left of the current interval rather than a whole one. */
     static int firstFlushDelayMs (double msSinceLastTick) noexcept;
 
+    /** Whether changes wait for the next flush. */
+    bool hasUpdates() const noexcept { return ! pendingUpdates.empty() || ! queuedOrder.empty(); }
+
     /** A raw-text server with an empty owner name; nothing listens until a concrete server publishes. */
     Ntwk_QX_Server();
     ~Ntwk_QX_Server() override;
@@ -221,7 +224,6 @@ private:
     std::vector<QueuedChanges::value_type*> queuedOrder;
     void unqueueChange (QueuedChanges::iterator change);
     void scheduleFlush();
-    bool hasUpdates() const noexcept { return ! pendingUpdates.empty() || ! queuedOrder.empty(); }
 
     // What a flush sends, in the order of the value paths: a queued change (its path in flushPaths) or an update
     // queued with its command. The buffers are kept from one flush to the next, so a flush writes each object's

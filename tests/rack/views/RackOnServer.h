@@ -63,10 +63,13 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
 
 /** Waits until the rack has handled everything the mixer sent it so far. The mixer answers a request on a
     connection after all it sent there before, and the rack handles what arrives in order, so the answer to a
-    request made now comes after every earlier value: a value the rack still had on its way (a subscription's
-    answer, an echo) cannot then overwrite what a test does next. A mixer tree read on the way (after a snapshot
-    save, say) drops every subscription, the probe's too; the probe then asks again, after that tree. */
-inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack)
+    request made now comes after every earlier value. Echoes of sets and other changes wait for the mixer's next
+    flush, though, while an answer goes at once: so once the mixer has answered a first probe (it has then handled
+    the rack's earlier requests) and flushed what waited, a second probe's answer comes after those changes too. A
+    value the rack still had on its way (a subscription's answer, an echo) cannot then overwrite what a test does
+    next. A mixer tree read on the way (after a snapshot save, say) drops every subscription, the probe's too; the
+    probe then asks again, after that tree. */
+inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack, const CMxNtwk_Server& server)
 {
     struct Probe : Rack_Path_Listener
     {
@@ -91,6 +94,15 @@ inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack)
     };
 
     // The sample rate does not change while these tests run, so no earlier value of it is on its way.
-    Probe probe (rack.GetClient(), rack.GetClient().mixerPaths.GetRootValuePath (kPropSampleRate));
-    return pumpMessagesUntil ([&] { return probe.heard; }, readyGuardMs);
+    const auto path = rack.GetClient().mixerPaths.GetRootValuePath (kPropSampleRate);
+    {
+        Probe first (rack.GetClient(), path);
+
+        if (! pumpMessagesUntil ([&] { return first.heard; }, readyGuardMs)
+            || ! pumpMessagesUntil ([&] { return ! server.hasUpdates(); }, readyGuardMs))
+            return false;
+    }
+
+    Probe second (rack.GetClient(), path);
+    return pumpMessagesUntil ([&] { return second.heard; }, readyGuardMs);
 }

@@ -174,6 +174,8 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
             auto* input = root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 2);
             return input->GetBoolValue (kPropIsolate);
         }));
+    // The values the assignment sent before the isolation reach the rack first.
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
 
     auto& window = *rack->GetWindows().at (0);
     auto& document = window.GetDocument();

@@ -137,7 +137,7 @@ protected:
         rack->GetSession().SetEffectName (channel, slot, name, true);
         ASSERT_TRUE (
             pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
-        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack));
+        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
     }
 
     /** The window as it is on screen, written into $KORVALA_SNAPSHOT_DIR when that is set. */
@@ -170,6 +170,9 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
     ASSERT_EQ (assign().GetPlugInNames().joinIntoString (","), "EQ");
     assign().GetPlugInList().selectRow (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0).GetStringValue (kPropEffectName) == "Vexa EQ"; }));
+    // Values the mixer sent before the assignment may have come in after it; the assignment's own comes after.
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().GetEffectName (0, 0) == "Vexa EQ"; }));
     grab ("rack-page-assign");
 
     // The edit page shows the plug-in's own editor with its status bar under it.

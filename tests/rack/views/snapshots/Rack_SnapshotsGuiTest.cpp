@@ -175,7 +175,7 @@ protected:
                        && model().GetPrimedSnapshot() == serverValue (kPropPrimedSnapshot);
             }))
             << model().GetPrimedSnapshot() << " / " << serverValue (kPropPrimedSnapshot);
-        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack));
+        ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
         section->ReloadLists();
     }
 
@@ -246,6 +246,7 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     selectFolder ("003 - Coda");
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot).isEmpty(); }))
         << serverValue (kPropPrimedSnapshot) << " / " << model().GetPrimedSnapshot();
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
     EXPECT_EQ (section->GetPrimedNameLabel().getText(), "-");
 
     // Recall without a primed snapshot only tells the user.
@@ -296,12 +297,18 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     const auto origin = map.getScreenPosition() - content().getScreenPosition();
     const int w = map.getWidth() / session.GetNumStrips(), r = map.getHeight() / session.GetNumInsertSlots();
     juce::Image picture;
-    // The map repaints once the changes have come round.
+    // The map repaints once the changes have come round; each change may come round in a repaint of its own.
+    const auto both = [&]
+    {
+        return picture.getPixelAt (origin.x + w / 2, origin.y + r / 2) == Rack_LookAndFeel::GetColour (9)
+               && picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2)
+                      == Rack_LookAndFeel::GetColour (10);
+    };
     pumpMessagesUntil (
         [&]
         {
             picture = render ("rack-snapshots-page");
-            return picture.getPixelAt (origin.x + w / 2, origin.y + r / 2) == Rack_LookAndFeel::GetColour (9);
+            return both();
         });
     EXPECT_EQ (picture.getPixelAt (origin.x + w / 2, origin.y + r / 2), Rack_LookAndFeel::GetColour (9));
     EXPECT_EQ (picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2), Rack_LookAndFeel::GetColour (10));
@@ -408,6 +415,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheS
     selectSnapshot ("001 - Show/001 - Intro");
     section->RecallSnapshot();
     ASSERT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/001 - Intro"; }));
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
 
     WhenModal<Rack_SaveAs> saveAs (
         [] (Rack_SaveAs& dialog)
@@ -423,6 +431,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheS
         << serverValue (kPropSnapshot);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropPrimedSnapshot) == saved; }))
         << serverValue (kPropPrimedSnapshot);
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
     EXPECT_EQ (model().GetCurrentSnapshot(), saved);
     EXPECT_EQ (model().GetPrimedSnapshot(), saved);
     EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "002 - Finale");
