@@ -1,5 +1,7 @@
 #include "Ntwk_Connection.h"
 
+#include "platform/desktop/QuitSignals.h"
+
 #include "remote/Ntwk_HttpCodec.h"
 #include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_NetworkID.h"
@@ -171,7 +173,8 @@ void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& functi
               if (c.workInFlight.fetch_sub (1) == maxWorkInFlight / 2 + 1)
                   c.wakeReader();
 
-              if (! c.failed)
+              // Once the program is asked to quit, waiting requests are dropped so that the quit comes soon.
+              if (! c.failed && ! QuitSignals::isQuitRequested())
                   function (c);
           });
 }
@@ -266,8 +269,12 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
 // may be read.
 bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repliesWaiting)
 {
+    // Once the program is asked to quit, nothing more is handed up or read, so the message thread soon runs dry.
     const auto withinBounds = [&]
-    { return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting; };
+    {
+        return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting
+               && ! QuitSignals::isQuitRequested();
+    };
 
     while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
         handUpFront (readerGeneration);

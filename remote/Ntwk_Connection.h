@@ -87,6 +87,9 @@ public:
     /** The current framing of a raw connection. */
     Ntwk_ConnectionMode getMode() const noexcept { return (Ntwk_ConnectionMode) mode.load(); }
 
+    /** The posts of the peer's messages and requests handed to the message thread and not taken up yet. */
+    int getWorkWaiting() const noexcept { return workInFlight.load(); }
+
     /** Whether the last HTTP request asked to keep the connection open. */
     bool isHttpKeepAlive() const noexcept { return httpKeepAlive.load(); }
 

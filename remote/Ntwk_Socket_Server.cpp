@@ -1,5 +1,7 @@
 #include "Ntwk_Socket_Server.h"
 
+#include "platform/desktop/QuitSignals.h"
+
 #include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_Socket_Owner.h"
@@ -130,19 +132,26 @@ void Ntwk_Socket_Server::stopListening()
     if (acceptor.joinable())
     {
         stopRequested = true;
-        const juce::uint64 one = 1;
-        juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
+        wakeAcceptor();
         acceptor.join();
 
         juce::uint64 count;
         juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
     }
 
+    acceptsWaiting = 0;
+
     if (listenHandle >= 0)
         ::close (listenHandle);
 
     listenHandle = -1;
     boundPort = 0;
+}
+
+void Ntwk_Socket_Server::wakeAcceptor()
+{
+    const juce::uint64 one = 1;
+    juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
 }
 
 void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
@@ -153,18 +162,28 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
     constexpr int firstPauseMs = 10, longestPauseMs = 250;
     int pauseMs = 0;
 
+    // While maxAcceptsWaiting connections wait for the message thread, further ones wait in the system's backlog,
+    // so a flood of connections puts a few of them, not all that arrived, ahead of other peers' work. Once the
+    // program is asked to quit, no more are taken.
     while (! stopRequested)
     {
         pollfd handles[2] = { { wakeHandle, POLLIN, 0 }, { handle, POLLIN, 0 } };
         const bool pausing = pauseMs > 0;
+        const bool holding = acceptsWaiting.load() >= maxAcceptsWaiting || QuitSignals::isQuitRequested();
 
-        if (::poll (handles, pausing ? 1 : 2, pausing ? pauseMs : 1000) < 0 && errno != EINTR)
+        if (::poll (handles, pausing || holding ? 1 : 2, pausing ? pauseMs : 1000) < 0 && errno != EINTR)
             return;
 
         if (stopRequested)
             return;
 
-        if (! pausing && (handles[1].revents & POLLIN) == 0)
+        if ((handles[0].revents & POLLIN) != 0)
+        {
+            juce::uint64 count;
+            juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
+        }
+
+        if (holding || QuitSignals::isQuitRequested() || (! pausing && (handles[1].revents & POLLIN) == 0))
             continue;
 
         // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
@@ -206,6 +225,7 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
             ::inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in&> (peer).sin_addr, text, sizeof (text));
 
         auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted, reserve);
+        ++acceptsWaiting;
         juce::MessageManager::callAsync (
             [token = alive, listenGeneration, acceptedHandle, peerAddress = juce::String (text)]
             {
@@ -213,6 +233,9 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
 
                 if (listener == nullptr || listener->generation.load() != listenGeneration)
                     return;
+
+                if (listener->acceptsWaiting.fetch_sub (1) == maxAcceptsWaiting)
+                    listener->wakeAcceptor();
 
                 acceptedHandle->freeReserve();
                 listener->takeAccepted (acceptedHandle->release(), peerAddress);

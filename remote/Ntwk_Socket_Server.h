@@ -15,11 +15,14 @@ class Ntwk_Socket_Owner;
 
     The accepting thread only accepts; each accepted connection is handed to the message thread, where the
     owner makes its socket (Ntwk_Socket_Owner::createSocket), which joins the set, takes the owner's byte order
-    and starts. So the set is only ever touched on the message thread.
+    and starts. So the set is only ever touched on the message thread. While maxAcceptsWaiting accepted
+    connections wait for the message thread, the thread accepts no more.
 */
 class Ntwk_Socket_Server
 {
 public:
+    static constexpr int maxAcceptsWaiting = 8; ///< accepted connections waiting for the message thread
+
     /** A listener whose sockets belong to the owner. */
     explicit Ntwk_Socket_Server (Ntwk_Socket_Owner& owner);
     /** Stops listening and deletes every socket of the set. */
@@ -58,6 +61,7 @@ private:
     };
 
     void acceptLoop (int handle, juce::uint32 listenGeneration);
+    void wakeAcceptor();
     void takeAccepted (int handle, const juce::String& peerAddress);
 
     Ntwk_Socket_Owner& owner;
@@ -70,6 +74,7 @@ private:
     std::atomic<bool> stopRequested { false };
     std::atomic<juce::uint32> generation { 0 };
     std::thread acceptor;
+    std::atomic<int> acceptsWaiting { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket_Server)
 };

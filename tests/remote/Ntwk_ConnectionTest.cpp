@@ -1,10 +1,13 @@
 #include "NetworkTestSupport.h"
 
 #include "remote/Ntwk_NetworkID.h"
+#include "remote/Ntwk_Socket_Server.h"
 #include "remote/Ntwk_StreamSocket.h"
 
 #include "MessagePump.h"
 #include "TempHome.h"
+
+#include "platform/desktop/QuitSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <csignal>
+#include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -117,11 +122,15 @@ public:
 
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command&) override
     {
+        if (socketsAtFirstCommand == 0)
+            socketsAtFirstCommand = getSockets().size();
+
         ++handled[&socket];
         socket.sendMessage (reply);
     }
 
     std::map<Ntwk_Socket*, int> handled;
+    size_t socketsAtFirstCommand = 0; // the connections there were when the first command came
     const juce::MemoryBlock reply;
 };
 
@@ -620,6 +629,77 @@ TEST_F (Ntwk_ConnectionTest, APeerThatReadsNothingIsReadNoFurtherAndItsWaitingWo
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! answering.events.lost.empty(); }));
     pumpMessagesToSeeNothingHappens (200);
     EXPECT_LE (answering.handled[flooding], handledWhileStalled + Ntwk_Connection::maxWorkInFlight);
+}
+
+namespace
+{
+/** Waits, without running the message loop, until the condition holds; false after the time-out. */
+bool waitWithoutServing (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    for (int waited = 0; ! condition(); waited += 5)
+    {
+        if (waited >= timeoutMs)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    return true;
+}
+} // namespace
+
+// Connections that arrive while the message thread is held wait in the system's backlog beyond a few: a peer
+// already connected waits for those few, not for all that arrived.
+TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
+{
+    AnsweringServer answering (100);
+    ASSERT_TRUE (answering.startOnFreePort());
+    auto other = TestPeer::connectTo (answering.getPort());
+    auto* answered = answering.waitForSocket();
+    ASSERT_NE (answered, nullptr);
+
+    constexpr size_t floodSize = 40;
+    std::vector<TestPeer> flood;
+
+    for (size_t i = 0; i < floodSize; ++i)
+        flood.push_back (TestPeer::connectTo (answering.getPort()));
+
+    // Time for the accepting thread to take what it will; the bound checked below holds whatever it took.
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    ASSERT_TRUE (other.send ("get /\0"s));
+    ASSERT_TRUE (waitWithoutServing ([&] { return answered->getWorkWaiting() == 1; }));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.handled[answered] == 1; }));
+    EXPECT_LE (answering.socketsAtFirstCommand, 1u + Ntwk_Socket_Server::maxAcceptsWaiting)
+        << "the request waited for every new connection";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return answering.getSockets().size() == floodSize + 1; }))
+        << "every connection is taken in the end";
+}
+
+// A quit request drops the requests that wait and takes no more work or connections, so the message thread gets
+// to the quit however busy the peers keep it.
+TEST_F (Ntwk_ConnectionTest, AQuitRequestDropsWaitingRequestsAndTakesNoMore)
+{
+    AnsweringServer answering (100);
+    ASSERT_TRUE (answering.startOnFreePort());
+    auto peer = TestPeer::connectTo (answering.getPort());
+    auto* socket = answering.waitForSocket();
+    ASSERT_NE (socket, nullptr);
+
+    ASSERT_TRUE (peer.send (repeated ("get /\0"s, 3)));
+    ASSERT_TRUE (waitWithoutServing ([&] { return socket->getWorkWaiting() > 0; }));
+
+    bool quitAsked = false;
+    QuitSignals::install ([&] { quitAsked = true; });
+    ASSERT_EQ (::raise (SIGTERM), 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return quitAsked; }));
+
+    ASSERT_TRUE (peer.send (repeated ("get /\0"s, 3)));
+    auto late = TestPeer::connectTo (answering.getPort());
+    pumpMessagesToSeeNothingHappens (300);
+    EXPECT_EQ (answering.handled[socket], 0);
+    EXPECT_EQ (answering.getSockets().size(), 1u) << "a connection was taken after the quit request";
+    QuitSignals::uninstall();
 }
 
 namespace
