@@ -79,6 +79,8 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     decoder.reset (rawMode);
     backlog.clear();
     workInFlight = 0;
+    workUnfinished = 0;
+    peerEnded = false;
     failed = false;
     stopRequested = false;
     connected = true;
@@ -165,8 +167,9 @@ template <typename Function>
 void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& function)
 {
     ++workInFlight;
+    ++workUnfinished;
     post (readerGeneration,
-          [function = std::forward<Function> (function)] (Ntwk_Connection& c) mutable
+          [function = std::forward<Function> (function), readerGeneration] (Ntwk_Connection& c) mutable
           {
               // Counted off first, since the work may delete the connection. A reader held at the bound goes on
               // once half of it is done, so it hands up work in batches rather than one piece per wake-up.
@@ -175,7 +178,17 @@ void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& functi
 
               // Once the program is asked to quit, waiting requests are dropped so that the quit comes soon.
               if (! c.failed && ! QuitSignals::isQuitRequested())
+              {
+                  const DeletionGuard guard (c);
                   function (c);
+
+                  if (guard.connectionWasDeleted() || c.generation.load() != readerGeneration)
+                      return;
+              }
+
+              // A reader whose peer ended its side closes once the last of its work is answered.
+              if (c.workUnfinished.fetch_sub (1) == 1)
+                  c.wakeReader();
           });
 }
 
@@ -189,15 +202,25 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
     while (! stopRequested)
     {
         size_t repliesWaiting;
+        bool answered;
         {
             const std::lock_guard<std::mutex> lock (writeLock);
-            repliesWaiting = batchDepth > 0 ? 0 : outgoingQueue.size() - outgoingOffset;
+            const auto unsent = outgoingQueue.size() - outgoingOffset;
+            repliesWaiting = batchDepth > 0 ? 0 : unsent;
+            answered = batchDepth == 0 && unsent == 0;
 
             if (writeFailed)
                 break;
         }
 
-        const bool reading = handUpBacklog (readerGeneration, repliesWaiting);
+        const bool handedUp = handUpBacklog (readerGeneration, repliesWaiting);
+
+        // A peer that ended its side is answered in full before the connection closes. One that closed
+        // altogether refuses the first answer, and the reply's failure or the reset drops what still waits.
+        if (peerEnded && handedUp && answered && workUnfinished.load() == 0)
+            break;
+
+        const bool reading = handedUp && ! peerEnded;
         const auto wanted = (short) ((reading ? POLLIN : 0) | (repliesWaiting > 0 ? POLLOUT : 0));
         pollfd handles[2] = { { socketHandle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
 
@@ -290,9 +313,15 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
     if (count == -1)
         return true;
 
-    if (count <= 0)
+    if (count == 0)
     {
-        failed = count < 0;
+        peerEnded = true;
+        return true;
+    }
+
+    if (count < 0)
+    {
+        failed = true;
         return false;
     }
 

@@ -34,7 +34,8 @@ class Ntwk_StreamSocket;
     rather than one post each. The work one peer makes is bounded: at most maxWorkInFlight of its posts wait for
     the message thread at once, and while more than maxRepliesWaiting bytes of output wait for the peer to read
     them, nothing more of its input is handed up or read. When the connection fails (an error, a reset, a limit)
-    the work it still had waiting is dropped; a peer that just ends its side still has what it sent carried out.
+    the work it still had waiting is dropped; a peer that just ends its side still has what it sent carried out
+    and answered, and the connection closes once that is done.
     A peer that stops sending in the middle of a framed message while its input is read
     (Ntwk_Timing::stalledMessageMs) fails too, so that what the message holds of the shared budget
     (Ntwk_StreamDecoder) comes back.
@@ -205,7 +206,9 @@ private:
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
     std::atomic<int> workInFlight { 0 };
-    std::atomic<bool> failed { false }; // the connection broke: work still waiting is dropped
+    std::atomic<int> workUnfinished { 0 }; // handed up and not yet done or dropped
+    bool peerEnded = false;                // reading thread only: the peer ended its side
+    std::atomic<bool> failed { false };    // the connection broke: work still waiting is dropped
     bool outgoing = false;
     bool rawMode = false;
     int stalledMessageMs = 0; // taken from the timing at each start, for the reading thread

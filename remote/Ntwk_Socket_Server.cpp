@@ -98,7 +98,7 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
     socklen_t length = sizeof (bound);
 
     if (::bind (handle, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-        || ::listen (handle, SOMAXCONN) != 0
+        || ::listen (handle, listenBacklog) != 0
         || ::getsockname (handle, reinterpret_cast<sockaddr*> (&bound), &length) != 0)
     {
         ::close (handle);

@@ -22,6 +22,7 @@ class Ntwk_Socket_Server
 {
 public:
     static constexpr int maxAcceptsWaiting = 8; ///< accepted connections waiting for the message thread
+    static constexpr int listenBacklog = 64;    ///< connections the system holds for the accepting thread
 
     /** A listener whose sockets belong to the owner. */
     explicit Ntwk_Socket_Server (Ntwk_Socket_Owner& owner);
