@@ -648,6 +648,47 @@ bool waitWithoutServing (const std::function<bool()>& condition, int timeoutMs =
 }
 } // namespace
 
+// The peer's end is read before the message thread takes any request up. A peer that only ended its side (as
+// `nc -N` does) reads on: it gets every answer, then the connection ends. One that closed altogether refuses the
+// first answer, and what it still asked for is dropped rather than worked out for nobody.
+TEST_F (Ntwk_ConnectionTest, APeerThatEndsItsSideIsAnsweredInFullAndOneThatClosedIsNot)
+{
+    constexpr int requests = 20;
+    constexpr size_t replySize = 100;
+
+    for (const bool closesAltogether : { false, true })
+    {
+        SCOPED_TRACE (closesAltogether ? "closed" : "ended its side");
+        AnsweringServer answering (replySize);
+        ASSERT_TRUE (answering.startOnFreePort());
+        auto peer = TestPeer::connectTo (answering.getPort());
+        auto* socket = answering.waitForSocket();
+        ASSERT_NE (socket, nullptr);
+
+        ASSERT_TRUE (peer.send (repeated ("get /\0"s, requests)));
+
+        if (closesAltogether)
+            peer.close();
+        else
+            ASSERT_EQ (::shutdown (peer.getHandle(), SHUT_WR), 0);
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+        if (closesAltogether)
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.events.lost.size() == 1; }));
+            pumpPendingMessages();
+            EXPECT_LE (answering.handled[socket], 4) << "requests of a peer that is gone were worked out";
+            continue;
+        }
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.handled[socket] == requests; }));
+        EXPECT_EQ (peer.receive (requests * replySize).size(), requests * replySize);
+        EXPECT_TRUE (peer.waitForClose()) << "the connection ends once the peer is answered";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return answering.events.lost.size() == 1; }));
+    }
+}
+
 // Connections that arrive while the message thread is held wait in the system's backlog beyond a few: a peer
 // already connected waits for those few, not for all that arrived.
 TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
