@@ -556,6 +556,15 @@ int CMxInput::DescribeProperty (int propertyId, char** description)
 }
 
 //==============================================================================
+CMxInput::MeterFeed CMxInput::MeterFeed::Of (CMxMixer& mixer, uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
+{
+    return { now,
+             peakHoldMs,
+             clipHoldMs,
+             mixer.GetBoolValue (kPropPostFaderMetering),
+             { mixer.GetBoolValue (auxPostFaderIds[0]), mixer.GetBoolValue (auxPostFaderIds[1]) } };
+}
+
 std::optional<CMxInput::MeterFeed> CMxInput::GetMeterFeed (uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
 {
     auto* mixer = GetMixer();
@@ -563,11 +572,7 @@ std::optional<CMxInput::MeterFeed> CMxInput::GetMeterFeed (uint32_t now, int32_t
     if (mixer == nullptr)
         return std::nullopt;
 
-    return MeterFeed { now,
-                       peakHoldMs,
-                       clipHoldMs,
-                       mixer->GetBoolValue (kPropPostFaderMetering),
-                       { IsAuxPostFader (0), IsAuxPostFader (1) } };
+    return MeterFeed::Of (*mixer, now, peakHoldMs, clipHoldMs);
 }
 
 void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldMs, int32_t clipHoldMs)

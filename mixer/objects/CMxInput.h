@@ -138,6 +138,9 @@ public:
         int32_t clipHoldMs = 0;
         bool postFader = false;
         std::array<bool, 2> auxPostFader {};
+
+        /** The feed of a poll of the mixer: its switches read once for all its inputs. */
+        static MeterFeed Of (CMxMixer& mixer, uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs);
     };
 
     /** Feeds the meters of a mono input from the unit's raw linear level, with the switches of its mixer; nothing

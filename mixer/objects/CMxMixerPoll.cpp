@@ -129,17 +129,6 @@ void updateAuxBusMeters (CMxBase* auxBus, uint32_t now, bool clipLeft, bool clip
     feedMeter (meterOf (auxBus, 1), now, clipRight, peakHoldMs, clipHoldMs, right);
 }
 
-// What a poll feeds the inputs' meters with. The switches are read once per poll rather than by each input, which
-// would ask the mixer the same.
-CMxInput::MeterFeed meterFeedOf (CMxMixer& mixer, uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
-{
-    return { now,
-             peakHoldMs,
-             clipHoldMs,
-             mixer.GetBoolValue (kPropPostFaderMetering),
-             { mixer.GetBoolValue (kPropAux1SendPostFader), mixer.GetBoolValue (kPropAux2SendPostFader) } };
-}
-
 // Runs a set that comes from the unit without sending it back: a custom preamp's input marks the one property,
 // any other object has its whole hardware path suspended.
 template <typename Set>
@@ -413,7 +402,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
     auto* root = GetRoot();
     const auto peakHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropPeakHold) : 0);
     const auto clipHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropClipHold) : 0);
-    const auto feed = meterFeedOf (*this, now, peakHold, clipHold);
+    const auto feed = CMxInput::MeterFeed::Of (*this, now, peakHold, clipHold);
 
     if (mixerTypeId == kMixerTypeM64)
     {
@@ -521,7 +510,7 @@ void CMxMixer::PollOfflineUnit (CMxRoot& root)
     const auto now = MixerClock::GetTickMilliseconds();
     const auto peakHold = CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropPeakHold));
     const auto clipHold = CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropClipHold));
-    const auto feed = meterFeedOf (*this, now, peakHold, clipHold);
+    const auto feed = CMxInput::MeterFeed::Of (*this, now, peakHold, clipHold);
 
     for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
     {
