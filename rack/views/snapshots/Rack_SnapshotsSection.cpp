@@ -246,7 +246,11 @@ void Rack_SnapshotsSection::ReloadLists()
 
     juce::BigInteger locked;
     fileList.GetTopLevelNames (folderNames, locked);
-    folderList->updateContent();
+    {
+        // A shorter list moves or drops the selection; that is no choice of the user's, so it primes nothing.
+        const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
+        folderList->updateContent();
+    }
     folderList->repaint();
     FillFileList();
 }
@@ -265,7 +269,10 @@ void Rack_SnapshotsSection::FillFileList()
         fileList.GetFolderContents (index, snapshotNames, locked);
     }
 
-    snapshotList->updateContent();
+    {
+        const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
+        snapshotList->updateContent();
+    }
     snapshotList->repaint();
 }
 
@@ -299,16 +306,22 @@ void Rack_SnapshotsSection::SelectSnapshot (const juce::String& name)
         return;
     }
 
+    // Nothing is current (yet: a rack that starts or reconnects reads the lists before the mixer's names arrive).
+    // The lists show the primed snapshot, or else the first folder with no snapshot selected, so that a tap on any
+    // row primes it. Only the user's taps, MIDI and recalls change what the mixer has primed.
+    if (const auto primed = Model() != nullptr ? Model()->GetPrimedSnapshot() : juce::String(); primed.isNotEmpty())
+    {
+        SelectSnapshot (primed);
+        return;
+    }
+
     if (folderNames.isEmpty())
         return;
 
-    SelectRow (*folderList, 0);
-
-    if (! snapshotNames.isEmpty())
-        SelectRow (*snapshotList, 0);
-
-    if (Model() != nullptr && Model()->GetPrimedSnapshot().isEmpty())
-        listSelectionChanged (*snapshotList, snapshotList->getSelectedRow());
+    const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
+    folderList->selectRow (0);
+    FillFileList();
+    snapshotList->deselectAllRows();
 }
 
 void Rack_SnapshotsSection::ReloadAndSelect (const juce::String& name)

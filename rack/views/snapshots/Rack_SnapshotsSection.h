@@ -17,8 +17,9 @@ class Rack_TextButton;
     them, a column of file operations (save, save as, new, rename, delete, move, import and export all) and a
     column that shows the current and primed snapshots, steps through them and recalls.
 
-    Selecting a snapshot primes it on the server, selecting a folder clears the primed name, and "RECALL" or
-    Return recalls the primed snapshot. Every change goes through the rack's snapshots model, which posts it and
+    The user's selecting a snapshot primes it on the server, selecting a folder clears the primed name, and
+    "RECALL" or Return recalls the primed snapshot. The section's own selections (following the server's names,
+    reloading the lists) change nothing on the server. Every change goes through the rack's snapshots model, which posts it and
     changes its list at once; while visible the section polls that list every 2000 ms and asks the server for a
     new one while nothing changed. While nothing reaches the mixer, every operation that would change the
     snapshots is refused with a message and changes nothing. Questions and dialogs run modally over the window's
@@ -68,7 +69,8 @@ public:
     //==============================================================================
     void ReloadLists();
     void FillFileList();
-    /** Selects a folder, or a folder and snapshot ("folder/name"); with an empty name the first snapshot. */
+    /** Selects a folder, or a folder and snapshot ("folder/name"); with an empty name the primed snapshot, or else
+        the first folder. Primes nothing: the lists only show the names. */
     void SelectSnapshot (const juce::String& name);
     void ReloadAndSelect (const juce::String& name);
     void UpdateControls();

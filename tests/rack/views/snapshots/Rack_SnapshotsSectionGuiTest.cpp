@@ -316,3 +316,35 @@ TEST_F (Rack_SnapshotsSectionGuiTest, ThePollRunsOnlyWhileThePageIsVisible)
     section->Poll();
     EXPECT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - A", "002 - B" }));
 }
+
+TEST_F (Rack_SnapshotsSectionGuiTest, OnlyTheUsersTapsPrimeNotAStartTheMixersNamesOrAReload)
+{
+    const auto& paths = client.mixerPaths;
+    snapshots.MixerTreeChanged();
+    load ({ "000 - Set 1/001 - Verse A", "001 - Set 2/001 - Opener", "002 - Set 3/010 - Song 10",
+            "002 - Set 3/011 - Song 11" });
+
+    // A rack that starts has the lists before the mixer's names: nothing is primed, and no row is selected, so
+    // that a tap on any of them primes it.
+    section->selectionChanged();
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "");
+    EXPECT_EQ (section->GetFolderList().getSelectedRow(), 0);
+    EXPECT_EQ (section->GetSnapshotList().getSelectedRow(), -1);
+
+    // The mixer's primed name, a refresh of the page, then its current name: each is shown, neither changed.
+    client.DispatchValue (paths.GetRootValuePath (kPropPrimedSnapshot), "002 - Set 3/010 - Song 10");
+    section->selectionChanged();
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/010 - Song 10");
+    EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "010 - Song 10");
+    client.DispatchValue (paths.GetRootValuePath (kPropSnapshot), "001 - Set 2/001 - Opener");
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/010 - Song 10");
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - Set 2/001 - Opener");
+    EXPECT_EQ (section->GetCurrentNameLabel().getText(), "001 - Opener");
+    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "010 - Song 10");
+
+    // The user's tap primes; a list that lost a folder elsewhere drops the selection but not the primed name.
+    select ("002 - Set 3", "011 - Song 11");
+    ASSERT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/011 - Song 11");
+    load ({ "001 - Set 2/001 - Opener", "002 - Set 3/010 - Song 10", "002 - Set 3/011 - Song 11" });
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/011 - Song 11");
+}
