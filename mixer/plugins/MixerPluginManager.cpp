@@ -65,15 +65,11 @@ struct MixerPluginManager::HostObjects
 
 //==============================================================================
 MixerPluginManager::ScopedPluginBarSetting::ScopedPluginBarSetting()
-    : remembered (GetPluginBarDisabledSetting())
+    : held (Vexa2Settings::keyPath, pluginBarValueName, PluginWindowControl::GetPluginBarDisabled() ? 1u : 0u)
 {
-    SetPluginBarDisabledSetting (PluginWindowControl::GetPluginBarDisabled());
 }
 
-MixerPluginManager::ScopedPluginBarSetting::~ScopedPluginBarSetting()
-{
-    SetPluginBarDisabledSetting (remembered);
-}
+MixerPluginManager::ScopedPluginBarSetting::~ScopedPluginBarSetting() = default;
 
 bool GetPluginBarDisabledSetting()
 {

@@ -2,6 +2,7 @@
 
 #include "mixer/plugins/ParameterDescriptor.h"
 #include "mixer/plugins/PluginInstancePtr.h"
+#include "platform/osdata/OsDataStore.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,7 +29,8 @@ class MixerKnownPluginList;
     id read from a document can never make the program load a plug-in from anywhere else.
 
     Every creation of a plug-in (and of an editor) runs with the driver setting "PluginBarDisabled" holding the
-    program's own plug-in-bar flag, and the user's setting is put back afterwards (ScopedPluginBarSetting).
+    program's own plug-in-bar flag, in memory only, and the user's stored setting answers again afterwards
+    (ScopedPluginBarSetting).
     Message thread only.
 */
 class MixerPluginManager : private juce::DeletedAtShutdown
@@ -52,8 +54,9 @@ public:
         juce::String text; ///< the plug-in's name without its maker prefixes
     };
 
-    /** Holds the driver setting "PluginBarDisabled" at the plug-in-bar flag for its lifetime, then restores the
-        value read at its start (whether the work in between succeeded or not). */
+    /** Holds the driver setting "PluginBarDisabled" at the plug-in-bar flag for its lifetime, in memory: the
+        stored setting is not written, and answers again once the hold ends (whether the work in between succeeded
+        or not). */
     class ScopedPluginBarSetting
     {
     public:
@@ -61,7 +64,7 @@ public:
         ~ScopedPluginBarSetting();
 
     private:
-        const bool remembered;
+        const QX::OsDataHeldValue held;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedPluginBarSetting)
     };

@@ -3,7 +3,10 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/StringFromUTF8.h"
 
+#include <algorithm>
+#include <map>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -11,6 +14,13 @@ std::mutex& getStoreLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+/** Values held in memory, by line prefix: the holds of each in the order they began (under the store lock). */
+std::map<std::string, std::vector<std::pair<const void*, std::uint32_t>>>& getHeldValues()
+{
+    static std::map<std::string, std::vector<std::pair<const void*, std::uint32_t>>> held;
+    return held;
 }
 
 /** The start of the line that holds one value ("key path|value name="), or empty when the names cannot be held. */
@@ -48,6 +58,13 @@ std::int32_t QX::OsDataGetVal (const char* keyPath, const char* valueName, std::
         return osDataBadArgument;
 
     const std::lock_guard<std::mutex> guard (getStoreLock());
+
+    if (const auto held = getHeldValues().find (prefix.toStdString()); held != getHeldValues().end())
+    {
+        *value = held->second.back().second;
+        return osDataNoError;
+    }
+
     juce::StringArray lines;
     Paths::getOsDataStoreFile().readLines (lines);
 
@@ -95,6 +112,19 @@ std::int32_t QX::OsDataSetVal (const char* keyPath, const char* valueName, std::
     }
 
     const auto newLine = prefix + juce::String ((juce::uint64) value);
+
+    // The file already says so: rewriting it would change nothing but cost a write and a rename.
+    if (lines.contains (newLine))
+    {
+        int matching = 0;
+
+        for (const auto& line : lines)
+            matching += line.startsWith (prefix) ? 1 : 0;
+
+        if (matching == 1)
+            return osDataNoError;
+    }
+
     bool replaced = false;
 
     for (int i = lines.size(); --i >= 0;)
@@ -131,4 +161,34 @@ std::int32_t QX::OsDataSetVal (const char* keyPath, const char* valueName, std::
     }
 
     return temporary.overwriteTargetFileWithTemporary() ? osDataNoError : osDataCannotWrite;
+}
+
+QX::OsDataHeldValue::OsDataHeldValue (const char* keyPath, const char* valueName, std::uint32_t value)
+    : name (linePrefix (keyPath, valueName).toStdString())
+{
+    if (name.empty())
+        return;
+
+    const std::lock_guard<std::mutex> guard (getStoreLock());
+    getHeldValues()[name].emplace_back (this, value);
+}
+
+QX::OsDataHeldValue::~OsDataHeldValue()
+{
+    if (name.empty())
+        return;
+
+    const std::lock_guard<std::mutex> guard (getStoreLock());
+    auto& all = getHeldValues();
+    const auto found = all.find (name);
+
+    if (found == all.end())
+        return;
+
+    auto& holds = found->second;
+    holds.erase (std::remove_if (holds.begin(), holds.end(), [this] (const auto& hold) { return hold.first == this; }),
+                 holds.end());
+
+    if (holds.empty())
+        all.erase (found);
 }

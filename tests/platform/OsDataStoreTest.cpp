@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 const char* const key = "Software\\Brenmoor\\Fluxon\\Vexa-2 Settings";
@@ -22,6 +24,19 @@ std::optional<std::uint32_t> read (const char* keyPath, const char* name)
     }
 
     return value;
+}
+
+/** The file's inode and change time: a rewrite through a temporary file and a rename changes both. */
+std::pair<ino_t, std::int64_t> identity (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { info.st_ino, (std::int64_t) info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec };
 }
 } // namespace
 
@@ -93,4 +108,50 @@ TEST_F (OsDataStoreTest, RefusesNamesItCannotHoldAndAStoreItCannotRead)
     EXPECT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 1, 0), QX::osDataCannotWrite);
     EXPECT_FALSE (read (key, "UseSystemThread").has_value());
     EXPECT_TRUE (file.getChildFile ("keep").existsAsFile());
+}
+
+TEST_F (OsDataStoreTest, ASetOfTheStoredValueWritesNothing)
+{
+    ASSERT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 1, 0), QX::osDataNoError);
+    const auto written = identity (file);
+
+    ASSERT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 1, 0), QX::osDataNoError);
+    EXPECT_EQ (identity (file), written);
+
+    ASSERT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 0, 0), QX::osDataNoError);
+    EXPECT_NE (identity (file), written);
+    EXPECT_EQ (read (key, "UseSystemThread"), 0u);
+
+    // Two lines of the value, even of the same number, are put right by a set.
+    ASSERT_TRUE (file.appendText (juce::String (key) + "|UseSystemThread=0\n"));
+    ASSERT_EQ (QX::OsDataSetVal (key, "UseSystemThread", 0, 0), QX::osDataNoError);
+    const auto text = file.loadFileAsString();
+    EXPECT_EQ (text.indexOf ("UseSystemThread"), text.lastIndexOf ("UseSystemThread"));
+}
+
+TEST_F (OsDataStoreTest, AHeldValueAnswersFromMemoryUntilTheHoldEnds)
+{
+    ASSERT_EQ (QX::OsDataSetVal (key, "PluginBarDisabled", 0, 0), QX::osDataNoError);
+    const auto written = identity (file);
+    {
+        const QX::OsDataHeldValue outer (key, "PluginBarDisabled", 1);
+        EXPECT_EQ (read (key, "PluginBarDisabled"), 1u);
+        EXPECT_FALSE (read (key, "ChainingEnabled").has_value()) << "other values are read from the file";
+        {
+            const QX::OsDataHeldValue inner (key, "PluginBarDisabled", 0);
+            EXPECT_EQ (read (key, "PluginBarDisabled"), 0u) << "the latest hold answers";
+        }
+        EXPECT_EQ (read (key, "PluginBarDisabled"), 1u);
+        EXPECT_EQ (identity (file), written) << "a hold writes nothing";
+        EXPECT_TRUE (file.loadFileAsString().contains ("PluginBarDisabled=0"));
+
+        // A set meanwhile is stored, and answers once the hold ends.
+        ASSERT_EQ (QX::OsDataSetVal (key, "PluginBarDisabled", 5, 0), QX::osDataNoError);
+        EXPECT_EQ (read (key, "PluginBarDisabled"), 1u);
+    }
+    EXPECT_EQ (read (key, "PluginBarDisabled"), 5u);
+
+    // A hold of a value the store cannot name holds nothing.
+    const QX::OsDataHeldValue bad (key, "a|b", 1);
+    EXPECT_EQ (read (key, "PluginBarDisabled"), 5u);
 }

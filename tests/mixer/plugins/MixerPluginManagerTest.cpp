@@ -9,6 +9,8 @@
 #include "platform/plugins/VexaPluginFormat.h"
 #include "platform/prompt/ScriptedPromptService.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::StringArray namesOf (const juce::Array<juce::PluginDescription>& types)
@@ -56,6 +58,19 @@ public:
     std::vector<juce::AudioProcessor*> removed;
     int removedAll = 0;
 };
+
+/** The settings store's inode and change time, which every rewrite (a new file renamed over it) changes. */
+std::pair<ino_t, std::int64_t> storeIdentity()
+{
+    struct stat info
+    {
+    };
+
+    if (::stat (Paths::getOsDataStoreFile().getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { info.st_ino, (std::int64_t) info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec };
+}
 } // namespace
 
 using MixerPluginManagerTest = HostingTest;
@@ -228,10 +243,13 @@ TEST_F (MixerPluginManagerTest, PluginsAreMadeWithThePluginBarFlagAndTheUsersSet
         PluginWindowControl::SetPluginBarDisabled (flag);
         store (flag ? 0 : 7);
 
+        // The flag is held in memory for the creation: the stored setting is not rewritten for it.
+        const auto stored = storeIdentity();
         const auto plugin = manager().CreatePluginByName ("Gate");
         ASSERT_NE (plugin, nullptr);
         EXPECT_EQ (vexa (plugin.get())->getPluginBarSettingAtCreation(), std::optional<bool> (flag));
         EXPECT_EQ (GetPluginBarDisabledSetting(), ! flag);
+        EXPECT_EQ (storeIdentity(), stored);
 
         // A creation that fails puts the setting back too.
         juce::PluginDescription broken = *manager().FindKnownPlugin ("Vexa Gate");
