@@ -252,13 +252,20 @@ std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::Stri
 std::unique_ptr<juce::Label> Rack_DialogWindow::MakeLabel (const juce::String& text, int fontSize,
                                                            juce::Justification justification)
 {
-    auto label = std::make_unique<juce::Label> (juce::String(), text);
-    label->setFont (Rack_LookAndFeel::GetFont (fontSize, 1));
-    label->setJustificationType (justification);
-    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
-    panel.addAndMakeVisible (*label);
+    auto label = std::make_unique<juce::Label>();
+    SetUpLabel (*label, text, fontSize, justification);
     return label;
+}
+
+void Rack_DialogWindow::SetUpLabel (juce::Label& label, const juce::String& text, int fontSize,
+                                    juce::Justification justification)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (Rack_LookAndFeel::GetFont (fontSize, 1));
+    label.setJustificationType (justification);
+    label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label.setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+    panel.addAndMakeVisible (label);
 }
 
 void Rack_DialogWindow::LayoutCommon()

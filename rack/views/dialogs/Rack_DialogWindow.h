@@ -76,6 +76,8 @@ protected:
     std::unique_ptr<Rack_TextButton> MakeButton (const juce::String& text, bool confirming, bool takesFocus);
     /** Makes a panel label: rack font of the size, bold, with the justification. */
     std::unique_ptr<juce::Label> MakeLabel (const juce::String& text, int fontSize, juce::Justification justification);
+    /** Gives a label the text and the look of MakeLabel's and puts it on the panel. */
+    void SetUpLabel (juce::Label& label, const juce::String& text, int fontSize, juce::Justification justification);
 
     /** The title strip at (4, 4, panel width - 8, 50) and the focus overlay shown. */
     void LayoutCommon();

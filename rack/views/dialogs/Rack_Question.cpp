@@ -1,5 +1,7 @@
 #include "Rack_Question.h"
 
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
 namespace
 {
 juce::StringArray withDefaults (const juce::StringArray& texts)
@@ -8,9 +10,10 @@ juce::StringArray withDefaults (const juce::StringArray& texts)
 }
 
 constexpr int minimumPanelWidth = 600; // the panel grows wider only for its buttons
-constexpr int panelHeight = 300;
-constexpr int messageInset = 20; // the message's distance from the edges of the panel's middle 600 px
+constexpr int panelHeight = 300;       // with a message of up to three lines
+constexpr int messageInset = 20;       // the message's distance from the edges of the panel's middle 600 px
 constexpr int messageHeight = 100;
+constexpr int messageFontSize = 9;
 } // namespace
 
 int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
@@ -29,33 +32,55 @@ void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Componen
 
 Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title, const juce::String& message,
                               const juce::StringArray& buttonTexts)
-    : Rack_DialogWindow (owner, title, PanelBounds (owner, withDefaults (buttonTexts).size()))
+    : Rack_DialogWindow (owner, title, PanelBounds (owner, withDefaults (buttonTexts).size(), message))
 {
-    messageLabel = MakeLabel (message, 9, juce::Justification::centred);
-    messageLabel->setMinimumHorizontalScale (1.0f);
+    messageLabel = std::make_unique<Rack_WrappedLabel>();
+    SetUpLabel (*messageLabel, message, messageFontSize, juce::Justification::centred);
 
     const auto texts = withDefaults (buttonTexts);
 
     for (int i = 0; i < texts.size(); ++i)
+    {
         buttons.push_back (MakeButton (texts[i], i == texts.size() - 1, true));
+        buttons.back()->addKeyListener (this);
+    }
 
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     Relayout();
 }
 
-Rack_Question::~Rack_Question() = default;
+Rack_Question::~Rack_Question()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 
-juce::Rectangle<int> Rack_Question::PanelBounds (const juce::Component& owner, int numButtons)
+    for (auto& button : buttons)
+        button->removeKeyListener (this);
+}
+
+int Rack_Question::MessageHeight (const juce::String& message)
+{
+    const auto font = Rack_LookAndFeel::GetFont (messageFontSize, 1);
+    return juce::jmax (messageHeight,
+                       Rack_WrappedLabel::HeightFor (font, message, minimumPanelWidth - 2 * messageInset));
+}
+
+juce::Rectangle<int> Rack_Question::PanelBounds (const juce::Component& owner, int numButtons,
+                                                 const juce::String& message)
 {
     const int width = juce::jmax (minimumPanelWidth, (buttonWidth + buttonMargin) * numButtons + buttonMargin);
-    return { owner.getWidth() / 2 - width / 2, owner.getHeight() / 2 - panelHeight / 2, width, panelHeight };
+    const int height =
+        juce::jmin (juce::jmax (panelHeight, owner.getHeight()), panelHeight + MessageHeight (message) - messageHeight);
+    return { owner.getWidth() / 2 - width / 2, owner.getHeight() / 2 - height / 2, width, height };
 }
 
 void Rack_Question::LayoutPanel()
 {
     const int w = GetPanel().getWidth();
     LayoutCommon();
+    // Between the title strip and the buttons, which keep their distances from the panel's edges.
     messageLabel->setBounds ((w - minimumPanelWidth) / 2 + messageInset, firstRowY,
-                             minimumPanelWidth - 2 * messageInset, messageHeight);
+                             minimumPanelWidth - 2 * messageInset,
+                             GetPanel().getHeight() - panelHeight + messageHeight);
     int index = 0;
 
     for (auto button = buttons.rbegin(); button != buttons.rend(); ++button)
@@ -72,4 +97,36 @@ void Rack_Question::buttonClicked (juce::Button* button)
 void Rack_Question::Confirm()
 {
     exitModalState (GetNumButtons() - 1);
+}
+
+bool Rack_Question::IsButton (const juce::Component* component) const
+{
+    for (const auto& button : buttons)
+        if (button.get() == component)
+            return true;
+
+    return false;
+}
+
+void Rack_Question::globalFocusChanged (juce::Component* focused)
+{
+    // The window system or the framework put the focus on a button (the framework tells of it asynchronously).
+    if (! focusMovedByUser && IsButton (focused) && isShowing())
+        grabKeyboardFocus();
+}
+
+bool Rack_Question::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+    {
+        focusMovedByUser = true;
+        return false;
+    }
+
+    if (! IsPlainKey (key, juce::KeyPress::returnKey)
+        || (focusMovedByUser && origin != nullptr && origin->hasKeyboardFocus (false)))
+        return false;
+
+    Confirm();
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace
 {
@@ -154,6 +155,105 @@ TEST_F (Rack_DialogsGuiTest, QuestionsAnswerTheIndexOfTheButtonAndReturnPressesT
     const auto dimmed = Rack_LookAndFeel::GetColour (18).interpolatedWith (juce::Colours::black, 0.5f);
     EXPECT_NEAR (picture.getPixelAt (5, 5).getRed(), dimmed.getRed(), 2) << "the owner is dimmed, not hidden";
     EXPECT_GT (picture.getPixelAt (5, 5).getRed(), 0);
+}
+
+TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocusToAnother)
+{
+    const juce::StringArray buttons { "Don't Save", "Cancel", "Save" };
+    const juce::KeyPress tabKey (juce::KeyPress::tabKey);
+
+    // The focus put on the first button by something other than the user (the window system's late focus event,
+    // the framework's choice of a default component): Return still saves, and the outline leaves the button.
+    bool outlineLeft = false;
+    WhenModal<Rack_Question> given (
+        [&] (Rack_Question& question)
+        {
+            question.GetButton (0).grabKeyboardFocus();
+            ASSERT_TRUE (question.GetButton (0).hasKeyboardFocus (false));
+            outlineLeft = pumpMessagesUntil ([&] { return ! question.GetButton (0).hasKeyboardFocus (false); });
+            question.GetButton (0).grabKeyboardFocus();
+            press (question, returnKey);
+        });
+    EXPECT_EQ (Rack_Question::Ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 2);
+    EXPECT_TRUE (outlineLeft);
+
+    // The user's Tab moves the focus on to "Cancel": Return presses that one.
+    WhenModal<Rack_Question> moved (
+        [&] (Rack_Question& question)
+        {
+            question.GetButton (0).grabKeyboardFocus();
+            press (question, tabKey);
+            ASSERT_TRUE (question.GetButton (1).hasKeyboardFocus (false));
+            pumpPendingMessages();
+            press (question, returnKey);
+        });
+    EXPECT_EQ (Rack_Question::Ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 1);
+}
+
+TEST_F (Rack_DialogsGuiTest, EveryQuestionReadsInFullOnTheSmallestScreen)
+{
+    owner.setBounds (0, 0, 1366, 768);
+
+    /** The rows of the picture that hold text (bright pixels) between two heights, across a column: each run of
+        such rows is one line of text. */
+    const auto linesDrawn = [] (const juce::Image& picture, juce::Range<int> xs, juce::Range<int> ys)
+    {
+        int lines = 0;
+        bool inLine = false;
+
+        for (int y = ys.getStart(); y < ys.getEnd(); ++y)
+        {
+            bool text = false;
+
+            for (int x = xs.getStart(); x < xs.getEnd() && ! text; ++x)
+                text = picture.getPixelAt (x, y).getBrightness() > 0.6f;
+
+            lines += text && ! inLine ? 1 : 0;
+            inLine = text;
+        }
+
+        return lines;
+    };
+
+    const juce::String longName ("002 - " + juce::String::repeatedString ("Encore", 20));
+    const juce::String messages[] = {
+        "The session has changed.",
+        "\"001 - Verse A\" exists at the new location.  Would you like to Overwrite it with \"001 - Opener\" or "
+        "Shuffle the snapshots to make room?",
+        "\"" + longName + "\" exists at the new location.  Would you like to Overwrite it with \"" + longName
+            + "\" or Shuffle the snapshots to make room?",
+    };
+
+    for (const auto& message : messages)
+    {
+        // The lines the message needs at the width of its place, words kept whole where they fit.
+        juce::GlyphArrangement wrapped;
+        wrapped.addJustifiedText (Rack_LookAndFeel::GetFont (9, 1), message, 0.0f, 0.0f, 550.0f,
+                                  juce::Justification::left);
+        std::set<int> baselines;
+
+        for (int i = 0; i < wrapped.getNumGlyphs(); ++i)
+            baselines.insert (juce::roundToInt (wrapped.getGlyph (i).getBaselineY()));
+
+        const int needed = (int) baselines.size();
+
+        int drawn = 0;
+        juce::Rectangle<int> panel;
+        WhenModal<Rack_Question> look (
+            [&] (Rack_Question& question)
+            {
+                const auto picture = render (question, "rack-dialog-question-" + juce::String (needed) + "-lines");
+                panel = question.GetPanel().getBounds();
+                const auto origin = question.GetPanel().getScreenPosition() - owner.getScreenPosition();
+                const int top = origin.y + question.GetTitleStrip().getBottom();
+                const int bottom = origin.y + question.GetButton (0).getY();
+                drawn = linesDrawn (picture, { origin.x + 40, origin.x + panel.getWidth() - 40 }, { top, bottom });
+                press (question, returnKey);
+            });
+        EXPECT_EQ (Rack_Question::Ask (owner, "Snapshot Exists", message, { "Cancel", "Overwrite", "Shuffle" }), 2);
+        EXPECT_EQ (drawn, needed) << message;
+        EXPECT_TRUE (owner.getLocalBounds().contains (panel)) << message;
+    }
 }
 
 TEST_F (Rack_DialogsGuiTest, GetStringReplacesTheSelectedTextAndEscapeLeavesTheCallersText)
