@@ -2,10 +2,11 @@
 
 #include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_Preferences.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
 #include "rack/views/settings/Rack_Settings.h"
-#include "rack/views/settings/Rack_Settings_Display.h"
 #include "rack/views/settings/Rack_SettingsGrid.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
@@ -205,18 +206,61 @@ void Rack_Settings_NetworkMIDI::comboBoxChanged (juce::ComboBox* comboBox)
     }
 }
 
+bool Rack_Settings_NetworkMIDI::ReadNumber (const juce::String& text, int lowest, int highest, int& value)
+{
+    const auto trimmed = text.trim();
+    const auto digits = trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed;
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return false;
+
+    // A number out of range is kept within it, however long.
+    const auto number = digits.length() > 9 ? (juce::int64) highest + 1 : digits.getLargeIntValue();
+    value = (int) juce::jlimit ((juce::int64) lowest, (juce::int64) highest,
+                                trimmed.startsWithChar ('-') ? -number : number);
+    return true;
+}
+
 void Rack_Settings_NetworkMIDI::labelTextChanged (juce::Label* label)
 {
     auto* preferences = GetDocument().preferences;
 
-    if (preferences == nullptr)
+    if (preferences == nullptr || (label != channelField && label != tapValueField))
         return;
 
-    const int value = Rack_Settings_Display::ReadInteger (label->getText());
+    const bool channel = label == channelField;
+    const int lowest = channel ? 1 : 0, highest = channel ? 16 : 127;
+    const auto text = label->getText().trim();
+    int value = 0;
 
-    if (label == channelField)
+    if (! ReadNumber (text, lowest, highest, value))
+    {
+        // Text that is no number is refused, as a typed tempo is: the field shows the setting again, which stays,
+        // and the user is told why. The question waits until the field's edit has ended.
+        channel ? ShowChannel() : ShowTapTempo();
+        const auto message = "\"" + text + "\" is not " + (channel ? "a MIDI channel" : "a note or controller number")
+                             + ". Please enter a number from " + juce::String (lowest) + " to " + juce::String (highest)
+                             + ".";
+        juce::MessageManager::callAsync (
+            [page = juce::Component::SafePointer<Rack_Settings_NetworkMIDI> (this), channel, message]
+            {
+                if (page == nullptr)
+                    return;
+
+                juce::Component* owner = page->GetDocument().content;
+
+                if (owner == nullptr)
+                    owner = page->getTopLevelComponent();
+
+                if (owner != nullptr)
+                    Rack_Question::Ask (*owner, channel ? "MIDI Channel" : "MIDI Tap Tempo", message, { "OK" });
+            });
+        return;
+    }
+
+    if (channel)
         preferences->SetMIDIInputChannel (value);
-    else if (label == tapValueField)
+    else
         preferences->SetMIDITapTempoValue (value);
 }
 

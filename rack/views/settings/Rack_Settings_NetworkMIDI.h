@@ -9,8 +9,9 @@ class Rack_ComboBox;
 
 /** The "MIDI" settings page: the MIDI input device, the MIDI channel and the note or controller that taps the
     tempo, all rack preferences that the MIDI input follows. While a number field is being edited, an incoming
-    message fills it in (MIDI learn); the edit becomes the preference when it ends. While shown it watches the
-    system's MIDI inputs every second. Message thread only. */
+    message fills it in (MIDI learn); the edit becomes the preference when it ends, a number kept within the field's
+    range. Text that is no whole number is refused with a message, and the preference stays. While shown it
+    watches the system's MIDI inputs every second. Message thread only. */
 class Rack_Settings_NetworkMIDI : public Rack_Section,
                                   public Rack_MIDI_Listener,
                                   public juce::ComboBox::Listener,
@@ -46,6 +47,9 @@ public:
     bool handleMidiMessage (const juce::MidiMessage& message) override;
     void parentHierarchyChanged() override;
     void resized() override;
+
+    /** Reads a whole number (blanks around it allowed), kept within lowest to highest; false for any other text. */
+    static bool ReadNumber (const juce::String& text, int lowest, int highest, int& value);
 
 private:
     static constexpr int tapValueWidth = 75; ///< width of the tap note or controller number

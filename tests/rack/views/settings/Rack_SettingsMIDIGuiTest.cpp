@@ -1,0 +1,90 @@
+#include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/views/WhenModal.h"
+
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/settings/Rack_Settings_NetworkMIDI.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
+namespace
+{
+/** The MIDI settings page on screen, its number fields edited as a user types into them. */
+class Rack_SettingsMIDIGuiTest : public RackMixerTreeFixture
+{
+protected:
+    Rack_SettingsMIDIGuiTest()
+    {
+        setMixer (16, 8);
+        page.setLookAndFeel (&lookAndFeel);
+        page.setBounds (0, 0, 1280, 700);
+        page.addToDesktop (0);
+        page.setVisible (true);
+    }
+
+    ~Rack_SettingsMIDIGuiTest() override { page.removeFromDesktop(); }
+
+    /** Opens the field's editor, types the text over what it holds and presses Return. */
+    static void type (juce::Label& field, const juce::String& text)
+    {
+        field.showEditor();
+        auto* editor = field.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->selectAll();
+        editor->insertTextAtCaret (text);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    Rack_LookAndFeel lookAndFeel;
+    std::unique_ptr<Rack_Document> document = makeDocument();
+    Rack_Settings_NetworkMIDI page { *document };
+    ModalWatchdog watchdog;
+};
+} // namespace
+
+TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberIsRefusedWithAMessageAndTheSettingStays)
+{
+    preferences.SetMIDIInputChannel (16);
+    preferences.SetMIDITapTempoValue (64);
+
+    struct Case
+    {
+        juce::Label& field;
+        const char* typed;
+        const char* message; ///< empty: taken
+        int channel, tapValue;
+    };
+
+    const Case cases[] = {
+        { page.GetChannelField(), "abc", "\"abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16, 64 },
+        { page.GetChannelField(), "", "\"\" is not a MIDI channel. Please enter a number from 1 to 16.", 16, 64 },
+        { page.GetChannelField(), "12abc", "\"12abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16,
+          64 },
+        { page.GetChannelField(), " 7 ", "", 7, 64 },
+        { page.GetTapValueField(), "C3",
+          "\"C3\" is not a note or controller number. Please enter a number from 0 to 127.", 7, 64 },
+        { page.GetTapValueField(), "36", "", 7, 36 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String message;
+        WhenModal<Rack_Question> refusal (
+            [&message] (Rack_Question& question)
+            {
+                message = question.GetMessageLabel().getText();
+                question.GetButton (question.GetNumButtons() - 1).triggerClick();
+            });
+
+        type (c.field, c.typed);
+
+        if (juce::String (c.message).isNotEmpty())
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun(); })) << c.typed;
+        else
+            pumpPendingMessages();
+
+        EXPECT_EQ (message, c.message) << c.typed;
+        EXPECT_EQ (preferences.GetMIDIInputChannel(), c.channel) << c.typed;
+        EXPECT_EQ (preferences.GetMIDITapTempoValue(), c.tapValue) << c.typed;
+        EXPECT_EQ (page.GetChannelField().getText(), juce::String (c.channel)) << "the field shows the setting";
+        EXPECT_EQ (page.GetTapValueField().getText(), juce::String (c.tapValue));
+    }
+}
