@@ -9,6 +9,8 @@
 #include "rack/views/root/Rack_HideApplication.h"
 #include "rack/views/snapshots/Rack_SnapshotsSection.h"
 
+#include "platform/desktop/X11FullScreen.h"
+
 namespace
 {
 const char* const commandNames[] = { "Plug-In Edit",
@@ -88,11 +90,15 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     document.commandManager.setFirstCommandTarget (this);
     Rack_CommandManager::InvokeCommand (document.commandManager, kRackCommandOverview, true);
 
+    // Asked before the window is shown, so the window manager maps it full screen from the start.
+    wantedArea = displayArea;
+    X11FullScreen::request ((std::uint64_t) (juce::pointer_sized_int) getWindowHandle());
     setVisible (index == 0 || (preferences != nullptr && preferences->GetShowOnAllMonitors()));
 
     constrainer = std::make_unique<Rack_WindowConstrainer> (displayArea);
     setConstrainer (constrainer.get());
     setBounds (displayArea);
+    FitDisplay();
 
     document.selection.NotifySelectionChanged();
 }
@@ -174,6 +180,50 @@ bool Rack_Window::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
+}
+
+void Rack_Window::moved()
+{
+    juce::DocumentWindow::moved();
+    FitDisplay();
+}
+
+void Rack_Window::resized()
+{
+    juce::DocumentWindow::resized();
+    FitDisplay();
+}
+
+void Rack_Window::FitDisplay()
+{
+    if (fitting || constrainer == nullptr || ! isShowing() || getPeer() == nullptr)
+        return;
+
+    const juce::ScopedValueSetter<bool> busy (fitting, true);
+    const auto frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) getWindowHandle());
+    const auto fitted = displayArea.withTrimmedLeft (frame.left)
+                            .withTrimmedTop (frame.top)
+                            .withTrimmedRight (frame.right)
+                            .withTrimmedBottom (frame.bottom);
+
+    const auto shown = getScreenBounds();
+
+    if (fitted.isEmpty()
+        || (shown.getWidth() == fitted.getWidth() && shown.getHeight() == fitted.getHeight()
+            && displayArea.contains (shown)))
+        return;
+
+    // A request the window manager keeps refusing is not made again and again.
+    if (fitted != wantedArea)
+        fitRequests = 0;
+    else if (fitRequests >= maxFitRequests)
+        return;
+
+    // The window manager places the frame where the window asks to be, and the window inside it.
+    ++fitRequests;
+    wantedArea = fitted;
+    constrainer->SetArea (fitted);
+    setBounds (fitted.withPosition (displayArea.getPosition()));
 }
 
 void Rack_Window::parentSizeChanged()

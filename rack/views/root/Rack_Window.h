@@ -12,6 +12,10 @@ class Rack_Content;
 
 /** A full-screen, borderless "QX Rack" window on one display.
 
+    The window manager is asked to show it full screen and undecorated. One that frames it all the same (a title
+    bar) gets the window's request to fit inside the display with its frame, so every part of the rack stays on
+    screen whatever the window manager does; the content lays itself out in what the window gets.
+
     It owns its document (selection and command manager) and its content, is the command target of the rack's
     navigation commands (pages, refresh, keyboard focus), reacts to the rack's keys, and keeps itself on its
     display. It opens on the overview page. Closing it hides the program; a change of the display configuration
@@ -36,6 +40,8 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void parentSizeChanged() override;
+    void moved() override;
+    void resized() override;
     void closeButtonPressed() override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
@@ -43,13 +49,24 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
+    /** Where the window is asked to be: the display's area, less a window manager's frame around it. */
+    juce::Rectangle<int> GetWantedArea() const noexcept { return wantedArea; }
+
 private:
+    /** Follows what the window manager did: with a frame around the window, asks for the display's area less the
+        frame, until the window has that size inside the display (a few times at most). */
+    void FitDisplay();
+
     Rack_Application_Base* application;
     const int displayIndex;
     bool mainDisplay = true;
     Rack_Content* content = nullptr;
     Rack_Document document;
-    juce::Rectangle<int> displayArea;
+    static constexpr int maxFitRequests = 3; ///< requests of one area before the window takes what it got
+
+    juce::Rectangle<int> displayArea, wantedArea;
+    bool fitting = false;
+    int fitRequests = 0;
     std::unique_ptr<Rack_WindowConstrainer> constrainer;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Window)

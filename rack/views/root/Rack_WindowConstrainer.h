@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Keeps a rack window on its display: every proposed window rectangle is replaced by the stored one. */
+/** Keeps a rack window on its display: every proposed window rectangle is replaced by the stored one (the display's
+    area, or what a window manager's frame leaves of it). */
 class Rack_WindowConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
@@ -16,7 +17,8 @@ public:
                       bool isStretchingBottom, bool isStretchingRight) override;
 
     juce::Rectangle<int> GetArea() const noexcept { return area; }
+    void SetArea (juce::Rectangle<int> newArea) noexcept { area = newArea; }
 
 private:
-    const juce::Rectangle<int> area;
+    juce::Rectangle<int> area;
 };
