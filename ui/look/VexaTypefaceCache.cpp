@@ -1,6 +1,7 @@
 #include "ui/look/VexaTypefaceCache.h"
 
 #include "ui/look/ArtworkResources.h"
+#include "ui/look/FallbackTypeface.h"
 
 namespace
 {
@@ -129,6 +130,10 @@ juce::Typeface::Ptr VexaTypefaceCache::getTypeface (const void* data, int size)
         face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
     if (face != nullptr && face->getName().isEmpty())
         face = nullptr;
+    // Characters the embedded face lacks come from an installed face that has them.
+    if (face != nullptr)
+        face = new FallbackTypeface (face, data, (size_t) size, face->getStyle().containsIgnoreCase ("Bold"),
+                                     face->getStyle().containsIgnoreCase ("Italic"));
     cache.typefaces[data] = face;
     return face;
 }

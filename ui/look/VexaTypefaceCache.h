@@ -6,7 +6,8 @@
 
 /** Loads each embedded typeface once and hands out fonts of it. It also answers which embedded face stands for a
     family the program names ("Arial", "TradeGothic LT", "Helvetica Neue" and the faces' own families), so that
-    text looks the same on every machine whatever fonts it has installed. */
+    text looks the same on every machine whatever fonts it has installed. Only characters an embedded face lacks
+    are drawn from an installed face that has them (FallbackTypeface). */
 class VexaTypefaceCache : public juce::DeletedAtShutdown
 {
 public:

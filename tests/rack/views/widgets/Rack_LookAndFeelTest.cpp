@@ -1,5 +1,6 @@
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "ui/look/ArtworkResources.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +204,64 @@ TEST_F (Rack_LookAndFeelTest, DisabledToggleButtonTextIsDimmed)
     toggle.setLookAndFeel (nullptr);
     EXPECT_GT (enabled, 240);
     EXPECT_NEAR (disabled, enabled / 2, 10);
+}
+
+TEST_F (Rack_LookAndFeelTest, CharactersTheRackTypefaceLacksAreDrawnFromAnInstalledTypefaceThatHasThem)
+{
+    // As in the program, the rack's look answers every font's typeface.
+    struct DefaultLook
+    {
+        explicit DefaultLook (juce::LookAndFeel& look) { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+        ~DefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    } defaultLook (lookAndFeel);
+
+    const auto draw = [] (const juce::String& text)
+    {
+        return render (400, 60,
+                       [&] (juce::Graphics& g)
+                       {
+                           g.setColour (juce::Colours::white);
+                           g.setFont (Rack_LookAndFeel::GetFont (7, 1));
+                           g.drawText (text, 0, 0, 400, 60, juce::Justification::centredLeft);
+                       });
+    };
+
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += std::abs (a.getPixelAt (x, y).getAlpha() - b.getPixelAt (x, y).getAlpha()) > 64 ? 1 : 0;
+
+        return differing;
+    };
+
+    // Characters of a private plane, which no typeface has: the rack's own face draws its empty boxes for them.
+    const juce::juce_wchar nowhere[] = { 0xF0000, 0xF0001, 0xF0002, 0xF0003, 0xF0004, 0xF0005 };
+
+    for (const auto* name : { u8"♪", u8"日本", u8"♪ 日本" })
+    {
+        const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (name));
+        juce::String boxes;
+
+        for (int i = 0; i < text.length(); ++i)
+            boxes += text[i] == ' ' ? juce::String (" ") : juce::String::charToString (nowhere[i]);
+
+        const auto shown = draw (text);
+        ASSERT_FALSE (isEmpty (shown));
+        EXPECT_GT (differingPixels (shown, draw (boxes)), 40) << text << " is drawn as empty boxes";
+    }
+
+    // Text the rack's face has is laid out by that face alone, kerning and all.
+    const auto data = ArtworkResources::find ("Roboto-Bold.ttf");
+    ASSERT_TRUE (data.isValid());
+    const auto embedded = juce::Typeface::createSystemTypefaceFor (data.bytes, (size_t) data.size);
+    const auto face = lookAndFeel.getTypefaceForFont (Rack_LookAndFeel::GetFont (7, 1));
+    juce::Array<int> glyphs, embeddedGlyphs;
+    juce::Array<float> offsets, embeddedOffsets;
+    face->getGlyphPositions ("AVerse To 001", glyphs, offsets);
+    embedded->getGlyphPositions ("AVerse To 001", embeddedGlyphs, embeddedOffsets);
+    EXPECT_EQ (glyphs, embeddedGlyphs);
+    EXPECT_EQ (offsets, embeddedOffsets);
 }
