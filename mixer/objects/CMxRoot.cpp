@@ -2,10 +2,10 @@
 
 #include "device/CVexa2Info.h"
 #include "mixer/commands/CMxAddMixer.h"
-#include "mixer/factorytests/CMxConnectFromAesTest.h"
-#include "mixer/factorytests/CMxConnectFromAndToSpdifTest.h"
-#include "mixer/factorytests/CMxConnectFromSpdifTest.h"
-#include "mixer/factorytests/CMxConnectToSpdifTest.h"
+#include "mixer/factorytests/CMxConnectFromAesTestCommand.h"
+#include "mixer/factorytests/CMxConnectFromAndToSpdifTestCommand.h"
+#include "mixer/factorytests/CMxConnectFromSpdifTestCommand.h"
+#include "mixer/factorytests/CMxConnectToSpdifTestCommand.h"
 #include "mixer/commands/CMxCopyChannel.h"
 #include "mixer/commands/CMxCopyInsert.h"
 #include "mixer/commands/CMxDeletePreset.h"
@@ -13,7 +13,7 @@
 #include "mixer/commands/CMxExportSnapshots.h"
 #include "mixer/commands/CMxIdentify.h"
 #include "mixer/commands/CMxImportSnapshots.h"
-#include "mixer/commands/CMxLEDTest.h"
+#include "mixer/commands/CMxLEDTestCommand.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/commands/CMxMoveChannel.h"
 #include "mixer/commands/CMxMoveInsert.h"
@@ -25,11 +25,11 @@
 #include "mixer/commands/CMxRemoveMixer.h"
 #include "mixer/commands/CMxSaveAsPreset.h"
 #include "mixer/commands/CMxSaveAsSnapshot.h"
-#include "mixer/factorytests/CMxSetHPLevelTest.h"
-#include "mixer/factorytests/CMxSetHiZImpedanceTest.h"
-#include "mixer/factorytests/CMxSetHiZOnOffTest.h"
-#include "mixer/factorytests/CMxSetMADIConverterTest.h"
-#include "mixer/factorytests/CMxSetParamTest.h"
+#include "mixer/factorytests/CMxSetHPLevelTestCommand.h"
+#include "mixer/factorytests/CMxSetHiZImpedanceTestCommand.h"
+#include "mixer/factorytests/CMxSetHiZOnOffTestCommand.h"
+#include "mixer/factorytests/CMxSetMADIConverterTestCommand.h"
+#include "mixer/factorytests/CMxSetParamTestCommand.h"
 #include "mixer/commands/CMxShuffleInserts.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
@@ -161,16 +161,16 @@ void CMxRoot::RegisterPostCommands()
                                                    std::make_unique<CMxIdentify>(),
                                                    std::make_unique<CMxRemoveMixer>(),
                                                    std::make_unique<CMxAddMixer>(),
-                                                   std::make_unique<CMxLEDTest>(),
-                                                   std::make_unique<CMxConnectToSpdifTest>(),
-                                                   std::make_unique<CMxConnectFromSpdifTest>(),
-                                                   std::make_unique<CMxConnectFromAesTest>(),
-                                                   std::make_unique<CMxConnectFromAndToSpdifTest>(),
-                                                   std::make_unique<CMxSetParamTest>(),
-                                                   std::make_unique<CMxSetMADIConverterTest>(),
-                                                   std::make_unique<CMxSetHiZOnOffTest>(),
-                                                   std::make_unique<CMxSetHiZImpedanceTest>(),
-                                                   std::make_unique<CMxSetHPLevelTest>(),
+                                                   std::make_unique<CMxLEDTestCommand>(),
+                                                   std::make_unique<CMxConnectToSpdifTestCommand>(),
+                                                   std::make_unique<CMxConnectFromSpdifTestCommand>(),
+                                                   std::make_unique<CMxConnectFromAesTestCommand>(),
+                                                   std::make_unique<CMxConnectFromAndToSpdifTestCommand>(),
+                                                   std::make_unique<CMxSetParamTestCommand>(),
+                                                   std::make_unique<CMxSetMADIConverterTestCommand>(),
+                                                   std::make_unique<CMxSetHiZOnOffTestCommand>(),
+                                                   std::make_unique<CMxSetHiZImpedanceTestCommand>(),
+                                                   std::make_unique<CMxSetHPLevelTestCommand>(),
                                                    std::make_unique<CMxNewSession>() };
 
     for (auto& handler : handlers)

@@ -1,7 +1,7 @@
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "mixer/commands/CMxIdentify.h"
-#include "mixer/commands/CMxLEDTest.h"
+#include "mixer/commands/CMxLEDTestCommand.h"
 
 namespace
 {
@@ -60,7 +60,7 @@ TEST_F (CMxPostCommandTest, LedTestSendsOneModeToAMixersUnit)
     EXPECT_EQ (post (R"({"command": "ledtest", "path": "/mixer_4", "mode": 3})"), kMxErrProperty);
     EXPECT_EQ (takeCalls(), juce::StringArray ({ "SetDeviceParam(32768, 29, 2)", "SetDeviceParam(32768, 29, 1)" }));
 
-    CMxLEDTest ledTest;
+    CMxLEDTestCommand ledTest;
     CMxIdentify identify;
     EXPECT_EQ (ledTest.execute ("text"), kMxErrProperty);
     EXPECT_EQ (identify.execute ("text"), kMxErrCommand);

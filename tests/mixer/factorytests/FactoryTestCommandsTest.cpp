@@ -1,16 +1,16 @@
 #include "tests/mixer/InputTestFixture.h"
 #include "RecordedCalls.h"
 
-#include "mixer/factorytests/CMxConnectFromAesTest.h"
-#include "mixer/factorytests/CMxConnectFromAndToSpdifTest.h"
-#include "mixer/factorytests/CMxConnectFromSpdifTest.h"
-#include "mixer/factorytests/CMxConnectToSpdifTest.h"
+#include "mixer/factorytests/CMxConnectFromAesTestCommand.h"
+#include "mixer/factorytests/CMxConnectFromAndToSpdifTestCommand.h"
+#include "mixer/factorytests/CMxConnectFromSpdifTestCommand.h"
+#include "mixer/factorytests/CMxConnectToSpdifTestCommand.h"
 #include "mixer/objects/CMxPath.h"
-#include "mixer/factorytests/CMxSetHPLevelTest.h"
-#include "mixer/factorytests/CMxSetHiZImpedanceTest.h"
-#include "mixer/factorytests/CMxSetHiZOnOffTest.h"
-#include "mixer/factorytests/CMxSetMADIConverterTest.h"
-#include "mixer/factorytests/CMxSetParamTest.h"
+#include "mixer/factorytests/CMxSetHPLevelTestCommand.h"
+#include "mixer/factorytests/CMxSetHiZImpedanceTestCommand.h"
+#include "mixer/factorytests/CMxSetHiZOnOffTestCommand.h"
+#include "mixer/factorytests/CMxSetMADIConverterTestCommand.h"
+#include "mixer/factorytests/CMxSetParamTestCommand.h"
 #include "model/CMxPropertyTable.h"
 
 namespace
@@ -179,11 +179,11 @@ TEST_F (FactoryTestCommandsTest, WordsOrTargetsThatSelectNothingChangeNothing)
 
     // A posted value that holds no object.
     std::unique_ptr<CMxPostCommand> tests[] = {
-        std::make_unique<CMxConnectToSpdifTest>(), std::make_unique<CMxConnectFromSpdifTest>(),
-        std::make_unique<CMxConnectFromAesTest>(), std::make_unique<CMxConnectFromAndToSpdifTest>(),
-        std::make_unique<CMxSetParamTest>(),       std::make_unique<CMxSetMADIConverterTest>(),
-        std::make_unique<CMxSetHiZOnOffTest>(),    std::make_unique<CMxSetHiZImpedanceTest>(),
-        std::make_unique<CMxSetHPLevelTest>()
+        std::make_unique<CMxConnectToSpdifTestCommand>(), std::make_unique<CMxConnectFromSpdifTestCommand>(),
+        std::make_unique<CMxConnectFromAesTestCommand>(), std::make_unique<CMxConnectFromAndToSpdifTestCommand>(),
+        std::make_unique<CMxSetParamTestCommand>(),       std::make_unique<CMxSetMADIConverterTestCommand>(),
+        std::make_unique<CMxSetHiZOnOffTestCommand>(),    std::make_unique<CMxSetHiZImpedanceTestCommand>(),
+        std::make_unique<CMxSetHPLevelTestCommand>()
     };
 
     for (auto& test : tests)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mixer/factorytests/CMxFactoryTest.h"
+#include "mixer/factorytests/CMxFactoryTestCommand.h"
 
 class CMxBase;
 
@@ -12,10 +12,10 @@ class CMxBase;
     to "lowcut3", "phantom1" to "phantom3" ("on") and "micline1" to "micline3" ("line" or "mic"); other numbers
     address the row's last channel. 0 after the set; -1 (nothing set) for a control or value outside the lists,
     a channel the mixer lacks, or a setting the channel refuses. */
-class CMxSetParamTest : public CMxFactoryTest
+class CMxSetParamTestCommand : public CMxFactoryTestCommand
 {
 public:
-    CMxSetParamTest();
+    CMxSetParamTestCommand();
 
 protected:
     int executeOn (CMxMixer& mixer, const juce::String& value, const juce::var& command) override;

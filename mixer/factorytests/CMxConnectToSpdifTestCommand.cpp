@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxConnectToSpdifTest.h"
+#include "mixer/factorytests/CMxConnectToSpdifTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxConnectToSpdifTest::CMxConnectToSpdifTest()
-    : CMxFactoryTest ("connecttospdiftest", "input")
+CMxConnectToSpdifTestCommand::CMxConnectToSpdifTestCommand()
+    : CMxFactoryTestCommand ("connecttospdiftest", "input")
 {
 }
 
-int CMxConnectToSpdifTest::executeOn (CMxMixer& mixer, const juce::String& input, const juce::var&)
+int CMxConnectToSpdifTestCommand::executeOn (CMxMixer& mixer, const juce::String& input, const juce::var&)
 {
     const auto left = FactoryTestSupport::FindInputPair (input, true, false);
     return FactoryTestSupport::RouteInputPairToDigitalOutput (mixer, left, { false, false }) ? kMxSuccess : kFailed;

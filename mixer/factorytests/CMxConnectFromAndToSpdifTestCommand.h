@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mixer/factorytests/CMxFactoryTest.h"
+#include "mixer/factorytests/CMxFactoryTestCommand.h"
 
 /** The posted command "connectfromandtospdiftest" {"path": mixer path, "input": "adat1", "adat3", "adat5" or
     "adat7"}: sends the digital input through aux 1 and the first aux bus to the ADAT output pair of the same
@@ -8,10 +8,10 @@
     other input is muted. 0, also when the path names no mixer (nothing is set then); -1 (nothing set) for a
     value that holds no object, an input word outside the list or a mixer without the first aux bus or the
     monitor output. */
-class CMxConnectFromAndToSpdifTest : public CMxFactoryTest
+class CMxConnectFromAndToSpdifTestCommand : public CMxFactoryTestCommand
 {
 public:
-    CMxConnectFromAndToSpdifTest();
+    CMxConnectFromAndToSpdifTestCommand();
 
     int execute (const juce::var& command) override;
 

@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxSetHiZOnOffTest.h"
+#include "mixer/factorytests/CMxSetHiZOnOffTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxSetHiZOnOffTest::CMxSetHiZOnOffTest()
-    : CMxFactoryTest ("sethizonofftest", "value")
+CMxSetHiZOnOffTestCommand::CMxSetHiZOnOffTestCommand()
+    : CMxFactoryTestCommand ("sethizonofftest", "value")
 {
 }
 
-int CMxSetHiZOnOffTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
+int CMxSetHiZOnOffTestCommand::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
     const auto inputs = FactoryTestSupport::GetChildren (mixer, kInput);
 

@@ -1,4 +1,4 @@
-#include "mixer/factorytests/CMxSetParamTest.h"
+#include "mixer/factorytests/CMxSetParamTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
@@ -9,16 +9,16 @@ namespace
 {
 int resultOf (int setResult)
 {
-    return setResult == kMxSuccess ? kMxSuccess : CMxFactoryTest::kFailed;
+    return setResult == kMxSuccess ? kMxSuccess : CMxFactoryTestCommand::kFailed;
 }
 } // namespace
 
-CMxSetParamTest::CMxSetParamTest()
-    : CMxFactoryTest ("setparamtest", "value")
+CMxSetParamTestCommand::CMxSetParamTestCommand()
+    : CMxFactoryTestCommand ("setparamtest", "value")
 {
 }
 
-int CMxSetParamTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var& command)
+int CMxSetParamTestCommand::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var& command)
 {
     juce::String param;
 
@@ -34,7 +34,7 @@ int CMxSetParamTest::executeOn (CMxMixer& mixer, const juce::String& value, cons
     return SetInputControl (mixer, param, value);
 }
 
-int CMxSetParamTest::SetOutputReference (CMxBase& mixer, const juce::String& param, const juce::String& value)
+int CMxSetParamTestCommand::SetOutputReference (CMxBase& mixer, const juce::String& param, const juce::String& value)
 {
     const auto code = Support::MatchWord (param,
                                           { { "outref1", 8 },
@@ -83,7 +83,7 @@ int CMxSetParamTest::SetOutputReference (CMxBase& mixer, const juce::String& par
     return resultOf (target->SetBoolValue (kPropPad, ! Support::WordMatches (value, "+4"), 0));
 }
 
-int CMxSetParamTest::SetOutputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
+int CMxSetParamTestCommand::SetOutputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
 {
     if (Support::WordMatches (param, "outlevel"))
     {
@@ -102,7 +102,7 @@ int CMxSetParamTest::SetOutputControl (CMxBase& mixer, const juce::String& param
     return kFailed;
 }
 
-int CMxSetParamTest::SetInputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
+int CMxSetParamTestCommand::SetInputControl (CMxBase& mixer, const juce::String& param, const juce::String& value)
 {
     const auto [propertyId, hardwareInput] = Support::FindInputControl (param, false);
 

@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxSetHPLevelTest.h"
+#include "mixer/factorytests/CMxSetHPLevelTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxSetHPLevelTest::CMxSetHPLevelTest()
-    : CMxFactoryTest ("sethpleveltest", "value")
+CMxSetHPLevelTestCommand::CMxSetHPLevelTestCommand()
+    : CMxFactoryTestCommand ("sethpleveltest", "value")
 {
 }
 
-int CMxSetHPLevelTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
+int CMxSetHPLevelTestCommand::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
     using Support = FactoryTestSupport;
     auto* monitor = Support::FindMonitorOutput (mixer);

@@ -10,14 +10,14 @@ class CMxMixer;
     mixer, a setting parameter that is a list or an object, a word that selects nothing and a mixer without the
     channel a command addresses fail with -1 before anything is set.
 */
-class CMxFactoryTest : public CMxPostCommand
+class CMxFactoryTestCommand : public CMxPostCommand
 {
 public:
     /** The result of a failed factory test. */
     static constexpr int kFailed = -1;
 
     /** A command registered under a command word that takes its setting from the named parameter. */
-    CMxFactoryTest (const juce::String& commandName, const juce::Identifier& settingName);
+    CMxFactoryTestCommand (const juce::String& commandName, const juce::Identifier& settingName);
 
     /** Adds "path" = "<path>" to the base's description. */
     void usage (juce::var& description) override;

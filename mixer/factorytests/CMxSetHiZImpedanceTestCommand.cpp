@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxSetHiZImpedanceTest.h"
+#include "mixer/factorytests/CMxSetHiZImpedanceTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxSetHiZImpedanceTest::CMxSetHiZImpedanceTest()
-    : CMxFactoryTest ("sethizimpedancetest", "value")
+CMxSetHiZImpedanceTestCommand::CMxSetHiZImpedanceTestCommand()
+    : CMxFactoryTestCommand ("sethizimpedancetest", "value")
 {
 }
 
-int CMxSetHiZImpedanceTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
+int CMxSetHiZImpedanceTestCommand::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
     auto* input = mixer.CMxBase::FindChild (kInput, 0);
 

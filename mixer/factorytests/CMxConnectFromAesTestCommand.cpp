@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxConnectFromAesTest.h"
+#include "mixer/factorytests/CMxConnectFromAesTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxConnectFromAesTest::CMxConnectFromAesTest()
-    : CMxFactoryTest ("connectfromaestest", "output")
+CMxConnectFromAesTestCommand::CMxConnectFromAesTestCommand()
+    : CMxFactoryTestCommand ("connectfromaestest", "output")
 {
 }
 
-int CMxConnectFromAesTest::executeOn (CMxMixer& mixer, const juce::String& output, const juce::var&)
+int CMxConnectFromAesTestCommand::executeOn (CMxMixer& mixer, const juce::String& output, const juce::var&)
 {
     using Support = FactoryTestSupport;
     const auto choice = Support::FindOutputChoice (output, true, false);

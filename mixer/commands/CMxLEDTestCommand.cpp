@@ -1,16 +1,16 @@
-#include "mixer/commands/CMxLEDTest.h"
+#include "mixer/commands/CMxLEDTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxPath.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerServerDevices.h"
 
-CMxLEDTest::CMxLEDTest()
+CMxLEDTestCommand::CMxLEDTestCommand()
     : CMxPostCommand ("ledtest")
 {
 }
 
-void CMxLEDTest::usage (juce::var& description)
+void CMxLEDTestCommand::usage (juce::var& description)
 {
     CMxPostCommand::usage (description);
 
@@ -18,7 +18,7 @@ void CMxLEDTest::usage (juce::var& description)
         object->setProperty ("path", "<path>");
 }
 
-int CMxLEDTest::execute (const juce::var& command)
+int CMxLEDTestCommand::execute (const juce::var& command)
 {
     if (! command.isObject())
         return kMxErrProperty;

@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxConnectFromAndToSpdifTest.h"
+#include "mixer/factorytests/CMxConnectFromAndToSpdifTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxConnectFromAndToSpdifTest::CMxConnectFromAndToSpdifTest()
-    : CMxFactoryTest ("connectfromandtospdiftest", "input")
+CMxConnectFromAndToSpdifTestCommand::CMxConnectFromAndToSpdifTestCommand()
+    : CMxFactoryTestCommand ("connectfromandtospdiftest", "input")
 {
 }
 
-int CMxConnectFromAndToSpdifTest::execute (const juce::var& command)
+int CMxConnectFromAndToSpdifTestCommand::execute (const juce::var& command)
 {
     juce::String input;
 
@@ -16,10 +16,10 @@ int CMxConnectFromAndToSpdifTest::execute (const juce::var& command)
     if (command.isObject() && ReadText (command, "input", input) && FindMixer (command) == nullptr)
         return kMxSuccess;
 
-    return CMxFactoryTest::execute (command);
+    return CMxFactoryTestCommand::execute (command);
 }
 
-int CMxConnectFromAndToSpdifTest::executeOn (CMxMixer& mixer, const juce::String& input, const juce::var&)
+int CMxConnectFromAndToSpdifTestCommand::executeOn (CMxMixer& mixer, const juce::String& input, const juce::var&)
 {
     const auto pair = FactoryTestSupport::FindAdatPair (input, false);
     return FactoryTestSupport::RouteDigitalAndAdat (mixer, pair) ? kMxSuccess : kFailed;

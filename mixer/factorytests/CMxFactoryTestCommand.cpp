@@ -1,15 +1,15 @@
-#include "mixer/factorytests/CMxFactoryTest.h"
+#include "mixer/factorytests/CMxFactoryTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxPath.h"
 
-CMxFactoryTest::CMxFactoryTest (const juce::String& commandName, const juce::Identifier& setting)
+CMxFactoryTestCommand::CMxFactoryTestCommand (const juce::String& commandName, const juce::Identifier& setting)
     : CMxPostCommand (commandName)
     , settingName (setting)
 {
 }
 
-void CMxFactoryTest::usage (juce::var& description)
+void CMxFactoryTestCommand::usage (juce::var& description)
 {
     CMxPostCommand::usage (description);
 
@@ -17,7 +17,7 @@ void CMxFactoryTest::usage (juce::var& description)
         object->setProperty ("path", "<path>");
 }
 
-int CMxFactoryTest::execute (const juce::var& command)
+int CMxFactoryTestCommand::execute (const juce::var& command)
 {
     auto* mixer = FindMixer (command);
     juce::String setting;
@@ -28,7 +28,7 @@ int CMxFactoryTest::execute (const juce::var& command)
     return executeOn (*mixer, setting, command);
 }
 
-CMxMixer* CMxFactoryTest::FindMixer (const juce::var& command)
+CMxMixer* CMxFactoryTestCommand::FindMixer (const juce::var& command)
 {
     juce::String path;
 
@@ -38,7 +38,7 @@ CMxMixer* CMxFactoryTest::FindMixer (const juce::var& command)
     return dynamic_cast<CMxMixer*> (CMxPath::FindObject (path));
 }
 
-bool CMxFactoryTest::ReadText (const juce::var& command, const juce::Identifier& name, juce::String& text)
+bool CMxFactoryTestCommand::ReadText (const juce::var& command, const juce::Identifier& name, juce::String& text)
 {
     const auto value = command.getProperty (name, {});
 

@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxConnectFromSpdifTest.h"
+#include "mixer/factorytests/CMxConnectFromSpdifTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxConnectFromSpdifTest::CMxConnectFromSpdifTest()
-    : CMxFactoryTest ("connectfromspdiftest", "output")
+CMxConnectFromSpdifTestCommand::CMxConnectFromSpdifTestCommand()
+    : CMxFactoryTestCommand ("connectfromspdiftest", "output")
 {
 }
 
-int CMxConnectFromSpdifTest::executeOn (CMxMixer& mixer, const juce::String& output, const juce::var&)
+int CMxConnectFromSpdifTestCommand::executeOn (CMxMixer& mixer, const juce::String& output, const juce::var&)
 {
     using Support = FactoryTestSupport;
     const auto choice = Support::FindOutputChoice (output, false, false);

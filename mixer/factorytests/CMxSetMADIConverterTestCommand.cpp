@@ -1,14 +1,14 @@
-#include "mixer/factorytests/CMxSetMADIConverterTest.h"
+#include "mixer/factorytests/CMxSetMADIConverterTestCommand.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
 
-CMxSetMADIConverterTest::CMxSetMADIConverterTest()
-    : CMxFactoryTest ("setmadiconvertertest", "value")
+CMxSetMADIConverterTestCommand::CMxSetMADIConverterTestCommand()
+    : CMxFactoryTestCommand ("setmadiconvertertest", "value")
 {
 }
 
-int CMxSetMADIConverterTest::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
+int CMxSetMADIConverterTestCommand::executeOn (CMxMixer& mixer, const juce::String& value, const juce::var&)
 {
     auto* root = FindAncestorOfType (&mixer, kRoot);
 
