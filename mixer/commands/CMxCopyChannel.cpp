@@ -1,6 +1,6 @@
 #include "mixer/commands/CMxCopyChannel.h"
 
-#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/commands/CMxCopyChannelClipboard.h"
 #include "model/CMxBase.h"
 

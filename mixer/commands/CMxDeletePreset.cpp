@@ -1,6 +1,6 @@
 #include "mixer/commands/CMxDeletePreset.h"
 
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxTypes.h"
 
 CMxDeletePreset::CMxDeletePreset()

@@ -1,6 +1,6 @@
 #include "mixer/commands/CMxMoveInsert.h"
 
-#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/objects/CMxChannelSlots.h"
 #include "model/CMxBase.h"
 
 CMxMoveInsert::CMxMoveInsert()

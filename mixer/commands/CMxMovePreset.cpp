@@ -1,6 +1,6 @@
 #include "mixer/commands/CMxMovePreset.h"
 
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/commands/CommandFileMoves.h"
 #include "model/CMxTypes.h"
 

@@ -1,6 +1,6 @@
 #include "mixer/commands/CMxPasteChannel.h"
 
-#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/commands/CMxCopyChannelClipboard.h"
 #include "mixer/plugins/StPluginHelperBatch.h"
 #include "model/CMxBase.h"

@@ -1,8 +1,8 @@
 #include "mixer/commands/CMxPortSnapshots.h"
 
 #include "mixer/commands/CommandFileMoves.h"
+#include "mixer/objects/SnapshotVolumes.h"
 #include "model/CMxTypes.h"
-#include "platform/paths/Paths.h"
 #include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
 
@@ -11,20 +11,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// The real folders directly in a folder (no links), sorted by name.
-juce::Array<juce::File> foldersIn (const juce::File& folder)
-{
-    juce::Array<juce::File> folders;
-    std::error_code error;
-
-    for (const auto& entry : fs::directory_iterator (folder.getFullPathName().toStdString(), error))
-        if (entry.is_directory (error) && ! entry.is_symlink (error))
-            folders.add (juce::File (juce::String::fromUTF8 (entry.path().c_str())));
-
-    folders.sort();
-    return folders;
-}
 
 // Copies a folder with its files and subfolders; links are left out, so a set cannot pull in other folders.
 bool copyFolder (const juce::File& from, const juce::File& to)
@@ -57,13 +43,13 @@ bool CMxPortSnapshots::CopyFolders (const juce::File& source, const juce::File& 
 {
     juce::StringArray existing;
 
-    for (const auto& folder : foldersIn (target))
+    for (const auto& folder : SnapshotVolumes::FoldersIn (target))
         existing.add (folder.getFileName());
 
     auto number = append ? NextFolderNumber (existing) : 0;
     juce::Array<juce::File> copied;
 
-    for (const auto& folder : foldersIn (source))
+    for (const auto& folder : SnapshotVolumes::FoldersIn (source))
     {
         const auto name = append ? RenumberName (folder.getFileName(), number++) : folder.getFileName();
         const auto destination = target.getChildFile (name);
@@ -149,42 +135,4 @@ bool CMxPortSnapshots::ReplaceWithCopy (const juce::File& source, const juce::Fi
     }
 
     return true;
-}
-
-//==============================================================================
-juce::Array<juce::var> CMxPortSnapshots::DescribeVolumes()
-{
-    juce::Array<juce::var> entries;
-
-    for (const auto& volume : Rack_Utils::GetVolumes())
-    {
-        const auto exportFolder = Rack_Utils::GetExportFolder (volume.name, {});
-        const bool user = Rack_Utils::IsOnUserVolume (volume.folder);
-        const bool removable = Paths::isOnRemovableDrive (volume.folder);
-        const bool locked = Rack_Utils::IsLockedLocation (exportFolder);
-
-        const auto entry = [&] (const juce::String* set)
-        {
-            auto* object = new juce::DynamicObject();
-            object->setProperty ("volume", volume.name);
-
-            if (set != nullptr)
-                object->setProperty ("folder", *set);
-
-            object->setProperty ("user", user);
-            object->setProperty ("removable", removable);
-            object->setProperty ("locked", locked);
-            return juce::var (object);
-        };
-
-        entries.add (entry (nullptr));
-
-        for (const auto& set : foldersIn (exportFolder))
-        {
-            const auto name = set.getFileName();
-            entries.add (entry (&name));
-        }
-    }
-
-    return entries;
 }

@@ -2,8 +2,8 @@
 
 #include "model/CMxPostCommand.h"
 
-/** What snapshot export and import share: the parameters {"volume", "folder"} naming a set on a volume, the copy
-    of snapshot folders, and the description of the volumes and their sets for remote clients.
+/** What snapshot export and import share: the parameters {"volume", "folder"} naming a set on a volume and the
+    copy of snapshot folders.
 
     A set is a folder in the export folder of a volume (Rack_Utils::GetExportFolder) holding copies of snapshot
     folders. A folder that is replaced is first copied in full beside it, then the old one goes to the Trash and
@@ -32,11 +32,6 @@ public:
 
     /** The name given the number: its title (the whole name when it is not numbered) formatted with the number. */
     static juce::String RenumberName (const juce::String& name, int number);
-
-    /** The "volumes" list of the snapshot description: per volume {"volume", "user", "removable", "locked"}, then
-        per set on it {"volume", "folder", "user", "removable", "locked"}; "locked" tells whether the volume's
-        export folder can be written. */
-    static juce::Array<juce::var> DescribeVolumes();
 
 protected:
     /** The set folder named by "volume" and "folder"; an invalid File when either is empty or names no set place

@@ -1,11 +1,11 @@
 #include "mixer/commands/CMxSaveAsPreset.h"
 
-#include "mixer/plugins/CMxEffect.h"
+#include "mixer/commands/CommandFileMoves.h"
+#include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxPath.h"
-#include "mixer/commands/CMxPresetFile.h"
-#include "mixer/commands/CommandFileMoves.h"
-#include "model/MixerServerTree.h"
+#include "mixer/plugins/CMxEffect.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "platform/files/FileSaves.h"
 #include "platform/plugins/VexaProgramFile.h"
 
@@ -73,27 +73,12 @@ std::unique_ptr<juce::XmlElement> CMxSaveAsPreset::CreateChannelStripXml (CMxBas
     if (channelElement == nullptr)
         return nullptr;
 
-    KeepOnlyInserts (*channelElement);
+    CMxChannelSlots::KeepOnlyInserts (*channelElement);
 
     auto channelStrip = std::make_unique<juce::XmlElement> ("channel_strip");
     channelStrip->setAttribute ("version", 1);
     channelStrip->addChildElement (channelElement.release());
     return channelStrip;
-}
-
-void CMxSaveAsPreset::KeepOnlyInserts (juce::XmlElement& channelElement)
-{
-    const auto insertType = MixerServer::GetObjectTypeName (kEffect);
-
-    for (int i = 0; i < channelElement.getNumChildElements();)
-    {
-        auto* child = channelElement.getChildElement (i);
-
-        if (child->getStringAttribute ("type") != insertType)
-            channelElement.removeChildElement (child, true);
-        else
-            ++i;
-    }
 }
 
 //==============================================================================

@@ -28,9 +28,6 @@ public:
         without an object or when the object writes no element. */
     static std::unique_ptr<juce::XmlElement> CreateChannelStripXml (CMxBase* channel);
 
-    /** Removes every direct child element whose "type" is not the insert slots' object type. */
-    static void KeepOnlyInserts (juce::XmlElement& channelElement);
-
     /** Creates the file's folder and the folders above it; true when the folder exists afterwards. */
     static bool PrepareFolder (const juce::File& file);
 

@@ -1,6 +1,6 @@
 #include "mixer/commands/CMxShuffleInserts.h"
 
-#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/objects/CMxChannelSlots.h"
 #include "model/CMxBase.h"
 
 CMxShuffleInserts::CMxShuffleInserts()

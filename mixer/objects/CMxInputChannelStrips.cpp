@@ -1,9 +1,8 @@
 #include "mixer/objects/CMxInput.h"
 
-#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/plugins/CMxEffect.h"
-#include "mixer/commands/CMxPresetFile.h"
-#include "mixer/commands/CMxSaveAsPreset.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "platform/text/BoundedDocument.h"
 
 #include <juce_events/juce_events.h>
@@ -75,7 +74,7 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
 
     // A channel strip recalls the insert slots the input has, whatever else a file may hold.
     juce::XmlElement channel (*stored);
-    CMxSaveAsPreset::KeepOnlyInserts (channel);
+    CMxChannelSlots::KeepOnlyInserts (channel);
     CMxChannelSlots::DropSlotsOutside (channel, *this);
     return LoadFromXml (channel, false);
 }

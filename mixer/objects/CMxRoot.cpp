@@ -15,6 +15,7 @@
 #include "mixer/commands/CMxImportSnapshots.h"
 #include "mixer/commands/CMxLEDTestCommand.h"
 #include "mixer/objects/CMxMixer.h"
+#include "mixer/objects/SnapshotVolumes.h"
 #include "mixer/commands/CMxMoveChannel.h"
 #include "mixer/commands/CMxMoveInsert.h"
 #include "mixer/commands/CMxMovePreset.h"
@@ -922,6 +923,6 @@ int CMxRoot::DescribeSnapshots (char** description)
     const juce::var result (object);
     object->setProperty ("type", "string");
     object->setProperty ("values", values);
-    object->setProperty ("volumes", CMxPortSnapshots::DescribeVolumes());
+    object->setProperty ("volumes", SnapshotVolumes::Describe());
     return CMxJsonToCString (result, description);
 }

@@ -6,7 +6,7 @@
 #include "mixer/plugins/CMxParameter.h"
 #include "mixer/plugins/CMxPluginHelper.h"
 #include "mixer/plugins/MixerKnownPluginList.h"
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"

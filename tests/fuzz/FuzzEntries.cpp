@@ -9,7 +9,7 @@
 #include "engine/MixerSessionLoading.h"
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxMixer.h"
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/objects/CreateMixerObject.h"

@@ -1,7 +1,7 @@
 #include "tests/mixer/ChannelCommandTestFixture.h"
 #include "tests/platform/TrashTestSupport.h"
 
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "mixer/commands/CMxDeletePreset.h"
 #include "mixer/commands/CMxMovePreset.h"
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/commands/CMxSaveAsPreset.h"
 #include "model/CMxValueBuffer.h"
 #include "platform/plugins/VexaProgramFile.h"

@@ -48,6 +48,9 @@ public:
         channel's own slots and adds none its unit does not have. */
     static void DropSlotsOutside (juce::XmlElement& channelElement, CMxBase& channel);
 
+    /** Removes every direct child element whose "type" is not the insert slots' object type. */
+    static void KeepOnlyInserts (juce::XmlElement& channelElement);
+
     /** True when a load would leave a slot of the channel as it is: the channel or one of its slots is isolated. */
     static bool KeepsAnySlot (CMxBase& channel);
 

@@ -1,4 +1,4 @@
-#include "mixer/commands/CMxPresetFile.h"
+#include "mixer/plugins/CMxPresetFile.h"
 
 #include "mixer/plugins/CMxEffect.h"
 #include "platform/paths/Paths.h"

@@ -1,9 +1,9 @@
-#include "mixer/commands/CMxChannelSlots.h"
+#include "mixer/objects/CMxChannelSlots.h"
 
 #include "mixer/objects/CMxAuxBus.h"
-#include "mixer/plugins/CMxEffect.h"
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxPath.h"
+#include "mixer/plugins/CMxEffect.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServerTree.h"
 
@@ -116,4 +116,19 @@ bool CMxChannelSlots::IsElementOfType (const juce::XmlElement& channelElement, C
 {
     return channelElement.getTagName() == "mixer_object"
            && channelElement.getStringAttribute ("type") == MixerServer::GetObjectTypeName (channel.GetObjectType());
+}
+
+void CMxChannelSlots::KeepOnlyInserts (juce::XmlElement& channelElement)
+{
+    const auto insertType = MixerServer::GetObjectTypeName (kEffect);
+
+    for (int i = 0; i < channelElement.getNumChildElements();)
+    {
+        auto* child = channelElement.getChildElement (i);
+
+        if (child->getStringAttribute ("type") != insertType)
+            channelElement.removeChildElement (child, true);
+        else
+            ++i;
+    }
 }
