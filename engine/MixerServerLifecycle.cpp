@@ -13,10 +13,12 @@
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/commands/CommandFileMoves.h"
+#include "mixer/commands/PostedCommandRegistry.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/objects/CreateMixerObject.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerDeviceList.h"
+#include "mixer/factorytests/FactoryTestCommands.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/objects/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
@@ -170,6 +172,7 @@ void MixerServer::Start()
     settings().Load();
 
     MixerObjectFactory::Install();
+    PostedCommandRegistry::Install ({ &FactoryTestCommands::Make });
     SetSessionTreeLoader (&LoadFromSessionXml);
     ForgetAbandonedLoad();
     SetLoadAbandonQuery (&QuitSignals::isQuitRequested);

@@ -1,40 +1,11 @@
 #include "mixer/objects/CMxRoot.h"
 
 #include "device/CVexa2Info.h"
-#include "mixer/commands/CMxAddMixer.h"
-#include "mixer/factorytests/CMxConnectFromAesTestCommand.h"
-#include "mixer/factorytests/CMxConnectFromAndToSpdifTestCommand.h"
-#include "mixer/factorytests/CMxConnectFromSpdifTestCommand.h"
-#include "mixer/factorytests/CMxConnectToSpdifTestCommand.h"
-#include "mixer/commands/CMxCopyChannel.h"
-#include "mixer/commands/CMxCopyInsert.h"
-#include "mixer/commands/CMxDeletePreset.h"
-#include "mixer/commands/CMxDeleteSnapshot.h"
-#include "mixer/commands/CMxExportSnapshots.h"
-#include "mixer/commands/CMxIdentify.h"
-#include "mixer/commands/CMxImportSnapshots.h"
-#include "mixer/commands/CMxLEDTestCommand.h"
-#include "mixer/objects/CMxMixer.h"
-#include "mixer/objects/SnapshotVolumes.h"
-#include "mixer/commands/CMxMoveChannel.h"
-#include "mixer/commands/CMxMoveInsert.h"
-#include "mixer/commands/CMxMovePreset.h"
-#include "mixer/commands/CMxMoveSnapshot.h"
-#include "mixer/commands/CMxNewSession.h"
-#include "mixer/commands/CMxPasteChannel.h"
-#include "mixer/commands/CMxPasteInsert.h"
-#include "mixer/commands/CMxRemoveMixer.h"
-#include "mixer/commands/CMxSaveAsPreset.h"
-#include "mixer/commands/CMxSaveAsSnapshot.h"
-#include "mixer/factorytests/CMxSetHPLevelTestCommand.h"
-#include "mixer/factorytests/CMxSetHiZImpedanceTestCommand.h"
-#include "mixer/factorytests/CMxSetHiZOnOffTestCommand.h"
-#include "mixer/factorytests/CMxSetMADIConverterTestCommand.h"
-#include "mixer/factorytests/CMxSetParamTestCommand.h"
-#include "mixer/commands/CMxShuffleInserts.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "mixer/objects/CMxMixer.h"
+#include "mixer/objects/SnapshotVolumes.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerKnobMode.h"
@@ -58,6 +29,12 @@ CMxRoot::SessionFileLoader& sessionFileLoader()
 {
     static CMxRoot::SessionFileLoader loader;
     return loader;
+}
+
+CMxRoot::CommandMaker& commandMaker()
+{
+    static CMxRoot::CommandMaker maker;
+    return maker;
 }
 
 std::function<void (int)>& editKnobModeHandler()
@@ -122,7 +99,7 @@ CMxRoot::CMxRoot()
     InitSampleRateList();
     InitClockSourceList();
     Open();
-    RegisterPostCommands();
+    AddPostCommands();
 }
 
 CMxRoot::~CMxRoot() = default;
@@ -142,40 +119,17 @@ void CMxRoot::InitClockSourceList()
     clockSourceList.set ("MADI", "4");
 }
 
-void CMxRoot::RegisterPostCommands()
+void CMxRoot::AddPostCommands()
 {
-    std::unique_ptr<CMxPostCommand> handlers[] = { std::make_unique<CMxSaveAsPreset>(),
-                                                   std::make_unique<CMxDeletePreset>(),
-                                                   std::make_unique<CMxMovePreset>(),
-                                                   std::make_unique<CMxShuffleInserts>(),
-                                                   std::make_unique<CMxMoveInsert>(),
-                                                   std::make_unique<CMxMoveChannel>(),
-                                                   std::make_unique<CMxCopyInsert>(),
-                                                   std::make_unique<CMxPasteInsert>(),
-                                                   std::make_unique<CMxCopyChannel>(),
-                                                   std::make_unique<CMxPasteChannel>(),
-                                                   std::make_unique<CMxSaveAsSnapshot>(),
-                                                   std::make_unique<CMxMoveSnapshot>(),
-                                                   std::make_unique<CMxDeleteSnapshot>(),
-                                                   std::make_unique<CMxExportSnapshots>(),
-                                                   std::make_unique<CMxImportSnapshots>(),
-                                                   std::make_unique<CMxIdentify>(),
-                                                   std::make_unique<CMxRemoveMixer>(),
-                                                   std::make_unique<CMxAddMixer>(),
-                                                   std::make_unique<CMxLEDTestCommand>(),
-                                                   std::make_unique<CMxConnectToSpdifTestCommand>(),
-                                                   std::make_unique<CMxConnectFromSpdifTestCommand>(),
-                                                   std::make_unique<CMxConnectFromAesTestCommand>(),
-                                                   std::make_unique<CMxConnectFromAndToSpdifTestCommand>(),
-                                                   std::make_unique<CMxSetParamTestCommand>(),
-                                                   std::make_unique<CMxSetMADIConverterTestCommand>(),
-                                                   std::make_unique<CMxSetHiZOnOffTestCommand>(),
-                                                   std::make_unique<CMxSetHiZImpedanceTestCommand>(),
-                                                   std::make_unique<CMxSetHPLevelTestCommand>(),
-                                                   std::make_unique<CMxNewSession>() };
+    if (commandMaker())
+        for (auto& handler : commandMaker()())
+            AddCommand (handler);
+}
 
-    for (auto& handler : handlers)
-        AddCommand (handler);
+void CMxRoot::SetCommandMaker (CommandMaker maker)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    commandMaker() = std::move (maker);
 }
 
 void CMxRoot::SetSessionFileLoader (SessionFileLoader loader)

@@ -6,6 +6,7 @@
 #include "model/MixerSessionDirtyHook.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CMxMixer;
@@ -17,8 +18,8 @@ class CVexa2InfoDebugProxy;
     It holds the settings that belong to no single unit (sample rate, buffer size, clock source and master, delay
     compensation, meter hold times, mixer state, session and snapshot names, the dirty flag, tempo, load figures,
     controls mode, mix merge, MADI and converter settings), sends them to the driver and every unit, answers the
-    lists remote clients show, owns the posted-command registry and, through its second base, the DICE glue
-    (whose messages it ignores).
+    lists remote clients show, accepts the posted commands of the installed command maker and, through its second
+    base, holds the DICE glue (whose messages it ignores).
 
     Its mixers are reached by mixer index (FindChild with kMixer): the mixer whose unit order is the index, or
     the mixer at that position once a 64-channel MADI mixer is met; every mixer answers to exactly one index from
@@ -45,7 +46,11 @@ public:
         0 on success. Installed by the session file manager. */
     using SessionFileLoader = std::function<int (const juce::File& file, bool askToSave)>;
 
-    /** Builds the root: lists, DICE glue opened, object id 0, posted commands registered. */
+    /** New handlers of the posted commands a new root accepts. Installed by the command registry
+        (PostedCommandRegistry in mixer/commands). */
+    using CommandMaker = std::function<std::vector<std::unique_ptr<CMxPostCommand>>()>;
+
+    /** Builds the root: lists, DICE glue opened, object id 0, the installed maker's posted commands entered. */
     CMxRoot();
     ~CMxRoot() override;
 
@@ -236,6 +241,9 @@ public:
         such sets do nothing). */
     static void SetSessionFileLoader (SessionFileLoader loader);
 
+    /** Installs what gives each root built afterwards its posted commands (null: roots accept none). */
+    static void SetCommandMaker (CommandMaker maker);
+
     /** Installs what a controls-mode change tells the plug-in editors (their knob mode); null for nothing. */
     static void SetEditKnobModeHandler (std::function<void (int controlsMode)> handler);
 
@@ -256,7 +264,7 @@ private:
     std::vector<CMxBase*> GetMixersByIndexBesideMadi();
     void InitSampleRateList();
     void InitClockSourceList();
-    void RegisterPostCommands();
+    void AddPostCommands();
     bool ReadMixMerge();
     void SetControlsMode (int32_t mode);
     void HandleAppCommand (int64_t value);

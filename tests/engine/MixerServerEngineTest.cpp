@@ -112,6 +112,52 @@ TEST_F (EngineTest, StoppedOrStartedTwiceChangesNothing)
     EXPECT_EQ (journal.size(), 1u);
 }
 
+// The root is built without knowing its commands; what the engine installs is what remote clients can post.
+TEST_F (EngineTest, TheStartedRootAcceptsEveryPostedCommandAndFactoryTest)
+{
+    start();
+
+    char* text = nullptr;
+    ASSERT_EQ (root().GetPropertyDescription (kPropCommands, &text), kMxSuccess);
+    const auto description = juce::JSON::parse (juce::String::fromUTF8 (text));
+    std::free (text);
+
+    juce::StringArray names;
+
+    for (const auto& usage : *description["commands"].getArray())
+        names.add (usage["command"].toString());
+
+    EXPECT_EQ (names, juce::StringArray ({ "addMixer",
+                                           "connectfromaestest",
+                                           "connectfromandtospdiftest",
+                                           "connectfromspdiftest",
+                                           "connecttospdiftest",
+                                           "copyChannel",
+                                           "copyInsert",
+                                           "deletePreset",
+                                           "deleteSnapshot",
+                                           "exportSnapshots",
+                                           "identify",
+                                           "importSnapshots",
+                                           "ledtest",
+                                           "moveChannel",
+                                           "moveInsert",
+                                           "movePreset",
+                                           "moveSnapshot",
+                                           "newSession",
+                                           "pasteChannel",
+                                           "pasteInsert",
+                                           "removeMixer",
+                                           "saveAsPreset",
+                                           "saveAsSnapshot",
+                                           "sethizimpedancetest",
+                                           "sethizonofftest",
+                                           "sethpleveltest",
+                                           "setmadiconvertertest",
+                                           "setparamtest",
+                                           "shuffleInserts" }));
+}
+
 TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)
 {
     setUnits ({ makeUnit (32768, kTalvern) });

@@ -3,13 +3,15 @@
 #include "MessagePump.h"
 #include "TempHome.h"
 
+#include "mixer/commands/PostedCommandRegistry.h"
+#include "mixer/devices/CVexa2InfoDebugProxy.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
+#include "mixer/devices/MixerDeviceList.h"
+#include "mixer/factorytests/FactoryTestCommands.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
-#include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/objects/CreateMixerObject.h"
-#include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/objects/MixerClock.h"
-#include "mixer/devices/MixerDeviceList.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "engine/MixerServer.h"
@@ -99,7 +101,8 @@ private:
 };
 
 /** A running mixer model over the simulated driver and DICE bus: fresh home and preferences, the engine's driver
-    reference, the device list, a root, hand-stepped clocks and recorded waits. */
+    reference, the device list, a root with the posted commands the engine installs, hand-stepped clocks and recorded
+    waits. */
 class MixerTest : public ::testing::Test
 {
 protected:
@@ -121,6 +124,7 @@ protected:
         CMxRoot::SetWaitFunction ([this] (int ms) { journal.push_back ("wait " + juce::String (ms)); });
 
         MixerObjectFactory::Install();
+        PostedCommandRegistry::Install ({ &FactoryTestCommands::Make });
         MixerServer::GetDeviceList().Open();
         proxy = MixerServer::AcquireDriverRef (true);
         MixerServer::GetIdentifySequencer().SetDriver (proxy->GetDriver());
@@ -139,6 +143,7 @@ protected:
         MixerClock::SetMillisecondSource (nullptr);
         CMxRoot::SetWaitFunction (nullptr);
         CMxRoot::SetSessionFileLoader (nullptr);
+        CMxRoot::SetCommandMaker (nullptr);
         CMxMixer::SetDestinationNamer (nullptr);
         delete GlobalSettings::GetInstanceWithoutCreating();
         pumpPendingMessages();

@@ -1,16 +1,8 @@
 #include "tests/mixer/InputTestFixture.h"
 #include "RecordedCalls.h"
 
-#include "mixer/factorytests/CMxConnectFromAesTestCommand.h"
-#include "mixer/factorytests/CMxConnectFromAndToSpdifTestCommand.h"
-#include "mixer/factorytests/CMxConnectFromSpdifTestCommand.h"
-#include "mixer/factorytests/CMxConnectToSpdifTestCommand.h"
+#include "mixer/factorytests/FactoryTestCommands.h"
 #include "mixer/objects/CMxPath.h"
-#include "mixer/factorytests/CMxSetHPLevelTestCommand.h"
-#include "mixer/factorytests/CMxSetHiZImpedanceTestCommand.h"
-#include "mixer/factorytests/CMxSetHiZOnOffTestCommand.h"
-#include "mixer/factorytests/CMxSetMADIConverterTestCommand.h"
-#include "mixer/factorytests/CMxSetParamTestCommand.h"
 #include "model/CMxPropertyTable.h"
 
 namespace
@@ -178,15 +170,7 @@ TEST_F (FactoryTestCommandsTest, WordsOrTargetsThatSelectNothingChangeNothing)
     EXPECT_TRUE (takeCalls().isEmpty());
 
     // A posted value that holds no object.
-    std::unique_ptr<CMxPostCommand> tests[] = {
-        std::make_unique<CMxConnectToSpdifTestCommand>(), std::make_unique<CMxConnectFromSpdifTestCommand>(),
-        std::make_unique<CMxConnectFromAesTestCommand>(), std::make_unique<CMxConnectFromAndToSpdifTestCommand>(),
-        std::make_unique<CMxSetParamTestCommand>(),       std::make_unique<CMxSetMADIConverterTestCommand>(),
-        std::make_unique<CMxSetHiZOnOffTestCommand>(),    std::make_unique<CMxSetHiZImpedanceTestCommand>(),
-        std::make_unique<CMxSetHPLevelTestCommand>()
-    };
-
-    for (auto& test : tests)
+    for (auto& test : FactoryTestCommands::Make())
     {
         EXPECT_EQ (test->execute ("/mixer_0"), -1) << test->GetName();
 

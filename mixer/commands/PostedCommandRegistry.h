@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/CMxPostCommand.h"
+
+#include <memory>
+#include <vector>
+
+/** The posted commands a root accepts: the commands of this section (presets, inserts, channels, snapshots,
+    units, sessions) and those of further makers installed with them, such as the factory tests.
+
+    The engine installs the registry before it builds a root; every root built after that gets a new handler of
+    each command. Message thread only.
+*/
+class PostedCommandRegistry
+{
+public:
+    /** New handlers of a set of posted commands. */
+    using Commands = std::vector<std::unique_ptr<CMxPostCommand>>;
+
+    /** Makes new handlers of a set of posted commands. */
+    using Maker = Commands (*)();
+
+    /** New handlers of this section's commands. */
+    static Commands MakeCommands();
+
+    /** A new handler of each command class given, in that order. */
+    template <typename... Command>
+    static Commands Make()
+    {
+        Commands commands;
+        (commands.push_back (std::make_unique<Command>()), ...);
+        return commands;
+    }
+
+    /** Makes every root built from now on accept this section's commands and those of the further makers. */
+    static void Install (std::vector<Maker> furtherMakers);
+};
