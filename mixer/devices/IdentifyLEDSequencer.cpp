@@ -1,7 +1,7 @@
 #include "mixer/devices/IdentifyLEDSequencer.h"
 
 #include "device/CVexa2Info.h"
-#include "mixer/objects/MixerClock.h"
+#include "mixer/devices/MixerClock.h"
 #include "model/MixerServerTree.h"
 
 #include <juce_events/juce_events.h>

@@ -1,10 +1,11 @@
 #include "mixer/devices/MixerDeviceList.h"
 
 #include "device/CVexa2Info.h"
-#include "mixer/objects/CMxMixer.h"
-#include "mixer/objects/CMxRoot.h"
+#include "device/VexaTCATPALInterface.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
+#include "mixer/devices/MixerDeviceListRoot.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "model/CMxBase.h"
 #include "model/MixerFactory.h"
 #include "model/MixerServerTree.h"
 #include "platform/files/SettingsFile.h"
@@ -37,8 +38,8 @@ uint64_t readU64 (const uint8_t* record, size_t offset)
 
 VexaTCATPALBus* getRootBus()
 {
-    auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
-    return root != nullptr ? &root->GetBus() : nullptr;
+    auto* glue = dynamic_cast<VexaTCATPALInterface*> (MixerServer::GetRoot());
+    return glue != nullptr ? &glue->GetBus() : nullptr;
 }
 
 // The name composed for a mixer: "[type]" for 64-channel mixers, else type "-" unit order + 1 in prefix and suffix.
@@ -280,9 +281,7 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 
     if (name.isEmpty() || (entry != nullptr && entry->composed))
     {
-        auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
-
-        if (auto* mixer = root != nullptr ? root->FindMixerByHwID (hardwareId) : nullptr)
+        if (auto* mixer = MixerDeviceListRoot::FindMixerOfUnitInRoot (hardwareId))
         {
             if (name.isNotEmpty() && MixerServer::ClassifyHwId (hardwareId) == kHwIdUnit)
                 prefix = suffix = {};

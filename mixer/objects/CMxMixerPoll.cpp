@@ -9,7 +9,7 @@
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
-#include "mixer/objects/MixerClock.h"
+#include "mixer/devices/MixerClock.h"
 #include "mixer/devices/MixerServerDevices.h"
 
 #include <juce_events/juce_events.h>

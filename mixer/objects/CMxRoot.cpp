@@ -269,6 +269,11 @@ CMxMixer* CMxRoot::FindMixerByHwID (uint64_t hardwareId)
     return nullptr;
 }
 
+CMxBase* CMxRoot::FindMixerOfUnit (uint64_t hardwareId)
+{
+    return FindMixerByHwID (hardwareId);
+}
+
 bool CMxRoot::IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer)
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/VexaTCATPALInterface.h"
+#include "mixer/devices/MixerDeviceListRoot.h"
 #include "mixer/plugins/CMxEffectRootRequests.h"
 #include "model/CMxBase.h"
 #include "model/MixerSessionDirtyHook.h"
@@ -25,7 +26,11 @@ class CVexa2InfoDebugProxy;
     the mixer at that position once a 64-channel MADI mixer is met; every mixer answers to exactly one index from
     0 to the mixer count - 1 (GetMixerIndex). Message thread only.
 */
-class CMxRoot : public CMxBase, public VexaTCATPALInterface, public MixerSessionDirtyHook, public CMxEffectRootRequests
+class CMxRoot : public CMxBase,
+                public VexaTCATPALInterface,
+                public MixerSessionDirtyHook,
+                public CMxEffectRootRequests,
+                public MixerDeviceListRoot
 {
 public:
     /** One row of the clock-source table: the value of kPropClockSource and the unit's hardware clock code. */
@@ -82,6 +87,9 @@ public:
 
     /** The first mixer, by index, with that hardware id; null when none. */
     CMxMixer* FindMixerByHwID (uint64_t hardwareId);
+
+    /** FindMixerByHwID for the unit list. */
+    CMxBase* FindMixerOfUnit (uint64_t hardwareId) override;
 
     /** True when a mixer other than the one given holds the hardware id. */
     bool IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer);

@@ -1,4 +1,4 @@
-#include "mixer/objects/MixerClock.h"
+#include "mixer/devices/MixerClock.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
-#include "mixer/devices/CheckForDeviceChangeMessage.h"
+#include "mixer/objects/CheckForDeviceChangeMessage.h"
 
-#include "mixer/objects/CMxRoot.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "mixer/objects/CMxRoot.h"
 #include "model/MixerServerTree.h"
 #include "platform/prompt/PromptService.h"
 
