@@ -21,10 +21,18 @@ set(KORVALA_PLUGIN_HOST_FILES
     mixer/plugins/)
 
 # Sections of a layer above others of the same layer: no file under the lower folder, outside the upper one,
-# includes a file of the upper one. The rack's composition root makes its windows and their content from every
-# section of the rack, which reach the content and the application through small interfaces of the framework; the
-# framework uses the widgets, never the other way round.
+# includes a file of the upper one. The mixer's sections are floors: the factory tests over the posted commands,
+# over the mixer objects, over the units and the plug-in host; what a lower floor needs of a higher one it reaches
+# through a small interface the higher one implements or installs. The rack's composition root makes its windows
+# and their content from every section of the rack, which reach the content and the application through small
+# interfaces of the framework; the framework uses the widgets, never the other way round.
 set(KORVALA_SECTIONS_ABOVE
+    "mixer/factorytests/ above mixer/"
+    "mixer/commands/ above mixer/objects/"
+    "mixer/commands/ above mixer/devices/"
+    "mixer/commands/ above mixer/plugins/"
+    "mixer/objects/ above mixer/devices/"
+    "mixer/objects/ above mixer/plugins/"
     "rack/views/root/ above rack/"
     "rack/views/framework/ above rack/views/widgets/")
 

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "mid/objects/Root.h"
+#include "mid/devices/Units.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "mid/devices/Units.h"
+#include "mid/commands/Registry.h"
