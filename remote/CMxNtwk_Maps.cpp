@@ -72,7 +72,7 @@ juce::String CMxNtwk_Maps::typeName (int propertyId)
         case kPTString: return "string";
         case kPTPointer: return "pointer";
         case kPTInt64: return "int64";
-        case 8: return "list";
+        case kPTReserved: return "list"; // no property has this type; the protocol still names it
         case kPTNameList: return "dictionary";
         default: return {};
     }

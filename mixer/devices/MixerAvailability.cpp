@@ -81,13 +81,13 @@ void MixerAvailability::GetAuxAvailability (CMxBase* mixer, int sampleRate, int 
 
     switch (mixer->GetIntValue (kPropMixerTypeId))
     {
-        case 0:
-        case 2:
+        case kMixerTypeTalvern:
+        case kMixerTypePellorin:
             firstAux = mixMerge == 0 || lowRate;
             secondAux = mixMerge == 0 && lowRate;
             break;
 
-        case 1:
+        case kMixerTypeT16:
             firstAux = true;
             secondAux = lowRate;
             break;

@@ -3,20 +3,12 @@
 #include "rack/client/Rack_SessionData.h"
 #include "rack/client/Rack_Values.h"
 #include "model/CMxPropertyTable.h"
+#include "model/CMxTypes.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
-enum TreeObjectType
-{
-    kTreeMixer = 1,
-    kTreeInput = 2,
-    kTreeAuxBus = 3,
-    kTreeEffect = 5,
-    kTreeMeter = 7
-};
-
 constexpr int defaultInsertCount = 8;
 
 // The "value" of a property in a node's "properties", or void.
@@ -70,7 +62,7 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
     {
         switch (type)
         {
-            case kTreeMixer:
+            case kMixer:
             {
                 insideInput = false;
 
@@ -86,7 +78,7 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 break;
             }
 
-            case kTreeInput:
+            case kInput:
             {
                 insideInput = false;
 
@@ -106,9 +98,9 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 break;
             }
 
-            case kTreeAuxBus: insideInput = false; break;
+            case kAuxBus: insideInput = false; break;
 
-            case kTreeEffect:
+            case kEffect:
             {
                 if (! insideInput)
                     break;
@@ -129,7 +121,7 @@ void Rack_MixerPaths::ReadTree (const juce::var& node, const juce::String& path,
                 break;
             }
 
-            case kTreeMeter:
+            case kMeter:
             {
                 if (! insideInput)
                     break;
