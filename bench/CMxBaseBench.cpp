@@ -76,7 +76,9 @@ static void setUnchangedFloat (benchmark::State& state)
     FaderObject object;
     float sum = 0.0f;
     object.AddPropertyChangeCallback (kPropFaderLevel, &countingListener, &sum, nullptr);
-    object.SetFloatValue (kPropFaderLevel, -6.0f, 0);
+
+    if (object.SetFloatValue (kPropFaderLevel, -6.0f, 0) != kMxSuccess)
+        return state.SkipWithError ("the fader refused its first level");
 
     for (auto _ : state)
         benchmark::DoNotOptimize (object.SetFloatValue (kPropFaderLevel, -6.0f, 0));

@@ -181,11 +181,12 @@ void MixerServer::ResetRoot()
         return;
     }
 
-    root->SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    // The two states announce the reset to the root's listeners; a root that refuses them is reset all the same.
+    (void) root->SetIntValue (kPropMixerState, kMixerStateClearing, 0);
     ClearRegistry();
     root->RemoveAllChildren();
     RegisterObject (root);
-    root->SetIntValue (kPropMixerState, kMixerStateEmpty, 0);
+    (void) root->SetIntValue (kPropMixerState, kMixerStateEmpty, 0);
 }
 
 void MixerServer::DestroyRoot()

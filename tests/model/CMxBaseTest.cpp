@@ -136,7 +136,7 @@ TEST (CMxBaseSetTest, UnchangedValuesAreDroppedUnlessForced)
     }
 
     object.SetFilterUnchanged (0);
-    object.SetFloatValue (kPropFaderLevel, nearlyEqual, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, nearlyEqual, 0), kMxSuccess);
     EXPECT_EQ (log.size(), 4u);
     EXPECT_EQ (object.applied, (std::vector<int> { kPropFaderLevel, kPropFaderLevel, kPropFaderLevel }));
 
@@ -148,15 +148,15 @@ TEST (CMxBaseSetTest, UnchangedValuesAreDroppedUnlessForced)
     hwId.attach (object, kPropDeviceHwID);
     file.attach (object, kPropSessionFile);
 
-    object.SetBoolValue (kPropMute, true, 0);
-    object.SetBoolValue (kPropMute, true, 0);
-    object.SetInt64Value (kPropDeviceHwID, 32768, 0);
-    object.SetInt64Value (kPropDeviceHwID, 32768, 0);
+    EXPECT_EQ (object.SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (object.SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (object.SetInt64Value (kPropDeviceHwID, 32768, 0), kMxSuccess);
+    EXPECT_EQ (object.SetInt64Value (kPropDeviceHwID, 32768, 0), kMxSuccess);
 
     CMxValueBuffer text;
     CMxValueBuffer::PutString (text.data(), "a.vexamix");
-    object.SetPropertyValue (kPropSessionFile, text.data(), 0);
-    object.SetPropertyValue (kPropSessionFile, text.data(), 0);
+    EXPECT_EQ (object.SetPropertyValue (kPropSessionFile, text.data(), 0), kMxSuccess);
+    EXPECT_EQ (object.SetPropertyValue (kPropSessionFile, text.data(), 0), kMxSuccess);
 
     EXPECT_EQ (otherLog, (std::vector<std::string> { "mute", "hw", "hw", "file", "file" }));
 }
@@ -247,16 +247,16 @@ TEST (CMxBaseSetTest, SuspendedAndEchoedPropertiesAreNotSentToTheHardware)
     auto object = makeFader();
 
     object.SetHardwareApplySuspended (1);
-    object.SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
     object.SetHardwareApplySuspended (0);
 
     object.MarkPropertyFromHardware (kPropFaderLevel, true);
-    object.SetFloatValue (kPropFaderLevel, -2.0f, 0);
-    object.SetBoolValue (kPropMute, true, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.0f, 0), kMxSuccess);
+    EXPECT_EQ (object.SetBoolValue (kPropMute, true, 0), kMxSuccess);
     object.MarkPropertyFromHardware (kPropMute, false); // not the marked property: the mark stays
-    object.SetFloatValue (kPropFaderLevel, -3.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -3.0f, 0), kMxSuccess);
     object.MarkPropertyFromHardware (kPropFaderLevel, false);
-    object.SetFloatValue (kPropFaderLevel, -4.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -4.0f, 0), kMxSuccess);
 
     EXPECT_EQ (object.applied, (std::vector<int> { kPropMute, kPropFaderLevel }));
     EXPECT_EQ (object.GetFloatValue (kPropFaderLevel), -4.0f);
@@ -272,7 +272,7 @@ TEST (CMxBaseCallbackTest, ListenersRunNewestFirstAndRefuseNullCallbacks)
     b.attach (object, kPropFaderLevel);
     c.attach (object, kPropFaderLevel);
 
-    object.SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
     EXPECT_EQ (log, (std::vector<std::string> { "C-1", "B-1", "A-1" }));
 
     CMxCallbackHandle handle = nullptr;
@@ -289,7 +289,7 @@ TEST (CMxBaseCallbackTest, ListenersRunNewestFirstAndRefuseNullCallbacks)
     // A handle from another property's list changes nothing.
     EXPECT_EQ (object.RemovePropertyChangeCallback (kPropMute, a.handle), kMxSuccess);
     log.clear();
-    object.SetFloatValue (kPropFaderLevel, -2.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.0f, 0), kMxSuccess);
     EXPECT_EQ (log.size(), 3u);
 }
 
@@ -318,11 +318,11 @@ TEST (CMxBaseCallbackTest, ListenersMayChangeTheListDuringAWalk)
     for (auto* listener : { &a, &b, &c, &d })
         listener->attach (object, kPropFaderLevel);
 
-    object.SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
     EXPECT_EQ (log, (std::vector<std::string> { "D-1", "C-1", "A-1" }));
 
     log.clear();
-    object.SetFloatValue (kPropFaderLevel, -2.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.0f, 0), kMxSuccess);
     EXPECT_EQ (log, (std::vector<std::string> { "E-2", "A-2" }));
 }
 
@@ -347,11 +347,11 @@ TEST (CMxBaseCallbackTest, RemovingCalledOrAlreadyRemovedListenersRepeatsAndSkip
     for (auto* listener : { &a, &b, &c, &d })
         listener->attach (object, kPropFaderLevel);
 
-    object.SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
     EXPECT_EQ (log, (std::vector<std::string> { "D-1", "C-1", "B-1", "A-1" }));
 
     log.clear();
-    object.SetFloatValue (kPropFaderLevel, -2.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.0f, 0), kMxSuccess);
     EXPECT_EQ (log, (std::vector<std::string> { "B-2", "A-2" }));
 }
 
@@ -363,14 +363,14 @@ TEST (CMxBaseCallbackTest, ASetFromInsideACallbackRunsItsOwnWalk)
     a.action = [&] (float value)
     {
         if (value == -1.0f)
-            object.SetFloatValue (kPropFaderLevel, -2.0f, 0);
+            EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.0f, 0), kMxSuccess);
 
         return kMxSuccess;
     };
     a.attach (object, kPropFaderLevel);
     b.attach (object, kPropFaderLevel);
 
-    object.SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
     EXPECT_EQ (log, (std::vector<std::string> { "B-1", "A-1", "B-2", "A-2" }));
     EXPECT_EQ (object.GetFloatValue (kPropFaderLevel), -2.0f);
 }
@@ -392,7 +392,7 @@ TEST (CMxBaseCallbackTest, AnObjectDeletedByItsOwnListenerEndsTheWalk)
     deleter.attach (*object, kPropFaderLevel);
 
     DMixer::CMxObject* const deleted = object;
-    object->SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (object->SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
 
     EXPECT_EQ (log, (std::vector<std::string> { "deleter-1" }));
     ASSERT_EQ (objectLog.notices.size(), 1u);

@@ -88,15 +88,15 @@ TEST_F (MixerServerTest, PersistentChangesMarkTheSessionDirtyOnlyWhileRunning)
     root()->FindChild (kMixer, 0)->AddChild (input);
     root()->SetDirty (false);
 
-    input->SetFloatValue (kPropMeterLevel, -10.0f, 0);
+    EXPECT_EQ (input->SetFloatValue (kPropMeterLevel, -10.0f, 0), kMxSuccess);
     EXPECT_FALSE (MixerServer::IsSessionDirty()) << "meter levels are not persistent";
 
-    root()->SetIntValue (kPropMixerState, kMixerStateLoading, 0);
-    input->SetFloatValue (kPropFaderLevel, -10.0f, 0);
+    EXPECT_EQ (root()->SetIntValue (kPropMixerState, kMixerStateLoading, 0), kMxSuccess);
+    EXPECT_EQ (input->SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
     EXPECT_FALSE (MixerServer::IsSessionDirty()) << "a session load does not dirty the session";
 
-    root()->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
-    input->SetFloatValue (kPropFaderLevel, -5.0f, 0);
+    EXPECT_EQ (root()->SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
+    EXPECT_EQ (input->SetFloatValue (kPropFaderLevel, -5.0f, 0), kMxSuccess);
     EXPECT_TRUE (MixerServer::IsSessionDirty());
 }
 

@@ -101,7 +101,7 @@ TEST (MixerTemplateTest, CodeBuiltMixersWaitForTheirBuilder)
         {
             auto* mixer = new SessionTestObject (kMixer);
             parent->AddChild (mixer);
-            mixer->SetIntValue (kPropMixerTypeId, type.GetMixerTypeId(), 0);
+            EXPECT_EQ (mixer->SetIntValue (kPropMixerTypeId, type.GetMixerTypeId(), 0), kMxSuccess);
             return mixer;
         });
 

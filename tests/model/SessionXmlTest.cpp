@@ -32,7 +32,7 @@ void setString (CMxBase& object, int propertyId, const juce::String& text)
 {
     CMxValueBuffer value;
     CMxValueBuffer::PutString (value.data(), text);
-    object.SetPropertyValue (propertyId, value.data(), 0);
+    EXPECT_EQ (object.SetPropertyValue (propertyId, value.data(), 0), kMxSuccess);
 }
 
 SessionTestObject& child (CMxBase& parent, int type, int index)
@@ -101,17 +101,17 @@ TEST (SessionXmlTest, ATreeWrittenToAFileLoadsBackIntoNewObjects)
     SessionTestEnvironment env;
     env.factory->versions[kInput] = 3;
     auto& root = env.root();
-    root.SetFloatValue (kPropTempo, 120.5f, 0);
+    EXPECT_EQ (root.SetFloatValue (kPropTempo, 120.5f, 0), kMxSuccess);
 
     auto& mixer = addTestChild (root, kMixer);
-    mixer.SetInt64Value (kPropDeviceHwID, (int64_t) 0xfffffffffffffffeull, 0);
+    EXPECT_EQ (mixer.SetInt64Value (kPropDeviceHwID, (int64_t) 0xfffffffffffffffeull, 0), kMxSuccess);
     auto& output = addTestChild (mixer, kOutput); // added before the input, written after it
-    output.SetIntValue (kPropSynchOut, -1, 0);
+    EXPECT_EQ (output.SetIntValue (kPropSynchOut, -1, 0), kMxSuccess);
     auto& input = addTestChild (mixer, kInput, 3);
     setString (input, kPropName, juce::String::fromUTF8 ("Kick & <Snare> \xc3\xa9"));
-    input.SetFloatValue (kPropCRPanPosition, 0.1f, 0);
-    input.SetFloatValue (kPropFaderLevel, -144.0f, 0);
-    input.SetBoolValue (kPropMute, true, 0);
+    EXPECT_EQ (input.SetFloatValue (kPropCRPanPosition, 0.1f, 0), kMxSuccess);
+    EXPECT_EQ (input.SetFloatValue (kPropFaderLevel, -144.0f, 0), kMxSuccess);
+    EXPECT_EQ (input.SetBoolValue (kPropMute, true, 0), kMxSuccess);
     addTestChild (input, kEffect).SetBoolValue (kPropPower, true, 0);
     input.AddChild (new SessionTestMeter());
 
@@ -149,7 +149,7 @@ TEST (SessionXmlTest, ATreeWrittenToAFileLoadsBackIntoNewObjects)
     // Into an empty root, every object is built new from the factory and the tree saves the same again.
     const auto saved = MixerServer::SaveToSessionXml();
     root.RemoveAllChildren();
-    root.SetFloatValue (kPropTempo, 60.0f, 0);
+    EXPECT_EQ (root.SetFloatValue (kPropTempo, 60.0f, 0), kMxSuccess);
     ASSERT_EQ (MixerServer::LoadSessionFile (file, 0, true), kMxSuccess);
 
     EXPECT_FLOAT_EQ (root.GetFloatValue (kPropTempo), 120.5f);
@@ -187,7 +187,7 @@ TEST (SessionXmlTest, StructuralFaultsFailBeforeAnythingChanges)
 
     for (const auto& c : cases)
     {
-        env.root().SetFloatValue (kPropTempo, 120.0f, 0);
+        EXPECT_EQ (env.root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
         EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, true), kMxErrSession) << c.fault;
         EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 120.0f) << c.fault;
         EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 0) << c.fault;
@@ -282,7 +282,7 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
                                                    + obj ("kInput", 1, 9, prop ("kPropFaderLevel", "kPTFloat", "0"))))
                                + "<client_data id=\"Korvala_Application\"><window state=\"open\"/></client_data>");
 
-    env.root().SetFloatValue (kPropTempo, 120.0f, 0);
+    EXPECT_EQ (env.root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
     prompts.script->answerQuestion (1); // Cancel
     EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxErrSession);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 120.0f);
@@ -329,9 +329,9 @@ TEST (SessionXmlTest, IsolatedObjectsKeepTheirStateAndChildren)
     auto& mixer = addTestChild (env.root(), kMixer);
     auto& isolated = addTestChild (mixer, kInput);
     auto& other = addTestChild (mixer, kInput);
-    isolated.SetFloatValue (kPropFaderLevel, -10.0f, 0);
+    EXPECT_EQ (isolated.SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
     addTestChild (isolated, kEffect).SetBoolValue (kPropPower, false, 0);
-    isolated.SetBoolValue (kPropIsolate, true, 0);
+    EXPECT_EQ (isolated.SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
 
     const auto channel = [] (int index)
     {
@@ -365,8 +365,8 @@ TEST (SessionXmlTest, ReusedMixersAreFoundByHardwareIdBeforeIndex)
     SessionTestEnvironment env;
     auto& first = addTestChild (env.root(), kMixer);
     auto& second = addTestChild (env.root(), kMixer);
-    first.SetInt64Value (kPropDeviceHwID, 32768, 0);
-    second.SetInt64Value (kPropDeviceHwID, 40000, 0);
+    EXPECT_EQ (first.SetInt64Value (kPropDeviceHwID, 32768, 0), kMxSuccess);
+    EXPECT_EQ (second.SetInt64Value (kPropDeviceHwID, 40000, 0), kMxSuccess);
 
     const auto mixer = [] (int index, const juce::String& hardwareId, const juce::String& name)
     {
@@ -413,8 +413,8 @@ TEST (SessionXmlTest, PropertiesAreReadByTheirFileTypeAndBadOnesSkipped)
     SessionTestEnvironment env;
     auto& mixer = addTestChild (env.root(), kMixer);
     auto& input = addTestChild (mixer, kInput);
-    input.SetBoolValue (kPropMute, true, 0);
-    input.SetFloatValue (kPropFaderLevel, -10.0f, 0);
+    EXPECT_EQ (input.SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (input.SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
     input.refused.insert (kPropPhaseInvert);
 
     juce::String longName;
@@ -527,7 +527,7 @@ TEST (SessionXmlTest, OldInlineInsertsMoveIntoEffectObjects)
     for (const auto& c : cases)
     {
         auto& mixer = addTestChild (env.root(), kMixer);
-        mixer.SetIntValue (kPropMixerTypeId, c.mixerType, 0);
+        EXPECT_EQ (mixer.SetIntValue (kPropMixerTypeId, c.mixerType, 0), kMxSuccess);
         auto& channel = addTestChild (mixer, kInput);
 
         auto element = juce::parseXML (obj ("kInput", 0, 2, channelText));

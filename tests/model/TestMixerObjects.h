@@ -4,6 +4,8 @@
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionDirtyHook.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <map>
@@ -109,8 +111,8 @@ public:
     explicit TestMixer (uint64_t hardwareId = 0, int mixerTypeId = 0)
         : TestObject (kMixer, { kPropDeviceHwID, kPropMixerTypeId }, "mixer")
     {
-        SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
-        SetIntValue (kPropMixerTypeId, mixerTypeId, 0);
+        EXPECT_EQ (SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
+        EXPECT_EQ (SetIntValue (kPropMixerTypeId, mixerTypeId, 0), kMxSuccess);
     }
 
     int GetDeviceHwID (uint64_t* hardwareId) override
@@ -131,7 +133,7 @@ public:
     TestRoot()
         : TestObject (kRoot, { kPropMixerState }, "root")
     {
-        SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        EXPECT_EQ (SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
 
     void SetDirty (bool isDirty) override
