@@ -95,7 +95,7 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     {
         written.deleteFile();
         manager->SetSessionFile (previousFile);
-        root->SetBoolValue (kPropDirty, previousDirty, 0);
+        (void) root->SetBoolValue (kPropDirty, previousDirty, 0);
         return kMxErrCommand;
     }
 

@@ -20,6 +20,7 @@ int CMxSetHPLevelTestCommand::executeOn (CMxMixer& mixer, const juce::String& va
     const auto level = Support::WordMatches (value, "min")   ? lowest
                        : Support::WordMatches (value, "mid") ? -13.0f
                                                              : 0.0f;
-    monitor->SetFloatValue (kPropCRMonitorLevel, lowest, 0);
+    // From the lowest level to the one asked for; the second set answers.
+    Support::SetFloat (*monitor, kPropCRMonitorLevel, lowest);
     return monitor->SetFloatValue (kPropCRMonitorLevel, level, 0);
 }

@@ -19,7 +19,7 @@ int CMxSetHiZOnOffTestCommand::executeOn (CMxMixer& mixer, const juce::String& v
 
     for (auto* input : inputs)
         if (const auto ioType = input->GetIntValue (kPropIOType); ioType == kMicIOType || ioType == kLineIOType)
-            input->SetBoolValue (kPropHiZ, on, 0);
+            FactoryTestSupport::SetBool (*input, kPropHiZ, on);
 
     return kMxSuccess;
 }

@@ -117,6 +117,22 @@ bool FactoryTestSupport::ParseNumber (const juce::String& text, double& number)
 }
 
 //==============================================================================
+void FactoryTestSupport::SetBool (CMxBase& object, int propertyId, bool value)
+{
+    (void) object.SetBoolValue (propertyId, value, 0);
+}
+
+void FactoryTestSupport::SetInt (CMxBase& object, int propertyId, int32_t value)
+{
+    (void) object.SetIntValue (propertyId, value, 0);
+}
+
+void FactoryTestSupport::SetFloat (CMxBase& object, int propertyId, float value)
+{
+    (void) object.SetFloatValue (propertyId, value, 0);
+}
+
+//==============================================================================
 std::vector<CMxBase*> FactoryTestSupport::GetChildren (CMxBase& parent, int objectType)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -195,29 +211,29 @@ bool FactoryTestSupport::RouteInputPairToDigitalOutput (CMxBase& mixer, int left
     for (auto* input : GetChildren (mixer, kInput))
     {
         const auto hardwareInput = input->GetIntValue (kPropFWSynchIn);
-        input->SetBoolValue (kPropStereo, false, 0);
+        SetBool (*input, kPropStereo, false);
 
         for (const auto send : { kPropAux1SendLevel, kPropAux2SendLevel, kPropHP1SendLevel, kPropHP2SendLevel })
-            input->SetFloatValue (send, kOff, 0);
+            SetFloat (*input, send, kOff);
 
         if (route.cue34SendsOff)
             for (const auto send : { kPropHP3SendLevel, kPropHP4SendLevel })
-                input->SetFloatValue (send, kOff, 0);
+                SetFloat (*input, send, kOff);
 
         if (hardwareInput == leftHardwareInput || hardwareInput == leftHardwareInput + 1)
         {
-            input->SetFloatValue (kPropCRPanPosition, hardwareInput == leftHardwareInput ? -1.0f : 1.0f, 0);
-            input->SetFloatValue (kPropFaderLevel, kUnity, 0);
-            input->SetBoolValue (kPropMute, false, 0);
+            SetFloat (*input, kPropCRPanPosition, hardwareInput == leftHardwareInput ? -1.0f : 1.0f);
+            SetFloat (*input, kPropFaderLevel, kUnity);
+            SetBool (*input, kPropMute, false);
         }
         else
         {
-            input->SetBoolValue (kPropMute, true, 0);
+            SetBool (*input, kPropMute, true);
         }
 
-        input->SetBoolValue (kPropSolo, false, 0);
-        input->SetFloatValue (kPropGain, 0.0f, 0);
-        input->SetBoolValue (kPropPad, false, 0);
+        SetBool (*input, kPropSolo, false);
+        SetFloat (*input, kPropGain, 0.0f);
+        SetBool (*input, kPropPad, false);
 
         auto* channel = dynamic_cast<CMxInput*> (input);
         const bool preampSwitches = route.preampSwitchesByClass ? channel != nullptr && channel->HasPreamp()
@@ -225,14 +241,14 @@ bool FactoryTestSupport::RouteInputPairToDigitalOutput (CMxBase& mixer, int left
 
         if (preampSwitches)
         {
-            input->SetBoolValue (kProp48VEnable, false, 0);
-            input->SetBoolValue (kPropPhaseInvert, false, 0);
-            input->SetBoolValue (kPropLowCut, false, 0);
+            SetBool (*input, kProp48VEnable, false);
+            SetBool (*input, kPropPhaseInvert, false);
+            SetBool (*input, kPropLowCut, false);
         }
     }
 
-    monitor->SetBoolValue (kPropCRToSPDIF, true, 0);
-    monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+    SetBool (*monitor, kPropCRToSPDIF, true);
+    SetFloat (*monitor, kPropCRMonitorLevel, kUnity);
     return true;
 }
 
@@ -270,62 +286,62 @@ bool FactoryTestSupport::RouteDigitalInput (CMxBase& mixer, int outputChoice, Li
     for (auto* input : GetChildren (mixer, kInput))
     {
         for (const auto send : { kPropHP1SendLevel, kPropHP2SendLevel, kPropAux2SendLevel })
-            input->SetFloatValue (send, kOff, 0);
+            SetFloat (*input, send, kOff);
 
         if (input->GetIntValue (kPropFWSynchIn) != kDigitalInput)
         {
-            input->SetBoolValue (kPropMute, true, 0);
-            input->SetFloatValue (kPropAux1SendLevel, kOff, 0);
+            SetBool (*input, kPropMute, true);
+            SetFloat (*input, kPropAux1SendLevel, kOff);
             continue;
         }
 
-        input->SetBoolValue (kPropStereo, true, 0);
-        input->SetBoolValue (kPropMute, false, 0);
-        input->SetBoolValue (kPropSolo, false, 0);
-        input->SetFloatValue (kPropFaderLevel, kUnity, 0);
-        input->SetBoolValue (kPropPhaseInvert, false, 0);
+        SetBool (*input, kPropStereo, true);
+        SetBool (*input, kPropMute, false);
+        SetBool (*input, kPropSolo, false);
+        SetFloat (*input, kPropFaderLevel, kUnity);
+        SetBool (*input, kPropPhaseInvert, false);
 
         if (outputChoice == kMonitorChoice)
         {
-            monitor->SetBoolValue (kPropMute, false, 0);
-            monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+            SetBool (*monitor, kPropMute, false);
+            SetFloat (*monitor, kPropCRMonitorLevel, kUnity);
         }
         else if (! linePair)
         {
-            input->SetFloatValue (kPropHP1SendLevel, outputChoice == kHP1Choice ? kUnity : kOff, 0);
-            input->SetFloatValue (kPropHP2SendLevel, outputChoice == kHP2Choice ? kUnity : kOff, 0);
-            auxBus->SetFloatValue (kPropHP1SendLevel, kOff, 0);
+            SetFloat (*input, kPropHP1SendLevel, outputChoice == kHP1Choice ? kUnity : kOff);
+            SetFloat (*input, kPropHP2SendLevel, outputChoice == kHP2Choice ? kUnity : kOff);
+            SetFloat (*auxBus, kPropHP1SendLevel, kOff);
         }
         else if (route == LinePairRoute::firstCueMix)
         {
-            input->SetFloatValue (kPropAux1SendLevel, kOff, 0);
-            input->SetFloatValue (kPropHP1SendLevel, kUnity, 0);
-            firstOutput->SetFloatValue (kPropFaderLevel, kUnity, 0);
-            firstOutput->SetIntValue (kPropOutputDestination, outputChoice, 0);
+            SetFloat (*input, kPropAux1SendLevel, kOff);
+            SetFloat (*input, kPropHP1SendLevel, kUnity);
+            SetFloat (*firstOutput, kPropFaderLevel, kUnity);
+            SetInt (*firstOutput, kPropOutputDestination, outputChoice);
 
             for (auto* output : GetChildren (mixer, kOutput))
                 if (output->GetIntValue (kPropIOType) == kHeadphoneIOType && output->GetIntValue (kPropSynchOut) == 2)
-                    output->SetIntValue (kPropOutputDestination, outputChoice, 0);
+                    SetInt (*output, kPropOutputDestination, outputChoice);
         }
         else
         {
-            input->SetFloatValue (kPropAux1SendLevel, kUnity, 0);
-            auxBus->SetFloatValue (kPropFaderLevel, kUnity, 0);
-            auxBus->SetIntValue (kPropOutputDestination, outputChoice, 0);
+            SetFloat (*input, kPropAux1SendLevel, kUnity);
+            SetFloat (*auxBus, kPropFaderLevel, kUnity);
+            SetInt (*auxBus, kPropOutputDestination, outputChoice);
             const auto outputs = GetChildren (mixer, kOutput);
 
             if (route == LinePairRoute::auxBusAndCues)
             {
-                auxBus->SetFloatValue (kPropHP2SendLevel, kUnity, 0);
+                SetFloat (*auxBus, kPropHP2SendLevel, kUnity);
 
                 for (auto* output : outputs)
                     if (output->GetIntValue (kPropIOType) == kHeadphoneIOType)
-                        output->SetIntValue (kPropMixInSource, kMixInCueMix, 0);
+                        SetInt (*output, kPropMixInSource, kMixInCueMix);
             }
 
             for (auto* output : outputs)
                 if (output->GetIntValue (kPropIOType) == kLineIOType)
-                    output->SetBoolValue (kPropPad, false, 0);
+                    SetBool (*output, kPropPad, false);
         }
     }
 
@@ -354,36 +370,36 @@ bool FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, int adatPair)
         const auto hardwareInput = input->GetIntValue (kPropFWSynchIn);
 
         for (const auto send : { kPropHP1SendLevel, kPropHP2SendLevel, kPropAux2SendLevel })
-            input->SetFloatValue (send, kOff, 0);
+            SetFloat (*input, send, kOff);
 
         if (hardwareInput == kDigitalInput)
         {
-            input->SetBoolValue (kPropStereo, true, 0);
-            input->SetBoolValue (kPropMute, true, 0);
-            input->SetBoolValue (kPropSolo, false, 0);
-            input->SetFloatValue (kPropFaderLevel, kUnity, 0);
-            input->SetBoolValue (kPropPhaseInvert, false, 0);
-            input->SetFloatValue (kPropAux1SendLevel, kUnity, 0);
-            auxBus->SetFloatValue (kPropFaderLevel, kUnity, 0);
-            auxBus->SetIntValue (kPropOutputDestination, outputCode, 0);
+            SetBool (*input, kPropStereo, true);
+            SetBool (*input, kPropMute, true);
+            SetBool (*input, kPropSolo, false);
+            SetFloat (*input, kPropFaderLevel, kUnity);
+            SetBool (*input, kPropPhaseInvert, false);
+            SetFloat (*input, kPropAux1SendLevel, kUnity);
+            SetFloat (*auxBus, kPropFaderLevel, kUnity);
+            SetInt (*auxBus, kPropOutputDestination, outputCode);
         }
         else if (hardwareInput == adatHardwareInput)
         {
-            input->SetBoolValue (kPropStereo, true, 0);
-            input->SetBoolValue (kPropMute, false, 0);
-            input->SetFloatValue (kPropAux1SendLevel, kOff, 0);
-            input->SetBoolValue (kPropSolo, false, 0);
-            input->SetFloatValue (kPropFaderLevel, kUnity, 0);
+            SetBool (*input, kPropStereo, true);
+            SetBool (*input, kPropMute, false);
+            SetFloat (*input, kPropAux1SendLevel, kOff);
+            SetBool (*input, kPropSolo, false);
+            SetFloat (*input, kPropFaderLevel, kUnity);
         }
         else
         {
-            input->SetBoolValue (kPropMute, true, 0);
-            input->SetFloatValue (kPropAux1SendLevel, kOff, 0);
+            SetBool (*input, kPropMute, true);
+            SetFloat (*input, kPropAux1SendLevel, kOff);
         }
     }
 
-    monitor->SetBoolValue (kPropCRToSPDIF, true, 0);
-    monitor->SetBoolValue (kPropMute, false, 0);
-    monitor->SetFloatValue (kPropCRMonitorLevel, kUnity, 0);
+    SetBool (*monitor, kPropCRToSPDIF, true);
+    SetBool (*monitor, kPropMute, false);
+    SetFloat (*monitor, kPropCRMonitorLevel, kUnity);
     return true;
 }

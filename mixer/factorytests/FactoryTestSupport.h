@@ -14,8 +14,8 @@ class CMxBase;
 
     Every setting goes through the typed setters with no flags, so it is clamped, dropped when unchanged, sent to
     the unit and notified like any other edit; settings on inputs are made in order of the input's index. The
-    routes ignore the results of single sets: a channel that does not serve a setting (a pad on a digital input)
-    keeps its value. Message thread only.
+    routes ignore the results of single sets (SetBool, SetInt, SetFloat): a channel that does not serve a setting
+    (a pad on a digital input) keeps its value. Message thread only.
 */
 class FactoryTestSupport
 {
@@ -84,6 +84,13 @@ public:
 
     /** The first input whose hardware input (kPropFWSynchIn) is the number; null when none. */
     static CMxBase* FindInputOnHardwareInput (CMxBase& mixer, int hardwareInput);
+
+    //==============================================================================
+    /** One setting of a route, through the typed setter with no flags. Its result is not looked at: a channel
+        that does not serve the setting keeps its value and the route goes on. */
+    static void SetBool (CMxBase& object, int propertyId, bool value);
+    static void SetInt (CMxBase& object, int propertyId, int32_t value);
+    static void SetFloat (CMxBase& object, int propertyId, float value);
 
     //==============================================================================
     /** The code (kPropImpedance) of a preamp impedance in ohms: 150, 300, 600, 2400 and 9200 ohms are codes 0 to

@@ -255,7 +255,7 @@ void CMxAuxBus::SetPairPartner (int partnerId, float partnerValue)
         return;
 
     pairGuard = true;
-    SetFloatValue (partnerId, partnerValue, 0);
+    (void) SetFloatValue (partnerId, partnerValue, 0);
     pairGuard = false;
 }
 
@@ -307,7 +307,7 @@ void CMxAuxBus::SetStereo (bool isStereo)
 void CMxAuxBus::ClearMeter (int index, int clearPropertyId)
 {
     if (auto* meter = CMxMeter::FindMeter (*this, index))
-        meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
+        (void) meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
 }
 
 void CMxAuxBus::ApplyToAllAuxBuses (CMxAuxBus* source, int propertyId, const void* value, uint32_t flags, float change)
@@ -421,7 +421,7 @@ void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 
     for (int i = 0, n = NumChildrenOfType (kEffect); i < n; ++i)
         if (auto* effect = FindChild (kEffect, i); GetSlotPlugin (i + 1) != nullptr)
-            effect->SetPropertyValue (kPropEffectInstance, none.data(), 0);
+            (void) effect->SetPropertyValue (kPropEffectInstance, none.data(), 0);
 }
 
 void CMxAuxBus::CreateChannelPlugin()

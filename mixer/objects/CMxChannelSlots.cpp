@@ -61,7 +61,7 @@ void CMxChannelSlots::ClearSlot (CMxBase& channel, int index)
     {
         CMxValueBuffer name;
         CMxValueBuffer::PutString (name.data(), {});
-        slot->SetPropertyValue (kPropEffectName, name.data(), 0);
+        (void) slot->SetPropertyValue (kPropEffectName, name.data(), 0);
     }
 }
 

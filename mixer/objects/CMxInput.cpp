@@ -217,7 +217,7 @@ void CMxInput::OnAdded()
         {
             CMxValueBuffer name;
             CMxValueBuffer::PutString (name.data(), madiMeterNames[k]);
-            meter->SetPropertyValue (kPropName, name.data(), 0);
+            (void) meter->SetPropertyValue (kPropName, name.data(), 0);
         }
 
         if (AddChild (meter.get()) == kMxSuccess)
@@ -775,7 +775,7 @@ int CMxInput::ReadXmlProperties (const juce::XmlElement& element)
         {
             CMxValueBuffer value;
             CMxValueBuffer::PutPointer (value.data(), plugin.release());
-            SetPropertyValue (kPropCustomIntegratedPreamp, value.data(), 0);
+            (void) SetPropertyValue (kPropCustomIntegratedPreamp, value.data(), 0); // owned by the input now
         }
     }
 
@@ -784,8 +784,8 @@ int CMxInput::ReadXmlProperties (const juce::XmlElement& element)
     // Positions and plug-in state follow the levels just read.
     if (HasGainControl (ioType))
     {
-        SetFloatValue (kPropFaderLevel, faderLevel, EditModeFlags::kForce);
-        SetFloatValue (kPropGain, gain, EditModeFlags::kForce);
+        (void) SetFloatValue (kPropFaderLevel, faderLevel, EditModeFlags::kForce);
+        (void) SetFloatValue (kPropGain, gain, EditModeFlags::kForce);
     }
 
     return result;

@@ -142,7 +142,7 @@ int CMxInput::SetInputStageProperty (const Edit& edit)
             // A line input's pad switches both channels of its pair, linked or not.
             if (GetMixerTypeId() == kMixerTypeTalvern && ! HasPreamp())
                 if (auto* partner = FindStereoPartner (isRight))
-                    partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+                    (void) partner->SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
 
             RepeatEdit (edit, [padKind] (CMxInput& input) { return input.GetPadKind() == padKind; });
             return kMxSuccess;
@@ -155,7 +155,7 @@ int CMxInput::SetInputStageProperty (const Edit& edit)
             StoreField (edit);
 
             if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
-                partner->SetIntValue (kPropImpedance, impedance, 0);
+                (void) partner->SetIntValue (kPropImpedance, impedance, 0);
 
             return kMxSuccess;
 
@@ -183,7 +183,7 @@ int CMxInput::SetInputStageProperty (const Edit& edit)
             StoreField (edit);
 
             if (auto* partner = FindStereoPartner (isRight))
-                partner->SetBoolValue (kPropSRCActive, srcActive != 0, 0);
+                (void) partner->SetBoolValue (kPropSRCActive, srcActive != 0, 0);
 
             RepeatEdit (edit, [] (CMxInput&) { return true; });
             return kMxSuccess;
@@ -297,7 +297,7 @@ int CMxInput::SetChannelProperty (const Edit& edit)
             StoreField (edit);
 
             if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
-                partner->SetBoolValue (kPropDirectOutputMonitorMixEnable, directOutputMonitorMix != 0, 0);
+                (void) partner->SetBoolValue (kPropDirectOutputMonitorMixEnable, directOutputMonitorMix != 0, 0);
 
             RepeatEdit (edit, [] (CMxInput&) { return true; });
             return kMxSuccess;
@@ -319,7 +319,7 @@ int CMxInput::SetChannelProperty (const Edit& edit)
             const auto result = CMxBase::SetProperty (edit.propertyId, edit.value, edit.flags);
 
             if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
-                partner->SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
+                (void) partner->SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
 
             return result;
         }
@@ -367,7 +367,7 @@ int CMxInput::StoreLevel (int propertyId, float level)
     }
 
     const PairGuard guard (pairGuard);
-    SetFloatValue (positionId, position, 0);
+    (void) SetFloatValue (positionId, position, 0);
     return kMxSuccess;
 }
 
@@ -394,7 +394,7 @@ int CMxInput::StorePosition (int propertyId, float position)
     }
 
     const PairGuard guard (pairGuard);
-    SetFloatValue (levelId, level, 0);
+    (void) SetFloatValue (levelId, level, 0);
     return kMxSuccess;
 }
 
@@ -420,14 +420,14 @@ int CMxInput::StoreGain (float newGain)
     if (preamp)
     {
         const auto position = GainToPosition (gain).second;
-        SetFloatValue (kPropGainTapered, position, 0);
+        (void) SetFloatValue (kPropGainTapered, position, 0);
 
         if (ioType != kMadiIOType)
-            SetFloatValue (kPropPreampGainDisplay, position, 0);
+            (void) SetFloatValue (kPropPreampGainDisplay, position, 0);
     }
     else if (ioType == kLineIOType || ioType == kMadiIOType)
     {
-        SetFloatValue (kPropGainTapered, FaderLevelToPosition (gain), 0);
+        (void) SetFloatValue (kPropGainTapered, FaderLevelToPosition (gain), 0);
     }
 
     return kMxSuccess;
@@ -445,13 +445,13 @@ int CMxInput::StoreGainPosition (float position)
     if (preamp && ! IsCustomPreampActive())
     {
         const PairGuard guard (pairGuard);
-        SetFloatValue (kPropPreampGainDisplay, position, 0);
-        SetFloatValue (kPropGain, PositionToGain (position).second, 0);
+        (void) SetFloatValue (kPropPreampGainDisplay, position, 0);
+        (void) SetFloatValue (kPropGain, PositionToGain (position).second, 0);
     }
     else if (! preamp && (ioType == kLineIOType || ioType == kMadiIOType))
     {
         const PairGuard guard (pairGuard);
-        SetFloatValue (kPropGain, PositionToFaderLevel (position), 0);
+        (void) SetFloatValue (kPropGain, PositionToFaderLevel (position), 0);
     }
 
     return kMxSuccess;
@@ -460,7 +460,7 @@ int CMxInput::StoreGainPosition (float position)
 void CMxInput::ClearMeters (int clearPropertyId)
 {
     for (auto* meter : meters)
-        meter->SetBoolValue (clearPropertyId, true, 0);
+        (void) meter->SetBoolValue (clearPropertyId, true, 0);
 }
 
 //==============================================================================
@@ -520,7 +520,7 @@ int CMxInput::SetOutputDestination (int32_t destination, uint32_t flags)
     bool isRight = false;
 
     if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
-        partner->SetIntValue (kPropOutputDestination, destination == -1 ? -1 : destination + 1, 0);
+        (void) partner->SetIntValue (kPropOutputDestination, destination == -1 ? -1 : destination + 1, 0);
 
     outputDestination = destination;
 
@@ -529,7 +529,7 @@ int CMxInput::SetOutputDestination (int32_t destination, uint32_t flags)
         CMxValueBuffer none;
         CMxValueBuffer::PutInt (none.data(), -1);
         ApplyToAllInputs (kPropOutputDestination, none.data(), flags, nullptr, 0.0f);
-        SetBoolValue (kPropDirectOutputMonitorMixEnable, true, flags);
+        (void) SetBoolValue (kPropDirectOutputMonitorMixEnable, true, flags);
     }
 
     return kMxSuccess;
@@ -543,7 +543,7 @@ int CMxInput::SetStereo (bool linked)
     // Unlinking the right member unlinks the pair through its left member.
     if (partner != nullptr && isRight && ! linked && partner->stereo != 0)
     {
-        partner->SetBoolValue (kPropStereo, false, 0);
+        (void) partner->SetBoolValue (kPropStereo, false, 0);
         return kMxSuccess;
     }
 
@@ -557,24 +557,24 @@ int CMxInput::SetStereo (bool linked)
         ClearPartnerPlugins (*partner);
 
     if (partner != nullptr)
-        partner->SetBoolValue (kPropStereo, linked, 0);
+        (void) partner->SetBoolValue (kPropStereo, linked, 0);
 
     ResetSendPans();
     SetChannelCount (linked ? 2 : 1);
 
     if (linked)
     {
-        SetFloatValue (kPropCRPanPosition2, 1.0f, 0);
-        SetFloatValue (kPropCRPanPosition, -1.0f, 0);
+        (void) SetFloatValue (kPropCRPanPosition2, 1.0f, 0);
+        (void) SetFloatValue (kPropCRPanPosition, -1.0f, 0);
 
         if (leftWithPartner)
             LinkPartner (*partner);
     }
     else
     {
-        SetFloatValue (kPropCRPanPosition2, 0.0f, 0);
-        SetFloatValue (kPropCRPanPosition, 0.0f, 0);
-        SetIntValue (kPropOutputDestination, outputDestination, EditModeFlags::kForce);
+        (void) SetFloatValue (kPropCRPanPosition2, 0.0f, 0);
+        (void) SetFloatValue (kPropCRPanPosition, 0.0f, 0);
+        (void) SetIntValue (kPropOutputDestination, outputDestination, EditModeFlags::kForce);
 
         if (leftWithPartner)
             UnlinkPartner (*partner);
@@ -609,17 +609,18 @@ void CMxInput::ResetSendPans()
     SetFilterUnchanged (0);
 
     for (const auto id : hpPanIds)
-        SetFloatValue (id, 0.0f, 0);
+        (void) SetFloatValue (id, 0.0f, 0);
 
     for (const auto id : auxPanIds)
-        SetFloatValue (id, 0.0f, 0);
+        (void) SetFloatValue (id, 0.0f, 0);
 
     SetFilterUnchanged (filter);
 }
 
+// Linking and unlinking hand the partner what it accepts; a setting it refuses keeps its own value.
 void CMxInput::LinkPartner (CMxInput& partner)
 {
-    auto copyFloat = [&] (int id) { partner.SetFloatValue (id, GetFloatValue (id), 0); };
+    auto copyFloat = [&] (int id) { (void) partner.SetFloatValue (id, GetFloatValue (id), 0); };
 
     copyFloat (kPropFaderLevel);
 
@@ -630,28 +631,28 @@ void CMxInput::LinkPartner (CMxInput& partner)
         copyFloat (id);
 
     if (HasPreamp())
-        partner.SetIntValue (kPropImpedance, impedance, 0);
+        (void) partner.SetIntValue (kPropImpedance, impedance, 0);
 
-    partner.SetBoolValue (kPropSolo, false, 0);
-    partner.SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
+    (void) partner.SetBoolValue (kPropSolo, false, 0);
+    (void) partner.SetBoolValue (kPropIsolate, GetBoolValue (kPropIsolate), 0);
 
     if (ioType == kLineIOType)
-        partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+        (void) partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
 
     if (GetMixerTypeId() != kMixerTypeM64)
     {
-        SetIntValue (kPropOutputDestination, -1, 0);
-        SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
-        partner.SetIntValue (kPropOutputDestination, -1, 0);
-        partner.SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
-        partner.SetIntValue (kPropDelayCompGroup, GetDelayCompGroup(), 0);
+        (void) SetIntValue (kPropOutputDestination, -1, 0);
+        (void) SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
+        (void) partner.SetIntValue (kPropOutputDestination, -1, 0);
+        (void) partner.SetBoolValue (kPropDirectOutputMonitorMixEnable, true, 0);
+        (void) partner.SetIntValue (kPropDelayCompGroup, GetDelayCompGroup(), 0);
     }
 }
 
 void CMxInput::UnlinkPartner (CMxInput& partner)
 {
-    auto copyFloat = [&] (int id) { partner.SetFloatValue (id, GetFloatValue (id), 0); };
-    auto copyBool = [&] (int id) { partner.SetBoolValue (id, GetBoolValue (id), 0); };
+    auto copyFloat = [&] (int id) { (void) partner.SetFloatValue (id, GetFloatValue (id), 0); };
+    auto copyBool = [&] (int id) { (void) partner.SetBoolValue (id, GetBoolValue (id), 0); };
 
     copyFloat (kPropFaderLevel);
     copyBool (kPropSolo);
@@ -672,12 +673,12 @@ void CMxInput::UnlinkPartner (CMxInput& partner)
     if (HasPreamp())
     {
         copyFloat (kPropGain);
-        partner.SetIntValue (kPropImpedance, impedance, 0);
+        (void) partner.SetIntValue (kPropImpedance, impedance, 0);
         CopyCustomPreampTo (partner);
     }
     else if (ioType == kLineIOType)
     {
-        partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
+        (void) partner.SetBoolValue (kPropPad, GetIOPadSetting (false), 0);
     }
 
     CopyInsertsTo (partner);
@@ -692,10 +693,10 @@ void CMxInput::CopyCustomPreampTo (CMxInput& partner)
     {
         CMxValueBuffer pointer;
         CMxValueBuffer::PutPointer (pointer.data(), copy.release());
-        partner.SetPropertyValue (kPropCustomIntegratedPreamp, pointer.data(), 0);
+        (void) partner.SetPropertyValue (kPropCustomIntegratedPreamp, pointer.data(), 0); // owned by the partner now
     }
 
-    partner.SetBoolValue (kPropCustomIntegratedPreampPower, customPreampPower != 0, 0);
+    (void) partner.SetBoolValue (kPropCustomIntegratedPreampPower, customPreampPower != 0, 0);
 }
 
 void CMxInput::CopyInsertsTo (CMxInput& partner)
@@ -713,9 +714,9 @@ void CMxInput::CopyInsertsTo (CMxInput& partner)
         {
             CMxValueBuffer pointer;
             CMxValueBuffer::PutPointer (pointer.data(), copy.release());
-            partnerEffect->SetPropertyValue (kPropEffectInstance, pointer.data(), 0);
+            (void) partnerEffect->SetPropertyValue (kPropEffectInstance, pointer.data(), 0); // owned by the effect now
         }
 
-        partnerEffect->SetBoolValue (kPropPower, effect->GetBoolValue (kPropPower), 0);
+        (void) partnerEffect->SetBoolValue (kPropPower, effect->GetBoolValue (kPropPower), 0);
     }
 }

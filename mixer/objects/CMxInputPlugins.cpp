@@ -85,12 +85,12 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
     if (entering)
     {
         pendingGainRestore = false;
-        SetFloatValue (kPropPreampInputPGAGain, 0.0f, EditModeFlags::kForce);
+        (void) SetFloatValue (kPropPreampInputPGAGain, 0.0f, EditModeFlags::kForce);
         Wait (customPreampPauseMs);
     }
 
     if (leaving)
-        SetIntValue (kPropPreampSelectedParam, 0, 0);
+        (void) SetIntValue (kPropPreampSelectedParam, 0, 0);
 
     auto instance =
         entering ? std::move (ownedCustomPreamp) : MixerPluginManager::GetInstance()->CreateChannelPlugin (kind);
@@ -119,7 +119,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
     if (leaving)
     {
         pendingGainRestore = true;
-        SetIntValue (kPropImpedance, stockPreampImpedance, 0);
+        (void) SetIntValue (kPropImpedance, stockPreampImpedance, 0);
     }
 
     EnableSlot (0);
@@ -236,7 +236,7 @@ void CMxInput::ApplyPendingPreampPower()
         return;
 
     pendingPreampPowerSet = false;
-    SetBoolValue (kPropCustomIntegratedPreampPower, pendingPreampPower, 0);
+    (void) SetBoolValue (kPropCustomIntegratedPreampPower, pendingPreampPower, 0);
 }
 
 void CMxInput::ApplyPendingGainRestore()
@@ -246,7 +246,7 @@ void CMxInput::ApplyPendingGainRestore()
         return;
 
     pendingGainRestore = false;
-    SetFloatValue (kPropGain, rememberedPreampGain, EditModeFlags::kForce);
+    (void) SetFloatValue (kPropGain, rememberedPreampGain, EditModeFlags::kForce);
 }
 
 //==============================================================================
@@ -273,7 +273,7 @@ void CMxInput::ClearPlugins (bool removeChannelPlugin)
         resetInProgress = true;
         CMxValueBuffer none;
         CMxValueBuffer::PutPointer (none.data(), nullptr);
-        SetPropertyValue (kPropCustomIntegratedPreamp, none.data(), 0);
+        (void) SetPropertyValue (kPropCustomIntegratedPreamp, none.data(), 0);
         resetInProgress = false;
         channelPluginKind = kNoChannelPlugin;
     }

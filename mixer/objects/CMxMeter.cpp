@@ -186,9 +186,9 @@ void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clip
     else
     {
         SetHardwareApplySuspended (1);
-        SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
-        SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
-        SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
+        (void) SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
+        (void) SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
+        (void) SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
         SetHardwareApplySuspended (0);
     }
 

@@ -138,7 +138,7 @@ void CMxMixer::SetOnline (bool isOnline)
     else if (! isOnline && wasOnline && GetMultiUnitOrder() == 0)
     {
         if (auto* root = GetRoot())
-            root->SetBoolValue (kPropClockLocked, false, 0);
+            (void) root->SetBoolValue (kPropClockLocked, false, 0);
     }
 }
 
@@ -271,7 +271,7 @@ void CMxMixer::ApplyMultiUnitConfig()
         monitor->ApplyAllToHardware();
 
     master->ApplyUnitConfig();
-    root->SetInt64Value (kPropClockMasterHwId, (int64_t) master->hardwareId, 0);
+    (void) root->SetInt64Value (kPropClockMasterHwId, (int64_t) master->hardwareId, 0);
 }
 
 //==============================================================================
@@ -397,7 +397,7 @@ void CMxMixer::SetMultiUnitOrder (int32_t position)
     if (prefs == nullptr || root == nullptr)
         return;
 
-    root->SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    (void) root->SetIntValue (kPropMixerState, kMixerStateClearing, 0);
 
     if (mixerTypeId == kMixerTypeM64)
         for (int i = 0, n = root->GetMixerCount(); i < n; ++i)
@@ -412,7 +412,7 @@ void CMxMixer::SetMultiUnitOrder (int32_t position)
             if (auto* mixer = root->GetMixer (i))
                 mixer->ResumePlugins();
 
-    root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    (void) root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
 }
 
 int32_t CMxMixer::GetMADIBlockPosition()
@@ -599,7 +599,7 @@ void CMxMixer::ClearOrRestoreSolos (bool anySoloed)
     if (! anySoloed)
     {
         for (auto* input : rememberedSolos)
-            input->SetBoolValue (kPropSolo, true, 0);
+            (void) input->SetBoolValue (kPropSolo, true, 0);
 
         return;
     }
@@ -611,7 +611,7 @@ void CMxMixer::ClearOrRestoreSolos (bool anySoloed)
             rememberedSolos.push_back (input);
 
     for (auto* input : rememberedSolos)
-        input->SetBoolValue (kPropSolo, false, 0);
+        (void) input->SetBoolValue (kPropSolo, false, 0);
 }
 
 //==============================================================================
@@ -853,7 +853,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (auto* root = GetRoot(); root != nullptr && GetMultiUnitOrder() == 0)
                 for (int i = root->GetMixerCount() - 1; i >= 0; --i)
                     if (auto* other = root->GetMixer (i); other != nullptr && other != this)
-                        other->SetBoolValue (kPropASIOSendPreInsert, asioSendPreInsert != 0, 0);
+                        (void) other->SetBoolValue (kPropASIOSendPreInsert, asioSendPreInsert != 0, 0);
 
             return kMxSuccess;
         }
@@ -873,7 +873,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
             (propertyId == kPropAux1SendPostFader ? aux1SendPostFader : aux2SendPostFader) = on;
 
             if ((flags & EditModeFlags::kApplyToAll) != 0)
-                SetBoolValue (other, on != 0, 0);
+                (void) SetBoolValue (other, on != 0, 0);
 
             return kMxSuccess;
         }
@@ -1025,7 +1025,7 @@ void CMxMixer::ResendAuxSends (int levelPropertyId)
             auto* input = mixer->FindChild (kInput, i);
             const auto filter = input->GetFilterUnchanged();
             input->SetFilterUnchanged (0);
-            input->SetFloatValue (levelPropertyId, input->GetFloatValue (levelPropertyId), 0);
+            (void) input->SetFloatValue (levelPropertyId, input->GetFloatValue (levelPropertyId), 0);
             input->SetFilterUnchanged (filter);
         }
     }
@@ -1061,7 +1061,7 @@ int CMxMixer::ReadXmlProperties (const juce::XmlElement& element)
     {
         if (auto* monitor = FindFirstOutputOfType (kMonitorIOType, false))
         {
-            monitor->SetBoolValue (kPropMute, true, 0);
+            (void) monitor->SetBoolValue (kPropMute, true, 0);
             juce::Thread::sleep (200);
         }
     }

@@ -130,7 +130,8 @@ void updateAuxBusMeters (CMxBase* auxBus, uint32_t now, bool clipLeft, bool clip
 }
 
 // Runs a set that comes from the unit without sending it back: a custom preamp's input marks the one property,
-// any other object has its whole hardware path suspended.
+// any other object has its whole hardware path suspended. Like every reading of the unit, a value the model
+// refuses leaves it as it was.
 template <typename Set>
 void setFromHardware (CMxBase& object, bool markProperty, int propertyId, Set&& set)
 {
@@ -213,12 +214,12 @@ void CMxMixer::PollOnlineUnit (CMxRoot& root)
             const bool selected = (int) ((block[kGainsWord] >> selectedChannelShift) & 3u) == h;
 
             setFromHardware (*input, custom, kPropSelectedOnFrontPanel,
-                             [&] { input->SetBoolValue (kPropSelectedOnFrontPanel, selected, 0); });
+                             [&] { (void) input->SetBoolValue (kPropSelectedOnFrontPanel, selected, 0); });
 
             if (input->HasHiZ())
                 setFromHardware (
                     *input, custom, kPropHiZ,
-                    [&] { input->SetBoolValue (kPropHiZ, ((block[kSwitchesWord] >> (24 + h)) & 1u) != 0, 0); });
+                    [&] { (void) input->SetBoolValue (kPropHiZ, ((block[kSwitchesWord] >> (24 + h)) & 1u) != 0, 0); });
         }
 
         return;
@@ -231,7 +232,7 @@ void CMxMixer::PollOnlineUnit (CMxRoot& root)
         PollMonitorOutput (block[kMonitorWord]);
 
     if (GetMultiUnitOrder() == 0)
-        root.SetBoolValue (kPropClockLocked, (block[kMonitorWord] & clockLockedBit) != 0, 0);
+        (void) root.SetBoolValue (kPropClockLocked, (block[kMonitorWord] & clockLockedBit) != 0, 0);
 
     if (((block[kGainsWord] ^ status[kGainsWord]) & ~ignoredGainsBit) != 0)
         PollPreampGains (channels, block[kGainsWord]);
@@ -265,18 +266,18 @@ void CMxMixer::PollFrontPanelSwitches (const std::vector<CMxInput*>& channels, u
 
             if (propertyId == kPropIOType)
             {
-                input->SetIntValue (kPropIOType, on ? 1 : 0, 0);
+                (void) input->SetIntValue (kPropIOType, on ? 1 : 0, 0);
             }
             else if (propertyId == kPropStereo && ! custom)
             {
                 // The link on the front panel reaches the unit's mix through the usual stereo edit.
                 input->SetHardwareApplySuspended (0);
-                input->SetBoolValue (kPropStereo, on, 0);
+                (void) input->SetBoolValue (kPropStereo, on, 0);
                 input->SetHardwareApplySuspended (1);
             }
             else
             {
-                input->SetBoolValue (propertyId, on, 0);
+                (void) input->SetBoolValue (propertyId, on, 0);
             }
 
             if (custom)
@@ -312,11 +313,11 @@ void CMxMixer::PollMonitorOutput (uint32_t word)
                      [&]
                      {
                          if ((changed & monitorMuteBit) != 0)
-                             monitor->SetBoolValue (kPropMute, (word & monitorMuteBit) != 0, 0);
+                             (void) monitor->SetBoolValue (kPropMute, (word & monitorMuteBit) != 0, 0);
 
                          if ((changed & monitorLevelMask) != 0)
-                             monitor->SetFloatValue (kPropCRMonitorLevel, monitorLevelOfCode (word & monitorLevelMask),
-                                                     0);
+                             (void) monitor->SetFloatValue (kPropCRMonitorLevel,
+                                                            monitorLevelOfCode (word & monitorLevelMask), 0);
                      });
 }
 
@@ -335,11 +336,11 @@ void CMxMixer::PollPreampGains (const std::vector<CMxInput*>& channels, uint32_t
                          {
                              // A custom preamp's gain is its own knob, reported by its steps.
                              if (! custom && gainCodeOf (changed, h) != 0)
-                                 input->SetFloatValue (kPropGain, gainOfCode (gainCodeOf (word, h)), 0);
+                                 (void) input->SetFloatValue (kPropGain, gainOfCode (gainCodeOf (word, h)), 0);
 
                              if (((changed >> selectedChannelShift) & 3u) != 0)
-                                 input->SetBoolValue (kPropSelectedOnFrontPanel,
-                                                      (int) ((word >> selectedChannelShift) & 3u) == h, 0);
+                                 (void) input->SetBoolValue (kPropSelectedOnFrontPanel,
+                                                             (int) ((word >> selectedChannelShift) & 3u) == h, 0);
                          });
     }
 }
@@ -369,7 +370,7 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
             // The unit counts the knob in the steps of the gain knob, as it is sent them.
             const auto id = propertyId;
             setFromHardware (*input, true, id,
-                             [&] { input->SetFloatValue (id, input->GainStepToPosition ((int) step), 0); });
+                             [&] { (void) input->SetFloatValue (id, input->GainStepToPosition ((int) step), 0); });
         }
     }
 
@@ -388,8 +389,8 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
 
         setFromHardware (*input, true, kPropPreampSelectedParam,
                          [&] {
-                             input->SetIntValue (kPropPreampSelectedParam,
-                                                 (int32_t) ((block[kSelectedParamWord] >> shift) & 3u), 0);
+                             (void) input->SetIntValue (kPropPreampSelectedParam,
+                                                        (int32_t) ((block[kSelectedParamWord] >> shift) & 3u), 0);
                          });
     }
 }
@@ -501,7 +502,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
         }
     }
 
-    SetFloatValue (kPropTemperature, (float) ((block[kTemperatureWord] >> 8) & 0xFFu), 0);
+    (void) SetFloatValue (kPropTemperature, (float) ((block[kTemperatureWord] >> 8) & 0xFFu), 0);
 }
 
 void CMxMixer::PollOfflineUnit (CMxRoot& root)

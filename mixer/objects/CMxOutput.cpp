@@ -153,7 +153,7 @@ void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const v
         for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)
             if (auto* output = mixer->FindChild (kOutput, i);
                 output != source && output->GetIntValue (kPropIOType) == kHeadphoneIOType)
-                output->SetPropertyValue (propertyId, value, 0);
+                (void) output->SetPropertyValue (propertyId, value, 0);
     }
 }
 
@@ -374,7 +374,7 @@ int CMxOutput::SetPad (bool padOn)
     bool isRight = false;
 
     if (auto* partner = FindStereoPartner (isRight); partner != nullptr && partner->GetBoolValue (kPropPad) != padOn)
-        partner->SetBoolValue (kPropPad, padOn, 0);
+        (void) partner->SetBoolValue (kPropPad, padOn, 0);
 
     return kMxSuccess;
 }
@@ -470,7 +470,7 @@ int CMxOutput::SetMonitorLevel (float levelDb)
     if (! pairGuard)
     {
         pairGuard = true;
-        SetFloatValue (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()), 0);
+        (void) SetFloatValue (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()), 0);
         pairGuard = false;
     }
 
@@ -490,7 +490,7 @@ int CMxOutput::SetMonitorPosition (float position)
     if (! pairGuard)
     {
         pairGuard = true;
-        SetFloatValue (kPropCRMonitorLevel, PositionToMonitorLevel (position), 0);
+        (void) SetFloatValue (kPropCRMonitorLevel, PositionToMonitorLevel (position), 0);
         pairGuard = false;
     }
 
@@ -500,7 +500,7 @@ int CMxOutput::SetMonitorPosition (float position)
 void CMxOutput::ClearMeter (int index, int clearPropertyId)
 {
     if (auto* meter = CMxMeter::FindMeter (*this, index))
-        meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
+        (void) meter->SetBoolValue (clearPropertyId, true, EditModeFlags::kForce);
 }
 
 //==============================================================================

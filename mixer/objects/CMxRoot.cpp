@@ -310,7 +310,7 @@ void CMxRoot::ReassignMultiUnitOrder (uint64_t hardwareId, int32_t newOrder, int
         if ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID) != hardwareId
             && mixer->GetIntValue (kPropMultiUnitOrder) == oldOrder)
         {
-            mixer->SetIntValue (kPropMultiUnitOrder, newOrder, 0);
+            (void) mixer->SetIntValue (kPropMultiUnitOrder, newOrder, 0);
             return;
         }
     }
@@ -438,7 +438,7 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
     if (sessionFileLoader() (file, false) == kMxSuccess)
     {
         SetSnapshot (name, false);
-        SetBoolValue (kPropDirty, false, 0);
+        (void) SetBoolValue (kPropDirty, false, 0);
     }
 }
 

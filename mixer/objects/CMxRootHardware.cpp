@@ -150,14 +150,14 @@ void CMxRoot::StoreSampleRate (int32_t rate)
     GlobalSettings::GetInstance()->SetSampleRate (rate);
 
     if (GetBus().IsRateReadOnly())
-        SetBoolValue (kPropSampleRateListChanged, true, 0);
+        (void) SetBoolValue (kPropSampleRateListChanged, true, 0);
 
     // A high rate halves the MADI channels: the first channel block moves back to the start.
     auto* first = FindChild (kMixer, 0);
 
     if (rate > 48000 && first != nullptr && first->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
         && GetIntValue (kPropFirstMADIChannelBlockIndex) >= 2)
-        SetIntValue (kPropFirstMADIChannelBlockIndex, 0, 0);
+        (void) SetIntValue (kPropFirstMADIChannelBlockIndex, 0, 0);
 }
 
 void CMxRoot::ApplySampleRate (int32_t rate)

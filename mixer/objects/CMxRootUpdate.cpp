@@ -146,7 +146,7 @@ void CMxRoot::CheckBusErrors()
     if (GetIntValue (kPropTCATErrorBusErrorMissedCallback) == 0 || busAlertShowing)
         return;
 
-    SetBoolValue (kPropClearTCATErrors, true, 0);
+    (void) SetBoolValue (kPropClearTCATErrors, true, 0);
 
     if (busAlertSuppressed)
         return;
@@ -201,7 +201,7 @@ void CMxRoot::UpdateLoadFigures()
 
     for (const auto& [propertyId, value] : figures)
         if (GetFloatValue (propertyId) != value)
-            SetFloatValue (propertyId, value, 0);
+            (void) SetFloatValue (propertyId, value, 0);
 
     MixerServer::ReleaseDriverRef (proxy);
 }
@@ -228,7 +228,7 @@ void CMxRoot::UpdateLatencyGroups()
 
             if (mode == 0 || group < 0)
             {
-                input->SetIntValue (kPropLatency, latency, 0);
+                (void) input->SetIntValue (kPropLatency, latency, 0);
                 continue;
             }
 
@@ -239,7 +239,7 @@ void CMxRoot::UpdateLatencyGroups()
     }
 
     for (const auto& [group, input] : grouped)
-        input->SetIntValue (kPropLatency, (int32_t) largest[group], 0);
+        (void) input->SetIntValue (kPropLatency, (int32_t) largest[group], 0);
 }
 
 //==============================================================================
@@ -345,7 +345,7 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
 
         if (MixerServer::ClassifyHwId (id) != kHwIdUnit)
         {
-            mixer->SetBoolValue (kPropDeviceOnline, false, 0);
+            (void) mixer->SetBoolValue (kPropDeviceOnline, false, 0);
             notifyDeviceName (mixer, name);
             continue;
         }
@@ -358,7 +358,7 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
         if (mixer->GetBoolValue (kPropDeviceOnline) == present)
             continue;
 
-        mixer->SetBoolValue (kPropDeviceOnline, present && CheckUnitFirmware (id), 0);
+        (void) mixer->SetBoolValue (kPropDeviceOnline, present && CheckUnitFirmware (id), 0);
     }
 }
 
@@ -389,8 +389,10 @@ void CMxRoot::AssignNewDevices()
                     || mixer->GetBoolValue (kPropDeviceOnline) || ! CheckUnitFirmware (id))
                     continue;
 
-                mixer->SetInt64Value (kPropDeviceHwID, (int64_t) id, 0);
-                mixer->SetBoolValue (kPropDeviceOnline, true, 0);
+                if (mixer->SetInt64Value (kPropDeviceHwID, (int64_t) id, 0) != kMxSuccess)
+                    continue;
+
+                (void) mixer->SetBoolValue (kPropDeviceOnline, true, 0);
                 found = true;
                 break;
             }
@@ -415,15 +417,15 @@ void CMxRoot::AssignNewDevices()
 
                 CMxValueBuffer buffer;
                 CMxValueBuffer::PutString (buffer.data(), Paths::getNewDeviceSessionFile().getFullPathName());
-                SetPropertyValue (kPropSessionGetName, buffer.data(), 0);
+                (void) SetPropertyValue (kPropSessionGetName, buffer.data(), 0);
             }
 
             if (mixer != nullptr && CheckUnitFirmware (id))
             {
                 if (count == 1)
-                    SetBoolValue (kPropMixMerge, AllMixersSameType(), 0);
+                    (void) SetBoolValue (kPropMixMerge, AllMixersSameType(), 0);
 
-                mixer->SetBoolValue (kPropDeviceOnline, true, 0);
+                (void) mixer->SetBoolValue (kPropDeviceOnline, true, 0);
             }
         }
 

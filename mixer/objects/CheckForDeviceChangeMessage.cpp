@@ -20,7 +20,7 @@ void CheckForDeviceChangeMessage::messageCallback()
 
     // The set tells the root's listeners (the application among them) and runs the root's device handling.
     if (devices.Refresh())
-        root->SetBoolValue (kPropDeviceListChanged, true, 0);
+        (void) root->SetBoolValue (kPropDeviceListChanged, true, 0);
 
     // Only units a mixer type serves can want a mixer: a unit none serves would start the handling (suspending
     // and resuming the MADI mixers' plug-ins, announcing their names) every second.

@@ -73,16 +73,16 @@ CMxBase* CodeBuiltMixer::CreateMixer (const MixerTypeBase& type, CMxBase* parent
         if (propertyId != kPropASIOSendPreInsert)
             setFromText (*built, propertyId, text);
 
-    built->SetBoolValue (kPropPostFaderMetering, false, 0);
-    built->SetIntValue (kPropClipHold, 2, 0);
-    built->SetIntValue (kPropPeakHold, 2, 0);
+    (void) built->SetBoolValue (kPropPostFaderMetering, false, 0);
+    (void) built->SetIntValue (kPropClipHold, 2, 0);
+    (void) built->SetIntValue (kPropPeakHold, 2, 0);
 
     if (type.GetMixerTypeId() == kMixerTypeTalvern)
         BuildChannels (*built, GetTalvernLayout());
     else if (type.GetMixerTypeId() == kMixerTypePellorin)
         BuildChannels (*built, GetPellorinLayout());
 
-    built->SetBoolValue (kPropASIOSendPreInsert, true, 0);
+    (void) built->SetBoolValue (kPropASIOSendPreInsert, true, 0);
     built->SetFilterUnchanged (1);
     CMxBase::EndDeferObjectChanges();
     return built;
@@ -137,22 +137,22 @@ void CodeBuiltMixer::BuildChannels (CMxBase& mixer, const MixerTemplateLayout& l
                     setFromText (*channel, propertyId, text);
 
             if (run.kind == Kind::headphoneOutput)
-                channel->SetIntValue (kPropMixInSource, kMixInCueMix, 0);
+                (void) channel->SetIntValue (kPropMixInSource, kMixInCueMix, 0);
 
             if (run.kind == Kind::monitorOutput)
             {
-                channel->SetBoolValue (kPropCRToSPDIF, false, 0);
-                channel->SetFloatValue (kPropCRMonitorLevel, 0.0f, 0);
+                (void) channel->SetBoolValue (kPropCRToSPDIF, false, 0);
+                (void) channel->SetFloatValue (kPropCRMonitorLevel, 0.0f, 0);
             }
 
             if (type != kOutput || run.kind == Kind::monitorOutput)
             {
                 for (const auto meter :
                      { kPropMeterLevel, kPropMeterLevel2, kPropMeterPeakLevel, kPropMeterPeakLevel2 })
-                    channel->SetFloatValue (meter, -77.0f, 0);
+                    (void) channel->SetFloatValue (meter, -77.0f, 0);
 
-                channel->SetBoolValue (kPropMeterClip, false, 0);
-                channel->SetBoolValue (kPropMeterClip2, false, 0);
+                (void) channel->SetBoolValue (kPropMeterClip, false, 0);
+                (void) channel->SetBoolValue (kPropMeterClip2, false, 0);
             }
 
             channel->SetFilterUnchanged (1);

@@ -303,7 +303,7 @@ void CMxEffect::SetInstanceProperty (juce::AudioPluginInstance* newPlugin)
 {
     CMxValueBuffer value;
     CMxValueBuffer::PutPointer (value.data(), newPlugin);
-    SetPropertyValue (kPropEffectInstance, value.data(), 0);
+    (void) SetPropertyValue (kPropEffectInstance, value.data(), 0); // owned by the effect now
 }
 
 int CMxEffect::LoadPluginByName (const juce::String& name)
@@ -318,7 +318,7 @@ int CMxEffect::LoadPluginByName (const juce::String& name)
     SetInstanceProperty (created.release());
 
     if (made)
-        SetBoolValue (kPropPower, true, 0);
+        (void) SetBoolValue (kPropPower, true, 0);
 
     return kMxSuccess;
 }

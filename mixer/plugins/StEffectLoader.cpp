@@ -97,13 +97,13 @@ void StEffectLoader::ApplyDeferred()
         {
             CMxValueBuffer value;
             CMxValueBuffer::PutPointer (value.data(), entry.plugin.release());
-            effect->SetPropertyValue (kPropEffectInstance, value.data(), 0);
+            (void) effect->SetPropertyValue (kPropEffectInstance, value.data(), 0); // owned by the effect now
         }
     }
 
     for (auto& entry : powers)
         if (auto* effect = std::exchange (entry.effect, nullptr))
-            effect->SetBoolValue (kPropPower, entry.power != 0, 0);
+            (void) effect->SetBoolValue (kPropPower, entry.power != 0, 0);
 
     applyingLoaders.erase (std::remove (applyingLoaders.begin(), applyingLoaders.end(), this), applyingLoaders.end());
     instances.clear();

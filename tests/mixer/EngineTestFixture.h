@@ -197,7 +197,10 @@ protected:
     static bool dirty() { return root().GetBoolValue (kPropDirty); }
 
     /** Makes a persistent change, as a user's edit would. */
-    static void editSession() { root().SetFloatValue (kPropTempo, root().GetFloatValue (kPropTempo) + 1.0f, 0); }
+    static void editSession()
+    {
+        EXPECT_EQ (root().SetFloatValue (kPropTempo, root().GetFloatValue (kPropTempo) + 1.0f, 0), kMxSuccess);
+    }
 
     /** The prompts of one kind with a title. */
     int countPrompts (ScriptedPromptService::Kind kind, const juce::String& title) const

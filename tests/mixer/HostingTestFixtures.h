@@ -24,7 +24,7 @@ public:
     HostingRoot()
         : TestObject (kRoot, { kPropMixerState, kPropSampleRate, kPropBufferSize, kPropTempo }, "root")
     {
-        SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        EXPECT_EQ (SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
 
     void SetDirty (bool isDirty) override

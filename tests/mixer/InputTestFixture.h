@@ -23,7 +23,7 @@ protected:
         MixerTest::SetUp();
         setUnits ({});
         CMxInput::SetWaitFunction ([this] (int ms) { waits.push_back (ms); });
-        root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
 
     void TearDown() override
@@ -64,10 +64,10 @@ protected:
                    kMxSuccess);
 
         auto* mixer = dynamic_cast<CMxMixer*> (root().CMxBase::FindChild (kMixer, root().GetMixerCount() - 1));
-        mixer->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
+        EXPECT_EQ (mixer->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
 
         if (online)
-            mixer->SetBoolValue (kPropDeviceOnline, true, 0);
+            EXPECT_EQ (mixer->SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
 
         // The prompts of the test start here, after the connecting window of the unit coming online.
         PromptService::install (std::make_unique<ScriptedPromptService>());

@@ -165,11 +165,11 @@ protected:
 
         auto* added = mixer.get();
         EXPECT_EQ (root().AddChild (mixer.release()), kMxSuccess);
-        added->SetIntValue (kPropMixerTypeId, mixerTypeId, 0);
-        added->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
+        EXPECT_EQ (added->SetIntValue (kPropMixerTypeId, mixerTypeId, 0), kMxSuccess);
+        EXPECT_EQ (added->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
 
         if (online)
-            added->SetBoolValue (kPropDeviceOnline, true, 0);
+            EXPECT_EQ (added->SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
 
         return *added;
     }

@@ -40,10 +40,10 @@ protected:
 
         // The root's own lookup goes by unit order: the new mixer is the last child.
         auto& mixer = *dynamic_cast<CMxMixer*> (root().CMxBase::FindChild (kMixer, before));
-        mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
+        EXPECT_EQ (mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
 
         if (online)
-            mixer.SetBoolValue (kPropDeviceOnline, true, 0);
+            EXPECT_EQ (mixer.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
 
         Vexa2Simulation::clearCallLog();
         return mixer;

@@ -18,7 +18,7 @@ protected:
         for (int i = 0; i < count; ++i)
             mixers.push_back (&addMixer (0, type, false));
 
-        root().SetIntValue (kPropSampleRate, rate, 0);
+        EXPECT_EQ (root().SetIntValue (kPropSampleRate, rate, 0), kMxSuccess);
         EXPECT_EQ (root().GetBoolValue (kPropMixMerge), merged);
         return mixers;
     }
@@ -83,7 +83,7 @@ TEST_F (MixerAvailabilityTest, AuxSendsDependOnRateAndMerge)
 
     for (const auto& c : cases)
     {
-        mixers[0]->SetIntValue (kPropMixerTypeId, c.type, 0);
+        ASSERT_EQ (mixers[0]->SetIntValue (kPropMixerTypeId, c.type, 0), kMxSuccess);
         bool first = false, second = false;
         MixerAvailability::GetAuxAvailability (mixers[0], c.rate, c.merge, first, second);
         EXPECT_EQ (first, c.first) << c.type << " " << c.rate << " " << c.merge;
@@ -91,8 +91,8 @@ TEST_F (MixerAvailabilityTest, AuxSendsDependOnRateAndMerge)
     }
 
     // -1 takes the root's values.
-    root().SetIntValue (kPropSampleRate, 192000, 0);
-    mixers[0]->SetIntValue (kPropMixerTypeId, 0, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
+    EXPECT_EQ (mixers[0]->SetIntValue (kPropMixerTypeId, 0, 0), kMxSuccess);
     bool first = false, second = true;
     MixerAvailability::GetAuxAvailability (mixers[0], -1, -1, first, second);
     EXPECT_TRUE (first);

@@ -190,7 +190,7 @@ TEST_F (MixerDeviceListTest, OnlyComposedNamesAreComposedAgain)
 
         auto& first = addMixer (32768, 1);
         auto& second = addMixer (32769, 1);
-        first.SetIntValue (kPropMultiUnitOrder, 0, 0);
+        EXPECT_EQ (first.SetIntValue (kPropMultiUnitOrder, 0, 0), kMxSuccess);
         ASSERT_EQ (second.GetIntValue (kPropMultiUnitOrder), 1);
         EXPECT_EQ (second.GetStringValue (kPropDeviceName), "Talvern 16-2");
 
@@ -199,7 +199,7 @@ TEST_F (MixerDeviceListTest, OnlyComposedNamesAreComposedAgain)
         ASSERT_EQ (first.SetPropertyValue (kPropDeviceName, name.data(), 0), kMxSuccess);
 
         // The units swap places: the composed name follows, the typed one stays.
-        second.SetIntValue (kPropMultiUnitOrder, 0, 0);
+        EXPECT_EQ (second.SetIntValue (kPropMultiUnitOrder, 0, 0), kMxSuccess);
         ASSERT_EQ (first.GetIntValue (kPropMultiUnitOrder), 1);
         EXPECT_EQ (second.GetStringValue (kPropDeviceName), "Talvern 16-1");
         EXPECT_EQ (first.GetStringValue (kPropDeviceName), typed);

@@ -187,7 +187,7 @@ TEST_F (FactoryTestCommandsTest, ConnectFromSpdifSendsTheDigitalInputToOneOutput
     auto& auxBus = *talvern.FindChild (kAuxBus, 0);
     auto& digital = inputOn (talvern, 8);
     auto& line1 = outputOn (talvern, 1, 8);
-    line1.SetBoolValue (kPropPad, true, 0);
+    EXPECT_EQ (line1.SetBoolValue (kPropPad, true, 0), kMxSuccess);
     inputOn (talvern, 0).SetFloatValue (kPropAux1SendLevel, 0.0f, 0);
     takeCalls();
 
@@ -208,7 +208,7 @@ TEST_F (FactoryTestCommandsTest, ConnectFromSpdifSendsTheDigitalInputToOneOutput
     EXPECT_TRUE (takeCalls().contains (deviceParam (9, 12))) << "the aux bus's destination";
 
     // A headphone mix: the digital input's own send, and none from the aux bus.
-    auxBus.SetFloatValue (kPropHP1SendLevel, 0.0f, 0);
+    EXPECT_EQ (auxBus.SetFloatValue (kPropHP1SendLevel, 0.0f, 0), kMxSuccess);
     ASSERT_EQ (post ("connectfromspdiftest", talvern, { { "output", "HP2" } }), kMxSuccess);
     EXPECT_EQ (digital.GetFloatValue (kPropHP1SendLevel), off);
     EXPECT_EQ (digital.GetFloatValue (kPropHP2SendLevel), 0.0f);

@@ -126,7 +126,7 @@ TEST_F (RunTestCommandTest, RoutingCommandsDriveTheFirstUnit)
     startWithTalvern();
     auto& auxBus = *mixer().FindChild (kAuxBus, 0);
     inputOn (2).SetFloatValue (kPropHP3SendLevel, 0.0f, 0);
-    auxBus.SetFloatValue (kPropHP2SendLevel, -20.0f, 0);
+    EXPECT_EQ (auxBus.SetFloatValue (kPropHP2SendLevel, -20.0f, 0), kMxSuccess);
     outputOn (1, 8).SetBoolValue (kPropPad, true, 0);
     takeCalls();
 
@@ -257,7 +257,7 @@ TEST_F (RunTestCommandTest, GetClockLockStateWritesOneLine)
     ASSERT_TRUE (RunTestCommand (words ({ "-test", "getparams", "getclocklockstate", "'~/lock.txt'" })));
     EXPECT_EQ (file.loadFileAsString(), expected);
 
-    root().SetBoolValue (kPropClockLocked, ! root().GetBoolValue (kPropClockLocked), 0);
+    EXPECT_EQ (root().SetBoolValue (kPropClockLocked, ! root().GetBoolValue (kPropClockLocked), 0), kMxSuccess);
     ASSERT_TRUE (
         RunTestCommand (words ({ "-test", "GetParams", "GetClockLockState", file.getFullPathName().toRawUTF8() })));
     EXPECT_NE (file.loadFileAsString(), expected);

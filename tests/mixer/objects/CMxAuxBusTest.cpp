@@ -74,7 +74,7 @@ TEST_F (CMxAuxBusTest, StereoMakesTheChannelPluginOnceUntilThePluginsAreCleared)
     EXPECT_EQ (bus.GetChannelCount(), 2);
     EXPECT_EQ (bus.GetSyncChannelIndex(), 16);
 
-    bus.SetBoolValue (kPropStereo, false, 0);
+    EXPECT_EQ (bus.SetBoolValue (kPropStereo, false, 0), kMxSuccess);
     EXPECT_EQ (bus.GetChannelCount(), 1);
     EXPECT_EQ (bus.GetChannelPlugin(), plugin) << "one channel plug-in per bus";
     EXPECT_TRUE (bus.IsRunning());
@@ -92,7 +92,7 @@ TEST_F (CMxAuxBusTest, StereoMakesTheChannelPluginOnceUntilThePluginsAreCleared)
 
     bus.ClearPlugins (true);
     EXPECT_EQ (bus.GetChannelPlugin(), nullptr);
-    bus.SetBoolValue (kPropStereo, true, 0);
+    EXPECT_EQ (bus.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
     EXPECT_NE (bus.GetChannelPlugin(), nullptr);
     EXPECT_TRUE (bus.IsSlotEnabled (0));
     EXPECT_EQ (bus.GetChannelCount(), 2);
@@ -122,8 +122,8 @@ TEST_F (CMxAuxBusTest, GainsReachTheUnitAsSixteenBitLinearValuesOnEachBusOwnPara
 
     // Headphone sends use the same encoding; a bypassed send sends 0.
     auto& first = aux (mixer, 0);
-    first.SetFloatValue (kPropHP1SendLevel, -6.0206f, 0);
-    first.SetBoolValue (kPropHP1Bypass, true, 0);
+    EXPECT_EQ (first.SetFloatValue (kPropHP1SendLevel, -6.0206f, 0), kMxSuccess);
+    EXPECT_EQ (first.SetBoolValue (kPropHP1Bypass, true, 0), kMxSuccess);
     aux (mixer, 1).SetFloatValue (kPropHP2SendLevel, 0.0f, 0);
     EXPECT_EQ (takeCallsContaining ("SetDeviceParam"),
                lines ({ deviceParam (12, 32767), deviceParam (12, 0), deviceParam (18, 65535) }));
@@ -134,9 +134,9 @@ TEST_F (CMxAuxBusTest, MuteAndMonoShareOneParameter)
     auto& mixer = loadTemplate (0);
     auto& second = aux (mixer, 1);
 
-    second.SetBoolValue (kPropMute, true, 0);
-    second.SetBoolValue (kPropMixToMono, true, 0);
-    second.SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (second.SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (second.SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
+    EXPECT_EQ (second.SetBoolValue (kPropMute, false, 0), kMxSuccess);
     aux (mixer, 0).SetBoolValue (kPropMute, true, 0);
 
     EXPECT_EQ (takeCallsContaining ("SetDeviceParam"),
@@ -146,8 +146,8 @@ TEST_F (CMxAuxBusTest, MuteAndMonoShareOneParameter)
 TEST_F (CMxAuxBusTest, ThirdAndFourthHeadphoneSendsExistOnlyOnTheSixteenChannelModel)
 {
     auto& talvern = aux (loadTemplate (0), 0);
-    talvern.SetFloatValue (kPropHP3SendLevel, 0.0f, 0);
-    talvern.SetBoolValue (kPropHP4Bypass, true, 0);
+    EXPECT_EQ (talvern.SetFloatValue (kPropHP3SendLevel, 0.0f, 0), kMxSuccess);
+    EXPECT_EQ (talvern.SetBoolValue (kPropHP4Bypass, true, 0), kMxSuccess);
     EXPECT_TRUE (takeCallsContaining ("SetDeviceParam").isEmpty());
     EXPECT_FLOAT_EQ (talvern.GetFloatValue (kPropHP3SendLevel), 0.0f) << "stored all the same";
 
@@ -158,9 +158,9 @@ TEST_F (CMxAuxBusTest, ThirdAndFourthHeadphoneSendsExistOnlyOnTheSixteenChannelM
     for (int index = 0; index < 2; ++index)
     {
         auto& bus = aux (mixer, index);
-        bus.SetFloatValue (kPropHP3SendLevel, 0.0f, 0);
-        bus.SetFloatValue (kPropHP4SendLevel, -6.0206f, 0);
-        bus.SetBoolValue (kPropHP4Bypass, true, 0);
+        EXPECT_EQ (bus.SetFloatValue (kPropHP3SendLevel, 0.0f, 0), kMxSuccess);
+        EXPECT_EQ (bus.SetFloatValue (kPropHP4SendLevel, -6.0206f, 0), kMxSuccess);
+        EXPECT_EQ (bus.SetBoolValue (kPropHP4Bypass, true, 0), kMxSuccess);
         EXPECT_EQ (takeCallsContaining ("SetDeviceParam"),
                    lines ({ deviceParam (index == 0 ? 38 : 40, 65535), deviceParam (index == 0 ? 39 : 41, 32767),
                             deviceParam (index == 0 ? 39 : 41, 0) }))
@@ -178,8 +178,8 @@ TEST_F (CMxAuxBusTest, ThirdAndFourthHeadphoneSendsExistOnlyOnTheSixteenChannelM
 TEST_F (CMxAuxBusTest, EffectInputLevelIsAFloatGainOnTheBusChannel)
 {
     auto& bus = aux (loadTemplate (0), 1);
-    bus.SetFloatValue (kPropEffectInputFaderLevel, -6.0f, 0);
-    bus.SetFloatValue (kPropEffectInputFaderLevel, -144.0f, 0);
+    EXPECT_EQ (bus.SetFloatValue (kPropEffectInputFaderLevel, -6.0f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetFloatValue (kPropEffectInputFaderLevel, -144.0f, 0), kMxSuccess);
 
     EXPECT_EQ (Vexa2Simulation::getCallLog().size(), 2);
     const auto calls = takeCallsContaining ("SetChannelParam(32768, 18, 5, ");
@@ -195,13 +195,13 @@ TEST_F (CMxAuxBusTest, AnOfflineUnitHearsNothing)
     auto& bus = aux (mixer, 0);
     EXPECT_EQ (bus.GetOnlineDeviceHwID(), 0u);
 
-    bus.SetFloatValue (kPropFaderLevel, -10.0f, 0);
-    bus.SetBoolValue (kPropMute, true, 0);
-    bus.SetFloatValue (kPropEffectInputFaderLevel, -3.0f, 0);
+    EXPECT_EQ (bus.SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetFloatValue (kPropEffectInputFaderLevel, -3.0f, 0), kMxSuccess);
     bus.ApplyAllToHardware();
     EXPECT_TRUE (takeCalls().isEmpty());
 
-    mixer.SetBoolValue (kPropDeviceOnline, true, 0);
+    EXPECT_EQ (mixer.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
     EXPECT_EQ (bus.GetOnlineDeviceHwID(), 32768u);
 }
 
@@ -209,14 +209,14 @@ TEST_F (CMxAuxBusTest, AUnitComingOnlineReceivesEveryBusSettingInOrder)
 {
     auto& mixer = loadTemplate (1, 32768, false);
     auto& bus = aux (mixer, 1);
-    bus.SetFloatValue (kPropHP1SendLevel, 0.0f, 0);
-    bus.SetBoolValue (kPropHP2Bypass, true, 0);
-    bus.SetFloatValue (kPropHP3SendLevel, -6.0206f, 0);
-    bus.SetBoolValue (kPropMixToMono, true, 0);
-    bus.SetFloatValue (kPropFaderLevel, -144.0f, 0);
+    EXPECT_EQ (bus.SetFloatValue (kPropHP1SendLevel, 0.0f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetBoolValue (kPropHP2Bypass, true, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetFloatValue (kPropHP3SendLevel, -6.0206f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetFloatValue (kPropFaderLevel, -144.0f, 0), kMxSuccess);
     takeCalls();
 
-    mixer.SetBoolValue (kPropDeviceOnline, true, 0);
+    EXPECT_EQ (mixer.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
 
     juce::StringArray busCalls;
 
@@ -263,9 +263,9 @@ TEST_F (CMxAuxBusTest, LevelsAndPositionsFollowEachOtherOverTheDefaultTaper)
     EXPECT_EQ (bus.GetFloatValue (kPropFaderLevelTapered), 1.0f);
 
     // The set-to-default flag restores the class default of either member, and its partner follows.
-    bus.SetFloatValue (kPropFaderLevelTapered, 0.0f, EditModeFlags::kSetToDefault);
+    EXPECT_EQ (bus.SetFloatValue (kPropFaderLevelTapered, 0.0f, EditModeFlags::kSetToDefault), kMxSuccess);
     EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropFaderLevel), 0.0f);
-    bus.SetFloatValue (kPropHP2SendLevel, 0.0f, EditModeFlags::kSetToDefault);
+    EXPECT_EQ (bus.SetFloatValue (kPropHP2SendLevel, 0.0f, EditModeFlags::kSetToDefault), kMxSuccess);
     EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropHP2SendLevel), -144.0f);
     EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropHP2SendLevelTapered), 0.0f);
 }
@@ -278,31 +278,31 @@ TEST_F (CMxAuxBusTest, EditsRepeatOnTheOtherBusOnlyWithTheirFlags)
     using F = EditModeFlags;
 
     // Switches repeat with flag 2 only.
-    first.SetBoolValue (kPropMute, true, 0);
+    EXPECT_EQ (first.SetBoolValue (kPropMute, true, 0), kMxSuccess);
     EXPECT_FALSE (second.GetBoolValue (kPropMute));
-    first.SetBoolValue (kPropMixToMono, true, F::kApplyToAll);
-    first.SetBoolValue (kPropHP2Bypass, true, F::kApplyToAll);
+    EXPECT_EQ (first.SetBoolValue (kPropMixToMono, true, F::kApplyToAll), kMxSuccess);
+    EXPECT_EQ (first.SetBoolValue (kPropHP2Bypass, true, F::kApplyToAll), kMxSuccess);
     EXPECT_TRUE (second.GetBoolValue (kPropMixToMono));
     EXPECT_TRUE (second.GetBoolValue (kPropHP2Bypass));
     EXPECT_TRUE (takeCallsContaining ("SetDeviceParam(32768, 15, 1)").size() == 1) << "the repeat reaches the unit";
 
     // Positions repeat as the same value, or relatively with flag 4, clamped to the range.
-    second.SetFloatValue (kPropFaderLevelTapered, 0.9f, 0);
-    first.SetFloatValue (kPropFaderLevelTapered, 0.4f, F::kApplyToAll);
+    EXPECT_EQ (second.SetFloatValue (kPropFaderLevelTapered, 0.9f, 0), kMxSuccess);
+    EXPECT_EQ (first.SetFloatValue (kPropFaderLevelTapered, 0.4f, F::kApplyToAll), kMxSuccess);
     EXPECT_FLOAT_EQ (second.GetFloatValue (kPropFaderLevelTapered), 0.4f);
     EXPECT_FLOAT_EQ (second.GetFloatValue (kPropFaderLevel), second.TaperToLevel (nullptr, 0, 0.4f));
 
-    second.SetFloatValue (kPropHP1SendLevelTapered, 0.9f, 0);
-    first.SetFloatValue (kPropHP1SendLevelTapered, 0.2f, 0);
-    first.SetFloatValue (kPropHP1SendLevelTapered, 0.5f, F::kApplyToAll | F::kRelative);
+    EXPECT_EQ (second.SetFloatValue (kPropHP1SendLevelTapered, 0.9f, 0), kMxSuccess);
+    EXPECT_EQ (first.SetFloatValue (kPropHP1SendLevelTapered, 0.2f, 0), kMxSuccess);
+    EXPECT_EQ (first.SetFloatValue (kPropHP1SendLevelTapered, 0.5f, F::kApplyToAll | F::kRelative), kMxSuccess);
     EXPECT_FLOAT_EQ (second.GetFloatValue (kPropHP1SendLevelTapered), 1.0f) << "0.9 + 0.3, clamped";
-    second.SetFloatValue (kPropFaderLevelTapered, 0.7f, 0);
-    first.SetFloatValue (kPropFaderLevelTapered, 0.3f, F::kApplyToAll | F::kRelative);
+    EXPECT_EQ (second.SetFloatValue (kPropFaderLevelTapered, 0.7f, 0), kMxSuccess);
+    EXPECT_EQ (first.SetFloatValue (kPropFaderLevelTapered, 0.3f, F::kApplyToAll | F::kRelative), kMxSuccess);
     EXPECT_FLOAT_EQ (second.GetFloatValue (kPropFaderLevelTapered), 0.6f);
 
     // Levels themselves never repeat: the user interface repeats the positions.
-    first.SetFloatValue (kPropFaderLevel, -30.0f, F::kApplyToAll);
-    first.SetFloatValue (kPropHP2SendLevel, -30.0f, F::kApplyToAll);
+    EXPECT_EQ (first.SetFloatValue (kPropFaderLevel, -30.0f, F::kApplyToAll), kMxSuccess);
+    EXPECT_EQ (first.SetFloatValue (kPropHP2SendLevel, -30.0f, F::kApplyToAll), kMxSuccess);
     EXPECT_NE (second.GetFloatValue (kPropFaderLevel), -30.0f);
     EXPECT_FLOAT_EQ (second.GetFloatValue (kPropHP2SendLevel), -144.0f);
 }
@@ -323,7 +323,7 @@ TEST_F (CMxAuxBusTest, DestinationsBelongToOneBusAndOnlyToTheFirstModel)
     // No destination is always accepted; with flag 2 it clears the other bus as well.
     EXPECT_EQ (first.SetIntValue (kPropOutputDestination, -1, EditModeFlags::kApplyToAll), kMxSuccess);
     EXPECT_EQ (second.GetIntValue (kPropOutputDestination), -1);
-    first.SetIntValue (kPropOutputDestination, 12, EditModeFlags::kApplyToAll);
+    EXPECT_EQ (first.SetIntValue (kPropOutputDestination, 12, EditModeFlags::kApplyToAll), kMxSuccess);
     EXPECT_EQ (second.GetIntValue (kPropOutputDestination), -1) << "only no destination repeats";
 
     // The sixteen-channel model has no bus destinations.
@@ -365,7 +365,7 @@ TEST_F (CMxAuxBusTest, MetersFollowTheUnitAndClearOneAtATime)
     auto& bus = aux (loadTemplate (0), 0);
     const auto holdUntilCleared = CMxMeter::GetHoldTimeMs (5);
 
-    bus.SetFloatValue (kPropFaderLevel, -6.0f, 0);
+    EXPECT_EQ (bus.SetFloatValue (kPropFaderLevel, -6.0f, 0), kMxSuccess);
     bus.UpdateMeters (1000, false, true, holdUntilCleared, 0, -10.0f, -20.0f, true);
     EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropMeterLevel), -16.0f) << "post-fader adds the fader level";
     EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropMeterLevel2), -26.0f);
@@ -393,13 +393,13 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
 {
     auto& mixer = loadTemplate (0);
     auto& bus = aux (mixer, 1);
-    bus.SetFloatValue (kPropFaderLevel, -7.5f, 0);
-    bus.SetBoolValue (kPropMute, true, 0);
-    bus.SetBoolValue (kPropMixToMono, true, 0);
-    bus.SetFloatValue (kPropHP2SendLevel, -3.0f, 0);
-    bus.SetBoolValue (kPropHP3Bypass, true, 0);
-    bus.SetFloatValue (kPropEffectInputFaderLevel, -2.5f, 0);
-    bus.SetIntValue (kPropOutputDestination, 12, 0);
+    EXPECT_EQ (bus.SetFloatValue (kPropFaderLevel, -7.5f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetFloatValue (kPropHP2SendLevel, -3.0f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetBoolValue (kPropHP3Bypass, true, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetFloatValue (kPropEffectInputFaderLevel, -2.5f, 0), kMxSuccess);
+    EXPECT_EQ (bus.SetIntValue (kPropOutputDestination, 12, 0), kMxSuccess);
 
     const auto element = bus.SaveToXml();
     ASSERT_NE (element, nullptr);
@@ -419,7 +419,7 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
     // Read back into a fresh bus of the same mixer.
     auto* copy = new CMxAuxBus();
     ASSERT_EQ (mixer.AddChild (copy), kMxSuccess);
-    bus.SetIntValue (kPropOutputDestination, -1, 0);
+    EXPECT_EQ (bus.SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
     ASSERT_EQ (copy->LoadFromXml (*element, false), kMxSuccess);
 
     for (const int id : { (int) kPropFaderLevel, (int) kPropHP2SendLevel, (int) kPropEffectInputFaderLevel,
@@ -448,7 +448,7 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
 
     // From version 2 on, inline insert powers are no longer read.
     old->setAttribute ("version", 2);
-    fresh->SetIntValue (kPropOutputDestination, 14, 0);
+    EXPECT_EQ (fresh->SetIntValue (kPropOutputDestination, 14, 0), kMxSuccess);
     fresh->FindChild (kEffect, 1)->SetBoolValue (kPropPower, false, 0);
     ASSERT_EQ (fresh->LoadFromXml (*old, false), kMxSuccess);
     EXPECT_EQ (fresh->GetIntValue (kPropOutputDestination), -1);

@@ -82,7 +82,7 @@ TEST_F (InputTest, EachInputGetsTheChannelPluginOfItsKind)
     ASSERT_TRUE (info.has_value());
     EXPECT_EQ (info->unitHardwareId, 32768);
     EXPECT_EQ (info->firstSyncChannel, 2);
-    talvern.SetBoolValue (kPropDeviceOnline, false, 0);
+    EXPECT_EQ (talvern.SetBoolValue (kPropDeviceOnline, false, 0), kMxSuccess);
     EXPECT_EQ (vexa (inputOn (talvern, 2).GetSlotPlugin (0))->requestHostInfo()->unitHardwareId, 0);
 }
 

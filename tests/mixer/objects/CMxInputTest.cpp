@@ -375,8 +375,8 @@ TEST_F (InputTest, MetersFollowTheMixesOfAMonoInput)
         ASSERT_EQ (in.SetFloatValue (kPropHP1SendLevel, -3.0f, 0), kMxSuccess);
         ASSERT_EQ (in.SetBoolValue (kPropHP2Bypass, true, 0), kMxSuccess);
         ASSERT_EQ (in.SetFloatValue (kPropHP2SendLevel, 0.0f, 0), kMxSuccess);
-        talvern.SetBoolValue (kPropPostFaderMetering, c.postFader, 0);
-        in.SetBoolValue (kPropMute, c.muted, 0);
+        EXPECT_EQ (talvern.SetBoolValue (kPropPostFaderMetering, c.postFader, 0), kMxSuccess);
+        EXPECT_EQ (in.SetBoolValue (kPropMute, c.muted, 0), kMxSuccess);
 
         in.UpdateMetersMono (tick, 1.0f, 1000, 0);
         EXPECT_EQ (readFloat (in, kPropMeterLevel), c.main) << c.postFader << c.muted;
@@ -402,7 +402,7 @@ TEST_F (InputTest, MetersFollowTheMixesOfAMonoInput)
 TEST_F (InputTest, StereoMetersFollowTheMainPans)
 {
     auto& talvern = loadTemplate (0);
-    talvern.SetBoolValue (kPropPostFaderMetering, true, 0);
+    EXPECT_EQ (talvern.SetBoolValue (kPropPostFaderMetering, true, 0), kMxSuccess);
 
     // Panned hard left and right, each side meters its own channel.
     auto& spdif = inputOn (talvern, 8);
@@ -415,8 +415,8 @@ TEST_F (InputTest, StereoMetersFollowTheMainPans)
     // Both channels panned centre: each side gets both at the pan law's level.
     auto& adat = inputOn (talvern, 12);
     ASSERT_EQ (adat.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
-    adat.SetFloatValue (kPropCRPanPosition, 0.0f, 0);
-    adat.SetFloatValue (kPropCRPanPosition2, 0.0f, 0);
+    EXPECT_EQ (adat.SetFloatValue (kPropCRPanPosition, 0.0f, 0), kMxSuccess);
+    EXPECT_EQ (adat.SetFloatValue (kPropCRPanPosition2, 0.0f, 0), kMxSuccess);
     adat.UpdateMetersStereo (tick, 0.5f, 0.5f, 0, 0);
     const auto centred = 20.0f * std::log10 (std::sqrt (0.5f));
     EXPECT_NEAR (readFloat (adat, kPropMeterLevel), centred, 1e-4f);

@@ -230,7 +230,7 @@ TEST_F (CMxMeterTest, TheChangeCountMovesWhenAHeldValueMovesOnly)
         m->Update (1016, false, peakHold, clipHold, -10.0f);
         EXPECT_EQ (CMxMeter::GetValueChanges(), moved) << "a still meter changes nothing";
 
-        m->SetBoolValue (kPropClearPeak, true, 0);
+        EXPECT_EQ (m->SetBoolValue (kPropClearPeak, true, 0), kMxSuccess);
         EXPECT_NE (CMxMeter::GetValueChanges(), moved);
     }
 }

@@ -145,7 +145,7 @@ TEST_F (MixerPollTest, MonitorLevelMuteClockLockAndTemperature)
 {
     auto& talvern = loadTemplate (0);
     auto& monitor = monitorOf (talvern);
-    root().SetBoolValue (kPropClockLocked, false, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropClockLocked, false, 0), kMxSuccess);
     tick20ms();
     EXPECT_FALSE (root().GetBoolValue (kPropClockLocked)) << "the first poll only takes the panel over";
     tick20ms();
@@ -173,7 +173,7 @@ TEST_F (MixerPollTest, UnitsWithoutFrontPanelChannelsStillPollMetersClockAndTemp
 {
     auto& t16 = loadTemplate (1, 32769);
     tick20ms();
-    root().SetBoolValue (kPropClockLocked, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropClockLocked, true, 0), kMxSuccess);
     setWord (0, 1u << 5, 32769);
     setWord (5, 0xFFFFu << 16, 32769);
     setWord (14, 33u << 8, 32769);

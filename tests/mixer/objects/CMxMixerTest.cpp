@@ -73,7 +73,7 @@ TEST_F (CMxMixerTest, ComingOnlineSendsTheUnitItsSettings)
     EXPECT_EQ (output.applyAllCount, 1);
 
     // Unplugging the first unit clears the root's clock lock.
-    root().SetBoolValue (kPropClockLocked, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropClockLocked, true, 0), kMxSuccess);
     ASSERT_EQ (mixer.SetBoolValue (kPropDeviceOnline, false, 0), kMxSuccess);
     EXPECT_FALSE (root().GetBoolValue (kPropClockLocked));
     ASSERT_EQ (mixer.SetBoolValue (kPropPostFaderMetering, true, 0), kMxSuccess);
@@ -102,7 +102,7 @@ TEST_F (CMxMixerTest, UnitConfigurationWords)
     for (const auto& c : cases)
     {
         root().SetPTMode (c.ptMode);
-        root().SetIntValue (kPropConverterMode, c.converter, EditModeFlags::kForce);
+        EXPECT_EQ (root().SetIntValue (kPropConverterMode, c.converter, EditModeFlags::kForce), kMxSuccess);
         const auto calls = takeCalls();
         EXPECT_TRUE (calls.contains ("SetDeviceParam(32768, 33, " + juce::String (c.firstWord) + ")"))
             << c.converter << " " << c.ptMode;

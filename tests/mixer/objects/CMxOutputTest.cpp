@@ -129,7 +129,7 @@ TEST_F (CMxOutputTest, MonitorLevelReachesTheUnitInHalfDecibelSteps)
     }
 
     // The level moves the process-wide position, and the position moves the level to its step.
-    monitor.SetFloatValue (kPropCRMonitorLevel, -12.0f, 0);
+    EXPECT_EQ (monitor.SetFloatValue (kPropCRMonitorLevel, -12.0f, 0), kMxSuccess);
     EXPECT_FLOAT_EQ (monitor.GetFloatValue (kPropCRMonitorLevelTapered), 0.5f);
     EXPECT_FLOAT_EQ (output (mixer, talvernAnalog1).GetFloatValue (kPropCRMonitorLevelTapered), 0.5f)
         << "any output reads the position";
@@ -146,7 +146,7 @@ TEST_F (CMxOutputTest, MergedUnitsTakeTheirMonitorSettingsFromTheFirstUnit)
     auto& first = loadTemplate (0, 32768);
     auto& second = loadTemplate (0, 32769);
     ASSERT_TRUE (root().GetBoolValue (kPropMixMerge));
-    second.SetIntValue (kPropMultiUnitOrder, 1, EditModeFlags::kForce);
+    EXPECT_EQ (second.SetIntValue (kPropMultiUnitOrder, 1, EditModeFlags::kForce), kMxSuccess);
     ASSERT_EQ (first.GetIntValue (kPropMultiUnitOrder), 0);
     ASSERT_EQ (second.GetIntValue (kPropMultiUnitOrder), 1);
 
@@ -178,9 +178,9 @@ TEST_F (CMxOutputTest, MonitorMuteAndMirroringAreEnginePreferences)
 
     ASSERT_EQ (monitor.SetBoolValue (kPropMute, true, 0), kMxSuccess);
     EXPECT_TRUE (settings().GetCRMonitorMute());
-    monitor.SetBoolValue (kPropMixToMono, true, 0);
-    monitor.SetBoolValue (kPropCRToSPDIF, true, 0);
-    monitor.SetBoolValue (kPropCRToSPDIF, false, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
+    EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
+    EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, false, 0), kMxSuccess);
     EXPECT_EQ (takeCalls(),
                lines ({ deviceParam (3, 2), deviceParam (3, 3), deviceParam (30, 1), deviceParam (30, 0) }));
     EXPECT_FALSE (settings().GetCRToSPDIF());
@@ -190,11 +190,11 @@ TEST_F (CMxOutputTest, MonitorMuteAndMirroringAreEnginePreferences)
     EXPECT_EQ (takeCalls(), lines ({ deviceParam (8, 1) }));
 
     // The monitor mute is not part of the session: changing it leaves the session clean.
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     MixerServer::SetSessionDirty (false);
-    monitor.SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropMute, false, 0), kMxSuccess);
     EXPECT_FALSE (MixerServer::IsSessionDirty());
-    monitor.SetBoolValue (kPropMixToMono, false, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropMixToMono, false, 0), kMxSuccess);
     EXPECT_TRUE (MixerServer::IsSessionDirty());
 }
 
@@ -275,7 +275,7 @@ TEST_F (CMxOutputTest, CueDestinationsAreCheckedAndSentByHardwareIndex)
                lines ({ deviceParam (46, 6), deviceParam (47, 10), deviceParam (48, 12), deviceParam (49, 14) }));
 
     // No destination with flag 2 clears every cue output.
-    cue1.SetIntValue (kPropOutputDestination, -1, EditModeFlags::kApplyToAll);
+    EXPECT_EQ (cue1.SetIntValue (kPropOutputDestination, -1, EditModeFlags::kApplyToAll), kMxSuccess);
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (output (mixer, t16Cue1 + i).GetIntValue (kPropOutputDestination), -1) << "cue " << i + 1;
@@ -285,7 +285,7 @@ TEST_F (CMxOutputTest, CueDestinationsAreCheckedAndSentByHardwareIndex)
     EXPECT_EQ (line.SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
     CMxValueBuffer value;
     EXPECT_EQ (line.GetPropertyValue (kPropOutputDestination, value.data()), kMxErrProperty);
-    line.SetIntValue (kPropIOType, 5, 0);
+    EXPECT_EQ (line.SetIntValue (kPropIOType, 5, 0), kMxSuccess);
     EXPECT_EQ (line.GetIntValue (kPropOutputDestination), -1);
 }
 
@@ -391,7 +391,7 @@ TEST_F (CMxOutputTest, DefaultSessionsGiveEachModelItsOutputs)
         EXPECT_FLOAT_EQ (monitor.GetFloatValue (kPropCRMonitorLevelTapered), 0.5f + 4.0f / 48.0f);
 
         // Coming online, the unit hears the stored monitor settings.
-        mixer.SetBoolValue (kPropDeviceOnline, true, 0);
+        EXPECT_EQ (mixer.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
         const auto calls = takeCalls();
         EXPECT_TRUE (calls.contains (deviceParam (1, 172))) << model.mixerType;
         EXPECT_TRUE (calls.contains (deviceParam (30, 1))) << model.mixerType;
@@ -418,7 +418,7 @@ TEST_F (CMxOutputTest, MonitorMetersFollowTheUnit)
     EXPECT_FALSE (monitor.GetBoolValue (kPropMeterClip2));
 
     // Clearing the first clip releases it at the next step, within its hold time.
-    monitor.SetBoolValue (kPropClearClip, true, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropClearClip, true, 0), kMxSuccess);
     monitor.UpdateMeters (1016, false, false, hold, hold, -40.0f, -40.0f);
     EXPECT_FALSE (monitor.GetBoolValue (kPropMeterClip));
 }

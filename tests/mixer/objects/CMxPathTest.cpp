@@ -48,7 +48,7 @@ TEST_F (CMxPathTest, PathsNameMixersByUnitOrderAndChildrenByPosition)
     EXPECT_EQ (CMxPath::GetPath (nullptr), "");
 
     // The unit order moves, and the path with it.
-    second->SetIntValue (kPropMultiUnitOrder, 0, 0);
+    EXPECT_EQ (second->SetIntValue (kPropMultiUnitOrder, 0, 0), kMxSuccess);
     EXPECT_EQ (CMxPath::GetPath (second), "/mixer_0");
     EXPECT_EQ (CMxPath::FindObject ("/mixer_0"), second);
 }

@@ -289,7 +289,7 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
             return kMxSuccess;
         });
 
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     root().SetDirty (true);
     auto& names = follow (kPropSnapshot);
 
@@ -328,7 +328,7 @@ TEST_F (CMxRootTest, DirtyFlagChangesOnlyWhileRunning)
     MixerServer::SetSessionDirty (true);
     EXPECT_FALSE (MixerServer::IsSessionDirty());
 
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     MixerServer::SetSessionDirty (true);
     EXPECT_TRUE (MixerServer::IsSessionDirty());
     EXPECT_TRUE (root().GetBoolValue (kPropDirty));

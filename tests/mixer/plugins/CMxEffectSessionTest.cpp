@@ -179,12 +179,12 @@ TEST_F (CMxEffectSessionTest, PowerInsideALoaderWaitsForItsEnd)
 {
     auto& channel = addChannelWithDelay();
     auto& first = effect (channel, 0);
-    first.SetBoolValue (kPropPower, false, 0);
+    EXPECT_EQ (first.SetBoolValue (kPropPower, false, 0), kMxSuccess);
 
     {
         const StEffectLoader loader (true);
         EXPECT_TRUE (StEffectLoader::IsActive());
-        first.SetBoolValue (kPropPower, true, 0);
+        EXPECT_EQ (first.SetBoolValue (kPropPower, true, 0), kMxSuccess);
         EXPECT_FALSE (first.GetBoolValue (kPropPower));
         EXPECT_FALSE (channel.IsSlotEnabled (1));
 

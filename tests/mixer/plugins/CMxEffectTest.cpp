@@ -138,12 +138,12 @@ TEST_F (CMxEffectTest, AssignmentAnnouncesNamePowerExistsThenPowerSwitchesTheSlo
                                             kPropEffectName }));
 
     const auto checks = root().delayCompChecks;
-    effect.SetBoolValue (kPropPower, false, 0);
+    EXPECT_EQ (effect.SetBoolValue (kPropPower, false, 0), kMxSuccess);
     EXPECT_FALSE (channel.IsSlotEnabled (1));
     EXPECT_NE (channel.GetSlotPlugin (1), nullptr);
     EXPECT_EQ (root().delayCompChecks, checks + 1);
 
-    effect.SetBoolValue (kPropPower, true, 0);
+    EXPECT_EQ (effect.SetBoolValue (kPropPower, true, 0), kMxSuccess);
     EXPECT_TRUE (channel.IsSlotEnabled (1));
     EXPECT_TRUE (effect.GetBoolDefault (kPropPower));
 }
@@ -169,7 +169,7 @@ TEST_F (CMxEffectTest, LatencyIsThePluginsDelayLessTheDriversWhenThatIsNotNegati
         EXPECT_EQ (effect.GetIntValue (kPropLatency), c.latency) << c.driverSamples;
     }
 
-    effect.SetBoolValue (kPropPower, false, 0);
+    EXPECT_EQ (effect.SetBoolValue (kPropPower, false, 0), kMxSuccess);
     EXPECT_EQ (effect.GetIntValue (kPropLatency), 0);
 }
 
@@ -209,12 +209,12 @@ TEST_F (CMxEffectTest, ParametersMirrorValuesTextsAndStepsFromTheCachedDescripto
     EXPECT_EQ (exported.count (kPropStepValue), 0u);
     EXPECT_EQ (exported.count (kPropNormalizedValue), 1u);
 
-    gain.SetFloatValue (kPropNormalizedValue, 0.5f, 0);
+    EXPECT_EQ (gain.SetFloatValue (kPropNormalizedValue, 0.5f, 0), kMxSuccess);
     EXPECT_EQ (gain.GetIntValue (kPropStepValue), 2);
     EXPECT_EQ (gain.GetStringValue (kPropStringValue),
                effect.GetInstance()->getParameters()[2]->getCurrentValueAsText());
 
-    gain.SetIntValue (kPropStepValue, 3, 0);
+    EXPECT_EQ (gain.SetIntValue (kPropStepValue, 3, 0), kMxSuccess);
     EXPECT_FLOAT_EQ (effect.GetInstance()->getParameters()[2]->getValue(), 0.75f);
     EXPECT_FLOAT_EQ (gain.GetFloatValue (kPropNormalizedValue), 0.75f);
 
@@ -237,7 +237,7 @@ TEST_F (CMxEffectTest, ParameterChangesAreAnnouncedWithoutThePluginsEcho)
     // A move in the plug-in's editor is announced once; a write through the object is announced by its refresh
     // and by the set itself, but not again when the plug-in reports the value back.
     effect.GetInstance()->getParameters()[1]->setValueNotifyingHost (0.2f);
-    parameter.SetFloatValue (kPropNormalizedValue, 0.6f, 0);
+    EXPECT_EQ (parameter.SetFloatValue (kPropNormalizedValue, 0.6f, 0), kMxSuccess);
 
     ASSERT_EQ (log.values.size(), 3u);
     EXPECT_FLOAT_EQ (log.values[0], 0.2f);

@@ -319,9 +319,9 @@ TEST_F (CMxPluginHelperTest, TempoQueriesAndProcessingReachThePlugins)
 
 TEST_F (CMxPluginHelperTest, TheChainReadsTheRootsSettingsAndMarksTheSessionOnParameterChanges)
 {
-    root().SetIntValue (kPropSampleRate, 96000, 0);
-    root().SetIntValue (kPropBufferSize, 128, 0);
-    root().SetFloatValue (kPropTempo, 140.0f, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 96000, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropBufferSize, 128, 0), kMxSuccess);
+    EXPECT_EQ (root().SetFloatValue (kPropTempo, 140.0f, 0), kMxSuccess);
     auto& channel = addChannel();
     EXPECT_EQ (channel.GetSampleRate(), 96000.0);
     EXPECT_EQ (channel.GetBlockSize(), 128);
