@@ -87,7 +87,8 @@ void resumePlugins (const std::vector<CMxMixer*>& mixers)
         mixer->ResumePlugins();
 }
 
-// The first monitor output of every mixer gets the stored monitor level and S/PDIF mirroring.
+// The first monitor output of every mixer gets the stored monitor level and S/PDIF mirroring. Here and in
+// applyStoredSettings a stored value that is refused leaves the object's own.
 void applyMonitorSettings()
 {
     for (auto* mixer : mixersByIndex())
@@ -99,8 +100,8 @@ void applyMonitorSettings()
             if (output->GetIntValue (kPropIOType) != kMonitorIOType)
                 continue;
 
-            output->SetFloatValue (kPropCRMonitorLevel, (float) settings().GetCRMonitorLevel(), 0);
-            output->SetBoolValue (kPropCRToSPDIF, settings().GetCRToSPDIF(), 0);
+            (void) output->SetFloatValue (kPropCRMonitorLevel, (float) settings().GetCRMonitorLevel(), 0);
+            (void) output->SetBoolValue (kPropCRToSPDIF, settings().GetCRToSPDIF(), 0);
             break;
         }
     }
@@ -108,14 +109,14 @@ void applyMonitorSettings()
 
 void applyStoredSettings (CMxBase& root)
 {
-    root.SetIntValue (kPropBufferSize, settings().GetBufferSize(), 0);
-    root.SetIntValue (kPropSampleRate, settings().GetSampleRate(), 0);
-    root.SetIntValue (kPropClockSource, settings().GetClockSource(), 0);
-    root.SetIntValue (kPropMaxDelayComp, settings().GetMaxDelayComp(), 0);
-    root.SetInt64Value (kPropClockMasterHwId, (int64_t) settings().GetClockMasterHwId(), 0);
-    root.SetBoolValue (kPropPTMode, settings().GetPTMode(), 0);
-    root.SetIntValue (kPropClipHold, settings().GetClipHold(), 0);
-    root.SetIntValue (kPropPeakHold, settings().GetPeakHold(), 0);
+    (void) root.SetIntValue (kPropBufferSize, settings().GetBufferSize(), 0);
+    (void) root.SetIntValue (kPropSampleRate, settings().GetSampleRate(), 0);
+    (void) root.SetIntValue (kPropClockSource, settings().GetClockSource(), 0);
+    (void) root.SetIntValue (kPropMaxDelayComp, settings().GetMaxDelayComp(), 0);
+    (void) root.SetInt64Value (kPropClockMasterHwId, (int64_t) settings().GetClockMasterHwId(), 0);
+    (void) root.SetBoolValue (kPropPTMode, settings().GetPTMode(), 0);
+    (void) root.SetIntValue (kPropClipHold, settings().GetClipHold(), 0);
+    (void) root.SetIntValue (kPropPeakHold, settings().GetPeakHold(), 0);
 }
 
 // What the mixer objects reach of the running engine.
@@ -220,7 +221,7 @@ void MixerServer::Start()
     server.running = true;
 
     if (root != nullptr)
-        root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        (void) root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
 }
 
 void MixerServer::Stop()

@@ -89,7 +89,7 @@ CMxRoot* getRoot()
 void setMixerState (int state)
 {
     if (auto* root = MixerServer::GetRoot())
-        root->SetIntValue (kPropMixerState, state, 0);
+        (void) root->SetIntValue (kPropMixerState, state, 0);
 }
 
 int getMixerState()
@@ -183,7 +183,7 @@ void applyMonitorLevels (CMxBase* root)
     for (auto* mixer : mixersByPosition (root))
         for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)
             if (auto* output = mixer->FindChild (kOutput, i); output->GetIntValue (kPropIOType) == kMonitorIOType)
-                output->SetFloatValue (kPropCRMonitorLevel, level, 0);
+                (void) output->SetFloatValue (kPropCRMonitorLevel, level, 0);
 }
 
 // After a load the model takes edits again: the mixer state is running (a load that left no mixer at all is
@@ -277,8 +277,9 @@ int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId
     {
         const auto mixers = mixersByPosition (root);
 
+        // A mixer refuses an id only when no session-only id is left free; the session is loaded all the same.
         if (hardwareId != 0 && ! mixers.empty())
-            mixers.back()->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
+            (void) mixers.back()->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
 
         applyMonitorLevels (root);
     }

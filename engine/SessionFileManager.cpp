@@ -34,7 +34,7 @@ bool isSessionDirty()
 void setSessionDirty (bool dirty)
 {
     if (auto* r = root())
-        r->SetBoolValue (kPropDirty, dirty, 0);
+        (void) r->SetBoolValue (kPropDirty, dirty, 0);
 }
 
 void setSessionName (const juce::String& name)
@@ -43,7 +43,7 @@ void setSessionName (const juce::String& name)
     {
         CMxValueBuffer buffer;
         CMxValueBuffer::PutString (buffer.data(), name);
-        r->SetPropertyValue (kPropSessionGetName, buffer.data(), 0);
+        (void) r->SetPropertyValue (kPropSessionGetName, buffer.data(), 0);
     }
 }
 

@@ -407,10 +407,10 @@ TEST_F (EngineTest, SettingsChangedWhileRunningAreKeptForTheNextStart)
     setUnits ({ makeUnit (32768, kTalvern) });
     start();
 
-    root().SetIntValue (kPropSampleRate, 48000, 0);
-    root().SetIntValue (kPropClipHold, 3, 0);
-    root().SetIntValue (kPropMaxDelayComp, 2, 0);
-    root().SetBoolValue (kPropPTMode, true, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 48000, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropClipHold, 3, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropMaxDelayComp, 2, 0), kMxSuccess);
+    EXPECT_EQ (root().SetBoolValue (kPropPTMode, true, 0), kMxSuccess);
     MixerServer::Stop();
 
     delete GlobalSettings::GetInstanceWithoutCreating();

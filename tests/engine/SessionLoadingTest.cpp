@@ -89,7 +89,7 @@ TEST_F (SessionLoadingTest, ASessionOfTheSameTypeLoadsIntoTheRunningMixersAndIts
     const auto ids = mixerIds();
     const auto units = mixers();
     auto text = sessionText().replace (">32768<", ">32790<");
-    root().SetFloatValue (kPropTempo, 150.0f, 0);
+    EXPECT_EQ (root().SetFloatValue (kPropTempo, 150.0f, 0), kMxSuccess);
     ASSERT_TRUE (manager->SaveSessionToFile (Paths::getDefaultSessionsFolder().getChildFile ("Same.vexamix")));
     ASSERT_FALSE (dirty());
 

@@ -91,7 +91,7 @@ public:
         proxy = MixerServer::AcquireDriverRef (true);
         MixerServer::GetIdentifySequencer().SetDriver (proxy->GetDriver());
         MixerServer::CreateRoot();
-        root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        (void) root().SetIntValue (kPropMixerState, kMixerStateRunning, 0); // a root takes every state
 
         SimulationScenario::Unit unit;
         unit.hardwareId = 32768;
@@ -129,10 +129,11 @@ public:
         const auto document = MixerServer::ParseSessionText (MixerFactory::GetInstance().GetDefaultSession (1));
         MixerServer::LoadObjectTreeFromXml (&root(), document->getChildByName ("mixer_tree"), false);
 
+        // A value refused here only gives the next input another start.
         if (auto* mixer = root().CMxBase::FindChild (kMixer, 0))
         {
-            mixer->SetInt64Value (kPropDeviceHwID, 32768, 0);
-            mixer->SetBoolValue (kPropDeviceOnline, true, 0);
+            (void) mixer->SetInt64Value (kPropDeviceHwID, 32768, 0);
+            (void) mixer->SetBoolValue (kPropDeviceOnline, true, 0);
         }
     }
 

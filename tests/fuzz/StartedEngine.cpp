@@ -96,5 +96,5 @@ void StartedEngine::reset()
 {
     if (auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot()))
         if (root->GetIntValue (kPropMixerState) != kMixerStateRunning)
-            root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+            (void) root->SetIntValue (kPropMixerState, kMixerStateRunning, 0); // a root takes every state
 }
