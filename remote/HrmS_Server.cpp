@@ -101,7 +101,7 @@ bool HrmS_Server::setSessionData (const juce::MemoryBlock& data)
         mixerRoot->SetSnapshot (cueSnapshotName, true);
 
     if (root != nullptr)
-        root->SetBoolValue (kPropDirty, false, 0);
+        (void) root->SetBoolValue (kPropDirty, false, 0);
 
     return true;
 }

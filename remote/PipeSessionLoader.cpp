@@ -69,7 +69,7 @@ int PipeSessionLoader::loadWaiting()
             CMxValueBuffer name;
             CMxValueBuffer::PutString (name.data(),
                                        Paths::getConfigFolder().getChildFile ("extAppSyncSession").getFullPathName());
-            root->SetPropertyValue (kPropSessionGetName, name.data(), 0);
+            (void) root->SetPropertyValue (kPropSessionGetName, name.data(), 0);
         }
 
         MixerServer::SetSessionDirty (false);

@@ -27,18 +27,18 @@ public:
                         kPropStereoPartnerObjectID, kPropEffect1, kPropClockMasterHwId },
                       "Kick")
     {
-        SetFloatValue (kPropGain, 0.5f, 0);
-        SetBoolValue (kPropMute, true, 0);
-        SetIntValue (kPropIOType, 3, 0);
-        SetIntValue (kPropImpedance, 1200, 0);
-        SetBoolValue (kPropEffect1Power, false, 0);
-        SetInt64Value (kPropClockMasterHwId, 32768, 0);
+        EXPECT_EQ (SetFloatValue (kPropGain, 0.5f, 0), kMxSuccess);
+        EXPECT_EQ (SetBoolValue (kPropMute, true, 0), kMxSuccess);
+        EXPECT_EQ (SetIntValue (kPropIOType, 3, 0), kMxSuccess);
+        EXPECT_EQ (SetIntValue (kPropImpedance, 1200, 0), kMxSuccess);
+        EXPECT_EQ (SetBoolValue (kPropEffect1Power, false, 0), kMxSuccess);
+        EXPECT_EQ (SetInt64Value (kPropClockMasterHwId, 32768, 0), kMxSuccess);
 
         CMxValueBuffer value;
         CMxValueBuffer::PutInt (value.data(), 77);
-        SetPropertyValue (kPropStereoPartnerObjectID, value.data(), 0);
+        EXPECT_EQ (SetPropertyValue (kPropStereoPartnerObjectID, value.data(), 0), kMxSuccess);
         CMxValueBuffer::PutPointer (value.data(), &pointee);
-        SetPropertyValue (kPropEffect1, value.data(), 0);
+        EXPECT_EQ (SetPropertyValue (kPropEffect1, value.data(), 0), kMxSuccess);
     }
 
     void GetExportedProperties (std::set<int>& ids) override
@@ -407,7 +407,7 @@ TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
 
     // Changes within one flush interval arrive as one update with the newest value.
     for (const float gain : { 1.0f, 2.0f, 3.0f })
-        channel->SetFloatValue (kPropGain, gain, 0);
+        EXPECT_EQ (channel->SetFloatValue (kPropGain, gain, 0), kMxSuccess);
 
     for (auto* client : { &setter, &watcher })
     {
@@ -431,7 +431,7 @@ TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
 
     // A 64-bit property reaches no subscriber; an object subscription follows its children's meters.
     watcher.send ("subscribe /mixer_0/input_0/ClockMasterHwId");
-    channel->SetInt64Value (kPropClockMasterHwId, 32769, 0);
+    EXPECT_EQ (channel->SetInt64Value (kPropClockMasterHwId, 32769, 0), kMxSuccess);
     EXPECT_TRUE (watcher.staysQuiet());
 
     watcher.send ("unsubscribe /mixer_0/input_0/Gain");
@@ -443,7 +443,7 @@ TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
 
     EXPECT_EQ (meterPaths.count ("/mixer_0/input_0/meter_0/MeterLevel/value"), 1u);
     EXPECT_EQ (meterPaths.count ("/mixer_0/input_0/Gain/value"), 0u);
-    channel->SetFloatValue (kPropGain, 6.0f, 0);
+    EXPECT_EQ (channel->SetFloatValue (kPropGain, 6.0f, 0), kMxSuccess);
     EXPECT_TRUE (watcher.staysQuiet());
 }
 
@@ -462,9 +462,9 @@ TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublish
     EXPECT_TRUE (server->getSockets().empty());
 
     // Changes while unpublished go nowhere; networking on listens again.
-    channel->SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (channel->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     pumpMessagesToSeeNothingHappens (100);
-    root().SetBoolValue (kPropNetworking, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, true, 0), kMxSuccess);
     ASSERT_TRUE (server->isListening());
 
     auto again = connect();
@@ -479,8 +479,8 @@ TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublish
     EXPECT_EQ (server->countSubscribers ("/Tempo"), 0);
 
     // A stopped server stays stopped when networking is turned on.
-    root().SetBoolValue (kPropNetworking, false, 0);
-    root().SetBoolValue (kPropNetworking, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, true, 0), kMxSuccess);
     EXPECT_FALSE (server->isListening());
 }
 
@@ -499,22 +499,22 @@ TEST_F (CMxNtwk_ServerTest, ClearingTheMixerDropsSubscriptionsBelowTheRootOnce)
     client.next();
 
     for (const int state : { kMixerStateRunning, kMixerStateLoading, kMixerStateRunning })
-        root().SetIntValue (kPropMixerState, state, 0);
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, state, 0), kMxSuccess);
 
     EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 1);
 
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 0);
     EXPECT_EQ (server->countSubscribers ("/Tempo"), 1);
 
     // A second clearing without running in between prunes nothing more.
     subscribeGain();
-    root().SetIntValue (kPropMixerState, kMixerStateEmpty, 0);
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateEmpty, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 1);
 
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 0);
 
     // The state changes themselves reach the root's subscribers.
@@ -532,7 +532,7 @@ TEST_F (CMxNtwk_ServerTest, RegistrationsFollowTheObjects)
     // A destroyed object's records go, and so does its change still waiting for the flush; a new object gets
     // its own registration.
     const auto before = server->getCallbacks().size();
-    channel->SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (channel->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     mixer->RemoveAllChildren();
     EXPECT_EQ (server->getCallbacks().size(), before - 1);
     EXPECT_TRUE (client.staysQuiet (150));
@@ -543,7 +543,7 @@ TEST_F (CMxNtwk_ServerTest, RegistrationsFollowTheObjects)
     EXPECT_TRUE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
     EXPECT_TRUE (server->getCallbacks().isRegistered (replacement, kPropMute));
 
-    replacement->SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (replacement->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     EXPECT_FALSE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
 }
 
@@ -564,12 +564,12 @@ TEST_F (CMxNtwk_ServerTest, TheRegistryLeavesNoCallbackBehind)
         EXPECT_FALSE (registry.addPropertyListener (nullptr, kPropGain));
         EXPECT_EQ (registry.size(), 1u);
 
-        channel->SetFloatValue (kPropGain, 1.0f, 0);
+        EXPECT_EQ (channel->SetFloatValue (kPropGain, 1.0f, 0), kMxSuccess);
         EXPECT_EQ (calls, 1);
     }
 
     // Destroyed before the object, the registry took its callback along.
-    channel->SetFloatValue (kPropGain, 2.0f, 0);
+    EXPECT_EQ (channel->SetFloatValue (kPropGain, 2.0f, 0), kMxSuccess);
     EXPECT_EQ (calls, 1);
 }
 

@@ -241,7 +241,7 @@ TEST_F (HrmS_ServerTest, DownloadInBlocksIsAppliedAsTheDesksCue)
 {
     auto desk = connect();
     root().SetSnapshot ("Verse", false);
-    root().SetBoolValue (kPropDirty, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropDirty, true, 0), kMxSuccess);
     ASSERT_TRUE (root().GetBoolValue (kPropDirty));
 
     const auto session = sessionWithTempo ("99");
@@ -286,7 +286,7 @@ TEST_F (HrmS_ServerTest, AFailedDownloadIsReportedOnceAndItsEndIsStillAnswered)
     const auto endResponse = bigEndian ({ kHrmSDownloadEndResponse, 0, 0 });
     const auto session = sessionWithTempo ("77");
     root().SetSnapshot ("Verse", false);
-    root().SetBoolValue (kPropDirty, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropDirty, true, 0), kMxSuccess);
 
     // A wrong checksum and a text that is no session: the last block is answered with the abort message, and
     // DownloadEnd with its usual answer, which the desk waits for.

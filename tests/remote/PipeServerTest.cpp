@@ -164,7 +164,7 @@ protected:
         {
             inputs[i] = new TestObject (kInput, { kPropFaderLevel, kPropMute, kPropEffect1 }, "Input");
             mixer->AddChild (inputs[i]);
-            inputs[i]->SetFloatValue (kPropFaderLevel, -10.0f, 0);
+            EXPECT_EQ (inputs[i]->SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
         }
 
         pipes = std::make_unique<PipeServer>();
@@ -381,7 +381,7 @@ TEST_F (PipeServerTest, RegistrationsNotifyUntilRemoved)
     EXPECT_NE (token, objectToken);
 
     // A change by the model, and one by the pipe, each notify with the new value.
-    inputs[0]->SetFloatValue (kPropFaderLevel, -6.0f, 0);
+    EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, -6.0f, 0), kMxSuccess);
     CMxValueBuffer value;
     CMxValueBuffer::PutFloat (value.data(), -2.0f);
     client.command (kPipeSetProperty, withValue (ints ({ inputId, kPropFaderLevel }), value));
@@ -430,7 +430,7 @@ TEST_F (PipeServerTest, RegistrationsNotifyUntilRemoved)
     PipeBytes::appendInt64 (objectRemoval, objectToken);
     EXPECT_EQ (client.command (kPipeRemoveObjectChangeCallback, objectRemoval).status, kMxSuccess);
 
-    inputs[0]->SetFloatValue (kPropFaderLevel, -1.0f, 0);
+    EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, -1.0f, 0), kMxSuccess);
     mixer->AddChild (new TestObject (kInput, {}, "Another"));
     EXPECT_EQ (client.takeNotifications (1, 300).size(), 0u);
 }
@@ -452,10 +452,10 @@ TEST_F (PipeServerTest, AClientThatIsGoneLosesItsRegistrations)
     auto* connection = pipes->getClientConnection (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return connection->getState() == PipeConnection::kStateWaitingForPeer; }));
 
-    inputs[1]->SetBoolValue (kPropMute, true, 0);
+    EXPECT_EQ (inputs[1]->SetBoolValue (kPropMute, true, 0), kMxSuccess);
     EXPECT_EQ (connection->getState(), PipeConnection::kStateSendFailed);
     EXPECT_FALSE (registration->callbackGone);
-    inputs[1]->SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (inputs[1]->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     EXPECT_TRUE (registration->callbackGone);
 
     // The same name connects again to a fresh pipe; deleting the server removes what is left.
@@ -463,7 +463,7 @@ TEST_F (PipeServerTest, AClientThatIsGoneLosesItsRegistrations)
     ASSERT_TRUE (connect (again, "leaving"));
     EXPECT_EQ (pipes->getNumClientConnections(), 1);
     ASSERT_EQ (again.command (kPipeAddPropertyChangeCallback, ints ({ inputId, kPropMute })).status, kMxSuccess);
-    inputs[1]->SetBoolValue (kPropMute, true, 0);
+    EXPECT_EQ (inputs[1]->SetBoolValue (kPropMute, true, 0), kMxSuccess);
     EXPECT_EQ (again.takeNotifications (1).size(), 1u);
 }
 
@@ -698,7 +698,7 @@ TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotificat
     const auto started = juce::Time::getMillisecondCounter();
 
     for (int i = 0; i < 20000; ++i)
-        inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0);
+        EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0), kMxSuccess);
 
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return connection->getState() != PipeConnection::kStateConnected; }));
