@@ -247,7 +247,7 @@ TEST_F (InputPreampBlocksTest, BlocksRenderForEachMixerType)
 
         if (first.HasPreamp())
         {
-            first.SetBoolValue (kProp48VEnable, true, 0);
+            EXPECT_EQ (first.SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
             KorvalaInputMicPreControls controls (&first);
             const auto picture = renderOnStrip (controls, prefix + "mic_pre_controls");
             EXPECT_EQ (picture.getWidth(), 75);

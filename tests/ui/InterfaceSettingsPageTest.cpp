@@ -71,7 +71,7 @@ TEST_F (InterfaceSettingsPageTest, LayoutPlacesEachGroupBelowTheLastAndBoxesRigh
 TEST_F (InterfaceSettingsPageTest, SettingsReachTheUnitAndFollowTheModel)
 {
     auto& mixer = mixerOfType (0);
-    root().SetBoolValue (kPropClockLocked, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropClockLocked, true, 0), kMxSuccess);
     addPages();
     auto& page = *interfacePage;
 
@@ -97,9 +97,9 @@ TEST_F (InterfaceSettingsPageTest, SettingsReachTheUnitAndFollowTheModel)
     EXPECT_FALSE (callsStartingWith (takeCalls(), "SetDelayCompensation(").isEmpty());
 
     // Changes from elsewhere show at once.
-    root().SetIntValue (kPropSampleRate, 96000, 0);
-    root().SetIntValue (kPropClockSource, 4, 0);
-    root().SetIntValue (kPropMaxDelayComp, 0, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 96000, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropClockSource, 4, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropMaxDelayComp, 0, 0), kMxSuccess);
     EXPECT_EQ (page.sampleRateBox->getSelectedId(), 96000);
     EXPECT_EQ (page.clockSourceBox->getSelectedId(), 5);
     EXPECT_EQ (page.delayBox->getSelectedId(), 1);
@@ -107,7 +107,7 @@ TEST_F (InterfaceSettingsPageTest, SettingsReachTheUnitAndFollowTheModel)
     // The clock source reads red while the clock is not locked.
     const auto textColour = [&] { return page.clockSourceBox->findColour (juce::ComboBox::textColourId); };
     EXPECT_EQ (textColour(), look.findColour (VexaLookAndFeel::accentColourId));
-    root().SetBoolValue (kPropClockLocked, false, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropClockLocked, false, 0), kMxSuccess);
     EXPECT_EQ (textColour(), look.findColour (VexaLookAndFeel::redColourId));
 
     EXPECT_TRUE (prompts().empty());
@@ -161,7 +161,7 @@ TEST_F (InterfaceSettingsPageTest, PTModeAsksFirstAndOnlyContinueChangesIt)
                "Changing the audio interface I/O configuration. Quit all audio applications before proceeding.");
     EXPECT_EQ (prompts()[0].buttons, juce::StringArray ({ "Continue", "Cancel" }));
 
-    root().SetBoolValue (kPropPTMode, false, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropPTMode, false, 0), kMxSuccess);
     EXPECT_FALSE (toggle.getToggleState());
 }
 
@@ -181,7 +181,7 @@ TEST_F (InterfaceSettingsPageTest, IdentifyFollowsTheUnitsOnlineStateAndFlashesI
     MixerServer::GetIdentifySequencer().Step();
     EXPECT_FALSE (callsStartingWith (takeCalls(), "SetDeviceParam(32768, 29, ").isEmpty());
 
-    mixer.SetBoolValue (kPropDeviceOnline, false, 0);
+    EXPECT_EQ (mixer.SetBoolValue (kPropDeviceOnline, false, 0), kMxSuccess);
     EXPECT_FALSE (identify.isEnabled());
     EXPECT_EQ (identify.findColour (juce::TextButton::textColourOnId),
                juce::Colour (VexaKorvalaInterfacePanel::identifyOfflineColour));
@@ -270,7 +270,7 @@ TEST_F (DeviceSelectorTest, TypingANameRenamesTheOnlineUnitWithoutTellingListene
     selector.renameSelectedUnit (longName);
     EXPECT_EQ (nameOf (unit), longName.substring (0, 511));
 
-    unit.SetBoolValue (kPropDeviceOnline, false, 0);
+    EXPECT_EQ (unit.SetBoolValue (kPropDeviceOnline, false, 0), kMxSuccess);
     selector.rebuildList();
     EXPECT_FALSE (selector.isTextEditable());
 }
@@ -285,13 +285,13 @@ TEST_F (DeviceSelectorTest, AUnitAskedForBeforeItIsListedIsSelectedOnceItIs)
     selector.selectUnit (&later);
     EXPECT_EQ (selector.getSelectedId(), 1);
 
-    root().SetBoolValue (kPropDeviceListChanged, true, 0);
+    EXPECT_EQ (root().SetBoolValue (kPropDeviceListChanged, true, 0), kMxSuccess);
     EXPECT_EQ (selector.getNumItems(), 2);
     EXPECT_EQ (selector.getSelectedUnit(), &later);
 
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_EQ (selector.getNumItems(), 0);
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     EXPECT_EQ (selector.getNumItems(), 2);
     EXPECT_EQ (selector.getSelectedId(), 2);
 }
@@ -302,11 +302,11 @@ TEST_F (InterfaceSettingsPageTest, AHighRateWithTwoUnitsIsReportedAfterTheChange
     loadTemplate (0, 32800);
     addPages();
 
-    root().SetIntValue (kPropSampleRate, 96000, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 96000, 0), kMxSuccess);
     deliverPostedMessages();
     EXPECT_TRUE (prompts().empty());
 
-    root().SetIntValue (kPropSampleRate, 176400, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 176400, 0), kMxSuccess);
     EXPECT_TRUE (prompts().empty()); // not inside the model's notification
     deliverPostedMessages();
     ASSERT_EQ (prompts().size(), 1u);

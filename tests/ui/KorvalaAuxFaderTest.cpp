@@ -47,9 +47,9 @@ TEST_F (KorvalaAuxFaderTest, LayoutFollowsTheMixerType)
 TEST_F (KorvalaAuxFaderTest, ShowsTheAuxBusAndFollowsIt)
 {
     auto& fader = makeBlock (0);
-    aux->SetBoolValue (kPropMute, true, 0);
-    aux->SetBoolValue (kPropMixToMono, true, 0);
-    aux->SetFloatValue (kPropFaderLevel, -6.0f, 0);
+    EXPECT_EQ (aux->SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    EXPECT_EQ (aux->SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
+    EXPECT_EQ (aux->SetFloatValue (kPropFaderLevel, -6.0f, 0), kMxSuccess);
 
     EXPECT_TRUE (fader.muteButton.getToggleState());
     EXPECT_TRUE (fader.monoButton.getToggleState());
@@ -57,17 +57,17 @@ TEST_F (KorvalaAuxFaderTest, ShowsTheAuxBusAndFollowsIt)
     EXPECT_FLOAT_EQ ((float) fader.fader.getValue(), aux->GetFloatValue (kPropFaderLevelTapered));
     EXPECT_EQ (fader.outputChooser->getText(), "Monitor");
 
-    aux->SetIntValue (kPropOutputDestination, 10, 0);
+    EXPECT_EQ (aux->SetIntValue (kPropOutputDestination, 10, 0), kMxSuccess);
     EXPECT_EQ (fader.outputChooser->getText(), "Line 3-4");
 
-    MixerServer::GetRoot()->SetIntValue (kPropSampleRate, 96000, 0);
+    EXPECT_EQ (MixerServer::GetRoot()->SetIntValue (kPropSampleRate, 96000, 0), kMxSuccess);
     EXPECT_EQ (fader.outputChooser->getText(), "Line 3-4") << "a new sample rate keeps the chooser's text";
 }
 
 TEST_F (KorvalaAuxFaderTest, UserEditsReachTheModelAsUndoableSteps)
 {
     auto& fader = makeBlock (0);
-    aux->SetFloatValue (kPropFaderLevel, 0.0f, 0);
+    EXPECT_EQ (aux->SetFloatValue (kPropFaderLevel, 0.0f, 0), kMxSuccess);
 
     click (fader.muteButton);
     EXPECT_TRUE (aux->GetBoolValue (kPropMute));
@@ -99,8 +99,8 @@ TEST_F (KorvalaAuxFaderTest, PreAndPostFlipTheMixersFlagOfThatAux)
         const auto flag = index == 0 ? kPropAux1SendPostFader : kPropAux2SendPostFader;
         const auto other = index == 0 ? kPropAux2SendPostFader : kPropAux1SendPostFader;
         SCOPED_TRACE (index);
-        mixer->SetBoolValue (flag, true, 0);
-        mixer->SetBoolValue (other, false, 0);
+        EXPECT_EQ (mixer->SetBoolValue (flag, true, 0), kMxSuccess);
+        EXPECT_EQ (mixer->SetBoolValue (other, false, 0), kMxSuccess);
         undoManager.clearUndoHistory();
         EXPECT_TRUE (fader.postButton.getToggleState());
         EXPECT_FALSE (fader.preButton.getToggleState());
@@ -151,7 +151,7 @@ TEST_F (KorvalaAuxFaderTest, ChooserMarksAMirroredDestinationAndWritesWithoutUnd
     EXPECT_EQ (fader.outputChooser->getText(), "S/PDIF");
     EXPECT_FALSE (undoManager.canUndo()) << "a destination choice records no undo step";
 
-    monitor.SetBoolValue (kPropCRToSPDIF, true, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
     EXPECT_EQ (fader.outputChooser->findColour (juce::ComboBox::textColourId),
                KorvalaCROutputListener::getMirroredItemColour());
 
@@ -165,6 +165,6 @@ TEST_F (KorvalaAuxFaderTest, ChooserMarksAMirroredDestinationAndWritesWithoutUnd
 
     EXPECT_TRUE (markedDisabled);
 
-    monitor.SetBoolValue (kPropCRToSPDIF, false, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, false, 0), kMxSuccess);
     EXPECT_EQ (fader.outputChooser->findColour (juce::ComboBox::textColourId), normal);
 }

@@ -86,7 +86,7 @@ TEST_F (KorvalaCROutputListenerTest, DigitalPairMirrorsTheMonitorOnlyWhileItsFla
 
     for (const auto& c : cases)
     {
-        monitor.SetBoolValue (kPropCRToSPDIF, c.mirroring, 0);
+        EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, c.mirroring, 0), kMxSuccess);
         EXPECT_EQ (block.isMirroredDestination (c.destination), c.mirrored)
             << "flag " << c.mirroring << ", destination " << c.destination;
     }
@@ -95,7 +95,7 @@ TEST_F (KorvalaCROutputListenerTest, DigitalPairMirrorsTheMonitorOnlyWhileItsFla
         << "the owner follows the monitor's mirror flag";
 
     block.detachFromCROutput();
-    monitor.SetBoolValue (kPropCRToSPDIF, true, 0);
+    EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
     EXPECT_FALSE (block.isMirroredDestination (6)) << "without a monitor output nothing mirrors it";
     EXPECT_EQ (KorvalaCROutputListener::getMirroredItemColour(), juce::Colour (0xff646464));
 }

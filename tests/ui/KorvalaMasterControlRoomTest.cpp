@@ -116,7 +116,7 @@ TEST_F (KorvalaMasterControlRoomTest, AcceptedSourceIsShownWithoutAlert)
     EXPECT_FALSE (room.monitorMixButton.getToggleState());
     EXPECT_TRUE (prompts().empty());
 
-    monitor->SetIntValue (kPropMixInSource, 0, 0);
+    EXPECT_EQ (monitor->SetIntValue (kPropMixInSource, 0, 0), kMxSuccess);
     EXPECT_TRUE (room.monitorMixButton.getToggleState()) << "a change from elsewhere moves the buttons";
     EXPECT_FALSE (room.headphoneButtons[1]->getToggleState());
 }
@@ -136,14 +136,14 @@ TEST_F (KorvalaMasterControlRoomTest, LevelReadout)
         EXPECT_EQ (room.levelReadout.getText(), text) << level;
     }
 
-    monitor->SetFloatValue (kPropCRMonitorLevelTapered, 0.75f, 0);
+    EXPECT_EQ (monitor->SetFloatValue (kPropCRMonitorLevelTapered, 0.75f, 0), kMxSuccess);
     EXPECT_NEAR (room.getCurrentKnob().getValue(), 0.75, 0.011) << "the knob follows the model";
 }
 
 TEST_F (KorvalaMasterControlRoomTest, MutingSwapsTheKnobAndOnlyTheShownKnobWrites)
 {
     auto& room = makeBlock (0);
-    monitor->SetFloatValue (kPropCRMonitorLevelTapered, 0.5f, 0);
+    EXPECT_EQ (monitor->SetFloatValue (kPropCRMonitorLevelTapered, 0.5f, 0), kMxSuccess);
     EXPECT_EQ (&room.getCurrentKnob(), &room.normalKnob);
 
     click (room.muteButton);
@@ -159,7 +159,7 @@ TEST_F (KorvalaMasterControlRoomTest, MutingSwapsTheKnobAndOnlyTheShownKnobWrite
     room.mutedKnob.setValue (0.25, juce::sendNotificationSync);
     EXPECT_NEAR (monitor->GetFloatValue (kPropCRMonitorLevelTapered), 0.25f, 0.011f);
 
-    monitor->SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (monitor->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     EXPECT_EQ (&room.getCurrentKnob(), &room.normalKnob);
     EXPECT_FALSE (room.muteButton.getToggleState());
 }
@@ -173,7 +173,7 @@ TEST_F (KorvalaMasterControlRoomTest, SoloClearFollowsSolosOnEveryMixer)
     EXPECT_FALSE (room.soloClearButton.getToggleState());
 
     auto& soloed = child (second, kInput, 3);
-    soloed.SetBoolValue (kPropSolo, true, 0);
+    EXPECT_EQ (soloed.SetBoolValue (kPropSolo, true, 0), kMxSuccess);
     EXPECT_TRUE (room.isSoloCheckPending()) << "the second unit's solo count is followed";
     room.timerCallback();
     EXPECT_TRUE (room.soloClearButton.getToggleState());
@@ -240,7 +240,7 @@ TEST_F (KorvalaMasterControlRoomTest, MeterManagerFollowsStereoAndForgetsDestroy
     };
 
     EXPECT_EQ (countOf (input), 1);
-    input.SetBoolValue (kPropStereo, true, 0);
+    EXPECT_EQ (input.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
     EXPECT_EQ (countOf (input), 2);
 
     MixerServer::ResetRoot();

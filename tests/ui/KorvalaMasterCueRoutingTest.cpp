@@ -114,10 +114,10 @@ TEST_F (KorvalaMasterCueRoutingTest, ChooserNamesTheDestinationAndGreysAMirrored
         EXPECT_FALSE (undoManager.canUndo());
 
         block.popupMenuItemChosen (&block.chooser, 6);
-        monitor.SetBoolValue (kPropCRToSPDIF, true, 0);
+        EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
         EXPECT_EQ (block.chooser.findColour (juce::ComboBox::textColourId),
                    KorvalaCROutputListener::getMirroredItemColour());
-        monitor.SetBoolValue (kPropCRToSPDIF, false, 0);
+        EXPECT_EQ (monitor.SetBoolValue (kPropCRToSPDIF, false, 0), kMxSuccess);
         EXPECT_EQ (block.chooser.findColour (juce::ComboBox::textColourId), normal);
 
         MixerServer::ResetRoot();
@@ -141,9 +141,9 @@ TEST_F (KorvalaMasterCueRoutingTest, CueSendLevelAndEnable)
         EXPECT_EQ (send.levelKnob.getBounds(),
                    type == 1 ? juce::Rectangle<int> (9, 14, 37, 32) : juce::Rectangle<int> (9, 30, 37, 32));
 
-        aux.SetBoolValue (kPropHP2Bypass, false, 0);
+        EXPECT_EQ (aux.SetBoolValue (kPropHP2Bypass, false, 0), kMxSuccess);
         EXPECT_TRUE (send.enableButton.getToggleState()) << "lit while the send is not bypassed";
-        aux.SetBoolValue (kPropHP2Bypass, true, 0);
+        EXPECT_EQ (aux.SetBoolValue (kPropHP2Bypass, true, 0), kMxSuccess);
         EXPECT_FALSE (send.enableButton.getToggleState());
 
         click (send.enableButton);
@@ -151,7 +151,7 @@ TEST_F (KorvalaMasterCueRoutingTest, CueSendLevelAndEnable)
 
         send.levelKnob.setValue (0.4, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (aux.GetFloatValue (kPropHP2SendLevelTapered), 0.4f);
-        aux.SetFloatValue (kPropHP2SendLevelTapered, 0.8f, 0);
+        EXPECT_EQ (aux.SetFloatValue (kPropHP2SendLevelTapered, 0.8f, 0), kMxSuccess);
         EXPECT_DOUBLE_EQ (send.levelKnob.getValue(), 0.8f);
     }
 }

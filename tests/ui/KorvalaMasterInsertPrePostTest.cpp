@@ -13,7 +13,7 @@ TEST_F (KorvalaMasterInsertPrePostTest, ThreeControlsShowAndSetOneFlag)
         auto& mixer = loadSessionMixer (type);
         KorvalaMasterInsertPrePost block (&mixer);
         SCOPED_TRACE (type);
-        mixer.SetBoolValue (kPropASIOSendPreInsert, true, 0);
+        EXPECT_EQ (mixer.SetBoolValue (kPropASIOSendPreInsert, true, 0), kMxSuccess);
         undoManager.clearUndoHistory();
 
         EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 170, 90));

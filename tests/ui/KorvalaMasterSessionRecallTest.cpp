@@ -252,12 +252,12 @@ TEST_F (KorvalaMasterSessionRecallTest, DirtySessionInItalicsAndTemperatureFollo
     auto& mixer = loadSessionMixer (0);
     auto& recall = makeBlock();
 
-    root.SetBoolValue (kPropDirty, true, 0);
+    EXPECT_EQ (root.SetBoolValue (kPropDirty, true, 0), kMxSuccess);
     EXPECT_TRUE (recall.sessionMenu.getTextFont().isItalic());
-    root.SetBoolValue (kPropDirty, false, 0);
+    EXPECT_EQ (root.SetBoolValue (kPropDirty, false, 0), kMxSuccess);
     EXPECT_FALSE (recall.sessionMenu.getTextFont().isItalic());
 
-    mixer.SetFloatValue (kPropTemperature, 41.7f, 0);
+    EXPECT_EQ (mixer.SetFloatValue (kPropTemperature, 41.7f, 0), kMxSuccess);
     EXPECT_EQ (recall.temperatureLabel.getText(), juce::String::fromUTF8 ("41.7 \xc2\xb0"));
     EXPECT_FALSE (recall.temperatureLabel.isVisible()) << "hidden by default but still updated";
 }

@@ -22,7 +22,7 @@ TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndShownWith
     mixerOfType (0);
     addPages();
     auto& field = *korvalaPage->tempoField;
-    root().SetFloatValue (kPropTempo, 120.0f, 0);
+    EXPECT_EQ (root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
     EXPECT_EQ (field.getText(), "120.0");
 
     struct Case
@@ -46,7 +46,7 @@ TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndShownWith
     }
 
     // An edit starts from the whole value and takes only digits and points.
-    root().SetFloatValue (kPropTempo, 98.765f, 0);
+    EXPECT_EQ (root().SetFloatValue (kPropTempo, 98.765f, 0), kMxSuccess);
     field.showEditor();
     ASSERT_NE (field.getCurrentTextEditor(), nullptr);
     EXPECT_EQ (field.getCurrentTextEditor()->getText(), "98.765");
@@ -76,13 +76,13 @@ TEST_F (KorvalaSettingsPageTest, HoldTimesAndNetworkingReachTheRootAndFollowIt)
     click (*page.networkingToggle);
     EXPECT_EQ (root().GetBoolValue (kPropNetworking), page.networkingToggle->getToggleState());
 
-    root().SetIntValue (kPropClipHold, 5, 0);
-    root().SetBoolValue (kPropNetworking, false, 0);
+    EXPECT_EQ (root().SetIntValue (kPropClipHold, 5, 0), kMxSuccess);
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
     EXPECT_EQ (page.clipHoldBox->getText(), "INFINITE");
     EXPECT_FALSE (page.networkingToggle->getToggleState());
 
     // Without infinite peak hold the box has no item for it, shows none and leaves the model alone.
-    root().SetIntValue (kPropPeakHold, 5, 0);
+    EXPECT_EQ (root().SetIntValue (kPropPeakHold, 5, 0), kMxSuccess);
     deliverPostedMessages();
     EXPECT_EQ (page.peakHoldBox->getSelectedId(), 0);
     EXPECT_EQ (root().GetIntValue (kPropPeakHold), 5);
@@ -124,7 +124,7 @@ TEST_F (KorvalaSettingsPageTest, LayoutAndASessionLoadKeepThePageOnTheRoot)
     // The mixers are rebuilt by a load; the networking switch still reaches the root afterwards.
     MixerServer::ResetRoot();
     auto& reloaded = mixerOfType (0);
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     EXPECT_EQ (page.getMixerObject(), &reloaded);
     const bool before = root().GetBoolValue (kPropNetworking);
     click (*page.networkingToggle);

@@ -44,7 +44,7 @@ protected:
             MixerServer::LoadSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), hardwareId, add),
             kMxSuccess);
         auto& mixer = child (root, kMixer, before);
-        mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0);
+        EXPECT_EQ (mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
         return mixer;
     }
 

@@ -86,8 +86,8 @@ TEST_P (MasterBlocksRenderTest, AuxStripAndMasterSectionBlocks)
     auto& mixer = loadSessionMixer (type);
     auto& monitor = outputOfType (mixer, 6);
     auto& aux = child (mixer, kAuxBus, 0);
-    aux.SetFloatValue (kPropFaderLevel, -10.0f, 0);
-    aux.SetIntValue (kPropOutputDestination, 8, 0);
+    EXPECT_EQ (aux.SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
+    EXPECT_EQ (aux.SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
     const auto cue = juce::String (type == 1 ? "CUE " : "HP ");
 
     KorvalaAuxFader auxFader (&aux);
@@ -96,7 +96,7 @@ TEST_P (MasterBlocksRenderTest, AuxStripAndMasterSectionBlocks)
     KorvalaMasterMeters meters (&monitor);
     render (meters, "master_meters");
 
-    monitor.SetFloatValue (kPropCRMonitorLevelTapered, 0.6f, 0);
+    EXPECT_EQ (monitor.SetFloatValue (kPropCRMonitorLevelTapered, 0.6f, 0), kMxSuccess);
     KorvalaMasterControlRoom controlRoom (&monitor);
     controlRoom.timerCallback();
     render (controlRoom, "control_room");
@@ -132,8 +132,8 @@ TEST_P (SessionRecallRenderTest, CurrentAndNewSession)
     session.replaceWithText ("<vexa_mixer_session/>");
     CMxValueBuffer name;
     CMxValueBuffer::PutString (name.data(), session.getFullPathName());
-    MixerServer::GetRoot()->SetPropertyValue (kPropSessionGetName, name.data(), 0);
-    MixerServer::GetRoot()->SetBoolValue (kPropDirty, true, 0);
+    EXPECT_EQ (MixerServer::GetRoot()->SetPropertyValue (kPropSessionGetName, name.data(), 0), kMxSuccess);
+    EXPECT_EQ (MixerServer::GetRoot()->SetBoolValue (kPropDirty, true, 0), kMxSuccess);
 
     KorvalaMasterSessionRecall recall (MixerServer::GetRoot());
     EXPECT_EQ (recall.sessionMenu.getText(), "Evening Show");

@@ -71,7 +71,7 @@ protected:
         SessionMixerTest::SetUp();
         MixerBlockComponent::setUndoManager (&undoManager);
         input = &child (loadMixer (0), kInput, 0);
-        input->SetFloatValue (kPropFaderLevel, 0.0f, 0);
+        EXPECT_EQ (input->SetFloatValue (kPropFaderLevel, 0.0f, 0), kMxSuccess);
     }
 
     void TearDown() override
@@ -245,12 +245,12 @@ TEST_F (MixerBlockComponentTest, RegistrationsFollowTheBoundObjectAndAreRemovedN
         RecordingBlock block (input);
         block.addPropertyListener (kPropMute);
         block.addPropertyListener (kPropFaderLevel, input);
-        input->SetBoolValue (kPropMute, true, 0);
+        EXPECT_EQ (input->SetBoolValue (kPropMute, true, 0), kMxSuccess);
         ASSERT_EQ (block.changes.size(), 1u);
         EXPECT_EQ (block.changes[0], std::make_pair ((int) kPropMute, 1));
         // Destroyed without a detach: no callback may be left behind (the set below would reach a dead block).
     }
-    input->SetBoolValue (kPropMute, false, 0);
+    EXPECT_EQ (input->SetBoolValue (kPropMute, false, 0), kMxSuccess);
 
     RegistrationLog log;
     log.refusedId = kPropSolo;

@@ -154,8 +154,8 @@ TEST_F (MixerWindowTest, EditsInTheStripsReachTheUnitAndOutsideChangesShowInThem
     EXPECT_EQ (slot->getMixerObject(), input.FindChild (kEffect, 0));
 
     // A change from outside the window shows in the strip.
-    input.SetBoolValue (kPropMute, false, 0);
-    input.SetFloatValue (kPropFaderLevelTapered, 0.25f, 0);
+    EXPECT_EQ (input.SetBoolValue (kPropMute, false, 0), kMxSuccess);
+    EXPECT_EQ (input.SetFloatValue (kPropFaderLevelTapered, 0.25f, 0), kMxSuccess);
     EXPECT_FALSE (fader->getMuteButton().getToggleState());
     EXPECT_NEAR (fader->getFader().getValue(), 0.25, 1.0e-6);
 }
@@ -398,6 +398,32 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
 INSTANTIATE_TEST_SUITE_P (HotPlugs, MixerWindowHotPlugTest, ::testing::ValuesIn (HotPlugSequence::all()),
                           [] (const auto& info) { return info.param.name; });
 
+// A mixer without a unit takes no name: its tab shows the name the mixer holds, not the one typed.
+TEST_F (MixerWindowTest, ATabShowsTheNameItsMixerHoldsWhenARenameIsRefused)
+{
+    startUnits (kTalvern, 1);
+    ASSERT_EQ (postCommand (root(), { { "command", "addMixer" }, { "type", 1 } }), kMxSuccess);
+    ASSERT_EQ (mixers().size(), 2u);
+    auto* tabs = openWindow().getTabBar();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 2; }));
+
+    MixerTabComponent* sessionOnlyTab = nullptr;
+
+    for (int i = 0; i < tabs->getNumTabs(); ++i)
+        if (auto* mixer = BlockSupport::asBase (tabs->getTab (i)->getMixer());
+            MixerServer::ClassifyHwId ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID)) == kHwIdSessionOnly)
+            sessionOnlyTab = tabs->getTab (i);
+
+    ASSERT_NE (sessionOnlyTab, nullptr);
+    auto* mixer = BlockSupport::asBase (sessionOnlyTab->getMixer());
+    const auto held = mixer->GetStringValue (kPropDeviceName);
+
+    sessionOnlyTab->startRenaming();
+    sessionOnlyTab->getNameLabel().setText ("Booth", juce::sendNotificationSync);
+    EXPECT_EQ (mixer->GetStringValue (kPropDeviceName), held);
+    EXPECT_EQ (sessionOnlyTab->getNameLabel().getText(), held);
+}
+
 TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
 {
     startUnits (kTalvern, 1);
@@ -557,12 +583,12 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     auto& window = openWindow();
     auto& content = window.getMainComponent();
 
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_TRUE (content.isShowingLoadingOverlay());
     EXPECT_EQ (window.getMixerObject(), nullptr);
     EXPECT_EQ (content.getInputSection().getNumStrips(), 0);
 
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     EXPECT_FALSE (content.isShowingLoadingOverlay());
     EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
     EXPECT_GT (content.getInputSection().getNumStrips(), 0);
@@ -571,7 +597,7 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     // The title follows the session's name.
     CMxValueBuffer name;
     CMxValueBuffer::PutString (name.data(), "/home/someone/Sessions/Late Night.vexamix");
-    root().SetPropertyValue (kPropSessionGetName, name.data(), 0);
+    EXPECT_EQ (root().SetPropertyValue (kPropSessionGetName, name.data(), 0), kMxSuccess);
     EXPECT_EQ (window.getName(), "Korvala: Late Night");
 
     // A window opened on the loaded session has its title from the start.
@@ -601,7 +627,7 @@ TEST_F (MixerWindowTest, TheLoadingNoticeIsOnScreenBeforeTheReloadRuns)
         paintScreenArea (whole.withHeight (120), stale);
 
         // The reload holds the message thread from here on: no message is pumped before the screen is read.
-        root().SetIntValue (kPropMixerState, state, 0);
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, state, 0), kMxSuccess);
         const auto screen = grabScreenAreaAsItIs (whole);
         pictureOf (window, "mixer-window-loading");
         int covered = 0, samples = 0, left = 0;
@@ -621,7 +647,7 @@ TEST_F (MixerWindowTest, TheLoadingNoticeIsOnScreenBeforeTheReloadRuns)
 
         EXPECT_GT (covered, samples * 9 / 10) << state;
         EXPECT_EQ (left, 0) << state;
-        root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
         EXPECT_FALSE (content.isShowingLoadingOverlay());
         pumpPendingMessages();
     }
@@ -638,12 +664,12 @@ TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
     auto& second = *mixerAt (0).FindChild (kInput, 1);
     ASSERT_FALSE (first.GetBoolValue (kPropStereo));
 
-    second.SetBoolValue (kPropHiZ, true, 0);
+    EXPECT_EQ (second.SetBoolValue (kPropHiZ, true, 0), kMxSuccess);
     click (*button);
     EXPECT_FALSE (first.GetBoolValue (kPropStereo));
     EXPECT_FALSE (button->getToggleState());
 
-    second.SetBoolValue (kPropHiZ, false, 0);
+    EXPECT_EQ (second.SetBoolValue (kPropHiZ, false, 0), kMxSuccess);
     click (*button);
     EXPECT_TRUE (first.GetBoolValue (kPropStereo));
     EXPECT_TRUE (button->getToggleState());
@@ -856,13 +882,13 @@ TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)
     window.toggleViewFilter (3);
     ASSERT_FALSE (window.isViewFilterEnabled (3));
 
-    root().SetIntValue (kPropSampleRate, 176400, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 176400, 0), kMxSuccess);
     ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetIntValue (kPropSampleRate) == 176400; }));
     EXPECT_EQ (window.getNumViewFilters(), 3);
     EXPECT_EQ (countStripsOfIOType (window, 7), 0);
 
     // Back at 96 kHz the filter returns, switched on again.
-    root().SetIntValue (kPropSampleRate, 96000, 0);
+    EXPECT_EQ (root().SetIntValue (kPropSampleRate, 96000, 0), kMxSuccess);
     ASSERT_TRUE (pumpMessagesUntil ([] { return root().GetIntValue (kPropSampleRate) == 96000; }));
     ASSERT_EQ (window.getNumViewFilters(), 4);
     EXPECT_TRUE (window.isViewFilterEnabled (3));

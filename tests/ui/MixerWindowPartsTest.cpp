@@ -225,12 +225,12 @@ TEST_F (MixerWindowPartsTest, AuxStripsAreCoveredWhileTheirAuxIsUnavailable)
         return false;
     };
 
-    root.SetBoolValue (kPropMixMerge, false, 0);
-    root.SetIntValue (kPropSampleRate, 176400, 0);
+    EXPECT_EQ (root.SetBoolValue (kPropMixMerge, false, 0), kMxSuccess);
+    EXPECT_EQ (root.SetIntValue (kPropSampleRate, 176400, 0), kMxSuccess);
     EXPECT_FALSE (coveredFor (16));
     EXPECT_TRUE (coveredFor (18));
 
-    root.SetIntValue (kPropSampleRate, 48000, 0);
+    EXPECT_EQ (root.SetIntValue (kPropSampleRate, 48000, 0), kMxSuccess);
     EXPECT_FALSE (coveredFor (16));
     EXPECT_FALSE (coveredFor (18));
 }

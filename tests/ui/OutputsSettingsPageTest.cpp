@@ -105,7 +105,7 @@ TEST_F (OutputsSettingsPageTest, PairLevelsAndMonitorSettingsReachTheOutputsAndF
     EXPECT_FALSE (takeCalls().isEmpty());
 
     // A change from elsewhere moves the box without writing back.
-    firstOfPair->SetBoolValue (kPropPad, false, 0);
+    EXPECT_EQ (firstOfPair->SetBoolValue (kPropPad, false, 0), kMxSuccess);
     takeCalls();
     deliverPostedMessages();
     EXPECT_EQ (section.getPairBox (1)->getSelectedId(), 2);
@@ -113,12 +113,12 @@ TEST_F (OutputsSettingsPageTest, PairLevelsAndMonitorSettingsReachTheOutputsAndF
 
     click (*page.mirrorToggle);
     EXPECT_EQ (monitor->GetBoolValue (kPropCRToSPDIF), page.mirrorToggle->getToggleState());
-    monitor->SetBoolValue (kPropCRToSPDIF, false, 0);
+    EXPECT_EQ (monitor->SetBoolValue (kPropCRToSPDIF, false, 0), kMxSuccess);
     EXPECT_FALSE (page.mirrorToggle->getToggleState());
 
     choose (*page.operatingLevelBox, 1);
     EXPECT_TRUE (monitor->GetBoolValue (kPropPad));
-    monitor->SetBoolValue (kPropPad, false, 0);
+    EXPECT_EQ (monitor->SetBoolValue (kPropPad, false, 0), kMxSuccess);
     EXPECT_EQ (page.operatingLevelBox->getSelectedId(), 2);
     EXPECT_TRUE (prompts().empty());
 }
@@ -140,12 +140,12 @@ TEST_F (OutputsSettingsPageTest, OneTitledSectionPerUnitRebuiltAfterALoad)
     EXPECT_EQ (page.sections[1]->getY(), 81 + 65 + 8);
 
     // Clearing removes every control; running again builds them for the units then present.
-    root().SetIntValue (kPropMixerState, kMixerStateClearing, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_TRUE (page.sections.empty());
     EXPECT_EQ (page.mirrorToggle, nullptr);
     MixerServer::ResetRoot();
     mixerOfType (1);
-    root().SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     ASSERT_EQ (page.sections.size(), 1u);
     ASSERT_NE (page.mirrorToggle, nullptr);
     EXPECT_EQ (page.mirrorToggle->getButtonText(), "AES/EBU Mirrors Monitor");

@@ -150,11 +150,11 @@ TEST_F (PluginWindowGuiTest, NoEditorOutlivesItsPluginInTheChain)
     auto& effect = *static_cast<CMxEffect*> (channel.FindChild (kEffect, 0));
     CMxValueBuffer name;
     CMxValueBuffer::PutString (name.data(), "Reverb");
-    effect.SetPropertyValue (kPropEffectName, name.data(), 0);
+    EXPECT_EQ (effect.SetPropertyValue (kPropEffectName, name.data(), 0), kMxSuccess);
 
     ASSERT_NE (open (effect.GetInstance()), nullptr);
     CMxValueBuffer::PutString (name.data(), "");
-    effect.SetPropertyValue (kPropEffectName, name.data(), 0);
+    EXPECT_EQ (effect.SetPropertyValue (kPropEffectName, name.data(), 0), kMxSuccess);
     EXPECT_TRUE (PluginWindow::GetOpenWindows().isEmpty());
 
     // The same when the chain goes with its channel.

@@ -30,7 +30,7 @@ protected:
         GlobalSettings::GetInstance()->Load();
         MixerObjectFactory::Install();
         ASSERT_TRUE (MixerServer::CreateRoot());
-        MixerServer::GetRoot()->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
+        EXPECT_EQ (MixerServer::GetRoot()->SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
 
     void TearDown() override

@@ -95,7 +95,7 @@ protected:
     {
         CMxValueBuffer buffer;
         CMxValueBuffer::PutString (buffer.data(), name);
-        unit.SetPropertyValue (kPropDeviceName, buffer.data(), 0);
+        EXPECT_EQ (unit.SetPropertyValue (kPropDeviceName, buffer.data(), 0), kMxSuccess);
     }
 
     /** A unit's name. */

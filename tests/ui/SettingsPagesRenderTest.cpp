@@ -34,7 +34,7 @@ TEST_F (SettingsPagesRenderTest, EveryPageDrawsItsGroupsAndControls)
         holder->setSize (522, 574);
         auto& unit = mixerOfType (mixerType);
         rename (unit, "Studio");
-        root().SetBoolValue (kPropClockLocked, true, 0);
+        EXPECT_EQ (root().SetBoolValue (kPropClockLocked, true, 0), kMxSuccess);
         addPages();
 
         const std::pair<int, const char*> tabs[] = { { 0, "interface" }, { 1, "outputs" }, { 2, "korvala" } };

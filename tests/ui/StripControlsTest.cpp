@@ -65,7 +65,7 @@ class InputStripControlsTest : public SessionMixerTest
 TEST_F (InputStripControlsTest, InputFaderShowsTheChannelLevelAndOpensTheMenuOnRightClick)
 {
     auto& input = child (loadMixer (0), kInput, 0);
-    input.SetFloatValue (kPropFaderLevel, -12.34f, 0);
+    EXPECT_EQ (input.SetFloatValue (kPropFaderLevel, -12.34f, 0), kMxSuccess);
     MixerBlockComponent block (&input);
 
     InputFaderSlider fader ("Fader");

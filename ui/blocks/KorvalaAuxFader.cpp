@@ -270,7 +270,7 @@ void KorvalaAuxFader::buttonClicked (juce::Button* button)
         if (auto* mixer = findMixerAbove (getMixerObject()))
         {
             const auto id = postFaderPropertyId();
-            mixer->SetBoolValue (id, ! mixer->GetBoolValue (id), getEditModeFlags());
+            (void) mixer->SetBoolValue (id, ! mixer->GetBoolValue (id), getEditModeFlags());
         }
     }
 }

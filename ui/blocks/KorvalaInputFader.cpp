@@ -472,8 +472,8 @@ void KorvalaInputFader::copyMix (int itemId)
             {
                 const auto level = input->GetFloatValue (kPropFaderLevelTapered);
                 const auto pan = input->GetFloatValue (kPropCRPanPosition);
-                input->SetFloatValue (levelProperty, level, 0);
-                input->SetFloatValue (panProperty, pan, 0);
+                (void) input->SetFloatValue (levelProperty, level, 0);
+                (void) input->SetFloatValue (panProperty, pan, 0);
             }
         }
     }

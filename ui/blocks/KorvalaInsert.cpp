@@ -26,7 +26,7 @@ void setNullPointer (CMxBase* object, int propertyId)
 {
     CMxValueBuffer none;
     CMxValueBuffer::PutPointer (none.data(), nullptr);
-    object->SetPropertyValue (propertyId, none.data(), 0);
+    (void) object->SetPropertyValue (propertyId, none.data(), 0);
 }
 
 /** The mixers a command for every unit reaches: the slot's mixer, or every mixer of the root under mix merge. */
@@ -486,7 +486,7 @@ void KorvalaInsert::performCommand (int commandId)
                                [on = commandId == enableChannelInsertsCommand] (CMxBase* effect)
                                {
                                    if (effect->GetBoolValue (kPropExists))
-                                       effect->SetBoolValue (kPropPower, on, 0);
+                                       (void) effect->SetBoolValue (kPropPower, on, 0);
                                });
             return;
 
@@ -529,14 +529,14 @@ void KorvalaInsert::performCommand (int commandId)
                     for (int i = 0; i < each->NumChildrenOfType (kInput); ++i)
                         if (auto* input = each->FindChild (kInput, i))
                             if (input->GetBoolValue (kPropCustomIntegratedPreampExists))
-                                input->SetBoolValue (kPropCustomIntegratedPreampPower, on, 0);
+                                (void) input->SetBoolValue (kPropCustomIntegratedPreampPower, on, 0);
                 }
                 else
                 {
                     const auto power = [on] (CMxBase* effect)
                     {
                         if (effect->GetBoolValue (kPropExists))
-                            effect->SetBoolValue (kPropPower, on, 0);
+                            (void) effect->SetBoolValue (kPropPower, on, 0);
                     };
                     forEachEffectOf (each, kInput, power);
                     forEachEffectOf (each, kAuxBus, power);

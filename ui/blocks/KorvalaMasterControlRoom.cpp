@@ -322,7 +322,7 @@ void KorvalaMasterControlRoom::buttonClicked (juce::Button* button)
     else if (button == &soloClearButton)
     {
         if (auto* root = MixerServer::GetRoot())
-            root->SetBoolValue (kPropSoloClear, true, 0);
+            (void) root->SetBoolValue (kPropSoloClear, true, 0);
 
         requestSoloCheck();
     }

@@ -117,18 +117,18 @@ void KorvalaMeterManager::clearMeters (bool clearPeaks, bool clearClips)
             continue;
 
         if (clearPeaks)
-            owner.object->SetBoolValue (kPropClearPeak, true, 0);
+            (void) owner.object->SetBoolValue (kPropClearPeak, true, 0);
 
         if (clearClips)
-            owner.object->SetBoolValue (kPropClearClip, true, 0);
+            (void) owner.object->SetBoolValue (kPropClearClip, true, 0);
 
         if (owner.channelCount > 1)
         {
             if (clearPeaks)
-                owner.object->SetBoolValue (kPropClearPeak2, true, 0);
+                (void) owner.object->SetBoolValue (kPropClearPeak2, true, 0);
 
             if (clearClips)
-                owner.object->SetBoolValue (kPropClearClip2, true, 0);
+                (void) owner.object->SetBoolValue (kPropClearClip2, true, 0);
         }
     }
 }

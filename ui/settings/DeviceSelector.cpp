@@ -204,7 +204,7 @@ void DeviceSelector::renameSelectedUnit (const juce::String& newName)
     {
         CMxValueBuffer name;
         CMxValueBuffer::PutString (name.data(), newName);
-        unit->SetPropertyValue (kPropDeviceName, name.data(), 0);
+        (void) unit->SetPropertyValue (kPropDeviceName, name.data(), 0);
     }
 }
 

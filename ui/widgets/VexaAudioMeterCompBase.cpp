@@ -150,8 +150,8 @@ void VexaAudioMeterCompBase::mouseDown (const juce::MouseEvent&)
     if (mixerObject == nullptr)
         return;
 
-    mixerObject->SetBoolValue (kPropClearClip, true, 0);
-    mixerObject->SetBoolValue (kPropClearClip2, true, 0);
+    (void) mixerObject->SetBoolValue (kPropClearClip, true, 0);
+    (void) mixerObject->SetBoolValue (kPropClearClip2, true, 0);
 }
 
 void VexaAudioMeterCompBase::redraw()

@@ -549,7 +549,7 @@ void KorvalaWindow::menuItemSelected (int menuItemID, int)
         if (auto* root = getRoot())
             for (int i = 0; i < root->NumChildrenOfType (kMixer); ++i)
                 if (auto* mixer = root->FindChild (kMixer, i))
-                    mixer->SetBoolValue (kPropPostFaderMetering, menuItemID == postFaderMeteringCommand, 0);
+                    (void) mixer->SetBoolValue (kPropPostFaderMetering, menuItemID == postFaderMeteringCommand, 0);
     }
     else if (menuItemID >= firstViewFilterCommand && menuItemID < firstViewFilterCommand + 16)
     {

@@ -236,7 +236,10 @@ void MixerTabComponent::labelTextChanged (juce::Label* label)
         text = text.dropLastCharacters (1);
 
     text.copyToUTF8 (static_cast<juce::CharPointer_UTF8::CharType*> (value.data()), 1024);
-    base->SetPropertyValue (kPropDeviceName, value.data(), 0);
+
+    // A mixer without a unit takes no name: the tab shows again the one the mixer holds.
+    if (base->SetPropertyValue (kPropDeviceName, value.data(), 0) != kMxSuccess)
+        updateName();
 }
 
 void MixerTabComponent::resized()

@@ -283,7 +283,7 @@ void MixerTabbedSelector::moveTab (int from, int to)
     auto* target = BlockSupport::asBase (tabs[to]->getMixer());
 
     if (dragged != nullptr && target != nullptr)
-        dragged->SetIntValue (kPropMultiUnitOrder, target->GetIntValue (kPropMultiUnitOrder), 0);
+        (void) dragged->SetIntValue (kPropMultiUnitOrder, target->GetIntValue (kPropMultiUnitOrder), 0);
 
     for (int i = 0; i < tabs.size(); ++i)
         if (auto* mixer = rootMixer (i))
