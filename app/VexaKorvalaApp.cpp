@@ -499,14 +499,14 @@ void VexaKorvalaApp::hotKeyPressed (int hotKeyId)
 
     switch (hotKeyId)
     {
-        case 0: monitor->SetBoolValue (kPropMute, ! monitor->GetBoolValue (kPropMute), 0); break;
+        case 0: (void) monitor->SetBoolValue (kPropMute, ! monitor->GetBoolValue (kPropMute), 0); break;
 
         case 1:
         case 2:
         {
             const auto step = hotKeyId == 1 ? kMonitorLevelStep : -kMonitorLevelStep;
             const auto level = juce::jlimit (0.0f, 1.0f, monitor->GetFloatValue (kPropCRMonitorLevelTapered) + step);
-            monitor->SetFloatValue (kPropCRMonitorLevelTapered, level, 0);
+            (void) monitor->SetFloatValue (kPropCRMonitorLevelTapered, level, 0);
             break;
         }
 

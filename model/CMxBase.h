@@ -47,7 +47,7 @@ public:
         values are clamped to the descriptor row's range; an equal value is dropped with 0 unless filter-unchanged
         is off or one of kSetToDefault, kApplyToAll and kForce is set; strings are cut at byte 1023 on a UTF-8
         boundary; then ProcessPropertyChange. */
-    int SetPropertyValue (int propertyId, const void* value, uint32_t flags) override;
+    [[nodiscard]] int SetPropertyValue (int propertyId, const void* value, uint32_t flags) override;
 
     /** kMxErrProperty for an id out of range, else DescribeProperty. */
     int GetPropertyDescription (int propertyId, char** description) override;
@@ -60,10 +60,10 @@ public:
     bool GetBoolDefault (int propertyId) override;
     float GetFloatDefault (int propertyId) override;
     int64_t GetInt64Default (int propertyId) override;
-    int SetIntValue (int propertyId, int32_t value, uint32_t flags) override;
-    int SetBoolValue (int propertyId, bool value, uint32_t flags) override;
-    int SetFloatValue (int propertyId, float value, uint32_t flags) override;
-    int SetInt64Value (int propertyId, int64_t value, uint32_t flags) override;
+    [[nodiscard]] int SetIntValue (int propertyId, int32_t value, uint32_t flags) override;
+    [[nodiscard]] int SetBoolValue (int propertyId, bool value, uint32_t flags) override;
+    [[nodiscard]] int SetFloatValue (int propertyId, float value, uint32_t flags) override;
+    [[nodiscard]] int SetInt64Value (int propertyId, int64_t value, uint32_t flags) override;
 
     /** Appends a callback for one property; newer registrations are called first. kMxErrProperty for an id out
         of range; a null callback registers nothing and answers kMxErrNotSupported on the root, else

@@ -8,7 +8,8 @@ namespace DMixer
 
     Values cross it in 1024-byte value buffers (see CMxValueBuffer); property ids are CMxPropertyID numbers and
     results are CMxResult codes. Callers hold objects through this interface (or CMxBase) and never delete them.
-    The defaults here answer "not handled": CMxBase implements the whole interface.
+    The defaults here answer "not handled": CMxBase implements the whole interface. A setter's status cannot be
+    dropped unnoticed: a caller acts on a refusal, passes it on, or discards it on purpose with (void).
 */
 class CMxObject
 {
@@ -22,7 +23,7 @@ public:
     virtual int GetDefaultValue (int /*propertyId*/, void* /*value*/) { return kMxErrProperty; }
 
     /** Sets a property from the buffer, with the EditModeFlags of the writer. */
-    virtual int SetPropertyValue (int /*propertyId*/, const void* /*value*/, uint32_t /*flags*/)
+    [[nodiscard]] virtual int SetPropertyValue (int /*propertyId*/, const void* /*value*/, uint32_t /*flags*/)
     {
         return kMxErrProperty;
     }
@@ -55,16 +56,28 @@ public:
     virtual int64_t GetInt64Default (int /*propertyId*/) { return 0; }
 
     /** Sets a kPTInt property; kMxErrValueType on a type mismatch. */
-    virtual int SetIntValue (int /*propertyId*/, int32_t /*value*/, uint32_t /*flags*/) { return kMxErrValueType; }
+    [[nodiscard]] virtual int SetIntValue (int /*propertyId*/, int32_t /*value*/, uint32_t /*flags*/)
+    {
+        return kMxErrValueType;
+    }
 
     /** Sets a kPTBoolean property; kMxErrValueType on a type mismatch. */
-    virtual int SetBoolValue (int /*propertyId*/, bool /*value*/, uint32_t /*flags*/) { return kMxErrValueType; }
+    [[nodiscard]] virtual int SetBoolValue (int /*propertyId*/, bool /*value*/, uint32_t /*flags*/)
+    {
+        return kMxErrValueType;
+    }
 
     /** Sets a kPTFloat property; kMxErrValueType on a type mismatch. */
-    virtual int SetFloatValue (int /*propertyId*/, float /*value*/, uint32_t /*flags*/) { return kMxErrValueType; }
+    [[nodiscard]] virtual int SetFloatValue (int /*propertyId*/, float /*value*/, uint32_t /*flags*/)
+    {
+        return kMxErrValueType;
+    }
 
     /** Sets a kPTInt64 property; kMxErrValueType on a type mismatch. */
-    virtual int SetInt64Value (int /*propertyId*/, int64_t /*value*/, uint32_t /*flags*/) { return kMxErrValueType; }
+    [[nodiscard]] virtual int SetInt64Value (int /*propertyId*/, int64_t /*value*/, uint32_t /*flags*/)
+    {
+        return kMxErrValueType;
+    }
 
     /** Registers a callback for changes of one property; its handle goes to the out argument. */
     virtual int AddPropertyChangeCallback (int /*propertyId*/, CMxPropertyChangeCallback /*callback*/,

@@ -370,7 +370,7 @@ TEST_F (VexaKorvalaAppTest, HotKeysMuteAndStepTheFirstUnitsMonitorLevelWithinIts
 
     for (const auto& step : steps)
     {
-        monitor->SetFloatValue (kPropCRMonitorLevelTapered, step.before, 0);
+        EXPECT_EQ (monitor->SetFloatValue (kPropCRMonitorLevelTapered, step.before, 0), kMxSuccess);
         hotKeys->press (step.key);
         EXPECT_NEAR (monitor->GetFloatValue (kPropCRMonitorLevelTapered), step.after, 1e-5f)
             << step.before << " key " << step.key;

@@ -88,7 +88,7 @@ struct Repaints : juce::CachedComponentImage
 class ClipObject : public DMixer::CMxObject
 {
 public:
-    int SetBoolValue (int propertyId, bool value, uint32_t flags) override
+    [[nodiscard]] int SetBoolValue (int propertyId, bool value, uint32_t flags) override
     {
         writes.push_back ({ propertyId, value && flags == 0 });
         return kMxSuccess;

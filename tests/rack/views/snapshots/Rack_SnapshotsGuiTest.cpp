@@ -209,7 +209,7 @@ protected:
         ASSERT_TRUE (pumpMessagesUntil (
             [&]
             {
-                root().SetBoolValue (kPropDirty, true, 0);
+                EXPECT_EQ (root().SetBoolValue (kPropDirty, true, 0), kMxSuccess);
                 return rack->GetSession().dirty.Get();
             }));
     }
