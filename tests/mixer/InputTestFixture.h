@@ -67,7 +67,9 @@ protected:
         EXPECT_EQ (mixer->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
 
         if (online)
+        {
             EXPECT_EQ (mixer->SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
+        }
 
         // The prompts of the test start here, after the connecting window of the unit coming online.
         PromptService::install (std::make_unique<ScriptedPromptService>());

@@ -169,7 +169,9 @@ protected:
         EXPECT_EQ (added->SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
 
         if (online)
+        {
             EXPECT_EQ (added->SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
+        }
 
         return *added;
     }

@@ -363,7 +363,9 @@ TEST (CMxBaseCallbackTest, ASetFromInsideACallbackRunsItsOwnWalk)
     a.action = [&] (float value)
     {
         if (value == -1.0f)
+        {
             EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.0f, 0), kMxSuccess);
+        }
 
         return kMxSuccess;
     };
