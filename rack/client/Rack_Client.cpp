@@ -268,7 +268,8 @@ void Rack_Client::Post (const juce::String& path, const juce::var& value)
     currentSocket->send (post);
 }
 
-void Rack_Client::Set (const juce::String& path, const juce::var& value, bool applyLocally)
+void Rack_Client::Set (const juce::String& path, const juce::var& value, bool applyLocally,
+                       const Rack_Path_Listener* holder)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -282,10 +283,10 @@ void Rack_Client::Set (const juce::String& path, const juce::var& value, bool ap
     if (! applyLocally || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
+    // The local echo goes straight to the path's listeners: it is no message of the server.
     auto local = sent.upToFirstOccurrenceOf ("?", false, false);
     Ntwk_RemoveTrailingSlash (local);
-    Ntwk_Command_Update update (Ntwk_Path (local), value);
-    HandleData (update, currentSocket);
+    DispatchValue (local, value, holder);
 }
 
 void Rack_Client::RequestAll()
@@ -567,7 +568,7 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
         DispatchValue (path, command.getData());
 }
 
-void Rack_Client::DispatchValue (const juce::String& path, const juce::var& value)
+void Rack_Client::DispatchValue (const juce::String& path, const juce::var& value, const Rack_Path_Listener* except)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -578,7 +579,9 @@ void Rack_Client::DispatchValue (const juce::String& path, const juce::var& valu
 
     if (found->second.size() == 1)
     {
-        found->second.front()->DeliverValue (path, value);
+        if (found->second.front() != except)
+            found->second.front()->DeliverValue (path, value);
+
         return;
     }
 
@@ -588,7 +591,7 @@ void Rack_Client::DispatchValue (const juce::String& path, const juce::var& valu
 
     for (const bool priority : { true, false })
         for (auto* listener : found->second)
-            if (listener->IsPriorityListener() == priority)
+            if (listener->IsPriorityListener() == priority && listener != except)
                 listeners.push_back (listener);
 
     // A listener that left while an earlier one heard of the value is skipped.

@@ -67,8 +67,10 @@ public:
     /** Posts a value to the path. */
     void Post (const juce::String& path, const juce::var& value);
     /** Sends a numbered set; with applyLocally (on the message thread) the path's listeners hear of the value at
-        once. Without a current server nothing is sent and nobody hears of it. */
-    void Set (const juce::String& path, const juce::var& value, bool applyLocally);
+        once, all but the one given as holding it already (may be null). Without a current server nothing is sent
+        and nobody hears of it. */
+    void Set (const juce::String& path, const juce::var& value, bool applyLocally,
+              const Rack_Path_Listener* holder = nullptr);
     /** Sends the seven requests: tree, plug-in list, the four value lists, snapshots. */
     void RequestAll();
     void RequestPlugInList();
@@ -99,8 +101,9 @@ public:
     static int GetCommandID (const Ntwk_Command& command);
     void HandleReply (const Ntwk_Command& command, Ntwk_Socket* socket);
     void HandleData (const Ntwk_Command& command, Ntwk_Socket* socket);
-    /** Delivers a value to every listener of the path, priority listeners first. */
-    void DispatchValue (const juce::String& path, const juce::var& value);
+    /** Delivers a value to every listener of the path but the one given (may be null), priority listeners
+        first. */
+    void DispatchValue (const juce::String& path, const juce::var& value, const Rack_Path_Listener* except = nullptr);
     void MixerTreeRead();
 
     /** How many listeners count on the server subscription of a path (0: not subscribed). */

@@ -81,6 +81,13 @@ void Rack_Path_Listener::Set (const juce::String& path, const juce::var& value, 
     client.Set (path, value, applyLocally);
 }
 
+void Rack_Path_Listener::SetForOthers (const juce::String& path, const juce::var& value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    client.Set (path, value, true, this);
+}
+
 void Rack_Path_Listener::Post (const juce::String& path, const juce::var& value)
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -52,6 +52,8 @@ public:
     void Get (const juce::String& path);
     /** Sets a value on the server; with applyLocally the path's listeners hear of it at once. */
     void Set (const juce::String& path, const juce::var& value, bool applyLocally);
+    /** Sets a value on the server that this object holds already: the path's other listeners hear of it at once. */
+    void SetForOthers (const juce::String& path, const juce::var& value);
     /** Posts a command object to a path. */
     void Post (const juce::String& path, const juce::var& value);
     /** The object of a posted command: {"command": name, then the parameters in the order given}. */

@@ -29,7 +29,8 @@ void Rack_SessionData::PathChanged (const juce::String& path, const juce::var& v
 
 void Rack_SessionData::WriteValue (const juce::String& path, const juce::var& value)
 {
-    Rack_Path_Listener::Set (path, value, true);
+    // The store that writes holds the value already; the path's other listeners hear of it now.
+    SetForOthers (path, value);
 }
 
 bool Rack_SessionData::CanWrite() const

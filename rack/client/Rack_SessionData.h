@@ -17,8 +17,8 @@
 
     A fixed set of typed stores, each bound to one server property and keyed by mixer, channel or (channel,
     slot), filled from the server's values before any other listener of the same path hears of them. Edits are
-    stored at once and written to the server; listeners (Rack_Session_Listener) hear of every real change. The
-    keyed stores may be read from any thread; everything else runs on the message thread.
+    stored at once and written to the server; listeners (Rack_Session_Listener) hear of every real change.
+    Message thread only: the bridges that draw on a render thread copy what they show into their own state.
 
     Plug-in instance handles are opaque numbers here; only code that can look them up in the process's own
     registry of live instances may turn one into an instance.

@@ -10,7 +10,7 @@ class Rack_SessionValue_Owner
 public:
     virtual ~Rack_SessionValue_Owner() = default;
 
-    /** Writes a value to the server (and to the path's other listeners at once). */
+    /** Writes a value the store holds already to the server, and to the path's other listeners at once. */
     virtual void WriteValue (const juce::String& path, const juce::var& value) = 0;
     /** Whether a write reaches the server now; an edit that cannot is refused rather than shown as made. */
     virtual bool CanWrite() const { return true; }

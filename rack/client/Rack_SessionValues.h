@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -15,9 +14,10 @@
 /** Mirrored values of one server property, one per object: keyed by mixer or channel (int), or by (channel,
     slot).
 
-    A key without a value reads as the default. Each store has its own recursive lock, because rendering threads
-    read the values while the message thread writes them; the lock is held while a write goes to the server and
-    while the owner is told of the change.
+    A key without a value reads as the default. Message thread only: views that draw on another thread (the
+    OpenGL bridges) copy the values they show into their own state on the message thread. A set stores the value
+    first and then writes it to the server and announces it, so whatever those call-outs reach reads the new value
+    and may use the store again.
 */
 template <typename K, typename V>
 class Rack_SessionValues : public Rack_PathStore
@@ -35,7 +35,8 @@ public:
     /** The key's value, or the default. */
     V Get (const K& key) const
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
+
         const auto found = values.find (key);
         return found != values.end() ? found->second : defaultValue;
     }
@@ -46,37 +47,29 @@ public:
         control that moved shows the value again. */
     bool Set (const K& key, const V& newValue, bool send)
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
 
-        if (send && pathByKey.count (key) != 0 && ! owner.CanWrite())
+        // Copies: what the write and the announcement reach may change the store.
+        const auto written = send ? GetPath (key) : juce::String();
+        const K announced = key;
+
+        if (written.isNotEmpty() && ! owner.CanWrite())
         {
-            Announce (key);
+            Announce (announced);
             return false;
         }
 
-        bool changed = false;
-        const auto found = values.find (key);
+        const bool changed = Store (announced, newValue);
 
-        if (found == values.end())
+        // A value written is the server's from now on, as its echo would have made it.
+        if (written.isNotEmpty())
         {
-            if (Differs (newValue, defaultValue))
-            {
-                values.emplace (key, newValue);
-                changed = true;
-            }
+            received.insert (announced);
+            owner.WriteValue (written, ToVar (newValue));
         }
-        else if (Differs (newValue, found->second))
-        {
-            found->second = newValue;
-            changed = true;
-        }
-
-        if (send)
-            if (const auto path = pathByKey.find (key); path != pathByKey.end())
-                owner.WriteValue (path->second, ToVar (newValue));
 
         if (changed)
-            Announce (key);
+            Announce (announced);
 
         return changed;
     }
@@ -85,7 +78,8 @@ public:
         is taken by the path but not stored. */
     bool Accept (const juce::String& path, const juce::var& incoming) override
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
+
         const auto found = keyByPath.find (path);
 
         if (found == keyByPath.end())
@@ -105,14 +99,14 @@ public:
     /** True once a value arrived for the key; an object without the property never has one. */
     bool HasServerValue (const K& key) const
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
         return received.count (key) != 0;
     }
 
     /** Subscribes a path for a key (replacing the key's and the path's earlier entries). */
     void Subscribe (const juce::String& path, const K& key)
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
 
         if (path.isEmpty())
             return;
@@ -125,7 +119,8 @@ public:
     /** Unsubscribes the key's path, when it has one. */
     void Unsubscribe (const K& key)
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
+
         const auto found = pathByKey.find (key);
 
         if (found == pathByKey.end())
@@ -143,7 +138,7 @@ public:
     /** Unsubscribes every path and forgets the values, which then read as the default. */
     void UnsubscribeAll()
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
 
         for (const auto& [key, path] : pathByKey)
             owner.Unsubscribe (path);
@@ -154,7 +149,8 @@ public:
     /** Forgets every path; with clearValues the values too. */
     void Clear (bool clearValues)
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
+
         keyByPath.clear();
         pathByKey.clear();
 
@@ -168,7 +164,7 @@ public:
     /** The first key, in key order, whose value equals the given one. */
     std::optional<K> FindKey (const V& wanted) const
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
 
         for (const auto& [key, value] : values)
             if (! Differs (value, wanted))
@@ -180,7 +176,8 @@ public:
     /** The key's path; empty when it has none. */
     juce::String GetPath (const K& key) const
     {
-        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        JUCE_ASSERT_MESSAGE_THREAD
+
         const auto found = pathByKey.find (key);
         return found != pathByKey.end() ? found->second : juce::String();
     }
@@ -199,6 +196,28 @@ private:
 
     static juce::var ToVar (const V& value) { return juce::var (value); }
 
+    /** Stores a key's value; true when it changed. An absent key is entered only for a value other than the
+        default. */
+    bool Store (const K& key, const V& newValue)
+    {
+        const auto found = values.find (key);
+
+        if (found == values.end())
+        {
+            if (! Differs (newValue, defaultValue))
+                return false;
+
+            values.emplace (key, newValue);
+            return true;
+        }
+
+        if (! Differs (newValue, found->second))
+            return false;
+
+        found->second = newValue;
+        return true;
+    }
+
     void Announce (const K& key)
     {
         if constexpr (std::is_same_v<K, int>)
@@ -214,7 +233,6 @@ private:
     std::set<K> received;
     std::unordered_map<juce::String, K> keyByPath;
     std::map<K, juce::String> pathByKey;
-    mutable std::recursive_mutex mutex;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_SessionValues)
 };

@@ -37,7 +37,14 @@ void Rack_Fader::SetChannel (int newChannel, bool gain)
 
     channel = newChannel;
     isGain = gain;
+    TakeLevel();
     Refresh();
+}
+
+void Rack_Fader::TakeLevel()
+{
+    takenLevel = GetLevel();
+    takenCanAct = CanAct();
 }
 
 void Rack_Fader::Refresh()
@@ -95,10 +102,10 @@ bool Rack_Fader::CanAct() const
 
 bool Rack_Fader::GetCapStrip (Rack_GLStrip& strip) const
 {
-    if (! CanAct() || faderHeight <= 0.0f)
+    if (! takenCanAct || faderHeight <= 0.0f)
         return false;
 
-    const float level = GetLevel(), h = faderHeight, c = capHeight;
+    const float level = takenLevel, h = faderHeight, c = capHeight;
     const float m = (h - c) * level + c;
     const float bottom = (m - c) / h * 2.0f - 1.0f, top = m / h * 2.0f - 1.0f;
     const float xs[] = { capLeft, capLeft + edgeWidth, capRight - edgeWidth, capRight };

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <map>
 
 class Rack_Document;
@@ -15,8 +16,9 @@ class Rack_Document;
     operation is "default", puts the channel back to its default, and dragging sideways then sweeps that reset
     over the neighbouring faders (and back again, restoring them).
 
-    Drawn by OpenGL it paints nothing itself and its bridge draws the cap from the geometry it was given; that
-    geometry is set and read under the bridge's lock.
+    Drawn by OpenGL it paints nothing itself and its bridge draws the cap from the geometry it was given and the
+    value the fader last took from the session on the message thread; the geometry is set and read under the
+    bridge's lock.
 */
 class Rack_Fader : public juce::Component, public Rack_Path_Listener, public Rack_Session_Listener
 {
@@ -24,7 +26,7 @@ public:
     Rack_Fader (Rack_Document& document, bool drawnByOpenGL);
     ~Rack_Fader() override;
 
-    /** Shows a channel's gain (isGain) or fader level; repaints on a change. */
+    /** Shows a channel's gain (isGain) or fader level and takes its value; repaints on a change. */
     void SetChannel (int channel, bool isGain);
     int GetChannel() const noexcept { return channel; }
     bool IsGain() const noexcept { return isGain; }
@@ -32,14 +34,19 @@ public:
     /** The cap's left and right edges (device units), its height in pixels (that of the cap texture), the width
         of its edge bands (device units), and the fader's height in pixels. */
     void SetOpenGLGeometry (float left, float right, float capHeight, float edgeWidth, float faderHeight);
-    /** Fills the cap's strip for the current value; false without a channel or geometry. */
+    /** Copies the channel's value, and whether it can act, into those the cap is drawn from (message thread). */
+    void TakeLevel();
+    /** The value last taken, or -1 when the fader could not act then (any thread). */
+    float GetTakenLevel() const noexcept { return takenCanAct ? takenLevel.load() : -1.0f; }
+    /** Fills the cap's strip for the value last taken; false without a channel or geometry, or when the fader
+        could not act (any thread, under the bridge's lock). */
     bool GetCapStrip (Rack_GLStrip& strip) const;
     /** False without a channel, and for a gain fader whose channel has no gain stage: no cap, no dragging. */
     bool CanAct() const;
     /** Draws the cap with the current program and bound texture (render thread). */
     void DrawOpenGL (int positionAttribute, int texCoordAttribute) const;
 
-    /** The channel's tapered value, 0 to 1. */
+    /** The channel's tapered value, 0 to 1 (message thread). */
     float GetLevel() const;
 
     void paint (juce::Graphics& g) override;
@@ -70,6 +77,8 @@ private:
     std::map<int, float> startLevels;
 
     float capLeft = 0, capRight = 0, capHeight = 0, edgeWidth = 0, faderHeight = 0;
+    std::atomic<float> takenLevel { 0.0f };
+    std::atomic<bool> takenCanAct { false };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Fader)
 };

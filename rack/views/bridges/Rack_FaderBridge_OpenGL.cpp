@@ -122,6 +122,15 @@ void Rack_FaderBridge_OpenGL::openGLContextClosing()
     Rack_MeterBridge_OpenGL::openGLContextClosing();
 }
 
+void Rack_FaderBridge_OpenGL::TakeValues()
+{
+    Rack_MeterBridge_OpenGL::TakeValues();
+
+    for (size_t i = 0; i < faders.size() && i < fadersUsed.size(); ++i)
+        if (fadersUsed[i])
+            faders[i]->TakeLevel();
+}
+
 void Rack_FaderBridge_OpenGL::AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const
 {
     Rack_MeterBridge_OpenGL::AppendState (state, areas);
@@ -130,7 +139,7 @@ void Rack_FaderBridge_OpenGL::AppendState (std::vector<float>& state, std::vecto
     {
         if (fadersUsed[i])
         {
-            state.push_back (faders[i]->GetLevel());
+            state.push_back (faders[i]->GetTakenLevel());
             areas.push_back (faders[i]->getBounds());
         }
     }

@@ -25,6 +25,7 @@ public:
     void openGLContextClosing() override;
 
 protected:
+    void TakeValues() override;
     void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const override;
     void RenderExtra() override;
     void PaintExtra (juce::Graphics& g) override;

@@ -27,6 +27,7 @@ void Rack_Meter::SetChannel (int newChannel, bool isRightHalf, bool pair)
     channel = newChannel;
     rightHalf = isRightHalf;
     meterPair = pair;
+    TakeValues();
 }
 
 void Rack_Meter::ReadValues (float& level, float& peak, bool& clip) const
@@ -36,6 +37,23 @@ void Rack_Meter::ReadValues (float& level, float& peak, bool& clip) const
 
     if (channel >= 0 && document.session != nullptr)
         document.session->GetMeter (rightHalf ? channel + 1 : channel, meterPair, level, peak, clip);
+}
+
+void Rack_Meter::TakeValues()
+{
+    float level = 0, peak = 0;
+    bool clip = false;
+    ReadValues (level, peak, clip);
+    takenLevel = level;
+    takenPeak = peak;
+    takenClip = clip;
+}
+
+void Rack_Meter::GetTakenValues (float& level, float& peak, bool& clip) const
+{
+    level = takenLevel;
+    peak = takenPeak;
+    clip = takenClip;
 }
 
 void Rack_Meter::RebuildScale (float offset, float span)
@@ -129,7 +147,7 @@ int Rack_Meter::GetLevelStrips (Rack_GLStrip (&strips)[3]) const
 
     float level = 0, peak = 0;
     bool clip = false;
-    ReadValues (level, peak, clip);
+    GetTakenValues (level, peak, clip);
 
     const float x0 = barLeft, x1 = barRight, top = barTop, bottom = barBottom, span = top - bottom;
     int count = 0;

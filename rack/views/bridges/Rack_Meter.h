@@ -5,14 +5,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 class Rack_Document;
 
 /** The level meter of one channel: a bar for the level, a thin peak marker and a clip indicator on a scale from
-    0 dB at the top to -60 dB at the bottom. It reads the mirrored meter values each time it is drawn and holds
-    none of its own. Drawn with 2D graphics it paints itself; drawn by OpenGL it paints nothing and its bridge
-    draws the geometry it describes (the background mesh and the level, peak and clip quads).
+    0 dB at the top to -60 dB at the bottom. Drawn with 2D graphics it paints itself from the mirrored meter
+    values; drawn by OpenGL it paints nothing and its bridge draws the geometry it describes (the background mesh
+    and the level, peak and clip quads) from the values the meter last took.
 
     The OpenGL geometry is set on the message thread and read on the render thread, both under the bridge's lock.
+    The values it draws are copies the message thread takes from the session (which only that thread reads).
 */
 class Rack_Meter : public juce::Component
 {
@@ -21,7 +24,7 @@ public:
     Rack_Meter (Rack_Document& document, bool drawnByOpenGL);
 
     /** Shows a channel (the next one for the right half of a stereo pair) from its meters 2 and 3 (pair) or 0 and
-        1. The bridge lays out and repaints afterwards. */
+        1, and takes its values. The bridge lays out and repaints afterwards. */
     void SetChannel (int channel, bool rightHalf, bool meterPair);
     int GetChannel() const noexcept { return channel; }
     bool IsRightHalf() const noexcept { return rightHalf; }
@@ -40,7 +43,8 @@ public:
 
     /** The three strips of the background mesh. */
     const Rack_GLStrip* GetBackgroundStrips() const noexcept { return background; }
-    /** Fills the level, peak and clip quads of the current values, in drawing order; answers how many. */
+    /** Fills the level, peak and clip quads of the values last taken, in drawing order; answers how many (any
+        thread, under the bridge's lock). */
     int GetLevelStrips (Rack_GLStrip (&strips)[3]) const;
 
     /** Draws the background mesh with the current program and bound texture (render thread). */
@@ -48,8 +52,10 @@ public:
     /** Draws the level, peak and clip quads (render thread). */
     void DrawLevelsOpenGL (int positionAttribute, int texCoordAttribute) const;
 
-    /** The meter's values now: level, peak and clip. */
-    void ReadValues (float& level, float& peak, bool& clip) const;
+    /** Copies the channel's values from the session into those the meter draws (message thread). */
+    void TakeValues();
+    /** The values last taken: level, peak and clip (any thread). */
+    void GetTakenValues (float& level, float& peak, bool& clip) const;
 
     /** The dB scale (level to distance from the top of the bar). */
     const Rack_ValueMap& GetScale() const noexcept { return scale; }
@@ -60,6 +66,8 @@ public:
     static constexpr float lowestLevel = -60.0f; ///< levels at or below this are not drawn
 
 private:
+    /** The meter's values in the session now: level, peak and clip (message thread). */
+    void ReadValues (float& level, float& peak, bool& clip) const;
     void RebuildScale (float offset, float span);
 
     Rack_Document& document;
@@ -67,6 +75,8 @@ private:
     int channel = -1;
     bool rightHalf = false, meterPair = false;
     Rack_ValueMap scale;
+    std::atomic<float> takenLevel { -120.0f }, takenPeak { -120.0f };
+    std::atomic<bool> takenClip { false };
 
     float barLeft = 0, barTop = 0, barRight = 0, barBottom = 0, barPixelHeight = 0, clipFraction = 0;
     Rack_GLStrip background[3];

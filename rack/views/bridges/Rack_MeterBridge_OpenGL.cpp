@@ -249,6 +249,13 @@ bool Rack_MeterBridge_OpenGL::IsOnScreen() const
     return getPeer() != nullptr;
 }
 
+void Rack_MeterBridge_OpenGL::TakeValues()
+{
+    for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+        if (assigned[i])
+            meters[i]->TakeValues();
+}
+
 void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values, std::vector<juce::Rectangle<int>>& shownIn) const
 {
     for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
@@ -258,7 +265,7 @@ void Rack_MeterBridge_OpenGL::AppendState (std::vector<float>& values, std::vect
 
         float level = 0, peak = 0;
         bool clip = false;
-        meters[i]->ReadValues (level, peak, clip);
+        meters[i]->GetTakenValues (level, peak, clip);
         values.insert (values.end(), { level, peak, clip ? 1.0f : 0.0f });
         shownIn.insert (shownIn.end(), 3, meters[i]->getBounds());
     }
@@ -275,6 +282,7 @@ void Rack_MeterBridge_OpenGL::Check()
         return;
     }
 
+    TakeValues();
     state.clear();
     areas.clear();
     state.push_back ((float) layoutVersion.load());
@@ -563,6 +571,7 @@ void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
     const juce::ScopedLock sl (lock);
     const int width = getWidth(), height = getHeight();
     ++framesDrawn;
+    TakeValues();
 
     if (width <= 0 || height <= 0)
         return;

@@ -26,7 +26,8 @@ class Rack_TextureImage;
 
     The meters are made on the message thread once the context exists, through a message that finds the bridge
     only while it lives. Geometry, colours and the meter list are shared with the render thread under the
-    bridge's lock.
+    bridge's lock. The render thread reads no session value: at each check, and before each 2D paint, the message
+    thread copies the values the bridge shows into its meters and faders.
 */
 class Rack_MeterBridge_OpenGL : public Rack_MeterBridge,
                                 public juce::OpenGLRenderer,
@@ -76,6 +77,8 @@ protected:
     /** Notes that the geometry or colours changed, so the next check draws a whole frame. */
     void Invalidate();
 
+    /** Copies the values the bridge shows from the session into its meters (and faders) (message thread). */
+    virtual void TakeValues();
     /** Adds what the frame shows to the state compared at each check, each value with the area that shows it. */
     virtual void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const;
     /** Draws on top of the meters (the fader bridge's caps), under the lock (render thread). */

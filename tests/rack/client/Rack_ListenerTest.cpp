@@ -108,4 +108,8 @@ TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDelivere
 
     plain.Set ("/x/value", 8, false);
     EXPECT_EQ (order.size(), 3u) << "an unflagged set is not applied locally";
+
+    order.clear();
+    priority.SetForOthers ("/x/value/?a=1", 9);
+    EXPECT_EQ (order, (std::vector<int> { 1, 3 })) << "the listener that holds the value does not hear it again";
 }

@@ -2,8 +2,14 @@
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/SnapshotFile.h"
 
+#include "rack/client/Rack_Path_Listener.h"
 #include "rack/views/bridges/Rack_FaderBridge.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "tests/rack/client/UnconnectedServer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -368,4 +374,81 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
         EXPECT_TRUE (pumpMessagesUntil (screenShowsTheWhole, 2000))
             << "level " << step.level << ": " << differing << " pixels differ, the first at " << first.toString();
     }
+}
+
+TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachOther)
+{
+    const UnconnectedServer server (client); // edits are taken as sent, with their local echo
+    setMixer (4, 4);
+    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
+    bridge.SetChannel (-1, false);
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 4; }, 10000));
+
+    // A view that lays the bridge out again whenever channel 0's fader level is echoed: it takes the bridge's
+    // lock inside the session's write, while the render thread holds that lock for a whole frame.
+    struct Relayout : Rack_Path_Listener
+    {
+        Relayout (Rack_Client& c, Rack_FaderBridge_OpenGL& b)
+            : Rack_Path_Listener (c)
+            , bridge (b)
+        {
+        }
+        void PathChanged (const juce::String&, const juce::var&) override
+        {
+            bridge.CreateFaders();
+            ++heard;
+        }
+        Rack_FaderBridge_OpenGL& bridge;
+        int heard = 0;
+    } relayout (client, bridge);
+    relayout.Subscribe (client.mixerPaths.GetChannelValuePath (0, kPropFaderLevelTapered));
+
+    // A session that waited for the render thread (or the reverse) would never finish the loop.
+    juce::WaitableEvent finished;
+    std::thread watchdog (
+        [&finished]
+        {
+            if (! finished.wait (60000))
+            {
+                std::fputs ("the message thread and the render thread wait for each other\n", stderr);
+                std::abort();
+            }
+        });
+
+    const int framesBefore = bridge.GetFramesDrawn();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    int writes = 0;
+
+    while (juce::Time::getMillisecondCounterHiRes() - start < 2000.0)
+    {
+        const float level = (float) (writes % 20) / 20.0f;
+
+        for (int c = 0; c < 4; ++c)
+        {
+            session.SetFaderLevelTapered (c, level);
+            meter (c, 0, -50.0f + 40.0f * level, -6.0f, c == writes % 4);
+        }
+
+        ++writes;
+        pumpMessagesToSeeNothingHappens (1);
+    }
+
+    finished.signal();
+    watchdog.join();
+
+    EXPECT_GT (relayout.heard, 0);
+    EXPECT_GT (bridge.GetFramesDrawn(), framesBefore + 10) << "the render thread drew all along";
+
+    // What the bridge draws follows the session once the writes stop.
+    session.SetFaderLevelTapered (2, 0.85f);
+    meter (3, 0, -1.0f, -1.0f, true);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            float level = 0, peak = 0;
+            bool clip = false;
+            bridge.GetMeters()[3]->GetTakenValues (level, peak, clip);
+            return bridge.GetFaders()[2]->GetTakenLevel() == 0.85f && level == -1.0f && clip;
+        }));
 }

@@ -90,19 +90,24 @@ TEST_F (Rack_MeterTest, OpenGLGeometryPlacesLevelPeakAndClipInTheBarRectangle)
     m.SetOpenGLBounds (-1.0f, 1.0f, 1.0f, -1.0f, 100.0f, 0.08f);
     Rack_GLStrip strips[3];
 
+    // The meter draws the values it last took, not those that arrived since.
     meter (0, 0, -80.0f, -80.0f, true);
+    EXPECT_EQ (m.GetLevelStrips (strips), 0);
+    m.TakeValues();
     ASSERT_EQ (m.GetLevelStrips (strips), 1) << "only the clip indicator, over the top 8 %";
     EXPECT_FLOAT_EQ (strips[0].positions[1], 0.84f);
     EXPECT_FLOAT_EQ (strips[0].positions[3], 1.0f);
     EXPECT_FLOAT_EQ (strips[0].texCoords[1], 0.08f);
 
     meter (0, 0, 0.0f, -60.0f, false);
+    m.TakeValues();
     ASSERT_EQ (m.GetLevelStrips (strips), 1) << "a peak of -60 dB is not drawn";
     EXPECT_FLOAT_EQ (strips[0].positions[1], -1.0f);
     EXPECT_FLOAT_EQ (strips[0].positions[3], 0.84f) << "0 dB reaches the clip indicator";
     EXPECT_FLOAT_EQ (strips[0].texCoords[3], 0.08f);
 
     meter (0, 0, -120.0f, -60.0f + 28.0f, false); // -32 dB
+    m.TakeValues();
     ASSERT_EQ (m.GetLevelStrips (strips), 1);
     const float t = 0.08f + 0.92f * 0.9030733f;
     EXPECT_NEAR (strips[0].positions[3], 1.0f - 2.0f * t, 1e-5f);
