@@ -17,7 +17,7 @@ protected:
     float tempo() { return root().GetFloatValue (kPropTempo); }
 };
 
-TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndShownWithOneDecimal)
+TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndTextThatIsNoTempoIsRefused)
 {
     mixerOfType (0);
     addPages();
@@ -30,29 +30,41 @@ TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndShownWith
         const char* typed;
         float stored;
         const char* shown;
+        bool refused;
     };
 
+    // What is refused keeps the tempo before it and is named in the rack's words.
     const Case cases[] = {
-        { "120.5", 120.5f, "120.5" },   { "12.3.4", 120.5f, "120.5" }, // not a number: nothing changes
-        { "98.7654", 98.765f, "98.8" }, { "", 1.0f, "1.0" }, // reads as 0, which the model raises to its least tempo
-        { "1500", 999.0f, "999.0" },
+        { "120.5", 120.5f, "120.5", false }, { "12.3.4", 120.5f, "120.5", true }, { "98.7654", 98.765f, "98.8", false },
+        { "", 98.765f, "98.8", true },       { "abc", 98.765f, "98.8", true },    { "-5", 98.765f, "98.8", true },
+        { "1500", 98.765f, "98.8", true },   { "0", 98.765f, "98.8", true },      { " 90 ", 90.0f, "90.0", false },
+        { "999", 999.0f, "999.0", false },
     };
 
     for (const auto& entry : cases)
     {
+        const auto asked = prompts().size();
         typeTempo (entry.typed);
         EXPECT_FLOAT_EQ (tempo(), entry.stored) << entry.typed;
         EXPECT_EQ (field.getText(), entry.shown) << entry.typed;
+        ASSERT_EQ (prompts().size(), asked + (entry.refused ? 1 : 0)) << entry.typed;
+
+        if (entry.refused)
+        {
+            EXPECT_EQ (prompts().back().title, "Tempo");
+            EXPECT_EQ (prompts().back().message, "\"" + juce::String (entry.typed).trim()
+                                                     + "\" is not a tempo. Please enter a number from 1 to 999.");
+        }
     }
 
-    // An edit starts from the whole value and takes only digits and points.
+    // An edit starts from the whole value and shows what is typed, whatever it is.
     EXPECT_EQ (root().SetFloatValue (kPropTempo, 98.765f, 0), kMxSuccess);
     field.showEditor();
     ASSERT_NE (field.getCurrentTextEditor(), nullptr);
     EXPECT_EQ (field.getCurrentTextEditor()->getText(), "98.765");
     field.getCurrentTextEditor()->moveCaretToEnd();
-    field.getCurrentTextEditor()->insertTextAtCaret ("x1");
-    EXPECT_EQ (field.getCurrentTextEditor()->getText(), "98.7651");
+    field.getCurrentTextEditor()->insertTextAtCaret ("-x");
+    EXPECT_EQ (field.getCurrentTextEditor()->getText(), "98.765-x");
     field.hideEditor (true);
 }
 

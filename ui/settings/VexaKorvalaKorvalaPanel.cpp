@@ -5,6 +5,8 @@
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
+#include "model/TempoText.h"
+#include "platform/prompt/PromptService.h"
 #include "ui/PluginWindow.h"
 #include "ui/look/VexaLookAndFeel.h"
 
@@ -238,12 +240,20 @@ void VexaKorvalaKorvalaPanel::labelTextChanged (juce::Label* label)
         return;
 
     const auto text = label->getText();
-    auto* root = MixerServer::GetRoot();
+    const auto tempo = TempoText::parse (text);
+    showTempo();
 
-    // A text with two or more points is no number: the tempo stays.
-    if (root != nullptr && text.indexOfChar ('.') == text.lastIndexOfChar ('.'))
+    // Text that is no tempo the mixer takes is refused in the words of the rack's tempo dialog; the tempo stays.
+    if (! tempo.has_value())
     {
-        const auto value = std::floor (text.getDoubleValue() * 1000.0 + 0.5);
+        PromptService::get().showMessage (PromptService::Icon::warning, TempoText::refusalTitle(),
+                                          TempoText::refusal (text));
+        return;
+    }
+
+    if (auto* root = MixerServer::GetRoot())
+    {
+        const auto value = std::floor ((double) *tempo * 1000.0 + 0.5);
         reportRefusal (root->SetFloatValue (kPropTempo, (float) (value / 1000.0), 0), "session tempo");
     }
 

@@ -21,9 +21,10 @@ juce::String VexaTempoLabel::formatFixed (double value, int decimals)
 juce::TextEditor* VexaTempoLabel::createEditorComponent()
 {
     auto* editor = VexaBezeledLabel::createEditorComponent();
-    editor->setInputRestrictions (0, "0123456789.");
 
-    // The label shows one decimal; the edit starts from the whole value.
+    // The editor takes any text, so what the user typed is what is judged: the page refuses text that is not a
+    // tempo rather than dropping the characters that make it one ("-5" would become 5). The label shows one
+    // decimal; the edit starts from the whole value.
     if (auto* root = MixerServer::GetRoot())
         setText (formatFixed (root->GetFloatValue (kPropTempo), 3), juce::dontSendNotification);
 

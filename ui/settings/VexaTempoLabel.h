@@ -2,8 +2,8 @@
 
 #include "ui/widgets/VexaBezeledLabel.h"
 
-/** The session-tempo field: a bezelled label whose editor takes only digits and points and starts from the root's
-    tempo with three decimals (the label itself shows one). */
+/** The session-tempo field: a bezelled label whose editor starts from the root's tempo with three decimals (the
+    label itself shows one). Its owner judges the typed text. */
 class VexaTempoLabel : public VexaBezeledLabel
 {
 public:

@@ -15,10 +15,10 @@
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
+#include "model/TempoText.h"
 #include "platform/paths/Rack_Utils.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -245,20 +245,12 @@ void Rack_InfoSection::ShowClockMenu()
 
 bool Rack_InfoSection::ParseTempo (const juce::String& text, float& tempo)
 {
-    const auto trimmed = text.trim();
+    const auto typed = TempoText::parse (text);
 
-    if (trimmed.isEmpty())
-        return false;
+    if (typed.has_value())
+        tempo = *typed;
 
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value) || value < minTempo || value > maxTempo)
-        return false;
-
-    tempo = (float) value;
-    return true;
+    return typed.has_value();
 }
 
 void Rack_InfoSection::EditTempo()
@@ -294,10 +286,7 @@ void Rack_InfoSection::EditTempo()
     // The mixer would take text that is no number as 0 and clamp it, as any number out of range, without a word.
     if (! ParseTempo (text, typed))
     {
-        Rack_Question::Ask (*owner, "Tempo",
-                            "\"" + text.trim() + "\" is not a tempo. Please enter a number from "
-                                + juce::String ((int) minTempo) + " to " + juce::String ((int) maxTempo) + ".",
-                            { "OK" });
+        Rack_Question::Ask (*owner, TempoText::refusalTitle(), TempoText::refusal (text), { "OK" });
         return;
     }
 

@@ -44,10 +44,7 @@ public:
     void ShowClockMenu();
     /** The clock sources as menu items: id = value + 1, the name in capitals, the current one ticked. */
     juce::PopupMenu BuildClockMenu() const;
-    /** The tempos the mixer takes, in beats per minute. */
-    static constexpr float minTempo = 1.0f, maxTempo = 999.0f;
-
-    /** Reads a typed tempo; false for text that is not a number from minTempo to maxTempo. */
+    /** Reads a typed tempo (TempoText); false for text that is not a tempo the mixer takes. */
     static bool ParseTempo (const juce::String& text, float& tempo);
     /** The tempo dialog; cancelling puts back the tempo from before it, and a typed text that is no tempo is refused
         with a message, changing nothing. */
