@@ -1,4 +1,5 @@
 #include "BlockTestFixture.h"
+#include "FaderScaleChecks.h"
 
 #include "model/ApplicationServices.h"
 #include "ui/blocks/KorvalaInputFader.h"
@@ -79,8 +80,7 @@ TEST_F (InputFaderBlockTest, EveryMixerTypeRendersAndA64ChannelUnitHasNoPans)
 {
     for (int type : { 0, 1, 3 })
     {
-        auto& mixer = mixerOfType (type);
-        auto& channel = input (mixer, 0);
+        auto& channel = input (mixerOfType (type), 0);
         ASSERT_EQ (channel.SetFloatValue (kPropFaderLevelTapered, 0.7f, 0), kMxSuccess);
         ASSERT_EQ (channel.SetBoolValue (kPropSolo, true, 0), kMxSuccess);
         KorvalaInputFader block (&channel);
@@ -90,6 +90,20 @@ TEST_F (InputFaderBlockTest, EveryMixerTypeRendersAndA64ChannelUnitHasNoPans)
         const auto thumbY = block.getFader().getY() + (int) block.getFader().getPositionOfValue (0.7);
         EXPECT_GT (picture.getPixelAt (18, thumbY).getBrightness(), picture.getPixelAt (18, 284).getBrightness())
             << "the fader's cap shows where its value puts it";
+    }
+}
+
+// The Talvern and T16 units share one taper, the MADI units have one of their own that reaches +12 dB.
+TEST_F (InputFaderBlockTest, EveryNumberOfTheScaleStandsWhereTheFaderSetsTheLevelItNames)
+{
+    for (int type : { 0, 1, 3 })
+    {
+        auto& channel = input (mixerOfType (type), 0);
+        KorvalaInputFader block (&channel);
+        renderOnStrip (block, "type" + juce::String (type) + "_input_fader_scale", true);
+        expectEveryNumberWhereTheFaderSetsIt (block.getFader(), channel, block.getScale(),
+                                              channel.PositionToFaderLevel (1.0f),
+                                              "input of type " + juce::String (type));
     }
 }
 

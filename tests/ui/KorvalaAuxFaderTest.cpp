@@ -1,3 +1,4 @@
+#include "FaderScaleChecks.h"
 #include "MasterBlocksFixture.h"
 
 #include "mixer/objects/CMxMeter.h"
@@ -24,6 +25,17 @@ protected:
     CMxBase* aux = nullptr;
     std::unique_ptr<KorvalaAuxFader> block;
 };
+
+// An aux's fader runs over the default taper on every unit.
+TEST_F (KorvalaAuxFaderTest, EveryNumberOfTheScaleStandsWhereTheFaderSetsTheLevelItNames)
+{
+    for (const auto type : { 0, 1, 3 })
+    {
+        auto& fader = makeBlock (type);
+        expectEveryNumberWhereTheFaderSetsIt (fader.fader, *aux, fader.getScale(), 0.0f,
+                                              "aux of type " + juce::String (type));
+    }
+}
 
 TEST_F (KorvalaAuxFaderTest, LayoutFollowsTheMixerType)
 {

@@ -4,7 +4,6 @@
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
 #include "ui/blocks/MasterSectionSupport.h"
-#include "ui/look/ArtworkResources.h"
 #include "ui/names/ChannelNames.h"
 
 #include <cmath>
@@ -28,10 +27,9 @@ const juce::Rectangle<int> peakReadoutBounds { 8, 104, 31, 15 }, levelEntryBound
 
 // The name spans the block from x 2 at the bottom; the dB scale sits between the fader and the meters.
 constexpr int nameLabelX = 2, nameLabelY = 319, nameLabelHeight = 16;
-const juce::Point<int> scalePosition { 29, 134 };
+constexpr int scaleX = 29;
 
 constexpr float kUnboundLevel = -77.0f;
-constexpr juce::int64 kScaleImageCacheKey = 0x4b417578530001; // the aux fader's dB scale
 
 bool hasButtonArtwork (int mixerType)
 {
@@ -91,7 +89,6 @@ KorvalaAuxFader::KorvalaAuxFader (DMixer::CMxObject* auxBus)
     styleCaption (nameLabel);
     addAndMakeVisible (nameLabel);
 
-    scaleImage = getScaleImage();
     setSize (blockWidth, blockHeight);
 
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
@@ -132,6 +129,12 @@ void KorvalaAuxFader::attachToMixerObject (DMixer::CMxObject* object)
 
     leftMeter.mixerObject = object;
     rightMeter.mixerObject = object;
+
+    // An aux's fader runs over the default taper; the scale's rows come from the fader in place.
+    if (auto* aux = dynamic_cast<CMxBase*> (object))
+        scale =
+            std::make_unique<FaderScale> (fader, [aux] (float level) { return aux->LevelToTaper (nullptr, 0, level); });
+
     attachToCROutput (this);
     refresh();
 }
@@ -300,46 +303,10 @@ void KorvalaAuxFader::popupMenuItemChosen (VexaKorvalaPopup*, int itemId)
 }
 
 //==============================================================================
-juce::Image KorvalaAuxFader::getScaleImage()
-{
-    auto image = juce::ImageCache::getFromHashCode (kScaleImageCacheKey);
-
-    if (image.isValid())
-        return image;
-
-    image = juce::Image (juce::Image::ARGB, 14, 162, true);
-    {
-        juce::Graphics g (image);
-        g.setColour (juce::Colour (0xffbbbbbb));
-        const juce::Font labelFont (9.0f, juce::Font::plain);
-        g.setFont (labelFont);
-        const auto h = (int) labelFont.getHeight();
-        const std::pair<const char*, int> labels[] = { { "0", 0 },   { "6", 28 },   { "12", 53 },
-                                                       { "18", 79 }, { "35", 106 }, { "70", 133 } };
-
-        for (const auto& [text, y] : labels)
-            g.drawText (text, 0, y, 14, h, juce::Justification::left, false);
-
-        const auto tickData = ArtworkResources::find ("scale_tick.png");
-        const auto tick = juce::ImageCache::getFromMemory (tickData.bytes, tickData.size);
-
-        for (const auto y : { 14, 21, 41, 48, 67, 74, 93, 100, 120, 127, 147 })
-            g.drawImageAt (tick, 0, y);
-
-        const juce::Font infinityFont (11.0f, juce::Font::plain);
-        g.setFont (infinityFont);
-        const auto infinityHeight = (int) infinityFont.getHeight();
-        g.drawText (juce::String::fromUTF8 ("\xe2\x88\x9e"), 0, 162 - infinityHeight, 14, infinityHeight,
-                    juce::Justification::left, false);
-    }
-
-    juce::ImageCache::addImageToCache (image, kScaleImageCacheKey);
-    return image;
-}
-
 void KorvalaAuxFader::paint (juce::Graphics& g)
 {
-    g.drawImageAt (scaleImage, scalePosition.x, scalePosition.y);
+    if (scale != nullptr)
+        scale->draw (g, scaleX);
 }
 
 void KorvalaAuxFader::resized()

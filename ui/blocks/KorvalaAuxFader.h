@@ -3,6 +3,7 @@
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/binding/VisibleMeterFeed.h"
 #include "ui/blocks/KorvalaCROutputListener.h"
+#include "ui/strip/FaderScale.h"
 #include "ui/strip/KorvalaFader.h"
 #include "ui/strip/VexaKorvalaPopup.h"
 #include "ui/strip/VexaKorvalaPopupListener.h"
@@ -28,6 +29,9 @@ public:
     ~KorvalaAuxFader() override;
 
     void attachToMixerObject (DMixer::CMxObject* object) override;
+
+    /** The dB scale beside the fader; null without an aux bus. */
+    const FaderScale* getScale() const noexcept { return scale.get(); }
     void detachFromMixerObject() override;
 
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
@@ -68,10 +72,9 @@ private:
     void refresh();
     void setMetersUnbound();
     int postFaderPropertyId();
-    static juce::Image getScaleImage();
 
     int mixerType;
-    juce::Image scaleImage;
+    std::unique_ptr<FaderScale> scale;
     juce::Colour chooserTextColour;
     float readoutPeak = 0.0f; // the peak the read-out last followed
     VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };

@@ -1,6 +1,7 @@
 #include "ui/blocks/KorvalaInputFader.h"
 
 #include "model/ApplicationServices.h"
+#include "mixer/objects/CMxInput.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/look/VexaPopupLookAndFeel.h"
@@ -17,13 +18,11 @@ constexpr int soloX = 1, muteRightGap = 38, buttonY = 46, buttonWidth = 37, butt
 
 const juce::Rectangle<int> faderBounds { 4, 80, 28, 204 };
 const juce::Point<int> monoMeterPosition { 43, 82 }, leftMeterPosition { 37, 82 }, rightMeterPosition { 47, 82 };
-const juce::Point<int> scalePosition { 29, 97 };
+constexpr int scaleX = 29;
 
 // The value read-outs and, under them, the name spanning the block.
 const juce::Rectangle<int> meterLabelBounds { 5, 283, 31, 15 }, faderLabelBounds { 38, 283, 31, 15 };
 constexpr int nameLabelY = 282, nameLabelHeight = 16;
-
-constexpr juce::int64 scaleImageHash = 0x5050505050506061LL;
 
 void styleValueLabel (juce::Label& label, bool editable)
 {
@@ -87,7 +86,6 @@ KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
     styleValueLabel (meterLabel, false);
     addAndMakeVisible (meterLabel);
 
-    scaleImage = getScaleImage();
     setSize (blockWidth, blockHeight);
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
 
@@ -130,43 +128,10 @@ std::unique_ptr<InputPanKnob> KorvalaInputFader::makePanKnob (const juce::String
 }
 
 //==============================================================================
-juce::Image KorvalaInputFader::getScaleImage()
-{
-    auto image = juce::ImageCache::getFromHashCode (scaleImageHash);
-
-    if (image.isValid())
-        return image;
-
-    image = juce::Image (juce::Image::ARGB, 14, 162, true);
-    {
-        juce::Graphics g (image);
-        g.setColour (juce::Colour (0xffbbbbbb));
-        g.setFont (9.0f);
-        const int textHeight = (int) g.getCurrentFont().getHeight();
-        const std::pair<const char*, int> marks[] = { { "0", 0 },   { "6", 28 },   { "12", 53 },
-                                                      { "18", 79 }, { "35", 106 }, { "70", 133 } };
-
-        for (const auto& [text, y] : marks)
-            g.drawText (text, 0, y, 14, textHeight, juce::Justification::left, false);
-
-        const auto tick = juce::Filmstrip::fromArtwork ("scale_tick.png", 5, 1)->getFrame (0);
-
-        for (int y : { 14, 21, 41, 48, 67, 74, 93, 100, 120, 127, 147 })
-            g.drawImageAt (tick, 0, y);
-
-        g.setFont (11.0f);
-        const int infinityHeight = (int) g.getCurrentFont().getHeight();
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")), 0, 162 - infinityHeight, 14, infinityHeight,
-                    juce::Justification::left, false);
-    }
-
-    juce::ImageCache::addImageToCache (image, scaleImageHash);
-    return image;
-}
-
 void KorvalaInputFader::paint (juce::Graphics& g)
 {
-    g.drawImageAt (scaleImage, scalePosition.x, scalePosition.y);
+    if (scale != nullptr)
+        scale->draw (g, scaleX);
 }
 
 void KorvalaInputFader::resized()
@@ -215,6 +180,13 @@ void KorvalaInputFader::attachToMixerObject (DMixer::CMxObject* object)
 
     setMeterObjects (object);
     fader.owner = this;
+
+    // The scale follows the input's taper, its rows the fader in place.
+    if (auto* channel = dynamic_cast<CMxInput*> (object))
+        scale = std::make_unique<FaderScale> (fader, [channel] (float level)
+                                              { return channel->FaderLevelToPosition (level); });
+
+    repaint();
 
     for (auto* knob : { panKnob.get(), leftPanKnob.get(), rightPanKnob.get() })
         if (knob != nullptr)

@@ -2,6 +2,7 @@
 
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/binding/VisibleMeterFeed.h"
+#include "ui/strip/FaderScale.h"
 #include "ui/strip/InputFaderSlider.h"
 #include "ui/strip/InputPanKnob.h"
 #include "ui/widgets/ImageStripButton.h"
@@ -10,7 +11,7 @@
 #include <memory>
 
 /** The lower block of an input strip: the channel's name, its monitor pan (one knob, or two for a linked pair),
-    Solo and Mute, the fader with its dB scale, the meters (one, or left and right when linked) and the fader and
+    Solo and Mute, the fader with its dB scale (for the input's own taper), the meters (one, or left and right when linked) and the fader and
     meter readouts. A pop-up click on the fader or a pan knob opens the copy-mix menu, which copies the monitor mix
     of the unit's inputs into a headphone, cue or aux send. On a 64-channel unit's mixer there are no pan knobs.
     Attaches itself to the input. */
@@ -60,8 +61,8 @@ public:
         mix merge), straight to the model without undo. */
     void copyMix (int itemId);
 
-    /** The shared 14 x 162 scale picture ("0" to "70" and infinity, with ticks). */
-    static juce::Image getScaleImage();
+    /** The dB scale beside the fader, made for the input's fader taper; null without an input. */
+    const FaderScale* getScale() const noexcept { return scale.get(); }
 
     juce::Label& getNameLabel() noexcept { return nameLabel; }
     InputPanKnob* getPanKnob() const noexcept { return panKnob.get(); }
@@ -93,7 +94,7 @@ private:
     juce::Label faderLabel { "fader label" };
     juce::Label meterLabel { "meter label" };
     float readoutPeak = 0.0f; // the peak the meter readout last followed
-    juce::Image scaleImage;
+    std::unique_ptr<FaderScale> scale;
     VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputFader)

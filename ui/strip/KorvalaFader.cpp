@@ -20,11 +20,22 @@ void KorvalaFader::KorvalaFaderLookAndFeel::drawLinearSliderBackground (juce::Gr
     g.drawImageAt (trackImage, trackX, trackY);
 }
 
+int KorvalaFader::KorvalaFaderLookAndFeel::getThumbTop (float sliderPos) const
+{
+    return (int) sliderPos - thumbImage.getHeight() / 2 + 2;
+}
+
+int KorvalaFader::KorvalaFaderLookAndFeel::getThumbLineOffset() const
+{
+    // The cap's line runs across the middle of its picture.
+    return getThumbTop (0.0f) + thumbImage.getHeight() / 2;
+}
+
 void KorvalaFader::KorvalaFaderLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int, int, int,
                                                                    float sliderPos, float, float,
                                                                    juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const auto y = (int) sliderPos - thumbImage.getHeight() / 2 + 2;
+    const auto y = getThumbTop (sliderPos);
 
     if (slider.isMouseOver (true))
     {
@@ -85,6 +96,11 @@ bool KorvalaFader::hitTest (int x, int y)
     }
 
     return QXSlider::hitTest (x, y);
+}
+
+int KorvalaFader::getCapLineY (double value)
+{
+    return juce::roundToInt (getPositionOfValue (value)) + faderLookAndFeel->getThumbLineOffset();
 }
 
 void KorvalaFader::resized()

@@ -25,6 +25,12 @@ public:
                                     juce::Slider& slider) override;
         int getSliderThumbRadius (juce::Slider& slider) override;
 
+        /** The top row of the thumb picture for a slider position. */
+        int getThumbTop (float sliderPos) const;
+
+        /** How far below the slider position the thumb picture's centre line lies. */
+        int getThumbLineOffset() const;
+
     private:
         juce::Image thumbImage, trackImage;
         int trackX, trackY;
@@ -37,6 +43,11 @@ public:
 
     /** True from a press on the fader to its release. */
     bool isPressed() const noexcept { return pressed; }
+
+    /** The row of the fader nearest which the cap's centre line lies while the fader shows a value: the row a
+        scale beside the fader marks that value at, since a drag that brings the line there sets the value most
+        nearly. */
+    int getCapLineY (double value);
 
     bool hitTest (int x, int y) override;
     void resized() override;
