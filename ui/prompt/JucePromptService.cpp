@@ -1,5 +1,6 @@
 #include "JucePromptService.h"
 
+#include "FileChooserWindow.h"
 #include "ModalLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,9 +99,9 @@ juce::File JucePromptService::runFileToOpen (const juce::String& title, const ju
     if (! hasDisplay())
         return PromptService::runFileToOpen (title, initial, patterns);
 
-    juce::FileChooser chooser (title, initial, patterns);
-    return ModalLoop::choose (chooser,
-                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    FileChooserWindow chooser (title, initial, patterns,
+                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    return chooser.choose();
 }
 
 juce::File JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
@@ -109,9 +110,10 @@ juce::File JucePromptService::runFileToSave (const juce::String& title, const ju
     if (! hasDisplay())
         return PromptService::runFileToSave (title, initial, patterns);
 
-    juce::FileChooser chooser (title, initial, patterns);
-    return ModalLoop::choose (chooser, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                           | juce::FileBrowserComponent::warnAboutOverwriting);
+    FileChooserWindow chooser (title, initial, patterns,
+                               juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                   | juce::FileBrowserComponent::warnAboutOverwriting);
+    return chooser.choose();
 }
 
 juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
@@ -119,9 +121,9 @@ juce::File JucePromptService::runFolder (const juce::String& title, const juce::
     if (! hasDisplay())
         return PromptService::runFolder (title, initial);
 
-    juce::FileChooser chooser (title, initial);
-    return ModalLoop::choose (chooser,
-                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories);
+    FileChooserWindow chooser (title, initial, "*",
+                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories);
+    return chooser.choose();
 }
 
 void JucePromptService::runProgress (const juce::String& title, const juce::String& message,

@@ -3,7 +3,6 @@
 #include "platform/events/NestedMessageLoop.h"
 
 #include <memory>
-#include <optional>
 
 int ModalLoop::run (juce::Component& component)
 {
@@ -37,17 +36,4 @@ int ModalLoop::run (juce::Component& component)
         lastFocus->grabKeyboardFocus();
 
     return result->arrived ? result->value : 0;
-}
-
-juce::File ModalLoop::choose (juce::FileChooser& chooser, int flags)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    auto chosen = std::make_shared<std::optional<juce::File>>();
-
-    chooser.launchAsync (flags, [chosen] (const juce::FileChooser& answered) { *chosen = answered.getResult(); });
-
-    if (! NestedMessageLoop::runUntil ([&chosen] { return chosen->has_value(); }))
-        return {};
-
-    return **chosen;
 }
