@@ -333,6 +333,12 @@ void VexaKorvalaApp::shutdownApplication()
     removeAllPropertyListeners();
 
     settingsWindows.reset();
+
+    // The engine writes the last sessions when it stops, after the windows have gone: the window's state goes
+    // into them all the same.
+    if (mixerWindows != nullptr)
+        windowStateAtQuit = mixerWindows->getWindowState();
+
     mixerWindows.reset();
     settings.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -527,7 +533,10 @@ void VexaKorvalaApp::systemDidWake()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> VexaKorvalaApp::SaveClientData (CMxBase*)
 {
-    return mixerWindows != nullptr ? mixerWindows->getWindowState() : nullptr;
+    if (mixerWindows != nullptr)
+        return mixerWindows->getWindowState();
+
+    return windowStateAtQuit != nullptr ? std::make_unique<juce::XmlElement> (*windowStateAtQuit) : nullptr;
 }
 
 void VexaKorvalaApp::LoadClientData (CMxBase*, const juce::XmlElement& element)

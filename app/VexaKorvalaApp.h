@@ -198,6 +198,7 @@ private:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<SettingsWindowController> settingsWindows;
     std::unique_ptr<KorvalaWindowManager> mixerWindows;
+    std::unique_ptr<juce::XmlElement> windowStateAtQuit; ///< the mixer window's state once its manager has gone
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<MessageLoopWaker> loopWaker;
     std::unique_ptr<PromptService> replacedPrompts; ///< the prompt service in use before the program's, put back last

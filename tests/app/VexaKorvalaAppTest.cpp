@@ -410,6 +410,29 @@ TEST_F (VexaKorvalaAppTest, MixerWindowStateTravelsWithSessionsWhileThereIsNoWin
     EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().loadFileAsString().contains ("tab=\"1\""));
 }
 
+TEST_F (VexaKorvalaAppTest, TheSessionsWrittenAtAQuitKeepTheMixerWindowsState)
+{
+    launch();
+    const auto state = juce::parseXML ("<korvala_window version=\"0\" tab=\"1\"/>");
+    app->LoadClientData (nullptr, *state);
+
+    app->shutdown();
+    app.reset();
+
+    for (const auto& file : { Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix"),
+                              SessionFileManager::GetLastUsedSessionFile() })
+    {
+        const auto saved = juce::parseXML (file);
+        ASSERT_NE (saved, nullptr) << file.getFullPathName();
+        const auto* tree = saved->getChildByName ("mixer_tree");
+        ASSERT_NE (tree, nullptr) << file.getFullPathName();
+        const auto* data = tree->getChildByAttribute ("id", "Korvala_Application");
+        const auto* window = data != nullptr ? data->getChildByName ("korvala_window") : nullptr;
+        ASSERT_NE (window, nullptr) << file.getFullPathName() << " holds no window state";
+        EXPECT_EQ (window->getStringAttribute ("tab"), "1") << file.getFullPathName();
+    }
+}
+
 TEST_F (VexaKorvalaAppTest, SleepStopsTheEngineTimersAndWakeRestartsThem)
 {
     launch();
