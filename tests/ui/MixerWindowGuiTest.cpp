@@ -1102,3 +1102,69 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
     EXPECT_TRUE (rounds == std::vector<bool> ({ true, false, true, false, true, false })
                  || rounds == std::vector<bool> ({ false, true, false, true, false, true }));
 }
+
+// Every tab shows its unit's online dot, whichever tab is selected and however the tabs overlap: three units of
+// three kinds with the middle one offline, then two units of one kind with their mixes merged.
+TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)
+{
+    const auto dotsShow = [] (KorvalaWindow& window, const juce::String& name)
+    {
+        auto& tabs = *window.getTabBar();
+        const auto picture = pictureOf (window, name);
+        const auto barOrigin = window.getLocalPoint (&tabs, juce::Point<int>());
+
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+        {
+            auto* tab = tabs.getTab (i);
+            const auto dot = window.getLocalPoint (&tab->getStatusIndicator(),
+                                                   tab->getStatusIndicator().getLocalBounds().getCentre());
+            const auto shown = picture.getPixelAt (dot.x, dot.y);
+            const auto colour = tab->getStatusColour();
+            const bool same = std::abs (shown.getRed() - colour.getRed()) < 40
+                              && std::abs (shown.getGreen() - colour.getGreen()) < 40
+                              && std::abs (shown.getBlue() - colour.getBlue()) < 40;
+            EXPECT_TRUE (same) << name << ": tab " << i << " shows " << shown.toDisplayString (false) << " at "
+                               << (dot - barOrigin).toString() << " in the bar, not its dot";
+        }
+    };
+
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16), makeUnit (32770, kM64) });
+    start();
+    tickSecond();
+    auto units = std::vector<SimulationScenario::Unit> { makeUnit (32768, kTalvern), makeUnit (32769, kT16),
+                                                         makeUnit (32770, kM64) };
+    units[1].online = false;
+    setUnits (units);
+    tickSecond();
+    auto& window = openWindow();
+    auto& tabs = *window.getTabBar();
+    ASSERT_EQ (tabs.getNumTabs(), 3);
+    ASSERT_FALSE (root().GetIntValue (kPropMixMerge));
+
+    for (int selected = 0; selected < 3; ++selected)
+    {
+        tabs.setSelectedTab (selected);
+        tabs.sendChangeMessage();
+        pumpPendingMessages();
+        dotsShow (window, "mixer_window_tab_dots_" + juce::String (selected));
+    }
+
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+        if (BlockSupport::asBase (tabs.getTab (i)->getMixer())->GetInt64Value (kPropDeviceHwID) == 32769)
+        {
+            EXPECT_EQ (tabs.getTab (i)->getStatusColour(), juce::Colour (0xffff0000))
+                << "the offline unit's dot is red";
+        }
+
+    windows->closeMixerWindow();
+
+    ASSERT_EQ (postCommand (root(), { { "command", "newSession" } }), kMxSuccess);
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kTalvern) });
+    tickSecond();
+    tickSecond();
+    ASSERT_EQ (mixers().size(), 2u);
+    ASSERT_EQ (root().SetBoolValue (kPropMixMerge, true, 0), kMxSuccess);
+    auto& merged = openWindow();
+    ASSERT_EQ (merged.getTabBar()->getNumTabs(), 2);
+    dotsShow (merged, "mixer_window_tab_dots_merged");
+}

@@ -12,10 +12,10 @@
 
 namespace
 {
-// The name is centred on the tab above its 6-pixel lower edge, from x 26 to 6 pixels short of the right edge; the
-// status dot sits in the top right corner.
-constexpr int nameX = 26, nameRightMargin = 6, lowerEdgeHeight = 6;
-constexpr int statusFromRight = 10, statusY = 3, statusSize = 4;
+// The status dot sits in the top right corner of what the neighbour on the right leaves in view, so every tab shows
+// it; the name is centred above the tab's 6-pixel lower edge, from x 26 to a few pixels short of the dot.
+constexpr int statusFromRight = 10 + MixerTabbedSelector::tabOverlap, statusY = 3, statusSize = 4;
+constexpr int nameX = 26, nameRightMargin = statusFromRight + 3, lowerEdgeHeight = 6;
 } // namespace
 
 MixerTabComponent::MixerTabComponent (DMixer::CMxObject* mixerToShow, MixerTabbedSelector& ownerBar, int tabHeight)

@@ -141,7 +141,7 @@ void MixerTabbedSelector::layoutTabs()
 
     const juce::ScopedValueSetter<bool> guard (layingOut, true);
     const auto merged = isMixMerged();
-    const auto overlap = merged ? 30 : 16;
+    const auto overlap = merged ? mergedTabOverlap : tabOverlap;
     int sum = 0;
 
     for (int i = tabs.size(); --i >= 0;)

@@ -12,6 +12,9 @@
 class MixerTabbedSelector : public juce::Component, public juce::ChangeBroadcaster, public PropertyChangeListener
 {
 public:
+    /** How far each tab reaches under its right neighbour, and with the mixes merged. */
+    static constexpr int tabOverlap = 16, mergedTabOverlap = 30;
+
     MixerTabbedSelector();
     ~MixerTabbedSelector() override;
 
