@@ -1103,6 +1103,73 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
                  || rounds == std::vector<bool> ({ false, true, false, true, false, true }));
 }
 
+namespace
+{
+/** True when the window shows the strips of the mixer whose tab is highlighted. */
+bool showsTheHighlightedTab (KorvalaWindow& window)
+{
+    auto* highlighted = window.getTabBar()->getSelectedMixer();
+    auto& section = window.getMainComponent().getInputSection();
+
+    if (highlighted == nullptr || window.getMixerObject() != highlighted || section.getNumStrips() == 0)
+        return false;
+
+    for (int i = 0; i < section.getNumStrips(); ++i)
+        if (BlockSupport::parentOf (section.getStrip (i)->getMixerObject()) != highlighted)
+            return false;
+
+    return true;
+}
+} // namespace
+
+// A session's window state names the tab to show, as a start restores it: the highlighted tab and the strips are
+// the same unit's, whether the state reaches an open window, a window opened later or one bound again after a
+// load, and the next save keeps the tab's view under that tab.
+TEST_F (MixerWindowTest, ARestoredTabShowsItsOwnUnitsStrips)
+{
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kM64) });
+    start();
+    tickSecond();
+    ASSERT_EQ (mixers().size(), 2u);
+    const auto state = juce::parseXML ("<korvala_window version=\"0\" tab=\"1\"/>");
+
+    {
+        SCOPED_TRACE ("a window opened after the session loaded");
+        windows->setWindowState (*state);
+        auto& window = openWindow();
+        EXPECT_EQ (window.getTabBar()->getSelectedTabIndex(), 1);
+        EXPECT_TRUE (showsTheHighlightedTab (window));
+        pictureOf (window, "mixer_window_restored_tab");
+        EXPECT_EQ (window.getStateXml()->getIntAttribute ("tab"), 1);
+    }
+
+    auto& window = *windows->getMixerWindow();
+    auto& tabs = *window.getTabBar();
+
+    {
+        SCOPED_TRACE ("an open window");
+        tabs.setSelectedTab (0);
+        tabs.sendChangeMessage();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return showsTheHighlightedTab (window); }));
+        windows->setWindowState (*state);
+        EXPECT_EQ (tabs.getSelectedTabIndex(), 1);
+        EXPECT_TRUE (showsTheHighlightedTab (window));
+    }
+
+    {
+        SCOPED_TRACE ("a window bound again after a load");
+        tabs.setSelectedTab (0);
+        tabs.sendChangeMessage();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return showsTheHighlightedTab (window); }));
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
+        windows->setWindowState (*state);
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
+        pumpPendingMessages();
+        EXPECT_EQ (tabs.getSelectedTabIndex(), 1);
+        EXPECT_TRUE (showsTheHighlightedTab (window));
+    }
+}
+
 // Every tab shows its unit's online dot, whichever tab is selected and however the tabs overlap: three units of
 // three kinds with the middle one offline, then two units of one kind with their mixes merged.
 TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)

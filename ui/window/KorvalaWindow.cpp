@@ -182,6 +182,11 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
                 if (getMixerObject() != nullptr)
                     detachFromMixerObject();
 
+                // The tabs are there for the mixers before the window binds to one, so a window state waiting for
+                // the load finds the tab it selects.
+                if (tabBar != nullptr)
+                    tabBar->rebuildTabs();
+
                 if (auto* root = getRoot())
                     if (auto* first = root->FindChild (kMixer, 0))
                         attachToMixerObject (first);
@@ -331,6 +336,14 @@ void KorvalaWindow::setStateXml (const juce::XmlElement& element)
         if (tab >= 0 && tab < tabBar->getNumTabs())
         {
             tabBar->setSelectedTab (tab);
+
+            // The strips shown are those of the highlighted tab's mixer.
+            if (auto* mixer = tabBar->getSelectedMixer(); mixer != nullptr && mixer != getMixerObject())
+            {
+                detachFromMixerObject();
+                attachToMixerObject (mixer);
+            }
+
             applyStoredView (tab);
             relayout();
         }

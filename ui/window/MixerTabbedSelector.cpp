@@ -57,14 +57,45 @@ void MixerTabbedSelector::clearTabs()
 
 void MixerTabbedSelector::rebuildTabs()
 {
-    clearTabs();
+    std::vector<DMixer::CMxObject*> mixers;
 
     if (auto* root = MixerServer::GetRoot())
         for (int i = 0; i < root->NumChildrenOfType (kMixer); ++i)
             if (auto* mixer = root->FindChild (kMixer, i))
-                addTab (mixer);
+                mixers.push_back (mixer);
 
-    setSelectedTab (0);
+    // Tabs that show these mixers already stay, and so does the one selected.
+    const auto unchanged =
+        (size_t) tabs.size() == mixers.size()
+        && std::equal (mixers.begin(), mixers.end(), tabs.begin(),
+                       [] (DMixer::CMxObject* mixer, MixerTabComponent* tab) { return tab->getMixer() == mixer; });
+
+    if (unchanged && ! mixers.empty())
+    {
+        layoutTabs();
+        return;
+    }
+
+    auto* shown = BlockSupport::asBase (getSelectedMixer());
+    const auto shownId = shown != nullptr ? shown->GetObjectId() : 0u;
+    clearTabs();
+
+    for (auto* mixer : mixers)
+        addTab (mixer);
+
+    // The unit shown before keeps its tab selected; when it has gone, the first tab is, and the window follows.
+    int selected = 0;
+
+    for (int i = 0; i < tabs.size(); ++i)
+        if (auto* mixer = BlockSupport::asBase (tabs[i]->getMixer());
+            mixer != nullptr && mixer->GetObjectId() == shownId)
+            selected = i;
+
+    setSelectedTab (selected);
+
+    if (auto* selectedMixer = BlockSupport::asBase (getSelectedMixer());
+        shownId != 0 && (selectedMixer == nullptr || selectedMixer->GetObjectId() != shownId))
+        sendChangeMessage();
 }
 
 void MixerTabbedSelector::addTab (DMixer::CMxObject* mixer)
