@@ -1,16 +1,20 @@
 #include "engine/MixerServerUpdateTimer.h"
 
 #include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
 #include "mixer/objects/CMxMixer.h"
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
-#include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
 void (*afterFastTick)() = nullptr;
+
+// True while a tick walks the tree: a prompt the walk opens serves messages, and the ticks that come meanwhile
+// wait for the walk.
+bool ticking = false;
 } // namespace
 
 void MixerServer::SetAfterFastTick (void (*handler)())
@@ -54,8 +58,16 @@ void MixerServerUpdateTimer::timerCallback (int timerId)
     JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
-    if (root == nullptr || PromptService::isShowingPrompt())
+    // A prompt opened elsewhere leaves the units followed and the meters moving; a session being cleared or
+    // loaded has a tree half made.
+    if (root == nullptr || ticking || MixerServer::IsReloading())
         return;
+
+    if (const auto state = root->GetIntValue (kPropMixerState);
+        state == kMixerStateLoading || state == kMixerStateClearing)
+        return;
+
+    const juce::ScopedValueSetter<bool> walking (ticking, true);
 
     {
         const StMultiUnitOrder pass;

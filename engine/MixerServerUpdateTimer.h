@@ -5,9 +5,10 @@
 /** The mixer server's update timer: timer 0 every 20 ms and timer 1 every second, both started when it is made.
 
     Each tick walks the whole tree with its timer id inside one unit-order scope; the one-second tick then saves
-    changed engine preferences. While a prompt is open the walk is skipped, so nothing that a tick does can run
-    half-way through the work that asked. The ticks wake the message loop directly (MessageThreadTicker), which
-    keeps an idle engine cheap. Message thread only.
+    changed engine preferences. The walk goes on while a prompt waits for the user (the units stay followed), but
+    not while the mixers are cleared or loaded, nor inside a walk that opened a prompt itself; work that must not
+    meet a tick pauses the timers (StPauseMixerServerTimer). The ticks wake the message loop directly
+    (MessageThreadTicker), which keeps an idle engine cheap. Message thread only.
 */
 class MixerServerUpdateTimer
 {

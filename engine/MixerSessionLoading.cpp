@@ -39,9 +39,10 @@ ReloadState& reloadState()
     return state;
 }
 
-/** Work from outside the model that waits until no prompt is open and no load runs. JUCE frees it with its other
-    singletons when the message loop shuts down; work handed in afterwards (a client still sending while the
-    program quits, or a later start of the loop in the same process) gets a fresh queue. */
+/** Work from outside the model that waits until no load runs, and, for work that may replace the session or ask
+    the user itself, until no prompt is open either; pieces run in the order they came. JUCE frees it with its
+    other singletons when the message loop shuts down; work handed in afterwards (a client still sending while
+    the program quits, or a later start of the loop in the same process) gets a fresh queue. */
 class ModelWorkQueue : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
@@ -51,32 +52,41 @@ public:
 
     static ModelWorkQueue& get() { return *getInstance(); }
 
-    static bool isModelFree() { return ! PromptService::isShowingPrompt() && reloadState().depth == 0; }
-
-    void add (std::function<void()> work)
+    static bool canRun (bool waitsForPrompts)
     {
-        pending.push_back (std::move (work));
+        return reloadState().depth == 0 && ! (waitsForPrompts && PromptService::isShowingPrompt());
+    }
+
+    void add (std::function<void()> work, bool waitsForPrompts)
+    {
+        pending.push_back ({ std::move (work), waitsForPrompts });
         startTimer (50);
     }
 
     int size() const { return (int) pending.size(); }
 
 private:
+    struct Piece
+    {
+        std::function<void()> work;
+        bool waitsForPrompts;
+    };
+
     void timerCallback() override
     {
         // Each piece may open a prompt of its own; the rest waits for it again.
-        while (! pending.empty() && isModelFree())
+        while (! pending.empty() && canRun (pending.front().waitsForPrompts))
         {
-            auto work = std::move (pending.front());
+            auto piece = std::move (pending.front());
             pending.pop_front();
-            work();
+            piece.work();
         }
 
         if (pending.empty())
             stopTimer();
     }
 
-    std::deque<std::function<void()>> pending;
+    std::deque<Piece> pending;
 };
 
 JUCE_IMPLEMENT_SINGLETON (ModelWorkQueue)
@@ -148,32 +158,31 @@ int countMixers (const juce::XmlElement& tree)
     return count;
 }
 
-// The checks a rebuilding load makes before the running tree is cleared, so a tree that cannot be read (or a
-// newer-version warning the user cancels) leaves the running session as it was.
+// The check a rebuilding load makes before the running tree is cleared, so a tree that cannot be read leaves the
+// running session as it was.
 int checkTreeBeforeRebuild (const juce::XmlElement& tree)
 {
     const auto version = tree.getIntAttribute ("version", 0);
+    return (version == 1 || version == 2) && tree.getChildByName ("mixer_object") != nullptr ? kMxSuccess
+                                                                                             : kMxErrSession;
+}
+
+// Asks whether to load a session a newer version saved, before the load begins: while the question waits for
+// the user the units stay followed and clients' sets are carried out, and Cancel leaves the session as it was.
+// Asked once per load (the tree load does not ask again); false when the user declined.
+bool askBeforeNewerSession (const juce::XmlElement& tree, bool& asked)
+{
     const auto* element = tree.getChildByName ("mixer_object");
-
-    if ((version != 1 && version != 2) || element == nullptr)
-        return kMxErrSession;
-
     auto* factory = CMxObjectFactory::Get();
 
-    if (version == 2 && factory != nullptr && MixerServer::GetWarnNewerVersion()
-        && CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory))
-    {
-        // The question is asked once per load: the tree load itself does not ask again.
-        MixerServer::SetWarnNewerVersion (false);
+    if (tree.getIntAttribute ("version", 0) != 2 || element == nullptr || factory == nullptr
+        || ! MixerServer::GetWarnNewerVersion()
+        || ! CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory))
+        return true;
 
-        if (! MixerServer::AskToLoadNewerSession())
-        {
-            MixerServer::SetWarnNewerVersion (true);
-            return kMxErrSession;
-        }
-    }
-
-    return kMxSuccess;
+    asked = true;
+    MixerServer::SetWarnNewerVersion (false);
+    return MixerServer::AskToLoadNewerSession();
 }
 
 void applyMonitorLevels (CMxBase* root)
@@ -232,6 +241,23 @@ int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId
     if (excess.isNotEmpty())
     {
         std::cout << "ERROR: session refused: " << excess << std::endl;
+        return kMxErrSession;
+    }
+
+    bool askedAboutVersion = false;
+
+    if (! add && ! askBeforeNewerSession (tree, askedAboutVersion))
+    {
+        MixerServer::SetWarnNewerVersion (true);
+        return kMxErrSession;
+    }
+
+    // A quit asked for while the question waited ends the load there.
+    root = GetRoot();
+
+    if (root == nullptr || (askedAboutVersion && ShouldAbandonLoad()))
+    {
+        MixerServer::SetWarnNewerVersion (true);
         return kMxErrSession;
     }
 
@@ -295,6 +321,10 @@ int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId
 
     reload.sessionLoaded = true;
     EndReload();
+
+    if (askedAboutVersion)
+        MixerServer::SetWarnNewerVersion (true);
+
     return result;
 }
 
@@ -565,7 +595,9 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 }
 
 //==============================================================================
-bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
+namespace
+{
+bool runOrQueue (std::function<void()> work, bool waitsForPrompts)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (work == nullptr)
@@ -573,14 +605,25 @@ bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
 
     auto& queue = ModelWorkQueue::get();
 
-    if (ModelWorkQueue::isModelFree() && queue.size() == 0)
+    if (ModelWorkQueue::canRun (waitsForPrompts) && queue.size() == 0)
     {
         work();
         return true;
     }
 
-    queue.add (std::move (work));
+    queue.add (std::move (work), waitsForPrompts);
     return false;
+}
+} // namespace
+
+bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
+{
+    return runOrQueue (std::move (work), true);
+}
+
+bool MixerServer::RunWhenNoLoadRuns (std::function<void()> work)
+{
+    return runOrQueue (std::move (work), false);
 }
 
 int MixerServer::GetNumQueuedWork()

@@ -86,9 +86,14 @@ void ForgetAbandonedLoad();
 
 //==============================================================================
 /** Runs work at once, or, while a prompt is open or a load runs, queues it to run in order once both are over.
-    The servers hand work arriving from outside (loads, sets, posted commands) through this. True when the work
-    ran at once. */
+    Work arriving from outside that may replace the session or ask the user itself (loads, posted commands,
+    later launches' command lines) goes through this. True when the work ran at once. */
 bool RunWhenModelIsFree (std::function<void()> work);
+
+/** Runs work at once, or, while a load runs or earlier work waits in the queue, queues it behind that work. A
+    prompt waiting for the user does not hold it up: the servers carry out clients' sets this way, so they are
+    answered while a question is on screen. True when the work ran at once. */
+bool RunWhenNoLoadRuns (std::function<void()> work);
 
 /** The number of queued pieces of work. */
 int GetNumQueuedWork();

@@ -326,7 +326,11 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
     auto* connection = &socket;
     std::weak_ptr<int> alive = aliveToken;
 
-    MixerServer::RunWhenModelIsFree (
+    // A set is carried out (and answered) while a question waits for the user; a posted command may replace the
+    // session or ask the user itself, so it waits for the question too.
+    const auto run = type == kNtwkCommandSet ? &MixerServer::RunWhenNoLoadRuns : &MixerServer::RunWhenModelIsFree;
+
+    run (
         [this, connection, pending, alive]
         {
             // Work that waited runs only for a server and a connection that are still there.

@@ -49,8 +49,9 @@ public:
     /** Called when the mixer is running again; nothing to do here. */
     void onRunning() override;
 
-    /** Sets and posts wait while a prompt is open or a session load runs (MixerServer::RunWhenModelIsFree), so
-        a client never re-enters the model half-way; everything else is carried out at once. */
+    /** Sets wait while a session load runs (MixerServer::RunWhenNoLoadRuns) and posts also while a prompt is open
+        (MixerServer::RunWhenModelIsFree), so a client never re-enters the model half-way; everything else is
+        carried out at once. */
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
 
     //==============================================================================

@@ -6,6 +6,17 @@
 #include "model/MixerServerTree.h"
 #include "platform/prompt/PromptService.h"
 
+#include <utility>
+
+namespace
+{
+// A check runs one at a time: one waiting for a prompt that it opened leaves the next to a later second.
+bool checking = false;
+
+// A change of the unit list seen while a prompt was open, which the root's listeners have not heard of yet.
+bool changeHeldForPrompt = false;
+} // namespace
+
 CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)
     : root (rootToCheck)
 {
@@ -13,13 +24,34 @@ CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)
 
 void CheckForDeviceChangeMessage::messageCallback()
 {
-    if (root == nullptr || root != MixerServer::GetRoot() || PromptService::isShowingPrompt())
+    if (root == nullptr || root != MixerServer::GetRoot() || checking)
         return;
 
+    // A session being cleared or loaded is checked again the next second.
+    if (const auto state = root->GetIntValue (kPropMixerState);
+        state == kMixerStateLoading || state == kMixerStateClearing)
+        return;
+
+    const juce::ScopedValueSetter<bool> running (checking, true);
     auto& devices = MixerServer::GetDeviceList();
+    const bool changed = devices.Refresh();
+
+    // While a prompt waits for the user, the mixers follow their units leaving and coming back (online state,
+    // meters), but a unit without a mixer waits until the prompt has closed: taking it over may replace the
+    // session the prompt is about.
+    if (PromptService::isShowingPrompt())
+    {
+        if (changed)
+        {
+            changeHeldForPrompt = true;
+            root->CheckMixersForOnlineStatusChanges();
+        }
+
+        return;
+    }
 
     // The set tells the root's listeners (the application among them) and runs the root's device handling.
-    if (devices.Refresh())
+    if (changed || std::exchange (changeHeldForPrompt, false))
         (void) root->SetBoolValue (kPropDeviceListChanged, true, 0);
 
     // Only units a mixer type serves can want a mixer: a unit none serves would start the handling (suspending

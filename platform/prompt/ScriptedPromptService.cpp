@@ -4,10 +4,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <utility>
+
 int ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                         const juce::StringArray& buttons)
 {
     records.push_back ({ Kind::question, icon, title, message, buttons });
+
+    if (auto action = std::exchange (duringQuestion, nullptr))
+        action();
 
     if (questionAnswers.empty())
         return 0;

@@ -35,6 +35,9 @@ public:
     /** Queues the button index the next question answers. */
     void answerQuestion (int buttonIndex) { questionAnswers.push_back (buttonIndex); }
 
+    /** Runs an action once, while the next question is open (as what happens while a user reads it). */
+    void whileNextQuestionIsOpen (std::function<void()> action) { duringQuestion = std::move (action); }
+
     /** Queues the file the next chooser answers; an invalid File cancels it. */
     void answerChooser (const juce::File& file) { chooserAnswers.push_back (file); }
 
@@ -59,6 +62,7 @@ private:
     juce::File nextChooserAnswer (Kind kind, const juce::String& title);
 
     std::deque<int> questionAnswers;
+    std::function<void()> duringQuestion;
     std::deque<juce::File> chooserAnswers;
     std::vector<Record> records;
     int progressTimeoutMs = 5000;

@@ -205,6 +205,70 @@ TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
 }
 
+// A question on screen (here the one before a new session replaces a modified one) leaves the units followed: one
+// unplugged meanwhile goes offline, one plugged back comes online, and the meters of the others go on moving. A
+// unit no mixer has yet waits for the question to close, since taking it over may replace the session it is about.
+TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
+{
+    setUnits ({ makeUnit (32768, kT16), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    ASSERT_EQ (mixers(), (Rows { { 32768, 1, true }, { 32769, 1, true } }));
+    editSession();
+
+    // The first input's meter, followed as a window or a client follows it.
+    int meterChanges = 0;
+    auto& input = *root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 0);
+    CMxCallbackHandle handle = nullptr;
+    ASSERT_EQ (input.AddPropertyChangeCallback (
+                   kPropMeterLevel,
+                   [] (int, const void*, void* changes, DMixer::CMxObject*)
+                   {
+                       ++*static_cast<int*> (changes);
+                       return 0;
+                   },
+                   &meterChanges, &handle),
+               kMxSuccess);
+
+    const auto metersMove = [&meterChanges]
+    {
+        const auto before = meterChanges;
+        return pumpMessagesUntil (
+            [&]
+            {
+                MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
+                return meterChanges != before;
+            },
+            2000);
+    };
+
+    bool asked = false;
+    prompts->whileNextQuestionIsOpen (
+        [&]
+        {
+            asked = true;
+            ASSERT_TRUE (PromptService::isShowingPrompt());
+            setUnits ({ makeUnit (32768, kT16) });
+            tickSecond();
+            EXPECT_EQ (mixers(), (Rows { { 32768, 1, true }, { 32769, 1, false } }))
+                << "the unplugged unit is followed";
+            EXPECT_TRUE (metersMove()) << "the meters of the unit still there move";
+
+            setUnits ({ makeUnit (32768, kT16), makeUnit (32769, kT16), makeUnit (40000, kM64) });
+            tickSecond();
+            EXPECT_EQ (mixers(), (Rows { { 32768, 1, true }, { 32769, 1, true } }))
+                << "the unit plugged back is followed, the new one waits";
+        });
+    prompts->answerQuestion (2); // Cancel
+    EXPECT_FALSE (manager->NewSession (-1));
+    EXPECT_TRUE (asked);
+    input.RemovePropertyChangeCallback (kPropMeterLevel, handle);
+
+    // Once the question has closed, the new unit is taken over.
+    tickSecond();
+    EXPECT_EQ (mixers().size(), 3u);
+}
+
 namespace
 {
 class HotPlugTest : public EngineTest, public ::testing::WithParamInterface<HotPlugSequence>

@@ -170,6 +170,44 @@ TEST_F (SessionLoadingTest, CancellingTheNewerVersionQuestionOfARebuildKeepsTheR
     EXPECT_EQ (mixerState(), kMixerStateRunning);
 }
 
+// The question about a session a newer version saved comes before the load begins, whether the load rebuilds the
+// mixers or loads into them: while it waits for the user the unit is followed and a client's set is carried out.
+TEST_F (SessionLoadingTest, WhileTheNewerVersionQuestionWaitsTheUnitIsFollowedAndSetsAreCarriedOut)
+{
+    MixerServer::AddMixer (1);
+    const auto twoMixers = sessionText();
+    MixerServer::NewSession (0, 32768);
+    const auto sameMixers = sessionText();
+
+    for (const auto* text : { &sameMixers, &twoMixers })
+    {
+        const auto newer = text->replace ("type=\"kMixer\" relative_index=\"0\" version=\"1\"",
+                                          "type=\"kMixer\" relative_index=\"0\" version=\"9\"");
+        ASSERT_TRUE (newer.contains ("version=\"9\""));
+        setUnits ({ makeUnit (32768, kTalvern) });
+        tickSecond();
+        ASSERT_TRUE (root().CMxBase::FindChild (kMixer, 0)->GetBoolValue (kPropDeviceOnline));
+
+        bool asked = false, setRan = false;
+        prompts->whileNextQuestionIsOpen (
+            [&]
+            {
+                asked = true;
+                EXPECT_FALSE (MixerServer::IsReloading()) << "nothing of the load has begun";
+                EXPECT_TRUE (MixerServer::RunWhenNoLoadRuns ([&] { setRan = true; }));
+                setUnits ({});
+                tickSecond();
+                EXPECT_FALSE (root().CMxBase::FindChild (kMixer, 0)->GetBoolValue (kPropDeviceOnline))
+                    << "the unplugged unit is followed";
+            });
+        prompts->answerQuestion (1); // Cancel
+        EXPECT_EQ (MixerServer::LoadSessionText (newer, 0, false), kMxErrSession);
+        EXPECT_TRUE (asked);
+        EXPECT_TRUE (setRan);
+        EXPECT_EQ (mixerState(), kMixerStateRunning);
+    }
+}
+
 TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
 {
     MixerServer::AddMixer (1);

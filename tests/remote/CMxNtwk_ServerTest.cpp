@@ -630,39 +630,54 @@ TEST_F (CMxNtwk_ServerTest, WebSocketAndHttpClientsReachTheMixer)
     EXPECT_EQ (marks, juce::StringArray ("page"));
 }
 
-TEST_F (CMxNtwk_ServerTest, SetsAndPostsWaitWhileAPromptIsOpen)
+TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
 {
     auto client = connect();
     ASSERT_EQ ((double) client.get ("/mixer_0/input_0/Gain/value"), 0.5);
 
-    // The prompt stays open until both commands have arrived and wait in the queue; neither may reach the model
-    // meanwhile.
-    bool sent = false;
+    // While the prompt waits for the user, a set is carried out and answered. A post, which may replace the session
+    // or ask the user itself, waits, and the set sent after it waits behind it, so the two keep their order.
+    int step = 0;
+    juce::var answer;
     float gainWhileOpen = 0.0f;
     int marksWhileOpen = -1;
 
     PromptService::get().showProgressUntil ("Connecting to Tolvane...", {},
                                             [&]
                                             {
-                                                if (! sent)
+                                                if (step == 0)
                                                 {
                                                     client.send ("set /mixer_0/input_0/Gain/value 0.25");
-                                                    client.send (R"(post / {"command": "mark", "text": "queued"})");
-                                                    sent = true;
-                                                    return false;
+                                                    step = 1;
+                                                }
+                                                else if (step == 1)
+                                                {
+                                                    answer = client.next (5);
+
+                                                    if (! answer.isVoid())
+                                                    {
+                                                        client.send (R"(post / {"command": "mark", "text": "queued"})");
+                                                        client.send ("set /mixer_0/input_0/Gain/value 0.75");
+                                                        step = 2;
+                                                    }
+                                                }
+                                                else if (MixerServer::GetNumQueuedWork() == 2)
+                                                {
+                                                    gainWhileOpen = channel->GetFloatValue (kPropGain);
+                                                    marksWhileOpen = marks.size();
+                                                    return true;
                                                 }
 
-                                                gainWhileOpen = channel->GetFloatValue (kPropGain);
-                                                marksWhileOpen = marks.size();
-                                                return MixerServer::GetNumQueuedWork() == 2;
+                                                return false;
                                             });
 
-    EXPECT_EQ (gainWhileOpen, 0.5f);
+    EXPECT_EQ (answer["path"].toString(), "/mixer_0/input_0/Gain/value") << juce::JSON::toString (answer);
+    EXPECT_EQ ((double) answer["data"], 0.25);
+    EXPECT_EQ (gainWhileOpen, 0.25f);
     EXPECT_EQ (marksWhileOpen, 0);
 
-    // Once the prompt has closed, both run in the order they came.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return marks.size() == 1; }));
-    EXPECT_EQ (channel->GetFloatValue (kPropGain), 0.25f);
+    // Once the prompt has closed, the post and the set after it run in the order they came.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return marks.size() == 1 && channel->GetFloatValue (kPropGain) == 0.75f; }));
     EXPECT_EQ (marks, juce::StringArray ({ "queued" }));
 }
 

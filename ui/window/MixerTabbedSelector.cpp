@@ -288,7 +288,14 @@ void MixerTabbedSelector::mouseUp (const juce::MouseEvent& e)
     moveIndicator.setVisible (false);
 
     if (hoverIndex != -1 && dragSourceIndex != -1 && hoverIndex != dragSourceIndex && ! tabs.isEmpty())
+    {
+        // The bar may go with its window while the question waits.
+        const juce::Component::SafePointer<MixerTabbedSelector> self (this);
         moveTab (dragSourceIndex, hoverIndex);
+
+        if (self == nullptr)
+            return;
+    }
 
     setHoverTab (e.x);
     dragSourceIndex = -1;
@@ -302,19 +309,35 @@ void MixerTabbedSelector::mouseUp (const juce::MouseEvent& e)
 
 void MixerTabbedSelector::moveTab (int from, int to)
 {
+    // The units are followed while the question waits for the user, and the tabs may be built again meanwhile:
+    // the two mixers are named by their ids and found again after it.
+    const auto idOf = [this] (int index)
+    {
+        auto* mixer = tabs[index] != nullptr ? BlockSupport::asBase (tabs[index]->getMixer()) : nullptr;
+        return mixer != nullptr ? mixer->GetObjectId() : 0u;
+    };
+
+    const auto draggedId = idOf (from), targetId = idOf (to);
+    const juce::Component::SafePointer<MixerTabbedSelector> self (this);
+
     const auto answer = PromptService::get().askQuestion (
         PromptService::Icon::warning, "Korvala",
         "Changing the audio interface I/O configuration. Quit all audio applications before proceeding.",
         { "Continue", "Cancel" });
 
-    if (answer != 0)
+    if (answer != 0 || self == nullptr || draggedId == 0 || targetId == 0)
         return;
 
-    auto* dragged = BlockSupport::asBase (tabs[from]->getMixer());
-    auto* target = BlockSupport::asBase (tabs[to]->getMixer());
+    auto* dragged = MixerServer::FindObjectById (draggedId);
+    auto* target = MixerServer::FindObjectById (targetId);
 
-    if (dragged != nullptr && target != nullptr)
-        (void) dragged->SetIntValue (kPropMultiUnitOrder, target->GetIntValue (kPropMultiUnitOrder), 0);
+    if (dragged == nullptr || target == nullptr || dragged == target)
+        return;
+
+    (void) dragged->SetIntValue (kPropMultiUnitOrder, target->GetIntValue (kPropMultiUnitOrder), 0);
+
+    if (self == nullptr)
+        return;
 
     for (int i = 0; i < tabs.size(); ++i)
         if (auto* mixer = rootMixer (i))
