@@ -434,9 +434,14 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto started = juce::Time::getMillisecondCounterHiRes();
+        // A refusal costs about what reading the text costs, never the building of what it holds; measured
+        // against the parse on the same machine, so a loaded machine slows both alike.
+        auto started = juce::Time::getMillisecondCounterHiRes();
+        (void) MixerServer::ParseSessionText (c.text); // text past the size limit is refused here already
+        const auto parsing = juce::Time::getMillisecondCounterHiRes() - started;
+        started = juce::Time::getMillisecondCounterHiRes();
         EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, c.add), kMxErrSession);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 4.0 * parsing + 500.0);
         EXPECT_EQ (mixerIds(), ids) << "the running session stays as it was";
         EXPECT_EQ (mixerState(), kMixerStateRunning);
     }

@@ -87,7 +87,8 @@ TEST_P (MasterBlocksRenderTest, AuxStripAndMasterSectionBlocks)
     auto& monitor = outputOfType (mixer, 6);
     auto& aux = child (mixer, kAuxBus, 0);
     EXPECT_EQ (aux.SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
-    EXPECT_EQ (aux.SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
+    EXPECT_EQ (aux.SetIntValue (kPropOutputDestination, 8, 0), type == kMixerTypeTalvern ? kMxSuccess : kMxErrProperty)
+        << "only the Talvern's aux buses have an output of their own";
     const auto cue = juce::String (type == 1 ? "CUE " : "HP ");
 
     KorvalaAuxFader auxFader (&aux);

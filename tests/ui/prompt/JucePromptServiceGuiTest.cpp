@@ -140,13 +140,12 @@ TEST (JucePromptService, AnswersTheButtonTheUserPressed)
 TEST (JucePromptService, ProgressWindowClosesWhenFinished)
 {
     const ScopedJucePrompts prompts;
-    const auto start = juce::Time::getMillisecondCounter();
     int polls = 0;
 
+    // A window left open would keep the modal loop, and this test, running until ctest's timeout.
     PromptService::get().showProgressUntil ("Connecting to Tolvane...", {}, [&] { return ++polls >= 3; });
 
-    EXPECT_GE (polls, 3);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 5000u);
+    EXPECT_EQ (polls, 3) << "the window ends at the poll that finds the work finished";
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
