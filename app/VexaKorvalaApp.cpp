@@ -179,7 +179,7 @@ bool VexaKorvalaApp::startSingleInstance()
 
     for (auto& argument : arguments)
         if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
-            ! argument.startsWithChar ('-') && file.existsAsFile())
+            ! argument.startsWithChar ('-') && (file.existsAsFile() || namesSessionFile (argument)))
             argument = file.getFullPathName();
 
     const auto role = instanceChannel->start (arguments, [this] (const juce::StringArray& received)
@@ -242,7 +242,7 @@ void VexaKorvalaApp::runPendingStartWork()
                         return;
 
                     if (file != juce::File())
-                        app->sessionFileManager->LoadSession (file, true);
+                        app->openSessionNamed (file);
 
                     if (line.isEmpty())
                         return;
@@ -311,6 +311,18 @@ void VexaKorvalaApp::requestQuit()
 
     if (loopWaker != nullptr)
         loopWaker->wake();
+}
+
+bool VexaKorvalaApp::namesSessionFile (const juce::String& argument)
+{
+    return ! argument.startsWithChar ('-') && argument.endsWithIgnoreCase (MixerServer::kSessionFileExtension);
+}
+
+void VexaKorvalaApp::openSessionNamed (const juce::File& file)
+{
+    // The load says why on standard error; the windows say it too.
+    if (sessionFileManager->LoadSession (file, true) != kMxSuccess)
+        sessionFileManager->ShowLastLoadProblem();
 }
 
 void VexaKorvalaApp::shutdownApplication()
@@ -428,10 +440,11 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine)
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (word.unquoted());
 
-            if (file.existsAsFile() && file.getFileExtension().equalsIgnoreCase (".vexamix"))
+            // A session that is missing or does not read is said to be so (openSessionNamed), not passed over.
+            if (namesSessionFile (word.unquoted()))
             {
                 if (MixerServer::IsRunning())
-                    sessionFileManager->LoadSession (file, true);
+                    openSessionNamed (file);
                 else
                     sessionToLoadAtStart = file;
             }

@@ -104,9 +104,13 @@ public:
         A line of at least two words whose first is "-test" goes to the hardware test interpreter. Otherwise every
         word, ignoring case: "-silent" asks for no mixer window; "-quit" ends the run; "-config" opens the
         settings and "-newsesion" makes a new session (both through the command manager); "-addlogin" and
-        "-removelogin" add and remove the login item; the path of an existing ".vexamix" file is loaded. Before
-        the mixer server runs, a "-test" line and a session path wait for it to start. */
+        "-removelogin" add and remove the login item; the path of a ".vexamix" file is loaded (openSessionNamed).
+        Before the mixer server runs, a "-test" line and a session path wait for it to start. */
     bool handleCommandLine (const juce::String& commandLine);
+
+    /** Loads a session named on a command line; one that is missing or does not load is named, with the reason,
+        on standard error and in a message. */
+    void openSessionNamed (const juce::File& file);
 
     /** The ordered shutdown: rack side, network servers, last-used session, windows, hot keys, sleep
         notifications, property listeners, settings, look-and-feel and undo manager, mixer server, client data. */
@@ -178,6 +182,8 @@ protected:
     virtual void requestQuit();
 
 private:
+    /** True for a command-line word that names a session file (".vexamix", any case). */
+    static bool namesSessionFile (const juce::String& argument);
     bool startSingleInstance();
     void installProgramServices();
     void removeProgramServices();

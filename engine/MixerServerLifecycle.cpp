@@ -26,6 +26,7 @@
 #include "model/GlobalSettings.h"
 #include "model/MixerSessionXml.h"
 #include "platform/desktop/QuitSignals.h"
+#include "platform/files/MoveJournal.h"
 #include "platform/paths/Rack_Utils.h"
 #include "platform/prompt/PromptService.h"
 #include "sdk/tcat/host/tools/pal_notify/scenario_feed.h"
@@ -200,10 +201,13 @@ void MixerServer::Start()
     ResetRoot();
     CreateRoot();
 
+    // File commands a kill cut short are undone (or finished) first, so every file has a name the user knows
+    // before any is read.
+    MoveJournal::finishLeftovers();
+    CommandFileMoves::RemoveUnfinishedSaves (Rack_Utils::GetSnapshotsFolder (false));
+
     if (auto* manager = SessionFileManager::GetApplicationManager())
         manager->LoadStartupSession();
-
-    CommandFileMoves::RemoveUnfinishedSaves (Rack_Utils::GetSnapshotsFolder (false));
 
     auto* root = GetRoot();
 

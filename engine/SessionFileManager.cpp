@@ -5,9 +5,11 @@
 #include "mixer/objects/CMxRoot.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/files/FileSaves.h"
+#include "platform/files/MoveJournal.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 
@@ -126,20 +128,42 @@ int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
 
 int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
 {
+    lastLoadProblem.clear();
+
+    // Read before asking anything: a file that is not there, cannot be read or does not parse changes nothing.
+    juce::String problem;
+    const auto document = MixerServer::ParseSessionFile (file, &problem);
+
+    if (document == nullptr)
+    {
+        lastLoadProblem = problem;
+        CMxFailureLog::Report (problem);
+        return kMxErrSession;
+    }
+
     if (askToSave && ! AskToSaveIfModified())
         return kMxErrSession;
 
-    const auto document = MixerServer::ParseSessionFile (file);
     setSessionName ({});
-
+    const auto declined = MixerServer::CountNewerSessionsDeclined();
     const auto result = MixerServer::LoadSessionDocument (document.get(), 0, false);
 
     if (result != kMxSuccess)
     {
-        // The current file still names the session being worked on; its name shows again.
+        // The current file still names the session being worked on; its name shows again. A load the user
+        // declined is no failure to report.
         SetSessionFile (sessionFile);
+
+        if (MixerServer::CountNewerSessionsDeclined() == declined)
+        {
+            lastLoadProblem = "session " + file.getFullPathName() + " could not be loaded";
+            CMxFailureLog::Report (lastLoadProblem);
+        }
+
         return result;
     }
+
+    lastLoadProblem.clear();
 
     if (auto* r = root(); r != nullptr && r->GetStringValue (kPropSessionGetName).contains ("newDeviceSession"))
     {
@@ -221,9 +245,17 @@ bool SessionFileManager::OpenSession()
         // The new session is not the file that was open before: a later Save must not overwrite that file.
         MixerServer::NewSession (defaultMixerTypeId, ~uint64_t { 0 });
         ClearSessionFile();
+        ShowLastLoadProblem();
     }
 
     return true;
+}
+
+void SessionFileManager::ShowLastLoadProblem() const
+{
+    if (lastLoadProblem.isNotEmpty())
+        PromptService::get().showMessage (PromptService::Icon::warning, "Session Not Opened",
+                                          "The session could not be opened: " + lastLoadProblem + ".");
 }
 
 //==============================================================================
@@ -248,21 +280,28 @@ std::unique_ptr<juce::XmlElement> SessionFileManager::CreateDocument (bool withC
     return document;
 }
 
-bool SessionFileManager::WriteDocument (const juce::XmlElement& document, const juce::File& file)
+bool SessionFileManager::WriteDocument (const juce::XmlElement* document, const juce::File& file)
 {
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    return FileSaves::replaceWithXml (file, document, format);
+    const auto written =
+        document != nullptr
+            ? FileSaves::replaceWithXml (file, *document, format)
+            : juce::Result::fail ("cannot save " + file.getFullPathName() + ": the model gave no session");
+    lastSaveProblem = written.getErrorMessage();
+
+    if (written.failed())
+        CMxFailureLog::Report (lastSaveProblem);
+
+    return written.wasOk();
 }
 
 bool SessionFileManager::SaveSessionToFile (const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto document = CreateDocument (false);
-
-    if (document == nullptr || file == juce::File() || ! WriteDocument (*document, file))
+    if (file == juce::File() || ! WriteDocument (CreateDocument (false).get(), file))
         return false;
 
     SetSessionFile (file);
@@ -311,7 +350,8 @@ void SessionFileManager::LoadStartupSession()
     JUCE_ASSERT_MESSAGE_THREAD
     const auto file = GetLastUsedSessionFile();
 
-    if (file.existsAsFile())
+    // Anything at the name is tried: what is no regular file is refused unread, and said to be.
+    if (MoveJournal::itemExists (file))
     {
         isolateState = true;
         const auto result = LoadSessionNow (file, true);
@@ -354,8 +394,7 @@ void SessionFileManager::AutoSave()
 bool SessionFileManager::WriteAutoSaveFile (const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto document = CreateDocument (true);
-    return document != nullptr && WriteDocument (*document, file);
+    return WriteDocument (CreateDocument (true).get(), file);
 }
 
 //==============================================================================

@@ -31,15 +31,16 @@ public:
 
     //==============================================================================
     /** Loads a session file as the current session. With askToSave a modified session is offered for saving
-        first; Cancel (or a failed save) answers kMxErrSession and changes nothing. A file that does not parse or
-        holds no usable tree answers the load's error and keeps the current file and name. The last-used and
+        first; Cancel (or a failed save) answers kMxErrSession and changes nothing. A file that is missing, is no
+        regular file, does not parse or holds no usable tree answers the load's error, keeps the current file and
+        name, and reports why (CMxFailureLog, GetLastLoadProblem). The last-used and
         automatic copies bring back the path and modified state of the session they were made from (and an
         automatic copy is deleted once loaded); other files' copy attributes are ignored. While a prompt is open
         the load waits until it closes and 0 is answered. */
     int LoadSession (const juce::File& file, bool askToSave) override;
 
     /** Offers to save a modified session, lets the user choose a file and loads it; a failed load makes a new
-        session of the default type. False when the user cancelled. */
+        session of the default type and says why. False when the user cancelled. */
     bool OpenSession();
 
     /** Saves to the current file, or through Save As when there is none; true when the session was written. */
@@ -110,6 +111,15 @@ public:
     /** True while objects write their isolate state (while the last-used copy is written or read). */
     bool GetIsolateState() const noexcept { return isolateState; }
 
+    /** Why the last write of a session file failed (naming the file); empty when it succeeded. */
+    const juce::String& GetLastSaveProblem() const noexcept { return lastSaveProblem; }
+
+    /** Why the last load of a session file failed (naming the file); empty when it succeeded or was cancelled. */
+    const juce::String& GetLastLoadProblem() const noexcept { return lastLoadProblem; }
+
+    /** Shows why the last load failed in a message ("Session Not Opened"); nothing when it did not fail. */
+    void ShowLastLoadProblem() const;
+
     /** The number of automatic copies kept. */
     static constexpr int kModifiedSessionsKept = 5;
 
@@ -118,10 +128,11 @@ private:
     int LoadSessionNow (const juce::File& file, bool askToSave);
     void RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings);
     std::unique_ptr<juce::XmlElement> CreateDocument (bool withCopyAttributes);
-    static bool WriteDocument (const juce::XmlElement& document, const juce::File& file);
+    bool WriteDocument (const juce::XmlElement* document, const juce::File& file);
 
     juce::File sessionFile;
     juce::File fileToOpen;
+    juce::String lastSaveProblem, lastLoadProblem;
     int defaultMixerTypeId = 0;
     bool isolateState = false;
 

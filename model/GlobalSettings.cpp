@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <cstdlib>
 
 namespace
@@ -92,7 +93,7 @@ public:
     explicit Store (const juce::File& settingsFile)
         : file (settingsFile)
     {
-        if (auto xml = SettingsFile::read (file))
+        if (auto xml = SettingsFile::read (file, &keptUnread))
             for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
                 if (const auto key = value->getStringAttribute ("name"); key.isNotEmpty())
                     values.set (key, value->getStringAttribute ("val"));
@@ -132,7 +133,8 @@ public:
 
     void Write (bool force)
     {
-        if (! force && ! changed)
+        // A file that could not be read is the user's still: it is never replaced by what this run holds.
+        if ((! force && ! changed) || keptUnread)
             return;
 
         juce::XmlElement xml ("PROPERTIES");
@@ -144,12 +146,15 @@ public:
             value->setAttribute ("val", values.getAllValues()[i]);
         }
 
-        if (FileSaves::replaceWithXml (file, xml))
+        if (const auto written = FileSaves::replaceWithXml (file, xml); written.wasOk())
             changed = false;
+        else
+            std::cerr << "ERROR: " << written.getErrorMessage() << std::endl;
     }
 
 private:
     const juce::File file;
+    bool keptUnread = false;
     juce::StringPairArray values { true };
     bool changed = false;
 };

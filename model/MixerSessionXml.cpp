@@ -1,13 +1,14 @@
 #include "model/MixerSessionXml.h"
 
 #include "model/CMxBase.h"
+#include "model/CMxFailureLog.h"
 #include "model/MixerServerTree.h"
 #include "model/SessionLimits.h"
 #include "platform/files/FileSaves.h"
+#include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 #include "platform/text/BoundedDocument.h"
-#include "platform/text/StringFromUTF8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -31,6 +32,7 @@ struct SessionState
     std::function<bool()> isolateStateQuery;
     std::function<bool()> abandonQuery;
     bool warnNewerVersion = true;
+    int newerSessionsDeclined = 0;
 };
 
 SessionState& getState()
@@ -233,22 +235,30 @@ int MixerServer::WriteSessionFile (CMxBase* object, const juce::File& file)
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    const bool written = FileSaves::replaceWithXml (file, *document, format);
-    return written && hasTree ? kMxSuccess : kMxErrSession;
+    const auto written = FileSaves::replaceWithXml (file, *document, format);
+
+    if (written.failed())
+        CMxFailureLog::Report (written.getErrorMessage());
+
+    return written.wasOk() && hasTree ? kMxSuccess : kMxErrSession;
 }
 
 bool MixerServer::SaveDefaultSession()
 {
-    const auto file = Paths::getDefaultSessionsFolder().getChildFile (juce::String ("Default") + kSessionFileExtension);
-    return WriteSessionFile (GetRoot(), file) == kMxSuccess;
+    return WriteSessionFile (GetRoot(), Paths::getDefaultSessionFile()) == kMxSuccess;
 }
 
-std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::File& file, juce::String* problem)
 {
-    if (! file.existsAsFile())
-        return nullptr;
+    const auto read = RegularFileReader::read (file, RegularFileReader::Kind::session);
+    auto document = read.wasRead() ? ParseSessionText (read.text()) : nullptr;
 
-    return ParseSessionText (StringFromUTF8File (file));
+    if (problem != nullptr)
+        *problem = ! read.wasRead()      ? read.problem
+                   : document == nullptr ? "session " + file.getFullPathName() + " does not parse"
+                                         : juce::String();
+
+    return document;
 }
 
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
@@ -342,7 +352,16 @@ void MixerServer::SetWarnNewerVersion (bool warn)
 
 bool MixerServer::AskToLoadNewerSession()
 {
-    return PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel");
+    if (PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel"))
+        return true;
+
+    ++getState().newerSessionsDeclined;
+    return false;
+}
+
+int MixerServer::CountNewerSessionsDeclined()
+{
+    return getState().newerSessionsDeclined;
 }
 
 //==============================================================================

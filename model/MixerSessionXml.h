@@ -58,15 +58,16 @@ std::unique_ptr<juce::XmlElement> CreateSessionDocument (CMxBase* object);
 
 /** Writes the session document of the object to a file, atomically (a temporary file in the same folder,
     flushed, then renamed over the file). The document is written even when the object gave no tree; answers
-    0 when the file was written with a tree, else kMxErrSession. */
+    0 when the file was written with a tree, else kMxErrSession. A write that fails is reported (CMxFailureLog). */
 int WriteSessionFile (CMxBase* object, const juce::File& file);
 
 /** Writes the root to "Default.vexamix" in the sessions folder; true when written with a tree. */
 bool SaveDefaultSession();
 
 /** Reads a session document from a file or a text. Only the text itself is read: entities that name other
-    files are never resolved. Null when the text is not a document. */
-std::unique_ptr<juce::XmlElement> ParseSessionFile (const juce::File& file);
+    files are never resolved. Null when the text is not a document; a file is read only when it is a regular file
+    within the size of a session (RegularFileReader), and problem (when given) then says why it gave none. */
+std::unique_ptr<juce::XmlElement> ParseSessionFile (const juce::File& file, juce::String* problem = nullptr);
 std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text);
 
 /** Loads a parsed session document into the running model: kMxErrSession for no document, a root element
@@ -124,6 +125,10 @@ void SetWarnNewerVersion (bool warn);
 
 /** Asks the user whether to load a session saved by a newer version (OK/Cancel, warning icon); true for OK. */
 bool AskToLoadNewerSession();
+
+/** How many times the user answered Cancel to AskToLoadNewerSession: a load that fails while it grows was declined,
+    not broken. */
+int CountNewerSessionsDeclined();
 
 //==============================================================================
 /** Appends a client-data callback; its handle goes to the out argument (when given). kMxErrNotFound for a null

@@ -1,6 +1,7 @@
 #include "mixer/commands/CMxDeletePreset.h"
 
 #include "mixer/plugins/CMxPresetFile.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
 
 CMxDeletePreset::CMxDeletePreset()
@@ -24,10 +25,16 @@ int CMxDeletePreset::execute (const juce::var& command)
     if (! command.isObject())
         return kMxErrCommand;
 
-    const auto file = CMxPresetFile::Resolve (command["pluginName"].toString(), command["presetName"].toString());
+    const auto presetName = command["presetName"].toString();
+    const auto file = CMxPresetFile::Resolve (command["pluginName"].toString(), presetName);
+    const auto reason = file == juce::File() ? juce::String ("a preset name is one or more plain names joined by \"/\"")
+                        : ! file.existsAsFile() ? file.getFullPathName() + " does not exist"
+                        : ! file.deleteFile()   ? file.getFullPathName() + " cannot be deleted"
+                                                : juce::String();
 
-    if (file == juce::File() || ! file.existsAsFile() || ! file.deleteFile())
-        return kMxErrCommand;
+    if (reason.isEmpty())
+        return kMxSuccess;
 
-    return kMxSuccess;
+    CMxFailureLog::Report ("Unable to delete preset \"" + presetName + "\": " + reason);
+    return kMxErrCommand;
 }

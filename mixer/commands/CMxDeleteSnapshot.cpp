@@ -1,6 +1,7 @@
 #include "mixer/commands/CMxDeleteSnapshot.h"
 
 #include "mixer/objects/CMxRoot.h"
+#include "model/CMxFailureLog.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
@@ -11,10 +12,17 @@
 
 namespace
 {
-// An item that exists lies in the snapshots folder, which therefore exists too.
-int moveToTrash (const juce::File& item)
+int refuse (const juce::String& name, const juce::String& reason)
 {
-    return Trash::moveToTrash (item).wasOk() ? kMxSuccess : kMxErrCommand;
+    CMxFailureLog::Report ("Unable to delete snapshot \"" + name + "\": " + reason);
+    return kMxErrCommand;
+}
+
+// An item that exists lies in the snapshots folder, which therefore exists too.
+int moveToTrash (const juce::String& name, const juce::File& item)
+{
+    const auto trashed = Trash::moveToTrash (item);
+    return trashed.wasOk() ? kMxSuccess : refuse (name, trashed.getErrorMessage());
 }
 } // namespace
 
@@ -64,18 +72,20 @@ int CMxDeleteSnapshot::DeleteSnapshotFile (const juce::String& snapshotName)
 
     if (! Rack_Utils::SplitFolderAndName (snapshotName, folder, file) || ! Paths::isPlainName (folder)
         || ! Paths::isPlainName (file))
-        return kMxErrCommand;
+        return refuse (snapshotName, "a snapshot name is a folder and a file name, \"folder/name\"");
 
     const auto item =
         Rack_Utils::GetSnapshotsFolder (false).getChildFile (snapshotName + MixerServer::kSessionFileExtension);
-    return item.existsAsFile() ? moveToTrash (item) : kMxErrCommand;
+    return item.existsAsFile() ? moveToTrash (snapshotName, item)
+                               : refuse (snapshotName, item.getFullPathName() + " does not exist");
 }
 
 int CMxDeleteSnapshot::DeleteSnapshotFolder (const juce::String& folderName)
 {
     if (! Paths::isPlainName (folderName))
-        return kMxErrCommand;
+        return refuse (folderName, "a folder name is one plain name");
 
     const auto item = Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName);
-    return item.isDirectory() ? moveToTrash (item) : kMxErrCommand;
+    return item.isDirectory() ? moveToTrash (folderName, item)
+                              : refuse (folderName, item.getFullPathName() + " is no folder");
 }

@@ -15,9 +15,14 @@ int CMxExportSnapshots::execute (const juce::var& command)
 
     const auto set = ReadSetFolder (command);
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
+    MoveJournal journal;
 
-    if (set == juce::File() || ! snapshots.isDirectory())
-        return kMxErrCommand;
+    if (set == juce::File())
+        return Finish (journal, juce::Result::fail ("\"" + command["folder"].toString() + "\" on \""
+                                                    + command["volume"].toString() + "\" names no set place"));
 
-    return ReplaceWithCopy (snapshots, set) ? kMxSuccess : kMxErrCommand;
+    if (! snapshots.isDirectory())
+        return Finish (journal, juce::Result::fail ("there are no snapshots to export"));
+
+    return Finish (journal, ReplaceWithCopy (snapshots, set, journal));
 }

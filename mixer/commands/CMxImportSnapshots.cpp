@@ -15,17 +15,21 @@ int CMxImportSnapshots::execute (const juce::var& command)
 
     const auto set = ReadSetFolder (command);
     const bool append = command["append"];
+    MoveJournal journal;
 
     if (set == juce::File() || ! set.isDirectory())
-        return kMxErrCommand;
+        return Finish (journal, juce::Result::fail ("\"" + command["folder"].toString() + "\" on \""
+                                                    + command["volume"].toString() + "\" is no set"));
 
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
 
     if (! append)
-        return ReplaceWithCopy (set, snapshots) ? kMxSuccess : kMxErrCommand;
+        return Finish (journal, ReplaceWithCopy (set, snapshots, journal));
 
-    if (! CreateFolderPath (snapshots))
-        return kMxErrCommand;
+    auto done = CreateFolderPath (snapshots);
 
-    return CopyFolders (set, snapshots, true) ? kMxSuccess : kMxErrCommand;
+    if (done.wasOk())
+        done = CopyFolders (set, snapshots, true, journal);
+
+    return Finish (journal, done);
 }

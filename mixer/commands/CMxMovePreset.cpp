@@ -2,18 +2,8 @@
 
 #include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/commands/CommandFileMoves.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
-
-#include <cstdio>
-
-namespace
-{
-void trace (const char* what, const juce::File& file)
-{
-    std::printf ("CMxMovePreset::execute(): ERROR - %s  %s\n", what, file.getFullPathName().toRawUTF8());
-    std::fflush (stdout);
-}
-} // namespace
 
 CMxMovePreset::CMxMovePreset()
     : CMxPostCommand ("movePreset")
@@ -38,66 +28,48 @@ int CMxMovePreset::execute (const juce::var& command)
         return kMxErrCommand;
 
     const auto pluginName = command["pluginName"].toString();
-    const auto original = CMxPresetFile::Resolve (pluginName, command["origPresetName"].toString());
-    const auto renamed = CMxPresetFile::Resolve (pluginName, command["newPresetName"].toString());
+    const auto origName = command["origPresetName"].toString(), newName = command["newPresetName"].toString();
+    const auto original = CMxPresetFile::Resolve (pluginName, origName);
+    const auto renamed = CMxPresetFile::Resolve (pluginName, newName);
+
+    const auto refuse = [&] (const juce::String& reason)
+    {
+        CMxFailureLog::Report ("Unable to rename preset \"" + origName + "\" to \"" + newName + "\": " + reason);
+        return kMxErrCommand;
+    };
 
     if (original == juce::File() || renamed == juce::File())
-        return kMxErrCommand;
+        return refuse ("a preset name is one or more plain names joined by \"/\"");
 
     if (! original.existsAsFile())
-    {
-        trace ("Original Preset file doesn't exist.", original);
-        return kMxErrCommand;
-    }
+        return refuse (original.getFullPathName() + " does not exist");
 
     if (original == renamed)
         return kMxSuccess;
 
     // Only a preset file is ever replaced: a folder or other item at the new name stays untouched.
     if (CommandFileMoves::ItemExists (renamed) && ! renamed.existsAsFile())
-        return kMxErrCommand;
+        return refuse (renamed.getFullPathName() + " is no preset file");
 
     // A preset whose name differs only in letter case is the one the move was agreed to replace.
     const auto replaced = CommandFileMoves::CaseVariantsOf (renamed, original);
+    auto moved = CommandFileMoves::TrashContentOf (replaced);
 
-    if (! CommandFileMoves::TrashContentOf (replaced))
-        return kMxErrCommand;
+    if (moved.wasOk() && ! renamed.getParentDirectory().isDirectory())
+        if (const auto made = renamed.getParentDirectory().createDirectory(); made.failed())
+            moved = juce::Result::fail ("cannot make the folder " + renamed.getParentDirectory().getFullPathName()
+                                        + ": " + made.getErrorMessage());
 
-    juce::File aside;
+    // One rename, over a preset of the new name: whenever the program dies, the preset has its old name or its
+    // new one, and the replaced preset goes only with it.
+    if (moved.wasOk())
+        moved = CommandFileMoves::Replace (original, renamed);
 
-    if (renamed.existsAsFile())
-    {
-        aside = CommandFileMoves::NewAsideItem (renamed.getParentDirectory(), ".tmp");
-
-        if (! CommandFileMoves::Rename (renamed, aside))
-        {
-            trace ("Unable to move the destination file.", renamed);
-            return kMxErrCommand;
-        }
-    }
-    else if (! renamed.getParentDirectory().createDirectory())
-    {
-        return kMxErrCommand;
-    }
-
-    if (! CommandFileMoves::Rename (original, renamed))
-    {
-        trace ("Unable to move the original file.", original);
-
-        if (aside != juce::File() && ! CommandFileMoves::Rename (aside, renamed))
-            trace ("Unable to move the destination file back.", renamed);
-
-        return kMxErrCommand;
-    }
+    if (moved.failed())
+        return refuse (moved.getErrorMessage());
 
     for (const auto& file : replaced)
         file.deleteFile();
-
-    if (aside != juce::File() && ! aside.deleteFile())
-    {
-        trace ("Unable to delete the temp file.", aside);
-        return kMxErrCommand;
-    }
 
     return kMxSuccess;
 }

@@ -2,26 +2,18 @@
 
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/commands/CommandFileMoves.h"
+#include "model/CMxFailureLog.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxFileMgr.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/Rack_Utils.h"
-#include "platform/trash/Trash.h"
-
-#include <cstdio>
+#include "platform/files/MoveJournal.h"
 
 namespace
 {
 const juce::String snapshotExtension (MixerServer::kSessionFileExtension);
-
-void traceMove (const char* method, const char* what, const juce::File& from, const juce::File& to)
-{
-    std::printf ("CMxMoveSnapshot::%s(): ERROR - Could NOT move %s to the new location. %s to %s\n", method, what,
-                 from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8());
-    std::fflush (stdout);
-}
 
 // The (file) name of a list key: the part after "folder/" of a snapshot name, or the whole folder name.
 juce::String namePart (const juce::String& key)
@@ -62,28 +54,45 @@ void CMxMoveSnapshot::usage (juce::var& description)
 int CMxMoveSnapshot::execute (const juce::var& command)
 {
     if (! command.isObject())
-    {
-        std::printf ("CMxMoveSnapshot::execute(): ERROR - inData is not a dynamic object.\n");
-        std::fflush (stdout);
         return kMxErrCommand;
-    }
 
     const auto origName = command["origName"].toString();
     const auto newName = command["newName"].toString();
 
     if (origName.isEmpty() || newName.isEmpty() || origName == newName)
-        return kMxErrCommand;
+        return Refuse (origName, newName, "the names must differ and neither be empty");
 
     const bool shuffle = command["shuffle"];
-    renames.clear();
     history.clear();
+    journal = std::make_unique<MoveJournal>();
 
     juce::String folder, file;
+    const auto result = Rack_Utils::SplitFolderAndName (origName, folder, file)
+                            ? renameSnapshot (origName, newName, shuffle)
+                            : renameFolder (origName, newName, shuffle);
+    journal.reset();
+    return result;
+}
 
-    if (Rack_Utils::SplitFolderAndName (origName, folder, file))
-        return renameSnapshot (origName, newName, shuffle);
+int CMxMoveSnapshot::Refuse (const juce::String& origName, const juce::String& newName, const juce::String& reason)
+{
+    if (journal != nullptr)
+        journal->rollBack();
 
-    return renameFolder (origName, newName, shuffle);
+    CMxFailureLog::Report ("Unable to move snapshot \"" + origName + "\" to \"" + newName + "\": " + reason);
+    return kMxErrCommand;
+}
+
+int CMxMoveSnapshot::Finish()
+{
+    if (const auto committed = journal->commit(); committed.failed())
+    {
+        CMxFailureLog::Report (committed.getErrorMessage());
+        return kMxErrCommand;
+    }
+
+    CarryNamesAlong();
+    return kMxSuccess;
 }
 
 //==============================================================================
@@ -92,97 +101,84 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
     juce::String origFolder, origFile, folderName, fileName;
 
-    if (! snapshots.isDirectory() || ! splitPlainSnapshotName (origName, origFolder, origFile)
+    if (! splitPlainSnapshotName (origName, origFolder, origFile)
         || ! splitPlainSnapshotName (newName, folderName, fileName))
-        return kMxErrCommand;
+        return Refuse (origName, newName, "a snapshot name is a folder and a file name, \"folder/name\"");
 
     const auto source = snapshots.getChildFile (origName + snapshotExtension);
     const auto target = snapshots.getChildFile (newName + snapshotExtension);
     const auto targetFolder = target.getParentDirectory();
 
-    if (! source.existsAsFile())
-        return kMxErrCommand;
+    if (! snapshots.isDirectory() || ! source.existsAsFile())
+        return Refuse (origName, newName, source.getFullPathName() + " does not exist");
 
     // Into a folder that does not exist yet: nothing to renumber there.
     if (! targetFolder.isDirectory())
     {
-        if (! targetFolder.createDirectory())
-        {
-            std::printf ("CMxMoveSnapshot::renameSnapshot(): ERROR - Unable to create new directory. %s\n",
-                         targetFolder.getFullPathName().toRawUTF8());
-            std::fflush (stdout);
-            return kMxErrCommand;
-        }
+        if (const auto recorded = journal->madeFolder (targetFolder); recorded.failed())
+            return Refuse (origName, newName, recorded.getErrorMessage());
 
-        if (! CommandFileMoves::Rename (source, target))
-        {
-            traceMove ("renameSnapshot", "file", source, target);
-            targetFolder.deleteFile();
-            return kMxErrCommand;
-        }
+        if (const auto made = targetFolder.createDirectory(); made.failed())
+            return Refuse (origName, newName,
+                           "cannot make the folder " + targetFolder.getFullPathName() + ": " + made.getErrorMessage());
+
+        if (const auto moved = journal->rename (source, target); moved.failed())
+            return Refuse (origName, newName, moved.getErrorMessage());
 
         history.emplace_back (source, target);
-        CarryNamesAlong();
-        return kMxSuccess;
+        return Finish();
     }
 
     // The snapshot waits beside the snapshots folder, so its number counts as free while the others move.
-    const auto aside = CommandFileMoves::NewAsideItem (snapshots.getParentDirectory(), snapshotExtension);
+    const auto aside = MoveJournal::newHiddenItem (snapshots.getParentDirectory(), snapshotExtension);
 
-    if (! CommandFileMoves::Rename (source, aside))
-        return kMxErrCommand;
+    if (const auto moved = journal->rename (source, aside); moved.failed())
+        return Refuse (origName, newName, moved.getErrorMessage());
 
     history.emplace_back (source, aside);
     auto list = ListSnapshots (folderName);
+    auto done = MakeRoomFor (list, target, shuffle, snapshotExtension);
 
-    if (! MakeRoomFor (list, target, shuffle, snapshotExtension) || ! CommandFileMoves::Rename (aside, target))
-    {
-        traceMove ("renameSnapshot", "file", source, target);
-        UndoRenumbering();
-        CommandFileMoves::Rename (aside, source);
-        return kMxErrCommand;
-    }
+    if (done.wasOk())
+        done = journal->rename (aside, target);
+
+    if (done.failed())
+        return Refuse (origName, newName, done.getErrorMessage());
 
     history.emplace_back (aside, target);
-    CarryNamesAlong();
-    return kMxSuccess;
+    return Finish();
 }
 
 int CMxMoveSnapshot::renameFolder (const juce::String& origName, const juce::String& newName, bool shuffle)
 {
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
 
-    if (! snapshots.isDirectory() || ! Paths::isPlainName (origName) || ! Paths::isPlainName (newName))
-        return kMxErrCommand;
+    if (! Paths::isPlainName (origName) || ! Paths::isPlainName (newName))
+        return Refuse (origName, newName, "a folder name is one plain name");
 
     const auto source = snapshots.getChildFile (origName);
     const auto target = snapshots.getChildFile (newName);
 
-    if (! source.isDirectory())
-        return kMxErrCommand;
+    if (! snapshots.isDirectory() || ! source.isDirectory())
+        return Refuse (origName, newName, source.getFullPathName() + " is no folder");
 
-    const auto aside = CommandFileMoves::NewAsideItem (snapshots.getParentDirectory(), {});
+    const auto aside = MoveJournal::newHiddenItem (snapshots.getParentDirectory());
 
-    if (! CommandFileMoves::Rename (source, aside))
-    {
-        traceMove ("renameFolder", "folder", source, aside);
-        return kMxErrCommand;
-    }
+    if (const auto moved = journal->rename (source, aside); moved.failed())
+        return Refuse (origName, newName, moved.getErrorMessage());
 
     history.emplace_back (source, aside);
     auto list = ListFolders();
+    auto done = MakeRoomFor (list, target, shuffle, {});
 
-    if (! MakeRoomFor (list, target, shuffle, {}) || ! CommandFileMoves::Rename (aside, target))
-    {
-        traceMove ("renameFolder", "folder", aside, target);
-        UndoRenumbering();
-        CommandFileMoves::Rename (aside, source);
-        return kMxErrCommand;
-    }
+    if (done.wasOk())
+        done = journal->rename (aside, target);
+
+    if (done.failed())
+        return Refuse (origName, newName, done.getErrorMessage());
 
     history.emplace_back (aside, target);
-    CarryNamesAlong();
-    return kMxSuccess;
+    return Finish();
 }
 
 //==============================================================================
@@ -248,7 +244,7 @@ CMxMoveSnapshot::ItemList CMxMoveSnapshot::ListSnapshots (const juce::String& fo
     ItemList list;
     const auto folder = Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName);
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*"))
         if (file.getFileExtension() == snapshotExtension)
             list[folderName + "/" + file.getFileNameWithoutExtension()] = file;
 
@@ -259,8 +255,8 @@ CMxMoveSnapshot::ItemList CMxMoveSnapshot::ListFolders()
 {
     ItemList list;
 
-    for (const auto& folder :
-         Rack_Utils::GetSnapshotsFolder (false).findChildFiles (juce::File::findDirectories, false, "*"))
+    for (const auto& folder : Rack_Utils::GetSnapshotsFolder (false).findChildFiles (
+             juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*"))
         list[folder.getFileName()] = folder;
 
     return list;
@@ -281,8 +277,8 @@ juce::String CMxMoveSnapshot::FindByNumber (const ItemList& list, int number)
 }
 
 //==============================================================================
-bool CMxMoveSnapshot::MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle,
-                                   const juce::String& extension)
+juce::Result CMxMoveSnapshot::MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle,
+                                           const juce::String& extension)
 {
     const auto name = extension.isEmpty() ? target.getFileName() : target.getFileNameWithoutExtension();
     juce::String numberText, title;
@@ -301,10 +297,9 @@ bool CMxMoveSnapshot::MakeRoomFor (ItemList& list, const juce::File& target, boo
             }
             else
             {
-                if (Trash::moveToTrash (list[occupant]).failed())
-                    return false;
+                if (const auto replaced = PutAside (list[occupant]); replaced.failed())
+                    return replaced;
 
-                history.emplace_back (list[occupant], juce::File());
                 list.erase (occupant);
             }
         }
@@ -313,18 +308,20 @@ bool CMxMoveSnapshot::MakeRoomFor (ItemList& list, const juce::File& target, boo
     // Whatever still holds the name, in any letter case, is replaced: it goes to the Trash rather than being
     // overwritten.
     for (const auto& variant : CommandFileMoves::CaseVariantsOf (target))
-    {
-        if (Trash::moveToTrash (variant).failed())
-            return false;
+        if (const auto replaced = PutAside (variant); replaced.failed())
+            return replaced;
 
-        history.emplace_back (variant, juce::File());
-    }
+    return CommandFileMoves::ItemExists (target) ? PutAside (target) : juce::Result::ok();
+}
 
-    if (Trash::moveToTrash (target).failed())
-        return false;
+juce::Result CMxMoveSnapshot::PutAside (const juce::File& item)
+{
+    // Replaced items wait under a hidden name and go to the Trash, recorded where they were, once the move is done.
+    if (const auto aside = journal->putAside (item); aside.failed())
+        return aside;
 
-    history.emplace_back (target, juce::File());
-    return true;
+    history.emplace_back (item, juce::File());
+    return juce::Result::ok();
 }
 
 bool CMxMoveSnapshot::ShiftDown (ItemList& list, int number, const juce::String& extension)
@@ -360,27 +357,11 @@ bool CMxMoveSnapshot::Renumber (ItemList& list, const juce::String& key, int num
     const auto from = list[key];
     const auto to = from.getSiblingFile (newName + extension);
 
-    if (! CommandFileMoves::Rename (from, to))
-    {
-        if (extension.isEmpty())
-            traceMove ("renameFolder", "folder", from, to);
-        else
-            traceMove ("renameSnapshot", "file", from, to);
-
+    if (journal->rename (from, to).failed())
         return false;
-    }
 
-    renames.emplace_back (from, to);
     history.emplace_back (from, to);
     list.erase (key);
     list[withNamePart (key, newName)] = to;
     return true;
-}
-
-void CMxMoveSnapshot::UndoRenumbering()
-{
-    for (auto it = renames.rbegin(); it != renames.rend(); ++it)
-        CommandFileMoves::Rename (it->second, it->first);
-
-    renames.clear();
 }

@@ -2,7 +2,10 @@
 
 #include "model/CMxPostCommand.h"
 
+#include "platform/files/MoveJournal.h"
+
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,12 +15,14 @@
     When the new name is numbered and its number is taken in the target folder, the occupant goes to the Trash, or
     with "shuffle" the run of numbers ending at it moves down by one (when that run stops above 000) or else the
     run starting at it moves up by one. An item that still holds the new name goes to the Trash. The moved item
-    waits beside the snapshots folder (on its file system) while the others are renumbered; if the final move
-    fails, the renumbering is undone and the item returns. The current and the primed snapshot (kPropSnapshot and
-    kPropPrimedSnapshot, notified) and the live session's file follow every snapshot and folder the run renamed,
-    into new folders too, so a later save or start names the new file; a name whose snapshot went to the Trash is
-    cleared. 0 on success; -4 for a value that is no object, equal, empty or bad names,
-    a missing snapshots folder or source, or a move that failed and was undone.
+    waits beside the snapshots folder (on its file system) while the others are renumbered, and replaced items
+    wait under hidden names until the move is done. Every step goes through a MoveJournal: if a step fails, every
+    step is undone and each item has its old name again; if the program dies, the next start does the same. The
+    current and the primed snapshot (kPropSnapshot and kPropPrimedSnapshot, notified) and the live session's file
+    follow every snapshot and folder the run renamed, into new folders too, so a later save or start names the new
+    file; a name whose snapshot went to the Trash is cleared. 0 on success; -4 for a value that is no object,
+    equal, empty or bad names, a missing snapshots folder or source, or a move that failed and was undone (each
+    with its reason reported, CMxFailureLog).
 */
 class CMxMoveSnapshot : public CMxPostCommand
 {
@@ -30,12 +35,6 @@ public:
     void usage (juce::var& description) override;
     int execute (const juce::var& command) override;
 
-    /** Moves the snapshot origName to newName (both "folder/file"). */
-    int renameSnapshot (const juce::String& origName, const juce::String& newName, bool shuffle);
-
-    /** Moves the snapshot folder origName to newName. */
-    int renameFolder (const juce::String& origName, const juce::String& newName, bool shuffle);
-
     /** The snapshots of one folder, by snapshot name ("folder/file" without the extension). */
     static ItemList ListSnapshots (const juce::String& folderName);
 
@@ -46,18 +45,26 @@ public:
     static juce::String FindByNumber (const ItemList& list, int number);
 
 private:
+    /** Moves the snapshot origName to newName (both "folder/file"), within the run's journal. */
+    int renameSnapshot (const juce::String& origName, const juce::String& newName, bool shuffle);
+    /** Moves the snapshot folder origName to newName, within the run's journal. */
+    int renameFolder (const juce::String& origName, const juce::String& newName, bool shuffle);
     bool ShiftDown (ItemList& list, int number, const juce::String& extension);
     void ShiftUp (ItemList& list, int number, const juce::String& extension);
     bool Renumber (ItemList& list, const juce::String& key, int number, const juce::String& extension);
-    bool MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle, const juce::String& extension);
-    void UndoRenumbering();
+    juce::Result MakeRoomFor (ItemList& list, const juce::File& target, bool shuffle, const juce::String& extension);
+    juce::Result PutAside (const juce::File& item);
+    /** Undoes the run's steps, reports why it failed and answers the command's failure. */
+    int Refuse (const juce::String& origName, const juce::String& newName, const juce::String& reason);
+    /** Commits the run's journal and carries the names along. */
+    int Finish();
     /** Where an item is after the run's steps so far; juce::File() once it went to the Trash. */
     juce::File Follow (juce::File item) const;
     /** Renames the current and primed snapshots, and the live session's file, that the run moved. */
     void CarryNamesAlong();
 
-    // The renames of one run, so a failed final move can put every item back.
-    std::vector<std::pair<juce::File, juce::File>> renames;
+    // The record of one run, through which every step goes.
+    std::unique_ptr<MoveJournal> journal;
     // Every step of one run in order: renames, and items sent to the Trash (with no new place).
     std::vector<std::pair<juce::File, juce::File>> history;
 };

@@ -2,9 +2,10 @@
 
 #include "mixer/commands/CommandFileMoves.h"
 #include "mixer/objects/SnapshotVolumes.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
+#include "platform/files/RegularFileReader.h"
 #include "platform/paths/Rack_Utils.h"
-#include "platform/trash/Trash.h"
 
 #include <filesystem>
 
@@ -12,13 +13,62 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Copies a folder with its files and subfolders; links are left out, so a set cannot pull in other folders.
-bool copyFolder (const juce::File& from, const juce::File& to)
+// How deep a copied set may nest folders; sets hold snapshot folders of snapshot files.
+constexpr int mostCopiedDepth = 8;
+
+juce::Result copyFile (const juce::File& from, const juce::File& to)
 {
+    const auto read = RegularFileReader::read (from, RegularFileReader::limitOf (RegularFileReader::Kind::session));
+
+    if (! read.wasRead())
+        return juce::Result::fail (read.problem);
+
+    juce::FileOutputStream out (to);
+
+    if (out.failedToOpen())
+        return juce::Result::fail ("cannot write " + to.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+
+    out.write (read.bytes.getData(), read.bytes.getSize());
+    out.flush();
+
+    if (out.getStatus().failed())
+        return juce::Result::fail ("cannot write " + to.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+
+    return juce::Result::ok();
+}
+
+// Copies a folder with its files and subfolders. Links are left out, so a set cannot pull in other folders; a FIFO,
+// device or the like fails the copy with a reason that names it, as only regular files are read.
+juce::Result copyFolder (const juce::File& from, const juce::File& to, int depth)
+{
+    if (depth > mostCopiedDepth)
+        return juce::Result::fail (from.getFullPathName() + " nests folders too deeply");
+
+    if (const auto made = to.createDirectory(); made.failed() || ! to.isDirectory())
+        return juce::Result::fail ("cannot make the folder " + to.getFullPathName() + ": " + made.getErrorMessage());
+
     std::error_code error;
-    fs::copy (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(),
-              fs::copy_options::recursive | fs::copy_options::skip_symlinks, error);
-    return ! error;
+
+    for (const auto& entry : fs::directory_iterator (from.getFullPathName().toStdString(), error))
+    {
+        const auto item = juce::File (juce::String::fromUTF8 (entry.path().c_str()));
+        const auto status = entry.symlink_status (error);
+        auto copied = juce::Result::ok();
+
+        if (fs::is_directory (status))
+            copied = copyFolder (item, to.getChildFile (item.getFileName()), depth + 1);
+        else if (! fs::is_symlink (status))
+            copied = copyFile (item, to.getChildFile (item.getFileName()));
+
+        if (copied.failed())
+            return copied;
+    }
+
+    if (error)
+        return juce::Result::fail ("cannot read the folder " + from.getFullPathName() + ": "
+                                   + juce::String (error.message()));
+
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -39,7 +89,8 @@ void CMxPortSnapshots::usage (juce::var& description)
 }
 
 //==============================================================================
-bool CMxPortSnapshots::CopyFolders (const juce::File& source, const juce::File& target, bool append)
+juce::Result CMxPortSnapshots::CopyFolders (const juce::File& source, const juce::File& target, bool append,
+                                            MoveJournal& journal)
 {
     juce::StringArray existing;
 
@@ -47,7 +98,6 @@ bool CMxPortSnapshots::CopyFolders (const juce::File& source, const juce::File& 
         existing.add (folder.getFileName());
 
     auto number = append ? NextFolderNumber (existing) : 0;
-    juce::Array<juce::File> copied;
 
     for (const auto& folder : SnapshotVolumes::FoldersIn (source))
     {
@@ -57,26 +107,37 @@ bool CMxPortSnapshots::CopyFolders (const juce::File& source, const juce::File& 
         if (CommandFileMoves::ItemExists (destination))
             continue;
 
-        copied.add (destination);
+        // Each folder is copied in full under a hidden name and only then takes its name: a folder is in place
+        // whole or not at all.
+        const auto copy = MoveJournal::newHiddenItem (target);
+        auto copied = journal.filling (copy);
 
-        if (! copyFolder (folder, destination))
-        {
-            for (const auto& made : copied)
-                made.deleteRecursively();
+        if (copied.wasOk())
+            copied = copyFolder (folder, copy, 0);
 
-            return false;
-        }
+        if (copied.wasOk())
+            copied = journal.rename (copy, destination);
+
+        if (copied.failed())
+            return copied;
     }
 
-    return true;
+    return juce::Result::ok();
 }
 
-bool CMxPortSnapshots::CreateFolderPath (const juce::File& folder)
+juce::Result CMxPortSnapshots::CreateFolderPath (const juce::File& folder)
 {
     if (folder.getFullPathName().isEmpty())
-        return false;
+        return juce::Result::fail ("no folder named");
 
-    return folder.isDirectory() || (folder.createDirectory().wasOk() && folder.isDirectory());
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
+        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
+                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
+
+    return juce::Result::ok();
 }
 
 int CMxPortSnapshots::NextFolderNumber (const juce::StringArray& folderNames)
@@ -113,26 +174,42 @@ juce::File CMxPortSnapshots::ReadSetFolder (const juce::var& command)
     return Rack_Utils::GetExportFolder (volume, set);
 }
 
-bool CMxPortSnapshots::ReplaceWithCopy (const juce::File& source, const juce::File& target)
+juce::Result CMxPortSnapshots::ReplaceWithCopy (const juce::File& source, const juce::File& target,
+                                                MoveJournal& journal)
 {
     const auto parent = target.getParentDirectory();
+    auto done = CreateFolderPath (parent);
+    const auto copy = MoveJournal::newHiddenItem (parent);
 
-    if (! CreateFolderPath (parent))
-        return false;
+    if (done.wasOk())
+        done = journal.filling (copy);
 
-    const auto copy = CommandFileMoves::NewAsideItem (parent, {});
+    if (done.wasOk() && ! copy.createDirectory())
+        done = juce::Result::fail ("cannot make the folder " + copy.getFullPathName());
 
-    if (! copy.createDirectory() || ! CopyFolders (source, copy, false))
-    {
-        copy.deleteRecursively();
-        return false;
-    }
+    if (done.wasOk())
+        done = CopyFolders (source, copy, false, journal);
 
-    if (Trash::moveToTrash (target).failed() || ! CommandFileMoves::Rename (copy, target))
-    {
-        copy.deleteRecursively();
-        return false;
-    }
+    // The old folder waits under a hidden name and goes to the Trash, recorded where it was, once the copy holds
+    // its name.
+    if (done.wasOk() && CommandFileMoves::ItemExists (target))
+        done = journal.putAside (target);
 
-    return true;
+    if (done.wasOk())
+        done = journal.rename (copy, target);
+
+    return done;
+}
+
+int CMxPortSnapshots::Finish (MoveJournal& journal, const juce::Result& done)
+{
+    const auto result = done.wasOk() ? journal.commit() : done;
+
+    if (result.wasOk())
+        return kMxSuccess;
+
+    journal.rollBack();
+    CMxFailureLog::Report ("Unable to " + juce::String (GetName() == "exportSnapshots" ? "export" : "import")
+                           + " snapshots: " + result.getErrorMessage());
+    return kMxErrCommand;
 }

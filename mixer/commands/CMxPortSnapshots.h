@@ -1,13 +1,16 @@
 #pragma once
 
 #include "model/CMxPostCommand.h"
+#include "platform/files/MoveJournal.h"
 
 /** What snapshot export and import share: the parameters {"volume", "folder"} naming a set on a volume and the
     copy of snapshot folders.
 
     A set is a folder in the export folder of a volume (Rack_Utils::GetExportFolder) holding copies of snapshot
-    folders. A folder that is replaced is first copied in full beside it, then the old one goes to the Trash and
-    the copy takes its place, so a failed copy leaves the old folder as it was.
+    folders. Every copy is made under a hidden name and takes its place in one rename, through a MoveJournal: a
+    folder that is replaced waits under a hidden name until the copy holds its name and then goes to the Trash,
+    recorded where it was. A failed copy, or a program killed during one, leaves every folder as it was. Only
+    regular files are copied, each up to the size of a session.
 */
 class CMxPortSnapshots : public CMxPostCommand
 {
@@ -19,13 +22,15 @@ public:
     void usage (juce::var& description) override;
 
     /** Copies every folder directly in source (in name order; files at that level and links are left out) into
-        target with all its content. With append each folder is given the next free folder number of target in
-        turn. A folder whose name target already holds is skipped. On a failure the folders copied so far are
-        removed again and the result is false. */
-    static bool CopyFolders (const juce::File& source, const juce::File& target, bool append);
+        target with all its content, each under a hidden name first (recorded in the journal) and then renamed into
+        place. With append each folder is given the next free folder number of target in turn. A folder whose name
+        target already holds is skipped. The error says why a copy failed; the journal's roll-back removes what was
+        copied. */
+    static juce::Result CopyFolders (const juce::File& source, const juce::File& target, bool append,
+                                     MoveJournal& journal);
 
-    /** Creates the folder and every missing folder above it; true when it exists afterwards. */
-    static bool CreateFolderPath (const juce::File& folder);
+    /** Creates the folder and every missing folder above it; ok when it exists afterwards. */
+    static juce::Result CreateFolderPath (const juce::File& folder);
 
     /** One more than the highest number among the numbered names; 0 when none is numbered. */
     static int NextFolderNumber (const juce::StringArray& folderNames);
@@ -38,7 +43,11 @@ protected:
         on a listed volume. */
     static juce::File ReadSetFolder (const juce::var& command);
 
-    /** Replaces target by a fresh copy of source's folders (see CopyFolders); true when done. Target's parent is
-        created when missing; an existing target goes to the Trash. */
-    static bool ReplaceWithCopy (const juce::File& source, const juce::File& target);
+    /** Replaces target by a fresh copy of source's folders (see CopyFolders), within the journal. Target's parent
+        is created when missing; an existing target is put aside for the Trash. */
+    static juce::Result ReplaceWithCopy (const juce::File& source, const juce::File& target, MoveJournal& journal);
+
+    /** Commits the journal when done is ok and answers 0; otherwise (or when the commit fails) rolls it back,
+        reports why and answers the command's failure. */
+    int Finish (MoveJournal& journal, const juce::Result& done);
 };

@@ -6,6 +6,7 @@
 #include "mixer/objects/CMxPath.h"
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/CMxPresetFile.h"
+#include "model/CMxFailureLog.h"
 #include "platform/files/FileSaves.h"
 #include "platform/plugins/VexaProgramFile.h"
 
@@ -45,22 +46,22 @@ bool CMxSaveAsPreset::IsChannelStripSource (CMxBase* object)
 
 int CMxSaveAsPreset::SaveChannelStripPreset (const juce::var& command)
 {
-    const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, command["presetName"].toString());
+    const auto presetName = command["presetName"].toString();
+    const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
     auto* channel = CMxPath::FindObject (command["path"].toString());
 
-    if (file == juce::File() || ! IsChannelStripSource (channel))
-        return kMxErrCommand;
+    if (file == juce::File())
+        return Refuse (presetName, "a preset name is one or more plain names joined by \"/\"");
+
+    if (! IsChannelStripSource (channel))
+        return Refuse (presetName, command["path"].toString() + " names no input");
 
     const auto channelStrip = CreateChannelStripXml (channel);
 
-    const auto replaced = CommandFileMoves::CaseVariantsOf (file);
+    if (channelStrip == nullptr)
+        return Refuse (presetName, "the input gave no channel strip");
 
-    if (channelStrip == nullptr || ! PrepareFolder (file) || ! CommandFileMoves::TrashContentOf (replaced)
-        || ! WriteChannelStripFile (*channelStrip, file))
-        return kMxErrCommand;
-
-    RemoveReplaced (replaced);
-    return kMxSuccess;
+    return WriteReplacing (file, presetName, [&] { return WriteChannelStripFile (*channelStrip, file); });
 }
 
 std::unique_ptr<juce::XmlElement> CMxSaveAsPreset::CreateChannelStripXml (CMxBase* channel)
@@ -89,19 +90,42 @@ int CMxSaveAsPreset::SavePluginPreset (const juce::var& command)
     auto* effect = dynamic_cast<CMxEffect*> (CMxPath::FindObject (command["path"].toString()));
     auto* plugin = effect != nullptr ? effect->GetInstance() : nullptr;
 
-    if (file == juce::File() || plugin == nullptr || CMxPluginHelper::GetPluginName (plugin) != pluginName)
-        return kMxErrCommand;
+    const auto presetName = command["presetName"].toString();
+
+    if (file == juce::File())
+        return Refuse (presetName, "a preset name is one or more plain names joined by \"/\"");
+
+    if (plugin == nullptr || CMxPluginHelper::GetPluginName (plugin) != pluginName)
+        return Refuse (presetName, command["path"].toString() + " holds no " + pluginName);
 
     juce::MemoryBlock program;
 
-    if (VexaProgramFile::saveCurrentProgram (*plugin, program).failed())
-        return kMxErrCommand;
+    if (const auto saved = VexaProgramFile::saveCurrentProgram (*plugin, program); saved.failed())
+        return Refuse (presetName, saved.getErrorMessage());
 
+    return WriteReplacing (file, presetName, [&] { return WritePluginPresetFile (program, file); });
+}
+
+int CMxSaveAsPreset::Refuse (const juce::String& presetName, const juce::String& reason)
+{
+    CMxFailureLog::Report ("Unable to save preset \"" + presetName + "\": " + reason);
+    return kMxErrCommand;
+}
+
+int CMxSaveAsPreset::WriteReplacing (const juce::File& file, const juce::String& presetName,
+                                     const std::function<juce::Result()>& write)
+{
     const auto replaced = CommandFileMoves::CaseVariantsOf (file);
+    auto done = PrepareFolder (file);
 
-    if (! PrepareFolder (file) || ! CommandFileMoves::TrashContentOf (replaced)
-        || ! WritePluginPresetFile (program, file))
-        return kMxErrCommand;
+    if (done.wasOk())
+        done = CommandFileMoves::TrashContentOf (replaced);
+
+    if (done.wasOk())
+        done = write();
+
+    if (done.failed())
+        return Refuse (presetName, done.getErrorMessage());
 
     RemoveReplaced (replaced);
     return kMxSuccess;
@@ -115,13 +139,21 @@ void CMxSaveAsPreset::RemoveReplaced (const juce::Array<juce::File>& replaced)
         file.deleteFile();
 }
 
-bool CMxSaveAsPreset::PrepareFolder (const juce::File& file)
+juce::Result CMxSaveAsPreset::PrepareFolder (const juce::File& file)
 {
     const auto folder = file.getParentDirectory();
-    return folder.isDirectory() || (folder.createDirectory().wasOk() && folder.isDirectory());
+
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
+        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
+                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
+
+    return juce::Result::ok();
 }
 
-bool CMxSaveAsPreset::WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file)
+juce::Result CMxSaveAsPreset::WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file)
 {
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
@@ -130,7 +162,7 @@ bool CMxSaveAsPreset::WriteChannelStripFile (const juce::XmlElement& channelStri
     return FileSaves::replaceWithXml (file, channelStrip, format);
 }
 
-bool CMxSaveAsPreset::WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file)
+juce::Result CMxSaveAsPreset::WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file)
 {
     return FileSaves::replaceWithData (file, program.getData(), program.getSize());
 }

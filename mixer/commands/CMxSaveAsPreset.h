@@ -2,6 +2,8 @@
 
 #include "model/CMxPostCommand.h"
 
+#include <functional>
+
 class CMxBase;
 
 /** The posted command "saveAsPreset" {"pluginName", "path", "presetName"}: saves a preset, replacing one of the
@@ -11,7 +13,8 @@ class CMxBase;
     ".vexachannel" XML file); otherwise the path names an insert slot holding that plug-in and the preset is the
     plug-in's current program (an ".fxp" program file). Files are written beside the old one and swapped in.
     0 when the file was written; -4 for a value that is no object, a bad name, a path that names no such object,
-    another plug-in in the slot, or a program or file that could not be written.
+    another plug-in in the slot, or a program or file that could not be written; each failure's reason is reported
+    (CMxFailureLog).
 */
 class CMxSaveAsPreset : public CMxPostCommand
 {
@@ -28,17 +31,22 @@ public:
         without an object or when the object writes no element. */
     static std::unique_ptr<juce::XmlElement> CreateChannelStripXml (CMxBase* channel);
 
-    /** Creates the file's folder and the folders above it; true when the folder exists afterwards. */
-    static bool PrepareFolder (const juce::File& file);
+    /** Creates the file's folder and the folders above it; ok when the folder exists afterwards. */
+    static juce::Result PrepareFolder (const juce::File& file);
 
-    /** Writes the channel-strip document (UTF-8, lines wrapped at 60, no document type); true when written. */
-    static bool WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file);
+    /** Writes the channel-strip document (UTF-8, lines wrapped at 60, no document type). */
+    static juce::Result WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file);
 
-    /** Writes the program file; true when written. */
-    static bool WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file);
+    /** Writes the program file. */
+    static juce::Result WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file);
 
 private:
     int SaveChannelStripPreset (const juce::var& command);
     int SavePluginPreset (const juce::var& command);
+    /** Reports why the preset was not saved and answers the command's failure. */
+    static int Refuse (const juce::String& presetName, const juce::String& reason);
+    /** Writes the preset, replacing the file and sending case variants of its name to the Trash. */
+    static int WriteReplacing (const juce::File& file, const juce::String& presetName,
+                               const std::function<juce::Result()>& write);
     static void RemoveReplaced (const juce::Array<juce::File>& replaced);
 };

@@ -4,24 +4,28 @@
 #include "mixer/commands/CommandFileMoves.h"
 #include "mixer/objects/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxFileMgr.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/Rack_Utils.h"
-#include "platform/trash/Trash.h"
 
 namespace
 {
 const juce::String snapshotExtension (MixerServer::kSessionFileExtension);
 
-// An existing folder, made with its parents when missing; an invalid File when it cannot be made.
-juce::File makeFolder (const juce::File& folder)
+// An existing folder, made with its parents when missing; the error says why it cannot be made.
+juce::Result makeFolder (const juce::File& folder)
 {
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    if (folder.isDirectory())
+        return juce::Result::ok();
 
-    return folder.isDirectory() ? folder : juce::File();
+    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
+        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
+                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
+
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -50,22 +54,37 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     const bool isNew = command["isNew"];
     juce::String folderName, fileName;
 
+    const auto refuse = [&name] (const juce::String& reason)
+    {
+        CMxFailureLog::Report ("Unable to save snapshot \"" + name + "\": " + reason);
+        return kMxErrCommand;
+    };
+
     if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Paths::isPlainName (folderName)
         || ! Paths::isPlainName (fileName))
-        return kMxErrCommand;
+        return refuse ("a snapshot name is a folder and a file name, \"folder/name\"");
 
     auto* manager = ApplicationServices::get().getSessionFileManager();
     auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
 
-    if (manager == nullptr || root == nullptr || makeFolder (Rack_Utils::GetSnapshotsFolder (true)) == juce::File())
-        return kMxErrCommand;
+    if (manager == nullptr || root == nullptr)
+        return refuse ("no session is running");
 
-    const auto folder = makeFolder (Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName));
+    const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
+
+    if (const auto made = makeFolder (snapshots); made.failed())
+        return refuse (made.getErrorMessage());
+
+    const auto folder = snapshots.getChildFile (folderName);
+
+    if (const auto made = makeFolder (folder); made.failed())
+        return refuse (made.getErrorMessage());
+
     const auto target = folder.getChildFile (fileName + snapshotExtension);
 
     // A folder of the snapshot's file name is no snapshot to replace.
-    if (folder == juce::File() || target.isDirectory())
-        return kMxErrCommand;
+    if (target.isDirectory())
+        return refuse (target.getFullPathName() + " is a folder");
 
     if (isNew)
     {
@@ -78,7 +97,8 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     // The session is written beside the old snapshot; only once it is complete does the old content go to the
     // Trash and the new file take the snapshot's name, in one rename: the name never holds a partial or no file.
-    const auto written = CommandFileMoves::NewAsideItem (folder, snapshotExtension);
+    // The manager reports why a write fails.
+    const auto written = CommandFileMoves::NewUnfinishedSave (folder, snapshotExtension);
 
     if (! manager->SaveSessionToFile (written))
     {
@@ -89,14 +109,20 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
     // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
     // goes to the Trash too, and the file itself once the new one holds the name typed.
     const auto replaced = CommandFileMoves::CaseVariantsOf (target);
+    auto swapped = CommandFileMoves::TrashContentOf (target);
 
-    if (! CommandFileMoves::TrashContentOf (target) || ! CommandFileMoves::TrashContentOf (replaced)
-        || ! CommandFileMoves::Replace (written, target))
+    if (swapped.wasOk())
+        swapped = CommandFileMoves::TrashContentOf (replaced);
+
+    if (swapped.wasOk())
+        swapped = CommandFileMoves::Replace (written, target);
+
+    if (swapped.failed())
     {
         written.deleteFile();
         manager->SetSessionFile (previousFile);
         (void) root->SetBoolValue (kPropDirty, previousDirty, 0);
-        return kMxErrCommand;
+        return refuse (swapped.getErrorMessage());
     }
 
     for (const auto& file : replaced)

@@ -1,16 +1,18 @@
 #include "mixer/commands/CommandFileMoves.h"
 
+#include "platform/files/MoveJournal.h"
+#include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 #include "platform/trash/Trash.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-const char* const asidePrefix = ".korvala-aside-";
+const char* const unfinishedPrefix = ".korvala-aside-";
 
 bool sameFile (const juce::File& a, const juce::File& b)
 {
@@ -22,7 +24,8 @@ bool sameFile (const juce::File& a, const juce::File& b)
            && first.st_ino == second.st_ino;
 }
 
-// A folder left by TrashContentOf: empty, or holding second links of the snapshots beside it.
+// A folder left by an earlier version's way of trashing content: empty, or holding second links of the snapshots
+// beside it.
 bool onlyLinksBeside (const juce::File& asideFolder)
 {
     for (const auto& item : asideFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
@@ -35,38 +38,53 @@ bool onlyLinksBeside (const juce::File& asideFolder)
 void removeUnfinishedSavesIn (const juce::File& folder)
 {
     juce::Array<juce::File> unfinished;
-    bool snapshotsRead = true;
+    juce::Array<juce::File> snapshots;
 
     for (const auto& item : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
     {
         const auto name = item.getFileName();
-
-        if (name.startsWith (asidePrefix))
+        struct stat info
         {
-            if (item.isDirectory() && ! item.isSymbolicLink())
+        };
+
+        if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
+            continue;
+
+        if (name.startsWith (unfinishedPrefix))
+        {
+            if (S_ISDIR (info.st_mode))
             {
                 if (onlyLinksBeside (item))
                     item.deleteRecursively();
             }
-            else if (name.endsWith (".vexamix") && item.existsAsFile())
+            else if (name.endsWith (".vexamix") && S_ISREG (info.st_mode))
             {
                 unfinished.add (item);
             }
         }
-        else if (! name.startsWithChar ('.') && name.endsWith (".vexamix") && item.existsAsFile())
+        else if (! name.startsWithChar ('.') && name.endsWith (".vexamix") && ! S_ISDIR (info.st_mode))
         {
-            snapshotsRead = snapshotsRead && BoundedDocument::parseXml (item) != nullptr;
+            snapshots.add (item);
         }
     }
 
     if (unfinished.isEmpty())
         return;
 
-    if (! snapshotsRead)
+    for (const auto& snapshot : snapshots)
     {
-        std::cout << "ERROR: unfinished snapshot saves kept in " << folder.getFullPathName()
-                  << ": a snapshot there does not read" << std::endl;
-        return;
+        const auto read = RegularFileReader::read (snapshot, RegularFileReader::Kind::session);
+        const auto why = ! read.wasRead() ? read.problem
+                         : BoundedDocument::parseXml (read.text()) == nullptr
+                             ? snapshot.getFullPathName() + " does not parse"
+                             : juce::String();
+
+        if (why.isNotEmpty())
+        {
+            std::cerr << "ERROR: unfinished snapshot saves kept in " << folder.getFullPathName() << ": " << why
+                      << std::endl;
+            return;
+        }
     }
 
     for (const auto& file : unfinished)
@@ -88,10 +106,7 @@ void CommandFileMoves::RemoveUnfinishedSaves (const juce::File& snapshotsFolder)
 
 bool CommandFileMoves::ItemExists (const juce::File& item)
 {
-    struct stat info
-    {
-    };
-    return item.getFullPathName().isNotEmpty() && ::lstat (item.getFullPathName().toRawUTF8(), &info) == 0;
+    return MoveJournal::itemExists (item);
 }
 
 juce::Array<juce::File> CommandFileMoves::CaseVariantsOf (const juce::File& item, const juce::File& exception)
@@ -110,56 +125,40 @@ juce::Array<juce::File> CommandFileMoves::CaseVariantsOf (const juce::File& item
     return variants;
 }
 
-bool CommandFileMoves::TrashContentOf (const juce::Array<juce::File>& files)
-{
-    for (const auto& file : files)
-        if (! TrashContentOf (file))
-            return false;
-
-    return true;
-}
-
-bool CommandFileMoves::Rename (const juce::File& from, const juce::File& to)
-{
-    if (! ItemExists (from) || ItemExists (to))
-        return false;
-
-    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
-}
-
-juce::File CommandFileMoves::NewAsideItem (const juce::File& folder, const juce::String& extension)
+juce::File CommandFileMoves::NewUnfinishedSave (const juce::File& folder, const juce::String& extension)
 {
     for (;;)
     {
         const auto item = folder.getChildFile (
-            asidePrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + extension);
+            unfinishedPrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + extension);
 
         if (! ItemExists (item))
             return item;
     }
 }
 
-bool CommandFileMoves::TrashContentOf (const juce::File& file)
+juce::Result CommandFileMoves::TrashContentOf (const juce::File& file)
 {
-    if (! ItemExists (file))
-        return true;
-
-    const auto asideFolder = NewAsideItem (file.getParentDirectory(), {});
-
-    if (! asideFolder.createDirectory())
-        return false;
-
-    const auto link = asideFolder.getChildFile (file.getFileName());
-    const bool trashed = ::link (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0
-                         && Trash::moveToTrash (link).wasOk();
-
-    // What is left when something failed: the link, and the folder.
-    link.deleteFile();
-    asideFolder.deleteFile();
-    return trashed;
+    return Trash::linkIntoTrash (file);
 }
 
-bool CommandFileMoves::Replace (const juce::File& from, const juce::File& to)
+juce::Result CommandFileMoves::TrashContentOf (const juce::Array<juce::File>& files)
 {
-    return ItemExists (from) && std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    for (const auto& file : files)
+        if (const auto trashed = TrashContentOf (file); trashed.failed())
+            return trashed;
+
+    return juce::Result::ok();
+}
+
+juce::Result CommandFileMoves::Replace (const juce::File& from, const juce::File& to)
+{
+    if (! ItemExists (from))
+        return juce::Result::fail ("cannot rename " + from.getFullPathName() + ": it does not exist");
+
+    if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail ("cannot rename " + from.getFullPathName() + " to " + to.getFullPathName() + ": "
+                                   + juce::String::fromUTF8 (std::strerror (errno)));
+
+    return juce::Result::ok();
 }

@@ -368,8 +368,8 @@ void MixerDeviceList::SaveDeviceNames()
             composed.add (key);
     }
 
+    // Written once, when the cache goes (it saves only then).
     cache->setValue (composedKey, composed.joinIntoString (" "));
-    cache->save();
 }
 
 void MixerDeviceList::AddDeviceName (uint64_t hardwareId, const juce::String& name)

@@ -3,11 +3,13 @@
 #include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/CMxPresetFile.h"
+#include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace
 {
@@ -59,13 +61,21 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
     // The empty name (what sessions hold for every input) and names that would leave the folder name no file.
     const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File())
         return kMxSuccess;
 
-    const auto document = BoundedDocument::parseXml (file);
+    const auto read = RegularFileReader::read (file, RegularFileReader::Kind::preset);
+
+    if (read.reportRefusal() || ! read.wasRead())
+        return kMxSuccess;
+
+    const auto document = BoundedDocument::parseXml (read.text());
 
     if (document == nullptr || document->getTagName() != "channel_strip")
+    {
+        std::cerr << "ERROR: preset " << file.getFullPathName() << " is not a channel strip" << std::endl;
         return kMxSuccess;
+    }
 
     const auto* stored = findChildNamed (*document, "mixer_object");
 

@@ -6,6 +6,7 @@
 #include "mixer/devices/MixerServerDevices.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/SnapshotVolumes.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerKnobMode.h"
@@ -428,12 +429,23 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
+    {
+        CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": there is no such snapshot");
         return;
+    }
 
     const auto file = getSnapshotFile (name);
 
-    if (! file.existsAsFile() || ! sessionFileLoader())
+    // The loader reads only a regular file, and says why it does not load one.
+    if (! sessionFileLoader())
         return;
+
+    if (! file.exists())
+    {
+        CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": " + file.getFullPathName()
+                               + " does not exist");
+        return;
+    }
 
     if (sessionFileLoader() (file, false) == kMxSuccess)
     {
@@ -851,7 +863,9 @@ int CMxRoot::DescribeSnapshots (char** description)
 
     if (folder.isDirectory())
     {
-        auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*");
+        // Hidden items are saves and moves in progress, never snapshots.
+        auto files =
+            folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*");
         files.sort();
         const auto prefix = folder.getFullPathName() + "/";
 

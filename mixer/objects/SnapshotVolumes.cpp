@@ -11,7 +11,7 @@ juce::Array<juce::File> SnapshotVolumes::FoldersIn (const juce::File& folder)
     std::error_code error;
 
     for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
-        if (entry.is_directory (error) && ! entry.is_symlink (error))
+        if (entry.is_directory (error) && ! entry.is_symlink (error) && entry.path().filename().c_str()[0] != '.')
             folders.add (juce::File (juce::String::fromUTF8 (entry.path().c_str())));
 
     folders.sort();

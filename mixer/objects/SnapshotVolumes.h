@@ -11,7 +11,8 @@
 class SnapshotVolumes
 {
 public:
-    /** The real folders directly in a folder (no links), sorted by name. */
+    /** The real folders directly in a folder (no links, and no hidden ones: copies and moves in progress), sorted
+        by name. */
     static juce::Array<juce::File> FoldersIn (const juce::File& folder);
 
     /** The "volumes" list of the snapshot description: per volume {"volume", "user", "removable", "locked"}, then

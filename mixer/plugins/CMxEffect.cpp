@@ -11,6 +11,7 @@
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServerTree.h"
+#include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaProgramFile.h"
@@ -19,6 +20,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <iostream>
 
 namespace
 {
@@ -363,10 +365,16 @@ int CMxEffect::LoadPreset (const juce::String& presetName)
         return kMxSuccess;
 
     const auto file = juce::File (folder.getFullPathName() + "/" + presetName + ".fxp");
-    juce::MemoryBlock data;
+    const auto read = RegularFileReader::read (file, RegularFileReader::Kind::preset);
 
-    if (file.existsAsFile() && file.loadFileAsData (data)
-        && VexaProgramFile::load (*plugin, data.getData(), data.getSize()).wasOk())
+    if (read.reportRefusal() || ! read.wasRead())
+        return kMxSuccess;
+
+    if (const auto loaded = VexaProgramFile::load (*plugin, read.bytes.getData(), read.bytes.getSize());
+        loaded.failed())
+        std::cerr << "ERROR: preset " << file.getFullPathName() << " does not load: " << loaded.getErrorMessage()
+                  << std::endl;
+    else
         preset = presetName;
 
     return kMxSuccess;

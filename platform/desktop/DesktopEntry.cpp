@@ -1,6 +1,6 @@
 #include "DesktopEntry.h"
 
-#include "platform/text/StringFromUTF8.h"
+#include "platform/files/RegularFileReader.h"
 
 namespace
 {
@@ -55,7 +55,9 @@ juce::String escapeValue (const juce::String& value)
 
 DesktopEntry DesktopEntry::read (const juce::File& file)
 {
-    return parse (StringFromUTF8File (file));
+    const auto read = RegularFileReader::read (file, RegularFileReader::Kind::desktopEntry);
+    read.reportRefusal();
+    return parse (read.text());
 }
 
 DesktopEntry DesktopEntry::parse (const juce::String& text)

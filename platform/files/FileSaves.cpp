@@ -1,43 +1,55 @@
 #include "FileSaves.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
 template <typename Write>
-bool replaceThroughHiddenFile (const juce::File& file, Write&& write)
+juce::Result replaceThroughHiddenFile (const juce::File& file, Write&& write)
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
+    const auto fail = [&] (const juce::String& reason)
+    { return juce::Result::fail ("cannot save " + file.getFullPathName() + ": " + reason); };
+
+    if (file == juce::File())
+        return juce::Result::fail ("cannot save: no file named");
+
+    if (file.isDirectory())
+        return fail ("a folder has that name");
+
+    if (const auto folder = file.getParentDirectory(); ! folder.isDirectory())
+        return fail (folder.getFullPathName() + (folder.exists() ? " is not a folder" : " does not exist"));
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk() || ! write (out))
-            return false;
+        if (out.failedToOpen())
+            return fail (out.getStatus().getErrorMessage());
 
+        write (out);
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return fail (out.getStatus().getErrorMessage());
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+        return fail (juce::String::fromUTF8 (std::strerror (errno)));
+
+    return juce::Result::ok();
 }
 } // namespace
 
-bool FileSaves::replaceWithData (const juce::File& file, const void* data, size_t size)
+juce::Result FileSaves::replaceWithData (const juce::File& file, const void* data, size_t size)
 {
-    return replaceThroughHiddenFile (file, [&] (juce::FileOutputStream& out) { return out.write (data, size); });
+    return replaceThroughHiddenFile (file, [&] (juce::FileOutputStream& out) { out.write (data, size); });
 }
 
-bool FileSaves::replaceWithXml (const juce::File& file, const juce::XmlElement& element,
-                                const juce::XmlElement::TextFormat& format)
+juce::Result FileSaves::replaceWithXml (const juce::File& file, const juce::XmlElement& element,
+                                        const juce::XmlElement::TextFormat& format)
 {
-    return replaceThroughHiddenFile (file,
-                                     [&] (juce::FileOutputStream& out)
-                                     {
-                                         element.writeTo (out, format);
-                                         return out.getStatus().wasOk();
-                                     });
+    return replaceThroughHiddenFile (file, [&] (juce::FileOutputStream& out) { element.writeTo (out, format); });
 }

@@ -8,10 +8,11 @@
     own XmlElement::writeTo leaves "<name>_temp<hex>" beside the target). */
 namespace FileSaves
 {
-/** Writes the bytes as the file's whole content. False, leaving the file as it was, when any step fails. */
-bool replaceWithData (const juce::File& file, const void* data, size_t size);
+/** Writes the bytes as the file's whole content. On a failure the file is as it was, and the error names the
+    file and the reason ("cannot save /a/b.vexamix: Permission denied"). */
+juce::Result replaceWithData (const juce::File& file, const void* data, size_t size);
 
 /** Writes the element as an XML document. */
-bool replaceWithXml (const juce::File& file, const juce::XmlElement& element,
-                     const juce::XmlElement::TextFormat& format = {});
+juce::Result replaceWithXml (const juce::File& file, const juce::XmlElement& element,
+                             const juce::XmlElement::TextFormat& format = {});
 } // namespace FileSaves

@@ -1,7 +1,7 @@
 #include "SettingsFile.h"
 
+#include "platform/files/FileSaves.h"
 #include "platform/text/BoundedDocument.h"
-#include "platform/text/StringFromUTF8.h"
 
 #include <iostream>
 #include <mutex>
@@ -14,13 +14,8 @@ std::mutex& readLock()
     return lock;
 }
 
-std::unique_ptr<juce::XmlElement> parseProperties (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseProperties (const juce::String& text)
 {
-    if (file.getSize() > SettingsFile::maxBytes)
-        return nullptr;
-
-    const auto text = StringFromUTF8File (file);
-
     // Measured first so that a refusal gives the one line below and no other.
     if (BoundedDocument::xmlNesting (text) > BoundedDocument::maxNesting)
         return nullptr;
@@ -37,6 +32,80 @@ std::unique_ptr<juce::XmlElement> parseProperties (const juce::File& file)
 
     return xml;
 }
+
+/** A properties file whose values came through SettingsFile::read: made over no file, so the framework never
+    reads one, and written back to its file in the framework's own XML layout. */
+class BoundedPropertiesFile final : public juce::PropertiesFile
+{
+public:
+    BoundedPropertiesFile (const juce::File& target, const Options& options, const juce::XmlElement* content)
+        : juce::PropertiesFile (juce::File(), options)
+        , target (options.doNotSave ? juce::File() : target)
+        , savesAtOnce (options.millisecondsBeforeSaving == 0)
+    {
+        if (content == nullptr)
+            return;
+
+        for (auto* value : content->getChildWithTagNameIterator ("VALUE"))
+            if (const auto name = value->getStringAttribute ("name"); name.isNotEmpty())
+                getAllProperties().set (name, value->getFirstChildElement() != nullptr
+                                                  ? value->getFirstChildElement()->toString (
+                                                      juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                  : value->getStringAttribute ("val"));
+    }
+
+    ~BoundedPropertiesFile() override
+    {
+        if (unsaved)
+            write();
+    }
+
+protected:
+    void propertyChanged() override
+    {
+        sendChangeMessage();
+        unsaved = true;
+
+        if (savesAtOnce)
+            write();
+    }
+
+private:
+    void write()
+    {
+        unsaved = false;
+
+        if (target == juce::File())
+            return;
+
+        juce::XmlElement document ("PROPERTIES");
+
+        {
+            const juce::ScopedLock lock (getLock());
+            const auto& values = getAllProperties();
+
+            for (int i = 0; i < values.size(); ++i)
+            {
+                auto* element = document.createNewChildElement ("VALUE");
+                const auto& text = values.getAllValues()[i];
+                element->setAttribute ("name", values.getAllKeys()[i]);
+
+                // As the framework stores them: a value that is XML is kept as an element.
+                if (auto xml = text.trimStart().startsWithChar ('<') ? BoundedDocument::parseXml (text) : nullptr)
+                    element->addChildElement (xml.release());
+                else
+                    element->setAttribute ("val", text);
+            }
+        }
+
+        if (const auto written = FileSaves::replaceWithXml (target, document); written.failed())
+            std::cerr << "ERROR: " << written.getErrorMessage() << std::endl;
+    }
+
+    const juce::File target;
+    const bool savesAtOnce;
+    bool unsaved = false;
+};
 } // namespace
 
 juce::File SettingsFile::asideFileFor (const juce::File& file)
@@ -44,23 +113,41 @@ juce::File SettingsFile::asideFileFor (const juce::File& file)
     return file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false);
 }
 
-std::unique_ptr<juce::XmlElement> SettingsFile::read (const juce::File& file)
+std::unique_ptr<juce::XmlElement> SettingsFile::read (const juce::File& file, bool* keptUnread)
 {
     const std::lock_guard<std::mutex> guard (readLock());
 
-    if (! file.existsAsFile())
+    if (keptUnread != nullptr)
+        *keptUnread = false;
+
+    const auto read = RegularFileReader::read (file, maxBytes, "settings file");
+
+    if (read.outcome == RegularFileReader::Outcome::missing)
         return nullptr;
 
-    if (auto xml = parseProperties (file))
-        return xml;
+    // Only a file read in full can be corrupt; one that cannot be read now is kept for a later try.
+    if (read.outcome == RegularFileReader::Outcome::notRegular
+        || read.outcome == RegularFileReader::Outcome::cannotOpen)
+    {
+        std::cerr << "ERROR: " << read.problem << "; kept as it is, defaults used for now" << std::endl;
+
+        if (keptUnread != nullptr)
+            *keptUnread = true;
+
+        return nullptr;
+    }
+
+    if (read.wasRead())
+        if (auto xml = parseProperties (read.text()))
+            return xml;
 
     const auto aside = asideFileFor (file);
 
     if (file.moveFileTo (aside))
-        std::cout << "ERROR: settings file " << file.getFullPathName() << " does not parse; kept as "
+        std::cerr << "ERROR: settings file " << file.getFullPathName() << " does not parse; kept as "
                   << aside.getFullPathName() << ", defaults used" << std::endl;
     else
-        std::cout << "ERROR: settings file " << file.getFullPathName()
+        std::cerr << "ERROR: settings file " << file.getFullPathName()
                   << " does not parse and cannot be set aside; defaults used" << std::endl;
 
     return nullptr;
@@ -69,10 +156,12 @@ std::unique_ptr<juce::XmlElement> SettingsFile::read (const juce::File& file)
 std::unique_ptr<juce::PropertiesFile> SettingsFile::open (const juce::File& file,
                                                           const juce::PropertiesFile::Options& options)
 {
-    if (read (file) == nullptr && file.existsAsFile())
-        return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    bool keptUnread = false;
+    const auto content = read (file, &keptUnread);
 
-    return std::make_unique<juce::PropertiesFile> (file, options);
+    // A file that does not parse and could not be set aside is not written over either.
+    const bool writable = ! keptUnread && (content != nullptr || ! file.exists());
+    return std::make_unique<BoundedPropertiesFile> (writable ? file : juce::File(), options, content.get());
 }
 
 std::unique_ptr<juce::XmlElement> SettingsFile::xmlValue (const juce::PropertySet& properties, juce::StringRef key)

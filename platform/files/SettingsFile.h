@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/RegularFileReader.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -7,22 +9,30 @@
 
 /** The one way the program reads its settings files and caches (properties files in the config folder).
 
-    The framework's properties file parses its XML without a depth limit, so every settings file is first read
-    through BoundedDocument. A file that is there but does not parse as a properties document (too deep, not XML,
-    another root element, a value holding XML text nested too deeply, larger than maxBytes) is renamed aside, to "<name>.unreadable" beside it (numbered when
-    that exists), with one "ERROR:" line naming both files; the caller then finds no file and uses its defaults.
-    Thread-safe: settings are read on connection threads too.
+    Every settings file is read through RegularFileReader and parsed through BoundedDocument (the framework's
+    properties file would parse its XML without a depth limit, and open a FIFO with a blocking open). A file that
+    was read in full and does not parse as a properties document (too deep, not XML, another root element, a value
+    holding XML text nested too deeply, larger than maxBytes) is renamed aside, to "<name>.unreadable" beside it
+    (numbered when that exists), with one "ERROR:" line naming both files; the caller then finds no file and uses
+    its defaults. A file that is there but cannot be read now (out of descriptors, no permission, not a regular
+    file) is not a corrupt one: it stays as it is, one "ERROR:" line names it, and the caller uses its defaults
+    without ever writing over it; the next read tries again. Thread-safe: settings are read on connection threads
+    too.
 */
 class SettingsFile
 {
 public:
     /** Largest settings file read; a larger one is set aside unread. */
-    static constexpr juce::int64 maxBytes = 16 * 1024 * 1024;
+    static constexpr juce::int64 maxBytes = RegularFileReader::limitOf (RegularFileReader::Kind::settings);
 
-    /** The <PROPERTIES> element of a settings file; nullptr when the file is missing or was set aside. */
-    static std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+    /** The <PROPERTIES> element of a settings file; nullptr when the file is missing, was set aside or cannot be
+        read now. keptUnread (when given) tells the last case: the file is there and must not be replaced. */
+    static std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool* keptUnread = nullptr);
 
-    /** A properties file over the given file, opened once the file is known to parse (or set aside). */
+    /** A properties file holding the values of the file (read as read() reads it). The framework never opens the
+        file itself: values are written back through FileSaves, at each change when the options save at once
+        (millisecondsBeforeSaving 0), otherwise when the object goes. Over a file that could not be read, changes
+        stay in memory and are never written. A save that fails says so on standard error. */
     static std::unique_ptr<juce::PropertiesFile> open (const juce::File& file,
                                                        const juce::PropertiesFile::Options& options);
 

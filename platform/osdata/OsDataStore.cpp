@@ -1,7 +1,7 @@
 #include "OsDataStore.h"
 
 #include "platform/paths/Paths.h"
-#include "platform/text/StringFromUTF8.h"
+#include "platform/files/RegularFileReader.h"
 
 #include <algorithm>
 #include <map>
@@ -65,8 +65,9 @@ std::int32_t QX::OsDataGetVal (const char* keyPath, const char* valueName, std::
         return osDataNoError;
     }
 
-    juce::StringArray lines;
-    Paths::getOsDataStoreFile().readLines (lines);
+    const auto read = RegularFileReader::read (Paths::getOsDataStoreFile(), RegularFileReader::Kind::settings);
+    read.reportRefusal();
+    const auto lines = juce::StringArray::fromLines (read.text());
 
     for (const auto& line : lines)
     {
@@ -96,15 +97,14 @@ std::int32_t QX::OsDataSetVal (const char* keyPath, const char* valueName, std::
     const auto file = Paths::getOsDataStoreFile();
     juce::StringArray lines;
 
-    if (file.exists())
+    if (const auto read = RegularFileReader::read (file, RegularFileReader::Kind::settings);
+        read.outcome != RegularFileReader::Outcome::missing)
     {
         // A store that exists but cannot be read is left alone rather than replaced by one value.
-        juce::FileInputStream stream (file);
-
-        if (! stream.openedOk())
+        if (read.reportRefusal())
             return osDataCannotWrite;
 
-        lines.addLines (StringFromUTF8Stream (stream));
+        lines.addLines (read.text());
     }
     else
     {

@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include "platform/files/RegularFileReader.h"
+
 #include <gio/gio.h>
 #include <gio/gunixmounts.h>
 #include <climits>
@@ -101,6 +103,11 @@ juce::File Paths::getModifiedSessionsFolder()
     return getConfigFolder().getChildFile ("Modified");
 }
 
+juce::File Paths::getUnfinishedMovesFolder()
+{
+    return getConfigFolder().getChildFile ("Unfinished Moves");
+}
+
 juce::File Paths::getNewDeviceSessionFile()
 {
     return getConfigFolder().getChildFile ("newDeviceSession");
@@ -147,10 +154,10 @@ juce::File Paths::getDocumentsFolder()
 {
     // user-dirs.dirs holds lines such as XDG_DOCUMENTS_DIR="$HOME/Papers".
     const auto userDirs = getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
-    juce::StringArray lines;
-    userDirs.readLines (lines);
+    const auto read = RegularFileReader::read (userDirs, RegularFileReader::Kind::desktopEntry);
+    read.reportRefusal();
 
-    for (auto line : lines)
+    for (auto line : juce::StringArray::fromLines (read.text()))
     {
         line = line.trim();
 
@@ -176,6 +183,11 @@ juce::File Paths::getMakerDocumentsFolder()
 juce::File Paths::getDefaultSessionsFolder()
 {
     return createFolder (getMakerDocumentsFolder().getChildFile ("Sessions"), 0777);
+}
+
+juce::File Paths::getDefaultSessionFile()
+{
+    return getDefaultSessionsFolder().getChildFile ("Default.vexamix");
 }
 
 juce::File Paths::getSnapshotsFolder()
@@ -326,10 +338,10 @@ bool Paths::isOnRemovableDrive (const juce::File& path)
     for (auto folder = juce::File (juce::String::fromUTF8 (resolved));
          folder.getFullPathName().startsWith ("/sys/devices/"); folder = folder.getParentDirectory())
     {
-        const auto flag = folder.getChildFile ("removable");
-
-        if (flag.existsAsFile())
-            return flag.loadFileAsString().trim() == "1";
+        if (const auto flag =
+                RegularFileReader::read (folder.getChildFile ("removable"), RegularFileReader::Kind::systemFlag);
+            flag.wasRead())
+            return flag.text().trim() == "1";
     }
 
     return false;
@@ -357,12 +369,4 @@ bool Paths::isPlainRelativePath (const juce::String& path)
             return false;
 
     return true;
-}
-
-bool Paths::isRegularFile (const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }

@@ -27,6 +27,9 @@ public:
     /** The folder of the automatic session copies ("Modified" in the config folder). Not created here. */
     static juce::File getModifiedSessionsFolder();
 
+    /** The records of file commands in progress ("Unfinished Moves" in the config folder). Not created here. */
+    static juce::File getUnfinishedMovesFolder();
+
     /** The name a session built for newly found units carries ("newDeviceSession" in the config folder, no
         extension); the file itself is never written. */
     static juce::File getNewDeviceSessionFile();
@@ -47,6 +50,9 @@ public:
 
     /** "Brenmoor/Sessions" in the user's documents, created when missing. */
     static juce::File getDefaultSessionsFolder();
+
+    /** The session the program writes at every quit: "Default.vexamix" in the sessions folder. */
+    static juce::File getDefaultSessionFile();
 
     /** "Brenmoor/Snapshots" in the user's documents. Not created here. */
     static juce::File getSnapshotsFolder();
@@ -117,9 +123,6 @@ public:
 
     /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
     static bool isPlainRelativePath (const juce::String& path);
-
-    /** True for a regular file; false for folders, pipes, devices and sockets, whose reading could block. */
-    static bool isRegularFile (const juce::File& file);
 
 private:
     static juce::File getHomeFolder();

@@ -1,4 +1,5 @@
 #include "VexaPluginManifest.h"
+#include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 
 #include <cmath>
@@ -6,7 +7,7 @@
 
 namespace
 {
-constexpr juce::int64 maxManifestBytes = 256 * 1024;
+constexpr juce::int64 maxManifestBytes = RegularFileReader::limitOf (RegularFileReader::Kind::manifest);
 constexpr int maxTextBytes = 63;
 constexpr int maxUnitBytes = 15;
 constexpr int maxIdLength = 32;
@@ -497,20 +498,18 @@ juce::Result VexaPluginManifest::loadFromBundle (const juce::File& bundle, VexaP
 
     const auto file = getManifestFile (bundle);
 
-    if (! file.existsAsFile())
+    const auto read = RegularFileReader::read (file, RegularFileReader::Kind::manifest);
+
+    if (read.outcome == RegularFileReader::Outcome::missing)
         return juce::Result::fail ("the bundle holds no " + file.getFileName());
 
-    if (file.getSize() > maxManifestBytes)
+    if (read.outcome == RegularFileReader::Outcome::tooLarge)
         return juce::Result::fail ("the manifest is larger than " + juce::String (maxManifestBytes / 1024) + " KiB");
 
-    juce::MemoryBlock bytes;
+    if (! read.wasRead())
+        return juce::Result::fail (read.problem);
 
-    if (! file.loadFileAsData (bytes))
-        return juce::Result::fail ("the manifest cannot be read");
-
-    // Checked again after reading: the file may have grown since its size was asked.
-    if ((juce::int64) bytes.getSize() > maxManifestBytes)
-        return juce::Result::fail ("the manifest is larger than " + juce::String (maxManifestBytes / 1024) + " KiB");
+    const auto& bytes = read.bytes;
 
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
         return juce::Result::fail ("the manifest is not UTF-8 text");

@@ -2,7 +2,7 @@
 
 #include "platform/files/FileChangeWatcher.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/StringFromUTF8.h"
+#include "platform/files/RegularFileReader.h"
 
 #include <iostream>
 #include <mutex>
@@ -29,7 +29,8 @@ struct FileStamp
         {
         };
 
-        if (::stat (stamp.path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
+        // Whatever is at the path counts: what is no regular file is refused by the read, with a line naming it.
+        if (::stat (stamp.path.toRawUTF8(), &info) == 0)
         {
             stamp.exists = true;
             stamp.device = info.st_dev;
@@ -128,18 +129,14 @@ bool SimulationScenarioSource::checkForChanges()
 
         if (stamp.exists)
         {
-            juce::String text;
-            auto result = juce::Result::fail ("cannot be read");
-
-            if (juce::FileInputStream stream (file); stream.openedOk())
-            {
-                text = StringFromUTF8Stream (stream);
-                result = SimulationScenario::parse (text, scenario);
-            }
+            const auto read = RegularFileReader::read (file, RegularFileReader::Kind::scenario);
+            const auto result =
+                read.wasRead() ? SimulationScenario::parse (read.text(), scenario) : juce::Result::fail (read.problem);
 
             if (result.failed())
             {
-                state.lastError = file.getFullPathName() + ": " + result.getErrorMessage();
+                state.lastError = read.wasRead() ? file.getFullPathName() + ": " + result.getErrorMessage()
+                                                 : result.getErrorMessage();
                 std::cout << "ERROR: simulated units: " << state.lastError << " (the units stay as they were)"
                           << std::endl;
 

@@ -1,7 +1,5 @@
 #include "BoundedDocument.h"
 
-#include "platform/text/StringFromUTF8.h"
-
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -619,12 +617,4 @@ std::unique_ptr<juce::XmlElement> BoundedDocument::parseXml (const juce::String&
 
     // A document made from text alone has no source for external entities, so it never pulls in a file.
     return juce::XmlDocument (text).getDocumentElement();
-}
-
-std::unique_ptr<juce::XmlElement> BoundedDocument::parseXml (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return nullptr;
-
-    return parseXml (StringFromUTF8File (file));
 }

@@ -50,9 +50,6 @@ public:
     /** The document element of XML text, or nullptr when it does not parse or is refused. */
     static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
 
-    /** The document element of an XML file, or nullptr when it cannot be read, does not parse or is refused. */
-    static std::unique_ptr<juce::XmlElement> parseXml (const juce::File& file);
-
     /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
     static int jsonNesting (const juce::String& text);
 

@@ -67,25 +67,3 @@ juce::String StringFromUTF8 (const char* bytes, size_t size)
 
     return juce::String::fromUTF8 (clean.data(), (int) clean.size());
 }
-
-juce::String StringFromUTF8Stream (juce::InputStream& stream)
-{
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes);
-    const auto* data = static_cast<const char*> (bytes.getData());
-    auto size = bytes.getSize();
-
-    if (size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
-    {
-        data += 3;
-        size -= 3;
-    }
-
-    return StringFromUTF8 (data, size);
-}
-
-juce::String StringFromUTF8File (const juce::File& file)
-{
-    juce::FileInputStream stream (file);
-    return stream.openedOk() ? StringFromUTF8Stream (stream) : juce::String();
-}

@@ -177,22 +177,12 @@ juce::Image Rack_PlugInImages::ReadIconFile (const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (! Paths::isRegularFile (file) || file.getSize() > maxFileSize)
+    const auto read = RegularFileReader::read (file, RegularFileReader::Kind::icon);
+
+    if (read.reportRefusal() || ! read.wasRead() || ! hasAcceptableHeader (read.bytes, maxImageSide))
         return {};
 
-    juce::MemoryBlock bytes;
-
-    {
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk() || in.readIntoMemoryBlock (bytes, (ssize_t) maxFileSize + 1) > (size_t) maxFileSize)
-            return {};
-    }
-
-    if (! hasAcceptableHeader (bytes, maxImageSide))
-        return {};
-
-    return decodePng (bytes, maxImageSide);
+    return decodePng (read.bytes, maxImageSide);
 }
 
 void Rack_PlugInImages::AddImage (const juce::String& name, const juce::Image& image, float factor)

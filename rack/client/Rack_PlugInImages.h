@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/RegularFileReader.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
@@ -18,8 +20,9 @@
 class Rack_PlugInImages : public juce::DeletedAtShutdown
 {
 public:
-    static constexpr juce::int64 maxFileSize = 4 * 1024 * 1024; ///< bytes of the largest icon file read
-    static constexpr int maxImageSide = 2048;                   ///< widest or tallest icon decoded
+    /// bytes of the largest icon file read
+    static constexpr juce::int64 maxFileSize = RegularFileReader::limitOf (RegularFileReader::Kind::icon);
+    static constexpr int maxImageSide = 2048; ///< widest or tallest icon decoded
 
     /** An empty cache; GetInstance makes and loads the process-wide one. */
     Rack_PlugInImages() = default;

@@ -1,11 +1,14 @@
 #include "tests/mixer/EngineTestFixture.h"
 
+#include "FifoFeeder.h"
+
 #include "engine/StPauseMixerServerTimer.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "platform/paths/Rack_Utils.h"
 
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Kind = ScriptedPromptService::Kind;
@@ -98,6 +101,93 @@ TEST_F (EngineTest, StartRemovesWhatUnfinishedSnapshotSavesLeftOnceTheSnapshotsR
     EXPECT_TRUE (otherFolder.getChildFile ("001 Verse.vexamix").existsAsFile());
     EXPECT_TRUE (keptSave.existsAsFile());
     EXPECT_TRUE (broken.getChildFile ("001 Cut.vexamix").existsAsFile());
+}
+
+// Files that are no regular files where a start reads: a FIFO as the last-used session and as a snapshot beside an
+// unfinished save (which makes the start read the snapshots of that folder), and a folder as a snapshot. The start
+// opens none of them, says which and why, keeps them and the unfinished save, and builds a new session. (A blocking
+// open would wait on a FIFO for ever; the feeder releases it after ten seconds so the test fails instead.)
+TEST_F (EngineTest, AStartNeverWaitsOnAFileThatIsNoRegularFileAndSaysWhichItIs)
+{
+    const auto show = Rack_Utils::GetSnapshotsFolder (true).getChildFile ("Show");
+    ASSERT_TRUE (show.createDirectory());
+    ASSERT_TRUE (show.getChildFile ("001 Verse.vexamix").replaceWithText ("<mixer_tree version=\"2\"/>"));
+    const auto unfinished = show.getChildFile (".korvala-aside-1f2e3d.vexamix");
+    ASSERT_TRUE (unfinished.replaceWithText ("<mixer_tree version=\"2\"><mixer"));
+    ASSERT_TRUE (show.getChildFile ("003 Folder.vexamix").createDirectory());
+
+    const auto pipe = show.getChildFile ("002 Pipe.vexamix"), lastUsed = SessionFileManager::GetLastUsedSessionFile();
+
+    for (const auto& fifo : { pipe, lastUsed })
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const FifoFeeder feeder ({ pipe, lastUsed }, "<vexa_mixer_session/>");
+    testing::internal::CaptureStderr();
+    start();
+    const juce::String said (testing::internal::GetCapturedStderr());
+
+    EXPECT_FALSE (feeder.fedAnyReader()) << "a FIFO was opened for reading";
+    EXPECT_TRUE (said.contains ("ERROR: session " + lastUsed.getFullPathName() + " is not a regular file (a FIFO)"))
+        << said;
+    EXPECT_TRUE (said.contains ("ERROR: unfinished snapshot saves kept in " + show.getFullPathName() + ": session "))
+        << said;
+    EXPECT_TRUE (unfinished.existsAsFile());
+    EXPECT_TRUE (sessionName().endsWith ("newDeviceSession")) << "a new session replaces the one that did not read";
+
+    for (const auto& fifo : { pipe, lastUsed })
+    {
+        struct stat info
+        {
+        };
+        EXPECT_TRUE (::lstat (fifo.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
+    }
+}
+
+// A link to an endless device where the start reads: refused unread (reading it would fill the memory).
+TEST_F (EngineTest, AStartRefusesALinkToAnEndlessDeviceUnread)
+{
+    const auto show = Rack_Utils::GetSnapshotsFolder (true).getChildFile ("Show");
+    ASSERT_TRUE (show.createDirectory());
+    ASSERT_TRUE (show.getChildFile (".korvala-aside-1f2e3d.vexamix").replaceWithText ("<mixer_tree"));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (show.getChildFile ("001 Zero.vexamix"), true));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (SessionFileManager::GetLastUsedSessionFile(), true));
+
+    testing::internal::CaptureStderr();
+    start();
+    const juce::String said (testing::internal::GetCapturedStderr());
+
+    EXPECT_TRUE (said.contains ("ERROR: session " + SessionFileManager::GetLastUsedSessionFile().getFullPathName()
+                                + " is not a regular file (a link to a character device)"))
+        << said;
+    EXPECT_TRUE (sessionName().endsWith ("newDeviceSession"));
+}
+
+// A snapshot recalled by a client (a set of the root's snapshot) that is no regular file is refused at once, with
+// its reason said, and the running session stays: a FIFO is never opened, a link to an endless device never read.
+TEST_F (EngineTest, ARecalledSnapshotThatIsNoRegularFileIsRefusedAtOnceWithItsReason)
+{
+    start();
+    const auto set = Rack_Utils::GetSnapshotsFolder (true).getChildFile ("T");
+    ASSERT_TRUE (set.createDirectory());
+    const auto pipe = set.getChildFile ("pipe.vexamix"), zero = set.getChildFile ("zero.vexamix");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    const FifoFeeder feeder ({ pipe }, "<vexa_mixer_session/>");
+    const auto before = sessionName();
+
+    for (const auto& [file, kind] : { std::pair (pipe, "a FIFO"), std::pair (zero, "a link to a character device") })
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), "T/" + file.getFileNameWithoutExtension());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (root().SetPropertyValue (kPropSnapshot, value.data(), 0), kMxSuccess);
+        const juce::String said (testing::internal::GetCapturedStderr());
+
+        EXPECT_EQ (said, "ERROR: session " + file.getFullPathName() + " is not a regular file (" + kind + ")\n");
+        EXPECT_EQ (sessionName(), before);
+    }
+
+    EXPECT_FALSE (feeder.fedAnyReader());
 }
 
 TEST_F (EngineTest, StoppedOrStartedTwiceChangesNothing)

@@ -1,5 +1,10 @@
 #include "tests/mixer/EngineTestFixture.h"
 
+#include "FifoFeeder.h"
+#include "model/CMxFailureLog.h"
+
+#include <sys/stat.h>
+
 using Kind = ScriptedPromptService::Kind;
 
 namespace
@@ -118,6 +123,80 @@ TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANe
     manager->SetSessionFile (saved);
     EXPECT_EQ (manager->LoadSession (broken, false), kMxErrSession);
     EXPECT_EQ (sessionName(), saved.getFullPathName());
+}
+
+// A session that is missing, no regular file or no document is never passed over in silence: the load fails with
+// a reason naming the file (on standard error, for clients and in a message when opened), and the session being
+// worked on keeps its file and its name.
+TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsName)
+{
+    const auto saved = saveAs ("Saved");
+    const auto folder = sessionsFolder();
+    ASSERT_TRUE (folder.getChildFile ("Broken.vexamix").replaceWithText ("not a session"));
+    ASSERT_TRUE (folder.getChildFile ("Folder.vexamix").createDirectory());
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe.vexamix").getFullPathName().toRawUTF8(), 0600), 0);
+    const FifoFeeder feeder ({ folder.getChildFile ("Pipe.vexamix") }, "<vexa_mixer_session/>");
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "Missing.vexamix", "does not exist" },
+        { "Broken.vexamix", "does not parse" },
+        { "Folder.vexamix", "is not a regular file (a folder)" },
+        { "Pipe.vexamix", "is not a regular file (a FIFO)" },
+    };
+
+    for (const auto& [name, why] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto problem = "session " + folder.getChildFile (name).getFullPathName() + " " + why;
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (manager->LoadSession (folder.getChildFile (name), false), kMxErrSession);
+        EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: " + problem + "\n");
+        EXPECT_EQ (CMxFailureLog::Take(), juce::StringArray (problem)) << "the reason a client hears";
+        EXPECT_EQ (manager->GetLastLoadProblem(), problem);
+        EXPECT_EQ (manager->GetSessionFile(), saved);
+        EXPECT_EQ (sessionName(), saved.getFullPathName()) << "the window keeps its title";
+    }
+
+    EXPECT_FALSE (feeder.fedAnyReader());
+
+    // Opened through the chooser, the reason is shown too.
+    prompts->answerChooser (folder.getChildFile ("Broken.vexamix"));
+    EXPECT_TRUE (manager->OpenSession());
+    EXPECT_EQ (countPrompts (Kind::question, "Session Not Opened"), 1);
+
+    // A session from a newer version that the user declines to load is no failure: nothing is said of it.
+    auto newer = saved.loadFileAsString();
+    const auto version = newer.indexOf (newer.indexOf ("type=\"kMixer\""), "version=\"") + 9;
+    ASSERT_GT (version, 9);
+    newer = newer.replaceSection (version, newer.indexOf (version, "\"") - version, "99");
+    ASSERT_TRUE (folder.getChildFile ("Newer.vexamix").replaceWithText (newer));
+    prompts->answerQuestion (1);
+    CMxFailureLog::Take();
+    EXPECT_EQ (manager->LoadSession (folder.getChildFile ("Newer.vexamix"), false), kMxErrSession);
+    EXPECT_EQ (countPrompts (Kind::question, "Korvala"), 1) << "the newer version was asked about";
+    EXPECT_TRUE (CMxFailureLog::Take().isEmpty());
+    EXPECT_TRUE (manager->GetLastLoadProblem().isEmpty());
+}
+
+// A session copy that cannot be written says why, naming the file, and answers false.
+TEST_F (SessionFileTest, ACopyThatCannotBeWrittenSaysWhy)
+{
+    const auto lastUsed = SessionFileManager::GetLastUsedSessionFile();
+    ASSERT_TRUE (lastUsed.createDirectory());
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (manager->SaveLastUsedSession());
+    const juce::String said (testing::internal::GetCapturedStderr());
+
+    const auto problem = "cannot save " + lastUsed.getFullPathName() + ": a folder has that name";
+    EXPECT_EQ (said, "ERROR: " + problem + "\n");
+    EXPECT_EQ (manager->GetLastSaveProblem(), problem);
+    EXPECT_TRUE (lastUsed.isDirectory());
+
+    ASSERT_TRUE (lastUsed.deleteRecursively());
+    EXPECT_TRUE (manager->SaveLastUsedSession());
+    EXPECT_TRUE (manager->GetLastSaveProblem().isEmpty());
 }
 
 TEST_F (SessionFileTest, ModifiedSessionsLeaveAutomaticCopiesThatBringBackTheirFileAndState)

@@ -11,12 +11,6 @@
 class SnapshotTest : public MixerTest
 {
 protected:
-    void SetUp() override
-    {
-        MixerTest::SetUp();
-        pointGioAtCurrentHome();
-    }
-
     /** Creates empty folders ("F/") and snapshot files ("F/001 - A") under a folder, each file holding its own
         name. */
     static void make (const juce::File& folder, const juce::StringArray& items)

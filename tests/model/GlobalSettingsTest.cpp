@@ -214,6 +214,27 @@ TEST_F (GlobalSettingsTest, WritesOnlyWhenSomethingChanged)
     EXPECT_EQ (fileValues()["kPropPeakHold"], "4");
 }
 
+// A preferences file that is there but no regular file is not read, nor ever replaced by the defaults the run uses.
+TEST_F (GlobalSettingsTest, APreferencesFileThatCannotBeReadIsNeverWrittenOver)
+{
+    ASSERT_TRUE (file().createDirectory());
+    ASSERT_TRUE (file().getChildFile ("kept.txt").replaceWithText ("kept"));
+
+    testing::internal::CaptureStderr();
+    settings().Load();
+    settings().SetPeakHold (4);
+    settings().SaveIfNeeded();
+    settings().Save();
+    const juce::String said (testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ (said.upToFirstOccurrenceOf ("\n", false, false),
+               "ERROR: settings file " + file().getFullPathName()
+                   + " is not a regular file (a folder); kept as it is, defaults used for now");
+    EXPECT_TRUE (file().isDirectory());
+    EXPECT_EQ (file().getChildFile ("kept.txt").loadFileAsString(), "kept");
+    EXPECT_EQ (settings().GetSampleRate(), 44100) << "defaults are used";
+}
+
 TEST_F (GlobalSettingsTest, PadsAndUnitOrdersRoundTripAsInterfaceXml)
 {
     settings().Load();

@@ -1,3 +1,4 @@
+#include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 #include "XmlElementDepth.h"
 
@@ -108,7 +109,8 @@ TEST (BoundedDocumentTest, DocumentsUpToTheLimitParseAndDeeperOnesAreRefusedWith
     const auto file = juce::File::createTempFile (".xml");
     ASSERT_TRUE (file.replaceWithText (xmlOf (limit + 1)));
     testing::internal::CaptureStdout();
-    EXPECT_EQ (BoundedDocument::parseXml (file), nullptr);
+    EXPECT_EQ (BoundedDocument::parseXml (RegularFileReader::read (file, RegularFileReader::Kind::settings).text()),
+               nullptr);
     EXPECT_NE (testing::internal::GetCapturedStdout().find ("ERROR: XML document refused"), std::string::npos);
     file.deleteFile();
 }

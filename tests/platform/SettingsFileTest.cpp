@@ -2,9 +2,17 @@
 
 #include "platform/paths/Paths.h"
 
+#include "FifoFeeder.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -39,6 +47,55 @@ bool write (const juce::File& file, const juce::String& text)
     return text.isEmpty() ? file.create().wasOk() : file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+/** Runs this process out of descriptors: lowers the soft limit to the highest open descriptor and holds every one
+    left; release gives them back and restores the limit. */
+class DescriptorSqueeze
+{
+public:
+    DescriptorSqueeze()
+    {
+        // The sanitizer reads its suppressions at its first report; one is made to come while descriptors are free.
+        juce::JSON::parse ("[99999999999999999999999]");
+        ::getrlimit (RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = (rlim_t) highestOpenDescriptor() + 8;
+        ::setrlimit (RLIMIT_NOFILE, &lowered);
+
+        for (int handle; (handle = ::open ("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back (handle);
+    }
+
+    ~DescriptorSqueeze() { release(); }
+
+    void release()
+    {
+        for (const auto handle : held)
+            ::close (handle);
+
+        held.clear();
+        ::setrlimit (RLIMIT_NOFILE, &saved);
+    }
+
+private:
+    static int highestOpenDescriptor()
+    {
+        int highest = 2;
+
+        if (auto* folder = ::opendir ("/proc/self/fd"))
+        {
+            while (const auto* entry = ::readdir (folder))
+                highest = std::max (highest, std::atoi (entry->d_name));
+
+            ::closedir (folder);
+        }
+
+        return highest;
+    }
+
+    rlimit saved {};
+    std::vector<int> held;
+};
+
 juce::PropertiesFile::Options xmlOptions()
 {
     juce::PropertiesFile::Options options;
@@ -70,9 +127,9 @@ TEST_F (SettingsFileTest, FilesThatDoNotParseAreKeptAsideAndDefaultsAreUsed)
         SCOPED_TRACE (what);
         ASSERT_TRUE (write (file, content));
 
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const auto opened = SettingsFile::open (file, xmlOptions());
-        const auto log = juce::String (testing::internal::GetCapturedStdout());
+        const auto log = juce::String (testing::internal::GetCapturedStderr());
 
         EXPECT_EQ (opened->getValue ("key", "default"), "default");
         EXPECT_FALSE (file.exists());
@@ -121,9 +178,9 @@ TEST_F (SettingsFileTest, EarlierAsideFilesAreNotOverwritten)
     for (const auto& content : { "first", "second", "third" })
     {
         ASSERT_TRUE (write (file, content));
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ (SettingsFile::read (file), nullptr);
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
     }
 
     juce::StringArray kept;
@@ -133,4 +190,56 @@ TEST_F (SettingsFileTest, EarlierAsideFilesAreNotOverwritten)
 
     kept.sort (false);
     EXPECT_EQ (kept, juce::StringArray ({ "first", "second", "third" }));
+}
+
+// A settings file that is there but cannot be read now is not a corrupt one: it stays as it is, unread and never
+// written over by the defaults used meanwhile, and the next read takes its values. Out of descriptors, the file
+// cannot be opened; a FIFO or a folder is never opened at all.
+TEST_F (SettingsFileTest, AFileThatCannotBeReadNowIsKeptAndNeverWrittenOver)
+{
+    const auto stored = properties ("<VALUE name=\"key\" val=\"stored\"/>");
+    ASSERT_TRUE (write (file, stored));
+
+    {
+        // The sanitizer checks the type of an object it has not seen through descriptors of its own: one is made
+        // first, while there are descriptors.
+        SettingsFile::open (Paths::getSettingsFile ("Seen"), xmlOptions());
+        testing::internal::CaptureStderr();
+        DescriptorSqueeze squeeze;
+        auto opened = SettingsFile::open (file, xmlOptions());
+        squeeze.release();
+        opened->setValue ("key", "default");
+        opened.reset();
+        const juce::String said (testing::internal::GetCapturedStderr());
+        EXPECT_TRUE (said.startsWith ("ERROR: settings file " + file.getFullPathName() + " cannot be opened: "))
+            << said;
+        EXPECT_TRUE (said.contains ("kept as it is, defaults used for now")) << said;
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), stored) << "kept, and not written over";
+    EXPECT_FALSE (file.getSiblingFile ("QX Network.ini.unreadable").exists());
+    EXPECT_EQ (SettingsFile::open (file, xmlOptions())->getValue ("key"), "stored") << "read once it can be";
+
+    const auto fifo = Paths::getSettingsFile ("QX Pipe");
+    const auto folder = Paths::getSettingsFile ("QX Folder");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folder.createDirectory());
+    const FifoFeeder feeder ({ fifo }, stored);
+
+    for (const auto& [item, kind] : { std::pair (fifo, "a FIFO"), std::pair (folder, "a folder") })
+    {
+        testing::internal::CaptureStderr();
+        SettingsFile::open (item, xmlOptions())->setValue ("key", "default");
+        EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()),
+                   "ERROR: settings file " + item.getFullPathName() + " is not a regular file (" + kind
+                       + "); kept as it is, defaults used for now\n");
+    }
+
+    struct stat info
+    {
+    };
+    EXPECT_TRUE (::lstat (fifo.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_FALSE (feeder.fedAnyReader());
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable").size(), 0);
 }

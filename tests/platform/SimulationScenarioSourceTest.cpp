@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::String unitsJson (std::initializer_list<int> hardwareIds)
@@ -84,6 +86,14 @@ TEST_F (SimulationScenarioSourceTest, BrokenFileKeepsTheUnitsAndSaysWhy)
     ASSERT_TRUE (file.replaceWithText (unitsJson ({ 40002 })));
     EXPECT_EQ (currentHardwareIds(), (std::vector<std::uint64_t> { 40002 }));
     EXPECT_TRUE (SimulationScenarioSource::getLastError().isEmpty());
+
+    // What is no regular file is never opened, and said to be so.
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (SimulationScenarioSource::checkForChanges());
+    EXPECT_EQ (currentHardwareIds(), (std::vector<std::uint64_t> { 40002 }));
+    EXPECT_EQ (SimulationScenarioSource::getLastError(),
+               "scenario file " + file.getFullPathName() + " is not a regular file (a FIFO)");
 }
 
 TEST_F (SimulationScenarioSourceTest, InProcessEditsReachListenersUntilTheFileChanges)

@@ -11,13 +11,9 @@
 class TrashTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        pointGioAtCurrentHome();
-        folder.createDirectory();
-    }
+    void SetUp() override { folder.createDirectory(); }
 
-    /** The "Path=" line of the restore record GIO wrote for a trashed item. */
+    /** The "Path=" line of the restore record of a trashed item. */
     static juce::String recordedPath (const juce::String& trashedName)
     {
         juce::StringArray lines;
@@ -51,6 +47,33 @@ TEST_F (TrashTest, FilesAndFoldersGoToTheHomeTrashWithTheirRestoreRecord)
     EXPECT_TRUE (homeTrashFolder().getChildFile ("files/Live Set/001 - A/001 - X.vexamix").existsAsFile());
     EXPECT_EQ (recordedPath ("001 - Verse.vexamix"), file.getFullPathName());
     EXPECT_EQ (recordedPath ("Live Set"), set.getFullPathName());
+}
+
+// An item waiting under an internal name is recorded where the user knew it, and listed under that name, so
+// "Restore" puts it back there; a file's content can go to the Trash while the file stays where it is. Places are
+// written escaped, as file managers read them.
+TEST_F (TrashTest, TheRecordNamesThePlaceTheUserKnew)
+{
+    const auto aside = folder.getChildFile (".korvala-moving-12ab");
+    const auto place = folder.getChildFile ("Mix A.vexamix");
+    ASSERT_TRUE (aside.replaceWithText ("old mix"));
+
+    ASSERT_TRUE (Trash::moveToTrash (aside, place).wasOk());
+    EXPECT_FALSE (aside.exists());
+    EXPECT_EQ (homeTrashFolder().getChildFile ("files/Mix A.vexamix").loadFileAsString(), "old mix");
+    EXPECT_EQ (recordedPath ("Mix A.vexamix"), place.getFullPathName());
+
+    const auto kept = folder.getChildFile ("100% Take.vexamix");
+    ASSERT_TRUE (kept.replaceWithText ("kept"));
+    ASSERT_TRUE (Trash::linkIntoTrash (kept).wasOk());
+    EXPECT_EQ (kept.loadFileAsString(), "kept");
+    EXPECT_EQ (homeTrashFolder().getChildFile ("files/100% Take.vexamix").loadFileAsString(), "kept");
+    EXPECT_EQ (recordedPath ("100% Take.vexamix"), kept.getFullPathName());
+    EXPECT_TRUE (homeTrashFolder()
+                     .getChildFile ("info/100% Take.vexamix.trashinfo")
+                     .loadFileAsString()
+                     .contains ("/100%25%20Take.vexamix\n"));
+    EXPECT_TRUE (Trash::linkIntoTrash (folder.getChildFile ("missing")).wasOk());
 }
 
 TEST_F (TrashTest, ItemsOfTheSameNameAreAllKept)

@@ -4,17 +4,6 @@
 
 #include <cstdlib>
 
-// GLib reads HOME and the XDG folders once per process and keeps them (the test-isolation setter below is
-// exported by GLib but declared only in its private headers).
-extern "C" void g_set_user_dirs (const char* firstDirType, ...);
-
-/** Points GLib, and so GIO's Trash, at the HOME and XDG_DATA_HOME a test set, so that every test of one process
-    sees its own Trash in $XDG_DATA_HOME/Trash. Call it after the test's TempHome exists. */
-inline void pointGioAtCurrentHome()
-{
-    g_set_user_dirs ("HOME", std::getenv ("HOME"), "XDG_DATA_HOME", std::getenv ("XDG_DATA_HOME"), nullptr);
-}
-
 /** The home Trash of the current test: $XDG_DATA_HOME/Trash. */
 inline juce::File homeTrashFolder()
 {
@@ -32,4 +21,24 @@ inline juce::StringArray trashedNames()
 
     names.sort (false);
     return names;
+}
+
+/** The places the restore records of the home Trash name ("Path=", unescaped), sorted. */
+inline juce::StringArray trashedPlaces()
+{
+    juce::StringArray places;
+
+    for (const auto& record :
+         homeTrashFolder().getChildFile ("info").findChildFiles (juce::File::findFiles, false, "*.trashinfo"))
+    {
+        juce::StringArray lines;
+        record.readLines (lines);
+
+        for (const auto& line : lines)
+            if (line.startsWith ("Path="))
+                places.add (juce::URL::removeEscapeChars (line.fromFirstOccurrenceOf ("=", false, false)));
+    }
+
+    places.sort (false);
+    return places;
 }

@@ -38,7 +38,6 @@ protected:
 
 TEST_F (ChannelStripPresetTest, ANameThatDiffersOnlyInLetterCaseReplacesThePresetItMatches)
 {
-    pointGioAtCurrentHome();
     auto& talvern = loadTemplate (0);
     auto& input = inputOn (talvern, 0);
     fill (input, "A - - -");

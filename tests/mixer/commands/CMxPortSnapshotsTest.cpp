@@ -3,6 +3,10 @@
 #include "mixer/commands/CMxExportSnapshots.h"
 #include "mixer/commands/CMxImportSnapshots.h"
 #include "mixer/commands/CMxPortSnapshots.h"
+#include "platform/files/MoveJournal.h"
+#include "platform/paths/Paths.h"
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,4 +217,59 @@ TEST (CMxPortSnapshotsNamesTest, AppendedFoldersAreNumberedAfterTheHighestNumber
     EXPECT_EQ (CMxPortSnapshots::RenumberName ("000 - X", 5), "005 - X");
     EXPECT_EQ (CMxPortSnapshots::RenumberName ("Live", 6), "006 - Live");
     EXPECT_EQ (CMxPortSnapshots::RenumberName ("Take - 2", 12), "012 - Take - 2");
+}
+
+// A kill at any step of an export or import, then the next start's put-back: the snapshots and the set are each
+// exactly as before or exactly as after the command, whole, with nothing hidden left and the replaced folder in the
+// Trash under the name the user knew.
+TEST_F (CMxPortSnapshotsTest, AKillAtAnyStepOfAnExportOrImportLeavesWholeFoldersOnly)
+{
+    const auto set = exportFolder.getChildFile ("Live");
+    const std::function<int()> commands[] = { [&] { return exportSet ("Documents", "Live"); },
+                                              [&] { return importSet ("Documents", "Live", false); },
+                                              [&] { return importSet ("Documents", "Live", true); } };
+
+    const auto reset = [&]
+    {
+        snapshots.deleteRecursively();
+        exportFolder.deleteRecursively();
+        homeTrashFolder().deleteRecursively();
+        Paths::getUnfinishedMovesFolder().deleteRecursively();
+        make ({ "001 - Old/001 - O", "002 - Two/001 - T" });
+        make (set, { "000 - X/001 - P", "001 - Y/001 - R" });
+    };
+
+    for (const auto& command : commands)
+    {
+        reset();
+        const auto before = std::make_pair (tree(), tree (set));
+        ASSERT_EQ (command(), kMxSuccess);
+        const auto after = std::make_pair (tree(), tree (set));
+        const auto trashedAfter = trashedNames();
+
+        for (int steps = 0;; ++steps)
+        {
+            SCOPED_TRACE ("killed after " + juce::String (steps) + " steps");
+            reset();
+            MoveJournal::dieAfterStepsForTests (steps);
+            command();
+            const bool died = MoveJournal::diedForTests();
+            MoveJournal::dieAfterStepsForTests (-1);
+
+            MoveJournal::finishLeftovers();
+            const auto now = std::make_pair (tree(), tree (set));
+            EXPECT_TRUE (now == before || now == after) << now.first.joinIntoString (", ");
+            EXPECT_EQ (trashedNames(), now == after ? trashedAfter : juce::StringArray());
+
+            for (const auto& place : trashedPlaces())
+                EXPECT_FALSE (place.contains ("/.")) << place;
+
+            EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
+            EXPECT_TRUE (hiddenItems (exportFolder).isEmpty());
+            EXPECT_TRUE (hiddenItems (snapshots).isEmpty());
+
+            if (! died)
+                break;
+        }
+    }
 }

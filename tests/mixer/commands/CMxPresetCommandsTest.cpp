@@ -1,6 +1,7 @@
 #include "tests/mixer/HostingTestFixtures.h"
 #include "tests/mixer/OtherFileSystemFolder.h"
 #include "tests/platform/TrashTestSupport.h"
+#include "FifoFeeder.h"
 #include "TestPrinters.h"
 
 #include "mixer/commands/CMxDeletePreset.h"
@@ -9,6 +10,8 @@
 #include "mixer/commands/CMxSaveAsPreset.h"
 #include "model/CMxValueBuffer.h"
 #include "platform/plugins/VexaProgramFile.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -95,6 +98,31 @@ TEST_F (CMxPresetCommandsTest, APluginPresetHoldsTheCurrentProgramAndLoadsBack)
     setText (effect (1), kPropPreset, "A/B/C");
     EXPECT_FLOAT_EQ (feedback(), 0.3f);
     EXPECT_EQ (filesUnder (presets), juce::StringArray ("A/B/C.fxp"));
+}
+
+// A preset that is no regular file is refused unread and named: a FIFO is never opened, a link to an endless
+// device never read. The slot keeps its program.
+TEST_F (CMxPresetCommandsTest, APresetThatIsNoRegularFileIsRefusedUnreadAndNamed)
+{
+    ASSERT_TRUE (presets.createDirectory().wasOk());
+    const auto pipe = presets.getChildFile ("Pipe.fxp"), zero = presets.getChildFile ("Zero.fxp");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    const FifoFeeder feeder ({ pipe }, "not a program");
+    setFeedback (0.4f);
+
+    for (const auto& [name, kind] :
+         { std::pair ("Pipe", "a FIFO"), std::pair ("Zero", "a link to a character device") })
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (setText (effect (1), kPropPreset, name), kMxSuccess);
+        EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()),
+                   "ERROR: preset " + presets.getChildFile (juce::String (name) + ".fxp").getFullPathName()
+                       + " is not a regular file (" + kind + ")\n");
+        EXPECT_FLOAT_EQ (feedback(), 0.4f);
+    }
+
+    EXPECT_FALSE (feeder.fedAnyReader());
 }
 
 TEST_F (CMxPresetCommandsTest, SavingFailsForBadTargetsAndNamesWithoutWritingAnything)
@@ -203,7 +231,6 @@ TEST_F (CMxPresetCommandsTest, MovingRenamesIntoSubfoldersAndReplacesAnExistingP
 
 TEST_F (CMxPresetCommandsTest, ANameThatDiffersOnlyInLetterCaseReplacesThePresetItMatches)
 {
-    pointGioAtCurrentHome();
     setFeedback (0.8f);
     ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Kick Tight"), kMxSuccess);
     setFeedback (0.2f);

@@ -3,6 +3,7 @@
 #include "tests/platform/TrashTestSupport.h"
 
 #include "mixer/commands/CMxSaveAsSnapshot.h"
+#include "model/CMxFailureLog.h"
 #include "platform/paths/Rack_Utils.h"
 
 namespace
@@ -13,7 +14,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        pointGioAtCurrentHome();
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
     }
@@ -183,7 +183,7 @@ TEST_F (SaveAsSnapshotTest, AnOldSnapshotTheTrashCannotTakeStaysAndTheSessionSta
     editSession();
 
     // A file where the Trash folder should be: nothing can be moved there.
-    ASSERT_TRUE (homeTrashFolder().deleteRecursively());
+    ASSERT_TRUE (homeTrashFolder().deleteRecursively() && homeTrashFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (homeTrashFolder().replaceWithText ("no trash here"));
 
     EXPECT_EQ (save ("F/001 - A"), kMxErrCommand);
@@ -195,4 +195,46 @@ TEST_F (SaveAsSnapshotTest, AnOldSnapshotTheTrashCannotTakeStaysAndTheSessionSta
 
     // A new name needs nothing of the Trash.
     EXPECT_EQ (save ("F/002 - B"), kMxSuccess);
+}
+
+// What a save replaced is in the Trash under the place the user knew it, so "Restore" puts it back there: the
+// snapshot itself, and one whose name differed only in letter case.
+TEST_F (SaveAsSnapshotTest, TheTrashEntryOfAReplacedSnapshotNamesItsPlace)
+{
+    for (const auto* name :
+         { "001 - Live/001 - Verse", "001 - Live/002 - Chorus", "001 - Live/001 - Verse", "001 - Live/002 - chorus" })
+        ASSERT_EQ (save (name), kMxSuccess) << name;
+
+    const auto folder = snapshots.getChildFile ("001 - Live");
+    juce::StringArray places;
+    places.add (folder.getChildFile ("001 - Verse.vexamix").getFullPathName());
+    places.add (folder.getChildFile ("002 - Chorus.vexamix").getFullPathName());
+    EXPECT_EQ (trashedPlaces(), places);
+    EXPECT_EQ (itemsIn (folder), juce::StringArray ({ "001 - Verse.vexamix", "002 - chorus.vexamix" }));
+}
+
+// A save that cannot happen answers its code and says why, naming what stood in the way.
+TEST_F (SaveAsSnapshotTest, ASaveThatCannotHappenSaysWhy)
+{
+    ASSERT_TRUE (snapshots.createDirectory());
+    ASSERT_TRUE (snapshots.getChildFile ("Blocked").replaceWithText ("a file, not a folder"));
+    ASSERT_TRUE (snapshots.getChildFile ("F/001 - A.vexamix").createDirectory());
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "MixA", "a snapshot name is a folder and a file name, \"folder/name\"" },
+        { "Blocked/001 - A", "cannot make the folder " + snapshots.getChildFile ("Blocked").getFullPathName() },
+        { "F/001 - A", snapshots.getChildFile ("F/001 - A.vexamix").getFullPathName() + " is a folder" },
+    };
+
+    for (const auto& [name, reason] : cases)
+    {
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (save (name), kMxErrCommand) << name;
+        testing::internal::GetCapturedStderr();
+        const auto reasons = CMxFailureLog::Take();
+        ASSERT_EQ (reasons.size(), 1) << name;
+        EXPECT_TRUE (reasons[0].startsWith ("Unable to save snapshot \"" + juce::String (name) + "\": " + reason))
+            << reasons[0];
+    }
 }

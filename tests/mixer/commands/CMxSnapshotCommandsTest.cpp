@@ -3,6 +3,8 @@
 
 #include "mixer/commands/CMxDeleteSnapshot.h"
 #include "mixer/commands/CMxMoveSnapshot.h"
+#include "platform/files/MoveJournal.h"
+#include "platform/paths/Paths.h"
 
 namespace
 {
@@ -120,6 +122,76 @@ TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOf
 
     // Nothing is left beside the snapshots folder.
     EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
+}
+
+// A kill at any step of a move, then the next start's put-back: the snapshots are exactly as they were before the
+// move or exactly as after it, nothing hidden or half-done is left, and what the move replaced is in the Trash,
+// recorded at the place the user knew.
+TEST_F (CMxSnapshotCommandsTest, AKillAtAnyStepOfAMoveLeavesEverySnapshotUnderItsOldOrItsNewName)
+{
+    const struct
+    {
+        const char* what;
+        juce::StringArray before;
+        const char* from;
+        const char* to;
+        bool shuffle;
+    } cases[] = {
+        { "a rename", { "F/S", "F/001 - A" }, "F/S", "F/X", false },
+        { "a case-only rename", { "F/Verse" }, "F/Verse", "F/verse", false },
+        { "an overwrite", { "F/002 - Two", "F/005 - A" }, "F/005 - A", "F/002 - A", false },
+        { "a shuffle", { "F/001 - One", "F/002 - Two", "F/003 - Three", "F/005 - A" }, "F/005 - A", "F/002 - A", true },
+        { "a move into another folder", { "F/001 - One", "G/001 - X" }, "G/001 - X", "F/001 - X", true },
+        { "a move into a new folder", { "F/001 - A" }, "F/001 - A", "New/001 - A", false },
+        { "a folder rename over another", { "001 - F/A", "002 - G/B" }, "001 - F", "002 - F", false },
+        { "a folder shuffle", { "001 - F/A", "002 - G/B", "003 - H/C" }, "003 - H", "001 - H", true },
+    };
+
+    const auto reset = [this] (const juce::StringArray& items)
+    {
+        snapshots.deleteRecursively();
+        homeTrashFolder().deleteRecursively();
+        Paths::getUnfinishedMovesFolder().deleteRecursively();
+        make (items);
+    };
+
+    for (const auto& c : cases)
+    {
+        reset (c.before);
+        const auto before = tree();
+        ASSERT_EQ (move (c.from, c.to, c.shuffle), kMxSuccess) << c.what;
+        const auto after = tree();
+        const auto trashedAfter = trashedNames();
+
+        for (int steps = 0;; ++steps)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", killed after " + juce::String (steps) + " steps");
+            reset (c.before);
+            MoveJournal::dieAfterStepsForTests (steps);
+            move (c.from, c.to, c.shuffle);
+            const bool died = MoveJournal::diedForTests();
+            MoveJournal::dieAfterStepsForTests (-1);
+
+            MoveJournal::finishLeftovers();
+            const auto now = tree();
+
+            EXPECT_TRUE (now == before || now == after) << now.joinIntoString (", ");
+
+            if (now == after)
+                EXPECT_EQ (trashedNames(), trashedAfter);
+            else
+                EXPECT_TRUE (trashedNames().isEmpty());
+
+            for (const auto& place : trashedPlaces())
+                EXPECT_FALSE (place.contains ("/.")) << place;
+
+            EXPECT_TRUE (hiddenItems (snapshots.getParentDirectory()).isEmpty());
+            EXPECT_EQ (Paths::getUnfinishedMovesFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+
+            if (! died)
+                break;
+        }
+    }
 }
 
 TEST_F (CMxSnapshotCommandsTest, TheCurrentAndPrimedSnapshotsFollowEveryMoveThatRenamesThem)

@@ -32,27 +32,6 @@ void replace (Rack_DialogLabel* label, const juce::String& text)
         label->setText (text, juce::dontSendNotification);
 }
 
-/** Points GLib, and so the Trash the server's deletes and replaced sets go to, at one folder for the whole process:
-    GLib keeps the strings of every earlier g_set_user_dirs call, so each further call would leak. */
-void pointGioAtProcessHome()
-{
-    struct Home
-    {
-        Home()
-        {
-            folder.getChildFile (".local/share").createDirectory();
-            const auto data = folder.getChildFile (".local/share").getFullPathName();
-            g_set_user_dirs ("HOME", folder.getFullPathName().toRawUTF8(), "XDG_DATA_HOME", data.toRawUTF8(), nullptr);
-        }
-
-        ~Home() { folder.deleteRecursively(); }
-
-        const juce::File folder = juce::File::createTempFile ("rack-snapshots-home");
-    };
-
-    static Home home;
-}
-
 /** Answers the next question with the button of that text, noting its title and message. */
 class Answer
 {
@@ -87,7 +66,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        pointGioAtProcessHome();
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kT16) });
         start();

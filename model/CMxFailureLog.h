@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Why an operation was refused, for whoever asked for it.
+
+    An operation that fails for a reason the user can act on (a file that cannot be written, a name a command
+    cannot take) reports it here: the reason is printed as an "ERROR: " line on standard error and kept until the
+    caller that ran the operation for a client takes it, as the network server does after each set and post and
+    sends each reason to that client's "log" path. Only the newest kMostKept reasons wait. Message thread only.
+*/
+class CMxFailureLog
+{
+public:
+    /** How many reasons wait at most for a caller to take them. */
+    static constexpr int kMostKept = 16;
+
+    /** Prints "ERROR: <reason>" on standard error and keeps the reason. */
+    static void Report (const juce::String& reason);
+
+    /** The reasons reported since the last call, oldest first; none are kept afterwards. */
+    static juce::StringArray Take();
+};
