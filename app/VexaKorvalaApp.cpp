@@ -12,6 +12,7 @@
 #include "ui/PluginWindow.h"
 #include "mixer/factorytests/RunTestCommand.h"
 #include "model/CMxBase.h"
+#include "model/CMxFailureLog.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
@@ -325,15 +326,60 @@ void VexaKorvalaApp::openSessionNamed (const juce::File& file)
         sessionFileManager->ShowLastLoadProblem();
 }
 
+bool VexaKorvalaApp::hasWindowOnScreen() const
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (const auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
+            return true;
+
+    return false;
+}
+
+bool VexaKorvalaApp::saveSessionsAtQuit (bool mayAsk)
+{
+    // Part of a session, left by a load the quit stopped, is not kept: that is no failure.
+    if (MixerServer::WasLoadAbandoned())
+        return true;
+
+    for (;;)
+    {
+        CMxFailureLog::Take();
+        const bool lastUsed = sessionFileManager->SaveLastUsedSession();
+        const bool defaults = MixerServer::SaveDefaultSession();
+
+        if (lastUsed && defaults)
+            return true;
+
+        // Each failure printed its ERROR line; with a window open the user may free the disk and try again.
+        if (! mayAsk
+            || PromptService::get().askQuestion (
+                   PromptService::Icon::warning, "The Session Could Not Be Saved",
+                   CMxFailureLog::Take().joinIntoString ("\n")
+                       + "\n\nIf you quit without saving, the next start does not have the last changes.",
+                   { "Retry", "Quit Without Saving" })
+                   != 0)
+            return false;
+    }
+}
+
 void VexaKorvalaApp::shutdownApplication()
 {
+    // Asked only with a window on screen: without one no one could answer.
+    const bool mayAsk = hasWindowOnScreen();
+
     Shutdown();
 
     mixerNetworkServer.stop();
     deskServer.stop();
 
-    if (engineStarted)
-        sessionFileManager->SaveLastUsedSession();
+    if (engineStarted && ! saveSessionsAtQuit (mayAsk))
+    {
+        std::cerr << "ERROR: the session was not saved at quit; the next start does not have the last changes"
+                  << std::endl;
+        setApplicationReturnValue (1);
+    }
 
     shuttingDown = true;
     closeAllWindows();
@@ -359,7 +405,7 @@ void VexaKorvalaApp::shutdownApplication()
     MixerServer::SetUndoManager (nullptr);
     undoManager.reset();
 
-    MixerServer::Stop();
+    MixerServer::Stop (false);
     engineStarted = false;
 
     MixerServer::RemoveClientDataCallback (clientDataHandle);

@@ -112,8 +112,9 @@ public:
         on standard error and in a message. */
     void openSessionNamed (const juce::File& file);
 
-    /** The ordered shutdown: rack side, network servers, last-used session, windows, hot keys, sleep
-        notifications, property listeners, settings, look-and-feel and undo manager, mixer server, client data. */
+    /** The ordered shutdown: rack side, network servers, last-used and Default sessions (saveSessionsAtQuit),
+        windows, hot keys, sleep notifications, property listeners, settings, look-and-feel and undo manager, mixer
+        server, client data. A session that could not be saved makes the program end with status 1. */
     void shutdownApplication();
 
     /** True until a later launch clears it: a launch then shows no mixer window. */
@@ -181,9 +182,16 @@ protected:
     /** Ends the message loop (the framework's quit); tests replace it. */
     virtual void requestQuit();
 
+    /** True while any window of the program is on screen, so a question at quit can be answered; tests replace
+        it. */
+    virtual bool hasWindowOnScreen() const;
+
 private:
     /** True for a command-line word that names a session file (".vexamix", any case). */
     static bool namesSessionFile (const juce::String& argument);
+    /** Writes the last-used and Default sessions; when that fails and mayAsk, asks whether to try again. True when
+        both were written (or nothing was to be kept). */
+    bool saveSessionsAtQuit (bool mayAsk);
     bool startSingleInstance();
     void installProgramServices();
     void removeProgramServices();

@@ -40,9 +40,10 @@ void SetPipeServerFactory (PipeServerFactory factory);
     the update timer; then the mixer state becomes running. Does nothing while running. */
 void Start();
 
-/** Stops the model when running: pipe server and timer deleted, the Default session saved, the tree destroyed,
-    device list closed, input processor deleted, driver reference released, engine preferences saved. */
-void Stop();
+/** Stops the model when running: pipe server and timer deleted, the Default session saved (unless the caller
+    saved it already, saveDefaultSession false), the tree destroyed, device list closed, input processor deleted,
+    driver reference released, engine preferences saved. */
+void Stop (bool saveDefaultSession = true);
 
 /** For an end that cannot run Stop (the display went away under the program): writes what Stop keeps, the Default
     session (not while a load runs or after one was abandoned) and the engine preferences, and lets the units keep

@@ -228,7 +228,7 @@ void MixerServer::Start()
         (void) root->SetIntValue (kPropMixerState, kMixerStateRunning, 0);
 }
 
-void MixerServer::Stop()
+void MixerServer::Stop (bool saveDefaultSession)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& server = state();
@@ -239,7 +239,7 @@ void MixerServer::Stop()
     server.pipeServer.reset();
     server.updateTimer.reset();
 
-    if (! WasLoadAbandoned())
+    if (saveDefaultSession && ! WasLoadAbandoned())
         SaveDefaultSession();
 
     if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())

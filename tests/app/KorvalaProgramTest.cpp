@@ -1,3 +1,4 @@
+#include "FifoFeeder.h"
 #include "MessagePump.h"
 #include "ProgramRun.h"
 #include "TempHome.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 
 namespace
@@ -119,6 +121,40 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
     launchAgain ({ "-quit" });
     EXPECT_EQ (next->waitForExit(), 0);
     EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().loadFileAsString().contains (live.getFullPathName()));
+}
+
+// What the program cannot read or write is named, never passed over: a FIFO as the last-used session (the start
+// goes on without opening it), a session named at the first launch that is missing, one a later launch names that
+// is a FIFO (the running program goes on), and a quit that cannot write its session, which ends with status 1.
+TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuitEndsWithAFailure)
+{
+    const auto lastUsed = SessionFileManager::GetLastUsedSessionFile();
+    const auto pipe = home.getHome().getChildFile ("Pipe.vexamix");
+    const auto missing = home.getHome().getChildFile ("Missing.vexamix");
+
+    for (const auto& fifo : { lastUsed, pipe })
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const FifoFeeder feeder ({ lastUsed, pipe }, "<vexa_mixer_session/>");
+    auto first = startFirst ({ missing.getFullPathName() });
+    ASSERT_TRUE (first->started());
+    EXPECT_TRUE (
+        first->waitForOutput ("ERROR: session " + lastUsed.getFullPathName() + " is not a regular file (a FIFO)"))
+        << first->output();
+    EXPECT_TRUE (first->waitForOutput ("ERROR: session " + missing.getFullPathName() + " does not exist"))
+        << first->output();
+
+    launchAgain ({ pipe.getFullPathName() });
+    EXPECT_TRUE (first->waitForOutput ("ERROR: session " + pipe.getFullPathName() + " is not a regular file (a FIFO)"))
+        << first->output();
+    EXPECT_FALSE (feeder.fedAnyReader());
+
+    ASSERT_TRUE (lastUsed.deleteFile() && lastUsed.createDirectory());
+    launchAgain ({ "-quit" });
+    EXPECT_EQ (first->waitForExit(), 1);
+    EXPECT_TRUE (
+        first->output().contains ("ERROR: cannot save " + lastUsed.getFullPathName() + ": a folder has that name"))
+        << first->output();
 }
 
 TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStarts)

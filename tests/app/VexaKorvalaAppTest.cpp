@@ -54,12 +54,31 @@ public:
     }
 
     int quitRequests = 0, mixerWindowRequests = 0, settingsWindowRequests = 0;
+    bool windowOnScreen = false;
 
     void showMixerWindow() override { ++mixerWindowRequests; }
     void showSettingsWindow() override { ++settingsWindowRequests; }
 
 protected:
     void requestQuit() override { ++quitRequests; }
+    bool hasWindowOnScreen() const override { return windowOnScreen; }
+};
+
+/** Answers questions from a script, running some work before each answer (as a user would, freeing the disk). */
+class QuestionsWithWork : public ScriptedPromptService
+{
+public:
+    std::function<void()> beforeAnswer;
+
+protected:
+    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons) override
+    {
+        if (beforeAnswer)
+            beforeAnswer();
+
+        return ScriptedPromptService::runQuestion (icon, title, message, buttons);
+    }
 };
 
 juce::JUCEApplicationBase* noApplication()
@@ -237,6 +256,55 @@ TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObje
     // A second quit request (another signal) does not run the shutdown again.
     app->systemRequestedQuit();
     EXPECT_EQ (app->quitRequests, 2);
+}
+
+// A quit that cannot write the sessions says so on standard error, naming the file and why, and ends with status
+// 1; with a window on screen it asks first, and Retry writes them once the way is clear.
+TEST_F (VexaKorvalaAppTest, AQuitThatCannotSaveTheSessionSaysSoAsksAndEndsWithAFailure)
+{
+    const auto lastUsed = SessionFileManager::GetLastUsedSessionFile();
+    launch();
+    ASSERT_TRUE (lastUsed.createDirectory());
+
+    testing::internal::CaptureStderr();
+    app->systemRequestedQuit();
+    const juce::String said (testing::internal::GetCapturedStderr());
+    EXPECT_TRUE (said.contains ("ERROR: cannot save " + lastUsed.getFullPathName() + ": a folder has that name"))
+        << said;
+    EXPECT_TRUE (said.contains ("ERROR: the session was not saved at quit")) << said;
+    EXPECT_EQ (app->getApplicationReturnValue(), 1);
+
+    const auto defaultSession = Paths::getDefaultSessionFile();
+
+    for (const int answer : { 0, 1 })
+    {
+        SCOPED_TRACE (answer == 0 ? "Retry" : "Quit Without Saving");
+        app->shutdown();
+        app.reset();
+        ASSERT_TRUE (lastUsed.deleteRecursively() && defaultSession.deleteRecursively());
+        app = std::make_unique<TestApp>();
+        app->windowOnScreen = true;
+        launch();
+        ASSERT_TRUE (defaultSession.createDirectory());
+
+        auto questions = std::make_unique<QuestionsWithWork>();
+        auto* asked = questions.get();
+        asked->answerQuestion (answer);
+        asked->beforeAnswer = [&] { defaultSession.deleteRecursively(); };
+        const auto windowed = PromptService::install (std::move (questions));
+
+        testing::internal::CaptureStderr();
+        app->systemRequestedQuit();
+        testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ (asked->getRecords().size(), 1u);
+        EXPECT_EQ (asked->getRecords()[0].title, "The Session Could Not Be Saved");
+        EXPECT_TRUE (asked->getRecords()[0].message.contains (defaultSession.getFullPathName()));
+        EXPECT_EQ (asked->getRecords()[0].buttons, juce::StringArray ({ "Retry", "Quit Without Saving" }));
+        EXPECT_EQ (defaultSession.existsAsFile(), answer == 0);
+        EXPECT_EQ (app->getApplicationReturnValue(), answer == 0 ? 0 : 1);
+        EXPECT_TRUE (lastUsed.existsAsFile());
+    }
 }
 
 TEST_F (VexaKorvalaAppTest, FirstLaunchCommandsThatNeedTheMixerRunOnceItHasTakenOverTheUnit)
