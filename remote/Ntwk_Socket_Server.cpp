@@ -154,6 +154,20 @@ void Ntwk_Socket_Server::wakeAcceptor()
     juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
 }
 
+bool Ntwk_Socket_Server::descriptorsToSpare()
+{
+    int spare[reservedDescriptors];
+    int opened = 0;
+
+    while (opened < reservedDescriptors && (spare[opened] = ::eventfd (0, EFD_CLOEXEC)) >= 0)
+        ++opened;
+
+    for (int i = 0; i < opened; ++i)
+        ::close (spare[i]);
+
+    return opened == reservedDescriptors;
+}
+
 void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
 {
     // While the process is out of descriptors the waiting connection stays queued and the listening socket keeps
@@ -189,12 +203,14 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
         // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
         // before the accept until the message thread makes the connection, so a connection is only taken when it
         // can be served in full (without its wake handle it could not be stopped at once).
+        // The program's own files (settings, sessions) need descriptors too: connections stop short of the last
+        // reservedDescriptors, and wait in the backlog as when there are none at all.
         sockaddr_storage peer {};
         socklen_t length = sizeof (peer);
-        const int reserve = ::eventfd (0, EFD_CLOEXEC);
+        const int reserve = descriptorsToSpare() ? ::eventfd (0, EFD_CLOEXEC) : -1;
         const int accepted =
             reserve >= 0 ? ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC) : -1;
-        const int error = errno;
+        const int error = reserve >= 0 ? errno : EMFILE;
 
         if (accepted < 0)
         {

@@ -23,6 +23,8 @@ class Ntwk_Socket_Server
 public:
     static constexpr int maxAcceptsWaiting = 8; ///< accepted connections waiting for the message thread
     static constexpr int listenBacklog = 64;    ///< connections the system holds for the accepting thread
+    /// descriptors left for the program's own files: no connection is taken unless this many more can be opened
+    static constexpr int reservedDescriptors = 16;
 
     /** A listener whose sockets belong to the owner. */
     explicit Ntwk_Socket_Server (Ntwk_Socket_Owner& owner);
@@ -62,6 +64,8 @@ private:
     };
 
     void acceptLoop (int handle, juce::uint32 listenGeneration);
+    /** True when reservedDescriptors more descriptors can be opened now. */
+    static bool descriptorsToSpare();
     void wakeAcceptor();
     void takeAccepted (int handle, const juce::String& peerAddress);
 

@@ -1,5 +1,7 @@
 #include "NetworkTestSupport.h"
 
+#include "remote/Ntwk_Socket_Server.h"
+
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -148,7 +150,7 @@ double threadCpuSeconds (const std::string& name)
 } // namespace
 
 // A process out of descriptors keeps serving the connections it has, leaves the waiting one queued without
-// spinning on it, and takes it once descriptors are free again.
+// spinning on it, and takes it once descriptors are free again, beyond a reserve for the program's own files.
 TEST (Ntwk_Socket_ServerTest, OutOfDescriptorsTheServerWaitsWithoutSpinningAndAcceptsLater)
 {
     const TempHome home;
@@ -181,8 +183,13 @@ TEST (Ntwk_Socket_ServerTest, OutOfDescriptorsTheServerWaitsWithoutSpinningAndAc
 
         EXPECT_EQ (server.getSockets().size(), 1u);
 
-        // An accepted connection needs two descriptors: its socket and its reader's wake handle.
+        // An accepted connection needs two descriptors, its socket and its reader's wake handle, and leaves the
+        // program's own files their reserve: with only the two free the connection still waits.
         squeeze.release (2);
+        pumpMessagesToSeeNothingHappens (600);
+        EXPECT_EQ (server.getSockets().size(), 1u) << "a connection took the descriptors kept for files";
+
+        squeeze.release (Ntwk_Socket_Server::reservedDescriptors);
         EXPECT_NE (server.waitForSocket (2), nullptr);
     }
 
