@@ -1,5 +1,6 @@
 #include "Ntwk_QX_Server.h"
 
+#include "model/CMxFailureLog.h"
 #include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_UpdateWriter.h"
 
@@ -266,6 +267,12 @@ void Ntwk_QX_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
     ++dispatchDepth;
     ++dispatching[&socket];
 
+    // Whatever a set or post refuses says why (CMxFailureLog); the reasons go to the client that asked.
+    const bool changes = command.getType() == kNtwkCommandSet || command.getType() == kNtwkCommandPost;
+
+    if (changes)
+        CMxFailureLog::Take();
+
     switch (command.getType())
     {
         case kNtwkCommandGet: handleGet (Ntwk_Command_Get (command), socket); break;
@@ -276,6 +283,10 @@ void Ntwk_QX_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
         case kNtwkCommandData:
         case kNtwkCommandOther: break;
     }
+
+    if (changes)
+        for (const auto& reason : CMxFailureLog::Take())
+            sendLog ("ERROR: " + reason, &socket);
 
     if (--dispatching[&socket] == 0)
     {

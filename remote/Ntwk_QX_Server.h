@@ -28,7 +28,8 @@ struct Ntwk_QX_PendingUpdate
     It answers "get" with JSON descriptions of objects and properties, carries out "set" and "post", keeps
     per-path subscriptions and sends property changes to the subscribers every 66 ms, one message per changed
     path with the newest value; the client whose set caused a change gets it under the path and query of its
-    own set, so it can recognise its echo. Errors go to the requesting client as data for the path "log".
+    own set, so it can recognise its echo. Errors go to the requesting client as data for the path "log", as do
+    the reasons a set or post gave for what it refused (CMxFailureLog).
 
     The server knows nothing of the objects: a concrete server supplies the maps (createMaps) and the operations
     that read, write, describe and enumerate them. It is started and stopped by its owner and published and

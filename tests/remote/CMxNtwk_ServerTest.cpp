@@ -388,6 +388,28 @@ TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
     EXPECT_EQ (marks.size(), 1);
 }
 
+// A command that refuses says why: the client that posted it gets the code and then the reason in its log, as the
+// program's standard error does; other clients hear nothing of it.
+TEST_F (CMxNtwk_ServerTest, ARefusedCommandSendsItsReasonToTheLogOfTheClientThatAsked)
+{
+    auto client = connect();
+    auto other = connect();
+
+    testing::internal::CaptureStderr();
+    client.send (R"(post / {"command": "saveAsSnapshot", "snapshotName": "MixA"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxErrCommand);
+    const juce::String reason (
+        "Unable to save snapshot \"MixA\": a snapshot name is a folder and a file name, \"folder/name\"");
+    EXPECT_EQ (client.nextLog(), "ERROR: " + reason);
+    EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: " + reason + "\n");
+    EXPECT_TRUE (other.staysQuiet());
+
+    // A command that succeeds sends nothing more.
+    client.send (R"(post / {"command": "mark", "text": "fine"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxSuccess);
+    EXPECT_TRUE (client.staysQuiet());
+}
+
 TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
 {
     auto setter = connect();
