@@ -331,6 +331,15 @@ bool SessionFileManager::SaveSessionAs()
     if (file.getFileExtension() != extension)
         file = juce::File (file.getFullPathName() + extension);
 
+    // The program writes that file itself at every quit, so a session kept there would not last.
+    if (file == Paths::getDefaultSessionFile()
+        && ! PromptService::get().askOkCancel (
+            PromptService::Icon::warning, "Replace at Quit?",
+            "Korvala saves the running session as \"" + file.getFileName() + "\" in this folder every time it "
+                + "quits, so a session saved under this name is replaced at the next quit. Save it here anyway?",
+            "Save", "Cancel"))
+        return false;
+
     return SaveSessionToFile (file);
 }
 

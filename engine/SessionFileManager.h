@@ -47,7 +47,8 @@ public:
     bool SaveSession() override;
 
     /** Lets the user choose a file (".vexamix" is appended when the name lacks it exactly) and saves to it; true
-        when the session was written, false when cancelled or the write failed. */
+        when the session was written, false when cancelled or the write failed. The Default session, which every
+        quit replaces, is chosen only after a warning saying so. */
     bool SaveSessionAs();
 
     /** Writes the session document to a file; on success the file becomes current and the session clean. False

@@ -179,6 +179,31 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
     EXPECT_TRUE (manager->GetLastLoadProblem().isEmpty());
 }
 
+// The Default session is written at every quit: saving one's own session there is warned of, and Cancel keeps it
+// from being written.
+TEST_F (SessionFileTest, SaveAsToTheSessionEveryQuitWritesWarnsThatItWillBeReplaced)
+{
+    const auto defaultSession = sessionsFolder().getChildFile ("Default.vexamix");
+    editSession();
+
+    prompts->answerChooser (defaultSession.withFileExtension (""));
+    prompts->answerQuestion (1);
+    EXPECT_FALSE (manager->SaveSessionAs());
+    EXPECT_FALSE (defaultSession.exists());
+    EXPECT_TRUE (dirty());
+    EXPECT_EQ (countPrompts (Kind::question, "Replace at Quit?"), 1);
+
+    prompts->answerChooser (defaultSession);
+    prompts->answerQuestion (0);
+    EXPECT_TRUE (manager->SaveSessionAs());
+    EXPECT_EQ (manager->GetSessionFile(), defaultSession);
+
+    // Any other name saves without the question.
+    prompts->answerChooser (sessionsFolder().getChildFile ("Defaults.vexamix"));
+    EXPECT_TRUE (manager->SaveSessionAs());
+    EXPECT_EQ (countPrompts (Kind::question, "Replace at Quit?"), 2);
+}
+
 // A session copy that cannot be written says why, naming the file, and answers false.
 TEST_F (SessionFileTest, ACopyThatCannotBeWrittenSaysWhy)
 {
