@@ -239,6 +239,11 @@ void Rack_MeterBridge_OpenGL::ScheduleCheck (double frameMs)
     checkClock->Schedule (this, due, [this] { Check(); });
 }
 
+bool Rack_MeterBridge_OpenGL::IsCheckPending() const
+{
+    return checkClock->IsPending (this);
+}
+
 bool Rack_MeterBridge_OpenGL::IsOnScreen() const
 {
     // Component::isShowing would ask the window system whether the window is minimised, a round trip each time.
@@ -314,6 +319,8 @@ void Rack_MeterBridge_OpenGL::Check()
 
 void Rack_MeterBridge_OpenGL::RequestFrame()
 {
+    ++framesRequested;
+
     if (withOpenGL)
         context.triggerRepaint();
     else
@@ -375,6 +382,7 @@ void Rack_MeterBridge_OpenGL::newOpenGLContextCreated()
     backgroundTextureId = CreateTexture (backgroundTexture);
     levelTextureId = CreateTexture (levelTexture);
     (new Rack_Message_CreateMeters (GetRef()))->post();
+    ++contextsCreated;
 }
 
 void Rack_MeterBridge_OpenGL::openGLContextClosing()
@@ -498,6 +506,7 @@ void Rack_MeterBridge_OpenGL::renderOpenGL()
 {
     const juce::ScopedLock sl (lock);
     ++framesDrawn;
+    requestsDrawn = framesRequested.load();
 
     // What does not move is drawn once per layout into a frame buffer and copied, which costs the software
     // renderer far less than drawing the meters' wells again.
@@ -571,6 +580,7 @@ void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
     const juce::ScopedLock sl (lock);
     const int width = getWidth(), height = getHeight();
     ++framesDrawn;
+    requestsDrawn = framesRequested.load();
     TakeValues();
 
     if (width <= 0 || height <= 0)

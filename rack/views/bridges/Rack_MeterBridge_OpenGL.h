@@ -61,8 +61,16 @@ public:
 
     /** Frames drawn so far (OpenGL or 2D). */
     int GetFramesDrawn() const noexcept { return framesDrawn.load(); }
+    /** Frames the bridge asked for because what it shows changed; the window system can ask for more. */
+    int GetFramesRequested() const noexcept { return framesRequested.load(); }
+    /** Whether a frame the bridge asked for is not drawn yet. */
+    bool IsFramePending() const noexcept { return requestsDrawn.load() != framesRequested.load(); }
     /** How often the bridge compared what it shows with its last frame. */
     int GetChecksMade() const noexcept { return checksMade; }
+    /** Whether a check is scheduled and not yet made. */
+    bool IsCheckPending() const;
+    /** How many OpenGL contexts the bridge has set up; each lays the meters out again in a message it posts. */
+    int GetContextsCreated() const noexcept { return contextsCreated.load(); }
     /** Whether the bridge's OpenGL program linked (render thread result). */
     bool HasProgram() const noexcept { return programLinked.load(); }
     /** The colour the view is cleared to. */
@@ -129,11 +137,12 @@ private:
     std::vector<float> separators; ///< pixel x positions of the separators' right edges
     float viewWidth = 0;
 
-    std::atomic<int> layoutVersion { 0 }, framesDrawn { 0 };
+    std::atomic<int> layoutVersion { 0 }, framesDrawn { 0 }, contextsCreated { 0 };
     std::atomic<bool> programLinked { false };
     std::vector<float> lastState, state;
     std::vector<juce::Rectangle<int>> areas;
     int checksMade = 0;
+    std::atomic<int> framesRequested { 0 }, requestsDrawn { 0 };
     double lastCheckTime = 0.0, checkDue = 0.0;
     juce::SharedResourcePointer<Rack_CheckClock> checkClock;
     bool contextAttached = false;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -79,14 +80,23 @@ public:
     int paints = 0;
 };
 
-/** Waits until a bridge has drawn and then drew nothing more for a while: the window's first layout and
-    exposures are over. */
+/** Waits until a bridge's first layout and exposures are over: its OpenGL context is made (the context lays the
+    meters out again in a message it posts), no check is due, and it neither checked nor drew for a while. Counts
+    alone would not do: on a busy machine the context can take seconds, and a frame pause ends no layout. */
 void settle (Rack_MeterBridge_OpenGL& bridge)
 {
-    for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
+    if (bridge.IsDrawingWithOpenGL())
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }, 60000));
+
+    const auto counts = [&] { return std::make_tuple (bridge.GetFramesDrawn(), bridge.GetChecksMade()); };
+
+    for (int i = 0; i < 100; ++i)
     {
-        before = bridge.GetFramesDrawn();
+        const auto before = counts();
         pumpMessagesToSeeNothingHappens (150);
+
+        if (counts() == before && ! bridge.IsCheckPending() && ! bridge.IsFramePending())
+            return;
     }
 }
 
@@ -189,12 +199,7 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
     ASSERT_TRUE (
         pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
 
-    // The window's first layout and exposure settle first.
-    for (int i = 0, before = -1; i < 50 && bridge.GetFramesDrawn() != before; ++i)
-    {
-        before = bridge.GetFramesDrawn();
-        pumpMessagesToSeeNothingHappens (150);
-    }
+    settle (bridge);
 
     // A late exposure from the window system may still draw a frame or two; a loop that drew without a change
     // would draw dozens in this second.
@@ -260,11 +265,11 @@ TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
     pumpMessagesToSeeNothingHappens (300);
     EXPECT_EQ (bridge.GetChecksMade(), checks);
 
-    // A value of a channel the bridge does not show is checked once and draws nothing.
-    const int framesBefore = bridge.GetFramesDrawn();
+    // A value of a channel the bridge does not show is checked once and asks for no frame.
+    const int requestedBefore = bridge.GetFramesRequested();
     meter (1, 0, -6.0f, -6.0f, false);
     pumpMessagesToSeeNothingHappens (300);
-    EXPECT_EQ (bridge.GetFramesDrawn(), framesBefore);
+    EXPECT_EQ (bridge.GetFramesRequested(), requestedBefore);
 }
 
 TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMetersMoveAtMost28TimesASecond)
@@ -275,17 +280,21 @@ TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMete
         pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
     settle (bridge);
 
-    // The second half of an update comes in a later post, as the network hands a large one over.
-    const int checks = bridge.GetChecksMade(), frames = bridge.GetFramesDrawn();
-    meter (0, 0, -20.0f, -20.0f, false);
+    // The second half of an update comes in a later post, as the network hands a large one over. Frames are
+    // counted where the bridge asks for them: the window system may draw more (exposures) on a busy machine.
+    const int checks = bridge.GetChecksMade(), frames = bridge.GetFramesDrawn(),
+              requested = bridge.GetFramesRequested();
+    // Both posts are queued before the first is handled, so the second is handled before any check falls due,
+    // however slowly the machine runs.
+    juce::MessageManager::callAsync ([this] { meter (0, 0, -20.0f, -20.0f, false); });
     juce::MessageManager::callAsync ([this] { meter (0, 0, -10.0f, -10.0f, false); });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
     pumpMessagesToSeeNothingHappens (200);
     EXPECT_EQ (bridge.GetChecksMade(), checks + 1);
-    EXPECT_EQ (bridge.GetFramesDrawn(), frames + 1);
+    EXPECT_EQ (bridge.GetFramesRequested(), requested + 1);
 
     // Meters that change without a pause move at the meters' rate, not the display's.
-    const int before = bridge.GetFramesDrawn();
+    const int before = bridge.GetFramesRequested(), drawnBefore = bridge.GetFramesDrawn();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     double elapsed = 0.0;
 
@@ -295,8 +304,8 @@ TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMete
         pumpMessagesToSeeNothingHappens (2);
     }
 
-    EXPECT_LE (bridge.GetFramesDrawn() - before, (int) (elapsed / 36.0) + 1);
-    EXPECT_GT (bridge.GetFramesDrawn(), before);
+    EXPECT_LE (bridge.GetFramesRequested() - before, (int) (elapsed / 36.0) + 1);
+    EXPECT_GT (bridge.GetFramesDrawn(), drawnBefore);
 }
 
 TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRectangle)
@@ -420,7 +429,10 @@ TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachO
     const auto start = juce::Time::getMillisecondCounterHiRes();
     int writes = 0;
 
-    while (juce::Time::getMillisecondCounterHiRes() - start < 2000.0)
+    // Two seconds at least, and on a busy machine until the render thread has drawn a few frames.
+    while (
+        juce::Time::getMillisecondCounterHiRes() - start < 2000.0
+        || (bridge.GetFramesDrawn() <= framesBefore + 10 && juce::Time::getMillisecondCounterHiRes() - start < 45000.0))
     {
         const float level = (float) (writes % 20) / 20.0f;
 
