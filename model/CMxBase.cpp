@@ -10,6 +10,7 @@
 #include "model/SessionXmlNames.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/JsonText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -1540,7 +1541,7 @@ int CMxJsonToCString (const juce::var& value, char** text)
     if (text == nullptr)
         return kMxErrNotFound;
 
-    const auto json = juce::JSON::toString (value, true);
+    const auto json = JsonText (value);
     const auto* utf8 = json.toRawUTF8();
     const auto length = std::strlen (utf8);
 

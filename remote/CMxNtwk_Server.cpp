@@ -7,6 +7,7 @@
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
+#include "platform/text/JsonText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -200,7 +201,7 @@ int CMxNtwk_Server::setPropertyValue (void* object, int propertyId, const Ntwk_C
 
 int CMxNtwk_Server::postCommand (void* object, const Ntwk_Command& post)
 {
-    return toObject (object)->PostCommand (juce::JSON::toString (post.getData(), true));
+    return toObject (object)->PostCommand (JsonText (post.getData()));
 }
 
 void CMxNtwk_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)

@@ -4,6 +4,7 @@
 #include "remote/Ntwk_UpdateReader.h"
 
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/JsonText.h"
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
@@ -64,6 +65,37 @@ juce::var parseInteger (const juce::String& text)
 
     return value;
 }
+
+// Optional sign, digits, "e" or "E", optional sign and digits at the start of the text.
+bool hasExponent (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    if (! p.isDigit())
+        return false;
+
+    while (p.isDigit())
+        ++p;
+
+    if (*p != 'e' && *p != 'E')
+        return false;
+
+    ++p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    return p.isDigit();
+}
+
+bool isNonFiniteName (const juce::String& text)
+{
+    const auto name = text.startsWithChar ('-') || text.startsWithChar ('+') ? text.substring (1) : text;
+    return name.equalsIgnoreCase ("nan") || name.equalsIgnoreCase ("inf") || name.equalsIgnoreCase ("infinity");
+}
 } // namespace
 
 //==============================================================================
@@ -84,7 +116,7 @@ juce::String Ntwk_WriteValue (const juce::var& value)
     if (value.isVoid())
         return {};
 
-    return juce::JSON::toString (value, true);
+    return JsonText (value);
 }
 
 juce::var Ntwk_ParseValue (const juce::String& text)
@@ -103,12 +135,17 @@ juce::var Ntwk_ParseValue (const juce::String& text)
     if (trimmed == "false" || trimmed == "true")
         return trimmed == "true";
 
-    if (trimmed.containsChar ('.'))
+    // A number with an exponent is read whole: its leading digits alone ("1" of "1e39") would be another number.
+    if (trimmed.containsChar ('.') || hasExponent (trimmed))
     {
         // "nan." or "1.0e999" is no number a property takes; as text it is refused like any other wrong type.
         const auto number = trimmed.getDoubleValue();
         return std::isfinite (number) ? juce::var (number) : juce::var (trimmed);
     }
+
+    // Nor are "nan" and "inf", which would otherwise read as 0.
+    if (isNonFiniteName (trimmed))
+        return trimmed;
 
     return parseInteger (trimmed);
 }
@@ -210,7 +247,7 @@ void Ntwk_Command::writeJSON (const Ntwk_Path& jsonPath)
     object->setProperty (
         "data", dataObject != nullptr && dataObject->hasProperty ("data") ? dataObject->getProperty ("data") : data);
 
-    appendText (wire, juce::JSON::toString (message, true));
+    appendText (wire, JsonText (message));
     wire.append ("", 1);
 }
 

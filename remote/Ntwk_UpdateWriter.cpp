@@ -2,6 +2,8 @@
 
 #include "remote/Ntwk_Command.h"
 
+#include "platform/text/JsonText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,7 +18,7 @@ void append (std::string& out, const char* text)
 // The JSON text of the command writer, for what this writer leaves to it.
 void appendGeneral (std::string& out, const juce::var& value)
 {
-    const auto text = juce::JSON::toString (value, true);
+    const auto text = JsonText (value);
     out.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 

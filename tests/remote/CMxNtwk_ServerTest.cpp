@@ -13,6 +13,9 @@
 #include "tests/mixer/MixerTestFixture.h"
 #include "tests/model/TestMixerObjects.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace
 {
 int pointee = 0; // the in-process object the channel's pointer property points at
@@ -299,6 +302,18 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         // A float property takes an integer; an int property does not take a fraction.
         { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
           [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
+        // A number beyond the range ends at its nearest end, whatever its form; one that is no number changes
+        // nothing.
+        { "set /mixer_0/input_0/Gain/value 1e39", "/mixer_0/input_0/Gain/value", 65.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
+        { "set /mixer_0/input_0/Gain/value -1e999", "/mixer_0/input_0/Gain/value", 65.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
+        { "set /mixer_0/input_0/Gain/value nan", "/mixer_0/input_0/Gain/value", 65.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
+        { "set /mixer_0/input_0/Gain/value -1E39", "/mixer_0/input_0/Gain/value", -144.0,
+          [&] { return channel->GetFloatValue (kPropGain) == -144.0f; } },
+        { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
         { "set /mixer_0/input_0/IOType/value 5.0", "/mixer_0/input_0/IOType/value", 3,
           [&] { return channel->GetIntValue (kPropIOType) == kAdatIOType; } },
         { "set /mixer_0/input_0/IOType/value 7", "/mixer_0/input_0/IOType/value", 7,
@@ -355,6 +370,74 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
     EXPECT_EQ (client.nextData ("log").toString(),
                "ERROR: Unable to resolve path for set: /mixer_0/input_9/Gain/value");
     EXPECT_TRUE (client.staysQuiet());
+}
+
+namespace
+{
+// Whether every string of a JSON text holds only what JSON allows: no raw control character, and only JSON's own
+// escapes.
+bool stringsAreJson (const std::string& text)
+{
+    bool inString = false;
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = (unsigned char) text[i];
+
+        if (c == '"')
+            inString = ! inString;
+        else if (inString && c < 0x20)
+            return false;
+        else if (inString && c == '\\')
+        {
+            const auto escaped = i + 1 < text.size() ? text[i + 1] : 0;
+
+            if (escaped == 'u')
+            {
+                if (i + 5 >= text.size()
+                    || ! std::all_of (text.begin() + (long) i + 2, text.begin() + (long) i + 6, ::isxdigit))
+                    return false;
+
+                i += 5;
+            }
+            else if (std::string ("\"\\/bfnrt").find (escaped) == std::string::npos)
+            {
+                return false;
+            }
+            else
+            {
+                ++i;
+            }
+        }
+    }
+
+    return ! inString;
+}
+} // namespace
+
+// Names may hold any character; the answers that carry them are JSON every reader takes.
+TEST_F (CMxNtwk_ServerTest, TextWithControlCharactersIsAnsweredAsJson)
+{
+    auto client = connect();
+    std::string name;
+
+    for (char c = 1; c < 0x20; ++c)
+        name += std::string ("n") + c;
+
+    name += "\x7f\\a";
+    client.send ("set /mixer_0/input_0/Name/value \"" + name + "\"");
+    const auto reply = client.peer.receiveUntil ("\0"s);
+    EXPECT_TRUE (stringsAreJson (reply)) << reply;
+    EXPECT_NE (reply.find ("n\\u0007n"), std::string::npos) << reply;
+    EXPECT_EQ (channel->GetName(), juce::String (name));
+
+    for (const auto* get : { "get /mixer_0/input_0/Name/value", "get /mixer_0/input_0", "get /mixer_0?levels=2" })
+    {
+        client.send (get);
+        const auto answer = client.peer.receiveUntil ("\0"s);
+        EXPECT_TRUE (stringsAreJson (answer)) << get;
+        EXPECT_NE (answer.find ("n\\u0007n"), std::string::npos) << get;
+    }
 }
 
 TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
