@@ -204,15 +204,20 @@ int CMxNtwk_Server::postCommand (void* object, const Ntwk_Command& post)
     return toObject (object)->PostCommand (JsonText (post.getData()));
 }
 
-void CMxNtwk_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
+bool CMxNtwk_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
 {
     CMxValueBuffer value;
 
     if (readProperty (*toObject (object), propertyId, value) != kMxSuccess)
-        return;
+        return false;
 
-    if (auto update = CMxNtwk_Maps::makeUpdate (path, propertyId, value.data()))
-        sendToConnections (*update, &connection);
+    auto update = CMxNtwk_Maps::makeUpdate (path, propertyId, value.data());
+
+    if (update == nullptr)
+        return false;
+
+    sendToConnections (*update, &connection);
+    return true;
 }
 
 void CMxNtwk_Server::forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe)

@@ -403,10 +403,13 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
             else
             {
                 const auto found = subscriptions.find (propertyPathOf (path).toStdString());
+                const bool subscribed = found != subscriptions.end() && found->second.count (&connection) != 0;
 
-                // A subscribed client gets its value with the next flush, anyone else at once.
-                if (found == subscriptions.end() || found->second.count (&connection) == 0)
-                    sendValue (url, connection);
+                // A subscribed client gets its value with the next flush, anyone else at once. A set that changed
+                // nothing queues no update, so its client is answered at once too; a value that cannot be read
+                // back (a command property) is answered with what was set.
+                if ((! subscribed || ! isUpdateQueued (object, propertyId)) && ! sendValue (url, connection))
+                    sendReply (url, set.getData(), connection);
             }
         }
         else
@@ -417,17 +420,29 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
     inSet = false;
 }
 
-void Ntwk_QX_Server::sendValue (const Ntwk_Path& url, Ntwk_Socket& connection)
+// Whether the next flush sends the property's value.
+bool Ntwk_QX_Server::isUpdateQueued (void* object, int propertyId)
+{
+    const auto found = pendingUpdates.find (getMaps().propertyPath (object, propertyId) + "/value");
+
+    if (found != pendingUpdates.end() && found->second.update != nullptr)
+        return true;
+
+    const auto change = queuedChanges.find (std::make_pair (object, propertyId));
+    return change != queuedChanges.end() && change->second.queued;
+}
+
+// Sends what the url names (an error when it names nothing); false when a property has no value to send.
+bool Ntwk_QX_Server::sendValue (const Ntwk_Path& url, Ntwk_Socket& connection)
 {
     auto path = url.getAddress();
     auto& tree = getMaps();
     int propertyId = -1;
 
     if (auto* object = tree.pathToProperty (propertyPathOf (path), propertyId))
-    {
-        sendPropertyValue (url, connection, object, propertyId);
-    }
-    else if (auto* found = tree.pathToObject (path))
+        return sendPropertyValue (url, connection, object, propertyId);
+
+    if (auto* found = tree.pathToObject (path))
     {
         Ntwk_Command_Update values (url);
         juce::Array<int> ids;
@@ -442,6 +457,8 @@ void Ntwk_QX_Server::sendValue (const Ntwk_Path& url, Ntwk_Socket& connection)
     {
         sendLog ("ERROR: Unable to resolve path for update - " + url.toString(), &connection);
     }
+
+    return true;
 }
 
 void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connection)

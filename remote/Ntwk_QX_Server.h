@@ -166,8 +166,9 @@ protected:
     /** Runs a posted command on the object; its status. */
     virtual int postCommand (void* object, const Ntwk_Command& post) = 0;
 
-    /** Sends the property's current value to the connection as a data command for the path (with its query). */
-    virtual void sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) = 0;
+    /** Sends the property's current value to the connection as a data command for the path (with its query);
+        false when it has no value to send (a property that cannot be read). */
+    virtual bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) = 0;
 
     /** Runs subscribeObject on each child of the object. */
     virtual void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) = 0;
@@ -193,7 +194,8 @@ private:
     void handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe);
     void subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe);
     void addSubscription (const juce::String& path, Ntwk_Socket& connection);
-    void sendValue (const Ntwk_Path& url, Ntwk_Socket& connection);
+    bool sendValue (const Ntwk_Path& url, Ntwk_Socket& connection);
+    bool isUpdateQueued (void* object, int propertyId);
     void sendReply (const Ntwk_Path& path, const juce::var& data, Ntwk_Socket& connection);
     void flushUpdates();
     void collectFlushItems (std::map<juce::String, Ntwk_QX_PendingUpdate>& pending);

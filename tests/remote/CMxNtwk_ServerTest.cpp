@@ -327,11 +327,12 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         // Text is cut at byte 1023 without splitting a character.
         { "set /mixer_0/input_0/Name/value \"" + longName.toStdString() + "\"", "/mixer_0/input_0/Name/value",
           longName.substring (0, 511), [&] { return channel->GetName() == longName.substring (0, 511); } },
-        // 64-bit values arrive whole; they are not echoed as updates.
-        { "set /mixer_0/input_0/ClockMasterHwId/value 1099511660544",
-          {},
-          {},
+        // 64-bit values arrive whole; they are not echoed as updates, so the set is answered with what it set, as
+        // is a set of a command property.
+        { "set /mixer_0/input_0/ClockMasterHwId/value 1099511660544", "/mixer_0/input_0/ClockMasterHwId/value",
+          (juce::int64) 1099511660544LL,
           [&] { return channel->GetInt64Value (kPropClockMasterHwId) == (1LL << 40) + 32768; } },
+        { "set /AppCommand/value 5", "/AppCommand/value", 5, nullptr },
         // A pointer never comes from outside: the value stays and is answered unchanged.
         { "set /mixer_0/input_0/effect.0/Instance/value 4096", "/mixer_0/input_0/effect.0/Instance/value",
           CMxPointerHandles::handleOf (&pointee), nullptr },

@@ -144,6 +144,27 @@ TEST_F (Ntwk_QX_ServerTest, SetsAreCarriedOutAnsweredAndRefused)
     EXPECT_DOUBLE_EQ ((double) input.values[kTreeLevel], 0.25);
 }
 
+// A subscriber is answered by the flush that carries the change its set made; a set that changes nothing makes no
+// update, so it is answered at once like anyone else's.
+TEST_F (Ntwk_QX_ServerTest, ASetThatIsCarriedOutIsAlwaysAnswered)
+{
+    auto client = connect();
+    client.send ("subscribe /mixer_0/input_0");
+    client.drain();
+
+    client.send ("set /mixer_0/input_0/Mute/value?cmdID=8 2.5");
+    const auto unchanged = client.next();
+    EXPECT_EQ (unchanged["path"].toString(), "/mixer_0/input_0/Mute/value");
+    EXPECT_EQ ((int) unchanged["parameters"]["cmdID"], 8);
+    EXPECT_FALSE ((bool) unchanged["data"]);
+
+    client.send ("set /mixer_0/input_0/Gain/value?cmdID=9 2.5");
+    const auto echo = client.next();
+    EXPECT_EQ ((int) echo["parameters"]["cmdID"], 9);
+    EXPECT_DOUBLE_EQ ((double) echo["data"], 2.5);
+    EXPECT_TRUE (client.staysQuiet (150)) << "the change is answered once, by its echo";
+}
+
 // When updates come again after the flush paused, the first flush keeps to the interval grid of the last tick:
 // an update waits what is left of the current interval, never a whole interval more.
 TEST (Ntwk_QX_ServerFlushTest, AResumedFlushKeepsToTheIntervalGrid)

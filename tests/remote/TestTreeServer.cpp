@@ -246,16 +246,17 @@ int TestTreeServer::postCommand (void* object, const Ntwk_Command& post)
     return 0;
 }
 
-void TestTreeServer::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
+bool TestTreeServer::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
 {
     const auto& values = static_cast<TestTreeNode*> (object)->values;
     const auto found = values.find (propertyId);
 
     if (found == values.end())
-        return;
+        return false;
 
     Ntwk_Command_Update update (path, found->second);
     sendToConnections (update, &connection);
+    return true;
 }
 
 void TestTreeServer::forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe)

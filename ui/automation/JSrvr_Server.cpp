@@ -90,18 +90,19 @@ int JSrvr_Server::postCommand (void* object, const Ntwk_Command& post)
     return JSrvr_Object::forComponent (toComponent (object)).execute (post.getData());
 }
 
-void JSrvr_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
+bool JSrvr_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
 {
     if (object == nullptr)
-        return;
+        return false;
 
     const auto value = readValue (toComponent (object), propertyId);
 
     if (value.isVoid())
-        return;
+        return false;
 
     Ntwk_Command_Update update (path, value);
     sendToConnections (update, &connection);
+    return true;
 }
 
 void JSrvr_Server::forEachChild (void*, Ntwk_QX_GetOptions&, Ntwk_Socket&, bool) {}

@@ -34,7 +34,7 @@ protected:
     void addPropertyListener (void* object, int propertyId) override;
     int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) override;
     int postCommand (void* object, const Ntwk_Command& post) override;
-    void sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;
+    bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;
     void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) override;
     void addValueList (void* object, int propertyId, Ntwk_Command& command) override;
     void addCommands (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) override;
