@@ -91,6 +91,12 @@ std::string_view nextWord (std::string_view& text)
 const std::string Ntwk_HttpCodec::tooLargeReply =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
+const std::string Ntwk_HttpCodec::methodNotAllowedReply =
+    "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+const std::string Ntwk_HttpCodec::upgradeRequiredReply =
+    "HTTP/1.1 426 Upgrade Required\r\nSec-WebSocket-Version: 13\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
 Ntwk_HttpCodec::Status Ntwk_HttpCodec::decode (const char* data, size_t size, Request& request, size_t& consumed)
 {
     // A terminator may start at maxRequestSize and is at most 3 bytes long.
@@ -116,6 +122,7 @@ Ntwk_HttpCodec::Status Ntwk_HttpCodec::decode (const char* data, size_t size, Re
     firstLine = firstLine.substr (0, firstLine.find_first_of ("\r\n"));
     const auto method = nextWord (firstLine);
     const auto path = nextWord (firstLine);
+    request.method = StringFromUTF8 (method.data(), method.size());
 
     if (method == "GET" && ! path.empty())
     {

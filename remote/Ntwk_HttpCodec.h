@@ -19,6 +19,7 @@ public:
         bool upgrade = false;    ///< some line is "Upgrade: WebSocket"
         bool isGet = false;      ///< the first line is "GET" and a path
         juce::String path;       ///< the path of a GET
+        juce::String method;     ///< the first word of the first line
     };
 
     /** How decoding ended. */
@@ -35,6 +36,12 @@ public:
 
     /** The answer to a request whose header is over maxRequestSize. */
     static const std::string tooLargeReply;
+
+    /** The answer to a request of a method other than GET. */
+    static const std::string methodNotAllowedReply;
+
+    /** The answer to a WebSocket upgrade of a protocol version other than 13, or of none. */
+    static const std::string upgradeRequiredReply;
 
     /** One "200 OK" reply of type text/html carrying the body. */
     static std::string encodeReply (const void* body, size_t size, bool keepAlive);

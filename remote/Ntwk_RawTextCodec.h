@@ -25,7 +25,8 @@ public:
     static std::string encode (const void* message, size_t size);
 
     /** Cuts the whole messages at the front of the bytes into messages, each up to and including its NUL, and
-        tells in consumed how many bytes they took. Stops before a message that starts with "GET " (an HTTP
-        request), and waits for more bytes while the start could still become one. */
+        tells in consumed how many bytes they took. Stops before a message that starts with an HTTP method and a
+        space ("GET ", "POST "...: an HTTP request), and waits for more bytes while the start could still become
+        one. */
     static Status decode (const char* data, size_t size, std::vector<juce::MemoryBlock>& messages, size_t& consumed);
 };

@@ -6,6 +6,8 @@
 #include "remote/Ntwk_WebSocket76Codec.h"
 #include "remote/Ntwk_WebSocketCodec.h"
 
+#include "platform/text/StringFromUTF8.h"
+
 #include <atomic>
 #include <utility>
 
@@ -33,6 +35,7 @@ void Ntwk_StreamDecoder::reset (bool shouldBeRaw)
     inputOffset = 0;
     fragments.reset();
     inFragmentedMessage = false;
+    messageIsText = false;
 }
 
 bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, const OriginCheck& originAllowed,
@@ -136,10 +139,7 @@ bool Ntwk_StreamDecoder::decodeWebSocket (std::vector<Event>& events)
         if (! handleWebSocketFrame (frame, events))
             return false;
 
-    if (! sizeOk)
-        addWebSocketReply (Ntwk_WebSocketCodec::encodeClose (Ntwk_WebSocketCodec::messageTooBig), events);
-
-    return sizeOk;
+    return sizeOk || failWebSocket (Ntwk_WebSocketCodec::messageTooBig, events);
 }
 
 // False when the connection is to end: a Close from the peer, or a frame the protocol does not allow here.
@@ -151,11 +151,10 @@ bool Ntwk_StreamDecoder::handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame
     const bool misplaced =
         frame.opcode == Codec::continuation ? ! inFragmentedMessage : (! control && inFragmentedMessage);
 
-    if (! known || frame.reservedBits || misplaced || (control && (! frame.final || frame.payload.getSize() > 125)))
-    {
-        addWebSocketReply (Codec::encodeClose (Codec::protocolError), events);
-        return false;
-    }
+    // A client masks every frame it sends.
+    if (! frame.masked || ! known || frame.reservedBits || misplaced
+        || (control && (! frame.final || frame.payload.getSize() > 125)))
+        return failWebSocket (Codec::protocolError, events);
 
     switch (frame.opcode)
     {
@@ -168,10 +167,20 @@ bool Ntwk_StreamDecoder::handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame
 
         case Codec::close:
         {
-            // The reply carries the peer's status code back, as the protocol suggests.
-            const auto* code = static_cast<const juce::uint8*> (frame.payload.getData());
-            const bool hasCode = frame.payload.getSize() >= 2;
-            addWebSocketReply (Codec::encodeClose (hasCode ? (code[0] << 8) | code[1] : 0), events);
+            // The reply carries the peer's status code back, as the protocol suggests; a code the peer may not
+            // send, or a reason that is no UTF-8 text, fails the connection instead.
+            const auto* payload = static_cast<const char*> (frame.payload.getData());
+            const auto size = frame.payload.getSize();
+            const auto* bytes = reinterpret_cast<const juce::uint8*> (payload);
+            const int code = size >= 2 ? (bytes[0] << 8) | bytes[1] : 0;
+
+            if (size == 1 || (size >= 2 && ! Codec::isValidCloseCode (code)))
+                return failWebSocket (Codec::protocolError, events);
+
+            if (size > 2 && ! IsWellFormedUTF8 (payload + 2, size - 2))
+                return failWebSocket (Codec::invalidText, events);
+
+            addWebSocketReply (Codec::encodeClose (code), events);
             return false;
         }
 
@@ -179,33 +188,39 @@ bool Ntwk_StreamDecoder::handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame
     }
 
     if (fragments.getSize() + frame.payload.getSize() > Codec::maxPayloadSize)
-    {
-        addWebSocketReply (Codec::encodeClose (Codec::messageTooBig), events);
-        return false;
-    }
+        return failWebSocket (Codec::messageTooBig, events);
 
-    if (frame.final && ! inFragmentedMessage)
-    {
-        frame.payload.append ("", 1); // the NUL that ends every message handed up
-        Event event;
-        event.bytes = std::move (frame.payload);
-        events.push_back (std::move (event));
-        return true;
-    }
+    if (frame.opcode != Codec::continuation)
+        messageIsText = frame.opcode == Codec::text;
 
-    fragments.append (frame.payload.getData(), frame.payload.getSize());
-    inFragmentedMessage = ! frame.final;
-
-    if (frame.final)
+    if (! frame.final || inFragmentedMessage)
     {
-        fragments.append ("", 1);
-        Event event;
-        event.bytes = std::move (fragments);
+        fragments.append (frame.payload.getData(), frame.payload.getSize());
+        inFragmentedMessage = ! frame.final;
+
+        if (! frame.final)
+            return true;
+
+        frame.payload = std::move (fragments);
         fragments.reset();
-        events.push_back (std::move (event));
     }
 
+    // Text must be UTF-8 as a whole: a character may be split between fragments.
+    if (messageIsText
+        && ! IsWellFormedUTF8 (static_cast<const char*> (frame.payload.getData()), frame.payload.getSize()))
+        return failWebSocket (Codec::invalidText, events);
+
+    frame.payload.append ("", 1); // the NUL that ends every message handed up
+    Event event;
+    event.bytes = std::move (frame.payload);
+    events.push_back (std::move (event));
     return true;
+}
+
+bool Ntwk_StreamDecoder::failWebSocket (int closeCode, std::vector<Event>& events)
+{
+    addWebSocketReply (Ntwk_WebSocketCodec::encodeClose (closeCode), events);
+    return false;
 }
 
 void Ntwk_StreamDecoder::addWebSocketReply (const std::string& frame, std::vector<Event>& events)
@@ -262,14 +277,7 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
     }
 
     if (status == Ntwk_HttpCodec::tooLarge)
-    {
-        Event refusal;
-        refusal.kind = Event::reply;
-        refusal.bytes.append (Ntwk_HttpCodec::tooLargeReply.data(), Ntwk_HttpCodec::tooLargeReply.size());
-        refusal.mode = mode;
-        events.push_back (std::move (refusal));
-        return false;
-    }
+        return refuseHttp (Ntwk_HttpCodec::tooLargeReply, events);
 
     bool hasKey, hasKey1, hasKey2, hasOrigin, hasHost;
     const auto key = Ntwk_HttpCodec::headerValue (request.lines, "Sec-WebSocket-Key:", hasKey);
@@ -292,22 +300,15 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
     events.push_back (std::move (event));
     inputOffset += consumed;
 
+    // Only pages are served: any other method is answered, and the connection closes as after a page.
     if (! request.upgrade)
-        return true;
+        return request.method == "GET" || refuseHttp (Ntwk_HttpCodec::methodNotAllowedReply, events);
 
     const auto origin = Ntwk_HttpCodec::headerValue (request.lines, "Origin:", hasOrigin);
     const auto host = Ntwk_HttpCodec::headerValue (request.lines, "Host:", hasHost);
-    Event reply;
-    reply.kind = Event::reply;
 
     if (hasOrigin && ! originAllowed (origin))
-    {
-        static const char refusal[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
-        reply.bytes.append (refusal, sizeof (refusal) - 1);
-        reply.mode = mode;
-        events.push_back (std::move (reply));
-        return false;
-    }
+        return refuseHttp ("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", events);
 
     std::string answer;
 
@@ -319,6 +320,12 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
     }
     else if (key.isNotEmpty())
     {
+        bool hasVersion;
+        const auto version = Ntwk_HttpCodec::headerValue (request.lines, "Sec-WebSocket-Version:", hasVersion);
+
+        if (version.trim() != "13")
+            return refuseHttp (Ntwk_HttpCodec::upgradeRequiredReply, events);
+
         answer = Ntwk_WebSocketCodec::handshakeReply (key);
         mode = kNtwkModeWebSocket;
     }
@@ -327,8 +334,21 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
         return true;
     }
 
+    Event reply;
+    reply.kind = Event::reply;
     reply.bytes.append (answer.data(), answer.size());
     reply.mode = mode;
     events.push_back (std::move (reply));
     return true;
+}
+
+// Adds the answer that refuses a request, after which the connection ends; false.
+bool Ntwk_StreamDecoder::refuseHttp (const std::string& answer, std::vector<Event>& events)
+{
+    Event refusal;
+    refusal.kind = Event::reply;
+    refusal.bytes.append (answer.data(), answer.size());
+    refusal.mode = mode;
+    events.push_back (std::move (refusal));
+    return false;
 }

@@ -15,9 +15,10 @@
     No input or output of its own: the connection writes the replies and hands up the messages.
 
     On an RFC 6455 WebSocket, a message sent in fragments is handed up once whole; a Ping is answered with a Pong
-    of its payload and a Close with a Close, after which the connection ends; an unknown opcode, reserved bits
-    or a misplaced fragment end the connection with a Close of code 1002, a message over the size limit with
-    1009. Binary messages are read as text ones.
+    of its payload and a Close with a Close of its code, after which the connection ends; an unmasked frame, an
+    unknown opcode, reserved bits, a misplaced fragment or a Close with a code a peer may not send end the
+    connection with a Close of code 1002, a text message or close reason that is no UTF-8 with 1007, a message
+    over the size limit with 1009. Binary messages are read as text ones.
 
     A framed message under way holds what its header declares out of one budget that all connections share,
     maxFramesInProgress, from its header until it is whole: a header that would take the budget past it is over
@@ -76,9 +77,11 @@ private:
     bool decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events);
     bool decodeHttpRequest (const OriginCheck& originAllowed, std::vector<Event>& events, bool& needMore);
     bool holdFrameInProgress (bool bigEndian);
+    bool refuseHttp (const std::string& answer, std::vector<Event>& events);
     bool decodeWebSocket (std::vector<Event>& events);
     bool handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame, std::vector<Event>& events);
     void addWebSocketReply (const std::string& frame, std::vector<Event>& events);
+    bool failWebSocket (int closeCode, std::vector<Event>& events);
     void addMessages (std::vector<juce::MemoryBlock>& messages, std::vector<Event>& events);
 
     bool rawMode = false;
@@ -88,4 +91,5 @@ private:
     size_t budgetHeld = 0;       // what the framed message under way holds of the shared budget
     juce::MemoryBlock fragments; // the fragments so far of a WebSocket message sent in several frames
     bool inFragmentedMessage = false;
+    bool messageIsText = false; // the message under way began with a text frame, so it must be UTF-8
 };

@@ -88,6 +88,7 @@ bool Ntwk_WebSocketCodec::decode (const char* data, size_t size, std::vector<Fra
             break;
 
         Frame decoded;
+        decoded.masked = masked;
         decoded.opcode = frame[0] & 0x0f;
         decoded.final = (frame[0] & 0x80) != 0;
         decoded.reservedBits = (frame[0] & 0x70) != 0;
@@ -106,6 +107,11 @@ bool Ntwk_WebSocketCodec::decode (const char* data, size_t size, std::vector<Fra
     }
 
     return true;
+}
+
+bool Ntwk_WebSocketCodec::isValidCloseCode (int code) noexcept
+{
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
 }
 
 juce::String Ntwk_WebSocketCodec::computeAccept (const juce::String& key)

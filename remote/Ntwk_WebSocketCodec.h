@@ -27,6 +27,7 @@ public:
     enum CloseCode
     {
         protocolError = 1002,
+        invalidText = 1007,
         messageTooBig = 1009
     };
 
@@ -36,8 +37,13 @@ public:
         int opcode = text;
         bool final = true;
         bool reservedBits = false; ///< any of RSV1-3 set: no extension is agreed, so a protocol error
+        bool masked = true;        ///< a client's frames must be masked
         juce::MemoryBlock payload;
     };
+
+    /** True for a close code a peer may send: the defined ones (1000-1003, 1007-1014) and those for libraries
+        and applications (3000-4999). 1005, 1006 and 1015 only stand for a missing code and are never sent. */
+    static bool isValidCloseCode (int code) noexcept;
 
     /** One unmasked final text frame whose payload is the message without its last byte (its NUL). */
     static std::string encode (const void* message, size_t size);

@@ -67,3 +67,20 @@ juce::String StringFromUTF8 (const char* bytes, size_t size)
 
     return juce::String::fromUTF8 (clean.data(), (int) clean.size());
 }
+
+bool IsWellFormedUTF8 (const char* bytes, size_t size)
+{
+    const auto* b = reinterpret_cast<const unsigned char*> (bytes);
+
+    for (size_t i = 0; i < size;)
+    {
+        const auto length = b[i] == 0 ? 1 : wellFormedLength (b + i, size - i);
+
+        if (length == 0)
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}

@@ -6,3 +6,7 @@
     UTF-8 sequence (and every NUL) becomes U+FFFD, so malformed input can never reach juce::String, which
     assumes well-formed UTF-8. */
 juce::String StringFromUTF8 (const char* bytes, size_t size);
+
+/** True when the bytes are well-formed UTF-8 throughout (NUL included): no stray or missing continuation bytes,
+    no overlong forms, no surrogates, nothing beyond U+10FFFF. */
+bool IsWellFormedUTF8 (const char* bytes, size_t size);

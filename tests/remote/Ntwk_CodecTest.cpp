@@ -321,11 +321,11 @@ TEST (Ntwk_CodecTest, AHeaderOfManyShortLinesIsReadUpToItsLimitAndRefusedBeyondI
 
 TEST (Ntwk_CodecTest, AStreamChangesWireFormAtTheUpgradeWhereverTheBytesAreCut)
 {
-    const auto frame = Ntwk_WebSocketCodec::encode ("get /b \0", 8);
-    const auto stream =
-        "set /a 1\0"s + "GET /p HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
-        + "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n" + frame
-        + frame;
+    const auto frame = "\x81\x87\0\0\0\0get /b "s; // masked, as a client's frames are, with a mask of zeros
+    const auto stream = "set /a 1\0"s + "GET /p HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+                        + "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                          "Sec-WebSocket-Version: 13\r\n\r\n"
+                        + frame + frame;
     const auto expected = "message set /a 1\0\nrequest /p keep-alive\nrequest -\nreply 2 HTTP/1.1 101\n"
                           "message get /b \0\nmessage get /b \0\n"s;
 
@@ -347,6 +347,43 @@ TEST (Ntwk_CodecTest, AStreamChangesWireFormAtTheUpgradeWhereverTheBytesAreCut)
         EXPECT_EQ (decodeStream (refused, chunk, ok), "request -\nreply 0 HTTP/1.1 403\n") << chunk;
         EXPECT_FALSE (ok);
     }
+}
+
+TEST (Ntwk_CodecTest, RequestsThatAreNoPageOrWebSocketAreAnsweredAndEndTheConnection)
+{
+    const auto upgrade = [] (const std::string& versionLine) {
+        return "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\n" + versionLine + "\r\nset /never\0"s;
+    };
+
+    const struct
+    {
+        std::string bytes;
+        std::string expected;
+        bool staysOpen;
+    } cases[] = {
+        // Methods other than GET get their answer; the connection closes as after a page.
+        { "HEAD / HTTP/1.1\r\nHost: x\r\n\r\nset /never\0"s, "request -\nreply 0 HTTP/1.1 405\n", false },
+        { "POST /mixer_0 HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"s, "request -\nreply 0 HTTP/1.1 405\n", false },
+        { "OPTIONS * HTTP/1.1\r\n\r\n"s, "request -\nreply 0 HTTP/1.1 405\n", false },
+        { "DELETE /x HTTP/1.1\r\n\r\n"s, "request -\nreply 0 HTTP/1.1 405\n", false },
+        // Commands are lower case: these are messages, as are texts that only begin like a method.
+        { "post / {}\0PUT\0P\0"s, "message post / {}\0\nmessage PUT\0\nmessage P\0\n"s, true },
+        // A WebSocket upgrade speaks version 13 only.
+        { upgrade ("Sec-WebSocket-Version: 8\r\n"), "request -\nreply 0 HTTP/1.1 426\n", false },
+        { upgrade (""), "request -\nreply 0 HTTP/1.1 426\n", false },
+        { upgrade ("Sec-WebSocket-Version: 13\r\n"), "request -\nreply 2 HTTP/1.1 101\n", true },
+    };
+
+    for (const auto& c : cases)
+        for (const size_t chunk : { (size_t) 1, (size_t) 3, (size_t) 4000 })
+        {
+            bool ok = false;
+            EXPECT_EQ (decodeStream (c.bytes, chunk, ok), c.expected) << c.bytes.substr (0, 30) << ", chunk " << chunk;
+            EXPECT_EQ (ok, c.staysOpen) << c.bytes.substr (0, 30) << ", chunk " << chunk;
+        }
+
+    EXPECT_NE (Ntwk_HttpCodec::methodNotAllowedReply.find ("\r\nAllow: GET\r\n"), std::string::npos);
+    EXPECT_NE (Ntwk_HttpCodec::upgradeRequiredReply.find ("\r\nSec-WebSocket-Version: 13\r\n"), std::string::npos);
 }
 
 namespace
@@ -380,7 +417,8 @@ std::string clientFrame (int firstByte, const std::string& payload)
 // What a WebSocket stream decodes to after its upgrade: messages as text, the frames to send back in hex.
 std::string decodeWebSocket (const std::string& frames, size_t chunk, bool& ok)
 {
-    const auto upgrade = "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\n\r\n"s;
+    const auto upgrade =
+        "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\nSec-WebSocket-Version: 13\r\n\r\n"s;
     Ntwk_StreamDecoder decoder;
     decoder.reset (true);
     std::vector<Ntwk_StreamDecoder::Event> events;
@@ -440,6 +478,22 @@ TEST (Ntwk_CodecTest, WebSocketControlFramesAreAnsweredAndFragmentsMakeOneMessag
         { "a Ping over 125 bytes", clientFrame (0x89, std::string (126, 'p')), "send 880203ea\n", false },
         { "fragments over the message limit", clientFrame (0x01, big) + clientFrame (0x80, big), "send 880203f1\n",
           false },
+        // A client masks every frame.
+        { "an unmasked frame", "\x81\x06get /a"s, "send 880203ea\n", false },
+        // Text is UTF-8 as a whole, whatever the fragments; binary messages may hold any bytes.
+        { "a character split between fragments", clientFrame (0x01, "get /\xc3") + clientFrame (0x80, "\xa9"),
+          "message get /\xc3\xa9\0\n"s, true },
+        { "text that is no UTF-8", clientFrame (0x81, "get /\xff"), "send 880203ef\n", false },
+        { "an overlong form", clientFrame (0x81, "\xc0\xaf"), "send 880203ef\n", false },
+        { "a surrogate", clientFrame (0x81, "\xed\xa0\x80"), "send 880203ef\n", false },
+        { "a later fragment that is no UTF-8", clientFrame (0x01, "get /") + clientFrame (0x80, "\xfe"),
+          "send 880203ef\n", false },
+        { "a binary message with any bytes", clientFrame (0x82, "get /\xff"), "message get /\xff\0\n"s, true },
+        // A Close carries nothing, or a code a peer may send and a reason in UTF-8.
+        { "a Close of an application's code with a reason", clientFrame (0x88, "\x0f\xa0"s + "fine"), "send 88020fa0\n",
+          false },
+        { "a Close with one byte", clientFrame (0x88, "\x03"), "send 880203ea\n", false },
+        { "a Close whose reason is no UTF-8", clientFrame (0x88, "\x03\xe8\xff"), "send 880203ef\n", false },
     };
 
     for (const auto& c : cases)
@@ -452,6 +506,25 @@ TEST (Ntwk_CodecTest, WebSocketControlFramesAreAnsweredAndFragmentsMakeOneMessag
             EXPECT_EQ (decodeWebSocket (c.frames, chunk, ok), c.expected) << c.name << ", chunk " << chunk;
             EXPECT_EQ (ok, c.staysOpen) << c.name << ", chunk " << chunk;
         }
+}
+
+TEST (Ntwk_CodecTest, CloseCodesAPeerMayNotSendFailTheConnection)
+{
+    for (const int code : { 0, 999, 1004, 1005, 1006, 1015, 1016, 1100, 2000, 2999, 5000, 65535 })
+    {
+        const std::string payload { (char) (code >> 8), (char) code };
+        bool ok = true;
+        EXPECT_EQ (decodeWebSocket (clientFrame (0x88, payload), 4000, ok), "send 880203ea\n") << code;
+        EXPECT_FALSE (ok);
+    }
+
+    for (const int code : { 1000, 1001, 1002, 1003, 1007, 1011, 1014, 3000, 4999 })
+    {
+        const std::string payload { (char) (code >> 8), (char) code };
+        bool ok = true;
+        const auto hex = juce::String::toHexString (payload.data(), 2, 0).toStdString();
+        EXPECT_EQ (decodeWebSocket (clientFrame (0x88, payload), 4000, ok), "send 8802" + hex + "\n") << code;
+    }
 }
 
 TEST (Ntwk_CodecTest, FramedMessagesUnderWayOnAllConnectionsShareOneBudget)

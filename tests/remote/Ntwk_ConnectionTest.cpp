@@ -549,9 +549,11 @@ TEST_F (Ntwk_ConnectionTest, GarbageNeverStopsAServer)
         RecordingServer target (raw);
         ASSERT_TRUE (target.startOnFreePort());
 
-        for (const auto& prefix : { ""s, "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: x\r\n\r\n"s,
-                                    "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key1: 1 1\r\n"
-                                    "Sec-WebSocket-Key2: 2 2\r\n\r\n12345678"s })
+        for (const auto& prefix :
+             { ""s,
+               "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: x\r\nSec-WebSocket-Version: 13\r\n\r\n"s,
+               "GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key1: 1 1\r\n"
+               "Sec-WebSocket-Key2: 2 2\r\n\r\n12345678"s })
         {
             auto peer = TestPeer::connectTo (target.getPort());
             peer.send (prefix + garbage);

@@ -62,7 +62,8 @@ TEST_F (Ntwk_SocketTest, AnswersKeepAliveTextsItself)
     EXPECT_TRUE (server.events.commands.empty());
 
     // Over a WebSocket the answer is a text frame without the NUL.
-    peer.send ("GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    peer.send ("GET / HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+               "Sec-WebSocket-Version: 13\r\n\r\n");
     peer.receiveUntil ("\r\n\r\n");
     peer.send ("\x81\x87"
                "\0\0\0\0"
