@@ -450,8 +450,18 @@ void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& messa
     if (! hasSize (message, 8, "receive_DownloadEnd", "SDownloadEnd"))
         return;
 
-    // A failed download was already answered with ServerAbort (its last block, or its request); the desk waits
-    // for this answer whatever became of the data.
+    // A download still under way ends short of its announced size: a failure, reported as the others are. A failed
+    // download was answered with ServerAbort (this one here, the others at their last block or their request);
+    // the desk waits for this answer whatever became of the data.
+    if (requestState != kIdle)
+    {
+        Ntwk_Log ("HrmS_Server_Connection::receive_DownloadEnd() ERROR: The download ended after %u of the %u bytes "
+                  "announced\n",
+                  (unsigned) downloadBuffer.getSize(), expectedSize);
+        endDownload();
+        sendServerAbort();
+    }
+
     endDownload();
     sendFields ({ kHrmSDownloadEndResponse, 0, 0 });
 }

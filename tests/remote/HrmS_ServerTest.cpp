@@ -308,14 +308,19 @@ TEST_F (HrmS_ServerTest, AFailedDownloadIsReportedOnceAndItsEndIsStillAnswered)
         EXPECT_TRUE (desk.answeredNothing());
     }
 
-    // A download that ends before its data is complete is dropped without an abort.
-    download (desk, session, { 10 }, crcOf (session));
-    pumpMessagesUntil ([this]
-                       { return connection()->getRequestState() == HrmS_Server_Connection::kReceivingDownload; });
-    EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kReceivingDownload);
-    desk.send ({ kHrmSDownloadEnd, 0 });
-    EXPECT_EQ (desk.next(), endResponse);
-    EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
+    // A download that ends before its data is complete (some of it, or none) is a failure too.
+    for (const size_t sent : { (size_t) 10, (size_t) 0 })
+    {
+        download (desk, session, sent > 0 ? std::vector<size_t> { sent } : std::vector<size_t>(), crcOf (session));
+        const auto underWay =
+            sent > 0 ? HrmS_Server_Connection::kReceivingDownload : HrmS_Server_Connection::kDownloadRequested;
+        pumpMessagesUntil ([&] { return connection()->getRequestState() == underWay; });
+        EXPECT_EQ (connection()->getRequestState(), underWay);
+        desk.send ({ kHrmSDownloadEnd, 0 });
+        EXPECT_EQ (desk.next(), abort) << sent << " bytes sent";
+        EXPECT_EQ (desk.next(), endResponse);
+        EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
+    }
 
     desk.send ({ kHrmSDownloadRequest, 0, (64u << 20) + 1, 0 });
     EXPECT_EQ (desk.next(), abort);
@@ -357,8 +362,9 @@ TEST_F (HrmS_ServerTest, DownloadsInProgressOnAllDesksTogetherAreLimited)
         EXPECT_EQ (desks.back().next(), i < room ? response : bigEndian ({ kHrmSServerAbort, 0 })) << "desk " << i;
     }
 
-    // Room comes back when a download ends and when its desk goes.
+    // Room comes back when a download ends (short, so failed) and when its desk goes.
     desks.front().send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (desks.front().next(), bigEndian ({ kHrmSServerAbort, 0 }));
     EXPECT_EQ (desks.front().next(), endResponse);
     desks.back().send ({ kHrmSDownloadRequest, 0, largest, 0 });
     EXPECT_EQ (desks.back().next(), response);
@@ -371,6 +377,7 @@ TEST_F (HrmS_ServerTest, DownloadsInProgressOnAllDesksTogetherAreLimited)
 
     // A download that is applied gives its room back too.
     another.send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (another.next(), bigEndian ({ kHrmSServerAbort, 0 }));
     EXPECT_EQ (another.next(), endResponse);
     const auto session = sessionWithTempo ("99");
     download (another, session, { session.size() }, crcOf (session));
