@@ -115,7 +115,7 @@ HrmS_Server_Connection::HrmS_Server_Connection (HrmS_Server& owner)
 HrmS_Server_Connection::~HrmS_Server_Connection()
 {
     stopTimer (requestTimerID);
-    server.releaseDownload (reservedBytes);
+    endDownload();
 }
 
 //==============================================================================
@@ -405,6 +405,8 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     }
 
     downloadBuffer.append (static_cast<const char*> (message.getData()) + 4, dataSize);
+    changeInputHeld ((std::ptrdiff_t) dataSize);
+    downloadHeld += dataSize;
     ticks = 0;
 
     if (downloadBuffer.getSize() < expectedSize)
@@ -472,6 +474,7 @@ void HrmS_Server_Connection::endDownload()
     ticks = 0;
     downloadBuffer.reset();
     server.releaseDownload (std::exchange (reservedBytes, 0));
+    changeInputHeld (-(std::ptrdiff_t) std::exchange (downloadHeld, 0));
 }
 
 //==============================================================================

@@ -37,7 +37,7 @@ enum HrmS_MessageID : juce::uint32
     session. A failed download (wrong checksum, a text that does not load, too little data, a time-out) is
     answered with the server's abort message, also at the end of the download, never with success. Data is taken
     only inside a download and never beyond its announced size (at most 64 MiB); a desk that sends more is
-    disconnected. A download is refused with the abort message when the downloads in progress on every desk
+    disconnected. What a download holds counts on the network's shared budget of input (Ntwk_MemoryBudget). A download is refused with the abort message when the downloads in progress on every desk
     connection would together announce more than the server allows. A download waiting for data goes idle after four ticks of its request timer (every 4 s).
     Traces go to the network log. Message thread only.
 */
@@ -106,6 +106,7 @@ private:
     juce::MemoryBlock downloadBuffer;
     HrmS_Server& server;
     size_t reservedBytes = 0; // what the current download set aside on the server
+    size_t downloadHeld = 0;  // what its data holds, counted on the network's input budget
 
     JUCE_DECLARE_NON_COPYABLE (HrmS_Server_Connection)
 };

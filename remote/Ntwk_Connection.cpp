@@ -20,9 +20,17 @@
 #include <vector>
 
 //==============================================================================
+namespace
+{
+// Room the queue of unsent bytes keeps once it is written out; a queue that grew beyond it is given back.
+constexpr size_t keptQueueRoom = 256 << 10;
+} // namespace
+
 Ntwk_Connection::Ntwk_Connection()
     : alive (std::make_shared<Alive>())
     , wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
+    , inputAccount (std::make_shared<Ntwk_MemoryBudget::Account> (Ntwk_MemoryBudget::input()))
+    , repliesAccount (std::make_shared<Ntwk_MemoryBudget::Account> (Ntwk_MemoryBudget::replies()))
 {
     alive->connection = this;
 }
@@ -30,10 +38,51 @@ Ntwk_Connection::Ntwk_Connection()
 Ntwk_Connection::~Ntwk_Connection()
 {
     alive->connection = nullptr;
+    inputAccount->clearDropAction();
+    repliesAccount->clearDropAction();
     stopReading();
+
+    // What is still counted here goes with the connection; messages on their way give back their own.
+    inputAccount->change (-(std::ptrdiff_t) inputReported);
 
     if (wakeHandle >= 0)
         ::close (wakeHandle);
+}
+
+void Ntwk_Connection::requestDrop()
+{
+    dropRequested = true;
+    wakeReader();
+}
+
+void Ntwk_Connection::changeInputHeld (std::ptrdiff_t delta) noexcept
+{
+    inputAccount->change (delta);
+}
+
+// Reading thread: counts what the decoder and the backlog hold now.
+void Ntwk_Connection::syncInputHeld()
+{
+    const auto now = decoder.getHeldBytes() + backlogBytes;
+    inputAccount->change ((std::ptrdiff_t) now - (std::ptrdiff_t) inputReported);
+    inputReported = now;
+}
+
+// With the write lock: counts the room the queue of unsent bytes takes now.
+void Ntwk_Connection::syncRepliesHeld()
+{
+    const auto room = outgoingQueue.capacity();
+    const auto now = room > std::string().capacity() ? room : 0;
+    repliesAccount->change ((std::ptrdiff_t) now - (std::ptrdiff_t) repliesReported);
+    repliesReported = now;
+}
+
+// With the write lock.
+void Ntwk_Connection::clearOutgoingQueue()
+{
+    std::string().swap (outgoingQueue);
+    outgoingOffset = 0;
+    syncRepliesHeld();
 }
 
 bool Ntwk_Connection::connectToSocket (const juce::String& hostName, int port, int timeoutMs)
@@ -66,8 +115,7 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     {
         const std::lock_guard<std::mutex> lock (writeLock);
         socket = std::move (newSocket);
-        outgoingQueue.clear();
-        outgoingOffset = 0;
+        clearOutgoingQueue();
         writeFailed = false;
     }
 
@@ -78,12 +126,20 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     stalledMessageMs = Ntwk_Timing::get().stalledMessageMs;
     decoder.reset (rawMode);
     backlog.clear();
+    backlogBytes = 0;
+    syncInputHeld();
     workInFlight = 0;
-    workUnfinished = 0;
     peerEnded = false;
     failed = false;
+    dropRequested = false;
     stopRequested = false;
     connected = true;
+
+    const auto peer = (outgoing ? "the server " : "") + socket->getHostName();
+    inputAccount->resetDropped();
+    repliesAccount->resetDropped();
+    inputAccount->setDropAction ([this] { requestDrop(); }, peer);
+    repliesAccount->setDropAction ([this] { requestDrop(); }, peer);
 
     const auto readerGeneration = ++generation;
     post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionMade(); });
@@ -120,6 +176,9 @@ void Ntwk_Connection::stopReading()
     ++generation;
     stopTimer (httpIdleTimerID);
     decoder.reset (rawMode);
+    backlog.clear();
+    backlogBytes = 0;
+    syncInputHeld();
 
     const std::lock_guard<std::mutex> lock (writeLock);
 
@@ -127,8 +186,7 @@ void Ntwk_Connection::stopReading()
         socket->close();
 
     connected = false;
-    outgoingQueue.clear();
-    outgoingOffset = 0;
+    clearOutgoingQueue();
 }
 
 juce::String Ntwk_Connection::getConnectedHostName() const
@@ -163,31 +221,38 @@ void Ntwk_Connection::post (juce::uint32 readerGeneration, Function&& function)
         });
 }
 
+// Posts a piece of the peer's work; it counts as waiting until it is done, which may take several posts (see
+// postWorkPart).
 template <typename Function>
 void Ntwk_Connection::postWork (juce::uint32 readerGeneration, Function&& function)
 {
     ++workInFlight;
-    ++workUnfinished;
+    postWorkPart (readerGeneration, std::forward<Function> (function));
+}
+
+// Posts (a part of) a piece of work: the function answers whether the work is done, or posted its rest again.
+template <typename Function>
+void Ntwk_Connection::postWorkPart (juce::uint32 readerGeneration, Function&& function)
+{
     post (readerGeneration,
           [function = std::forward<Function> (function), readerGeneration] (Ntwk_Connection& c) mutable
           {
-              // Counted off first, since the work may delete the connection. A reader held at the bound goes on
-              // once half of it is done, so it hands up work in batches rather than one piece per wake-up.
-              if (c.workInFlight.fetch_sub (1) == maxWorkInFlight / 2 + 1)
-                  c.wakeReader();
-
               // Once the program is asked to quit, waiting requests are dropped so that the quit comes soon.
               if (! c.failed && ! QuitSignals::isQuitRequested())
               {
                   const DeletionGuard guard (c);
-                  function (c);
+                  const bool done = function (c);
 
-                  if (guard.connectionWasDeleted() || c.generation.load() != readerGeneration)
+                  if (guard.connectionWasDeleted() || c.generation.load() != readerGeneration || ! done)
                       return;
               }
 
-              // A reader whose peer ended its side closes once the last of its work is answered.
-              if (c.workUnfinished.fetch_sub (1) == 1)
+              // A reader held at the bound goes on once half of it is done, so it hands up work in batches rather
+              // than one piece per wake-up; a reader whose peer ended its side closes once the last of its work
+              // is answered.
+              const int before = c.workInFlight.fetch_sub (1);
+
+              if (before == c.getWorkInFlightLimit() / 2 + 1 || before == 1)
                   c.wakeReader();
           });
 }
@@ -198,6 +263,7 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
     const int socketHandle = socket->getHandle();
     const std::chrono::milliseconds stallLimit (stalledMessageMs);
     auto waitingSince = Clock::now();
+    auto repliesWaitingSince = waitingSince;
 
     while (! stopRequested)
     {
@@ -213,11 +279,18 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
                 break;
         }
 
+        // A budget that all connections share went over its limit, and this one holds the most of it.
+        if (dropRequested)
+        {
+            failed = true;
+            break;
+        }
+
         const bool handedUp = handUpBacklog (readerGeneration, repliesWaiting);
 
         // A peer that ended its side is answered in full before the connection closes. One that closed
         // altogether refuses the first answer, and the reply's failure or the reset drops what still waits.
-        if (peerEnded && handedUp && answered && workUnfinished.load() == 0)
+        if (peerEnded && handedUp && answered && workInFlight.load() == 0)
             break;
 
         const bool reading = handedUp && ! peerEnded;
@@ -225,7 +298,7 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         pollfd handles[2] = { { socketHandle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
 
         // The peer is waited for only while a message of its is under way and its input is read.
-        if (! reading || ! decoder.hasFrameInProgress())
+        if (! reading || ! decoder.hasUnfinishedInput())
             waitingSince = Clock::now();
 
         if (::poll (handles, 2, std::min (1000, stalledMessageMs)) < 0 && errno != EINTR)
@@ -243,10 +316,24 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
             juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
         }
 
-        if ((handles[0].revents & POLLOUT) != 0 && ! flushQueue())
-            break;
-
         const auto socketEvents = handles[0].revents;
+
+        // A peer that takes none of its replies while they wait is gone as far as they are concerned.
+        if (repliesWaiting == 0 || (socketEvents & POLLOUT) != 0)
+        {
+            repliesWaitingSince = Clock::now();
+        }
+        else if (Clock::now() - repliesWaitingSince >= stallLimit)
+        {
+            Ntwk_Log ("Ntwk_Connection::readerLoop() ERROR: The peer took none of its %d waiting bytes for %d ms; "
+                      "closing the connection\n",
+                      (int) repliesWaiting, stalledMessageMs);
+            failed = true;
+            break;
+        }
+
+        if ((socketEvents & POLLOUT) != 0 && ! flushQueue())
+            break;
 
         // A peer that went away while its input waited gets nothing more done for it.
         if (! reading && (socketEvents & (POLLHUP | POLLERR)) != 0)
@@ -262,7 +349,7 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
 
             waitingSince = Clock::now();
         }
-        else if (reading && decoder.hasFrameInProgress() && Clock::now() - waitingSince >= stallLimit)
+        else if (reading && decoder.hasUnfinishedInput() && Clock::now() - waitingSince >= stallLimit)
         {
             Ntwk_Log ("Ntwk_Connection::readerLoop() ERROR: The peer sent nothing of its message for %d ms; "
                       "closing the connection\n",
@@ -279,12 +366,14 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         const std::lock_guard<std::mutex> lock (writeLock);
         socket->close();
         connected = false;
-        outgoingQueue.clear();
-        outgoingOffset = 0;
+        clearOutgoingQueue();
     }
 
+    // What the connection held of the shared budgets comes back.
     backlog.clear();
-    decoder.reset (rawMode); // gives back what a message under way held of the shared budget
+    backlogBytes = 0;
+    decoder.reset (rawMode);
+    syncInputHeld();
     post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionLost(); });
 }
 
@@ -295,13 +384,14 @@ bool Ntwk_Connection::handUpBacklog (juce::uint32 readerGeneration, size_t repli
     // Once the program is asked to quit, nothing more is handed up or read, so the message thread soon runs dry.
     const auto withinBounds = [&]
     {
-        return workInFlight.load() < maxWorkInFlight && repliesWaiting <= maxRepliesWaiting
+        return workInFlight.load() < getWorkInFlightLimit() && repliesWaiting <= maxRepliesWaiting
                && ! QuitSignals::isQuitRequested();
     };
 
     while (! backlog.empty() && (backlog.front().kind == Ntwk_StreamDecoder::Event::reply || withinBounds()))
         handUpFront (readerGeneration);
 
+    syncInputHeld();
     return backlog.empty() && withinBounds();
 }
 
@@ -327,13 +417,19 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
 
     std::vector<Ntwk_StreamDecoder::Event> events;
     const bool ok = decoder.feed (buffer, (size_t) count, bigEndian, isAllowedWebSocketOrigin, events);
-    backlog.insert (backlog.end(), std::make_move_iterator (events.begin()), std::make_move_iterator (events.end()));
+
+    for (auto& event : events)
+    {
+        backlogBytes += event.bytes.getSize();
+        backlog.push_back (std::move (event));
+    }
 
     // A peer over a limit is disconnected; what it sent before, and its refusal, still go out.
     if (! ok)
         while (! backlog.empty())
             handUpFront (readerGeneration);
 
+    syncInputHeld();
     return ok;
 }
 
@@ -363,35 +459,77 @@ void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
         }
     }
 
+    backlogBytes -= event.bytes.getSize();
     backlog.pop_front();
 }
+
+// Messages handed to the message thread in one post, carried out in turns (runBatch); they hold their bytes of
+// the input budget until they are done with.
+struct Ntwk_Connection::MessageBatch
+{
+    std::vector<juce::MemoryBlock> messages;
+    size_t next = 0; // the first message not carried out yet
+    Ntwk_MemoryBudget::Ticket ticket;
+};
 
 // Hands the messages at the front of the backlog to the message thread in one post.
 void Ntwk_Connection::postMessages (juce::uint32 readerGeneration)
 {
-    std::vector<juce::MemoryBlock> messages;
+    auto batch = std::make_shared<MessageBatch>();
+    size_t bytes = 0;
 
     while (! backlog.empty() && backlog.front().kind == Ntwk_StreamDecoder::Event::message
-           && messages.size() < maxMessagesPerPost)
+           && batch->messages.size() < maxMessagesPerPost)
     {
-        messages.push_back (std::move (backlog.front().bytes));
+        bytes += backlog.front().bytes.getSize();
+        batch->messages.push_back (std::move (backlog.front().bytes));
         backlog.pop_front();
     }
 
-    postWork (readerGeneration,
-              [messages = std::move (messages), readerGeneration] (Ntwk_Connection& c)
-              {
-                  // A message may close, connect again or delete the connection; the rest are then dropped.
-                  const DeletionGuard guard (c);
+    // The batch takes over what the messages hold of the budget from the backlog.
+    backlogBytes -= bytes;
+    inputReported -= bytes;
+    batch->ticket = Ntwk_MemoryBudget::Ticket (inputAccount, bytes);
 
-                  for (const auto& message : messages)
+    ++workInFlight;
+    postBatch (readerGeneration, std::move (batch));
+}
+
+void Ntwk_Connection::postBatch (juce::uint32 readerGeneration, std::shared_ptr<MessageBatch> batch)
+{
+    postWorkPart (readerGeneration,
+                  [batch = std::move (batch), readerGeneration] (Ntwk_Connection& c) mutable
                   {
-                      c.messageReceived (message);
+                      if (! c.runBatch (readerGeneration, *batch))
+                      {
+                          c.postBatch (readerGeneration, std::move (batch));
+                          return false;
+                      }
 
-                      if (guard.connectionWasDeleted() || c.failed || c.generation.load() != readerGeneration)
-                          return;
-                  }
-              });
+                      return true;
+                  });
+}
+
+// Carries out the batch's messages; false when the turn of an accepted peer ended before all were done.
+bool Ntwk_Connection::runBatch (juce::uint32 readerGeneration, MessageBatch& batch)
+{
+    // A message may close, connect again or delete the connection; the rest are then dropped.
+    const DeletionGuard guard (*this);
+    const auto turnEnds = juce::Time::getMillisecondCounterHiRes() + messageSliceMs;
+
+    while (batch.next < batch.messages.size())
+    {
+        messageReceived (batch.messages[batch.next++]);
+
+        if (guard.connectionWasDeleted() || failed || generation.load() != readerGeneration)
+            return true;
+
+        // The rest waits behind what other peers and the program posted meanwhile.
+        if (! outgoing && batch.next < batch.messages.size() && juce::Time::getMillisecondCounterHiRes() >= turnEnds)
+            return false;
+    }
+
+    return true;
 }
 
 void Ntwk_Connection::postHttpGet (juce::uint32 readerGeneration, const juce::String& path)
@@ -405,11 +543,12 @@ void Ntwk_Connection::postHttpGet (juce::uint32 readerGeneration, const juce::St
 
                   // The owner may have dropped the connection while answering.
                   if (token->connection.load() != &c || c.generation.load() != requestGeneration)
-                      return;
+                      return true;
 
                   const auto& timing = Ntwk_Timing::get();
                   c.stopTimer (httpIdleTimerID);
                   c.startTimer (httpIdleTimerID, c.httpKeepAlive ? timing.httpKeepAliveIdleMs : timing.httpIdleMs);
+                  return true;
               });
 }
 
@@ -447,7 +586,7 @@ bool Ntwk_Connection::sendHTTPReply (const juce::MemoryBlock& body)
 // Called with the write lock held.
 bool Ntwk_Connection::writeBytes (const void* data, size_t size)
 {
-    if (socket == nullptr || socket->getHandle() < 0 || ! connected || writeFailed)
+    if (socket == nullptr || socket->getHandle() < 0 || ! connected || writeFailed || dropRequested)
         return false;
 
     const auto* bytes = static_cast<const char*> (data);
@@ -481,6 +620,7 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
     }
 
     outgoingQueue.append (bytes, size);
+    syncRepliesHeld();
 
     if (batchDepth == 0)
         wakeReader();
@@ -541,8 +681,12 @@ bool Ntwk_Connection::writeQueued()
         outgoingOffset += (size_t) written;
     }
 
+    if (outgoingQueue.capacity() > keptQueueRoom)
+        std::string().swap (outgoingQueue);
+
     outgoingQueue.clear();
     outgoingOffset = 0;
+    syncRepliesHeld();
     return true;
 }
 

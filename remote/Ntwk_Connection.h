@@ -2,6 +2,7 @@
 
 #include "remote/Ntwk_ConnectionMode.h"
 #include "remote/Ntwk_FramedCodec.h"
+#include "remote/Ntwk_MemoryBudget.h"
 #include "remote/Ntwk_RawTextCodec.h"
 #include "remote/Ntwk_StreamDecoder.h"
 
@@ -32,13 +33,20 @@ class Ntwk_StreamSocket;
 
     The messages decoded from one read go to the message thread together, up to maxMessagesPerPost in one post,
     rather than one post each. The work one peer makes is bounded: at most maxWorkInFlight of its posts wait for
-    the message thread at once, and while more than maxRepliesWaiting bytes of output wait for the peer to read
-    them, nothing more of its input is handed up or read. When the connection fails (an error, a reset, a limit)
-    the work it still had waiting is dropped; a peer that just ends its side still has what it sent carried out
-    and answered, and the connection closes once that is done.
-    A peer that stops sending in the middle of a framed message while its input is read
-    (Ntwk_Timing::stalledMessageMs) fails too, so that what the message holds of the shared budget
-    (Ntwk_StreamDecoder) comes back.
+    the message thread at once (one, for a connection a server accepted), and while more than maxRepliesWaiting
+    bytes of output wait for the peer to read them, nothing more of its input is handed up or read. On a
+    connection a server accepted, the messages of a post are carried out for at most messageSliceMs at a time;
+    the rest go to the back of the message thread's queue, so that peers take turns and none makes the others
+    wait for all of its work. When the connection fails (an error, a reset, a limit) the work it still had
+    waiting is dropped; a peer that just ends its side still has what it sent carried out and answered, and the
+    connection closes once that is done.
+
+    Memory is bounded for each peer and for all of them together. The input received and not yet handled (a
+    message under way, whole ones waiting for the message thread) counts on the shared budget
+    Ntwk_MemoryBudget::input(), and the replies the peer has not taken on Ntwk_MemoryBudget::replies(); past
+    either, the peers holding the most are dropped. A peer that sends nothing for Ntwk_Timing::stalledMessageMs
+    in the middle of a message (in any wire form) while its input is read, or takes none of its waiting replies
+    for as long, is dropped too.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {
@@ -52,6 +60,7 @@ public:
         16; ///< posts of one peer's messages or requests waiting for the message thread
     static constexpr size_t maxMessagesPerPost = 64;     ///< messages of one read handed to the message thread together
     static constexpr size_t maxRepliesWaiting = 1 << 20; ///< unsent bytes above which the peer's input waits
+    static constexpr int messageSliceMs = 10; ///< the time an accepted peer's post runs before the rest waits a turn
 
     /** A connection that is not connected yet. */
     Ntwk_Connection();
@@ -88,7 +97,7 @@ public:
     /** The current framing of a raw connection. */
     Ntwk_ConnectionMode getMode() const noexcept { return (Ntwk_ConnectionMode) mode.load(); }
 
-    /** The posts of the peer's messages and requests handed to the message thread and not taken up yet. */
+    /** The posts of the peer's messages and requests handed to the message thread and not done yet. */
     int getWorkWaiting() const noexcept { return workInFlight.load(); }
 
     /** Whether the last HTTP request asked to keep the connection open. */
@@ -105,6 +114,12 @@ public:
 
     /** Writes one HTTP reply ("200 OK", text/html) with the body, raw, whatever the mode. */
     bool sendHTTPReply (const juce::MemoryBlock& body);
+
+    /** What the connection holds of the shared budget of input not yet handled. */
+    size_t getInputHeld() const noexcept { return inputAccount->getHeld(); }
+
+    /** What the connection holds of the shared budget of unsent replies. */
+    size_t getRepliesHeld() const noexcept { return repliesAccount->getHeld(); }
 
     /** Holds what is sent from its making until it ends, then writes all of it at once: many messages cost one
         write, and the bytes on the wire are those of the separate sends. Batches may nest; the outermost one
@@ -142,6 +157,11 @@ protected:
 
     /** Timer httpIdleTimerID ends an idle HTTP connection; subclasses use other ids and pass that one on. */
     void timerCallback (int timerID) override;
+
+    /** Counts memory that a subclass keeps of what the peer sent (a desk download) on the shared input budget:
+        positive when it takes more, negative when it gives it back. Whatever it holds when the connection goes
+        is given back then. */
+    void changeInputHeld (std::ptrdiff_t delta) noexcept;
 
     /** Points at the connection until it is destroyed; posted work holds it to find out. */
     struct Alive
@@ -191,11 +211,22 @@ private:
     void postMessages (juce::uint32 readerGeneration);
     void handUpFront (juce::uint32 readerGeneration);
     void postHttpGet (juce::uint32 readerGeneration, const juce::String& path);
+    int getWorkInFlightLimit() const noexcept { return outgoing ? maxWorkInFlight : 1; }
+    void requestDrop();
+    void syncInputHeld();
+    void syncRepliesHeld();
+    void clearOutgoingQueue();
+
+    struct MessageBatch;
+    void postBatch (juce::uint32 readerGeneration, std::shared_ptr<MessageBatch> batch);
+    bool runBatch (juce::uint32 readerGeneration, MessageBatch& batch);
 
     template <typename Function>
     void post (juce::uint32 readerGeneration, Function&& function);
     template <typename Function>
     void postWork (juce::uint32 readerGeneration, Function&& function);
+    template <typename Function>
+    void postWorkPart (juce::uint32 readerGeneration, Function&& function);
 
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_StreamSocket> socket;
@@ -205,10 +236,10 @@ private:
     std::atomic<bool> connected { false }, stopRequested { false }, bigEndian { false }, httpKeepAlive { false };
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
-    std::atomic<int> workInFlight { 0 };
-    std::atomic<int> workUnfinished { 0 }; // handed up and not yet done or dropped
-    bool peerEnded = false;                // reading thread only: the peer ended its side
-    std::atomic<bool> failed { false };    // the connection broke: work still waiting is dropped
+    std::atomic<int> workInFlight { 0 };       // handed up and not yet done or dropped
+    bool peerEnded = false;                    // reading thread only: the peer ended its side
+    std::atomic<bool> failed { false };        // the connection broke: work still waiting is dropped
+    std::atomic<bool> dropRequested { false }; // a budget asked for the connection to go
     bool outgoing = false;
     bool rawMode = false;
     int stalledMessageMs = 0; // taken from the timing at each start, for the reading thread
@@ -221,6 +252,13 @@ private:
 
     Ntwk_StreamDecoder decoder;                    // reading thread only
     std::deque<Ntwk_StreamDecoder::Event> backlog; // reading thread only: decoded, not yet handed up
+
+    // What the connection holds of the shared budgets. Messages on their way to the message thread hold the input
+    // account with them, so it may outlive the connection.
+    std::shared_ptr<Ntwk_MemoryBudget::Account> inputAccount, repliesAccount;
+    size_t inputReported = 0;   // reading thread only: what the decoder and the backlog hold, as counted
+    size_t backlogBytes = 0;    // reading thread only
+    size_t repliesReported = 0; // with the write lock: the queue's room, as counted
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
 };

@@ -21,37 +21,31 @@
 #include <unistd.h>
 #include <utility>
 
-namespace
+Ntwk_Socket_Server::PendingConnection::PendingConnection (int h, int r, const juce::String& peer)
+    : handle (h)
+    , reserve (r)
+    , peerAddress (peer)
 {
-// An accepted handle on its way to the message thread, with the descriptor kept in reserve for the connection's
-// wake handle; both are closed when nobody takes them.
-struct AcceptedHandle
+}
+
+Ntwk_Socket_Server::PendingConnection::~PendingConnection()
 {
-    AcceptedHandle (int h, int r)
-        : handle (h)
-        , reserve (r)
-    {
-    }
+    freeReserve();
 
-    ~AcceptedHandle()
-    {
-        freeReserve();
+    if (handle >= 0)
+        ::close (handle);
+}
 
-        if (handle >= 0)
-            ::close (handle);
-    }
+int Ntwk_Socket_Server::PendingConnection::release()
+{
+    return std::exchange (handle, -1);
+}
 
-    int release() { return std::exchange (handle, -1); }
-
-    void freeReserve()
-    {
-        if (reserve >= 0)
-            ::close (std::exchange (reserve, -1));
-    }
-
-    int handle, reserve;
-};
-} // namespace
+void Ntwk_Socket_Server::PendingConnection::freeReserve()
+{
+    if (reserve >= 0)
+        ::close (std::exchange (reserve, -1));
+}
 
 Ntwk_Socket_Server::Ntwk_Socket_Server (Ntwk_Socket_Owner& socketOwner)
     : owner (socketOwner)
@@ -170,20 +164,31 @@ bool Ntwk_Socket_Server::descriptorsToSpare()
 
 void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
 {
-    // While the process is out of descriptors the waiting connection stays queued and the listening socket keeps
-    // reporting it: the loop then leaves that socket alone for a while, longer after each failure, rather than
-    // retrying at once. The wake handle is watched throughout, so stopping is never delayed.
+    // While the process is out of descriptors (or down to its reserve) the waiting connection stays queued and the
+    // listening socket keeps reporting it: the loop then leaves that socket alone for a while, longer after each
+    // failure, rather than retrying at once. The wake handle is watched throughout, so stopping is never delayed.
     constexpr int firstPauseMs = 10, longestPauseMs = 250;
     int pauseMs = 0;
+    std::deque<std::unique_ptr<PendingConnection>> pending;
 
-    // While maxAcceptsWaiting connections wait for the message thread, further ones wait in the system's backlog,
-    // so a flood of connections puts a few of them, not all that arrived, ahead of other peers' work. Once the
-    // program is asked to quit, no more are taken.
+    // Connections are taken from the system as they come, so that none waits to be accepted (a client whose
+    // connection the system cannot queue tries again only seconds later). They wait here until the message thread
+    // takes them, at most maxAcceptsWaiting at a time: a flood of connections puts a few of them ahead of other
+    // peers' work, not all that arrived. Peers that still wait for an answer go first; past maxPending waiting
+    // connections, those whose peer has already ended its side are dropped, oldest first, and with none of those
+    // the rest wait in the system's backlog. Once the program is asked to quit, no more are taken.
     while (! stopRequested)
     {
+        const bool quitting = QuitSignals::isQuitRequested();
+
+        if (quitting)
+            pending.clear();
+
+        handOver (pending, listenGeneration);
+
         pollfd handles[2] = { { wakeHandle, POLLIN, 0 }, { handle, POLLIN, 0 } };
         const bool pausing = pauseMs > 0;
-        const bool holding = acceptsWaiting.load() >= maxAcceptsWaiting || QuitSignals::isQuitRequested();
+        const bool holding = quitting || (pending.size() >= maxPending && ! dropOldestEnded (pending));
 
         if (::poll (handles, pausing || holding ? 1 : 2, pausing ? pauseMs : 1000) < 0 && errno != EINTR)
             return;
@@ -197,75 +202,152 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
             juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
         }
 
-        if (holding || QuitSignals::isQuitRequested() || (! pausing && (handles[1].revents & POLLIN) == 0))
+        if (holding || (! pausing && (handles[1].revents & POLLIN) == 0))
             continue;
 
-        // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
-        // before the accept until the message thread makes the connection, so a connection is only taken when it
-        // can be served in full (without its wake handle it could not be stopped at once).
-        // The program's own files (settings, sessions) need descriptors too: connections stop short of the last
-        // reservedDescriptors, and wait in the backlog as when there are none at all.
-        sockaddr_storage peer {};
-        socklen_t length = sizeof (peer);
-        const int reserve = descriptorsToSpare() ? ::eventfd (0, EFD_CLOEXEC) : -1;
-        const int accepted =
-            reserve >= 0 ? ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC) : -1;
-        const int error = reserve >= 0 ? errno : EMFILE;
-
-        if (accepted < 0)
+        // Every connection the system holds, while there is room for it.
+        while (! stopRequested && (pending.size() < maxPending || dropOldestEnded (pending)))
         {
-            if (reserve >= 0)
-                ::close (reserve);
+            // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
+            // before the accept until the message thread makes the connection, so a connection is only taken when
+            // it can be served in full (without its wake handle it could not be stopped at once).
+            // The program's own files (settings, sessions) need descriptors too: connections stop short of the
+            // last reservedDescriptors, and wait in the system's backlog as when there are none at all.
+            sockaddr_storage peer {};
+            socklen_t length = sizeof (peer);
+            const bool intoReserve = ! descriptorsToSpare();
+            const int reserve = intoReserve ? -1 : ::eventfd (0, EFD_CLOEXEC);
+            const int accepted =
+                reserve >= 0 ? ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC) : -1;
+            const int error = errno;
 
-            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+            if (accepted < 0)
             {
-                if (! pausing)
-                    Ntwk_Log ("Ntwk_Socket_Server::acceptLoop() ERROR: No descriptor for a new connection (%s); "
-                              "waiting for one\n",
-                              std::strerror (error));
+                if (reserve >= 0)
+                    ::close (reserve);
 
-                pauseMs = pausing ? std::min (pauseMs * 2, longestPauseMs) : firstPauseMs;
-            }
-            else
-            {
-                pauseMs = 0;
+                if (intoReserve || error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+                {
+                    if (! pausing)
+                        Ntwk_Log ("Ntwk_Socket_Server::acceptLoop() ERROR: No descriptor for a new connection (%s); "
+                                  "waiting for one\n",
+                                  intoReserve ? "the rest are kept for the program" : std::strerror (error));
+
+                    pauseMs = pausing ? std::min (pauseMs * 2, longestPauseMs) : firstPauseMs;
+                }
+                else
+                {
+                    pauseMs = 0;
+                }
+
+                break;
             }
 
-            continue;
+            pauseMs = 0;
+            char text[INET6_ADDRSTRLEN] = {};
+
+            if (peer.ss_family == AF_INET)
+                ::inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in&> (peer).sin_addr, text, sizeof (text));
+
+            pending.push_back (std::make_unique<PendingConnection> (accepted, reserve, juce::String (text)));
+        }
+    }
+}
+
+// Whether the peer of a waiting connection has ended its side (it may still read).
+bool Ntwk_Socket_Server::PendingConnection::hasPeerEnded()
+{
+    if (! ended)
+    {
+        pollfd state { handle, POLLRDHUP, 0 };
+        ended = ::poll (&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    }
+
+    return ended;
+}
+
+// Drops the oldest waiting connection whose peer has ended its side; false when there is none.
+bool Ntwk_Socket_Server::dropOldestEnded (std::deque<std::unique_ptr<PendingConnection>>& pending)
+{
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+    {
+        if ((*it)->hasPeerEnded())
+        {
+            pending.erase (it);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+// Hands waiting connections to the message thread while fewer than maxAcceptsWaiting wait there: the oldest of
+// those whose peer still waits for answers first, else the oldest, while fewer than maxEndedServed connections
+// whose peers had ended their side are served. A flood of connections that send and close (whose answers nobody
+// reads) so takes a few turns of the message thread at a time, not all of them.
+void Ntwk_Socket_Server::handOver (std::deque<std::unique_ptr<PendingConnection>>& pending,
+                                   juce::uint32 listenGeneration)
+{
+    while (! pending.empty() && acceptsWaiting.load() < maxAcceptsWaiting)
+    {
+        auto chosen = std::find_if (pending.begin(), pending.end(), [] (auto& p) { return ! p->hasPeerEnded(); });
+        const bool ended = chosen == pending.end();
+
+        if (ended && endedServed.load() >= maxEndedServed)
+            return;
+
+        if (ended)
+        {
+            chosen = pending.begin();
+            ++endedServed;
         }
 
-        pauseMs = 0;
-        char text[INET6_ADDRSTRLEN] = {};
-
-        if (peer.ss_family == AF_INET)
-            ::inet_ntop (AF_INET, &reinterpret_cast<sockaddr_in&> (peer).sin_addr, text, sizeof (text));
-
-        auto acceptedHandle = std::make_shared<AcceptedHandle> (accepted, reserve);
+        std::shared_ptr<PendingConnection> connection (std::move (*chosen));
+        pending.erase (chosen);
         ++acceptsWaiting;
+
         juce::MessageManager::callAsync (
-            [token = alive, listenGeneration, acceptedHandle, peerAddress = juce::String (text)]
+            [token = alive, listenGeneration, connection, ended]
             {
                 auto* listener = token->listener.load();
 
-                if (listener == nullptr || listener->generation.load() != listenGeneration)
+                if (listener == nullptr)
                     return;
 
                 if (listener->acceptsWaiting.fetch_sub (1) == maxAcceptsWaiting)
                     listener->wakeAcceptor();
 
-                acceptedHandle->freeReserve();
-                listener->takeAccepted (acceptedHandle->release(), peerAddress);
+                if (listener->generation.load() != listenGeneration)
+                {
+                    if (ended)
+                        listener->endServing();
+
+                    return;
+                }
+
+                connection->freeReserve();
+                listener->takeAccepted (connection->release(), connection->peerAddress, ended);
             });
     }
 }
 
-void Ntwk_Socket_Server::takeAccepted (int handle, const juce::String& peerAddress)
+void Ntwk_Socket_Server::endServing()
+{
+    if (endedServed.fetch_sub (1) == maxEndedServed)
+        wakeAcceptor();
+}
+
+void Ntwk_Socket_Server::takeAccepted (int handle, const juce::String& peerAddress, bool ended)
 {
     auto socket = owner.createSocket (nullptr);
 
     if (socket == nullptr)
     {
         ::close (handle);
+
+        if (ended)
+            endServing();
+
         return;
     }
 
@@ -273,8 +355,11 @@ void Ntwk_Socket_Server::takeAccepted (int handle, const juce::String& peerAddre
     raw->setBigEndian (owner.isBigEndian());
     sockets[raw] = std::move (socket);
 
+    if (ended)
+        endedSockets.insert (raw);
+
     if (! raw->startAccepted (std::make_unique<Ntwk_StreamSocket> (handle, peerAddress)))
-        sockets.erase (raw);
+        removeSocket (raw);
 }
 
 std::vector<Ntwk_Socket*> Ntwk_Socket_Server::getSockets() const
@@ -304,6 +389,10 @@ std::unique_ptr<Ntwk_Socket> Ntwk_Socket_Server::removeSocket (Ntwk_Socket* sock
 
     auto removed = std::move (found->second);
     sockets.erase (found);
+
+    if (endedSockets.erase (socket) != 0)
+        endServing();
+
     return removed;
 }
 
@@ -316,5 +405,10 @@ std::vector<std::unique_ptr<Ntwk_Socket>> Ntwk_Socket_Server::removeAllSockets()
         removed.push_back (std::move (entry.second));
 
     sockets.clear();
+
+    for (size_t i = endedSockets.size(); i > 0; --i)
+        endServing();
+
+    endedSockets.clear();
     return removed;
 }

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -15,14 +17,19 @@ class Ntwk_Socket_Owner;
 
     The accepting thread only accepts; each accepted connection is handed to the message thread, where the
     owner makes its socket (Ntwk_Socket_Owner::createSocket), which joins the set, takes the owner's byte order
-    and starts. So the set is only ever touched on the message thread. While maxAcceptsWaiting accepted
-    connections wait for the message thread, the thread accepts no more.
+    and starts. So the set is only ever touched on the message thread. The thread accepts connections as they
+    come and hands at most maxAcceptsWaiting at a time to the message thread, those whose peers still wait for
+    an answer first, and serves at most maxEndedServed connections at once whose peers had ended their side
+    before they were taken; of the others that wait (at most maxPending), those are dropped first. It takes no
+    connection unless reservedDescriptors more descriptors could be opened, for the program's own files.
 */
 class Ntwk_Socket_Server
 {
 public:
     static constexpr int maxAcceptsWaiting = 8; ///< accepted connections waiting for the message thread
     static constexpr int listenBacklog = 64;    ///< connections the system holds for the accepting thread
+    static constexpr size_t maxPending = 64;    ///< accepted connections waiting for their turn to be handed over
+    static constexpr int maxEndedServed = 2;    ///< connections served at once whose peers had ended their side
     /// descriptors left for the program's own files: no connection is taken unless this many more can be opened
     static constexpr int reservedDescriptors = 16;
 
@@ -63,11 +70,29 @@ private:
         std::atomic<Ntwk_Socket_Server*> listener;
     };
 
+    // An accepted handle waiting to be handed to the message thread, with the descriptor kept in reserve for the
+    // connection's wake handle; both are closed when nobody takes them.
+    struct PendingConnection
+    {
+        PendingConnection (int handle, int reserve, const juce::String& peerAddress);
+        ~PendingConnection();
+        int release();
+        void freeReserve();
+        bool hasPeerEnded();
+
+        int handle, reserve;
+        const juce::String peerAddress;
+        bool ended = false;
+    };
+
     void acceptLoop (int handle, juce::uint32 listenGeneration);
+    void handOver (std::deque<std::unique_ptr<PendingConnection>>& pending, juce::uint32 listenGeneration);
+    static bool dropOldestEnded (std::deque<std::unique_ptr<PendingConnection>>& pending);
     /** True when reservedDescriptors more descriptors can be opened now. */
     static bool descriptorsToSpare();
     void wakeAcceptor();
-    void takeAccepted (int handle, const juce::String& peerAddress);
+    void takeAccepted (int handle, const juce::String& peerAddress, bool ended);
+    void endServing();
 
     Ntwk_Socket_Owner& owner;
     std::shared_ptr<Alive> alive;
@@ -80,6 +105,8 @@ private:
     std::atomic<juce::uint32> generation { 0 };
     std::thread acceptor;
     std::atomic<int> acceptsWaiting { 0 };
+    std::atomic<int> endedServed { 0 };  // connections taken whose peers had ended their side, until they go
+    std::set<Ntwk_Socket*> endedSockets; // those of them in the set
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket_Server)
 };

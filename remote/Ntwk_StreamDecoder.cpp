@@ -8,30 +8,32 @@
 
 #include "platform/text/StringFromUTF8.h"
 
-#include <atomic>
 #include <utility>
 
 namespace
 {
-std::atomic<size_t> framesInProgress { 0 };
+// Room kept for the next bytes once everything received is decoded; a buffer that grew beyond it for a large
+// message is given back, so an idle connection holds little.
+constexpr size_t keptRoom = 4096;
 } // namespace
 
-Ntwk_StreamDecoder::~Ntwk_StreamDecoder()
+size_t Ntwk_StreamDecoder::getHeldBytes() const noexcept
 {
-    framesInProgress -= budgetHeld;
+    // An empty buffer's room lies inside the object.
+    const auto room = input.capacity() > std::string().capacity() ? input.capacity() : 0;
+    return room + fragments.getSize();
 }
 
-size_t Ntwk_StreamDecoder::getFramesInProgress() noexcept
+bool Ntwk_StreamDecoder::hasUnfinishedInput() const noexcept
 {
-    return framesInProgress.load();
+    return inputOffset < input.size() || inFragmentedMessage;
 }
 
 void Ntwk_StreamDecoder::reset (bool shouldBeRaw)
 {
-    framesInProgress -= std::exchange (budgetHeld, 0);
     rawMode = shouldBeRaw;
     mode = kNtwkModeRaw;
-    input.clear();
+    std::string().swap (input);
     inputOffset = 0;
     fragments.reset();
     inFragmentedMessage = false;
@@ -52,7 +54,9 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
                                        consumed);
         inputOffset += consumed;
         addMessages (messages, events);
-        ok = ok && holdFrameInProgress (bigEndian);
+
+        if (ok)
+            makeRoomForFrame (bigEndian);
     }
     else
     {
@@ -81,6 +85,9 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
 
     if (inputOffset == input.size())
     {
+        if (input.capacity() > keptRoom)
+            std::string().swap (input);
+
         input.clear();
         inputOffset = 0;
     }
@@ -93,28 +100,12 @@ bool Ntwk_StreamDecoder::feed (const char* data, size_t size, bool bigEndian, co
     return ok;
 }
 
-// Takes from the shared budget what the message under way declares (giving back what the last one held), and
-// makes room for it at once; false when the budget has not that much left.
-bool Ntwk_StreamDecoder::holdFrameInProgress (bool bigEndian)
+// Makes room at once for all of the framed message under way, so that what it will take shows in getHeldBytes from
+// its header on.
+void Ntwk_StreamDecoder::makeRoomForFrame (bool bigEndian)
 {
-    const size_t declared =
-        input.size() - inputOffset >= 8 ? Ntwk_FramedCodec::declaredSize (input.data() + inputOffset, bigEndian) : 0;
-
-    if (declared == budgetHeld)
-        return true;
-
-    framesInProgress -= std::exchange (budgetHeld, 0);
-    auto held = framesInProgress.load();
-
-    do
-    {
-        if (declared > maxFramesInProgress - std::min (held, maxFramesInProgress))
-            return false;
-    } while (! framesInProgress.compare_exchange_weak (held, held + declared));
-
-    budgetHeld = declared;
-    input.reserve (inputOffset + 8 + declared);
-    return true;
+    if (input.size() - inputOffset >= 8)
+        input.reserve (inputOffset + 8 + Ntwk_FramedCodec::declaredSize (input.data() + inputOffset, bigEndian));
 }
 
 void Ntwk_StreamDecoder::addMessages (std::vector<juce::MemoryBlock>& messages, std::vector<Event>& events)

@@ -20,9 +20,8 @@
     connection with a Close of code 1002, a text message or close reason that is no UTF-8 with 1007, a message
     over the size limit with 1009. Binary messages are read as text ones.
 
-    A framed message under way holds what its header declares out of one budget that all connections share,
-    maxFramesInProgress, from its header until it is whole: a header that would take the budget past it is over
-    a limit, so that many peers announcing large messages together cannot take the memory a few may. */
+    What it holds of a message under way (its bytes so far, all that a framed header declares, the fragments of a
+    WebSocket message) is told by getHeldBytes, so that one budget can bound it on every connection. */
 class Ntwk_StreamDecoder
 {
 public:
@@ -44,12 +43,7 @@ public:
         Ntwk_ConnectionMode mode = kNtwkModeRaw;
     };
 
-    /** The bytes that the framed messages under way on all connections may declare together. */
-    static constexpr size_t maxFramesInProgress = size_t (128) << 20;
-
     Ntwk_StreamDecoder() = default;
-    /** Gives back what a framed message under way held of the budget. */
-    ~Ntwk_StreamDecoder();
 
     /** Tells whether a WebSocket page of an origin may connect. */
     using OriginCheck = std::function<bool (const juce::String& origin)>;
@@ -67,17 +61,18 @@ public:
     /** The current framing of a raw connection. */
     Ntwk_ConnectionMode getMode() const noexcept { return mode; }
 
-    /** True while the header of a framed message has come and its payload has not all come. */
-    bool hasFrameInProgress() const noexcept { return budgetHeld > 0; }
+    /** True while part of a message (or of an HTTP request's header) has come and the rest has not. */
+    bool hasUnfinishedInput() const noexcept;
 
-    /** What the framed messages under way on all connections hold of the budget now. */
-    static size_t getFramesInProgress() noexcept;
+    /** The memory the decoder holds for what it has not decoded yet: its buffer, whose room a framed header's
+        declared size is made at once, and the fragments of a WebSocket message. */
+    size_t getHeldBytes() const noexcept;
 
 private:
     bool decodeRaw (const OriginCheck& originAllowed, std::vector<Event>& events);
     bool decodeHttpRequest (const OriginCheck& originAllowed, std::vector<Event>& events, bool& needMore);
-    bool holdFrameInProgress (bool bigEndian);
     bool refuseHttp (const std::string& answer, std::vector<Event>& events);
+    void makeRoomForFrame (bool bigEndian);
     bool decodeWebSocket (std::vector<Event>& events);
     bool handleWebSocketFrame (Ntwk_WebSocketCodec::Frame& frame, std::vector<Event>& events);
     void addWebSocketReply (const std::string& frame, std::vector<Event>& events);
@@ -88,7 +83,6 @@ private:
     Ntwk_ConnectionMode mode = kNtwkModeRaw;
     std::string input; // bytes received but not yet decoded, from inputOffset on
     size_t inputOffset = 0;
-    size_t budgetHeld = 0;       // what the framed message under way holds of the shared budget
     juce::MemoryBlock fragments; // the fragments so far of a WebSocket message sent in several frames
     bool inFragmentedMessage = false;
     bool messageIsText = false; // the message under way began with a text frame, so it must be UTF-8

@@ -527,40 +527,60 @@ TEST (Ntwk_CodecTest, CloseCodesAPeerMayNotSendFailTheConnection)
     }
 }
 
-TEST (Ntwk_CodecTest, FramedMessagesUnderWayOnAllConnectionsShareOneBudget)
+// What a message under way holds shows in every wire form, and comes back once the message is whole.
+TEST (Ntwk_CodecTest, AMessageUnderWayHoldsItsBytesInEveryWireForm)
 {
-    const size_t large = 60 << 20;
-    const auto headerOf = [] (size_t size)
+    const auto upgrade =
+        "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nSec-WebSocket-Key: k\r\nSec-WebSocket-Version: 13\r\n\r\n"s;
+    const auto upgrade76 = "GET /ws HTTP/1.1\r\nUpgrade: WebSocket\r\nSec-WebSocket-Key1: 1 2\r\n"
+                           "Sec-WebSocket-Key2: 3 4\r\n\r\n12345678"s;
+    const std::string large (300000, 'x');
+    const auto frame = clientFrame (0x81, large);
+    const auto framed = Ntwk_FramedCodec::encode ((large + '\0').data(), large.size() + 1, false);
+
+    const struct
     {
-        return Ntwk_FramedCodec::encode ("", 0, false).substr (0, 4)
-               + std::string { (char) size, (char) (size >> 8), (char) (size >> 16), (char) (size >> 24) };
+        const char* name;
+        bool raw;
+        std::string before, message;
+        size_t heldAtLeast; // while all but the last byte have come
+    } cases[] = {
+        { "raw text", true, "", large + '\0', large.size() },
+        { "an HTTP header", true, "", "GET / HTTP/1.1\r\nX: " + std::string (60000, 'h') + "\r\n\r\n", 60000 },
+        { "a WebSocket frame", true, upgrade, frame, large.size() },
+        { "WebSocket fragments", true, upgrade,
+          clientFrame (0x01, large) + clientFrame (0x00, large) + clientFrame (0x80, "end"), 2 * large.size() },
+        { "a revision 76 frame", true, upgrade76, '\0' + large + '\xff', large.size() },
+        { "a framed message", false, "", framed, large.size() },
     };
+
     const auto noOrigin = [] (const juce::String&) { return true; };
-    std::vector<Ntwk_StreamDecoder::Event> events;
-    const auto held = Ntwk_StreamDecoder::getFramesInProgress();
 
-    std::vector<std::unique_ptr<Ntwk_StreamDecoder>> decoders;
-    const auto announce = [&] (size_t size)
+    for (const auto& c : cases)
     {
-        decoders.push_back (std::make_unique<Ntwk_StreamDecoder>());
-        decoders.back()->reset (false);
-        const auto header = headerOf (size) + "part";
-        return decoders.back()->feed (header.data(), header.size(), false, noOrigin, events);
-    };
+        Ntwk_StreamDecoder decoder;
+        decoder.reset (c.raw);
+        std::vector<Ntwk_StreamDecoder::Event> events;
+        ASSERT_TRUE (decoder.feed (c.before.data(), c.before.size(), false, noOrigin, events)) << c.name;
+        EXPECT_FALSE (decoder.hasUnfinishedInput()) << c.name;
 
-    ASSERT_TRUE (announce (large));
-    ASSERT_TRUE (announce (large));
-    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), held + 2 * large);
-    EXPECT_FALSE (announce (large)) << "a third would take the budget past its limit";
-    EXPECT_TRUE (announce (1000)) << "a small one still fits";
+        // A framed header makes room for all it declares at once.
+        if (! c.raw)
+        {
+            ASSERT_TRUE (decoder.feed (c.message.data(), 8, false, noOrigin, events));
+            EXPECT_GE (decoder.getHeldBytes(), large.size()) << c.name;
+        }
 
-    // A connection that ends, and a message that arrives whole, give back what they held.
-    decoders[0]->reset (false);
-    const std::string rest (1000 - 4, 'x');
-    EXPECT_TRUE (decoders[3]->feed (rest.data(), rest.size(), false, noOrigin, events));
-    ASSERT_EQ (events.size(), 1u);
-    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), held + large);
-    EXPECT_TRUE (announce (large));
-    decoders.clear();
-    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), held);
+        const size_t start = c.raw ? 0 : 8;
+        ASSERT_TRUE (decoder.feed (c.message.data() + start, c.message.size() - 1 - start, false, noOrigin, events))
+            << c.name;
+        EXPECT_TRUE (decoder.hasUnfinishedInput()) << c.name;
+        EXPECT_GE (decoder.getHeldBytes(), c.heldAtLeast) << c.name;
+
+        const auto eventsBefore = events.size();
+        ASSERT_TRUE (decoder.feed (c.message.data() + c.message.size() - 1, 1, false, noOrigin, events)) << c.name;
+        EXPECT_EQ (events.size(), eventsBefore + 1) << c.name;
+        EXPECT_FALSE (decoder.hasUnfinishedInput()) << c.name;
+        EXPECT_LE (decoder.getHeldBytes(), (size_t) 4096) << c.name << ": the room of a large message is given back";
+    }
 }

@@ -1,5 +1,6 @@
 #include "NetworkTestSupport.h"
 
+#include "remote/Ntwk_MemoryBudget.h"
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_Socket_Server.h"
 #include "remote/Ntwk_StreamSocket.h"
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -125,13 +127,37 @@ public:
         if (socketsAtFirstCommand == 0)
             socketsAtFirstCommand = getSockets().size();
 
+        if (workMs > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (workMs));
+
         ++handled[&socket];
+        order.push_back (&socket);
         socket.sendMessage (reply);
     }
 
     std::map<Ntwk_Socket*, int> handled;
+    std::vector<Ntwk_Socket*> order;  // the socket of each command, in the order they were carried out
     size_t socketsAtFirstCommand = 0; // the connections there were when the first command came
     const juce::MemoryBlock reply;
+    int workMs = 0; // what each command costs the message thread
+};
+
+/** Sets the limit of a shared budget for one test and restores it afterwards. */
+class ScopedBudgetLimit
+{
+public:
+    ScopedBudgetLimit (Ntwk_MemoryBudget& b, size_t limit)
+        : budget (b)
+        , saved (b.getLimit())
+    {
+        budget.setLimit (limit);
+    }
+
+    ~ScopedBudgetLimit() { budget.setLimit (saved); }
+
+private:
+    Ntwk_MemoryBudget& budget;
+    const size_t saved;
 };
 
 std::string repeated (const std::string& text, int times)
@@ -228,25 +254,50 @@ TEST_F (Ntwk_ConnectionTest, FramedMessagesInBothByteOrders)
     }
 }
 
-TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAFramedMessageIsDisconnected)
+TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAMessageIsDisconnectedInEveryWireForm)
 {
     Ntwk_Timing timing;
     timing.stalledMessageMs = 1000;
     const ScopedTiming stalling (timing);
     RecordingServer framedServer (false, true);
+    RecordingServer rawServer (true);
     ASSERT_TRUE (framedServer.startOnFreePort());
-    const auto heldBefore = Ntwk_StreamDecoder::getFramesInProgress();
+    ASSERT_TRUE (rawServer.startOnFreePort());
+    const auto heldBefore = Ntwk_MemoryBudget::input().getTotal();
     const auto payload = "set /x 1\0"s;
 
-    auto stalled = TestPeer::connectTo (framedServer.getPort());
+    const auto upgrade = rfcUpgradeRequest();
+    const auto upgrade76 = "GET /ws HTTP/1.1\r\nUpgrade: WebSocket\r\nSec-WebSocket-Key1: 1 2\r\n"
+                           "Sec-WebSocket-Key2: 3 4\r\n\r\n12345678"s;
+    const auto frame = maskedFrame (std::string (1000, 'w'));
+    const struct
+    {
+        const char* name;
+        RecordingServer& server;
+        std::string bytes; // all of a message but its end
+    } forms[] = {
+        { "framed", framedServer, header (Ntwk_Connection::magicNumber, 1 << 20, true) + "set" },
+        { "raw text", rawServer, "set /x " + std::string (100000, 'x') },
+        { "an HTTP header", rawServer, "GET / HTTP/1.1\r\nHost: x\r\n" },
+        { "a WebSocket frame", rawServer, upgrade + frame.substr (0, frame.size() - 1) },
+        { "WebSocket fragments", rawServer, upgrade + "\x01\x83\0\0\0\0get"s },
+        { "a revision 76 frame", rawServer, upgrade76 + "\0get /x"s },
+    };
+
+    std::vector<TestPeer> stalled;
+
+    for (const auto& c : forms)
+    {
+        stalled.push_back (TestPeer::connectTo (c.server.getPort()));
+        ASSERT_TRUE (stalled.back().send (c.bytes)) << c.name;
+    }
+
     auto slow = TestPeer::connectTo (framedServer.getPort());
     auto idle = TestPeer::connectTo (framedServer.getPort());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.made.size() == 3; }));
 
-    // A header announcing a megabyte and a few bytes of it, then nothing: the announcement holds the budget until
-    // the peer is dropped.
-    ASSERT_TRUE (stalled.send (header (Ntwk_Connection::magicNumber, 1 << 20, true) + "set"));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return Ntwk_StreamDecoder::getFramesInProgress() > heldBefore; }));
+    // What a message under way holds counts on the shared budget until its peer is dropped.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return Ntwk_MemoryBudget::input().getTotal() > heldBefore + (1 << 20); }));
 
     // A message that comes a byte at a time, well within the limit between bytes, arrives whole.
     ASSERT_TRUE (slow.send (header (Ntwk_Connection::magicNumber, (int) payload.size(), true)));
@@ -260,15 +311,55 @@ TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAFramedMessageIsDisconne
     ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.commands.size() == 1; }));
     EXPECT_EQ (framedServer.events.commands, std::vector<std::string> { payload });
 
-    EXPECT_TRUE (stalled.waitForClose());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.lost.size() == 1; }));
-    EXPECT_EQ (Ntwk_StreamDecoder::getFramesInProgress(), heldBefore);
+    for (size_t i = 0; i < stalled.size(); ++i)
+        EXPECT_TRUE (stalled[i].waitForClose()) << forms[i].name;
+
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return framedServer.events.lost.size() + rawServer.events.lost.size() == stalled.size(); }));
+    EXPECT_LE (Ntwk_MemoryBudget::input().getTotal(), heldBefore + 2 * 4096) << "the two peers left keep a little room";
 
     // A peer with no message under way may stay silent as long as it likes.
     EXPECT_EQ (framedServer.getSockets().size(), 2u);
     ASSERT_TRUE (idle.send (header (Ntwk_Connection::magicNumber, (int) payload.size(), true) + payload));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.commands.size() == 2; }));
-    EXPECT_TRUE (framedServer.events.lost.size() == 1);
+    EXPECT_EQ (framedServer.events.lost.size(), 1u);
+}
+
+// Many peers may each hold what their own limits allow; together they hold no more than the shared budget, and
+// past it the one holding the most goes, whichever peer's input took the budget over.
+TEST_F (Ntwk_ConnectionTest, PeersWhoseUnfinishedInputGoesOverTheSharedBudgetLoseTheOneHoldingTheMost)
+{
+    const ScopedBudgetLimit limit (Ntwk_MemoryBudget::input(), 1 << 20);
+    ASSERT_TRUE (server.startOnFreePort());
+
+    const size_t sizes[] = { 800 << 10, 200 << 10, 100 << 10 };
+    std::vector<TestPeer> peers;
+    testing::internal::CaptureStderr();
+
+    for (const auto size : sizes)
+    {
+        peers.push_back (TestPeer::connectTo (server.getPort()));
+        ASSERT_TRUE (peers.back().send ("set /x " + std::string (size, 'x')));
+        pumpMessagesToSeeNothingHappens (200);
+    }
+
+    EXPECT_TRUE (peers[0].waitForClose()) << "the peer holding the most is dropped";
+    const auto log = testing::internal::GetCapturedStderr();
+    EXPECT_NE (log.find ("ERROR: The unhandled input of all network peers went over 1.0 MB: dropping the peer that "
+                         "holds the most, 127.0.0.1"),
+               std::string::npos)
+        << log;
+    EXPECT_LE (Ntwk_MemoryBudget::input().getTotal(), (size_t) 1 << 20);
+
+    // The others are still there, finish their messages, and a newcomer is served.
+    for (size_t i = 1; i < peers.size(); ++i)
+        ASSERT_TRUE (peers[i].send ("\0"s));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.commands.size() == 2; }));
+    auto newcomer = TestPeer::connectTo (server.getPort());
+    ASSERT_TRUE (newcomer.send ("QX Ping\0"s));
+    EXPECT_EQ (newcomer.receive (8), "QX Pong\0"s);
+    EXPECT_EQ (server.events.lost.size(), 1u);
 }
 
 TEST_F (Ntwk_ConnectionTest, OutgoingFramedConnectionReportsMadeMessagesAndLost)
@@ -743,6 +834,149 @@ TEST_F (Ntwk_ConnectionTest, AQuitRequestDropsWaitingRequestsAndTakesNoMore)
     EXPECT_EQ (answering.handled[socket], 0);
     EXPECT_EQ (answering.getSockets().size(), 1u) << "a connection was taken after the quit request";
     QuitSignals::uninstall();
+}
+
+// Replies that peers leave unread count on one budget: past it the peer holding the most goes, and one that reads
+// keeps getting all it asked for.
+TEST_F (Ntwk_ConnectionTest, PeersWhoseUnreadRepliesGoOverTheSharedBudgetLoseTheOneHoldingTheMost)
+{
+    const ScopedBudgetLimit limit (Ntwk_MemoryBudget::replies(), 4 << 20);
+    AnsweringServer answering (256 << 10);
+    ASSERT_TRUE (answering.startOnFreePort());
+
+    auto reading = TestPeer::connectTo (answering.getPort());
+    auto* readingSocket = answering.waitForSocket();
+    auto hoarder = TestPeer::connectTo (answering.getPort());
+    auto* hoarding = answering.waitForSocket (2);
+    ASSERT_NE (hoarding, nullptr);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE (hoarder.send (repeated ("get /\0"s, 64)));
+    EXPECT_TRUE (hoarder.waitForClose (10000)) << "the peer that takes none of its 16 MiB of replies is dropped";
+    const auto log = testing::internal::GetCapturedStderr();
+    EXPECT_NE (log.find ("ERROR: The unsent replies of all network peers went over 4.0 MB: dropping the peer that "
+                         "holds the most, 127.0.0.1"),
+               std::string::npos)
+        << log;
+
+    constexpr int requests = 12;
+    ASSERT_TRUE (reading.send (repeated ("get /\0"s, requests)));
+    EXPECT_EQ (reading.receive (requests * answering.reply.getSize(), 20000).size(),
+               requests * answering.reply.getSize());
+    EXPECT_EQ (answering.handled[readingSocket], requests);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return Ntwk_MemoryBudget::replies().getTotal() < (1 << 20); }));
+}
+
+// A peer that leaves its replies waiting and takes none of them for the stall limit is dropped, whatever they hold.
+TEST_F (Ntwk_ConnectionTest, APeerThatTakesNoneOfItsWaitingRepliesIsDisconnected)
+{
+    Ntwk_Timing timing;
+    timing.stalledMessageMs = 1000;
+    const ScopedTiming stalling (timing);
+    AnsweringServer answering (256 << 10);
+    ASSERT_TRUE (answering.startOnFreePort());
+
+    auto sleeper = TestPeer::connectTo (answering.getPort());
+    ASSERT_NE (answering.waitForSocket(), nullptr);
+    ASSERT_TRUE (sleeper.send (repeated ("get /\0"s, 100)));
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.events.lost.size() == 1; }, 10000));
+    EXPECT_GE (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (900));
+    EXPECT_TRUE (sleeper.waitForClose());
+}
+
+// Each peer's work takes its turn on the message thread: a peer that asks for much costly work makes another
+// wait for a slice of it, not for all of it.
+TEST_F (Ntwk_ConnectionTest, PeersTakeTurnsSoAnotherWaitsForASliceOfABusyPeersWork)
+{
+    AnsweringServer answering (100);
+    answering.workMs = 5;
+    ASSERT_TRUE (answering.startOnFreePort());
+    auto busy = TestPeer::connectTo (answering.getPort());
+    auto* busySocket = answering.waitForSocket();
+    auto other = TestPeer::connectTo (answering.getPort());
+    auto* otherSocket = answering.waitForSocket (2);
+    ASSERT_NE (otherSocket, nullptr);
+
+    constexpr int requests = 60;
+    ASSERT_TRUE (busy.send (repeated ("get /\0"s, requests)));
+    ASSERT_TRUE (waitWithoutServing ([&] { return busySocket->getWorkWaiting() == 1; }));
+    ASSERT_TRUE (other.send ("get /\0"s));
+    ASSERT_TRUE (waitWithoutServing ([&] { return otherSocket->getWorkWaiting() == 1; }));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.handled[busySocket] == requests; }));
+    ASSERT_EQ (answering.handled[otherSocket], 1);
+    const auto otherTurn = std::find (answering.order.begin(), answering.order.end(), otherSocket);
+    EXPECT_LT (otherTurn - answering.order.begin(), requests / 2) << "the other peer waited for all the busy one asked";
+    EXPECT_EQ (busy.receive (requests * answering.reply.getSize()).size(), requests * answering.reply.getSize());
+}
+
+// Connections are taken as they come, and one whose peer waits for an answer goes ahead of those whose peers have
+// already ended their side (as a flood of connections that send and close does).
+TEST_F (Ntwk_ConnectionTest, ANewcomerGoesAheadOfConnectionsWhosePeersHaveEnded)
+{
+    AnsweringServer answering (100);
+    ASSERT_TRUE (answering.startOnFreePort());
+
+    constexpr size_t floodSize = 30;
+    std::vector<TestPeer> flood;
+
+    for (size_t i = 0; i < floodSize; ++i)
+    {
+        flood.push_back (TestPeer::connectTo (answering.getPort()));
+        ASSERT_EQ (::shutdown (flood.back().getHandle(), SHUT_WR), 0);
+    }
+
+    auto newcomer = TestPeer::connectTo (answering.getPort());
+    ASSERT_TRUE (newcomer.send ("get /\0"s));
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.socketsAtFirstCommand > 0; }));
+    EXPECT_LE (answering.socketsAtFirstCommand, 1u + 2 * Ntwk_Socket_Server::maxAcceptsWaiting)
+        << "the newcomer waited for every connection that came before it";
+    EXPECT_EQ (newcomer.receive (answering.reply.getSize()).size(), answering.reply.getSize());
+}
+
+// The process's last descriptors are left to the program's own files: connections beyond wait until some close.
+TEST_F (Ntwk_ConnectionTest, TheLastDescriptorsAreLeftToTheProgramsOwnFiles)
+{
+    rlimit saved {};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
+    const auto open = (rlim_t) juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFiles);
+    rlimit lowered = saved;
+    lowered.rlim_cur = open + Ntwk_Socket_Server::reservedDescriptors + 60;
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &lowered), 0);
+
+    AnsweringServer answering (100);
+    ASSERT_TRUE (answering.startOnFreePort());
+
+    // Each connection takes one descriptor here and two on the server's side.
+    std::vector<TestPeer> peers;
+
+    for (int i = 0; i < 25; ++i)
+        peers.push_back (TestPeer::connectTo (answering.getPort()));
+
+    pumpMessagesToSeeNothingHappens (500);
+    EXPECT_LT (answering.getSockets().size(), peers.size());
+
+    std::vector<std::unique_ptr<juce::FileInputStream>> files;
+
+    for (int i = 0; i < Ntwk_Socket_Server::reservedDescriptors / 2; ++i)
+    {
+        files.push_back (std::make_unique<juce::FileInputStream> (juce::File ("/proc/self/status")));
+        EXPECT_TRUE (files.back()->openedOk()) << "file " << i;
+    }
+
+    files.clear();
+    const auto taken = answering.getSockets().size();
+    peers.erase (peers.begin(), peers.begin() + 10);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return answering.getSockets().size() > taken - 10 + 5; }))
+        << "connections that waited are taken once descriptors are free again";
+
+    peers.clear();
+    answering.stop();
+    ::setrlimit (RLIMIT_NOFILE, &saved);
 }
 
 namespace

@@ -159,6 +159,10 @@ TEST (Ntwk_Socket_ServerTest, OutOfDescriptorsTheServerWaitsWithoutSpinningAndAc
     auto kept = TestPeer::connectTo (server.getPort());
     ASSERT_NE (server.waitForSocket (1), nullptr);
 
+    // One exchange first: the sanitizer's check of a type it meets for the first time needs a descriptor.
+    kept.send ("QX Ping\0"s);
+    ASSERT_EQ (kept.receive (8), "QX Pong\0"s);
+
     TestPeer waiting;
     int answered = 0, asked = 0;
     const auto cpuBefore = threadCpuSeconds ("Ntwk accept");
