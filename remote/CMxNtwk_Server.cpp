@@ -15,6 +15,8 @@
 
 namespace
 {
+const CMxNtwk_Server* startedInProcess = nullptr;
+
 CMxBase* toObject (void* object)
 {
     return static_cast<CMxBase*> (object);
@@ -41,11 +43,21 @@ CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     , callbacks (&CMxNtwk_Server::propertyChanged, this,
                  [this] (CMxBase* gone) { forgetQueuedChanges (gone); }) { JUCE_ASSERT_MESSAGE_THREAD }
 
-      CMxNtwk_Server::~CMxNtwk_Server() = default;
+    CMxNtwk_Server::~CMxNtwk_Server()
+{
+    if (startedInProcess == this)
+        startedInProcess = nullptr;
+}
+
+const CMxNtwk_Server* CMxNtwk_Server::getStartedInProcess() noexcept
+{
+    return startedInProcess;
+}
 
 bool CMxNtwk_Server::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    startedInProcess = this;
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr)
@@ -65,6 +77,10 @@ void CMxNtwk_Server::stop()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     started = false;
+
+    if (startedInProcess == this)
+        startedInProcess = nullptr;
+
     unpublish();
     Ntwk_QX_Server::stop();
 }

@@ -66,6 +66,10 @@ public:
     /** The registrations held on mixer objects. */
     const CMxNtwk_ObjectCallbacks& getCallbacks() const noexcept { return callbacks; }
 
+    /** The server of this process between its start and its stop (the program's own engine), or null: a rack in
+        the same process says when that engine cannot be reached. Message thread only. */
+    static const CMxNtwk_Server* getStartedInProcess() noexcept;
+
 protected:
     std::unique_ptr<Ntwk_QX_Maps> createMaps() override;
     void addPropertyListener (void* object, int propertyId) override;

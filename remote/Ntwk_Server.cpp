@@ -36,17 +36,10 @@ void Ntwk_Server::runStartSequence()
 {
     setRequiresLink (startedWithLink);
 
-    bool listening = customListen (port);
-
-    if (! listening)
-        listening = listener->beginListening (port, listenAddress);
-
-    if (listening)
-    {
-        publisher = Ntwk_ZeroConfig::createPublisher();
-        publisher->publish (serviceType, serviceName, listener->isListening() ? listener->getBoundPort() : port,
-                            description);
-    }
+    // A port another program holds is said at once, and tried again at every housekeeping tick.
+    if (! listenAndPublish())
+        std::cerr << "ERROR: " << serviceName << " cannot listen on port " << port << " (" << listener->getLastError()
+                  << "): its clients cannot reach it until the port is free" << std::endl;
 
     const int interval = Ntwk_Timing::get().housekeepingMs;
     startTimer (publisherTimerID, interval);
@@ -64,6 +57,23 @@ void Ntwk_Server::stop()
     // Deleted only once they are out of the set, so a callback of theirs cannot find a half-deleted server state.
     auto removed = listener->removeAllSockets();
     removed.clear();
+}
+
+bool Ntwk_Server::listenAndPublish()
+{
+    bool listening = customListen (port);
+
+    if (! listening)
+        listening = listener->beginListening (port, listenAddress);
+
+    if (listening)
+    {
+        publisher = Ntwk_ZeroConfig::createPublisher();
+        publisher->publish (serviceType, serviceName, listener->isListening() ? listener->getBoundPort() : port,
+                            description);
+    }
+
+    return listening;
 }
 
 bool Ntwk_Server::isListening() const
@@ -118,6 +128,10 @@ void Ntwk_Server::timerCallback (int timerID)
         {
             stop();
             runStartSequence();
+        }
+        else if (publisher == nullptr && listenAndPublish())
+        {
+            std::cerr << serviceName << " listens on port " << getPort() << " now" << std::endl;
         }
     }
     else if (timerID == sweepTimerID)

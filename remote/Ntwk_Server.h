@@ -31,7 +31,8 @@ public:
     ~Ntwk_Server() override;
 
     /** Stores the service and listens on the port (0 picks a free one), publishes the service when listening
-        succeeded, and starts the housekeeping timers either way. Answers whether it listens. */
+        succeeded, and starts the housekeeping timers either way. Answers whether it listens. A port that cannot
+        be had is said in an ERROR line on the standard error and tried again at every housekeeping tick. */
     bool start (const juce::String& serviceType, const juce::String& serviceName, int port,
                 const juce::String& description, bool requiresLink);
 
@@ -67,6 +68,7 @@ protected:
 
 private:
     void runStartSequence();
+    bool listenAndPublish();
     void sweep();
 
     std::unique_ptr<Ntwk_Socket_Server> listener;

@@ -69,6 +69,8 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
 {
     stopListening();
 
+    lastError = "no such port";
+
     if (port < 0 || port > 65535)
         return false;
 
@@ -77,13 +79,18 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
     address.sin_port = htons ((uint16_t) port);
     address.sin_addr.s_addr = htonl (INADDR_ANY);
 
+    lastError = "no such address";
+
     if (bindAddress.isNotEmpty() && ::inet_pton (AF_INET, bindAddress.toRawUTF8(), &address.sin_addr) != 1)
         return false;
 
     const int handle = ::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 
     if (handle < 0)
+    {
+        lastError = std::strerror (errno);
         return false;
+    }
 
     const int on = 1;
     ::setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on));
@@ -95,6 +102,7 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
         || ::listen (handle, listenBacklog) != 0
         || ::getsockname (handle, reinterpret_cast<sockaddr*> (&bound), &length) != 0)
     {
+        lastError = std::strerror (errno);
         ::close (handle);
         return false;
     }
@@ -109,6 +117,7 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
     catch (const std::system_error& error)
     {
         Ntwk_Log ("Ntwk_Socket_Server::beginListening() ERROR: No thread to accept connections (%s)\n", error.what());
+        lastError = error.what();
         ::close (handle);
         return false;
     }

@@ -51,6 +51,9 @@ public:
     /** The port listened on, or 0. */
     int getBoundPort() const noexcept { return boundPort; }
 
+    /** Why the last beginListening failed. */
+    const juce::String& getLastError() const noexcept { return lastError; }
+
     //==============================================================================
     /** The accepted sockets, ordered by address. */
     std::vector<Ntwk_Socket*> getSockets() const;
@@ -100,6 +103,7 @@ private:
 
     int listenHandle = -1;
     int boundPort = 0;
+    juce::String lastError;
     int wakeHandle = -1;
     std::atomic<bool> stopRequested { false };
     std::atomic<juce::uint32> generation { 0 };

@@ -81,6 +81,18 @@ bool PipeConnection::isValidPipeName (const juce::String& name)
            && name.getNumBytesAsUTF8() == std::strlen (name.toRawUTF8());
 }
 
+bool PipeConnection::isPeerAttached() const
+{
+    const int current = getState();
+
+    if (current == kStateConnected || current == kStateWaitingForResponse)
+        return true;
+
+    // A peer that was given the pipe a moment ago may not have written yet.
+    return current == kStateWaitingForPeer && ! hadPeer
+           && juce::Time::getMillisecondCounter() - createdAtMs < (juce::uint32) peerArrivalMs;
+}
+
 //==============================================================================
 int PipeConnection::createPipe (const juce::String& name)
 {
@@ -95,6 +107,8 @@ int PipeConnection::createPipe (const juce::String& name)
     inFile = folder.getChildFile (name + "_in");
     outFile = folder.getChildFile (name + "_out");
     createdPipe = true;
+    hadPeer = false;
+    createdAtMs = juce::Time::getMillisecondCounter();
 
     if (! openFifos())
     {
@@ -313,6 +327,7 @@ bool PipeConnection::readInput()
 
     if (createdPipe && (current == kStateWaitingForPeer || current == kStateSendFailed) && openOutput())
     {
+        hadPeer = true;
         state = kStateConnected;
         connectionMade();
     }

@@ -71,6 +71,12 @@ public:
     /** The name given to createPipe or connectToPipe. */
     const juce::String& getPipeName() const noexcept { return pipeName; }
 
+    /** On the side that created the pipe: true while a peer is connected, and for peerArrivalMs after the pipe
+        was made while no peer has come yet (the client it was made for is on its way). */
+    bool isPeerAttached() const;
+
+    static constexpr int peerArrivalMs = 10000; ///< how long a new pipe waits for the client it was made for
+
     /** True for a plain pipe name: one path component, not empty, "." or "..", without NUL or backslash. */
     static bool isValidPipeName (const juce::String& name);
 
@@ -114,6 +120,8 @@ private:
     juce::String pipeName;
     juce::File inFile, outFile; // this end's input and output FIFOs
     bool createdPipe = false;
+    std::atomic<bool> hadPeer { false }; // a peer connected since the pipe was made
+    juce::uint32 createdAtMs = 0;
 
     int inHandle = -1, outHandle = -1, wakeHandle = -1;
     std::thread reader;

@@ -3,7 +3,11 @@
 #include "remote/PipeServerConnection.h"
 #include "remote/PipeServerControl.h"
 
+#include "platform/paths/Paths.h"
+
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
 
 PipeServer::PipeServer() = default;
 
@@ -20,7 +24,23 @@ int PipeServer::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     control = std::make_unique<PipeServerControl> (*this);
-    control->createPipe (controlPipeName);
+
+    if (control->createPipe (controlPipeName) != kPipeOK)
+    {
+        const auto folder = Paths::getRuntimeFolderLocation().getFullPathName();
+
+        if (Paths::getRuntimeFolder() == juce::File())
+            std::fprintf (stderr,
+                          "ERROR: The pipe folder %s cannot be used (it must be a folder of this user that no one "
+                          "else can reach); local programs cannot reach the mixer through pipes\n",
+                          folder.toRawUTF8());
+        else
+            std::fprintf (stderr,
+                          "ERROR: The control pipe cannot be made in %s; local programs cannot reach the mixer "
+                          "through pipes\n",
+                          folder.toRawUTF8());
+    }
+
     return 0;
 }
 
@@ -32,6 +52,10 @@ int PipeServer::createClientConnection (const juce::String& name)
 
     const auto existing = std::find_if (clients.begin(), clients.end(),
                                         [&name] (const auto& client) { return client->getPipeName() == name; });
+
+    // A client that started again takes its pipe back; one that still holds it keeps it.
+    if (existing != clients.end() && (*existing)->isPeerAttached())
+        return kPipeFailedToCreatePipe;
 
     if (existing != clients.end())
         clients.erase (existing);

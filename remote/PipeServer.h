@@ -27,12 +27,14 @@ public:
     /** Deletes every client connection, last first (each removes its registrations), then the control pipe. */
     virtual ~PipeServer();
 
-    /** Creates the control pipe. Answers 0, also when the pipe could not be created. */
+    /** Creates the control pipe. Answers 0, also when the pipe could not be created, which an ERROR line on the
+        standard error says. */
     int start();
 
-    /** Creates the private pipe of a client, replacing a pipe of the same name (the client started again).
-        kPipeFailedToCreatePipe, creating nothing, for a name that is not a plain name, for the control pipe's
-        name, when the pipe cannot be made or when the server holds its most client pipes. */
+    /** Creates the private pipe of a client, replacing a pipe of the same name whose client has gone (the
+        client started again). kPipeFailedToCreatePipe, creating nothing, for a name that is not a plain name, for
+        the control pipe's name, for the name of a pipe whose client still holds it, when the pipe cannot be made
+        or when the server holds its most client pipes. */
     int createClientConnection (const juce::String& name);
 
     /** The number of client pipes. */

@@ -261,12 +261,16 @@ juce::File Paths::getAutostartFolder()
 }
 
 //==============================================================================
-juce::File Paths::getRuntimeFolder()
+juce::File Paths::getRuntimeFolderLocation()
 {
     const auto runtime = environment ("XDG_RUNTIME_DIR");
-    const auto folder = juce::File::isAbsolutePath (runtime)
-                            ? juce::File (runtime).getChildFile ("brenmoor")
-                            : juce::File ("/tmp/brenmoor-" + juce::String ((int) ::getuid()));
+    return juce::File::isAbsolutePath (runtime) ? juce::File (runtime).getChildFile ("brenmoor")
+                                                : juce::File ("/tmp/brenmoor-" + juce::String ((int) ::getuid()));
+}
+
+juce::File Paths::getRuntimeFolder()
+{
+    const auto folder = getRuntimeFolderLocation();
 
     if (! folder.exists())
         ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);

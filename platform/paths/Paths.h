@@ -98,6 +98,9 @@ public:
         by no one else, otherwise the result is an invalid File (juce::File()). */
     static juce::File getRuntimeFolder();
 
+    /** Where getRuntimeFolder looks, whether or not the folder there can be used: for messages that name it. */
+    static juce::File getRuntimeFolderLocation();
+
     //==============================================================================
     /** The folders under which removable and other mounted volumes appear: /media/$USER, /run/media/$USER
         and /mnt. */

@@ -5,6 +5,7 @@
 #include "rack/client/Rack_Session.h"
 #include "rack/client/Rack_Values.h"
 
+#include "remote/CMxNtwk_Server.h"
 #include "remote/Ntwk_Command.h"
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_Socket.h"
@@ -332,6 +333,12 @@ bool Rack_Client::IsAcceptableServer (Ntwk_Socket& socket, const juce::String& w
 {
     // Any peer can claim this machine's ID; only one reached on the loopback is taken for it.
     return wanted != Ntwk_GetNetworkID() || socket.isPeerLoopback();
+}
+
+bool Rack_Client::IsEngineNetworkOff() const
+{
+    const auto* engine = CMxNtwk_Server::getStartedInProcess();
+    return engine != nullptr && (! engine->isListening() || engine->getPort() != localServerPort);
 }
 
 bool Rack_Client::ConnectSocket (Ntwk_Socket& socket)

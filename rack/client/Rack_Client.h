@@ -77,6 +77,9 @@ public:
     void RequestSnapshotList();
     /** True when the current server runs in this process (on this machine's loopback, with this process's ID). */
     bool IsServerInProcess() const;
+    /** True when this program has an engine of its own whose network server cannot be reached where the fixed
+        local server is looked for (networking is off, or another program holds the port). */
+    bool IsEngineNetworkOff() const;
 
     //==============================================================================
     /** Makes the connected server with the wanted network ID current, connecting it when needed. */

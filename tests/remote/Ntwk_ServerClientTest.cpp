@@ -77,17 +77,33 @@ TEST_F (Ntwk_ServerClientTest, ServerPublishesWhileListeningAndStops)
     EXPECT_TRUE (isPublished ("Publishing"));
 }
 
-TEST_F (Ntwk_ServerClientTest, APortInUsePublishesNothingButTheTimersRun)
+// A port another program holds is said, and taken once it is free.
+TEST_F (Ntwk_ServerClientTest, APortInUseIsSaidAndTakenOnceFree)
 {
-    RecordingServer holder;
-    ASSERT_TRUE (holder.startOnFreePort ("Holder"));
+    Ntwk_Timing timing;
+    timing.housekeepingMs = 100;
+    const ScopedTiming often (timing);
+    auto holder = std::make_unique<TestListener>();
+    const int port = holder->getPort();
 
     SweptServer late;
-    EXPECT_FALSE (late.start (RecordingServer::serviceType, "Late", holder.getPort(), {}, false));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (late.start (RecordingServer::serviceType, "Late", port, {}, false));
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_NE (said.find ("ERROR: Late cannot listen on port " + std::to_string (port) + " (Address already in use)"),
+               std::string::npos)
+        << said;
     EXPECT_FALSE (late.isListening());
     EXPECT_FALSE (isPublished ("Late"));
     EXPECT_TRUE (late.isTimerRunning (Ntwk_Server::publisherTimerID));
     EXPECT_TRUE (late.isTimerRunning (Ntwk_Server::sweepTimerID));
+
+    holder.reset();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return late.isListening(); }));
+    EXPECT_EQ (late.getPort(), port);
+    EXPECT_TRUE (isPublished ("Late"));
+    auto peer = TestPeer::connectTo (port);
+    EXPECT_NE (late.waitForSocket(), nullptr);
 }
 
 TEST_F (Ntwk_ServerClientTest, TheSweepDeletesSocketsFoundUnconnectedTwice)

@@ -19,6 +19,7 @@
 #include <future>
 #include <system_error>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -231,10 +232,34 @@ TEST_F (PipeServerTest, ControlPipeHandsOutPrivatePipesWithPlainNamesOnly)
 
     EXPECT_FALSE (runtime.getSiblingFile ("escape_in").exists());
 
+    // The name of a pipe whose client holds it is taken by nobody else; the client keeps its pipe.
+    EXPECT_EQ (control.command (kPipeRequestCommunicationPipe, text ("korvala-client")).status,
+               kPipeFailedToCreatePipe);
+    const auto inputId = (juce::int32) inputs[0]->GetObjectId();
+    EXPECT_EQ (client.command (kPipeGetProperty, ints ({ inputId, kPropFaderLevel })).status, kMxSuccess);
+    EXPECT_EQ (client.sendStatus, kPipeOK);
+
     // Frames other than a request command go unanswered.
     control.command (kPipeRequestCommunicationPipe, text ("by-note"), {}, kPipeNotification);
     EXPECT_EQ (control.takeNotifications (1, 300).size(), 0u);
     EXPECT_EQ (pipes->getNumClientConnections(), 1);
+}
+
+// A folder for the pipes that another user could reach (or owns) is not used, and the program says so.
+TEST (PipeServerFolderTest, AFolderThatCannotBeUsedIsSaid)
+{
+    TempHome home;
+    const auto folder = Paths::getRuntimeFolderLocation();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+
+    PipeServer pipes;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (pipes.start(), 0);
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_NE (said.find ("ERROR: The pipe folder " + folder.getFullPathName().toStdString() + " cannot be used"),
+               std::string::npos)
+        << said;
 }
 
 TEST_F (PipeServerTest, ObjectsArePropertiesAreReadAndWrittenById)

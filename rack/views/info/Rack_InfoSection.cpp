@@ -127,6 +127,24 @@ void Rack_InfoSection::blinkTick()
 
     if (session != nullptr && session->IsAnyDeviceOnline() && ! session->clockLocked.Get())
         repaint (GetZoneArea (clockX, clockWidth));
+
+    // Offline, the strip follows whether the engine's network is off.
+    if ((session == nullptr || ! session->IsConnected()) && IsEngineNetworkOff() != shownEngineNetworkOff)
+    {
+        shownEngineNetworkOff = ! shownEngineNetworkOff;
+        repaint();
+    }
+}
+
+juce::String Rack_InfoSection::OfflineText (bool engineNetworkOff)
+{
+    return engineNetworkOff ? "OFFLINE: ENGINE NETWORK OFF" : "OFFLINE";
+}
+
+bool Rack_InfoSection::IsEngineNetworkOff() const
+{
+    const auto* client = GetDocument().client;
+    return client != nullptr && client->IsEngineNetworkOff();
 }
 
 bool Rack_InfoSection::IsAtTop() const
@@ -367,7 +385,8 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xffff0000));
         g.setFont (Rack_LookAndFeel::GetFont (5, 0).withHeight ((float) (h - 8)));
-        Rack_LookAndFeel::DrawFittedText (g, "OFFLINE", 0, atTop ? 0 : 2, w, h, juce::Justification::centred, 1);
+        Rack_LookAndFeel::DrawFittedText (g, OfflineText (IsEngineNetworkOff()), 0, atTop ? 0 : 2, w, h,
+                                          juce::Justification::centred, 1);
     }
     else
     {

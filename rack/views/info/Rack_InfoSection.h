@@ -8,7 +8,8 @@
 /** The status strip along the top or bottom of a rack window. From left to right it shows and changes the edit
     lock ("SAFE MODE" or "EDIT MODE"), the current snapshot (a click opens the snapshot page), the clock source
     with its lock state (a click opens a menu of sources), the tempo with the tap state (a click opens the tempo
-    dialog), and the mixer server's three loads as bars. Without a server it shows "OFFLINE" only.
+    dialog), and the mixer server's three loads as bars. Without a server it shows "OFFLINE" only, and says when
+    the program's own engine cannot be reached because its network is off.
     Message thread only. */
 class Rack_InfoSection : public Rack_Section,
                          public Rack_Session_Listener,
@@ -51,6 +52,8 @@ public:
     void EditTempo();
     /** Takes the current snapshot's text anew and repaints. */
     void UpdateSnapshotText();
+    /** What the strip shows without a server. */
+    static juce::String OfflineText (bool engineNetworkOff);
 
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
@@ -73,6 +76,7 @@ public:
 private:
     bool IsSafeMode() const;
     bool IsAtTop() const;
+    bool IsEngineNetworkOff() const;
     /** What a change of the zone at x repaints. */
     juce::Rectangle<int> GetZoneArea (int x, int width) const;
     juce::String ClockText() const;
@@ -84,6 +88,7 @@ private:
 
     juce::String snapshotText { "-" };
     float dspLoad = 0.0f, pgmLoad = 0.0f, memLoad = 0.0f;
+    bool shownEngineNetworkOff = false; // as last painted while offline
     juce::String snapshotPath, dirtyPath, dspPath, pgmPath, memPath;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_InfoSection)

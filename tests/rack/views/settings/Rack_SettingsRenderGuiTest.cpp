@@ -125,6 +125,31 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     picture (window(), "rack-settings-display-two-monitors");
 }
 
+// With the program's own engine off the network, the strip says so rather than only "OFFLINE".
+TEST_F (Rack_SettingsRenderGuiTest, TheInfoStripSaysWhenTheEnginesNetworkIsOff)
+{
+    startMixerAndRack ({ makeUnit (32768, kT16) });
+    auto& info = section<Rack_InfoSection> ("Info Section");
+    ASSERT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->GetSession().IsConnected(); }));
+    EXPECT_TRUE (rack->GetClient().IsEngineNetworkOff());
+    pumpMessagesToSeeNothingHappens (1200); // the strip follows at its next blink
+
+    // The red text reaches far wider than "OFFLINE" alone.
+    const auto strip = picture (info, "rack-info-strip-engine-network-off");
+    int left = strip.getWidth(), right = 0;
+
+    for (int x = 0; x < strip.getWidth(); ++x)
+        for (int y = 0; y < strip.getHeight(); ++y)
+            if (const auto c = strip.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+
+    EXPECT_GT (right - left, strip.getWidth() / 3) << "from " << left << " to " << right;
+}
+
 TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
 {
     startMixerAndRack ({ makeUnit (32768, kM64), makeUnit (32769, kM64) });
