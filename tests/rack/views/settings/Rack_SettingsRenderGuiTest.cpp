@@ -1,3 +1,4 @@
+#include "tests/rack/views/RackOnServer.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -50,7 +51,7 @@ protected:
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (false);
         rack->CreateWindows();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }, 10000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }, readyGuardMs));
         pumpPendingMessages();
     }
 
@@ -147,7 +148,8 @@ TEST_F (Rack_SettingsRenderGuiTest, TheInfoStripSaysWhenTheEnginesNetworkIsOff)
                 right = std::max (right, x);
             }
 
-    EXPECT_GT (right - left, strip.getWidth() / 3) << "from " << left << " to " << right;
+    const auto font = Rack_LookAndFeel::GetFont (5, 0).withHeight ((float) (info.getHeight() - 8));
+    EXPECT_GT (right - left, 2 * font.getStringWidth ("OFFLINE")) << "from " << left << " to " << right;
 }
 
 TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
