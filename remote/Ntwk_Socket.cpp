@@ -58,6 +58,8 @@ void Ntwk_Socket::commandReceived (Ntwk_Command& command)
 //==============================================================================
 void Ntwk_Socket::connectionMade()
 {
+    // A new connection may reach another process on the same address: it says again which one.
+    peerProcessID = {};
     pingOutstanding = false;
     ticksSincePong = 0;
     ticksSincePing = 0;

@@ -47,7 +47,7 @@ public:
 
     /** The network ID the peer announced; empty until it did. */
     const juce::String& getPeerNetworkID() const noexcept { return peerNetworkID; }
-    /** The process ID the peer announced; empty until it did. */
+    /** The process ID the peer announced on this connection; empty until it did. */
     const juce::String& getPeerProcessID() const noexcept { return peerProcessID; }
 
     /** Connection attempts that failed since the last made connection. */

@@ -331,8 +331,15 @@ bool Rack_Client::IsServerInProcess() const
 //==============================================================================
 bool Rack_Client::IsAcceptableServer (Ntwk_Socket& socket, const juce::String& wanted) const
 {
-    // Any peer can claim this machine's ID; only one reached on the loopback is taken for it.
-    return wanted != Ntwk_GetNetworkID() || socket.isPeerLoopback();
+    // Any peer can claim this machine's ID; only one reached on the loopback is taken for it. In a program with an
+    // engine of its own, that one must also answer with this process's ID: another program may hold the engine's
+    // port (another user's, or a second copy of this one) and answer with the same network ID. Until the answer
+    // comes, the server is not taken, so nothing is shown of it or sent to it.
+    if (wanted != Ntwk_GetNetworkID())
+        return true;
+
+    return socket.isPeerLoopback()
+           && (CMxNtwk_Server::getStartedInProcess() == nullptr || socket.getPeerProcessID() == Ntwk_GetProcessID());
 }
 
 bool Rack_Client::IsEngineNetworkOff() const
@@ -545,7 +552,14 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
         return;
     }
 
-    if (path == "processID" || socket != currentSocket)
+    // A server in question may be taken once it said which process it is.
+    if (path == "processID")
+    {
+        SelectServer();
+        return;
+    }
+
+    if (socket != currentSocket)
         return;
 
     if (path == mixerStatePath)

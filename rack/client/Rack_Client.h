@@ -78,7 +78,8 @@ public:
     /** True when the current server runs in this process (on this machine's loopback, with this process's ID). */
     bool IsServerInProcess() const;
     /** True when this program has an engine of its own whose network server cannot be reached where the fixed
-        local server is looked for (networking is off, or another program holds the port). */
+        local server is looked for (networking is off, or another program holds the port). Such a program's
+        rack takes no server for the fixed local one that answers with another process's ID. */
     bool IsEngineNetworkOff() const;
 
     //==============================================================================

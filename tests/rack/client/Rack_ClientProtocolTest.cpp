@@ -3,7 +3,10 @@
 #include "RackHarness.h"
 #include "TempHome.h"
 
+#include "remote/CMxNtwk_Server.h"
+#include "remote/Ntwk_Command.h"
 #include "remote/Ntwk_NetworkID.h"
+#include "remote/Ntwk_Socket.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +348,68 @@ TEST_F (Rack_ClientProtocolTest, AServerOfAnotherNetworkIDIsDroppedUntilThePrefe
     rack.preferences.SetNetworkID ("another-machine");
     EXPECT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3", 4000));
     EXPECT_TRUE (rack.session.IsConnected());
+}
+
+// In a program with an engine of its own, the rack takes the fixed local server only once it answered with this
+// process's ID: another program holding the engine's port may answer with this machine's network ID. Until then
+// the rack sends the server nothing but its identity and shows nothing; a new connection is asked again.
+TEST_F (Rack_ClientProtocolTest, WithAnEngineInThisProgramOnlyThatEnginesAnswerIsTaken)
+{
+    constexpr int hangGuardMs = 60000; // only guards against a hang: nothing here waits for a time to pass
+    CMxNtwk_Server engine (0);         // started, and not listening: there is no mixer to serve
+    ASSERT_TRUE (engine.start());
+    fake.setAnswersIdentity (false);
+    rack.start (fake.getPort());
+    ASSERT_TRUE (fake.waitFor ("get", "processID", hangGuardMs));
+
+    // What the rack sent before a marker has reached the fake once the marker has.
+    int markers = 0;
+    const auto sentNothingElse = [&]
+    {
+        const auto marker = "marker" + juce::String (++markers);
+        Ntwk_Command_Get get (marker);
+        rack.client.getSocket ("LOCAL")->send (get);
+        EXPECT_TRUE (fake.waitFor ("get", marker, hangGuardMs));
+        EXPECT_FALSE (rack.client.HasServer());
+        EXPECT_FALSE (rack.session.IsConnected());
+        EXPECT_EQ (fake.count ("subscribe", "/MixerState/value"), 0) << "the rack sent to a mixer not its own";
+        EXPECT_EQ (fake.count ("get", treeRequest), 0);
+    };
+    const auto peerSaid = [&] (const juce::String& networkID, const juce::String& processID)
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                const auto* socket = rack.client.getSocket ("LOCAL");
+                return socket->getPeerNetworkID() == networkID && socket->getPeerProcessID() == processID;
+            },
+            hangGuardMs);
+    };
+
+    fake.sendData ("networkID", Ntwk_GetNetworkID());
+    ASSERT_TRUE (peerSaid (Ntwk_GetNetworkID(), {}));
+    sentNothingElse();
+
+    fake.sendData ("processID", "another-process");
+    ASSERT_TRUE (peerSaid (Ntwk_GetNetworkID(), "another-process"));
+    sentNothingElse();
+
+    fake.sendData ("processID", Ntwk_GetProcessID());
+    EXPECT_TRUE (fake.waitFor ("get", treeRequest, hangGuardMs));
+    EXPECT_TRUE (rack.client.HasServer());
+
+    // After a reconnection, whatever answers on the port is asked again: the process that answered before may
+    // have let the port go.
+    fake.dropClient();
+    fake.clearMessages();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.client.HasServer(); }, hangGuardMs));
+    ASSERT_TRUE (fake.waitFor ("get", "processID", hangGuardMs));
+    EXPECT_TRUE (rack.client.getSocket ("LOCAL")->getPeerProcessID().isEmpty())
+        << "the last connection's answer is kept";
+    fake.sendData ("networkID", Ntwk_GetNetworkID());
+    fake.sendData ("processID", "another-process");
+    ASSERT_TRUE (peerSaid (Ntwk_GetNetworkID(), "another-process"));
+    sentNothingElse();
 }
 
 TEST_F (Rack_ClientProtocolTest, MalformedAndHostileMessagesChangeNothing)
