@@ -17,10 +17,13 @@
 #include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
 #include "ui/window/DesktopWindows.h"
+#include "platform/desktop/ProgramIdentity.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/desktop/SoftwareOpenGL.h"
 #include "platform/memory/HeapRetention.h"
+#include "platform/midi/AlsaSequencer.h"
 #include "platform/files/SettingsFile.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/prompt/PromptService.h"
@@ -30,11 +33,17 @@
 #include "ui/plugins/VexaPluginEditor.h"
 #include "ui/prompt/JucePromptService.h"
 
-#include <iostream>
-
 namespace
 {
 constexpr float kMonitorLevelStep = 0.05f;
+
+// The name of the lock and socket through which later launches reach the running instance.
+const char* const kInstanceChannelName = "Tolvane";
+
+bool isTestLine (const juce::StringArray& words)
+{
+    return words.size() > 1 && words[0].equalsIgnoreCase ("-test");
+}
 } // namespace
 
 VexaKorvalaApp::VexaKorvalaApp()
@@ -60,6 +69,11 @@ VexaKorvalaApp::~VexaKorvalaApp()
     mixerWindows.reset();
     commandManager.reset();
     instanceChannel.reset();
+}
+
+const juce::String VexaKorvalaApp::getApplicationVersion()
+{
+    return ProgramIdentity::getVersion();
 }
 
 //==============================================================================
@@ -119,7 +133,8 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     if (! startSingleInstance())
         return;
 
-    std::cout << "***** Korvala started" << std::endl;
+    ProgramLog::trace ("***** Korvala started");
+    AlsaSequencer::isAvailable();
     DisplayConnection::open ([this] { displayLost(); });
     loopWaker = std::make_unique<MessageLoopWaker>();
     QuitSignals::install ([this] { systemRequestedQuit(); });
@@ -173,7 +188,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
 
 bool VexaKorvalaApp::startSingleInstance()
 {
-    instanceChannel = std::make_unique<SingleInstanceChannel> (getApplicationName());
+    instanceChannel = std::make_unique<SingleInstanceChannel> (kInstanceChannelName);
 
     // The running instance has a working folder of its own: files named here go over as full paths.
     auto arguments = getCommandLineParameterArray();
@@ -183,17 +198,39 @@ bool VexaKorvalaApp::startSingleInstance()
             ! argument.startsWithChar ('-') && (file.existsAsFile() || namesSessionFile (argument)))
             argument = file.getFullPathName();
 
-    const auto role = instanceChannel->start (arguments, [this] (const juce::StringArray& received)
-                                              { anotherInstanceStarted (joinArguments (received)); });
+    // A later launch with a hardware test waits for its outcome, so its status says whether the test ran.
+    SingleInstanceChannel::ReceivedOutcome outcome;
+    const auto role = instanceChannel->start (
+        arguments,
+        [this] (const juce::StringArray& received, std::shared_ptr<SingleInstanceChannel::Outcome> reply)
+        { anotherInstanceStarted (joinArguments (received), std::move (reply)); },
+        isTestLine (arguments) ? &outcome : nullptr);
 
     if (role == SingleInstanceChannel::Role::primary)
         return primaryInstance = true;
 
     if (role == SingleInstanceChannel::Role::handedOver)
-        std::cout << "***** Korvala is already running: the command line went to it" << std::endl;
+    {
+        ProgramLog::trace ("***** Korvala is already running: the command line went to it");
+
+        if (isTestLine (arguments) && ! outcome.arrived)
+        {
+            ProgramLog::error ("ERROR: the running Korvala ended before it ran the hardware test");
+            setApplicationReturnValue (1);
+        }
+        else if (isTestLine (arguments))
+        {
+            if (outcome.status == 0)
+                ProgramLog::trace (outcome.text);
+            else
+                ProgramLog::error (outcome.text);
+
+            setApplicationReturnValue (outcome.status);
+        }
+    }
     else
     {
-        std::cout << "ERROR: Korvala is already running but did not answer" << std::endl;
+        ProgramLog::error ("ERROR: Korvala is already running but did not answer");
         setApplicationReturnValue (1);
     }
 
@@ -248,10 +285,11 @@ void VexaKorvalaApp::runPendingStartWork()
                     if (line.isEmpty())
                         return;
 
-                    if (RunTestCommand (splitCommandLine (line)))
-                        app->systemRequestedQuit();
-                    else
-                        std::cout << "ERROR: the hardware test \"" << line << "\" failed" << std::endl;
+                    // A first launch made for a test ends with it, its status saying whether it was carried out.
+                    if (! app->runTestLine (splitCommandLine (line), nullptr))
+                        app->setApplicationReturnValue (1);
+
+                    app->systemRequestedQuit();
                 });
         });
 
@@ -273,7 +311,7 @@ void VexaKorvalaApp::shutdown()
     QuitSignals::uninstall();
     DisplayConnection::close();
     loopWaker.reset();
-    std::cout << "***** Korvala stopped" << std::endl;
+    ProgramLog::trace ("***** Korvala stopped");
 }
 
 void VexaKorvalaApp::systemRequestedQuit()
@@ -290,7 +328,7 @@ void VexaKorvalaApp::displayLost()
 {
     // The windows went with the display, and closing them would reach for it again: only what a quit keeps is
     // written before the process ends. A session half-loaded is not kept, as at a quit during a load.
-    std::cout << "***** The display went away: Korvala stops" << std::endl;
+    ProgramLog::trace ("***** The display went away: Korvala stops");
 
     if (engineStarted && ! MixerServer::IsReloading())
     {
@@ -303,7 +341,7 @@ void VexaKorvalaApp::displayLost()
         MixerServer::SaveBeforeAbruptEnd();
     }
 
-    std::cout << "***** Korvala stopped" << std::endl;
+    ProgramLog::trace ("***** Korvala stopped");
 }
 
 void VexaKorvalaApp::requestQuit()
@@ -431,14 +469,38 @@ juce::String VexaKorvalaApp::joinArguments (const juce::StringArray& arguments)
     return line.trim();
 }
 
-bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine)
+bool VexaKorvalaApp::runTestLine (const juce::StringArray& words, SingleInstanceChannel::Outcome* outcome)
+{
+    juce::String whyNot;
+    const auto ran = RunTestCommand (words, &whyNot);
+    const auto line = words.joinIntoString (" ").quoted();
+
+    if (ran)
+    {
+        if (outcome != nullptr)
+            outcome->send (0, "***** The hardware test " + line + " was carried out");
+
+        return true;
+    }
+
+    const auto error = "ERROR: the hardware test " + line + " was not carried out: " + whyNot;
+    ProgramLog::error (error);
+
+    if (outcome != nullptr)
+        outcome->send (1, error);
+
+    return false;
+}
+
+bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
+                                        std::shared_ptr<SingleInstanceChannel::Outcome> outcome)
 {
     const auto words = splitCommandLine (commandLine);
 
-    if (words.size() > 1 && words[0].equalsIgnoreCase ("-test"))
+    if (isTestLine (words))
     {
         if (MixerServer::IsRunning())
-            return RunTestCommand (words);
+            return runTestLine (words, outcome.get());
 
         testLineAtStart = commandLine;
         return false;
@@ -502,9 +564,15 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine)
 
 void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine)
 {
+    anotherInstanceStarted (commandLine, nullptr);
+}
+
+void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine,
+                                             std::shared_ptr<SingleInstanceChannel::Outcome> outcome)
+{
     // Work from another process waits while a prompt is open or a session loads, like every outside request.
     MixerServer::RunWhenModelIsFree (
-        [commandLine]
+        [commandLine, outcome]
         {
             auto* app = getApp();
 
@@ -513,7 +581,7 @@ void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine)
 
             app->silent = false;
 
-            if (commandLine.isNotEmpty() && app->handleCommandLine (commandLine))
+            if (commandLine.isNotEmpty() && app->handleCommandLine (commandLine, outcome))
                 return;
 
             if (! app->silent)

@@ -50,7 +50,7 @@ public:
 
     //==============================================================================
     const juce::String getApplicationName() override { return "Tolvane"; }
-    const juce::String getApplicationVersion() override { return "7.4.3"; }
+    const juce::String getApplicationVersion() override;
 
     /** True: the framework keeps no single instance on this system; the instance channel does. */
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -65,6 +65,11 @@ public:
     /** The command line of a later launch: shows the mixer window unless the line was handled or asked for
         silence. */
     void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** The same, for a later launch that waits for the outcome of its line: the outcome of a "-test" line is sent
+        back (status 0 when the test was carried out, else 1 and the reason); other lines answer nothing. */
+    void anotherInstanceStarted (const juce::String& commandLine,
+                                 std::shared_ptr<SingleInstanceChannel::Outcome> outcome);
 
     /** The Quit command and the system's quit request: the ordered shutdown, then the end of the message loop.
         While a prompt is open or a session loads, the loop ends first and the ordered shutdown follows it. */
@@ -101,12 +106,14 @@ public:
     //==============================================================================
     /** Obeys a command line; true when it was handled completely (at the first launch the run then ends).
 
-        A line of at least two words whose first is "-test" goes to the hardware test interpreter. Otherwise every
+        A line of at least two words whose first is "-test" goes to the hardware test interpreter, whose failure is
+        said on the standard error with its reason, and sent to the outcome when there is one. Otherwise every
         word, ignoring case: "-silent" asks for no mixer window; "-quit" ends the run; "-config" opens the
         settings and "-newsesion" makes a new session (both through the command manager); "-addlogin" and
         "-removelogin" add and remove the login item; the path of a ".vexamix" file is loaded (openSessionNamed).
         Before the mixer server runs, a "-test" line and a session path wait for it to start. */
-    bool handleCommandLine (const juce::String& commandLine);
+    bool handleCommandLine (const juce::String& commandLine,
+                            std::shared_ptr<SingleInstanceChannel::Outcome> outcome = nullptr);
 
     /** Loads a session named on a command line; one that is missing or does not load is named, with the reason,
         on standard error and in a message. */
@@ -193,6 +200,7 @@ private:
         both were written (or nothing was to be kept). */
     bool saveSessionsAtQuit (bool mayAsk);
     bool startSingleInstance();
+    bool runTestLine (const juce::StringArray& words, SingleInstanceChannel::Outcome* outcome);
     void installProgramServices();
     void removeProgramServices();
     void runPendingStartWork();

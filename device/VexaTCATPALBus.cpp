@@ -4,16 +4,15 @@
 #include "sdk/tcat/host/pal/device.h"
 #include "sdk/tcat/host/pal/exception.h"
 #include "sdk/tcat/host/pal/lock.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_events/juce_events.h>
-
-#include <iostream>
 
 namespace
 {
 void traceError (const char* method, const tcat::exception::base& error)
 {
-    std::cout << "ERROR: [VexaTCATPALBus::" << method << "] " << error.what() << std::endl;
+    ProgramLog::error ("ERROR: [VexaTCATPALBus::" + juce::String (method) + "] " + juce::String (error.what()));
 }
 } // namespace
 

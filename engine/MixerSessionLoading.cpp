@@ -11,12 +11,14 @@
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
 #include "model/SessionLimits.h"
+#include "mixer/devices/MixerDeviceList.h"
+#include "mixer/devices/MixerServerDevices.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
 
 #include <deque>
-#include <iostream>
 #include <vector>
 
 namespace
@@ -37,6 +39,27 @@ ReloadState& reloadState()
 {
     static ReloadState state;
     return state;
+}
+
+// A unit that would make one mixer too many is tried again at every device check while the units stay as they
+// are: the refusal of an added mixer is said once per change of the units.
+void sayRefused (const juce::String& excess, bool add)
+{
+    static uint64_t unitsChangeSaid = ~uint64_t { 0 };
+    static juce::String excessSaid;
+
+    if (add)
+    {
+        const auto unitsChange = MixerServer::GetDeviceList().GetChangeCount();
+
+        if (unitsChange == unitsChangeSaid && excess == excessSaid)
+            return;
+
+        unitsChangeSaid = unitsChange;
+        excessSaid = excess;
+    }
+
+    ProgramLog::error ("ERROR: session refused: " + excess);
 }
 
 /** Work from outside the model that waits until no load runs, and, for work that may replace the session or ask
@@ -240,7 +263,7 @@ int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId
 
     if (excess.isNotEmpty())
     {
-        std::cout << "ERROR: session refused: " << excess << std::endl;
+        sayRefused (excess, add);
         return kMxErrSession;
     }
 

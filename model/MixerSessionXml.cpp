@@ -9,11 +9,11 @@
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 namespace
@@ -266,7 +266,7 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::Str
     // A text with more objects than any set of units has is refused before the costly parse.
     if (const auto excess = SessionLimits::FindExcessInText (text); excess.isNotEmpty())
     {
-        std::cout << "ERROR: session refused: " << excess << std::endl;
+        ProgramLog::error ("ERROR: session refused: " + excess);
         return nullptr;
     }
 

@@ -6,8 +6,7 @@
 #include "remote/Ntwk_Timing.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
-
-#include <iostream>
+#include "platform/log/ProgramLog.h"
 
 Ntwk_Server::Ntwk_Server (const juce::String& name, bool keepAlive, bool bigEndian, bool raw)
     : Ntwk_Socket_Owner (name, raw, keepAlive, bigEndian)
@@ -116,7 +115,7 @@ void Ntwk_Server::connectionLost (Ntwk_Socket& socket)
 
     // A socket that is not ours (or no longer ours) is left alone rather than deleted twice.
     if (removed == nullptr)
-        std::cout << "ERROR: Unabled to find socket to delete." << std::endl;
+        ProgramLog::error ("ERROR: Unabled to find socket to delete.");
 }
 
 //==============================================================================

@@ -2,10 +2,10 @@
 
 #include "engine/MixerSessionLoading.h"
 #include "platform/paths/Paths.h"
+#include "platform/log/ProgramLog.h"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -226,8 +226,8 @@ bool PipeConnection::startReading()
     catch (const std::system_error& error)
     {
         // Near the process's task limit: this pipe is refused, the program and the other pipes go on.
-        std::printf ("ERROR: PipeConnection: no thread to read the pipe %s (%s); refusing it\n", pipeName.toRawUTF8(),
-                     error.what());
+        ProgramLog::error ("ERROR: PipeConnection: no thread to read the pipe " + pipeName + " ("
+                           + juce::String (error.what()) + "); refusing it");
         return false;
     }
 
@@ -597,8 +597,9 @@ int PipeConnection::send (juce::int32 kind, juce::int32 code, const void* payloa
     }
 
     if (result != kPipeOK)
-        std::printf ("ERROR: PipeConnection::send() returnStatus = %s, type = %s, code = %s\n",
-                     PipeFrame::statusName (result), PipeFrame::kindName (kind), PipeFrame::codeName (code));
+        ProgramLog::error ("ERROR: PipeConnection::send() returnStatus = "
+                           + juce::String (PipeFrame::statusName (result)) + ", type = " + PipeFrame::kindName (kind)
+                           + ", code = " + PipeFrame::codeName (code));
 
     return result;
 }

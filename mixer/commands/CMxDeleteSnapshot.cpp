@@ -7,8 +7,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/paths/Rack_Utils.h"
 #include "platform/trash/Trash.h"
-
-#include <cstdio>
+#include "platform/log/ProgramLog.h"
 
 namespace
 {
@@ -43,8 +42,7 @@ int CMxDeleteSnapshot::execute (const juce::var& command)
 {
     if (! command.isObject())
     {
-        std::printf ("CMxDeleteSnapshot::execute(): ERROR - inData is not a dynamic object.\n");
-        std::fflush (stdout);
+        ProgramLog::error ("CMxDeleteSnapshot::execute(): ERROR - inData is not a dynamic object.");
         return kMxErrCommand;
     }
 

@@ -4,10 +4,10 @@
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 #include "platform/trash/Trash.h"
+#include "platform/log/ProgramLog.h"
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <sys/stat.h>
 
 namespace
@@ -81,8 +81,7 @@ void removeUnfinishedSavesIn (const juce::File& folder)
 
         if (why.isNotEmpty())
         {
-            std::cerr << "ERROR: unfinished snapshot saves kept in " << folder.getFullPathName() << ": " << why
-                      << std::endl;
+            ProgramLog::error ("ERROR: unfinished snapshot saves kept in " + folder.getFullPathName() + ": " + why);
             return;
         }
     }

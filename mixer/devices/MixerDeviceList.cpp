@@ -152,7 +152,10 @@ bool MixerDeviceList::Refresh()
         changed = found[i].hardwareId != units[i].hardwareId;
 
     if (changed)
+    {
         units = std::move (found);
+        ++changeCount;
+    }
 
     return changed;
 }

@@ -40,6 +40,9 @@ public:
     /** Rebuilds the list of units from the driver; true when the units or their order changed. */
     bool Refresh();
 
+    /** How many times Refresh has found the units or their order changed. */
+    uint64_t GetChangeCount() const noexcept { return changeCount; }
+
     /** The number of driver devices of a supported type; 0 while closed or without devices. */
     uint32_t CountSupportedDevices();
 
@@ -105,5 +108,6 @@ private:
 
     CVexa2InfoDebugProxy* driverRef = nullptr;
     std::vector<Unit> units;
+    uint64_t changeCount = 0;
     std::vector<Name> names;
 };

@@ -9,6 +9,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -242,7 +244,7 @@ juce::String reportLines (CMxBase& root, CMxBase& mixer, CMxBase& monitor)
     return text;
 }
 
-bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words)
+bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words, juce::String& whyNot)
 {
     if (words.size() < 3)
         return false;
@@ -253,49 +255,101 @@ bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words)
     if (findAbsoluteFile (operand, file))
     {
         auto* monitor = Support::FindMonitorOutput (mixer);
-        return monitor != nullptr && writeReport (file, reportLines (root, mixer, *monitor));
+
+        if (monitor != nullptr && ! writeReport (file, reportLines (root, mixer, *monitor)))
+            whyNot = "cannot write " + file.getFullPathName();
+
+        return monitor != nullptr && whyNot.isEmpty();
     }
 
     if (! operand.equalsIgnoreCase ("GetClockLockState") || words.size() < 4
         || ! findAbsoluteFile (unquoted (words[3]), file))
         return false;
 
-    return writeReport (file, juce::String ("GetClockLockState")
-                                  + (root.GetBoolValue (kPropClockLocked) ? " 1 " : " 0 ") + "\n");
+    if (writeReport (file, juce::String ("GetClockLockState") + (root.GetBoolValue (kPropClockLocked) ? " 1 " : " 0 ")
+                               + "\n"))
+        return true;
+
+    whyNot = "cannot write " + file.getFullPathName();
+    return false;
+}
+
+/** A command of the interpreter: its word, the form of its operands, and what carries it out (false, with a reason
+    or none, when it was not carried out). */
+struct Command
+{
+    const char* word;
+    const char* form;
+    std::function<bool (CMxBase& root, CMxMixer& mixer, const juce::StringArray& words, juce::String& whyNot)> run;
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table {
+        { "Clock", "Clock word|adat|spdif|int 44|48|88|96|176|192",
+          [] (CMxBase& root, CMxMixer&, const juce::StringArray& words, juce::String&)
+          { return setClock (root, words); } },
+        { "ConnectToSpdif", "ConnectToSpdif in1|in3|in5|in7",
+          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
+          { return connectToSpdif (mixer, words); } },
+        { "ConnectFromSpdif", "ConnectFromSpdif out1|out3|out5|out7|CR|HP1|HP2",
+          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
+          { return connectFromSpdif (mixer, words); } },
+        { "ConnectFromAndToSpdif", "ConnectFromAndToSpdif adat1|adat3|adat5|adat7",
+          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
+          { return connectFromAndToSpdif (mixer, words); } },
+        { "SetParam", "SetParam CONTROL SETTING",
+          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
+          { return setParam (mixer, words); } },
+        { "SetLEDMode", "SetLEDMode MODE",
+          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
+          { return setLEDMode (mixer, words); } },
+        { "GetParams", "GetParams [GetClockLockState] /ABSOLUTE/PATH",
+          [] (CMxBase& root, CMxMixer& mixer, const juce::StringArray& words, juce::String& whyNot)
+          { return getParams (root, mixer, words, whyNot); } },
+    };
+    return table;
+}
+
+bool refuse (juce::String* whyNot, const juce::String& reason)
+{
+    if (whyNot != nullptr)
+        *whyNot = reason;
+
+    return false;
 }
 } // namespace
 
-bool RunTestCommand (juce::StringArray words)
+bool RunTestCommand (juce::StringArray words, juce::String* whyNot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
     auto* mixer = root != nullptr ? dynamic_cast<CMxMixer*> (root->FindChild (kMixer, 0)) : nullptr;
 
-    if (mixer == nullptr || words.size() < 2)
-        return false;
+    if (mixer == nullptr)
+        return refuse (whyNot, "there is no mixer to test");
 
-    const auto& command = words[1];
+    if (words.size() < 2)
+        return refuse (whyNot, "no test command follows -test");
 
-    if (command.equalsIgnoreCase ("Clock"))
-        return setClock (*root, words);
+    juce::StringArray known;
 
-    if (command.equalsIgnoreCase ("ConnectToSpdif"))
-        return connectToSpdif (*mixer, words);
+    for (const auto& command : commands())
+    {
+        known.add (command.word);
 
-    if (command.equalsIgnoreCase ("ConnectFromSpdif"))
-        return connectFromSpdif (*mixer, words);
+        if (! words[1].equalsIgnoreCase (command.word))
+            continue;
 
-    if (command.equalsIgnoreCase ("ConnectFromAndToSpdif"))
-        return connectFromAndToSpdif (*mixer, words);
+        juce::String reason;
 
-    if (command.equalsIgnoreCase ("SetParam"))
-        return setParam (*mixer, words);
+        if (command.run (*root, *mixer, words, reason))
+            return true;
 
-    if (command.equalsIgnoreCase ("SetLEDMode"))
-        return setLEDMode (*mixer, words);
+        return refuse (whyNot, reason.isNotEmpty()
+                                   ? reason
+                                   : "expected " + juce::String (command.form) + ", on a unit that has what it names");
+    }
 
-    if (command.equalsIgnoreCase ("GetParams"))
-        return getParams (*root, *mixer, words);
-
-    return false;
+    return refuse (whyNot, words[1].quoted() + " is not a test command (" + known.joinIntoString (", ") + ")");
 }

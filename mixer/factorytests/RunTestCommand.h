@@ -26,6 +26,7 @@
     True when the command was carried out. False, with nothing changed, without a running mixer, for too few
     words, a command or operand outside its list, a relative path, or a mixer without the output or aux bus the
     command addresses; false also when the root or a channel refuses the one setting of "Clock" or "SetParam", or
-    the file cannot be written. Message thread only.
+    the file cannot be written. A command not carried out puts the reason into whyNot, when given. Message thread
+    only.
 */
-bool RunTestCommand (juce::StringArray words);
+bool RunTestCommand (juce::StringArray words, juce::String* whyNot = nullptr);

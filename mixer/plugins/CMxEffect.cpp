@@ -15,12 +15,10 @@
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaProgramFile.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
-
-#include <cstdio>
-#include <iostream>
 
 namespace
 {
@@ -372,8 +370,7 @@ int CMxEffect::LoadPreset (const juce::String& presetName)
 
     if (const auto loaded = VexaProgramFile::load (*plugin, read.bytes.getData(), read.bytes.getSize());
         loaded.failed())
-        std::cerr << "ERROR: preset " << file.getFullPathName() << " does not load: " << loaded.getErrorMessage()
-                  << std::endl;
+        ProgramLog::error ("ERROR: preset " + file.getFullPathName() + " does not load: " + loaded.getErrorMessage());
     else
         preset = presetName;
 
@@ -556,6 +553,6 @@ void CMxEffect::PrintGesture (juce::AudioProcessor* processor, int index, const 
     if (! juce::isPositiveAndBelow (index, parameters.size()))
         return;
 
-    std::printf ("\"%s\" - %s\n", parameters[index]->getName (1024).toRawUTF8(), what);
-    std::fflush (stdout);
+    if constexpr (ProgramLog::writesDebugLines)
+        ProgramLog::debug ("\"" + parameters[index]->getName (1024) + "\" - " + what);
 }

@@ -1,11 +1,10 @@
 #include "mixer/plugins/CMxParameter.h"
 
 #include "model/CMxValueBuffer.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
-
-#include <cstdio>
 
 CMxParameter::CMxParameter (juce::AudioPluginInstance* pluginInstance, const juce::String& parameterName, int index,
                             const ParameterDescriptor& parameterDescriptor)
@@ -64,8 +63,10 @@ void CMxParameter::Refresh()
     JUCE_ASSERT_MESSAGE_THREAD
     const auto text = GetValueText();
     const auto normalized = GetNormalizedValue();
-    std::printf ("\"%s\" - Value(%s) Norm(%f)\n", GetName().toRawUTF8(), text.toRawUTF8(), (double) normalized);
-    std::fflush (stdout);
+
+    if constexpr (ProgramLog::writesDebugLines)
+        ProgramLog::debug (juce::String::formatted ("\"%s\" - Value(%s) Norm(%f)", GetName().toRawUTF8(),
+                                                    text.toRawUTF8(), (double) normalized));
 
     CMxValueBuffer value;
     CMxValueBuffer::PutFloat (value.data(), normalized);

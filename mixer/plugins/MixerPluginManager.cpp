@@ -15,10 +15,9 @@
 #include "platform/plugins/VexaPluginFormat.h"
 #include "platform/plugins/VexaPluginManifest.h"
 #include "platform/prompt/PromptService.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_events/juce_events.h>
-
-#include <iostream>
 
 namespace
 {
@@ -136,7 +135,7 @@ void MixerPluginManager::LoadPluginList()
     host->formatManager.addFormat (new VexaPluginFormat());
 
     if (const auto installed = VexaPluginCatalogue::installMissing (pluginsFolder); installed.failed())
-        std::cout << "ERROR: " << installed.getErrorMessage() << std::endl;
+        ProgramLog::error ("ERROR: " + installed.getErrorMessage());
 
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;

@@ -2,6 +2,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/text/StringFromUTF8.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,12 +14,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <iostream>
-
 namespace
 {
 constexpr char answerTaken = 1;
 constexpr int peerTimeoutMs = 2000;
+
+// Set in the word that counts the arguments: the later launch waits for their outcome.
+constexpr uint32_t waitsForOutcome = 0x80000000u;
+constexpr uint32_t mostOutcomeBytes = 1 << 16;
+
+// A deadline that never comes: an outcome may wait for a prompt the user has not answered yet.
+constexpr juce::uint32 noDeadline = 0;
 
 bool makeAddress (const juce::File& file, sockaddr_un& address)
 {
@@ -40,11 +46,11 @@ bool waitFor (int fd, short events, juce::uint32 deadline)
     {
         const auto now = juce::Time::getMillisecondCounter();
 
-        if (now >= deadline)
+        if (deadline != noDeadline && now >= deadline)
             return false;
 
         pollfd entry { fd, events, 0 };
-        const auto ready = ::poll (&entry, 1, (int) (deadline - now));
+        const auto ready = ::poll (&entry, 1, deadline == noDeadline ? -1 : (int) (deadline - now));
 
         if (ready > 0)
             return (entry.revents & events) != 0;
@@ -123,13 +129,20 @@ bool readWord (int fd, uint32_t& value, juce::uint32 deadline)
     return true;
 }
 
-/** Reads one argument list within the size limits; false for anything malformed or too large. */
-bool readArguments (int fd, juce::StringArray& arguments)
+/** Reads one argument list within the size limits, and whether its sender waits for the outcome; false for
+    anything malformed or too large. */
+bool readArguments (int fd, juce::StringArray& arguments, bool& waits)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + peerTimeoutMs;
     uint32_t count = 0, total = 0;
 
-    if (! readWord (fd, count, deadline) || count > SingleInstanceChannel::maximumArguments)
+    if (! readWord (fd, count, deadline))
+        return false;
+
+    waits = (count & waitsForOutcome) != 0;
+    count &= ~waitsForOutcome;
+
+    if (count > SingleInstanceChannel::maximumArguments)
         return false;
 
     for (uint32_t i = 0; i < count; ++i)
@@ -149,6 +162,23 @@ bool readArguments (int fd, juce::StringArray& arguments)
     }
 
     return true;
+}
+
+void receiveOutcome (int fd, SingleInstanceChannel::ReceivedOutcome& outcome)
+{
+    uint32_t status = 0, length = 0;
+
+    if (! readWord (fd, status, noDeadline) || ! readWord (fd, length, noDeadline) || length > mostOutcomeBytes)
+        return;
+
+    juce::HeapBlock<char> text (length + 1, true);
+
+    if (! readExactly (fd, text.get(), length, noDeadline))
+        return;
+
+    outcome.arrived = true;
+    outcome.status = (int) status;
+    outcome.text = StringFromUTF8 (text.get(), length);
 }
 
 bool isSameUser (int fd)
@@ -216,26 +246,62 @@ private:
             return;
 
         juce::StringArray arguments;
+        bool waits = false;
 
-        if (isSameUser (peer) && readArguments (peer, arguments))
+        if (! isSameUser (peer) || ! readArguments (peer, arguments, waits)
+            || ! writeAll (peer, &answerTaken, 1, juce::Time::getMillisecondCounter() + peerTimeoutMs))
         {
-            juce::MessageManager::callAsync (
-                [target = delivery, arguments]
-                {
-                    if (*target)
-                        (*target) (arguments);
-                });
-
-            writeAll (peer, &answerTaken, 1, juce::Time::getMillisecondCounter() + peerTimeoutMs);
+            ::close (peer);
+            return;
         }
 
-        ::close (peer);
+        // A peer that waits keeps its connection until the outcome is sent or dropped.
+        std::shared_ptr<Outcome> outcome;
+
+        if (waits)
+            outcome.reset (new Outcome (peer));
+        else
+            ::close (peer);
+
+        juce::MessageManager::callAsync (
+            [target = delivery, arguments, outcome]
+            {
+                if (*target)
+                    (*target) (arguments, outcome);
+            });
     }
 
     int socket;
     int wakePipe[2] = { -1, -1 };
     std::shared_ptr<CommandLineCallback> delivery;
 };
+
+//==============================================================================
+SingleInstanceChannel::Outcome::Outcome (int connection)
+    : fd (connection)
+{
+}
+
+SingleInstanceChannel::Outcome::~Outcome()
+{
+    if (fd >= 0)
+        ::close (fd);
+}
+
+void SingleInstanceChannel::Outcome::send (int status, const juce::String& text)
+{
+    if (fd < 0)
+        return;
+
+    juce::MemoryBlock message;
+    const auto length = juce::jmin ((uint32_t) text.getNumBytesAsUTF8(), mostOutcomeBytes);
+    appendWord (message, (uint32_t) status);
+    appendWord (message, length);
+    message.append (text.toRawUTF8(), length);
+    writeAll (fd, message.getData(), message.getSize(), juce::Time::getMillisecondCounter() + peerTimeoutMs);
+    ::close (fd);
+    fd = -1;
+}
 
 //==============================================================================
 SingleInstanceChannel::SingleInstanceChannel (const juce::String& applicationName)
@@ -265,18 +331,18 @@ SingleInstanceChannel::~SingleInstanceChannel()
 }
 
 SingleInstanceChannel::Role SingleInstanceChannel::start (const juce::StringArray& arguments,
-                                                          CommandLineCallback onCommandLine)
+                                                          CommandLineCallback onCommandLine, ReceivedOutcome* outcome)
 {
     if (lockFile == juce::File())
     {
-        std::cout << "ERROR: no private runtime folder: later launches cannot reach this instance" << std::endl;
+        ProgramLog::error ("ERROR: no private runtime folder: later launches cannot reach this instance");
         return Role::primary;
     }
 
     if (becomePrimary (std::move (onCommandLine)))
         return Role::primary;
 
-    return sendToPrimary (arguments) ? Role::handedOver : Role::failed;
+    return sendToPrimary (arguments, 5000, outcome) ? Role::handedOver : Role::failed;
 }
 
 bool SingleInstanceChannel::becomePrimary (CommandLineCallback onCommandLine)
@@ -302,8 +368,8 @@ bool SingleInstanceChannel::becomePrimary (CommandLineCallback onCommandLine)
         || ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
         || ::chmod (socketFile.getFullPathName().toRawUTF8(), 0600) != 0 || ::listen (fd, 8) != 0)
     {
-        std::cout << "ERROR: cannot listen on " << socketFile.getFullPathName()
-                  << ": later launches cannot reach this instance" << std::endl;
+        ProgramLog::error ("ERROR: cannot listen on " + socketFile.getFullPathName()
+                           + ": later launches cannot reach this instance");
 
         if (fd >= 0)
             ::close (fd);
@@ -316,7 +382,7 @@ bool SingleInstanceChannel::becomePrimary (CommandLineCallback onCommandLine)
     return true;
 }
 
-bool SingleInstanceChannel::sendToPrimary (const juce::StringArray& arguments, int timeoutMs)
+bool SingleInstanceChannel::sendToPrimary (const juce::StringArray& arguments, int timeoutMs, ReceivedOutcome* outcome)
 {
     sockaddr_un address;
 
@@ -324,7 +390,7 @@ bool SingleInstanceChannel::sendToPrimary (const juce::StringArray& arguments, i
         return false;
 
     juce::MemoryBlock message;
-    appendWord (message, (uint32_t) arguments.size());
+    appendWord (message, (uint32_t) arguments.size() | (outcome != nullptr ? waitsForOutcome : 0u));
 
     for (const auto& argument : arguments)
     {
@@ -348,6 +414,10 @@ bool SingleInstanceChannel::sendToPrimary (const juce::StringArray& arguments, i
             char answer = 0;
             const auto taken = writeAll (fd, message.getData(), message.getSize(), deadline)
                                && readExactly (fd, &answer, 1, deadline) && answer == answerTaken;
+
+            if (taken && outcome != nullptr)
+                receiveOutcome (fd, *outcome);
+
             ::close (fd);
             return taken;
         }

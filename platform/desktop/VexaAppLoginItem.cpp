@@ -3,10 +3,10 @@
 #include "DesktopEntry.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/log/ProgramLog.h"
 
 #include <climits>
 #include <cstdlib>
-#include <iostream>
 
 namespace
 {
@@ -52,7 +52,7 @@ void VexaAppLoginItem::addLoginItem()
                                 "X-GNOME-Autostart-enabled=true\n";
 
     if (! entry.getParentDirectory().createDirectory() || ! entry.replaceWithText (text, false, false, "\n"))
-        std::cout << "ERROR: cannot write the login item " << entry.getFullPathName() << std::endl;
+        ProgramLog::error ("ERROR: cannot write the login item " + entry.getFullPathName());
 }
 
 void VexaAppLoginItem::removeLoginItem()

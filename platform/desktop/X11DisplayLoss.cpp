@@ -1,4 +1,5 @@
 #include "X11DisplayLoss.h"
+#include "platform/log/ProgramLog.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,8 +27,9 @@ int wakeEnds[2] = { -1, -1 };
 std::atomic<bool> lost { false };
 bool working = false; // message thread only
 
-std::mutex watchedLock;
-std::vector<Display*> watched;
+// Never destroyed: connections held by other static objects are forgotten when those go, at the process's end.
+std::mutex& watchedLock = *new std::mutex;
+std::vector<Display*>& watched = *new std::vector<Display*>;
 
 bool isWatched (Display* display)
 {
@@ -84,7 +86,7 @@ int onConnectionBroken (Display* display)
     XUnlockDisplay (display);
     XUnlockDisplay (display);
     std::this_thread::sleep_for (messageThreadGrace);
-    std::cout << "ERROR: the X display went away and the message thread did not end the program" << std::endl;
+    ProgramLog::error ("ERROR: the X display went away and the message thread did not end the program");
     endProcess (1);
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/files/FileSaves.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/log/ProgramLog.h"
 
-#include <iostream>
 #include <mutex>
 
 namespace
@@ -99,7 +99,7 @@ private:
         }
 
         if (const auto written = FileSaves::replaceWithXml (target, document); written.failed())
-            std::cerr << "ERROR: " << written.getErrorMessage() << std::endl;
+            ProgramLog::error ("ERROR: " + written.getErrorMessage());
     }
 
     const juce::File target;
@@ -129,7 +129,7 @@ std::unique_ptr<juce::XmlElement> SettingsFile::read (const juce::File& file, bo
     if (read.outcome == RegularFileReader::Outcome::notRegular
         || read.outcome == RegularFileReader::Outcome::cannotOpen)
     {
-        std::cerr << "ERROR: " << read.problem << "; kept as it is, defaults used for now" << std::endl;
+        ProgramLog::error ("ERROR: " + read.problem + "; kept as it is, defaults used for now");
 
         if (keptUnread != nullptr)
             *keptUnread = true;
@@ -144,11 +144,11 @@ std::unique_ptr<juce::XmlElement> SettingsFile::read (const juce::File& file, bo
     const auto aside = asideFileFor (file);
 
     if (file.moveFileTo (aside))
-        std::cerr << "ERROR: settings file " << file.getFullPathName() << " does not parse; kept as "
-                  << aside.getFullPathName() << ", defaults used" << std::endl;
+        ProgramLog::error ("ERROR: settings file " + file.getFullPathName() + " does not parse; kept as "
+                           + aside.getFullPathName() + ", defaults used");
     else
-        std::cerr << "ERROR: settings file " << file.getFullPathName()
-                  << " does not parse and cannot be set aside; defaults used" << std::endl;
+        ProgramLog::error ("ERROR: settings file " + file.getFullPathName()
+                           + " does not parse and cannot be set aside; defaults used");
 
     return nullptr;
 }

@@ -3,8 +3,8 @@
 #include "platform/files/FileChangeWatcher.h"
 #include "platform/paths/Paths.h"
 #include "platform/files/RegularFileReader.h"
+#include "platform/log/ProgramLog.h"
 
-#include <iostream>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -137,8 +137,7 @@ bool SimulationScenarioSource::checkForChanges()
             {
                 state.lastError = read.wasRead() ? file.getFullPathName() + ": " + result.getErrorMessage()
                                                  : result.getErrorMessage();
-                std::cout << "ERROR: simulated units: " << state.lastError << " (the units stay as they were)"
-                          << std::endl;
+                ProgramLog::error ("ERROR: simulated units: " + state.lastError + " (the units stay as they were)");
 
                 if (state.current != nullptr)
                     return false;

@@ -1,8 +1,8 @@
 #include "BoundedDocument.h"
+#include "platform/log/ProgramLog.h"
 
 #include <array>
 #include <cstring>
-#include <iostream>
 #include <string_view>
 #include <unordered_set>
 
@@ -12,14 +12,14 @@ namespace
 bool accepts (const char* kind, const BoundedDocument::Shape& shape)
 {
     if (shape.nesting > BoundedDocument::maxNesting)
-        std::cout << "ERROR: " << kind << " document refused: nested deeper than " << BoundedDocument::maxNesting
-                  << " levels" << std::endl;
+        ProgramLog::error ("ERROR: " + juce::String (kind) + " document refused: nested deeper than "
+                           + juce::String (BoundedDocument::maxNesting) + " levels");
     else if (shape.names > BoundedDocument::maxNames)
-        std::cout << "ERROR: " << kind << " document refused: more than " << BoundedDocument::maxNames << " names"
-                  << std::endl;
+        ProgramLog::error ("ERROR: " + juce::String (kind) + " document refused: more than "
+                           + juce::String (BoundedDocument::maxNames) + " names");
     else if (shape.attributeWork > BoundedDocument::maxAttributeWork)
-        std::cout << "ERROR: " << kind << " document refused: its attribute values hold too many entity references"
-                  << std::endl;
+        ProgramLog::error ("ERROR: " + juce::String (kind)
+                           + " document refused: its attribute values hold too many entity references");
     else
         return true;
 

@@ -6,9 +6,9 @@
 
 #include "platform/simulation/SimulationScenarioSource.h"
 #include "platform/text/NumberText.h"
+#include "platform/log/ProgramLog.h"
 
 #include <deque>
-#include <iostream>
 #include <mutex>
 
 namespace
@@ -143,7 +143,7 @@ public:
             juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path)));
 
         if (! log.openedOk() || ! log.writeText (line + "\n", false, false, nullptr))
-            std::cout << "ERROR: cannot write the simulation log " << path << std::endl;
+            ProgramLog::error ("ERROR: cannot write the simulation log " + juce::String::fromUTF8 (path));
     }
 
     /** Finds the unit a setter addresses: noError with the unit, or the failure to answer. */

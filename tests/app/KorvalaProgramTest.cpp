@@ -57,7 +57,7 @@ protected:
         auto first = std::make_unique<ProgramRun> (arguments, logFile ("first"));
         EXPECT_TRUE (first->waitForOutput ("Korvala started"));
         EXPECT_TRUE (
-            pumpMessagesUntil ([this] { return simulationLog.loadFileAsString().contains ("(32768, "); }, 20000));
+            pumpMessagesUntil ([this] { return simulationLog.loadFileAsString().contains ("(32768, "); }, 120000));
         return first;
     }
 
@@ -172,4 +172,77 @@ TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStarts)
     ASSERT_EQ (test.waitForExit(), 0) << test.output();
     EXPECT_TRUE (report.loadFileAsString().startsWith ("gain1 "));
     EXPECT_TRUE (test.output().contains ("Korvala stopped"));
+}
+
+TEST_F (KorvalaProgramTest, HelpAndVersionAnswerAtOnceAndUnknownArgumentsAreNamedOnTheStandardError)
+{
+    // A running instance is never asked: each launch answers for itself.
+    auto running = startFirst ({ "-silent" });
+
+    ProgramRun help ({ "--help" }, logFile ("help"), {}, logFile ("help errors"));
+    ASSERT_EQ (help.waitForExit(), 0) << help.output();
+    EXPECT_TRUE (help.output().startsWith ("Usage: Korvala")) << help.output();
+
+    for (const auto* option : { "-silent", "-quit", "-newsesion", "-addlogin", "-test COMMAND", "--version" })
+        EXPECT_TRUE (help.output().contains (option)) << option;
+
+    EXPECT_EQ (help.errors(), "");
+
+    ProgramRun version ({ "--version" }, logFile ("version"), {}, logFile ("version errors"));
+    ASSERT_EQ (version.waitForExit(), 0);
+    EXPECT_EQ (version.output(), "Korvala " KORVALA_PROJECT_VERSION "\n");
+
+    // An argument the program does not know is named, then ignored: the rest still goes to the running instance.
+    ProgramRun later ({ "-newsession", "-silent" }, logFile ("later"), {}, logFile ("later errors"));
+    ASSERT_EQ (later.waitForExit(), 0);
+    EXPECT_TRUE (later.errors().contains ("WARNING: unknown option \"-newsession\"")) << later.errors();
+    EXPECT_TRUE (later.output().contains ("already running")) << later.output();
+
+    launchAgain ({ "-quit" });
+    EXPECT_EQ (running->waitForExit(), 0);
+    EXPECT_FALSE (running->output().contains ("Usage:")) << "the running instance never saw --help";
+}
+
+TEST_F (KorvalaProgramTest, ErrorsGoToTheStandardErrorAndTracesToTheStandardOutput)
+{
+    // A settings file that does not parse is an error the program reports and survives.
+    ASSERT_TRUE (Paths::getSettingsFile ("Tolvane").replaceWithText ("<PROPERTIES><VALUE"));
+
+    ProgramRun run ({ "-silent" }, logFile ("run"), {}, logFile ("run errors"));
+    ASSERT_TRUE (run.waitForOutput ("Korvala started"));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return simulationLog.loadFileAsString().contains ("(32768, "); }, 120000));
+    launchAgain ({ "-quit" });
+    ASSERT_EQ (run.waitForExit(), 0);
+
+    EXPECT_TRUE (run.output().contains ("***** Korvala stopped"));
+    EXPECT_FALSE (run.output().contains ("ERROR")) << run.output();
+    EXPECT_TRUE (run.errors().contains ("ERROR: settings file")) << run.errors();
+    EXPECT_FALSE (run.errors().contains ("*****")) << run.errors();
+}
+
+TEST_F (KorvalaProgramTest, AHardwareTestNotCarriedOutSaysWhyAndTheStatusSaysWhetherItRan)
+{
+    // A first launch made for a test ends with it, saying why it was not carried out.
+    ProgramRun first ({ "-test", "Blink" }, logFile ("first"), {}, logFile ("first errors"));
+    ASSERT_EQ (first.waitForExit(), 1) << first.output();
+    EXPECT_TRUE (first.errors().contains (
+        "ERROR: the hardware test \"-test Blink\" was not carried out: \"Blink\" is not a test command"))
+        << first.errors();
+    EXPECT_TRUE (first.output().contains ("Korvala stopped"));
+
+    // A later launch waits for the running instance to carry its test out, and its status says how that went.
+    auto running = startFirst ({ "-silent" });
+    ProgramRun failing ({ "-test", "GetParams", "report.txt" }, logFile ("failing"), {}, logFile ("failing errors"));
+    ASSERT_EQ (failing.waitForExit(), 1) << failing.output();
+    EXPECT_TRUE (failing.errors().contains ("not carried out: expected GetParams")) << failing.errors();
+
+    const auto report = home.getHome().getChildFile ("report.txt");
+    ProgramRun passing ({ "-test", "GetParams", report.getFullPathName() }, logFile ("passing"), {},
+                        logFile ("passing errors"));
+    ASSERT_EQ (passing.waitForExit(), 0) << passing.errors();
+    EXPECT_TRUE (passing.output().contains ("was carried out")) << passing.output();
+    EXPECT_TRUE (report.loadFileAsString().startsWith ("gain1 "));
+
+    launchAgain ({ "-quit" });
+    EXPECT_EQ (running->waitForExit(), 0);
 }

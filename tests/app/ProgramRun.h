@@ -13,13 +13,16 @@
 
 extern char** environ;
 
-/** One run of the built program (KORVALA_PROGRAM) with this process's environment, its output going to a log file;
-    a run that is still going when the object goes is killed. */
+/** One run of the built program (KORVALA_PROGRAM) with this process's environment, its output going to a log file
+    (its standard error too, unless a file of its own is given for it); a run that is still going when the object
+    goes is killed. */
 class ProgramRun
 {
 public:
-    ProgramRun (const juce::StringArray& arguments, const juce::File& logFile, const juce::File& folder = {})
+    ProgramRun (const juce::StringArray& arguments, const juce::File& logFile, const juce::File& folder = {},
+                const juce::File& errorLogFile = {})
         : log (logFile)
+        , errorLog (errorLogFile)
     {
         std::vector<std::string> words { KORVALA_PROGRAM };
 
@@ -37,7 +40,11 @@ public:
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
                                           0600);
-        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        if (errorLog == juce::File())
+            posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        else
+            posix_spawn_file_actions_addopen (&actions, 2, errorLog.getFullPathName().toRawUTF8(),
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
         if (folder != juce::File())
             posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
@@ -70,8 +77,9 @@ public:
         return exitStatus >= 0;
     }
 
-    /** The exit code once the program has ended within the time; -1 when it still runs. */
-    int waitForExit (int timeoutMs = 20000)
+    /** The exit code once the program has ended within the time; -1 when it still runs. The time is generous: a
+        sanitized start beside other tests on a loaded machine takes many seconds. */
+    int waitForExit (int timeoutMs = 180000)
     {
         pumpMessagesUntil ([this] { return hasEnded(); }, timeoutMs);
         return exitStatus;
@@ -79,7 +87,19 @@ public:
 
     juce::String output() const { return log.loadFileAsString(); }
 
-    bool waitForOutput (const juce::String& text, int timeoutMs = 20000) const
+    /** What went to the standard error, when it has a file of its own, without the line with which a Debug build of
+        the framework announces its version ("JUCE v7.0.5") before the program starts. */
+    juce::String errors() const
+    {
+        auto lines = juce::StringArray::fromLines (errorLog.loadFileAsString());
+
+        if (lines[0].startsWith ("JUCE v"))
+            lines.remove (0);
+
+        return lines.joinIntoString ("\n");
+    }
+
+    bool waitForOutput (const juce::String& text, int timeoutMs = 120000) const
     {
         return pumpMessagesUntil ([&] { return output().contains (text); }, timeoutMs);
     }
@@ -87,7 +107,7 @@ public:
     bool started() const { return pid > 0; }
 
 private:
-    juce::File log;
+    juce::File log, errorLog;
     pid_t pid = -1;
     int exitStatus = -1;
 };

@@ -450,6 +450,47 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
         << "the running session's own text still loads";
 }
 
+TEST_F (SessionLoadingTest, AUnitOneMixerTooManyIsRefusedOnceForEachChangeOfTheUnits)
+{
+    const auto plug = [this] (int count)
+    {
+        std::vector<SimulationScenario::Unit> units;
+
+        for (int i = 0; i < count; ++i)
+            units.push_back (makeUnit (32768 + (uint64_t) i, kTalvern));
+
+        setUnits (units);
+    };
+    const auto refusalsIn = [] (const std::string& text)
+    {
+        int count = 0;
+
+        for (auto at = text.find ("more than 4 mixers"); at != std::string::npos;
+             at = text.find ("more than 4 mixers", at + 1))
+            ++count;
+
+        return count;
+    };
+
+    testing::internal::CaptureStderr();
+    plug (5);
+
+    for (int second = 0; second < 4; ++second)
+        tickSecond();
+
+    // The fifth unit leaves and comes back: the units changed, so the refusal is said again.
+    plug (4);
+    tickSecond();
+    plug (5);
+
+    for (int second = 0; second < 3; ++second)
+        tickSecond();
+
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (root().GetMixerCount(), 4);
+    EXPECT_EQ (refusalsIn (said), 2) << said;
+}
+
 TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNeverSaved)
 {
     const auto defaultSession = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");

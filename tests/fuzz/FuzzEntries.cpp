@@ -286,7 +286,9 @@ public:
         : channel ("Korvala", folder.getFile())
     {
         folder.getFile().createDirectory();
-        channel.becomePrimary ([this] (const juce::StringArray& arguments) { received.push_back (arguments); });
+        channel.becomePrimary (
+            [this] (const juce::StringArray& arguments, std::shared_ptr<SingleInstanceChannel::Outcome>)
+            { received.push_back (arguments); });
     }
 
     ~InstanceChannelPeer() { folder.getFile().deleteRecursively(); }
@@ -316,8 +318,20 @@ public:
             char answer[16];
             pollfd entry { fd, POLLIN, 0 };
 
-            while (::poll (&entry, 1, 5000) > 0 && ::read (fd, answer, sizeof (answer)) > 0)
+            // A sender that waits for the outcome keeps its connection until the message thread has had the
+            // arguments (and dropped the outcome unsent).
+            for (auto waited = 0; waited < 5000;)
             {
+                if (::poll (&entry, 1, 0) > 0)
+                {
+                    if (::read (fd, answer, sizeof (answer)) <= 0)
+                        break;
+
+                    continue;
+                }
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+                waited += 5;
             }
         }
 

@@ -89,29 +89,29 @@ TEST (BoundedDocumentTest, DocumentsUpToTheLimitParseAndDeeperOnesAreRefusedWith
 
     for (const auto& deep : { xmlOf (limit + 1), "<mixer_tree version=\"2\">" + repeated ("<object>", 200000) })
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ (BoundedDocument::parseXml (juce::String (deep)), nullptr);
-        EXPECT_EQ (testing::internal::GetCapturedStdout(),
+        EXPECT_EQ (testing::internal::GetCapturedStderr(),
                    "ERROR: XML document refused: nested deeper than 256 levels\n");
     }
 
     for (const auto& deep : { jsonOf (limit + 1), repeated ("{\"a\":", 100000) })
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         juce::var result = 1;
         EXPECT_TRUE (BoundedDocument::parseJson (juce::String (deep), result).failed());
         EXPECT_TRUE (result.isVoid());
-        EXPECT_EQ (testing::internal::GetCapturedStdout(),
+        EXPECT_EQ (testing::internal::GetCapturedStderr(),
                    "ERROR: JSON document refused: nested deeper than 256 levels\n");
     }
 
     // Files go through the same check.
     const auto file = juce::File::createTempFile (".xml");
     ASSERT_TRUE (file.replaceWithText (xmlOf (limit + 1)));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ (BoundedDocument::parseXml (RegularFileReader::read (file, RegularFileReader::Kind::settings).text()),
                nullptr);
-    EXPECT_NE (testing::internal::GetCapturedStdout().find ("ERROR: XML document refused"), std::string::npos);
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("ERROR: XML document refused"), std::string::npos);
     file.deleteFile();
 }
 
@@ -163,11 +163,11 @@ TEST (BoundedDocumentTest, DocumentsOfTooManyNamesAreRefusedBeforeTheParserPools
     EXPECT_NE (BoundedDocument::parseXml (juce::String ("<a" + attributes (limit, true) + "/>")), nullptr);
     EXPECT_TRUE (BoundedDocument::parseJson (juce::String (members (limit))).isObject());
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ (BoundedDocument::parseXml (juce::String ("<s" + attributes (200000, true) + "/>")), nullptr);
     EXPECT_EQ (BoundedDocument::parseXml (juce::String ("<s" + attributes (200000, false) + "/>")), nullptr);
     EXPECT_TRUE (BoundedDocument::parseJson (juce::String (members (60000))).isVoid());
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "ERROR: XML document refused: more than 4096 names\n"
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "ERROR: XML document refused: more than 4096 names\n"
                                                        "ERROR: XML document refused: more than 4096 names\n"
                                                        "ERROR: JSON document refused: more than 4096 names\n");
 }
@@ -196,8 +196,8 @@ TEST (BoundedDocumentTest, AttributeValuesOfTooManyEntityReferencesAreRefusedBef
     ASSERT_NE (parsed, nullptr);
     EXPECT_EQ (parsed->getStringAttribute ("v").length(), 256 * 1024 - 3 * 4096);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ (BoundedDocument::parseXml (juce::String (valueOf (30000, 15000))), nullptr);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(),
+    EXPECT_EQ (testing::internal::GetCapturedStderr(),
                "ERROR: XML document refused: its attribute values hold too many entity references\n");
 }

@@ -17,7 +17,8 @@ class SingleInstanceChannelTest : public ::testing::Test
 protected:
     SingleInstanceChannel::CommandLineCallback collect()
     {
-        return [this] (const juce::StringArray& arguments) { received.push_back (arguments); };
+        return [this] (const juce::StringArray& arguments, std::shared_ptr<SingleInstanceChannel::Outcome>)
+        { received.push_back (arguments); };
     }
 
     TempHome temp;
@@ -63,6 +64,63 @@ TEST_F (SingleInstanceChannelTest, AnotherProcessHandsOver)
     int status = -1;
     ::waitpid (child, &status, 0);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+}
+
+TEST_F (SingleInstanceChannelTest, ALaterLaunchThatWaitsGetsTheOutcomeOrLearnsThereIsNone)
+{
+    using Outcome = SingleInstanceChannel::Outcome;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    SingleInstanceChannel first ("Tolvane");
+    ASSERT_TRUE (first.becomePrimary ([&] (const juce::StringArray&, std::shared_ptr<Outcome> outcome)
+                                      { outcomes.push_back (std::move (outcome)); }));
+
+    // A later launch in a process of its own; its exit status tells what it received: 10 plus the status of an
+    // outcome whose text is right, 99 for none.
+    const auto launch = [] (bool waits)
+    {
+        const auto child = ::fork();
+
+        if (child == 0)
+        {
+            SingleInstanceChannel later ("Tolvane");
+            SingleInstanceChannel::ReceivedOutcome outcome;
+
+            if (! later.sendToPrimary ({ "-test", "Clock" }, 5000, waits ? &outcome : nullptr))
+                ::_exit (1);
+
+            if (! waits)
+                ::_exit (0);
+
+            ::_exit (! outcome.arrived                                                  ? 99
+                     : outcome.text == juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0 vu") ? 10 + outcome.status
+                                                                                        : 98);
+        }
+
+        return child;
+    };
+    const auto statusOf = [] (pid_t child)
+    {
+        int status = -1;
+        ::waitpid (child, &status, 0);
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    };
+
+    const auto waiting = launch (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcomes.size() == 1; }));
+    ASSERT_NE (outcomes[0], nullptr);
+    outcomes[0]->send (3, juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0 vu"));
+    outcomes[0]->send (4, "once only");
+    EXPECT_EQ (statusOf (waiting), 13);
+
+    const auto plain = launch (false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ (outcomes[1], nullptr) << "a launch that does not wait has no outcome to send";
+    EXPECT_EQ (statusOf (plain), 0);
+
+    const auto dropped = launch (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcomes.size() == 3; }));
+    outcomes[2].reset();
+    EXPECT_EQ (statusOf (dropped), 99);
 }
 
 TEST_F (SingleInstanceChannelTest, NextInstanceTakesOverAfterTheFirstEnds)

@@ -71,7 +71,7 @@ TEST (Ntwk_IdentityTest, NetworkSettingsNestedTooDeeplyAreSetAside)
     for (const auto* name : { "QX Network ID", "QX Network" })
         ASSERT_TRUE (Paths::getSettingsFile (name).replaceWithData (deep.toRawUTF8(), deep.getNumBytesAsUTF8()));
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Ntwk_LoadNetworkID();
     EXPECT_TRUE (isIdText (Ntwk_GetNetworkID())) << "a new ID in place of the unreadable file";
     EXPECT_EQ (storedNetworkID(), Ntwk_GetNetworkID());
@@ -80,7 +80,7 @@ TEST (Ntwk_IdentityTest, NetworkSettingsNestedTooDeeplyAreSetAside)
     std::thread connection ([&] { allowed = Ntwk_Connection::isAllowedWebSocketOrigin ("https://panel.example.com"); });
     connection.join();
     EXPECT_FALSE (allowed);
-    testing::internal::GetCapturedStdout();
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("ERROR: settings file"), std::string::npos);
 
     for (const auto* name : { "QX Network ID", "QX Network" })
         EXPECT_TRUE (

@@ -134,9 +134,9 @@ TEST_F (Ntwk_ServerClientTest, LosingASocketTheServerDoesNotHoldDeletesNothing)
     RecordingServer server;
     Ntwk_Socket stranger (server, nullptr);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     server.Ntwk_Server::connectionLost (stranger);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "ERROR: Unabled to find socket to delete.\n");
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "ERROR: Unabled to find socket to delete.\n");
     EXPECT_FALSE (stranger.isConnected()) << "still a live object";
 }
 

@@ -208,6 +208,10 @@ TEST_F (SettingsWindowGuiTest, TheHelpPaneShowsTheTextOfTheControlUnderTheMouse)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return helpShown().startsWith ("Defines the system sample rate"); }));
     moveTo (*page.info);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return helpShown().isEmpty(); }));
+
+    // Over no control the pane shows the program's version.
+    EXPECT_TRUE (page.info->getShownText().matchesWildcard ("Korvala *.*.*", false)) << page.info->getShownText();
+    snapshotOf (*window->getTabHolder(), "settings_window_info_version");
 }
 
 //==============================================================================

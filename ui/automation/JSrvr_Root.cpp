@@ -4,8 +4,7 @@
 #include "ui/automation/JSrvr_Command_Drag.h"
 #include "ui/automation/JSrvr_Command_Press.h"
 #include "ui/automation/JSrvr_PropertyID.h"
-
-#include <cstdio>
+#include "platform/log/ProgramLog.h"
 
 JSrvr_Root* JSrvr_Root::instance = nullptr;
 
@@ -115,8 +114,7 @@ int JSrvr_Root::execute (const juce::var& data)
 
     if (found == commands.end())
     {
-        std::printf ("JSrvr_Root::execute() - ERROR: Unable to find command.  %s", name.toRawUTF8());
-        std::fflush (stdout);
+        ProgramLog::error ("JSrvr_Root::execute() - ERROR: Unable to find command.  " + name);
         return kJSrvrNotSupported;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/settings/VexaInfoGroup.h"
 
 #include "ui/look/VexaLookAndFeel.h"
+#include "platform/desktop/ProgramIdentity.h"
 
 VexaInfoGroup::MouseListenerProxy::MouseListenerProxy (VexaInfoGroup& owner, juce::Component& target,
                                                        const juce::String& helpText)
@@ -54,5 +55,11 @@ void VexaInfoGroup::paint (juce::Graphics& g)
         g.setFont (look->getTextFont());
 
     g.setColour (findColour (VexaLookAndFeel::textColourId));
-    g.drawMultiLineText (helpText, 13, 32, getWidth() - 26);
+
+    g.drawMultiLineText (getShownText(), 13, 32, getWidth() - 26);
+}
+
+juce::String VexaInfoGroup::getShownText() const
+{
+    return helpText.isNotEmpty() ? helpText : ProgramIdentity::getNameAndVersion();
 }

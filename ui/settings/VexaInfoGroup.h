@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The "INFO" help pane of a settings page: it shows the help text of the control under the mouse. */
+/** The "INFO" help pane of a settings page: it shows the help text of the control under the mouse, and the
+    program's name and version while the mouse is over none. */
 class VexaInfoGroup : public juce::GroupComponent
 {
 public:
@@ -31,6 +32,9 @@ public:
 
     /** The text shown now (empty while the mouse is over no control with help). */
     const juce::String& getHelpText() const noexcept { return helpText; }
+
+    /** What the pane shows: the help text, or the program's name and version while there is none. */
+    juce::String getShownText() const;
 
     /** Shows a text and repaints. */
     void setHelpText (const juce::String& text);

@@ -4,8 +4,7 @@
 #include "rack/views/plugins/BlankAudioProcessorEditor.h"
 
 #include "platform/files/SettingsFile.h"
-
-#include <cstdio>
+#include "platform/log/ProgramLog.h"
 
 namespace
 {
@@ -114,8 +113,8 @@ void PlugInsViewport::addEditor (juce::AudioPluginInstance* instance)
 
     if (! AudioPluginInstanceRegistry::isRegistered (instance))
     {
-        std::printf ("ERROR: PlugInsViewport::addEditor() - NOT REGISTERED %p\n", (void*) instance);
-        std::fflush (stdout);
+        ProgramLog::error ("ERROR: PlugInsViewport::addEditor() - NOT REGISTERED "
+                           + juce::String::toHexString ((juce::pointer_sized_int) instance));
         scrollArea->repaint();
         return;
     }

@@ -66,7 +66,9 @@ protected:
 
 TEST_F (RunTestCommandTest, NothingRunsWithoutAMixerOrWithWordsOutsideTheLists)
 {
-    EXPECT_FALSE (RunTestCommand (words ({ "-test", "SetLEDMode", "2" }))) << "no mixer server";
+    juce::String whyNot;
+    EXPECT_FALSE (RunTestCommand (words ({ "-test", "SetLEDMode", "2" }), &whyNot)) << "no mixer server";
+    EXPECT_EQ (whyNot, "there is no mixer to test");
 
     startWithTalvern();
     const auto session = mixer().SaveToXml()->toString();
@@ -93,8 +95,26 @@ TEST_F (RunTestCommandTest, NothingRunsWithoutAMixerOrWithWordsOutsideTheLists)
         { "-test", "GetParams", "GetClockLockState", "report.txt" },
     };
 
+    // Each refusal says why, naming the command's form where the words do not fit it.
     for (const auto& list : refused)
-        EXPECT_FALSE (RunTestCommand (words (list))) << words (list).joinIntoString (" ");
+    {
+        whyNot = {};
+        EXPECT_FALSE (RunTestCommand (words (list), &whyNot)) << words (list).joinIntoString (" ");
+        EXPECT_TRUE (whyNot.isNotEmpty()) << words (list).joinIntoString (" ");
+    }
+
+    const std::pair<juce::StringArray, const char*> reasons[] = {
+        { { "-test" }, "no test command follows -test" },
+        { { "-test", "Blink", "2" }, "\"Blink\" is not a test command (Clock, ConnectToSpdif, " },
+        { { "-test", "ConnectToSpdif", "in9" }, "expected ConnectToSpdif in1|in3|in5|in7" },
+        { { "-test", "GetParams", "report.txt" }, "expected GetParams [GetClockLockState] /ABSOLUTE/PATH" },
+    };
+
+    for (const auto& [list, reason] : reasons)
+    {
+        RunTestCommand (list, &whyNot);
+        EXPECT_TRUE (whyNot.startsWith (reason)) << whyNot;
+    }
 
     EXPECT_EQ (mixer().SaveToXml()->toString(), session);
     EXPECT_EQ (root().GetIntValue (kPropSampleRate), rate);
@@ -263,9 +283,13 @@ TEST_F (RunTestCommandTest, GetClockLockStateWritesOneLine)
     EXPECT_NE (file.loadFileAsString(), expected);
     EXPECT_TRUE (file.loadFileAsString().startsWith ("GetClockLockState "));
 
-    // Files that cannot be written are reported.
+    // Files that cannot be written are reported, by name where the path was absolute.
     for (const auto* path : { "~/no such folder/report.txt", "~", "~/", "~other/report.txt" })
         EXPECT_FALSE (RunTestCommand (words ({ "-test", "GetParams", path }))) << path;
+
+    juce::String whyNot;
+    RunTestCommand (words ({ "-test", "GetParams", "~/no such folder/report.txt" }), &whyNot);
+    EXPECT_EQ (whyNot, "cannot write " + reportFile ("no such folder/report.txt").getFullPathName());
 
     EXPECT_FALSE (RunTestCommand (words ({ "-test", "GetParams", "GetClockLockState", "~/no such folder/lock.txt" })));
 }

@@ -1,0 +1,47 @@
+#include "TempHome.h"
+
+#include "app/CommandLineOptions.h"
+
+#include <gtest/gtest.h>
+
+TEST (CommandLineOptionsTest, HelpAndVersionEndTheRunAndUnknownArgumentsAreNamed)
+{
+    TempHome temp;
+    const auto folder = temp.getHome();
+    ASSERT_TRUE (folder.getChildFile ("Live Set.vexamix").replaceWithText ("<x/>"));
+    ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("x"));
+
+    const struct
+    {
+        juce::StringArray arguments;
+        bool help, version;
+        juce::StringArray ignoredWords;
+    } cases[] = {
+        { {}, false, false, {} },
+        { { "--help" }, true, false, {} },
+        { { "-h", "-silent" }, true, false, {} },
+        { { "--VERSION" }, false, true, {} },
+        { { "-Silent", "-QUIT", "-config", "-newsesion", "-addlogin", "-removelogin" }, false, false, {} },
+        { { "Live Set.vexamix", folder.getChildFile ("Live Set.vexamix").getFullPathName() }, false, false, {} },
+        // The words of a hardware test are its own, whatever they look like.
+        { { "-test", "GetParams", "--help", "~/out.txt" }, false, false, {} },
+        { { "-newsession", "--verbose" }, false, false, { "-newsession", "--verbose" } },
+        { { "Missing.vexamix", "notes.txt", "typo" }, false, false, { "Missing.vexamix", "notes.txt", "typo" } },
+        { { "-silent", "-test" }, false, false, { "-test" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto reading = CommandLineOptions::read (c.arguments, folder);
+        EXPECT_EQ (reading.help, c.help);
+        EXPECT_EQ (reading.version, c.version);
+        ASSERT_EQ (reading.ignored.size(), c.ignoredWords.size()) << reading.ignored.joinIntoString ("\n");
+
+        for (int i = 0; i < c.ignoredWords.size(); ++i)
+        {
+            EXPECT_TRUE (reading.ignored[i].startsWith ("WARNING: ")) << reading.ignored[i];
+            EXPECT_TRUE (reading.ignored[i].contains (c.ignoredWords[i].quoted())) << reading.ignored[i];
+        }
+    }
+}
