@@ -59,13 +59,13 @@ struct DefaultKey
     juce::ModifierKeys modifiers;
 };
 
-// Command is Ctrl here and Option is Alt, so the quit key is Ctrl+Alt+Q.
+// Command is Ctrl here and Option is Alt. Quit takes Ctrl+Q, where Linux programs have it.
 const auto command = juce::ModifierKeys::commandModifier;
 const auto shift = juce::ModifierKeys::shiftModifier;
 const auto alt = juce::ModifierKeys::altModifier;
 
 const DefaultKey defaultKeys[] = {
-    { AppCommandIDs::quit, 'q', command | alt },
+    { AppCommandIDs::quit, 'q', command },
     { AppCommandIDs::openSession, 'o', command },
     { AppCommandIDs::saveSession, 's', command },
     { AppCommandIDs::saveSessionAs, 's', command | shift },

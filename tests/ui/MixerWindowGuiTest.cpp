@@ -714,7 +714,8 @@ TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
 
         void getAllCommands (juce::Array<juce::CommandID>& ids) override
         {
-            ids.addArray ({ 0x2104, 0x2100, 0x2101, 0x2102, 0x3000, 0x3001, 0x4000, 0x5000, 0x5001, 0x5002, 0x5003 });
+            ids.addArray (
+                { 0x1001, 0x2104, 0x2100, 0x2101, 0x2102, 0x3000, 0x3001, 0x4000, 0x5000, 0x5001, 0x5002, 0x5003 });
         }
 
         void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
@@ -750,7 +751,15 @@ TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
 
     auto& window = openWindow();
     EXPECT_EQ (window.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "View", "Metering", "Window" }));
-    EXPECT_EQ (window.getMenuForIndex (0, "File").getNumItems(), 4);
+    // The File menu's session commands, a separator (id 0) and the application's Quit.
+    std::vector<int> fileItems;
+
+    const auto file = window.getMenuForIndex (0, "File");
+
+    for (juce::PopupMenu::MenuItemIterator it (file); it.next();)
+        fileItems.push_back (it.getItem().itemID);
+
+    EXPECT_EQ (fileItems, (std::vector<int> { 0x2104, 0x2100, 0x2101, 0x2102, 0, 0x1001 }));
 
     const auto edit = window.getMenuForIndex (1, "Edit");
     juce::PopupMenu::MenuItemIterator item (edit);

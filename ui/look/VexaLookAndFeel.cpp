@@ -1,6 +1,7 @@
 #include "ui/look/VexaLookAndFeel.h"
 
 #include "ui/look/ArtworkResources.h"
+#include "ui/look/MenuBarMnemonics.h"
 #include "ui/look/VexaTypefaceCache.h"
 
 using namespace juce;
@@ -313,6 +314,49 @@ void VexaLookAndFeel::drawMenuBarBackground (Graphics& g, int width, int height,
 Font VexaLookAndFeel::getMenuBarFont (MenuBarComponent& menuBar, int, const String&)
 {
     return getPopupMenuFont().withHeight ((float) menuBar.getHeight() * 0.8f);
+}
+
+void VexaLookAndFeel::drawMenuBarItem (Graphics& g, int width, int height, int itemIndex, const String& itemText,
+                                       bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar,
+                                       MenuBarComponent& menuBar)
+{
+    LookAndFeel_V2::drawMenuBarItem (g, width, height, itemIndex, itemText, isMouseOverItem, isMenuOpen, isMouseOverBar,
+                                     menuBar);
+
+    auto* model = menuBar.getModel();
+
+    if (model == nullptr || ! menuBar.isEnabled())
+        return;
+
+    const auto letter = MenuBarMnemonics::positions (model->getMenuBarNames())[(size_t) itemIndex];
+
+    if (letter < 0)
+        return;
+
+    // The text is drawn centred in one line: the underline goes beneath the letter's place in it.
+    const auto font = getMenuBarFont (menuBar, itemIndex, itemText);
+    const auto textX = ((float) width - font.getStringWidthFloat (itemText)) * 0.5f;
+    const auto letterX = textX + font.getStringWidthFloat (itemText.substring (0, letter));
+    const auto letterWidth = font.getStringWidthFloat (itemText.substring (letter, letter + 1));
+    const auto baseline = ((float) height + font.getAscent() - font.getDescent()) * 0.5f + 1.5f;
+    g.fillRect (letterX, baseline, letterWidth, 1.0f);
+}
+
+std::unique_ptr<FocusOutline> VexaLookAndFeel::createFocusOutlineForComponent (Component&)
+{
+    // Two pixels of light blue just outside the control: it reads on the dark panels and the light plates alike.
+    struct Ring : public FocusOutline::OutlineWindowProperties
+    {
+        Rectangle<int> getOutlineBounds (Component& focused) override { return focused.getScreenBounds().expanded (2); }
+
+        void drawOutline (Graphics& g, int width, int height) override
+        {
+            g.setColour (Colour (0xff4fc3f7));
+            g.drawRoundedRectangle (Rectangle<float> ((float) width, (float) height).reduced (1.0f), 3.0f, 2.0f);
+        }
+    };
+
+    return std::make_unique<FocusOutline> (std::make_unique<Ring>());
 }
 
 void VexaLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,

@@ -3,6 +3,8 @@
 #include "FileChooserWindow.h"
 #include "ModalLoop.h"
 
+#include "ui/look/FocusRingTraverser.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -26,6 +28,18 @@ bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
+
+/** A question or progress window whose controls show a ring when Tab moves the focus to them. */
+class PromptWindow : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return std::make_unique<FocusRingTraverser>();
+    }
+};
 
 /** Ends a modal window once its condition holds. */
 class FinishWatcher : private juce::Timer
@@ -78,7 +92,7 @@ int JucePromptService::runQuestion (Icon icon, const juce::String& title, const 
     if (! hasDisplay())
         return PromptService::runQuestion (icon, title, message, buttons);
 
-    juce::AlertWindow window (title, message, toIconType (icon));
+    PromptWindow window (title, message, toIconType (icon));
     const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
     const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
 
@@ -136,7 +150,7 @@ void JucePromptService::runProgress (const juce::String& title, const juce::Stri
         return;
 
     double endless = -1.0;
-    juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon);
+    PromptWindow window (title, message, juce::MessageBoxIconType::NoIcon);
     window.addProgressBarComponent (endless);
     window.centreAroundComponent (nullptr, window.getWidth(), window.getHeight());
 

@@ -6,6 +6,7 @@
 #include "ui/prompt/ModalLoop.h"
 #include "ui/settings/SessionHasBeenModifiedContent.h"
 #include "ui/window/MainKorvalaComponent.h"
+#include "ui/look/FocusRingTraverser.h"
 
 SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()
     : juce::DialogWindow ({}, juce::Colour (0xff808080), false, true)
@@ -15,6 +16,9 @@ SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()
 
 bool SessionHasBeenModifiedDialog::keyPressed (const juce::KeyPress& key)
 {
+    if (FocusRingTraverser::enterFromWindow (*this, key))
+        return true;
+
     const auto command = juce::ModifierKeys::commandModifier;
     int result = 0;
 
@@ -95,4 +99,9 @@ void SessionHasBeenModifiedDialog::installInPromptService()
                 default: return 2;
             }
         });
+}
+
+std::unique_ptr<juce::ComponentTraverser> SessionHasBeenModifiedDialog::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusRingTraverser>();
 }

@@ -20,6 +20,9 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** Tab and Shift+Tab show a ring on the control they move the focus to (FocusRingTraverser). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     /** Asks the question for the current session; 0 when the user cancels or the save fails, 2000 after a
         successful save, 2002 when the user discards the changes. */
     static int askToSaveModifiedSession();

@@ -1,5 +1,7 @@
 #include "ui/settings/VexaSettingsDialogBase.h"
 
+#include "ui/look/FocusRingTraverser.h"
+
 VexaSettingsDialogBase::VexaSettingsDialogBase (const juce::String& title, int width, int height,
                                                 juce::ApplicationCommandManager* commandManager)
     : juce::DocumentWindow (title, juce::Colour (0xff000000),
@@ -47,6 +49,9 @@ bool VexaSettingsDialogBase::createContent()
 
 bool VexaSettingsDialogBase::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
+    if (FocusRingTraverser::enterFromWindow (*this, key))
+        return true;
+
     if (key.getKeyCode() != juce::KeyPress::escapeKey)
         return false;
 
@@ -73,4 +78,9 @@ int VexaSettingsDialogBase::addTab (const juce::String& name, VexaSettingsPanelB
 juce::Component* VexaSettingsDialogBase::getCurrentPage() const
 {
     return tabHolder != nullptr ? tabHolder->getCurrentPage() : nullptr;
+}
+
+std::unique_ptr<juce::ComponentTraverser> VexaSettingsDialogBase::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusRingTraverser>();
 }

@@ -19,9 +19,13 @@ public:
     /** Creates the tab holder at the content size as the owned content; true when done. */
     virtual bool createContent();
 
-    /** Escape hides the window (true); other keys are not handled here. */
+    /** Escape hides the window and Tab in the window itself enters its controls (true); other keys are not
+        handled here. */
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Tab and Shift+Tab show a ring on the control they move the focus to (FocusRingTraverser). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Adds a page as a tab; -1 without a tab holder. */
     int addTab (const juce::String& name, VexaSettingsPanelBase* page);

@@ -5,6 +5,7 @@
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/MasterSectionSupport.h"
+#include "ui/look/MenuBarMnemonics.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/widgets/ImageKnob.h"
 #include "ui/window/DesktopWindows.h"
@@ -13,6 +14,7 @@
 #include "ui/window/MainKorvalaComponentBoundsConstrainer.h"
 #include "ui/window/MixerTabbedSelector.h"
 #include "ui/window/WindowPainter.h"
+#include "ui/look/FocusRingTraverser.h"
 
 #include <cmath>
 
@@ -199,8 +201,12 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
             else if (state == kMixerStateLoading || state == kMixerStateClearing)
             {
                 // The reload holds the message thread: the notice shows now, before its work, covering what a
-                // dialog or menu that just closed left on the window.
+                // dialog or menu that just closed left on the window. The menu bar would hear of a chosen item
+                // only after the reload, so it shows no menu as open meanwhile.
                 content->showLoadingOverlay();
+
+                if (auto* menuBar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent()))
+                    menuBar->showMenu (-1);
 
                 if (state == kMixerStateClearing)
                     detachFromMixerObject();
@@ -509,7 +515,11 @@ juce::PopupMenu KorvalaWindow::getMenuForIndex (int, const juce::String& menuNam
 
     // Every item runs its application command; the View and Metering items also carry their names and ticks
     // from this window, which knows them.
-    const auto addCommand = [this, &menu] (int id) { menu.addCommandItem (commandManager, id); };
+    const auto addCommand = [this, &menu] (int id)
+    {
+        if (commandManager != nullptr)
+            menu.addCommandItem (commandManager, id);
+    };
     const auto addWindowItem = [this, &menu] (int id, const juce::String& text, bool ticked)
     {
         juce::PopupMenu::Item item (text);
@@ -523,6 +533,9 @@ juce::PopupMenu KorvalaWindow::getMenuForIndex (int, const juce::String& menuNam
     {
         for (auto id : { newSessionCommand, openSessionCommand, saveSessionCommand, saveSessionAsCommand })
             addCommand (id);
+
+        menu.addSeparator();
+        addCommand (quitCommand);
     }
     else if (menuName == "Edit")
     {
@@ -574,6 +587,32 @@ void KorvalaWindow::menuItemSelected (int menuItemID, int)
 //==============================================================================
 bool KorvalaWindow::keyPressed (const juce::KeyPress& key)
 {
+    if (auto* menuBar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent()))
+    {
+        if (key == juce::KeyPress (juce::KeyPress::F10Key))
+        {
+            menuBar->showMenu (0);
+            return true;
+        }
+
+        if (key.getModifiers().withoutMouseButtons() == juce::ModifierKeys::altModifier)
+        {
+            if (const auto menu = MenuBarMnemonics::menuFor (getMenuBarNames(), (juce::juce_wchar) key.getKeyCode());
+                menu >= 0)
+            {
+                menuBar->showMenu (menu);
+                return true;
+            }
+        }
+    }
+
+    // Tab moves the keyboard focus between the window's controls, as in every other window.
+    if (FocusRingTraverser::enterFromWindow (*this, key))
+        return true;
+
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+        return false;
+
     if (MasterSectionSupport::getSettingsFlag ("EnableKeystrokePassingToDAW", true))
         return DesktopWindows::passKeystrokeToDAW (key);
 
@@ -619,4 +658,9 @@ void KorvalaWindow::closeButtonPressed()
     // The command deletes this window, so it runs once this call has returned.
     if (commandManager != nullptr)
         commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (closeMixerWindowCommand), true);
+}
+
+std::unique_ptr<juce::ComponentTraverser> KorvalaWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusRingTraverser>();
 }

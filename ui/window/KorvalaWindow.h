@@ -14,14 +14,17 @@ class MainKorvalaComponentBoundsConstrainer;
 class MixerTabbedSelector;
 
 /** The mixer window: a resizable window with its own menu bar ("File", "Edit", "View", "Metering", "Window" and,
-    with "EnableMiscMenu", "Misc"), a device tab bar at its top right and the main component as its content.
+    with "EnableMiscMenu", "Misc"), a device tab bar at its top right and the main component as its content. F10
+    opens the first menu and Alt with a menu's underlined letter opens that menu; the arrow keys, Return and Escape
+    work in the open menus.
 
     It is bound to the mixer of the selected tab and follows the root's mixer state (showing "Loading..." while a
     session is cleared and loaded), session name (the title), controls mode and mix merge. Its width stays a whole
     number of strips; it can fit itself to its display and back. It keeps a view (view filters and send
     selections) per tab and saves and restores them as a "korvala_window" element. Keys no child used go to the
-    DAW. The menus invoke the application's commands through the command manager given at construction; the
-    close button invokes "Close Mixer Window". Message thread only.
+    DAW, except Tab and Shift+Tab, which move the keyboard focus. The menus invoke the application's commands
+    through the command manager given at construction; the close button invokes "Close Mixer Window". Message
+    thread only.
 */
 class KorvalaWindow : public juce::DocumentWindow,
                       public juce::MenuBarModel,
@@ -33,6 +36,7 @@ public:
     /** The command ids the window's menus use. */
     enum CommandIds
     {
+        quitCommand = 0x1001,
         newSessionCommand = 0x2104,
         openSessionCommand = 0x2100,
         saveSessionCommand = 0x2101,
@@ -121,6 +125,9 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    /** Tab and Shift+Tab show a ring on the control they move the focus to (FocusRingTraverser). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     void moved() override;
     /** Fits the window to the screen, or returns from the fit (fitToScreen). */
     void maximiseButtonPressed() override;
