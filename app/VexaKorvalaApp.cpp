@@ -17,6 +17,8 @@
 #include "engine/MixerSessionLoading.h"
 #include "model/MixerSessionXml.h"
 #include "ui/window/DesktopWindows.h"
+#include "ui/window/ProgramWindowIcon.h"
+#include "platform/desktop/DesktopScale.h"
 #include "platform/desktop/ProgramIdentity.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/desktop/SoftwareOpenGL.h"
@@ -136,6 +138,8 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     ProgramLog::trace ("***** Korvala started");
     AlsaSequencer::isAvailable();
     DisplayConnection::open ([this] { displayLost(); });
+    followDesktopScale();
+    windowIcon = std::make_unique<ProgramWindowIcon>();
     loopWaker = std::make_unique<MessageLoopWaker>();
     QuitSignals::install ([this] { systemRequestedQuit(); });
 
@@ -239,6 +243,17 @@ bool VexaKorvalaApp::startSingleInstance()
     return false;
 }
 
+void VexaKorvalaApp::followDesktopScale()
+{
+    // The window system takes its own guess at each display's scale; the desktop's setting replaces it.
+    const auto wanted = DesktopScale::read();
+    auto& desktop = juce::Desktop::getInstance();
+    const auto* display = desktop.getDisplays().getPrimaryDisplay();
+
+    if (wanted > 0.0 && display != nullptr && display->scale > 0.0)
+        desktop.setGlobalScaleFactor ((float) (wanted / display->scale));
+}
+
 void VexaKorvalaApp::installProgramServices()
 {
     ApplicationServices::install (std::make_unique<VexaKorvalaAppServices>());
@@ -309,6 +324,7 @@ void VexaKorvalaApp::shutdown()
     removeProgramServices();
     instanceChannel.reset();
     QuitSignals::uninstall();
+    windowIcon.reset();
     DisplayConnection::close();
     loopWaker.reset();
     ProgramLog::trace ("***** Korvala stopped");

@@ -20,6 +20,7 @@
 #include <memory>
 
 class MessageLoopWaker;
+class ProgramWindowIcon;
 class PromptService;
 class VexaLookAndFeel;
 
@@ -49,7 +50,9 @@ public:
     ~VexaKorvalaApp() override;
 
     //==============================================================================
-    const juce::String getApplicationName() override { return "Tolvane"; }
+    /** "Korvala": the framework names every window's class (WM_CLASS) after it, so desktops match the windows to
+        the installed menu entry. */
+    const juce::String getApplicationName() override { return "Korvala"; }
     const juce::String getApplicationVersion() override;
 
     /** True: the framework keeps no single instance on this system; the instance channel does. */
@@ -201,6 +204,7 @@ private:
     bool saveSessionsAtQuit (bool mayAsk);
     bool startSingleInstance();
     bool runTestLine (const juce::StringArray& words, SingleInstanceChannel::Outcome* outcome);
+    void followDesktopScale();
     void installProgramServices();
     void removeProgramServices();
     void runPendingStartWork();
@@ -223,6 +227,7 @@ private:
     std::unique_ptr<juce::XmlElement> windowStateAtQuit; ///< the mixer window's state once its manager has gone
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<MessageLoopWaker> loopWaker;
+    std::unique_ptr<ProgramWindowIcon> windowIcon;
     std::unique_ptr<PromptService> replacedPrompts; ///< the prompt service in use before the program's, put back last
     CMxCallbackHandle clientDataHandle = nullptr;
     juce::File sessionToLoadAtStart;

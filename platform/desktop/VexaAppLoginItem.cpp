@@ -1,6 +1,7 @@
 #include "VexaAppLoginItem.h"
 
 #include "DesktopEntry.h"
+#include "ProgramIdentity.h"
 
 #include "platform/paths/Paths.h"
 #include "platform/log/ProgramLog.h"
@@ -48,6 +49,9 @@ void VexaAppLoginItem::addLoginItem()
                               + "\n"
                                 "Exec="
                               + DesktopEntry::quoteExecArgument (executable.getFullPathName())
+                              + "\n"
+                                "Icon="
+                              + ProgramIdentity::getDesktopId()
                               + "\n"
                                 "X-GNOME-Autostart-enabled=true\n";
 

@@ -94,6 +94,7 @@ TEST_F (LoginItemTest, AddsAnEntryThatStartsTheProgram)
     const auto entry = DesktopEntry::read (file);
     EXPECT_FALSE (file.loadFileAsString().containsChar ('\r'));
     EXPECT_EQ (entry.getValue ("Type"), "Application");
+    EXPECT_EQ (entry.getValue ("Icon"), "com.brenmoor.korvala") << "the installed icon's name";
     EXPECT_EQ (entry.getExecArguments(), juce::StringArray (program.getFullPathName()));
 
     // Adding again keeps one entry.

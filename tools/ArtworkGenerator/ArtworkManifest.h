@@ -43,6 +43,7 @@ enum class Kind
     rackIcon,    // SVG text; variant: RackIcon
     rackFrames,  // nine-slice frames; variant: RackFrameSet
     rackTexture, // small rack bitmaps; variant: RackTexture
+    programIcon, // the program's icon on the desktop, drawn at each size it is installed in
 };
 
 enum KnobStyle
@@ -183,6 +184,11 @@ inline Entry rackPng (const char* name, Kind kind, int variant, int fw, int fh, 
 inline Entry rackSvg (const char* name, RackIcon icon, float w = 70.0f, float h = 70.0f)
 {
     return { name, "rack", Kind::rackIcon, icon, "", w, h, (int) w, (int) h, 1 };
+}
+
+inline Entry programIcon (const char* name, int side)
+{
+    return { name, "desktop", Kind::programIcon, 0, "", (float) side, (float) side, side, side, 1 };
 }
 } // namespace detail
 
@@ -388,6 +394,9 @@ inline const std::vector<Entry>& entries()
         rackPng ("rack_png_6x6.png", Kind::rackTexture, texturePng6x6, 6, 6, 1),
         rackPng ("rack_png_28x19.png", Kind::rackTexture, texturePng28x19, 28, 19, 1),
         rackSvg ("rack_emblem.svg", iconEmblem, 181.25f, 110.25f),
+        programIcon ("korvala_icon_48.png", 48),
+        programIcon ("korvala_icon_128.png", 128),
+        programIcon ("korvala_icon_256.png", 256),
     };
     return all;
 }

@@ -544,6 +544,44 @@ void ArtworkPainter::paintFrame (Graphics& g, const Entry& entry, int frame, Rec
         case Kind::rackTexture: paintRackTexture (g, r, entry.variant); break;
 
         case Kind::rackIcon: break;
+
+        case Kind::programIcon: paintProgramIcon (g, r); break;
+    }
+}
+
+void ArtworkPainter::paintProgramIcon (Graphics& g, Rectangle<float> r) const
+{
+    // A small desk: a charcoal plate with three fader slots, the middle cap lit cyan. Every measure follows the
+    // side, so each size is drawn at its own resolution.
+    const auto side = r.getWidth();
+    const auto unit = side / 128.0f;
+    const auto plate = r.reduced (side * 0.06f);
+    const auto corner = side * 0.17f;
+    fillVertical (g, plate, Colour (0xff48484d), charcoalDark, corner);
+    g.setColour (Colours::black);
+    g.drawRoundedRectangle (plate.reduced (0.5f * unit), corner, jmax (1.0f, 1.5f * unit));
+    g.setColour (Colours::white.withAlpha (0.18f));
+    g.drawRoundedRectangle (plate.reduced (2.0f * unit), corner - 2.0f * unit, jmax (1.0f, unit));
+
+    const float columns[] = { 0.29f, 0.5f, 0.71f };
+    const float caps[] = { 0.6f, 0.36f, 0.52f };
+    const auto top = r.getY() + side * 0.2f, bottom = r.getY() + side * 0.8f;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto x = r.getX() + side * columns[i];
+        const auto slotWidth = jmax (2.0f, side * 0.045f);
+        g.setColour (Colours::black);
+        g.fillRoundedRectangle ({ x - slotWidth * 0.5f, top, slotWidth, bottom - top }, slotWidth * 0.5f);
+
+        const auto capWidth = side * 0.17f, capHeight = side * 0.1f;
+        const Rectangle<float> cap (x - capWidth * 0.5f, r.getY() + side * caps[i] - capHeight * 0.5f, capWidth,
+                                    capHeight);
+        const auto lit = i == 1;
+        fillVertical (g, cap, lit ? cyan.brighter (0.5f) : Colour (0xffe4e4e6), lit ? cyan.darker (0.3f) : plateLight,
+                      side * 0.02f);
+        g.setColour (lit ? Colours::white : Colour (0xff2a2a2c));
+        g.fillRect (cap.withSizeKeepingCentre (capWidth * 0.8f, jmax (1.0f, side * 0.012f)));
     }
 }
 

@@ -33,6 +33,7 @@ private:
     void paintStripScroll (juce::Graphics& g, juce::Rectangle<float> area, int part) const;
     void paintRackFrames (juce::Graphics& g, juce::Rectangle<float> area, int set, int frame) const;
     void paintRackTexture (juce::Graphics& g, juce::Rectangle<float> area, int texture) const;
+    void paintProgramIcon (juce::Graphics& g, juce::Rectangle<float> area) const;
 
     juce::Typeface::Ptr legendFace, textFace;
 };
