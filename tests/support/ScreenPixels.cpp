@@ -99,3 +99,28 @@ void paintScreenArea (juce::Rectangle<int> area, juce::Colour colour)
     XSync (display, False);
     XCloseDisplay (display);
 }
+
+bool handleWindowEventsSentSoFar (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    Display* display = XOpenDisplay (nullptr);
+
+    if (peer == nullptr || display == nullptr)
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+
+        return false;
+    }
+
+    const auto centre = component.getLocalBounds().getCentre();
+    const auto point = peer->getComponent().getLocalPoint (&component, centre);
+    const auto onScreen = juce::Rectangle<int> (1, 1).withPosition (component.localPointToGlobal (centre));
+    const juce::Colour mark (0xffff00ff);
+    paintScreenArea (onScreen, mark);
+    XClearArea (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), point.x, point.y, 1, 1, True);
+    XSync (display, False);
+    XCloseDisplay (display);
+
+    return pumpMessagesUntil ([&] { return grabScreenAreaAsItIs (onScreen).getPixelAt (0, 0) != mark; });
+}

@@ -141,6 +141,10 @@ TEST_F (MixerWindowKeyboardTest, TabShowsARingOnTheControlItFocusesAndTheMouseSh
     auto& window = openWindow();
     window.toFront (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isActiveWindow(); }));
+    // The window system's word that the window has the focus may still be on its way; when it comes the window
+    // takes the focus back from its controls.
+    ASSERT_NE (window.getMenuBarComponent(), nullptr);
+    ASSERT_TRUE (handleWindowEventsSentSoFar (*window.getMenuBarComponent()));
     const auto focusedControl = [] { return juce::Component::getCurrentlyFocusedComponent(); };
 
     // The window itself has the focus once opened: Tab enters its controls.
