@@ -1,5 +1,7 @@
 #include "mixer/commands/CMxImportSnapshots.h"
 
+#include "mixer/commands/CommandFileMoves.h"
+
 #include "model/CMxTypes.h"
 #include "platform/paths/Rack_Utils.h"
 
@@ -26,7 +28,7 @@ int CMxImportSnapshots::execute (const juce::var& command)
     if (! append)
         return Finish (journal, ReplaceWithCopy (set, snapshots, journal));
 
-    auto done = CreateFolderPath (snapshots);
+    auto done = CommandFileMoves::MakeFolder (snapshots);
 
     if (done.wasOk())
         done = CopyFolders (set, snapshots, true, journal);

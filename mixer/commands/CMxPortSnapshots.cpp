@@ -125,21 +125,6 @@ juce::Result CMxPortSnapshots::CopyFolders (const juce::File& source, const juce
     return juce::Result::ok();
 }
 
-juce::Result CMxPortSnapshots::CreateFolderPath (const juce::File& folder)
-{
-    if (folder.getFullPathName().isEmpty())
-        return juce::Result::fail ("no folder named");
-
-    if (folder.isDirectory())
-        return juce::Result::ok();
-
-    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
-        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
-                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
-
-    return juce::Result::ok();
-}
-
 int CMxPortSnapshots::NextFolderNumber (const juce::StringArray& folderNames)
 {
     int next = 0;
@@ -178,7 +163,7 @@ juce::Result CMxPortSnapshots::ReplaceWithCopy (const juce::File& source, const 
                                                 MoveJournal& journal)
 {
     const auto parent = target.getParentDirectory();
-    auto done = CreateFolderPath (parent);
+    auto done = CommandFileMoves::MakeFolder (parent);
     const auto copy = MoveJournal::newHiddenItem (parent);
 
     if (done.wasOk())

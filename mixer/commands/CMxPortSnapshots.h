@@ -29,9 +29,6 @@ public:
     static juce::Result CopyFolders (const juce::File& source, const juce::File& target, bool append,
                                      MoveJournal& journal);
 
-    /** Creates the folder and every missing folder above it; ok when it exists afterwards. */
-    static juce::Result CreateFolderPath (const juce::File& folder);
-
     /** One more than the highest number among the numbered names; 0 when none is numbered. */
     static int NextFolderNumber (const juce::StringArray& folderNames);
 

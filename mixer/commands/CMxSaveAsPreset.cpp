@@ -116,7 +116,7 @@ int CMxSaveAsPreset::WriteReplacing (const juce::File& file, const juce::String&
                                      const std::function<juce::Result()>& write)
 {
     const auto replaced = CommandFileMoves::CaseVariantsOf (file);
-    auto done = PrepareFolder (file);
+    auto done = CommandFileMoves::MakeFolder (file.getParentDirectory());
 
     if (done.wasOk())
         done = CommandFileMoves::TrashContentOf (replaced);
@@ -137,20 +137,6 @@ void CMxSaveAsPreset::RemoveReplaced (const juce::Array<juce::File>& replaced)
     // Their content is in the Trash already; the preset now holds the name as typed.
     for (const auto& file : replaced)
         file.deleteFile();
-}
-
-juce::Result CMxSaveAsPreset::PrepareFolder (const juce::File& file)
-{
-    const auto folder = file.getParentDirectory();
-
-    if (folder.isDirectory())
-        return juce::Result::ok();
-
-    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
-        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
-                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
-
-    return juce::Result::ok();
 }
 
 juce::Result CMxSaveAsPreset::WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file)

@@ -31,9 +31,6 @@ public:
         without an object or when the object writes no element. */
     static std::unique_ptr<juce::XmlElement> CreateChannelStripXml (CMxBase* channel);
 
-    /** Creates the file's folder and the folders above it; ok when the folder exists afterwards. */
-    static juce::Result PrepareFolder (const juce::File& file);
-
     /** Writes the channel-strip document (UTF-8, lines wrapped at 60, no document type). */
     static juce::Result WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file);
 

@@ -14,19 +14,6 @@
 namespace
 {
 const juce::String snapshotExtension (MixerServer::kSessionFileExtension);
-
-// An existing folder, made with its parents when missing; the error says why it cannot be made.
-juce::Result makeFolder (const juce::File& folder)
-{
-    if (folder.isDirectory())
-        return juce::Result::ok();
-
-    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
-        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
-                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
-
-    return juce::Result::ok();
-}
 } // namespace
 
 CMxSaveAsSnapshot::CMxSaveAsSnapshot()
@@ -72,12 +59,12 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
 
-    if (const auto made = makeFolder (snapshots); made.failed())
+    if (const auto made = CommandFileMoves::MakeFolder (snapshots); made.failed())
         return refuse (made.getErrorMessage());
 
     const auto folder = snapshots.getChildFile (folderName);
 
-    if (const auto made = makeFolder (folder); made.failed())
+    if (const auto made = CommandFileMoves::MakeFolder (folder); made.failed())
         return refuse (made.getErrorMessage());
 
     const auto target = folder.getChildFile (fileName + snapshotExtension);

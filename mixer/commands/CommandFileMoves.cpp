@@ -161,3 +161,18 @@ juce::Result CommandFileMoves::Replace (const juce::File& from, const juce::File
 
     return juce::Result::ok();
 }
+
+juce::Result CommandFileMoves::MakeFolder (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return juce::Result::fail ("no folder named");
+
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
+        return juce::Result::fail ("cannot make the folder " + folder.getFullPathName()
+                                   + (made.failed() ? ": " + made.getErrorMessage() : juce::String()));
+
+    return juce::Result::ok();
+}

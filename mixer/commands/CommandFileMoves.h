@@ -34,6 +34,9 @@ public:
         the one a command asked to replace, or to overwrite, means. */
     static juce::Array<juce::File> CaseVariantsOf (const juce::File& item, const juce::File& exception = {});
 
+    /** An existing folder, made with its parents when missing; the error says why it cannot be made. */
+    static juce::Result MakeFolder (const juce::File& folder);
+
     /** True when anything is at the path, a link whose target is gone included. */
     static bool ItemExists (const juce::File& item);
 };
