@@ -1,0 +1,10 @@
+# The program's version and desktop id, read by the main project and by the fuzz project alike.
+set(KORVALA_VERSION 7.4.3)
+# The name of the installed menu entry, icon and metadata (reverse domain name, as desktops expect).
+set(KORVALA_DESKTOP_ID com.brenmoor.korvala)
+
+# Only the file that answers them sees the version and desktop id, so a new version recompiles one file.
+function(korvala_identity_definitions source)
+    set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS
+        "KORVALA_VERSION=\"${KORVALA_VERSION}\";KORVALA_DESKTOP_ID=\"${KORVALA_DESKTOP_ID}\"")
+endfunction()
