@@ -19,9 +19,21 @@ protected:
         if (! program.existsAsFile())
             return false;
 
+        // Openbox drops a window mapped while it is still starting (after it took the screen, before its event loop
+        // runs), so nothing maps until it has run its start-up command, which it does once it is running.
+        const auto announcesStart = name == "openbox";
+        const juce::TemporaryFile started;
+        juce::StringArray command { program.getFullPathName() };
+
+        if (announcesStart)
+            command.addArray ({ "--startup", "touch '" + started.getFile().getFullPathName() + "'" });
+
         manager = std::make_unique<juce::ChildProcess>();
 
-        if (! manager->start (program.getFullPathName(), 0))
+        if (! manager->start (command, 0))
+            return false;
+
+        if (announcesStart && ! pumpMessagesUntil ([&] { return started.getFile().exists(); }, 30000))
             return false;
 
         // Until the window manager runs, windows map as they are; once it does, it puts each in a frame window.
