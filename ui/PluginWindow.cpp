@@ -10,7 +10,8 @@ constexpr int noPosition = -1024;
 
 struct WindowModuleState
 {
-    juce::Array<PluginWindow*> openWindows;
+    std::vector<std::unique_ptr<PluginWindow>> windows; // owned, in the order made
+    juce::Array<PluginWindow*> openWindows;             // from the least to the most recently activated
     bool tracking = true;
     bool alwaysOnTop = false;
     bool transparent = true;
@@ -66,11 +67,24 @@ private:
 } // namespace
 
 //==============================================================================
-/** Holds the editors of a window as its children and deletes them with itself. */
+/** Holds the editors of a window as its children and deletes them with itself, the last added first. */
 class PluginWindow::PluginEditorContainer : public juce::Component
 {
 public:
-    ~PluginEditorContainer() override { deleteAllChildren(); }
+    ~PluginEditorContainer() override
+    {
+        while (! editors.empty())
+            editors.pop_back();
+    }
+
+    void Add (std::unique_ptr<juce::AudioProcessorEditor> editor)
+    {
+        addAndMakeVisible (*editor);
+        editors.push_back (std::move (editor));
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
 };
 
 //==============================================================================
@@ -93,11 +107,11 @@ PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProce
 
     setAlwaysOnTop (state.alwaysOnTop);
 
-    container = new PluginEditorContainer();
+    container = std::make_unique<PluginEditorContainer>();
     container->setTopLeftPosition (0, 0);
     container->setVisible (true);
-    setContentOwned (container, false);
-    container->addAndMakeVisible (editor);
+    setContentNonOwned (container.get(), false);
+    container->Add (std::unique_ptr<juce::AudioProcessorEditor> (editor));
     container->setSize (editor->getWidth(), editor->getHeight());
     setContentComponentSize (container->getWidth(), container->getHeight());
 
@@ -182,7 +196,9 @@ PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, i
     if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (plugin))
         editor->setName (instance->getName());
 
-    return new PluginWindow (editor, plugin, x, y);
+    auto& windows = getState().windows;
+    windows.push_back (std::make_unique<PluginWindow> (editor, plugin, x, y));
+    return windows.back().get();
 }
 
 PluginWindow* PluginWindow::FindWindowFor (juce::AudioProcessor* plugin)
@@ -205,17 +221,18 @@ void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window
         return;
 
     const MixerPluginManager::ScopedPluginBarSetting pluginBar;
-    auto* editor = plugin->createEditorIfNeeded();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
 
     if (editor == nullptr)
         return;
 
     auto& content = *window->container;
     editor->setTopLeftPosition (0, content.getHeight());
-    content.addAndMakeVisible (editor);
+    const auto editorWidth = editor->getWidth(), editorHeight = editor->getHeight();
+    content.Add (std::move (editor));
 
-    const auto width = juce::jmax (content.getWidth(), editor->getWidth());
-    const auto height = content.getHeight() + editor->getHeight();
+    const auto width = juce::jmax (content.getWidth(), editorWidth);
+    const auto height = content.getHeight() + editorHeight;
     content.setSize (width, height);
     window->setContentComponentSize (width, height);
 
@@ -234,7 +251,7 @@ void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
 
         for (int i = windows.size(); --i >= 0;)
             if (i < windows.size() && windows[i]->plugins.contains (plugin))
-                delete windows[i];
+                Delete (windows[i]);
     }
 
     PluginEditorHolder::closeEditorsFor (plugin);
@@ -249,7 +266,7 @@ void PluginWindow::CloseAll()
 
         for (int i = windows.size(); --i >= 0;)
             if (i < windows.size())
-                delete windows[i];
+                Delete (windows[i]);
     }
 
     PluginEditorHolder::closeAllEditors();
@@ -335,5 +352,19 @@ void PluginWindow::activeWindowStatusChanged()
 
 void PluginWindow::closeButtonPressed()
 {
-    delete this;
+    Delete (this);
+}
+
+void PluginWindow::Delete (PluginWindow* window)
+{
+    auto& windows = getState().windows;
+    const auto owner =
+        std::find_if (windows.begin(), windows.end(), [window] (const auto& w) { return w.get() == window; });
+
+    if (owner == windows.end())
+        return;
+
+    // The slot goes before the window does, so whatever its destructor sets off finds the list whole.
+    auto deleted = std::move (*owner);
+    windows.erase (owner);
 }

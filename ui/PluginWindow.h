@@ -5,6 +5,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
 /** A free-floating window showing the editors of one or more plug-ins, stacked one above the other and centred.
 
     The module keeps the open windows in a list from the least to the most recently activated, and a few options
@@ -12,8 +15,8 @@
     "PluginWindowOpacity"). A window remembers its position in the settings when "UsePluginWindowPositionSavedInPrefs"
     is set, and passes key presses to the DAW when "EnableKeystrokePassingToDAW" is set.
 
-    A window is deleted when its close button is pressed or when any plug-in it shows is closed; deleting it deletes
-    every editor it holds. Editors are made with the driver setting "PluginBarDisabled" held at the program's
+    The module owns the windows it makes. A window is deleted when its close button is pressed or when any plug-in
+    it shows is closed; deleting it deletes every editor it holds. Editors are made with the driver setting "PluginBarDisabled" held at the program's
     plug-in-bar flag. Message thread only.
 */
 class PluginWindow : public juce::DocumentWindow
@@ -87,10 +90,13 @@ public:
 private:
     class PluginEditorContainer;
 
+    /** Deletes an open window: the module drops its ownership of it. */
+    static void Delete (PluginWindow* window);
+
     juce::Array<juce::AudioProcessor*> plugins;
     bool constructed = false;
     bool rememberPosition = false;
-    PluginEditorContainer* container = nullptr;
+    std::unique_ptr<PluginEditorContainer> container; ///< the content, shown but not owned by the window base
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 };

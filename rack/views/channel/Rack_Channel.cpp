@@ -18,17 +18,16 @@ Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // The section owns its children (Rack_Section deletes them), so they are made with new.
-    keyboardFocus = new Rack_ChannelKeyboardFocus (documentToUse);
-    addAndMakeVisible (keyboardFocus);
-    insertList = new juce::Component();
-    keyboardFocus->addAndMakeVisible (insertList);
-    faders = new Rack_ChannelFaders();
-    addAndMakeVisible (faders);
-    inputBridge = new Rack_FaderBridge (documentToUse, "IN");
-    faders->addAndMakeVisible (inputBridge);
-    outputBridge = new Rack_FaderBridge (documentToUse, "OUT");
-    faders->addAndMakeVisible (outputBridge);
+    keyboardFocus = std::make_unique<Rack_ChannelKeyboardFocus> (documentToUse);
+    addAndMakeVisible (*keyboardFocus);
+    insertList = std::make_unique<juce::Component>();
+    keyboardFocus->addAndMakeVisible (*insertList);
+    faders = std::make_unique<Rack_ChannelFaders>();
+    addAndMakeVisible (*faders);
+    inputBridge = std::make_unique<Rack_FaderBridge> (documentToUse, "IN");
+    faders->addAndMakeVisible (*inputBridge);
+    outputBridge = std::make_unique<Rack_FaderBridge> (documentToUse, "OUT");
+    faders->addAndMakeVisible (*outputBridge);
 
     nameButton.setWantsKeyboardFocus (false);
     nameButton.inset = 6;
@@ -47,11 +46,6 @@ Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
 Rack_Channel::~Rack_Channel()
 {
     nameButton.removeListener (this);
-    removeChildComponent (&nameButton);
-    insertList->deleteAllChildren();
-    rows.clear();
-    keyboardFocus->deleteAllChildren();
-    insertList = nullptr;
 
     if (GetDocument().session != nullptr)
         GetDocument().session->RemoveListener (static_cast<Rack_Session_Listener*> (this));
@@ -77,14 +71,12 @@ void Rack_Channel::UpdateInserts()
 
     if ((int) rows.size() != n && document.editor != nullptr)
     {
-        insertList->deleteAllChildren();
         rows.clear();
 
         for (int i = 0; i < n; ++i)
         {
-            auto* row = new Rack_Ordered_PlugIn (document, i, *document.editor);
-            insertList->addAndMakeVisible (row);
-            rows.push_back (row);
+            rows.push_back (std::make_unique<Rack_Ordered_PlugIn> (document, i, *document.editor));
+            insertList->addAndMakeVisible (*rows.back());
         }
     }
 

@@ -4,6 +4,7 @@
 #include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 
+#include <memory>
 #include <vector>
 
 class Rack_ChannelFaders;
@@ -63,12 +64,13 @@ private:
     void Invoke (int commandID);
 
     int returnPage = 3;
-    Rack_ChannelKeyboardFocus* keyboardFocus = nullptr;
-    juce::Component* insertList = nullptr;
-    Rack_ChannelFaders* faders = nullptr;
-    Rack_FaderBridge* inputBridge = nullptr;
-    Rack_FaderBridge* outputBridge = nullptr;
-    std::vector<Rack_Ordered_PlugIn*> rows;
+    // Children go in reverse order: rows and bridges before the components that hold them.
+    std::unique_ptr<Rack_ChannelKeyboardFocus> keyboardFocus;
+    std::unique_ptr<juce::Component> insertList;
+    std::unique_ptr<Rack_ChannelFaders> faders;
+    std::unique_ptr<Rack_FaderBridge> inputBridge;
+    std::unique_ptr<Rack_FaderBridge> outputBridge;
+    std::vector<std::unique_ptr<Rack_Ordered_PlugIn>> rows;
     Rack_TextButton nameButton { "" };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Channel)

@@ -6,9 +6,5 @@
 class Rack_ChannelFaders : public juce::Component
 {
 public:
-    Rack_ChannelFaders() = default;
-    /** Deletes its children. */
-    ~Rack_ChannelFaders() override { deleteAllChildren(); }
-
     void paint (juce::Graphics& g) override;
 };

@@ -27,7 +27,7 @@ Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    powerButton = new Rack_TextButton ({});
+    powerButton = std::make_unique<Rack_TextButton> (juce::String());
     powerButton->setClickingTogglesState (true);
     powerButton->setWantsKeyboardFocus (false);
     powerButton->inset = 6;
@@ -39,28 +39,27 @@ Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
     powerButton->offIcon = Rack_Images::GetDrawable (Rack_Image_PowerOff);
     powerButton->iconInset = 4;
     powerButton->setComponentID ("Power");
-    addAndMakeVisible (powerButton);
+    addAndMakeVisible (*powerButton);
     powerButton->addListener (this);
 
-    zoomLabel = new juce::Label ({}, {});
+    zoomLabel = std::make_unique<juce::Label>();
     zoomLabel->setText ("ZOOM", juce::dontSendNotification);
     zoomLabel->setJustificationType (juce::Justification::centredLeft);
     zoomLabel->setFont (Rack_LookAndFeel::GetFont (4, 1));
     zoomLabel->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (48));
-    addAndMakeVisible (zoomLabel);
+    addAndMakeVisible (*zoomLabel);
 
     if (document.session != nullptr)
         document.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 
-    zoomSlider = new juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    zoomSlider = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     zoomSlider->setComponentID ("Zoom");
-    addAndMakeVisible (zoomSlider);
+    addAndMakeVisible (*zoomSlider);
 }
 
 Rack_ChannelHeader::~Rack_ChannelHeader()
 {
     powerButton->removeListener (this);
-    delete zoomSlider;
 
     if (GetDocument().session != nullptr)
         GetDocument().session->RemoveListener (static_cast<Rack_Session_Listener*> (this));
@@ -181,7 +180,7 @@ void Rack_ChannelHeader::buttonClicked (juce::Button* button)
     const auto& selection = GetDocument().selection;
     auto* session = GetDocument().session;
 
-    if (button != powerButton || session == nullptr)
+    if (button != powerButton.get() || session == nullptr)
         return;
 
     if (IsSafeMode())

@@ -51,9 +51,9 @@ private:
 
     int tabKindPage = 3;
     int tabStartX = -1;
-    Rack_TextButton* powerButton = nullptr;
-    juce::Label* zoomLabel = nullptr;
-    juce::Slider* zoomSlider = nullptr;
+    std::unique_ptr<Rack_TextButton> powerButton;
+    std::unique_ptr<juce::Label> zoomLabel;
+    std::unique_ptr<juce::Slider> zoomSlider;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_ChannelHeader)
 };

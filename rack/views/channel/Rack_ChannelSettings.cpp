@@ -14,19 +14,19 @@ Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     JUCE_ASSERT_MESSAGE_THREAD
 
     nameCaption = Rack_SettingsGrid::MakeCaption ("NAME");
-    addAndMakeVisible (nameCaption);
+    addAndMakeVisible (*nameCaption);
 
-    nameEditor = new juce::Label();
+    nameEditor = std::make_unique<juce::Label>();
     nameEditor->setEditable (true, false, false);
     nameEditor->addListener (this);
     nameEditor->setFont (Rack_LookAndFeel::GetFont (8, 0));
     nameEditor->setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (nameEditor);
+    addAndMakeVisible (*nameEditor);
 
     linkCaption = Rack_SettingsGrid::MakeCaption ("LINK");
-    addAndMakeVisible (linkCaption);
+    addAndMakeVisible (*linkCaption);
 
-    linkButton = new Rack_TextButton ("OFF");
+    linkButton = std::make_unique<Rack_TextButton> ("OFF");
     linkButton->addListener (this);
     linkButton->setWantsKeyboardFocus (false);
     linkButton->setClickingTogglesState (true);
@@ -34,7 +34,7 @@ Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     linkButton->frameOn = 35;
     linkButton->framePressed = 34;
     linkButton->framePressedOn = 35;
-    addAndMakeVisible (linkButton);
+    addAndMakeVisible (*linkButton);
 }
 
 Rack_ChannelSettings::~Rack_ChannelSettings()
@@ -96,13 +96,13 @@ void Rack_ChannelSettings::PathChanged (const juce::String& path, const juce::va
 
 void Rack_ChannelSettings::buttonClicked (juce::Button* button)
 {
-    if (button == linkButton)
+    if (button == linkButton.get())
         Set (StereoPath(), linkButton->getToggleState(), true);
 }
 
 void Rack_ChannelSettings::labelTextChanged (juce::Label* label)
 {
-    if (label == nameEditor && GetDocument().session != nullptr)
+    if (label == nameEditor.get() && GetDocument().session != nullptr)
         GetDocument().session->SetChannelName (GetDocument().selection.GetChannel(), label->getText());
 }
 
@@ -114,7 +114,7 @@ void Rack_ChannelSettings::preferenceChanged (int key)
 
 void Rack_ChannelSettings::parentHierarchyChanged()
 {
-    Rack_LookAndFeel::ColourTextEditor (this, nameEditor);
+    Rack_LookAndFeel::ColourTextEditor (this, nameEditor.get());
 }
 
 void Rack_ChannelSettings::resized()

@@ -39,11 +39,10 @@ private:
     juce::String StereoPath() const;
     bool IsSafeMode() const;
 
-    // Children of the section, deleted by it.
-    juce::Label* nameCaption;
-    juce::Label* nameEditor;
-    juce::Label* linkCaption;
-    Rack_TextButton* linkButton;
+    std::unique_ptr<juce::Label> nameCaption;
+    std::unique_ptr<juce::Label> nameEditor;
+    std::unique_ptr<juce::Label> linkCaption;
+    std::unique_ptr<Rack_TextButton> linkButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_ChannelSettings)
 };

@@ -20,9 +20,6 @@ Rack_Section::Rack_Section (Rack_Document& documentToUse, const juce::String& na
 
 Rack_Section::~Rack_Section()
 {
-    while (getNumChildComponents() > 0)
-        delete getChildComponent (getNumChildComponents() - 1);
-
     UnsubscribeAll();
     Rack_Preferences_Listener::SetBroadcaster (nullptr);
     Rack_Selection_Listener::SetBroadcaster (nullptr);

@@ -12,8 +12,8 @@ class Rack_Document;
 
     A section belongs to one window: it is built with that window's document and from then on hears the
     window's selection, the rack preferences and the mixer paths it subscribes through the client. The base
-    shows nothing. A section owns every child component it holds and deletes them before anything else when it
-    goes. It also draws the tabs of section headers. Message thread only.
+    shows nothing; a derived section keeps its children as members. It also draws the tabs of section headers.
+    Message thread only.
 */
 class Rack_Section : public juce::Component,
                      public Rack_Selection_Listener,
@@ -23,7 +23,7 @@ class Rack_Section : public juce::Component,
 public:
     /** Joins the document's selection and the preferences, and registers its path listener with the client. */
     Rack_Section (Rack_Document& document, const juce::String& name);
-    /** Deletes every child (last first), unsubscribes every path, then leaves the preferences and selection. */
+    /** Unsubscribes every path, then leaves the preferences and selection. */
     ~Rack_Section() override;
 
     void selectionChanged() override {}

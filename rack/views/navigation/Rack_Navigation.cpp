@@ -47,19 +47,21 @@ Rack_Navigation::Rack_Navigation (Rack_Document& document)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    groupNavigator = new Rack_Overview_Navigator (document, true);
-    channelNavigator = new Rack_Overview_Navigator (document, false);
+    groupNavigator = std::make_unique<Rack_Overview_Navigator> (document, true);
+    channelNavigator = std::make_unique<Rack_Overview_Navigator> (document, false);
     groupNavigator->setWantsKeyboardFocus (true);
     channelNavigator->setWantsKeyboardFocus (true);
-    viewChooser = new Rack_HoverPopup (this);
-    addAndMakeVisible (groupNavigator);
-    addAndMakeVisible (channelNavigator);
-    addAndMakeVisible (viewChooser);
+    viewChooser = std::make_unique<Rack_HoverPopup> (this);
+    addAndMakeVisible (*groupNavigator);
+    addAndMakeVisible (*channelNavigator);
+    addAndMakeVisible (*viewChooser);
     UpdateViewChooser();
-    Rack_KeyboardFocus::Register (0, groupNavigator);
-    Rack_KeyboardFocus::Register (1, channelNavigator);
+    Rack_KeyboardFocus::Register (0, groupNavigator.get());
+    Rack_KeyboardFocus::Register (1, channelNavigator.get());
     viewChooser->setComponentID ("View Navigation");
 }
+
+Rack_Navigation::~Rack_Navigation() = default;
 
 void Rack_Navigation::selectionChanged()
 {
@@ -105,7 +107,7 @@ void Rack_Navigation::UpdateViewChooser()
 
 void Rack_Navigation::FillPopupMenu (Rack_HoverPopup& popup, juce::PopupMenu& menu)
 {
-    if (&popup != viewChooser)
+    if (&popup != viewChooser.get())
         return;
 
     const int current = CurrentItemId();
@@ -124,18 +126,18 @@ void Rack_Navigation::FillPopupMenu (Rack_HoverPopup& popup, juce::PopupMenu& me
 
 int Rack_Navigation::GetCurrentItemId (Rack_HoverPopup& popup)
 {
-    return &popup == viewChooser ? CurrentItemId() : 0;
+    return &popup == viewChooser.get() ? CurrentItemId() : 0;
 }
 
 juce::String Rack_Navigation::GetItemText (Rack_HoverPopup& popup, int itemId)
 {
-    const auto* item = &popup == viewChooser ? findItem (itemId) : nullptr;
+    const auto* item = &popup == viewChooser.get() ? findItem (itemId) : nullptr;
     return item != nullptr ? item->text : juce::String();
 }
 
 void Rack_Navigation::PopupItemChosen (Rack_HoverPopup& popup, int itemId)
 {
-    if (&popup != viewChooser)
+    if (&popup != viewChooser.get())
         return;
 
     auto& document = GetDocument();

@@ -31,6 +31,7 @@ public:
     static constexpr int quitCommand = 0x1001;
 
     explicit Rack_Navigation (Rack_Document& document);
+    ~Rack_Navigation() override;
 
     void selectionChanged() override;
     void overviewViewChanged() override;
@@ -58,9 +59,9 @@ private:
 
     int CurrentItemId() const;
 
-    juce::Component* groupNavigator = nullptr;
-    juce::Component* channelNavigator = nullptr;
-    Rack_HoverPopup* viewChooser = nullptr;
+    std::unique_ptr<juce::Component> groupNavigator;
+    std::unique_ptr<juce::Component> channelNavigator;
+    std::unique_ptr<Rack_HoverPopup> viewChooser;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Navigation)
 };

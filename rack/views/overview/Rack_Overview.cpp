@@ -20,9 +20,9 @@ Rack_Overview::Rack_Overview (Rack_Document& documentToUse)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 
     // The section owns its layers (first is lowest); every layer stays hidden until the first selection change.
-    const auto add = [this] (auto* layer, const char* componentID)
+    const auto add = [this] (auto layer, const char* componentID)
     {
-        addChildComponent (layer);
+        addChildComponent (*layer);
 
         if (componentID != nullptr)
             layer->setComponentID (componentID);
@@ -30,21 +30,17 @@ Rack_Overview::Rack_Overview (Rack_Document& documentToUse)
         return layer;
     };
 
-    labels = add (new Rack_Overview_Labels (documentToUse), nullptr);
-    inserts = add (new Rack_Overview_Inserts (documentToUse), "Overview Inserts");
-    inputGains = add (new Rack_FaderBridge (documentToUse, "IN"), "Overview Input Gains");
-    outputGains = add (new Rack_FaderBridge (documentToUse, "OUT"), "Overview Output Gains");
-    links = add (new Rack_Overview_Links (documentToUse), "Overview Links");
-    groups = add (new Rack_Overview_Groups (documentToUse), "Overview Groups");
-    outputMeters = add (new Rack_MeterBridge_OpenGL (documentToUse, false), "Overview Output Meters");
+    labels = add (std::make_unique<Rack_Overview_Labels> (documentToUse), nullptr);
+    inserts = add (std::make_unique<Rack_Overview_Inserts> (documentToUse), "Overview Inserts");
+    inputGains = add (std::make_unique<Rack_FaderBridge> (documentToUse, "IN"), "Overview Input Gains");
+    outputGains = add (std::make_unique<Rack_FaderBridge> (documentToUse, "OUT"), "Overview Output Gains");
+    links = add (std::make_unique<Rack_Overview_Links> (documentToUse), "Overview Links");
+    groups = add (std::make_unique<Rack_Overview_Groups> (documentToUse), "Overview Groups");
+    outputMeters = add (std::make_unique<Rack_MeterBridge_OpenGL> (documentToUse, false), "Overview Output Meters");
 }
 
 Rack_Overview::~Rack_Overview()
 {
-    for (auto* layer : std::initializer_list<juce::Component*> { labels, inserts, inputGains, outputGains, links,
-                                                                 groups, outputMeters })
-        delete layer;
-
     Rack_Session_Listener::SetBroadcaster (nullptr);
 }
 

@@ -52,11 +52,11 @@ private:
 
     bool IsSafeMode() const;
 
-    Rack_Overview_Labels* labels = nullptr;
-    Rack_Overview_Inserts* inserts = nullptr;
-    Rack_FaderBridge* inputGains = nullptr;
-    Rack_FaderBridge* outputGains = nullptr;
-    Rack_Overview_Links* links = nullptr;
-    Rack_Overview_Groups* groups = nullptr;
-    Rack_MeterBridge_OpenGL* outputMeters = nullptr;
+    std::unique_ptr<Rack_Overview_Labels> labels;
+    std::unique_ptr<Rack_Overview_Inserts> inserts;
+    std::unique_ptr<Rack_FaderBridge> inputGains;
+    std::unique_ptr<Rack_FaderBridge> outputGains;
+    std::unique_ptr<Rack_Overview_Links> links;
+    std::unique_ptr<Rack_Overview_Groups> groups;
+    std::unique_ptr<Rack_MeterBridge_OpenGL> outputMeters;
 };

@@ -46,20 +46,11 @@ Rack_Overview_Operations::Rack_Overview_Operations (Rack_Document& documentToUse
 
 Rack_Overview_Operations::~Rack_Overview_Operations()
 {
-    // The buttons and the box are members: take them out before the section deletes its children.
     for (auto* button : { &power, &remove, &move, &copy, &isolate, &inputs, &outputs, &both, &defaults })
-    {
         button->removeListener (this);
-        removeChildComponent (button);
-    }
-
-    for (auto& button : pageButtons)
-        removeChildComponent (button.get());
 
     pageButtons.clear();
     delayComp.removeListener (this);
-    removeChildComponent (&delayComp);
-    removeChildComponent (&compensation);
     Rack_Blink_Listener::SetBroadcaster (nullptr);
     Rack_Session_Listener::SetBroadcaster (nullptr);
 }

@@ -56,16 +56,6 @@ Rack_PlugInAssign::Rack_PlugInAssign (Rack_Document& document)
 
 Rack_PlugInAssign::~Rack_PlugInAssign()
 {
-    if (container != nullptr)
-    {
-        for (auto* button : buttons)
-            button->removeListener (this);
-
-        container->deleteAllChildren();
-        delete container;
-        container = nullptr;
-    }
-
     if (auto* presets = GetDocument().presets)
         presets->RemoveListener (static_cast<Rack_Presets_Listener*> (this));
 }
@@ -77,56 +67,56 @@ void Rack_PlugInAssign::CreateComponents()
     if (container != nullptr)
         return;
 
-    container = new Rack_SeeThroughContainer (GetDocument());
+    container = std::make_unique<Rack_SeeThroughContainer> (GetDocument());
     container->setOpaque (true);
     container->setComponentID ("Assign Container");
-    addChildComponent (container);
+    addChildComponent (*container);
 
-    categoryList = new Rack_ListBox (*this, categoryNames);
-    plugInList = new Rack_ListBox (*this, plugInNames);
-    presetList = new Rack_ListBox (*this, presetNames);
-    subFolderList = new Rack_ListBox (*this, subFolderNames);
+    categoryList = std::make_unique<Rack_ListBox> (*this, categoryNames);
+    plugInList = std::make_unique<Rack_ListBox> (*this, plugInNames);
+    presetList = std::make_unique<Rack_ListBox> (*this, presetNames);
+    subFolderList = std::make_unique<Rack_ListBox> (*this, subFolderNames);
     categoryList->setComponentID ("Category List");
     plugInList->setComponentID ("PlugIn List");
     presetList->setComponentID ("Preset List");
     subFolderList->setComponentID ("SubFolder List");
 
-    for (auto* list : { categoryList, plugInList, presetList, subFolderList })
+    for (auto* list : { categoryList.get(), plugInList.get(), presetList.get(), subFolderList.get() })
         container->addAndMakeVisible (list);
 
     for (auto& separator : separators)
     {
-        separator = new Rack_ListBoxSeparator();
-        container->addAndMakeVisible (separator);
+        separator = std::make_unique<Rack_ListBoxSeparator>();
+        container->addAndMakeVisible (*separator);
     }
 
     const char* buttonTexts[] = { "SAVE", "SAVE AS", "RENAME", "DELETE", "MOVE" };
 
     for (size_t i = 0; i < buttons.size(); ++i)
     {
-        buttons[i] = new Rack_TextButton (buttonTexts[i]);
-        container->addAndMakeVisible (buttons[i]);
+        buttons[i] = std::make_unique<Rack_TextButton> (buttonTexts[i]);
+        container->addAndMakeVisible (*buttons[i]);
     }
 
     const char* labelTexts[] = { "CATEGORY", "PLUG-IN", "PRESETS", "SUB-FOLDER", "FILE" };
 
     for (size_t i = 0; i < labels.size(); ++i)
     {
-        labels[i] = new juce::Label ({}, labelTexts[i]);
+        labels[i] = std::make_unique<juce::Label> (juce::String(), labelTexts[i]);
         labels[i]->setFont (Rack_LookAndFeel::GetFont (6, 1));
         labels[i]->setJustificationType (juce::Justification::centred);
         labels[i]->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
-        container->addAndMakeVisible (labels[i]);
+        container->addAndMakeVisible (*labels[i]);
     }
 
-    keyboardFocus = new Rack_KeyboardFocus();
-    container->addAndMakeVisible (keyboardFocus);
+    keyboardFocus = std::make_unique<Rack_KeyboardFocus>();
+    container->addAndMakeVisible (*keyboardFocus);
 
-    Rack_KeyboardFocus::Register (3, categoryList);
-    Rack_KeyboardFocus::Register (4, plugInList);
-    Rack_KeyboardFocus::Register (5, presetList);
+    Rack_KeyboardFocus::Register (3, categoryList.get());
+    Rack_KeyboardFocus::Register (4, plugInList.get());
+    Rack_KeyboardFocus::Register (5, presetList.get());
 
-    for (auto* button : buttons)
+    for (auto& button : buttons)
     {
         button->setWantsKeyboardFocus (false);
         button->addListener (this);
@@ -141,7 +131,7 @@ void Rack_PlugInAssign::CreateComponents()
     categoryList->upperCase = true;
     categoryList->fontSizeIndex = 2;
 
-    for (auto* list : { categoryList, plugInList, presetList, subFolderList })
+    for (auto* list : { categoryList.get(), plugInList.get(), presetList.get(), subFolderList.get() })
     {
         list->setColour (juce::ListBox::backgroundColourId, Rack_LookAndFeel::GetColour (60));
         list->setColour (juce::ListBox::outlineColourId, Rack_LookAndFeel::GetColour (60));
@@ -219,10 +209,10 @@ void Rack_PlugInAssign::Deselect (Rack_ListBox& list)
 
 bool Rack_PlugInAssign::IsValidRow (const Rack_ListBox& list, int row) const
 {
-    const auto& names = &list == categoryList ? categoryNames
-                        : &list == plugInList ? plugInNames
-                        : &list == presetList ? presetNames
-                                              : subFolderNames;
+    const auto& names = &list == categoryList.get() ? categoryNames
+                        : &list == plugInList.get() ? plugInNames
+                        : &list == presetList.get() ? presetNames
+                                                    : subFolderNames;
     return juce::isPositiveAndBelow (row, names.size());
 }
 
@@ -233,7 +223,7 @@ bool Rack_PlugInAssign::IsPresetFolderRow (int row) const
 
 void Rack_PlugInAssign::UpdateLists()
 {
-    for (auto* list : { categoryList, plugInList, presetList, subFolderList })
+    for (auto* list : { categoryList.get(), plugInList.get(), presetList.get(), subFolderList.get() })
         list->updateContent();
 
     container->repaint();
@@ -563,15 +553,15 @@ void Rack_PlugInAssign::preferenceChanged (int key)
 
 void Rack_PlugInAssign::buttonClicked (juce::Button* button)
 {
-    if (button == buttons[kSave])
+    if (button == buttons[kSave].get())
         SavePreset();
-    else if (button == buttons[kSaveAs])
+    else if (button == buttons[kSaveAs].get())
         SavePresetAs();
-    else if (button == buttons[kRename])
+    else if (button == buttons[kRename].get())
         RenamePreset();
-    else if (button == buttons[kDelete])
+    else if (button == buttons[kDelete].get())
         DeletePreset();
-    else if (button == buttons[kMove])
+    else if (button == buttons[kMove].get())
         MovePreset();
 }
 
@@ -584,7 +574,7 @@ void Rack_PlugInAssign::listSelectionChanged (Rack_ListBox& list, int)
     const bool programmatic = programmaticLists.count (&list) != 0;
     const auto effectName = EffectName();
 
-    if (&list == categoryList)
+    if (&list == categoryList.get())
     {
         if (categoryList->GetSelectedText() != "None")
         {
@@ -600,7 +590,7 @@ void Rack_PlugInAssign::listSelectionChanged (Rack_ListBox& list, int)
             RebuildCategories();
         }
     }
-    else if (&list == plugInList)
+    else if (&list == plugInList.get())
     {
         const auto shown = plugInList->GetSelectedText();
 
@@ -614,7 +604,7 @@ void Rack_PlugInAssign::listSelectionChanged (Rack_ListBox& list, int)
 
         LoadPresets();
     }
-    else if (&list == presetList)
+    else if (&list == presetList.get())
     {
         FillSubFolderList();
         UpdateButtons();
@@ -623,7 +613,7 @@ void Rack_PlugInAssign::listSelectionChanged (Rack_ListBox& list, int)
         if (IsValidRow (*presetList, row) && ! IsPresetFolderRow (row) && ! programmatic)
             LoadSelectedPreset();
     }
-    else if (&list == subFolderList)
+    else if (&list == subFolderList.get())
     {
         UpdateButtons();
 
@@ -634,7 +624,7 @@ void Rack_PlugInAssign::listSelectionChanged (Rack_ListBox& list, int)
 
 bool Rack_PlugInAssign::GetRowImage (Rack_ListBox& list, int row, bool, const juce::Image*& image)
 {
-    if (&list != plugInList)
+    if (&list != plugInList.get())
         return false;
 
     if (juce::isPositiveAndBelow (row, plugInNames.size()))
@@ -645,14 +635,14 @@ bool Rack_PlugInAssign::GetRowImage (Rack_ListBox& list, int row, bool, const ju
 
 bool Rack_PlugInAssign::GetRowDrawable (Rack_ListBox& list, int row, bool, const juce::Drawable*& drawable, int& inset)
 {
-    if (&list == presetList && IsPresetFolderRow (row))
+    if (&list == presetList.get() && IsPresetFolderRow (row))
     {
         drawable = Rack_Images::GetDrawable (Rack_Image_Folder);
         inset = 6;
         return true;
     }
 
-    if (&list == presetList || &list == subFolderList)
+    if (&list == presetList.get() || &list == subFolderList.get())
     {
         drawable = Rack_Images::GetDrawable (Rack_Image_ListItem);
         inset = 12;
@@ -664,7 +654,7 @@ bool Rack_PlugInAssign::GetRowDrawable (Rack_ListBox& list, int row, bool, const
 
 bool Rack_PlugInAssign::ShowsLockMarks (Rack_ListBox& list)
 {
-    return &list == presetList || &list == subFolderList;
+    return &list == presetList.get() || &list == subFolderList.get();
 }
 
 bool Rack_PlugInAssign::IsRowLocked (Rack_ListBox& list, int row)
@@ -672,10 +662,10 @@ bool Rack_PlugInAssign::IsRowLocked (Rack_ListBox& list, int row)
     if (row < 0)
         return false;
 
-    if (&list == presetList)
+    if (&list == presetList.get())
         return presetLocked[row];
 
-    return &list == subFolderList && subFolderLocked[row];
+    return &list == subFolderList.get() && subFolderLocked[row];
 }
 
 bool Rack_PlugInAssign::listKeyPressed (Rack_ListBox& list, const juce::KeyPress& key)
@@ -712,19 +702,19 @@ bool Rack_PlugInAssign::listKeyPressed (Rack_ListBox& list, const juce::KeyPress
     const bool down = Rack_DialogWindow::IsPlainKey (key, juce::KeyPress::downKey);
     const bool up = Rack_DialogWindow::IsPlainKey (key, juce::KeyPress::upKey);
 
-    if (&list == categoryList && right)
+    if (&list == categoryList.get() && right)
     {
         Rack_KeyboardFocus::SetFocus (4);
         return true;
     }
 
-    if (&list == plugInList && (left || right))
+    if (&list == plugInList.get() && (left || right))
     {
         Rack_KeyboardFocus::SetFocus (left ? 3 : 5);
         return true;
     }
 
-    if (&list == presetList)
+    if (&list == presetList.get())
     {
         if (left && page == Rack_Selection::kPageAssignPlugIn)
         {
@@ -741,7 +731,7 @@ bool Rack_PlugInAssign::listKeyPressed (Rack_ListBox& list, const juce::KeyPress
         return false;
     }
 
-    if (&list == subFolderList)
+    if (&list == subFolderList.get())
     {
         const int presetRow = presetList->getSelectedRow();
         const int subRow = subFolderList->getSelectedRow();
@@ -781,19 +771,20 @@ bool Rack_PlugInAssign::listKeyPressed (Rack_ListBox& list, const juce::KeyPress
 void Rack_PlugInAssign::listSelectedRowClickedAgain (Rack_ListBox& list, int row)
 {
     // The preset may have been changed since it was loaded: the row shown as loaded loads again.
-    if ((&list == presetList && ! IsPresetFolderRow (row)) || &list == subFolderList)
+    if ((&list == presetList.get() && ! IsPresetFolderRow (row)) || &list == subFolderList.get())
         LoadSelectedPreset();
 }
 
 void Rack_PlugInAssign::listRowDoubleClicked (Rack_ListBox& list, int row)
 {
-    if (&list == plugInList || &list == subFolderList || (&list == presetList && ! IsPresetFolderRow (row)))
+    if (&list == plugInList.get() || &list == subFolderList.get()
+        || (&list == presetList.get() && ! IsPresetFolderRow (row)))
         ShowEditPage();
 }
 
 void Rack_PlugInAssign::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.eventComponent != this && event.eventComponent != container)
+    if (event.eventComponent != this && event.eventComponent != container.get())
         return;
 
     const int width = getWidth();
@@ -867,17 +858,18 @@ void Rack_PlugInAssign::LayoutAssignPage (int width, int height, bool folders, b
     const bool shown = ! safeMode;
 
     for (auto* component : std::initializer_list<juce::Component*> {
-             categoryList, plugInList, presetList, labels[kCategoryLabel], labels[kPlugInLabel], labels[kPresetsLabel],
-             separators[kHeaderRule], separators[kFirstRule], separators[kSecondRule] })
+             categoryList.get(), plugInList.get(), presetList.get(), labels[kCategoryLabel].get(),
+             labels[kPlugInLabel].get(), labels[kPresetsLabel].get(), separators[kHeaderRule].get(),
+             separators[kFirstRule].get(), separators[kSecondRule].get() })
         component->setVisible (shown);
 
-    for (auto* component :
-         std::initializer_list<juce::Component*> { subFolderList, labels[kSubFolderLabel], separators[kThirdRule] })
+    for (auto* component : std::initializer_list<juce::Component*> { subFolderList.get(), labels[kSubFolderLabel].get(),
+                                                                     separators[kThirdRule].get() })
         component->setVisible (shown && folders);
 
     labels[kFileLabel]->setVisible (false);
 
-    for (auto* button : buttons)
+    for (auto& button : buttons)
         button->setVisible (false);
 }
 
@@ -909,18 +901,20 @@ void Rack_PlugInAssign::LayoutPresetsPage (int width, int height, bool folders, 
                                fileButtonHeight);
 
     for (auto* component : std::initializer_list<juce::Component*> {
-             labels[kFileLabel], presetList, labels[kPresetsLabel], separators[kHeaderRule], separators[kFirstRule] })
+             labels[kFileLabel].get(), presetList.get(), labels[kPresetsLabel].get(), separators[kHeaderRule].get(),
+             separators[kFirstRule].get() })
         component->setVisible (visible);
 
-    for (auto* button : buttons)
+    for (auto& button : buttons)
         button->setVisible (visible);
 
-    for (auto* component :
-         std::initializer_list<juce::Component*> { subFolderList, labels[kSubFolderLabel], separators[kSecondRule] })
+    for (auto* component : std::initializer_list<juce::Component*> { subFolderList.get(), labels[kSubFolderLabel].get(),
+                                                                     separators[kSecondRule].get() })
         component->setVisible (visible && folders);
 
-    for (auto* component : std::initializer_list<juce::Component*> { categoryList, plugInList, labels[kCategoryLabel],
-                                                                     labels[kPlugInLabel], separators[kThirdRule] })
+    for (auto* component :
+         std::initializer_list<juce::Component*> { categoryList.get(), plugInList.get(), labels[kCategoryLabel].get(),
+                                                   labels[kPlugInLabel].get(), separators[kThirdRule].get() })
         component->setVisible (false);
 }
 

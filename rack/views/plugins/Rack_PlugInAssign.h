@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 
 class Rack_KeyboardFocus;
@@ -85,7 +86,7 @@ public:
     void resized() override;
 
     //==============================================================================
-    Rack_SeeThroughContainer* GetContainer() const noexcept { return container; }
+    Rack_SeeThroughContainer* GetContainer() const noexcept { return container.get(); }
     Rack_ListBox& GetCategoryList() const noexcept { return *categoryList; }
     Rack_ListBox& GetPlugInList() const noexcept { return *plugInList; }
     Rack_ListBox& GetPresetList() const noexcept { return *presetList; }
@@ -139,13 +140,6 @@ private:
     void LayoutAssignPage (int width, int height, bool folders, bool safeMode);
     void LayoutPresetsPage (int width, int height, bool folders, bool visible);
 
-    Rack_SeeThroughContainer* container = nullptr;
-    Rack_ListBox *categoryList = nullptr, *plugInList = nullptr, *presetList = nullptr, *subFolderList = nullptr;
-    std::array<Rack_ListBoxSeparator*, 4> separators {};
-    std::array<juce::Label*, 5> labels {};
-    std::array<Rack_TextButton*, 5> buttons {};
-    Rack_KeyboardFocus* keyboardFocus = nullptr;
-
     juce::StringArray categoryNames, plugInNames, presetNames, subFolderNames;
     juce::BigInteger presetLocked, subFolderLocked;
     std::set<juce::String> prefixedNames;
@@ -155,6 +149,14 @@ private:
 
     std::set<const Rack_ListBox*> programmaticLists; // lists being selected by this section itself
     int quiet = 0;                                   // > 0 while lists are emptied: their callbacks do nothing
+
+    // The panel and what it holds, made once by CreateComponents; they go before the names the lists show.
+    std::unique_ptr<Rack_SeeThroughContainer> container;
+    std::unique_ptr<Rack_ListBox> categoryList, plugInList, presetList, subFolderList;
+    std::array<std::unique_ptr<Rack_ListBoxSeparator>, 4> separators;
+    std::array<std::unique_ptr<juce::Label>, 5> labels;
+    std::array<std::unique_ptr<Rack_TextButton>, 5> buttons;
+    std::unique_ptr<Rack_KeyboardFocus> keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInAssign)
 };

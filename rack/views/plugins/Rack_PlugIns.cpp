@@ -21,8 +21,6 @@ Rack_PlugIns::Rack_PlugIns (Rack_Document& document)
 
 Rack_PlugIns::~Rack_PlugIns()
 {
-    delete editorViewport;
-    delete iconViewport;
     editorViewport = nullptr;
     iconViewport = nullptr;
     content = nullptr;
@@ -43,18 +41,18 @@ void Rack_PlugIns::CreateComponents()
         return;
 
     auto& document = GetDocument();
-    editorViewport = new Rack_PlugInsViewport (*document.client, document.session);
+    editorViewport = std::make_unique<Rack_PlugInsViewport> (*document.client, document.session);
     editorViewport->setComponentID ("PlugIns Viewport");
     editorViewport->SetLocked (document.preferences != nullptr && document.preferences->GetSafeMode());
-    addChildComponent (editorViewport);
+    addChildComponent (*editorViewport);
     editorViewport->createScrollArea();
 
-    content = new Rack_PlugInContent (document);
-    iconViewport = new juce::Viewport();
+    content = std::make_unique<Rack_PlugInContent> (document);
+    iconViewport = std::make_unique<juce::Viewport>();
     iconViewport->setWantsKeyboardFocus (false);
-    iconViewport->setViewedComponent (content, true);
+    iconViewport->setViewedComponent (content.get(), false);
     iconViewport->setComponentID ("PlugIn Icons");
-    addChildComponent (iconViewport);
+    addChildComponent (*iconViewport);
     resized();
 }
 

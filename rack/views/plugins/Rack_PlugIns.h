@@ -52,9 +52,9 @@ public:
     /** Safe mode locks the editors. */
     void preferenceChanged (int key) override;
 
-    Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport; }
-    juce::Viewport* GetIconViewport() const noexcept { return iconViewport; }
-    Rack_PlugInContent* GetContent() const noexcept { return content; }
+    Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport.get(); }
+    juce::Viewport* GetIconViewport() const noexcept { return iconViewport.get(); }
+    Rack_PlugInContent* GetContent() const noexcept { return content.get(); }
     const std::vector<EditorKey>& GetShownEditors() const noexcept { return shownEditors; }
 
     void visibilityChanged() override;
@@ -64,9 +64,9 @@ public:
 private:
     bool ServerInProcess() const;
 
-    Rack_PlugInsViewport* editorViewport = nullptr;
-    juce::Viewport* iconViewport = nullptr;
-    Rack_PlugInContent* content = nullptr;
+    std::unique_ptr<Rack_PlugInContent> content; // shown in the icon viewport, which goes first
+    std::unique_ptr<Rack_PlugInsViewport> editorViewport;
+    std::unique_ptr<juce::Viewport> iconViewport;
     std::vector<EditorKey> shownEditors;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugIns)

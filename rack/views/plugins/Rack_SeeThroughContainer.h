@@ -7,7 +7,7 @@
 class Rack_Document;
 
 /** The opaque panel the plug-in assignment section lays its lists and buttons on. It draws "SAFE MODE" over the
-    assignment and channel-strip preset pages while safe mode is on. Its owner deletes its children. */
+    assignment and channel-strip preset pages while safe mode is on. The section owns what the panel holds. */
 class Rack_SeeThroughContainer : public juce::Component
 {
 public:

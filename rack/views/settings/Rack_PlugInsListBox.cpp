@@ -128,22 +128,22 @@ void Rack_PlugInsListBox::paintListBoxItem (int row, juce::Graphics& g, int widt
 
 juce::Component* Rack_PlugInsListBox::refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing)
 {
-    if (! juce::isPositiveAndBelow (row, items.size()))
-    {
-        delete existing;
-        return nullptr;
-    }
+    // The list box hands over the row it had and owns the one returned: a row that is not reused goes here.
+    std::unique_ptr<juce::Component> unused (existing);
 
-    auto* component = dynamic_cast<Rack_PlugInListBoxRow*> (existing);
+    if (! juce::isPositiveAndBelow (row, items.size()))
+        return nullptr;
+
+    auto* component = dynamic_cast<Rack_PlugInListBoxRow*> (unused.get());
 
     if (component != nullptr)
     {
+        unused.release();
         component->Update (row, isRowSelected);
     }
     else
     {
-        delete existing;
-        component = new Rack_PlugInListBoxRow (*this, row, isRowSelected);
+        component = std::make_unique<Rack_PlugInListBoxRow> (*this, row, isRowSelected).release();
     }
 
     component->UpdateButton();

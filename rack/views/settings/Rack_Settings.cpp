@@ -16,19 +16,19 @@ Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    header = new Rack_Settings_Header (documentToUse);
-    addAndMakeVisible (header);
+    header = std::make_unique<Rack_Settings_Header> (documentToUse);
+    addAndMakeVisible (*header);
 
-    pages[kTabHardware] = new Rack_Settings_Hardware (documentToUse);
-    pages[kTabDisplay] = new Rack_Settings_Display (documentToUse);
-    pages[kTabMIDI] = new Rack_Settings_NetworkMIDI (documentToUse);
-    pages[kTabPlugIns] = new Rack_Settings_PlugIns (documentToUse);
-    pages[kTabDebug] = new Rack_Settings_Debug (documentToUse);
-    pages[kTabLog] = new Rack_Settings_Logs();
-    pages[kTabTest] = new Rack_Settings_Test (documentToUse);
+    pages[kTabHardware] = std::make_unique<Rack_Settings_Hardware> (documentToUse);
+    pages[kTabDisplay] = std::make_unique<Rack_Settings_Display> (documentToUse);
+    pages[kTabMIDI] = std::make_unique<Rack_Settings_NetworkMIDI> (documentToUse);
+    pages[kTabPlugIns] = std::make_unique<Rack_Settings_PlugIns> (documentToUse);
+    pages[kTabDebug] = std::make_unique<Rack_Settings_Debug> (documentToUse);
+    pages[kTabLog] = std::make_unique<Rack_Settings_Logs>();
+    pages[kTabTest] = std::make_unique<Rack_Settings_Test> (documentToUse);
 
     for (const int index : stackingOrder)
-        addAndMakeVisible (pages[(size_t) index]);
+        addAndMakeVisible (*pages[(size_t) index]);
 
     header->setComponentID ("Settings Header");
     pages[kTabHardware]->setComponentID ("Settings Hardware");
@@ -40,6 +40,8 @@ Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
     pages[kTabTest]->setComponentID ("Settings Test");
 }
 
+Rack_Settings::~Rack_Settings() = default;
+
 void Rack_Settings::resized()
 {
     const int w = getWidth(), h = getHeight();
@@ -48,7 +50,7 @@ void Rack_Settings::resized()
 
     for (const int index : stackingOrder)
     {
-        auto* page = pages[(size_t) index];
+        auto* page = pages[(size_t) index].get();
         page->setVisible (index == tab);
         page->setBounds (0, headerHeight, w, juce::jmax (0, h - headerHeight));
     }

@@ -3,6 +3,7 @@
 #include "rack/views/framework/Rack_Section.h"
 
 #include <array>
+#include <memory>
 
 class Rack_Settings_Header;
 
@@ -27,6 +28,7 @@ public:
     static constexpr int numPages = 7;
 
     explicit Rack_Settings (Rack_Document& document);
+    ~Rack_Settings() override;
 
     Rack_Settings_Header& GetHeader() const noexcept { return *header; }
     /** The sub-page of a settings tab. */
@@ -41,7 +43,6 @@ private:
     static constexpr std::array<int, numPages> stackingOrder { kTabHardware, kTabDisplay, kTabMIDI, kTabPlugIns,
                                                                kTabDebug,    kTabLog,     kTabTest };
 
-    // Children of the section, deleted by it; pages by settings tab index.
-    Rack_Settings_Header* header;
-    std::array<juce::Component*, numPages> pages {};
+    std::unique_ptr<Rack_Settings_Header> header;
+    std::array<std::unique_ptr<juce::Component>, numPages> pages; ///< by settings tab index
 };

@@ -10,27 +10,27 @@ void Rack_SettingsGrid::PlaceRow (juce::Component& caption, juce::Component& con
     y += rowStep;
 }
 
-juce::Label* Rack_SettingsGrid::MakeCaption (const juce::String& text)
+std::unique_ptr<juce::Label> Rack_SettingsGrid::MakeCaption (const juce::String& text)
 {
-    auto* label = new juce::Label();
+    auto label = std::make_unique<juce::Label>();
     label->setText (text, juce::dontSendNotification);
     label->setFont (Rack_LookAndFeel::GetFont (3, 1));
     label->setJustificationType (juce::Justification::centredRight);
     return label;
 }
 
-Rack_ComboBox* Rack_SettingsGrid::MakeChooser (bool takesFocus)
+std::unique_ptr<Rack_ComboBox> Rack_SettingsGrid::MakeChooser (bool takesFocus)
 {
-    auto* chooser = new Rack_ComboBox();
+    auto chooser = std::make_unique<Rack_ComboBox>();
     chooser->setEditableText (false);
     chooser->setJustificationType (juce::Justification::centred);
     chooser->setWantsKeyboardFocus (takesFocus);
     return chooser;
 }
 
-juce::Label* Rack_SettingsGrid::MakeField()
+std::unique_ptr<juce::Label> Rack_SettingsGrid::MakeField()
 {
-    auto* field = new juce::Label();
+    auto field = std::make_unique<juce::Label>();
     field->setFont (Rack_LookAndFeel::GetFont (8, 0));
     field->setJustificationType (juce::Justification::centred);
     field->setEditable (true, false, false);

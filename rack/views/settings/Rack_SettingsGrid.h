@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class Rack_ComboBox;
 
 /** The grid the settings pages lay their rows on, and the parts they place there. A row is a right-aligned
@@ -32,9 +34,9 @@ public:
     static void PlaceRow (juce::Component& caption, juce::Component& control, int& y);
 
     /** A caption in the settings' bold type, right-aligned towards its control. */
-    static juce::Label* MakeCaption (const juce::String& text);
+    static std::unique_ptr<juce::Label> MakeCaption (const juce::String& text);
     /** A chooser of fixed items with centred text; only a chooser that takes the keyboard focus gets it. */
-    static Rack_ComboBox* MakeChooser (bool takesFocus = false);
+    static std::unique_ptr<Rack_ComboBox> MakeChooser (bool takesFocus = false);
     /** An editable number field with centred text, edited on a single click. */
-    static juce::Label* MakeField();
+    static std::unique_ptr<juce::Label> MakeField();
 };

@@ -29,52 +29,52 @@ Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
 
     const auto makeChooser = [this] (bool takesFocus)
     {
-        auto* chooser = Rack_SettingsGrid::MakeChooser (takesFocus);
+        auto chooser = Rack_SettingsGrid::MakeChooser (takesFocus);
         chooser->addListener (this);
         return chooser;
     };
 
     serverCaption = Rack_SettingsGrid::MakeCaption ("NETWORKING");
-    addAndMakeVisible (serverCaption);
+    addAndMakeVisible (*serverCaption);
     serverChooser = makeChooser (false);
-    addAndMakeVisible (serverChooser);
+    addAndMakeVisible (*serverChooser);
 
     channelCaption = Rack_SettingsGrid::MakeCaption ("# CHANNELS");
-    addAndMakeVisible (channelCaption);
+    addAndMakeVisible (*channelCaption);
     channelChooser = makeChooser (false);
-    addAndMakeVisible (channelChooser);
+    addAndMakeVisible (*channelChooser);
 
     emulationCaption = Rack_SettingsGrid::MakeCaption ("MONITOR EMULATION");
-    addAndMakeVisible (emulationCaption);
+    addAndMakeVisible (*emulationCaption);
     emulationChooser = makeChooser (false);
-    addAndMakeVisible (emulationChooser);
+    addAndMakeVisible (*emulationChooser);
 
     typefaceCaption = Rack_SettingsGrid::MakeCaption ("FONT");
-    addAndMakeVisible (typefaceCaption);
+    addAndMakeVisible (*typefaceCaption);
     typefaceChooser = makeChooser (true);
     typefaceChooser->setLookAndFeel (&fontLookAndFeel);
-    addAndMakeVisible (typefaceChooser);
+    addAndMakeVisible (*typefaceChooser);
 
     testSizeCaption = Rack_SettingsGrid::MakeCaption ("TEST SIZE");
-    addAndMakeVisible (testSizeCaption);
+    addAndMakeVisible (*testSizeCaption);
     testSizeChooser = makeChooser (true);
-    addAndMakeVisible (testSizeChooser);
+    addAndMakeVisible (*testSizeChooser);
 
     fontOffsetCaption = Rack_SettingsGrid::MakeCaption ("FONT OFFSET: 0");
-    addAndMakeVisible (fontOffsetCaption);
-    minusButton = new juce::TextButton ("-");
+    addAndMakeVisible (*fontOffsetCaption);
+    minusButton = std::make_unique<juce::TextButton> ("-");
     minusButton->setWantsKeyboardFocus (false);
     minusButton->addListener (this);
-    addAndMakeVisible (minusButton);
-    plusButton = new juce::TextButton ("+");
+    addAndMakeVisible (*minusButton);
+    plusButton = std::make_unique<juce::TextButton> ("+");
     plusButton->setWantsKeyboardFocus (false);
     plusButton->addListener (this);
-    addAndMakeVisible (plusButton);
+    addAndMakeVisible (*plusButton);
 
-    korvalaButton = new Rack_TextButton ("KORVALA");
+    korvalaButton = std::make_unique<Rack_TextButton> ("KORVALA");
     korvalaButton->setWantsKeyboardFocus (false);
     korvalaButton->addListener (this);
-    addAndMakeVisible (korvalaButton);
+    addAndMakeVisible (*korvalaButton);
 
     FillChannelCounts();
 
@@ -97,11 +97,12 @@ Rack_Settings_Debug::~Rack_Settings_Debug()
 {
     typefaceChooser->setLookAndFeel (nullptr);
 
-    for (auto* chooser : { serverChooser, channelChooser, emulationChooser, typefaceChooser, testSizeChooser })
+    for (auto* chooser : { serverChooser.get(), channelChooser.get(), emulationChooser.get(), typefaceChooser.get(),
+                           testSizeChooser.get() })
         chooser->removeListener (this);
 
-    for (auto* button : { static_cast<juce::Button*> (minusButton), static_cast<juce::Button*> (plusButton),
-                          static_cast<juce::Button*> (korvalaButton) })
+    for (auto* button : { static_cast<juce::Button*> (minusButton.get()), static_cast<juce::Button*> (plusButton.get()),
+                          static_cast<juce::Button*> (korvalaButton.get()) })
         button->removeListener (this);
 }
 
@@ -247,7 +248,7 @@ void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
             top->repaint();
     };
 
-    if (comboBox == serverChooser)
+    if (comboBox == serverChooser.get())
     {
         const auto found = serverMap.find (id);
 
@@ -263,7 +264,7 @@ void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
         repaintTop();
         resized();
     }
-    else if (comboBox == channelChooser)
+    else if (comboBox == channelChooser.get())
     {
         if (document.session == nullptr || id <= 0)
             return;
@@ -272,7 +273,7 @@ void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
         repaintTop();
         FillChannelCounts();
     }
-    else if (comboBox == emulationChooser)
+    else if (comboBox == emulationChooser.get())
     {
         if (document.preferences == nullptr || id == 0)
             return;
@@ -282,7 +283,7 @@ void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
         if (document.content != nullptr)
             document.content->resized();
     }
-    else if (comboBox == typefaceChooser)
+    else if (comboBox == typefaceChooser.get())
     {
         const auto text = typefaceChooser->getText();
 
@@ -292,7 +293,7 @@ void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
             repaintTop();
         }
     }
-    else if (comboBox == testSizeChooser)
+    else if (comboBox == testSizeChooser.get())
     {
         if (id > 0)
             testSize = id - 1;
@@ -303,12 +304,12 @@ void Rack_Settings_Debug::comboBoxChanged (juce::ComboBox* comboBox)
 
 void Rack_Settings_Debug::buttonClicked (juce::Button* button)
 {
-    if (button == minusButton || button == plusButton)
+    if (button == minusButton.get() || button == plusButton.get())
     {
-        fontOffset += button == plusButton ? 1 : -1;
+        fontOffset += button == plusButton.get() ? 1 : -1;
         ShowFontOffset();
     }
-    else if (button == korvalaButton && GetDocument().application != nullptr)
+    else if (button == korvalaButton.get() && GetDocument().application != nullptr)
     {
         GetDocument().application->ShowMixerWindow();
     }

@@ -59,21 +59,20 @@ private:
     int testSize = 9;
     int fontOffset = 0;
 
-    // Children of the section, deleted by it.
-    juce::Label* serverCaption;
-    juce::Label* channelCaption;
-    juce::Label* emulationCaption;
-    juce::Label* typefaceCaption;
-    juce::Label* testSizeCaption;
-    juce::Label* fontOffsetCaption;
-    Rack_ComboBox* serverChooser;
-    Rack_ComboBox* channelChooser;
-    Rack_ComboBox* emulationChooser;
-    Rack_ComboBox* typefaceChooser;
-    Rack_ComboBox* testSizeChooser;
-    juce::TextButton* minusButton;
-    juce::TextButton* plusButton;
-    Rack_TextButton* korvalaButton;
+    std::unique_ptr<juce::Label> serverCaption;
+    std::unique_ptr<juce::Label> channelCaption;
+    std::unique_ptr<juce::Label> emulationCaption;
+    std::unique_ptr<juce::Label> typefaceCaption;
+    std::unique_ptr<juce::Label> testSizeCaption;
+    std::unique_ptr<juce::Label> fontOffsetCaption;
+    std::unique_ptr<Rack_ComboBox> serverChooser;
+    std::unique_ptr<Rack_ComboBox> channelChooser;
+    std::unique_ptr<Rack_ComboBox> emulationChooser;
+    std::unique_ptr<Rack_ComboBox> typefaceChooser;
+    std::unique_ptr<Rack_ComboBox> testSizeChooser;
+    std::unique_ptr<juce::TextButton> minusButton;
+    std::unique_ptr<juce::TextButton> plusButton;
+    std::unique_ptr<Rack_TextButton> korvalaButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Debug)
 };

@@ -22,30 +22,30 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
 
     const auto makeChooser = [this] (std::initializer_list<std::pair<const char*, int>> items)
     {
-        auto* chooser = Rack_SettingsGrid::MakeChooser();
+        auto chooser = Rack_SettingsGrid::MakeChooser();
 
         for (const auto& [text, id] : items)
             chooser->addItem (text, id);
 
         chooser->addListener (this);
-        addAndMakeVisible (chooser);
+        addAndMakeVisible (*chooser);
         return chooser;
     };
 
     bankSizeCaption = Rack_SettingsGrid::MakeCaption ("BANK SIZE");
-    addAndMakeVisible (bankSizeCaption);
+    addAndMakeVisible (*bankSizeCaption);
     bankSizeChooser =
         makeChooser ({ { "4", 4 }, { "8", 8 }, { "12", 12 }, { "16", 16 }, { "24", 24 }, { "32", 32 }, { "64", 64 } });
     bankSizeChooser->setSelectedId (session != nullptr ? session->GetNumStripsInBank() : 0, juce::dontSendNotification);
 
     timeoutCaption = Rack_SettingsGrid::MakeCaption ("TIMEOUT LENGTH");
-    addAndMakeVisible (timeoutCaption);
+    addAndMakeVisible (*timeoutCaption);
     timeoutField = Rack_SettingsGrid::MakeField();
     timeoutField->addListener (this);
-    addAndMakeVisible (timeoutField);
+    addAndMakeVisible (*timeoutField);
 
     columnCaption = Rack_SettingsGrid::MakeCaption ("COLUMN LOCATION");
-    addAndMakeVisible (columnCaption);
+    addAndMakeVisible (*columnCaption);
     columnChooser =
         makeChooser ({ { "LEFT", Rack_Preferences::kColumnLeft }, { "RIGHT", Rack_Preferences::kColumnRight } });
     columnChooser->setSelectedId (preferences != nullptr ? preferences->GetColumnLocation()
@@ -53,13 +53,13 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
                                   juce::dontSendNotification);
 
     infoCaption = Rack_SettingsGrid::MakeCaption ("INFO LOCATION");
-    addAndMakeVisible (infoCaption);
+    addAndMakeVisible (*infoCaption);
     infoChooser = makeChooser ({ { "TOP", Rack_Preferences::kInfoTop }, { "BOTTOM", Rack_Preferences::kInfoBottom } });
     infoChooser->setSelectedId (preferences != nullptr ? preferences->GetInfoLocation() : Rack_Preferences::kInfoBottom,
                                 juce::dontSendNotification);
 
     monitorsCaption = Rack_SettingsGrid::MakeCaption ("MONITORS");
-    addAndMakeVisible (monitorsCaption);
+    addAndMakeVisible (*monitorsCaption);
     monitorsChooser = makeChooser ({ { "MAIN", 1 }, { "ALL", 2 } });
 
     ShowMonitors();
@@ -76,7 +76,7 @@ Rack_Settings_Display::~Rack_Settings_Display()
 {
     timeoutField->removeListener (this);
 
-    for (auto* chooser : { bankSizeChooser, columnChooser, infoChooser, monitorsChooser })
+    for (auto* chooser : { bankSizeChooser.get(), columnChooser.get(), infoChooser.get(), monitorsChooser.get() })
         chooser->removeListener (this);
 }
 
@@ -124,24 +124,24 @@ void Rack_Settings_Display::comboBoxChanged (juce::ComboBox* comboBox)
     if (preferences == nullptr || id == 0)
         return;
 
-    if (comboBox == bankSizeChooser)
+    if (comboBox == bankSizeChooser.get())
     {
         preferences->SetChannelsPerGroup (id);
 
         if (auto* top = getTopLevelComponent())
             top->repaint();
     }
-    else if (comboBox == columnChooser)
+    else if (comboBox == columnChooser.get())
     {
         preferences->SetColumnLocation (id);
         Invoke (kRackCommandRefreshDisplay);
     }
-    else if (comboBox == infoChooser)
+    else if (comboBox == infoChooser.get())
     {
         preferences->SetInfoLocation (id);
         Invoke (kRackCommandRefreshDisplay);
     }
-    else if (comboBox == monitorsChooser)
+    else if (comboBox == monitorsChooser.get())
     {
         preferences->SetShowOnAllMonitors (id == 2);
     }
@@ -151,7 +151,7 @@ void Rack_Settings_Display::labelTextChanged (juce::Label* label)
 {
     auto* preferences = GetDocument().preferences;
 
-    if (label != timeoutField || preferences == nullptr)
+    if (label != timeoutField.get() || preferences == nullptr)
         return;
 
     // Text without a leading number reads 0, which the preferences raise to 1.
@@ -168,7 +168,7 @@ void Rack_Settings_Display::selectionChanged()
 
 void Rack_Settings_Display::parentHierarchyChanged()
 {
-    Rack_LookAndFeel::ColourTextEditor (this, timeoutField);
+    Rack_LookAndFeel::ColourTextEditor (this, timeoutField.get());
 }
 
 void Rack_Settings_Display::resized()

@@ -40,17 +40,16 @@ private:
     void ShowTimeout();
     void Invoke (int commandID);
 
-    // Children of the section, deleted by it.
-    juce::Label* bankSizeCaption;
-    juce::Label* timeoutCaption;
-    juce::Label* columnCaption;
-    juce::Label* infoCaption;
-    juce::Label* monitorsCaption;
-    Rack_ComboBox* bankSizeChooser;
-    Rack_ComboBox* columnChooser;
-    Rack_ComboBox* infoChooser;
-    Rack_ComboBox* monitorsChooser;
-    juce::Label* timeoutField;
+    std::unique_ptr<juce::Label> bankSizeCaption;
+    std::unique_ptr<juce::Label> timeoutCaption;
+    std::unique_ptr<juce::Label> columnCaption;
+    std::unique_ptr<juce::Label> infoCaption;
+    std::unique_ptr<juce::Label> monitorsCaption;
+    std::unique_ptr<Rack_ComboBox> bankSizeChooser;
+    std::unique_ptr<Rack_ComboBox> columnChooser;
+    std::unique_ptr<Rack_ComboBox> infoChooser;
+    std::unique_ptr<Rack_ComboBox> monitorsChooser;
+    std::unique_ptr<juce::Label> timeoutField;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Display)
 };

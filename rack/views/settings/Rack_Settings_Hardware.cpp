@@ -18,31 +18,31 @@ Rack_Settings_Hardware::Rack_Settings_Hardware (Rack_Document& documentToUse)
 
     const auto makeChooser = [this]
     {
-        auto* chooser = Rack_SettingsGrid::MakeChooser();
+        auto chooser = Rack_SettingsGrid::MakeChooser();
         chooser->addListener (this);
         return chooser;
     };
 
     sampleRateCaption = Rack_SettingsGrid::MakeCaption ("SAMPLE RATE");
-    addAndMakeVisible (sampleRateCaption);
+    addAndMakeVisible (*sampleRateCaption);
     sampleRateChooser = makeChooser();
-    addAndMakeVisible (sampleRateChooser);
+    addAndMakeVisible (*sampleRateChooser);
     FillSampleRates();
 
     clockSourceCaption = Rack_SettingsGrid::MakeCaption ("CLOCK SOURCE");
-    addAndMakeVisible (clockSourceCaption);
+    addAndMakeVisible (*clockSourceCaption);
     clockSourceChooser = makeChooser();
-    addAndMakeVisible (clockSourceChooser);
+    addAndMakeVisible (*clockSourceChooser);
     FillClockSources();
 
     madiCaption = Rack_SettingsGrid::MakeCaption ("MADI CHANNELS");
-    addAndMakeVisible (madiCaption);
+    addAndMakeVisible (*madiCaption);
     madiChooser = makeChooser();
-    addAndMakeVisible (madiChooser);
+    addAndMakeVisible (*madiChooser);
     FillMADIChannels();
 
-    unitContainer = new juce::Component();
-    addAndMakeVisible (unitContainer);
+    unitContainer = std::make_unique<juce::Component>();
+    addAndMakeVisible (*unitContainer);
 
     if (documentToUse.session != nullptr)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
@@ -55,7 +55,7 @@ Rack_Settings_Hardware::~Rack_Settings_Hardware()
     ClearDeviceRows();
     Rack_Session_Listener::SetBroadcaster (nullptr);
 
-    for (auto* chooser : { sampleRateChooser, clockSourceChooser, madiChooser })
+    for (auto* chooser : { sampleRateChooser.get(), clockSourceChooser.get(), madiChooser.get() })
         chooser->removeListener (this);
 }
 
@@ -140,12 +140,6 @@ juce::String Rack_Settings_Hardware::IdentifyText (int unit) const
 
 void Rack_Settings_Hardware::ClearDeviceRows()
 {
-    for (auto* button : identifyButtons)
-        delete button;
-
-    for (auto* view : unitViews)
-        delete view;
-
     identifyButtons.clear();
     unitViews.clear();
 }
@@ -161,22 +155,18 @@ void Rack_Settings_Hardware::BuildDeviceRows()
 
     for (int i = 0; i < units; ++i)
     {
-        auto* button = new Rack_TextButton (IdentifyText (i));
+        auto& button = *identifyButtons.emplace_back (std::make_unique<Rack_TextButton> (IdentifyText (i)));
         addAndMakeVisible (button);
-        button->addListener (this);
-        identifyButtons.push_back (button);
+        button.addListener (this);
 
-        auto* view = new Rack_Ordered_Mixer (document, i);
-        unitContainer->addAndMakeVisible (view);
-        unitViews.push_back (view);
+        unitContainer->addAndMakeVisible (*unitViews.emplace_back (std::make_unique<Rack_Ordered_Mixer> (document, i)));
     }
 
     // Room to add one more MADI unit.
     if (units > 0 && units < 4 && paths.GetMixerTypeId (units - 1) == Rack_MixerPaths::mixerTypeMADI)
     {
-        auto* view = new Rack_Ordered_Mixer (document, units);
-        unitContainer->addAndMakeVisible (view);
-        unitViews.push_back (view);
+        unitContainer->addAndMakeVisible (
+            *unitViews.emplace_back (std::make_unique<Rack_Ordered_Mixer> (document, units)));
     }
 
     resized();
@@ -234,7 +224,7 @@ void Rack_Settings_Hardware::selectionChanged()
 void Rack_Settings_Hardware::buttonClicked (juce::Button* button)
 {
     for (size_t i = 0; i < identifyButtons.size(); ++i)
-        if (identifyButtons[i] == button)
+        if (identifyButtons[i].get() == button)
             IdentifyDevice ((int) i);
 }
 
@@ -246,11 +236,11 @@ void Rack_Settings_Hardware::comboBoxChanged (juce::ComboBox* comboBox)
     if (session == nullptr || id == 0)
         return;
 
-    if (comboBox == sampleRateChooser)
+    if (comboBox == sampleRateChooser.get())
         session->SetSampleRate (id);
-    else if (comboBox == clockSourceChooser)
+    else if (comboBox == clockSourceChooser.get())
         session->SetClockSource (id - 1);
-    else if (comboBox == madiChooser)
+    else if (comboBox == madiChooser.get())
         session->SetFirstMADIChannelBlockIndex (id - 1);
 
     if (auto* top = getTopLevelComponent())
@@ -290,6 +280,6 @@ void Rack_Settings_Hardware::resized()
     const bool enabled =
         ! (GetDocument().preferences != nullptr && GetDocument().preferences->GetSafeMode()) && IsOnline();
 
-    for (auto* chooser : { sampleRateChooser, clockSourceChooser, madiChooser })
+    for (auto* chooser : { sampleRateChooser.get(), clockSourceChooser.get(), madiChooser.get() })
         chooser->setEnabled (enabled);
 }

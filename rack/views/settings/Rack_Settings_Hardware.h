@@ -36,8 +36,8 @@ public:
     Rack_ComboBox& GetSampleRateChooser() const noexcept { return *sampleRateChooser; }
     Rack_ComboBox& GetClockSourceChooser() const noexcept { return *clockSourceChooser; }
     Rack_ComboBox& GetMADIChooser() const noexcept { return *madiChooser; }
-    const std::vector<Rack_TextButton*>& GetIdentifyButtons() const noexcept { return identifyButtons; }
-    const std::vector<Rack_Ordered_Mixer*>& GetUnitViews() const noexcept { return unitViews; }
+    const std::vector<std::unique_ptr<Rack_TextButton>>& GetIdentifyButtons() const noexcept { return identifyButtons; }
+    const std::vector<std::unique_ptr<Rack_Ordered_Mixer>>& GetUnitViews() const noexcept { return unitViews; }
 
     void sampleRateChanged() override;
     void clockSourceChanged() override { FillClockSources(); }
@@ -56,16 +56,15 @@ private:
     bool IsOnline() const;
     void ClearDeviceRows();
 
-    // Children of the section, deleted by it.
-    juce::Label* sampleRateCaption;
-    juce::Label* clockSourceCaption;
-    juce::Label* madiCaption;
-    Rack_ComboBox* sampleRateChooser;
-    Rack_ComboBox* clockSourceChooser;
-    Rack_ComboBox* madiChooser;
-    juce::Component* unitContainer;
-    std::vector<Rack_TextButton*> identifyButtons;
-    std::vector<Rack_Ordered_Mixer*> unitViews;
+    std::unique_ptr<juce::Label> sampleRateCaption;
+    std::unique_ptr<juce::Label> clockSourceCaption;
+    std::unique_ptr<juce::Label> madiCaption;
+    std::unique_ptr<Rack_ComboBox> sampleRateChooser;
+    std::unique_ptr<Rack_ComboBox> clockSourceChooser;
+    std::unique_ptr<Rack_ComboBox> madiChooser;
+    std::unique_ptr<juce::Component> unitContainer;
+    std::vector<std::unique_ptr<Rack_TextButton>> identifyButtons;
+    std::vector<std::unique_ptr<Rack_Ordered_Mixer>> unitViews;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Hardware)
 };

@@ -27,26 +27,26 @@ Rack_Settings_NetworkMIDI::Rack_Settings_NetworkMIDI (Rack_Document& documentToU
           })
 {
     deviceCaption = Rack_SettingsGrid::MakeCaption ("MIDI DEVICE");
-    addAndMakeVisible (deviceCaption);
+    addAndMakeVisible (*deviceCaption);
     deviceChooser = Rack_SettingsGrid::MakeChooser();
     deviceChooser->addListener (this);
-    addAndMakeVisible (deviceChooser);
+    addAndMakeVisible (*deviceChooser);
     FillDevices();
 
     channelCaption = Rack_SettingsGrid::MakeCaption ("MIDI CHANNEL");
-    addAndMakeVisible (channelCaption);
+    addAndMakeVisible (*channelCaption);
     channelField = Rack_SettingsGrid::MakeField();
     channelField->addListener (this);
-    addAndMakeVisible (channelField);
+    addAndMakeVisible (*channelField);
 
     tapCaption = Rack_SettingsGrid::MakeCaption ("MIDI TAP TEMPO");
-    addAndMakeVisible (tapCaption);
+    addAndMakeVisible (*tapCaption);
     tapSourceChooser = Rack_SettingsGrid::MakeChooser();
     tapSourceChooser->addListener (this);
-    addAndMakeVisible (tapSourceChooser);
+    addAndMakeVisible (*tapSourceChooser);
     tapValueField = Rack_SettingsGrid::MakeField();
     tapValueField->addListener (this);
-    addAndMakeVisible (tapValueField);
+    addAndMakeVisible (*tapValueField);
 
     ShowChannel();
     ShowTapTempo();
@@ -195,12 +195,12 @@ void Rack_Settings_NetworkMIDI::comboBoxChanged (juce::ComboBox* comboBox)
     if (preferences == nullptr)
         return;
 
-    if (comboBox == deviceChooser)
+    if (comboBox == deviceChooser.get())
     {
         const int id = deviceChooser->getSelectedId();
         preferences->SetMIDIInputName (id < 1 ? juce::String() : deviceChooser->getText());
     }
-    else if (comboBox == tapSourceChooser && tapSourceChooser->getSelectedId() != 0)
+    else if (comboBox == tapSourceChooser.get() && tapSourceChooser->getSelectedId() != 0)
     {
         preferences->SetMIDITapTempoSource (tapSourceChooser->getSelectedId());
     }
@@ -225,10 +225,10 @@ void Rack_Settings_NetworkMIDI::labelTextChanged (juce::Label* label)
 {
     auto* preferences = GetDocument().preferences;
 
-    if (preferences == nullptr || (label != channelField && label != tapValueField))
+    if (preferences == nullptr || (label != channelField.get() && label != tapValueField.get()))
         return;
 
-    const bool channel = label == channelField;
+    const bool channel = label == channelField.get();
     const int lowest = channel ? 1 : 0, highest = channel ? 16 : 127;
     const auto text = label->getText().trim();
     int value = 0;
@@ -302,8 +302,8 @@ bool Rack_Settings_NetworkMIDI::handleMidiMessage (const juce::MidiMessage& mess
 
 void Rack_Settings_NetworkMIDI::parentHierarchyChanged()
 {
-    Rack_LookAndFeel::ColourTextEditor (this, channelField);
-    Rack_LookAndFeel::ColourTextEditor (this, tapValueField);
+    Rack_LookAndFeel::ColourTextEditor (this, channelField.get());
+    Rack_LookAndFeel::ColourTextEditor (this, tapValueField.get());
 }
 
 void Rack_Settings_NetworkMIDI::resized()

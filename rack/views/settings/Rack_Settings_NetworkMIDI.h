@@ -62,14 +62,13 @@ private:
             WatchDevices();
     }
 
-    // Children of the section, deleted by it.
-    juce::Label* deviceCaption;
-    juce::Label* channelCaption;
-    juce::Label* tapCaption;
-    Rack_ComboBox* deviceChooser;
-    juce::Label* channelField;
-    Rack_ComboBox* tapSourceChooser;
-    juce::Label* tapValueField;
+    std::unique_ptr<juce::Label> deviceCaption;
+    std::unique_ptr<juce::Label> channelCaption;
+    std::unique_ptr<juce::Label> tapCaption;
+    std::unique_ptr<Rack_ComboBox> deviceChooser;
+    std::unique_ptr<juce::Label> channelField;
+    std::unique_ptr<Rack_ComboBox> tapSourceChooser;
+    std::unique_ptr<juce::Label> tapValueField;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_NetworkMIDI)
 };

@@ -13,16 +13,16 @@ Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    list = new Rack_PlugInsListBox (documentToUse);
+    list = std::make_unique<Rack_PlugInsListBox> (documentToUse);
     list->setWantsKeyboardFocus (false);
-    addChildComponent (list);
+    addChildComponent (*list);
 
     caption = Rack_SettingsGrid::MakeCaption ("CONTROLS MODE");
-    addAndMakeVisible (caption);
+    addAndMakeVisible (*caption);
 
     chooser = Rack_SettingsGrid::MakeChooser();
     chooser->addListener (this);
-    addAndMakeVisible (chooser);
+    addAndMakeVisible (*chooser);
     FillControlsModes();
 
     if (documentToUse.session != nullptr)
@@ -68,7 +68,7 @@ void Rack_Settings_PlugIns::comboBoxChanged (juce::ComboBox* comboBox)
 {
     auto* session = GetDocument().session;
 
-    if (comboBox == chooser && session != nullptr && session->IsConnected() && chooser->getSelectedId() != 0)
+    if (comboBox == chooser.get() && session != nullptr && session->IsConnected() && chooser->getSelectedId() != 0)
         session->SetControlsMode (chooser->getSelectedId() - 1);
 }
 

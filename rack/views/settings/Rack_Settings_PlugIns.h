@@ -29,10 +29,9 @@ private:
     static constexpr int listMargin = 10;      ///< space around the plug-in list and below the controls mode row
     static constexpr int listBottomSpace = 80; ///< space below the list, for the controls mode row
 
-    // Children of the section, deleted by it.
-    Rack_PlugInsListBox* list;
-    juce::Label* caption;
-    Rack_ComboBox* chooser;
+    std::unique_ptr<Rack_PlugInsListBox> list;
+    std::unique_ptr<juce::Label> caption;
+    std::unique_ptr<Rack_ComboBox> chooser;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_PlugIns)
 };

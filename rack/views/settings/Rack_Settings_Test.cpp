@@ -7,10 +7,10 @@ Rack_Settings_Test::Rack_Settings_Test (Rack_Document& documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    toggle = new juce::ToggleButton ("Test Snapshots");
+    toggle = std::make_unique<juce::ToggleButton> ("Test Snapshots");
     toggle->setWantsKeyboardFocus (false);
     toggle->addListener (this);
-    addAndMakeVisible (toggle);
+    addAndMakeVisible (*toggle);
 }
 
 Rack_Settings_Test::~Rack_Settings_Test()

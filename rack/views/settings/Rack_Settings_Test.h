@@ -17,8 +17,7 @@ public:
     void resized() override;
 
 private:
-    // A child of the section, deleted by it.
-    juce::ToggleButton* toggle;
+    std::unique_ptr<juce::ToggleButton> toggle;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Test)
 };

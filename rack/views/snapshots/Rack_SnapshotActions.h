@@ -3,12 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The snapshots page's right column: the current and primed names in their frames, the stepping buttons and
-    "RECALL". It owns and deletes its children and knows the four name labels for its frames. */
+    "RECALL". The snapshots page owns its children; the column knows the four name labels for its frames. */
 class Rack_SnapshotActions : public juce::Component
 {
 public:
     Rack_SnapshotActions() = default;
-    ~Rack_SnapshotActions() override { deleteAllChildren(); }
 
     /** The labels the two frames are drawn around (children of this column). */
     void SetLabels (juce::Label* currentTitle, juce::Label* currentName, juce::Label* primedTitle,

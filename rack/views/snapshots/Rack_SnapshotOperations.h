@@ -2,12 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The snapshots page's left column of file operations; it owns and deletes its children. */
+/** The snapshots page's left column of file operations; the snapshots page owns its children. */
 class Rack_SnapshotOperations : public juce::Component
 {
 public:
     Rack_SnapshotOperations() = default;
-    ~Rack_SnapshotOperations() override { deleteAllChildren(); }
 
     void paint (juce::Graphics& g) override;
 

@@ -66,14 +66,15 @@ juce::String quoted (const juce::String& text)
     return "\"" + text + "\"";
 }
 
-juce::Label* makeLabel (juce::Component& parent, const juce::String& text, bool bold, juce::Justification where)
+std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& text, bool bold,
+                                        juce::Justification where)
 {
-    auto* label = new juce::Label (text, text);
+    auto label = std::make_unique<juce::Label> (text, text);
     label->setFont (Rack_LookAndFeel::GetFont (3, bold ? 1 : 0));
     label->setJustificationType (where);
     label->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
     label->setInterceptsMouseClicks (false, false);
-    parent.addAndMakeVisible (label);
+    parent.addAndMakeVisible (*label);
     return label;
 }
 } // namespace
@@ -83,33 +84,32 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // The section owns its children (Rack_Section deletes them), so they are made with new.
-    operations = new Rack_SnapshotOperations();
+    operations = std::make_unique<Rack_SnapshotOperations>();
     operations->setComponentID ("Snapshots Operations");
-    addAndMakeVisible (operations);
-    folderPanel = new Rack_Section (documentToUse, {});
+    addAndMakeVisible (*operations);
+    folderPanel = std::make_unique<Rack_Section> (documentToUse, juce::String());
     folderPanel->setComponentID ("Snapshots Folders");
-    addAndMakeVisible (folderPanel);
-    snapshotPanel = new Rack_Section (documentToUse, {});
+    addAndMakeVisible (*folderPanel);
+    snapshotPanel = std::make_unique<Rack_Section> (documentToUse, juce::String());
     snapshotPanel->setComponentID ("Snapshots Files");
-    addAndMakeVisible (snapshotPanel);
-    actions = new Rack_SnapshotActions();
+    addAndMakeVisible (*snapshotPanel);
+    actions = std::make_unique<Rack_SnapshotActions>();
     actions->setComponentID ("Snapshots Actions");
-    addAndMakeVisible (actions);
-    smallOverview = new Rack_SmallOverview (documentToUse);
+    addAndMakeVisible (*actions);
+    smallOverview = std::make_unique<Rack_SmallOverview> (documentToUse);
     smallOverview->setComponentID ("Snapshots Overview");
-    addAndMakeVisible (smallOverview);
+    addAndMakeVisible (*smallOverview);
 
     const auto makeButton = [this] (juce::Component& parent, const juce::String& text)
     {
-        auto* button = new Rack_TextButton (text);
+        auto button = std::make_unique<Rack_TextButton> (text);
         button->font = Rack_LookAndFeel::GetFont (3, 1);
         button->inset = 6;
         button->setWantsKeyboardFocus (false);
         // A tap on a button leaves the keyboard focus where it is, so it never moves to the folder list.
         button->setMouseClickGrabsKeyboardFocus (false);
         button->addListener (this);
-        parent.addAndMakeVisible (button);
+        parent.addAndMakeVisible (*button);
         return button;
     };
 
@@ -124,26 +124,26 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     importButton = makeButton (*operations, "IMPORT ALL");
     exportButton = makeButton (*operations, "EXPORT ALL");
 
-    folderList = new Rack_ListBox (*this, folderNames);
+    folderList = std::make_unique<Rack_ListBox> (*this, folderNames);
     folderList->fontSizeIndex = 7;
-    folderPanel->addAndMakeVisible (folderList);
-    snapshotList = new Rack_ListBox (*this, snapshotNames);
+    folderPanel->addAndMakeVisible (*folderList);
+    snapshotList = std::make_unique<Rack_ListBox> (*this, snapshotNames);
     snapshotList->fontSizeIndex = 7;
-    snapshotPanel->addAndMakeVisible (snapshotList);
-    folderSeparator = new Rack_ListBoxSeparator();
-    folderPanel->addAndMakeVisible (folderSeparator);
-    snapshotSeparator = new Rack_ListBoxSeparator();
-    snapshotPanel->addAndMakeVisible (snapshotSeparator);
+    snapshotPanel->addAndMakeVisible (*snapshotList);
+    folderSeparator = std::make_unique<Rack_ListBoxSeparator>();
+    folderPanel->addAndMakeVisible (*folderSeparator);
+    snapshotSeparator = std::make_unique<Rack_ListBoxSeparator>();
+    snapshotPanel->addAndMakeVisible (*snapshotSeparator);
 
     currentTitle = makeLabel (*actions, "CURRENT", false, juce::Justification::centred);
     currentName = makeLabel (*actions, "-", true, juce::Justification::centred);
     primedTitle = makeLabel (*actions, "PRIMED", false, juce::Justification::centred);
     primedName = makeLabel (*actions, "-", true, juce::Justification::centred);
-    actions->SetLabels (currentTitle, currentName, primedTitle, primedName);
+    actions->SetLabels (currentTitle.get(), currentName.get(), primedTitle.get(), primedName.get());
 
     const auto makeArrow = [&] (Rack_Image image, const juce::String& name)
     {
-        auto* button = makeButton (*actions, {});
+        auto button = makeButton (*actions, {});
         button->setName (name);
         button->onIcon = button->offIcon = Rack_Images::GetDrawable (image);
         button->iconInset = 12;
@@ -157,8 +157,8 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     recallButton->frameOn = 19;
     recallButton->edgeMode = 2;
 
-    Rack_KeyboardFocus::Register (snapshotFoldersFocus, folderList);
-    Rack_KeyboardFocus::Register (snapshotFilesFocus, snapshotList);
+    Rack_KeyboardFocus::Register (snapshotFoldersFocus, folderList.get());
+    Rack_KeyboardFocus::Register (snapshotFilesFocus, snapshotList.get());
 
     if (documentToUse.session != nullptr)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
@@ -168,12 +168,14 @@ Rack_SnapshotsSection::~Rack_SnapshotsSection()
 {
     stopTimer();
 
+    // A list that goes with the focus passes it to the other, which tells this section: the focus leaves the page
+    // before its members go.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
+
     if (GetDocument().session != nullptr)
         GetDocument().session->RemoveListener (static_cast<Rack_Session_Listener*> (this));
 
-    // The lists read the name arrays of this class, which go before the base deletes the children.
-    folderPanel->deleteAllChildren();
-    snapshotPanel->deleteAllChildren();
     masterReference.clear();
 }
 
@@ -213,8 +215,9 @@ bool Rack_SnapshotsSection::IsDirty() const
 
 Rack_TextButton* Rack_SnapshotsSection::GetButton (const juce::String& text) const
 {
-    for (auto* button : { saveButton, saveAsButton, newButton, renameButton, deleteButton, moveButton, importButton,
-                          exportButton, previousButton, nextButton, recallButton })
+    for (auto* button : { saveButton.get(), saveAsButton.get(), newButton.get(), renameButton.get(), deleteButton.get(),
+                          moveButton.get(), importButton.get(), exportButton.get(), previousButton.get(),
+                          nextButton.get(), recallButton.get() })
         if (button->getName() == text)
             return button;
 
@@ -339,7 +342,7 @@ void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
     if (! quietSelection)
         awaitedSnapshot.clear();
 
-    if (&list == folderList)
+    if (&list == folderList.get())
     {
         FillFileList();
         snapshotList->deselectAllRows();
@@ -350,7 +353,7 @@ void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
             if (auto* model = Model())
                 model->PrimeSnapshot ({});
     }
-    else if (&list == snapshotList && ! quietSelection)
+    else if (&list == snapshotList.get() && ! quietSelection)
     {
         const int folder = folderList->getSelectedRow(), row = snapshotList->getSelectedRow();
 
@@ -371,12 +374,12 @@ void Rack_SnapshotsSection::UpdateControls()
     const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
     const auto primed = model != nullptr ? model->GetPrimedSnapshot() : juce::String();
     if (folderList->hasKeyboardFocus (true))
-        operatedList = folderList;
+        operatedList = folderList.get();
     else if (snapshotList->hasKeyboardFocus (true))
-        operatedList = snapshotList;
+        operatedList = snapshotList.get();
 
     if (operatedList != nullptr)
-        kindLabel->setText (operatedList == folderList ? "FOLDER" : "SNAPSHOT", juce::dontSendNotification);
+        kindLabel->setText (operatedList == folderList.get() ? "FOLDER" : "SNAPSHOT", juce::dontSendNotification);
 
     const bool itemSelected = operatedList != nullptr && operatedList->getSelectedRow() >= 0;
 
@@ -721,9 +724,9 @@ void Rack_SnapshotsSection::RenameSelected()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (operatedList == folderList)
+    if (operatedList == folderList.get())
         RenameFolder();
-    else if (operatedList == snapshotList)
+    else if (operatedList == snapshotList.get())
         RenameSnapshot();
 }
 
@@ -731,9 +734,9 @@ void Rack_SnapshotsSection::DeleteSelected()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (operatedList == folderList)
+    if (operatedList == folderList.get())
         DeleteFolder();
-    else if (operatedList == snapshotList)
+    else if (operatedList == snapshotList.get())
         DeleteSnapshot();
 }
 
@@ -741,9 +744,9 @@ void Rack_SnapshotsSection::MoveSelected()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (operatedList == folderList)
+    if (operatedList == folderList.get())
         MoveFolder();
-    else if (operatedList == snapshotList)
+    else if (operatedList == snapshotList.get())
         MoveSnapshot();
 }
 
@@ -1177,27 +1180,27 @@ void Rack_SnapshotsSection::dirtyChanged()
 
 void Rack_SnapshotsSection::buttonClicked (juce::Button* button)
 {
-    if (button == saveButton)
+    if (button == saveButton.get())
         SaveSnapshot();
-    else if (button == saveAsButton)
+    else if (button == saveAsButton.get())
         SaveSnapshotAs();
-    else if (button == newButton)
+    else if (button == newButton.get())
         NewSnapshot();
-    else if (button == renameButton)
+    else if (button == renameButton.get())
         RenameSelected();
-    else if (button == deleteButton)
+    else if (button == deleteButton.get())
         DeleteSelected();
-    else if (button == moveButton)
+    else if (button == moveButton.get())
         MoveSelected();
-    else if (button == nextButton)
+    else if (button == nextButton.get())
         SelectNextSnapshot();
-    else if (button == previousButton)
+    else if (button == previousButton.get())
         SelectPreviousSnapshot();
-    else if (button == recallButton)
+    else if (button == recallButton.get())
         RecallSnapshot();
-    else if (button == importButton)
+    else if (button == importButton.get())
         ImportAllSnapshots();
-    else if (button == exportButton)
+    else if (button == exportButton.get())
         ExportAllSnapshots();
 }
 
@@ -1243,7 +1246,7 @@ void Rack_SnapshotsSection::visibilityChanged()
 //==============================================================================
 bool Rack_SnapshotsSection::GetRowDrawable (Rack_ListBox& list, int, bool, const juce::Drawable*& drawable, int& inset)
 {
-    const bool folder = &list == folderList;
+    const bool folder = &list == folderList.get();
     drawable = Rack_Images::GetDrawable (folder ? Rack_Image_Folder : Rack_Image_ListItem);
     inset = folder ? 6 : 12;
     return true;
@@ -1253,7 +1256,7 @@ bool Rack_SnapshotsSection::GetRowColours (Rack_ListBox& list, int row, juce::Co
 {
     int backgroundIndex = -1;
 
-    if (&list == snapshotList)
+    if (&list == snapshotList.get())
     {
         const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
         const auto path = folderList->GetSelectedText() + "/" + snapshotNames[row];
@@ -1263,7 +1266,7 @@ bool Rack_SnapshotsSection::GetRowColours (Rack_ListBox& list, int row, juce::Co
         else if (row == snapshotList->getSelectedRow())
             backgroundIndex = 28;
     }
-    else if (&list == folderList && row == folderList->getSelectedRow())
+    else if (&list == folderList.get() && row == folderList->getSelectedRow())
     {
         backgroundIndex = 28;
     }
@@ -1278,7 +1281,7 @@ bool Rack_SnapshotsSection::GetRowColours (Rack_ListBox& list, int row, juce::Co
 
 bool Rack_SnapshotsSection::IsRowItalic (Rack_ListBox& list, int row)
 {
-    if (&list != snapshotList || ! IsDirty() || ! juce::isPositiveAndBelow (row, snapshotNames.size()))
+    if (&list != snapshotList.get() || ! IsDirty() || ! juce::isPositiveAndBelow (row, snapshotNames.size()))
         return false;
 
     const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
@@ -1303,7 +1306,7 @@ bool Rack_SnapshotsSection::listKeyPressed (Rack_ListBox& list, const juce::KeyP
         return true;
     }
 
-    if (&list == folderList)
+    if (&list == folderList.get())
     {
         if (code == juce::KeyPress::rightKey)
         {

@@ -147,27 +147,28 @@ private:
     void SelectQuietly (Rack_ListBox& list, int row);
     void ShowExportResult (bool done, const juce::String& volume, const juce::String& folder);
 
-    Rack_SnapshotOperations* operations = nullptr;
-    Rack_Section *folderPanel = nullptr, *snapshotPanel = nullptr;
-    Rack_SnapshotActions* actions = nullptr;
-    Rack_SmallOverview* smallOverview = nullptr;
-
-    juce::Label *fileLabel = nullptr, *kindLabel = nullptr;
-    Rack_TextButton *saveButton = nullptr, *saveAsButton = nullptr, *newButton = nullptr, *renameButton = nullptr,
-                    *deleteButton = nullptr, *moveButton = nullptr, *importButton = nullptr, *exportButton = nullptr;
-    Rack_ListBox *folderList = nullptr, *snapshotList = nullptr;
-    juce::String awaitedSnapshot; // the current snapshot, named by the server before its list showed it
-    Rack_ListBoxSeparator *folderSeparator = nullptr, *snapshotSeparator = nullptr;
-    juce::Label *currentTitle = nullptr, *currentName = nullptr, *primedTitle = nullptr, *primedName = nullptr;
-    Rack_TextButton *previousButton = nullptr, *nextButton = nullptr, *recallButton = nullptr;
-
     Rack_FileList fileList;
     juce::StringArray folderNames, snapshotNames;
+    juce::String awaitedSnapshot; // the current snapshot, named by the server before its list showed it
     juce::String snapshotPath, primedPath, dirtyPath;
     bool quietSelection = false; ///< set while the section selects rows itself
     /** The list the kind label names and the operations act on: the one that last had the keyboard focus. It
         stays when the focus goes elsewhere (a dialog, the window system), so label and operation always agree. */
     Rack_ListBox* operatedList = nullptr;
+
+    // The children, after the names the lists show; each goes before the column or panel that holds it.
+    std::unique_ptr<Rack_SnapshotOperations> operations;
+    std::unique_ptr<Rack_Section> folderPanel, snapshotPanel;
+    std::unique_ptr<Rack_SnapshotActions> actions;
+    std::unique_ptr<Rack_SmallOverview> smallOverview;
+
+    std::unique_ptr<juce::Label> fileLabel, kindLabel;
+    std::unique_ptr<Rack_TextButton> saveButton, saveAsButton, newButton, renameButton, deleteButton, moveButton,
+        importButton, exportButton;
+    std::unique_ptr<Rack_ListBox> folderList, snapshotList;
+    std::unique_ptr<Rack_ListBoxSeparator> folderSeparator, snapshotSeparator;
+    std::unique_ptr<juce::Label> currentTitle, currentName, primedTitle, primedName;
+    std::unique_ptr<Rack_TextButton> previousButton, nextButton, recallButton;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_SnapshotsSection)
     JUCE_DECLARE_NON_COPYABLE (Rack_SnapshotsSection)

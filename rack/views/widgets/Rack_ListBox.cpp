@@ -124,20 +124,19 @@ juce::String Rack_ListBox::getNameForRow (int row)
 
 juce::Component* Rack_ListBox::refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing)
 {
-    if (! juce::isPositiveAndBelow (row, texts.size()))
-    {
-        delete existing;
-        return nullptr;
-    }
+    // The list box hands over the row it had and owns the one returned: a row that is not reused goes here.
+    std::unique_ptr<juce::Component> unused (existing);
 
-    if (auto* rowComponent = dynamic_cast<Rack_ListBoxRow*> (existing))
+    if (! juce::isPositiveAndBelow (row, texts.size()))
+        return nullptr;
+
+    if (auto* rowComponent = dynamic_cast<Rack_ListBoxRow*> (unused.get()))
     {
         rowComponent->Update (row, isRowSelected);
-        return rowComponent;
+        return unused.release();
     }
 
-    delete existing;
-    return new Rack_ListBoxRow (*this, row, isRowSelected);
+    return std::make_unique<Rack_ListBoxRow> (*this, row, isRowSelected).release();
 }
 
 void Rack_ListBox::selectedRowsChanged (int lastRowSelected)

@@ -39,14 +39,14 @@ class Rack_SectionTest : public RackViewsFixture
 };
 } // namespace
 
-TEST_F (Rack_SectionTest, SectionHearsItsWindowUntilItGoesAndTakesChildrenAndPathsWithIt)
+TEST_F (Rack_SectionTest, SectionHearsItsWindowUntilItGoesAndTakesItsPathsButNoChildWithIt)
 {
     setChannels (8, 4);
     auto document = makeDocument();
-    auto section = std::make_unique<CountingSection> (*document);
     int deletions = 0;
-    section->addAndMakeVisible (new WatchedChild (deletions));
-    section->addAndMakeVisible (new WatchedChild (deletions));
+    WatchedChild kept (deletions); // owned here, so it outlives the section
+    auto section = std::make_unique<CountingSection> (*document);
+    section->addAndMakeVisible (kept);
     const juce::String path ("/mixer_0/input_0/Name/value");
     const Rack_Path_Listener* listener = section.get();
     section->Subscribe (path);
@@ -58,7 +58,8 @@ TEST_F (Rack_SectionTest, SectionHearsItsWindowUntilItGoesAndTakesChildrenAndPat
     EXPECT_EQ (section->preferenceChanges, 1);
 
     section.reset();
-    EXPECT_EQ (deletions, 2);
+    EXPECT_EQ (deletions, 0) << "the section deletes no child: each belongs to its owner";
+    EXPECT_EQ (kept.getParentComponent(), nullptr);
     EXPECT_FALSE (client.IsSubscribed (path, const_cast<Rack_Path_Listener*> (listener)));
     document->selection.SetChannel (5);
     preferences.SetSafeMode (false); // would reach a deleted section if it had stayed registered

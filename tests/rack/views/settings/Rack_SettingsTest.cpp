@@ -168,7 +168,7 @@ TEST_F (Rack_SettingsTest, MADIUnitsAreNamedByTheirChannelsAndLeaveRoomForOneMor
 
     juce::StringArray texts;
 
-    for (auto* button : page.GetIdentifyButtons())
+    for (const auto& button : page.GetIdentifyButtons())
         texts.add (button->getButtonText());
 
     EXPECT_EQ (texts, juce::StringArray ({ "MADI 17-32", "MADI 33-48", "MADI 49-64" }));
