@@ -3,6 +3,7 @@
 #include "rack/client/Rack_FileList.h"
 #include "rack/client/Rack_Presets_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
+#include "rack/views/widgets/Rack_ListFocusRow.h"
 #include "rack/views/widgets/Rack_ListOwner.h"
 
 #include <array>
@@ -149,6 +150,7 @@ private:
 
     std::set<const Rack_ListBox*> programmaticLists; // lists being selected by this section itself
     int quiet = 0;                                   // > 0 while lists are emptied: their callbacks do nothing
+    Rack_ListFocusRow focusRow;                      // categories, plug-ins, presets, sub-folders
 
     // The panel and what it holds, made once by CreateComponents; they go before the names the lists show.
     std::unique_ptr<Rack_SeeThroughContainer> container;

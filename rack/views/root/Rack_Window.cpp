@@ -55,8 +55,8 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     document.presets = application != nullptr ? &application->GetPresets() : nullptr;
     document.snapshots = application != nullptr ? &application->GetSnapshots() : nullptr;
     document.application = application;
-    content = new Rack_Content (index, document, lookAndFeel);
-    document.content = content;
+    content = std::make_unique<Rack_Content> (index, document, lookAndFeel);
+    document.content = content.get();
 
     const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
 
@@ -74,7 +74,7 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     }
 
     setTopLeftPosition (displayArea.getPosition());
-    setContentOwned (content, false);
+    setContentNonOwned (content.get(), false);
     setTitleBarHeight (0);
     setFullScreen (true);
     setComponentID ("Window");

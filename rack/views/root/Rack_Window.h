@@ -60,8 +60,8 @@ private:
     Rack_Application_Base* application;
     const int displayIndex;
     bool mainDisplay = true;
-    Rack_Content* content = nullptr;
     Rack_Document document;
+    std::unique_ptr<Rack_Content> content;   ///< shown by the window base, which does not own it
     static constexpr int maxFitRequests = 3; ///< requests of one area before the window takes what it got
 
     juce::Rectangle<int> displayArea, wantedArea;

@@ -4,6 +4,7 @@
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_ListBox.h"
+#include "rack/views/widgets/Rack_ListFocusRow.h"
 #include "rack/views/widgets/Rack_ListOwner.h"
 
 class Rack_ListBoxSeparator;
@@ -146,6 +147,8 @@ private:
     /** Selects a row without the owner priming anything. */
     void SelectQuietly (Rack_ListBox& list, int row);
     void ShowExportResult (bool done, const juce::String& volume, const juce::String& folder);
+    /** The snapshot part of "folder/snapshot"; empty for any other name. */
+    static juce::String SnapshotPart (const juce::String& path);
 
     Rack_FileList fileList;
     juce::StringArray folderNames, snapshotNames;
@@ -155,6 +158,7 @@ private:
     /** The list the kind label names and the operations act on: the one that last had the keyboard focus. It
         stays when the focus goes elsewhere (a dialog, the window system), so label and operation always agree. */
     Rack_ListBox* operatedList = nullptr;
+    Rack_ListFocusRow focusRow; ///< folders, then snapshots
 
     // The children, after the names the lists show; each goes before the column or panel that holds it.
     std::unique_ptr<Rack_SnapshotOperations> operations;

@@ -1,0 +1,665 @@
+#include "Rack_SnapshotsSection.h"
+
+#include "platform/paths/Rack_Utils.h"
+#include "rack/client/Rack_Preferences.h"
+#include "rack/client/Rack_Snapshots.h"
+#include "rack/views/dialogs/Rack_FileListFolders.h"
+#include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/snapshots/Rack_PortSnapshots.h"
+
+namespace
+{
+constexpr int maxNumber = 999;
+
+/** The number and title of a numbered name; false when it has none. */
+bool splitNumber (const juce::String& name, int& number, juce::String& title)
+{
+    juce::String numberText;
+
+    if (! Rack_Utils::SplitNumberedName (name, numberText, title, false))
+        return false;
+
+    number = numberText.getIntValue();
+    return true;
+}
+
+/** The title of a name: the text after its number, the whole name without " - ", empty after a text that is no
+    number. */
+juce::String titleOf (const juce::String& name)
+{
+    juce::String number, title;
+    Rack_Utils::SplitNumberedName (name, number, title, false);
+    return title;
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
+} // namespace
+
+void Rack_SnapshotsSection::SaveSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
+
+    if (current.isEmpty() || current == cueSnapshot)
+        return;
+
+    if (! model->SaveSnapshot (current))
+    {
+        Refuse ("Save Snapshot", "save the snapshot");
+        return;
+    }
+
+    selectionChanged();
+}
+
+bool Rack_SnapshotsSection::AskToSaveChanges()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto* preferences = GetDocument().preferences;
+
+    if (preferences != nullptr && preferences->GetSafeMode())
+        return true;
+
+    const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
+    const auto part = SnapshotPart (current);
+
+    if (! IsDirty())
+        return true;
+
+    // Changes that no snapshot holds cannot be saved over one; they are only dropped when the user agrees.
+    if (part.isEmpty())
+        return Rack_Question::Ask (DialogOwner(), "Unsaved Changes",
+                                   "The mix has changes that no snapshot holds.  Do you want to go on without "
+                                   "saving them?",
+                                   { "Don't Save", "Cancel" })
+               == 0;
+
+    const int answer =
+        Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
+                            "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
+                            { "Don't Save", "Cancel", "Save" });
+
+    if (answer == 2)
+        SaveSnapshot();
+
+    return answer != 1;
+}
+
+void Rack_SnapshotsSection::NewSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr || ! CanReachMixer ("New Snapshot", "make a snapshot") || ! AskToSaveChanges())
+        return;
+
+    juce::String folder ("000 - Untitled");
+    int number = 0;
+    int index = -1;
+
+    if (const auto selected = folderList->GetSelectedText();
+        selected.isNotEmpty() && fileList.FindEntry (selected, index) && fileList.IsFolder (index))
+    {
+        folder = selected;
+        number = fileList.GetNextNumberInFolder (index);
+    }
+
+    const auto path = folder + "/" + Rack_Utils::FormatNumberedName (number, "Untitled");
+
+    if (! model->CreateSnapshot (path))
+    {
+        Refuse ("New Snapshot", "make a snapshot");
+        return;
+    }
+
+    model->PrimeSnapshot (path);
+    selectionChanged();
+}
+
+void Rack_SnapshotsSection::RecallSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr)
+        return;
+
+    if (model->GetPrimedSnapshot().isEmpty())
+    {
+        Rack_Question::Ask (DialogOwner(), "Recall Snapshot", "A snapshot wasn't selected to be primed for recall.",
+                            { "OK" });
+        return;
+    }
+
+    if (! CanReachMixer ("Recall Snapshot", "recall a snapshot") || ! AskToSaveChanges())
+        return;
+
+    if (! model->RecallSnapshot (model->GetPrimedSnapshot()))
+    {
+        Refuse ("Recall Snapshot", "recall a snapshot");
+        return;
+    }
+
+    SelectSnapshot (model->GetCurrentSnapshot());
+    UpdateControls();
+    snapshotList->repaint();
+}
+
+void Rack_SnapshotsSection::ExportAllSnapshots()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr || ! CanReachMixer ("Export Snapshots", "export the snapshots"))
+        return;
+
+    juce::String volume, folder;
+    bool exists = false;
+    {
+        Rack_PortSnapshots dialog (*GetDocument().client, "EXPORT ALL SNAPSHOTS", false, DialogOwner());
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        volume = dialog.GetFolder();
+        folder = dialog.GetFileName();
+        exists = Rack_PortSnapshots::FolderExists (volume, folder);
+    }
+
+    if (volume.isEmpty() || folder.isEmpty())
+        return;
+
+    if (exists
+        && Rack_Question::Ask (DialogOwner(), "Snapshot Folder Exists",
+                               "The snapshot folder " + quoted (folder)
+                                   + " already exists.  Would you like to overwrite it?")
+               != 1)
+        return;
+
+    juce::WeakReference<Rack_SnapshotsSection> self (this);
+
+    if (! model->ExportSnapshots (volume, folder,
+                                  [self, volume, folder] (bool done)
+                                  {
+                                      if (self != nullptr)
+                                          self->ShowExportResult (done, volume, folder);
+                                  }))
+        Refuse ("Export Snapshots", "export the snapshots");
+}
+
+void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& volume, const juce::String& folder)
+{
+    if (done)
+        return;
+
+    // The server keeps the earlier set of that name whole when an export fails; the user must hear of it.
+    Rack_Question::Ask (DialogOwner(), "EXPORT ALL SNAPSHOTS",
+                        "The export of the snapshots to " + quoted (folder) + " on " + quoted (volume)
+                            + " failed.  An earlier set of that name is kept as it was.",
+                        { "OK" });
+}
+
+void Rack_SnapshotsSection::ImportAllSnapshots()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr || ! CanReachMixer ("Import Snapshots", "import snapshots"))
+        return;
+
+    juce::String volume, folder;
+    {
+        Rack_PortSnapshots dialog (*GetDocument().client, "IMPORT ALL SNAPSHOTS", true, DialogOwner());
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        volume = dialog.GetFolder();
+        folder = dialog.GetSelectedName();
+    }
+
+    if (volume.isEmpty() || folder.isEmpty())
+        return;
+
+    bool append = false;
+
+    if (! folderNames.isEmpty())
+    {
+        const int answer = Rack_Question::Ask (DialogOwner(), "Import Snapshots",
+                                               "Would you still like to append or replace the imported snapshots?",
+                                               { "Cancel", "Replace", "Append" });
+
+        if (answer == 0)
+            return;
+
+        append = answer == 2;
+    }
+
+    if (! model->ImportSnapshots (volume, folder, append))
+    {
+        Refuse ("Import Snapshots", "import snapshots");
+        return;
+    }
+
+    timerCallback();
+}
+
+void Rack_SnapshotsSection::RenameSelected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (operatedList == folderList.get())
+        RenameFolder();
+    else if (operatedList == snapshotList.get())
+        RenameSnapshot();
+}
+
+void Rack_SnapshotsSection::DeleteSelected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (operatedList == folderList.get())
+        DeleteFolder();
+    else if (operatedList == snapshotList.get())
+        DeleteSnapshot();
+}
+
+void Rack_SnapshotsSection::MoveSelected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (operatedList == folderList.get())
+        MoveFolder();
+    else if (operatedList == snapshotList.get())
+        MoveSnapshot();
+}
+
+bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (name.isEmpty())
+        return false;
+
+    const auto legal = juce::File::createLegalFileName (name);
+
+    if (legal == name)
+        return true;
+
+    if (legal.isEmpty())
+        return false;
+
+    if (Rack_Question::Ask (DialogOwner(), "Invalid Name",
+                            "The Snapshot name " + quoted (name) + " is not valid.  Would you like to use "
+                                + quoted (legal) + " instead?")
+        != 1)
+        return false;
+
+    name = legal;
+    return true;
+}
+
+void Rack_SnapshotsSection::SaveSnapshotAs()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+
+    if (model == nullptr || ! CanReachMixer ("Save Snapshot As", "save a snapshot"))
+        return;
+
+    Rack_FileList list;
+    model->GetSnapshotList (list);
+    int start = -1;
+
+    if (const auto selected = folderList->GetSelectedText(); selected.isNotEmpty())
+        if (int index = -1; list.FindEntry (selected, index) && list.IsFolder (index))
+            start = index;
+
+    if (list.GetNumFolders() == 0)
+    {
+        list.AddFolder ("000 - Untitled");
+        list.FindEntry ("000 - Untitled", start);
+    }
+
+    juce::String name, folder;
+    {
+        Rack_FileListFolders folders (list, "Snapshots");
+        Rack_SaveAs dialog (DialogOwner(), "SAVE SNAPSHOT AS", folders, start, true, true);
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        name = dialog.GetFileName();
+        folder = dialog.GetFolder();
+    }
+
+    if (! IsValidSnapshotName (name))
+        return;
+
+    const auto path = folder.isEmpty() ? name : folder + "/" + name;
+    juce::String replaced;
+    int number = 0;
+    juce::String title;
+
+    if (model->SnapshotExists (path))
+    {
+        if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                                "The snapshot " + quoted (path) + " already exists.  Would you like to overwrite it?")
+            != 1)
+            return;
+    }
+    else if (splitNumber (name, number, title) && list.FindInFolderByNumber (folder, number, replaced)
+             && replaced != name)
+    {
+        if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                                quoted (replaced) + " exists at the new location.  Would you like to Overwrite it with "
+                                    + quoted (name))
+            != 1)
+            return;
+    }
+    else
+    {
+        replaced.clear();
+    }
+
+    // Saved first, then the one it replaces deleted: a save that fails leaves the old snapshot in place.
+    if (! model->SaveSnapshot (path))
+    {
+        Refuse ("Save Snapshot As", "save a snapshot");
+        return;
+    }
+
+    if (replaced.isNotEmpty())
+        model->DeleteSnapshot (folder + "/" + replaced);
+
+    // The saved snapshot becomes current and is highlighted, so it is also the one a recall brings back.
+    model->PrimeSnapshot (path);
+    selectionChanged();
+}
+
+void Rack_SnapshotsSection::DeleteFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Delete Snapshot Folder", "delete snapshots"))
+        return;
+
+    if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot Folder",
+                            "Are you sure you want to delete the " + quoted (titleOf (folder)) + " folder?")
+        != 1)
+        return;
+
+    if (! model->DeleteFolder (folder))
+    {
+        Refuse ("Delete Snapshot Folder", "delete snapshots");
+        return;
+    }
+
+    selectionChanged();
+}
+
+void Rack_SnapshotsSection::DeleteSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+    const auto snapshot = snapshotList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
+        || ! CanReachMixer ("Delete Snapshot", "delete snapshots"))
+        return;
+
+    if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot",
+                            "Are you sure you want to delete the " + quoted (titleOf (snapshot)) + " snapshot?")
+        != 1)
+        return;
+
+    if (! model->DeleteSnapshot (folder + "/" + snapshot))
+    {
+        Refuse ("Delete Snapshot", "delete snapshots");
+        return;
+    }
+
+    selectionChanged();
+}
+
+bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce::String& dialogTitle,
+                                            const juce::String& message, juce::String& newName)
+{
+    // The number stays; the user edits the title after it.
+    juce::String number, title;
+
+    if (! Rack_Utils::SplitNumberedName (name, number, title, true) && title != name)
+        title.clear();
+
+    auto typed = title;
+
+    if (! Rack_GetStringDialog::AskForString (DialogOwner(), dialogTitle, message + quoted (title) + ".", typed))
+        return false;
+
+    newName = number + typed;
+    return true;
+}
+
+void Rack_SnapshotsSection::RenameFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Rename Snapshot Folder", "rename snapshots"))
+        return;
+
+    juce::String newName;
+
+    if (! AskForNewTitle (folder, "RENAME SNAPSHOT FOLDER", "Renaming folder ", newName))
+        return;
+
+    if (! IsValidSnapshotName (newName) || newName == folder)
+        return;
+
+    if (! model->MoveFolder (folder, newName, false))
+    {
+        Refuse ("Rename Snapshot Folder", "rename snapshots");
+        return;
+    }
+
+    ReloadLists();
+}
+
+void Rack_SnapshotsSection::RenameSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+    const auto snapshot = snapshotList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
+        || ! CanReachMixer ("Rename Snapshot", "rename snapshots"))
+        return;
+
+    juce::String newName;
+
+    if (! AskForNewTitle (snapshot, "RENAME SNAPSHOT", "Renaming snapshot ", newName))
+        return;
+
+    if (! IsValidSnapshotName (newName))
+        return;
+
+    const auto oldPath = folder + "/" + snapshot, newPath = folder + "/" + newName;
+
+    if (oldPath == newPath)
+        return;
+
+    if (! model->MoveSnapshot (oldPath, newPath, false))
+    {
+        Refuse ("Rename Snapshot", "rename snapshots");
+        return;
+    }
+
+    model->PrimeSnapshot (newPath);
+    ReloadAndSelect (newPath);
+}
+
+void Rack_SnapshotsSection::MoveSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+    const auto snapshot = snapshotList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
+        || ! CanReachMixer ("Move Snapshot", "move snapshots"))
+        return;
+
+    Rack_FileList list;
+    model->GetSnapshotList (list);
+    int current = -1;
+    list.FindEntry (folder, current);
+    juce::String target;
+    int n = 0;
+    {
+        // Snapshots live in folders: the top level is not offered as a target.
+        Rack_FileListFolders folders (list, {});
+        Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT", folders, current, snapshot, true, false);
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        target = dialog.GetFolder();
+        n = dialog.GetIndex();
+    }
+
+    if (n < 0 || n > maxNumber)
+    {
+        Rack_Question::Ask (DialogOwner(), "Index Range",
+                            "The index entry of " + juce::String (n) + " must be in the range between 0 and 999.",
+                            { "OK" });
+        return;
+    }
+
+    if (target.isEmpty())
+        return;
+
+    int number = 0;
+    juce::String title;
+    const auto moved = splitNumber (snapshot, number, title) ? Rack_Utils::FormatNumberedName (n, title) : snapshot;
+    bool shuffle = false;
+
+    if (juce::String existing; list.FindInFolderByNumber (target, n, existing))
+    {
+        if (target == folder && existing == moved)
+            return;
+
+        const int answer =
+            Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                                quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                                    + quoted (moved) + " or Shuffle the snapshots to make room?",
+                                { "Cancel", "Overwrite", "Shuffle" });
+
+        if (answer == 0)
+            return;
+
+        shuffle = answer == 2;
+    }
+
+    const auto newPath = target + "/" + moved;
+
+    if (! model->MoveSnapshot (folder + "/" + snapshot, newPath, shuffle))
+    {
+        Refuse ("Move Snapshot", "move snapshots");
+        return;
+    }
+
+    ReloadAndSelect (newPath);
+    model->PrimeSnapshot (newPath);
+}
+
+void Rack_SnapshotsSection::MoveFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* model = Model();
+    const auto folder = folderList->GetSelectedText();
+
+    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Move Snapshot Folder", "move snapshots"))
+        return;
+
+    Rack_FileList list;
+    model->GetSnapshotList (list);
+    int n = 0;
+    {
+        Rack_FileListFolders folders (list, "Snapshots");
+        Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT FOLDER", folders, folderList->getSelectedRow(), folder, true,
+                          true);
+
+        if (dialog.RunModal() != 1)
+            return;
+
+        n = dialog.GetIndex();
+    }
+
+    if (n < 0 || n > maxNumber)
+    {
+        Rack_Question::Ask (DialogOwner(), "Index Range",
+                            "The index entry of " + juce::String (n) + " must be in the range between 0 and 999.",
+                            { "OK" });
+        return;
+    }
+
+    int number = 0;
+    juce::String title;
+
+    if (! splitNumber (folder, number, title))
+        return;
+
+    const auto moved = Rack_Utils::FormatNumberedName (n, title);
+    bool shuffle = false;
+
+    if (juce::String existing; list.FindTopLevelByNumber (n, existing))
+    {
+        if (existing == moved)
+            return;
+
+        const int answer =
+            Rack_Question::Ask (DialogOwner(), "Folder Exists",
+                                quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                                    + quoted (moved) + " or Shuffle the folders to make room?",
+                                { "Cancel", "Overwrite", "Shuffle" });
+
+        if (answer == 0)
+            return;
+
+        shuffle = answer == 2;
+    }
+
+    if (! model->MoveFolder (folder, moved, shuffle))
+    {
+        Refuse ("Move Snapshot Folder", "move snapshots");
+        return;
+    }
+
+    ReloadAndSelect (folder);
+}
