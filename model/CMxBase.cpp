@@ -193,6 +193,7 @@ CMxBase::CMxBase (int type, const juce::String& objectName, int version)
 
     CMxBase::~CMxBase()
 {
+    ++treeChanges;
     NotifyObjectChange (this, kObjectDestroyed);
     MixerServer::UnregisterObject (this);
 
@@ -797,6 +798,7 @@ int CMxBase::AddChild (CMxBase* child)
             return kMxErrNotFound;
 
     auto& list = children[(size_t) child->objectType];
+    ++treeChanges;
     child->relativeIndex = (int) list.size();
     list.emplace_back (child);
     child->parent = this;
@@ -828,6 +830,7 @@ int CMxBase::RemoveAllChildren()
             // The list is shortened before its child is deleted, so code run by the deletion never sees it.
             auto child = std::move (list.back());
             list.pop_back();
+            ++treeChanges;
             AddPeriodicWork (-child->periodicWorkInBranch);
             child->parent = nullptr;
             child.reset();
@@ -848,6 +851,7 @@ void CMxBase::DeleteChildren()
         {
             auto child = std::move (list.back());
             list.pop_back();
+            ++treeChanges;
             child->parent = nullptr;
             child.reset();
         }

@@ -246,6 +246,11 @@ public:
         count before knows that HasPropertyChangeCallbacks answers as it did then. Message thread only. */
     static uint32_t GetPropertyCallbackChanges() noexcept { return propertyCallbackChanges; }
 
+    /** Counts the changes of any object tree and the deletions of objects: a reader that saw the same count before
+        knows that every object it knew is still there, with the parent, children and relative index it had then.
+        Message thread only. */
+    static uint32_t GetTreeChanges() noexcept { return treeChanges; }
+
     /** The object id; kMxUnassignedObjectId until the object is added to a parent (0 for the root). */
     uint32_t GetObjectId() const noexcept { return objectId; }
 
@@ -366,6 +371,7 @@ private:
     void AddPeriodicWork (int count) noexcept;
 
     static inline uint32_t propertyCallbackChanges = 0;
+    static inline uint32_t treeChanges = 0;
 
     // One list per property id, made at the first registration: most objects (parameters, meters) have none.
     using PropertyCallbackLists = std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties>;

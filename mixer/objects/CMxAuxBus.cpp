@@ -45,6 +45,8 @@ CMxAuxBus::CMxAuxBus()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     CMxMeter::AddTwoMeters (*this);
+    // The chain runs on the mixer's poll.
+    SetHasPeriodicWork (false);
 }
 
 CMxAuxBus::~CMxAuxBus() = default;
@@ -396,12 +398,6 @@ void CMxAuxBus::ApplyAllToHardware()
                                    kPropHP3SendLevel, kPropHP4Bypass, kPropHP4SendLevel, kPropOutputDestination,
                                    kPropMixToMono, kPropMute, kPropFaderLevel, kPropEffectInputFaderLevel })
         ApplyToHardware (propertyId);
-}
-
-void CMxAuxBus::Update (int timerId)
-{
-    if (timerId == 0)
-        ProcessPlugins();
 }
 
 //==============================================================================

@@ -92,7 +92,6 @@ protected:
     int GetPropertyDefault (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
     int ApplyToHardware (int propertyId) override;
-    void Update (int timerId) override;
     int WriteXmlProperties (juce::XmlElement& element) override;
     int UpgradeXml (juce::XmlElement& element) override;
 

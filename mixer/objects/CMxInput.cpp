@@ -36,6 +36,7 @@ CMxInput::CMxInput()
     , CMxPluginHelper (kChannelSlots)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    SetHasPeriodicWork (false);
     mainPanGains = PanGains (mainPan);
     mainPan2Gains = PanGains (mainPan2);
     aux1PanGains = PanGains (aux1Pan);
@@ -233,9 +234,15 @@ void CMxInput::Update (int timerId)
     if (timerId != 0)
         return;
 
+    // The chain runs on the mixer's poll; the input's own tick carries out what a custom preamp left waiting.
     ApplyPendingPreampPower();
     ApplyPendingGainRestore();
-    ProcessPlugins();
+    FollowPendingWork();
+}
+
+void CMxInput::FollowPendingWork() noexcept
+{
+    SetHasPeriodicWork (pendingPreampPowerSet || pendingGainRestore);
 }
 
 void CMxInput::GetExportedProperties (std::set<int>& propertyIds)
@@ -556,11 +563,9 @@ int CMxInput::DescribeProperty (int propertyId, char** description)
 }
 
 //==============================================================================
-CMxInput::MeterFeed CMxInput::MeterFeed::Of (CMxMixer& mixer, uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
+CMxInput::MeterFeed CMxInput::MeterFeed::Of (CMxMixer& mixer, const CMxMeter::Tick& tick)
 {
-    return { now,
-             peakHoldMs,
-             clipHoldMs,
+    return { tick,
              mixer.GetBoolValue (kPropPostFaderMetering),
              { mixer.GetBoolValue (auxPostFaderIds[0]), mixer.GetBoolValue (auxPostFaderIds[1]) } };
 }
@@ -572,7 +577,7 @@ std::optional<CMxInput::MeterFeed> CMxInput::GetMeterFeed (uint32_t now, int32_t
     if (mixer == nullptr)
         return std::nullopt;
 
-    return MeterFeed::Of (*mixer, now, peakHoldMs, clipHoldMs);
+    return MeterFeed::Of (*mixer, CMxMeter::Tick::Of (now, peakHoldMs, clipHoldMs));
 }
 
 void CMxInput::UpdateMetersMono (uint32_t now, float rawLevel, int32_t peakHoldMs, int32_t clipHoldMs)
@@ -596,13 +601,13 @@ void CMxInput::UpdateMetersMono (const MeterFeed& f, float rawLevel)
     auto feed = [&] (int meter, float decibels, bool silent)
     {
         if (silent)
-            FeedMeter (meter, f.now, false, f.peakHoldMs, f.clipHoldMs, CMxMeter::kFloor);
+            FeedMeter (meter, f.tick, false, CMxMeter::kFloor);
         else
-            FeedMeter (meter, f.now, decibels >= overThreshold, f.peakHoldMs, f.clipHoldMs, decibels);
+            FeedMeter (meter, f.tick, decibels >= overThreshold, decibels);
     };
 
     if (! f.postFader)
-        FeedMeter (0, f.now, ! muted && level >= overThreshold, f.peakHoldMs, f.clipHoldMs, level);
+        FeedMeter (0, f.tick, ! muted && level >= overThreshold, level);
     else
         feed (0, faderLevel + level, muted);
 
@@ -627,9 +632,9 @@ void CMxInput::UpdateMetersStereo (const MeterFeed& f, float rawLeft, float rawR
             const auto decibels = side == 0 ? leftDb : rightDb;
 
             if (silent)
-                FeedMeter (meter + side, f.now, false, f.peakHoldMs, f.clipHoldMs, CMxMeter::kFloor);
+                FeedMeter (meter + side, f.tick, false, CMxMeter::kFloor);
             else
-                FeedMeter (meter + side, f.now, decibels >= overThreshold, f.peakHoldMs, f.clipHoldMs, decibels);
+                FeedMeter (meter + side, f.tick, decibels >= overThreshold, decibels);
         }
     };
 
@@ -638,7 +643,7 @@ void CMxInput::UpdateMetersStereo (const MeterFeed& f, float rawLeft, float rawR
         for (int side = 0; side < 2; ++side)
         {
             const auto decibels = side == 0 ? left : right;
-            FeedMeter (side, f.now, ! muted && decibels >= overThreshold, f.peakHoldMs, f.clipHoldMs, decibels);
+            FeedMeter (side, f.tick, ! muted && decibels >= overThreshold, decibels);
         }
     }
     else
@@ -662,7 +667,7 @@ void CMxInput::UpdateMetersStereo (const MeterFeed& f, float rawLeft, float rawR
 }
 
 // Most send meters rest at the floor: a silent feed would change nothing there, so the meter is not even touched.
-void CMxInput::FeedMeter (int index, uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float decibels)
+void CMxInput::FeedMeter (int index, const CMxMeter::Tick& tick, bool clip, float decibels)
 {
     const auto bit = 1u << index;
 
@@ -670,7 +675,7 @@ void CMxInput::FeedMeter (int index, uint32_t now, bool clip, int32_t peakHoldMs
         return;
 
     auto* meter = meters[(size_t) index];
-    meter->Update (now, clip, peakHoldMs, clipHoldMs, decibels);
+    meter->Feed (tick, clip, decibels);
     restingMeters = meter->IsAtRest() ? (restingMeters | bit) : (restingMeters & ~bit);
 }
 

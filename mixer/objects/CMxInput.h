@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mixer/objects/CMxMeter.h"
 #include "mixer/plugins/CMxPluginHelper.h"
 #include "model/CMxBase.h"
 #include "platform/plugins/VexaVendorRecords.h"
@@ -10,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class CMxMeter;
 class CMxMixer;
 
 /** One input channel of a unit's monitor mixer (kInput), a child of a CMxMixer.
@@ -129,18 +129,16 @@ public:
     /** The meter at an index of the meter table (0 "Main A" to 13 "Cue 4B"). */
     CMxMeter* GetMeter (int index) const;
 
-    /** What one poll feeds the meters of every input of a mixer with: the tick time, the hold times and the
+    /** What one poll feeds the meters of every input of a mixer with: the tick (time, hold times, decay) and the
         mixer's metering switches (kPropPostFaderMetering, kPropAux1SendPostFader, kPropAux2SendPostFader). */
     struct MeterFeed
     {
-        uint32_t now = 0;
-        int32_t peakHoldMs = 0;
-        int32_t clipHoldMs = 0;
+        CMxMeter::Tick tick;
         bool postFader = false;
         std::array<bool, 2> auxPostFader {};
 
         /** The feed of a poll of the mixer: its switches read once for all its inputs. */
-        static MeterFeed Of (CMxMixer& mixer, uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs);
+        static MeterFeed Of (CMxMixer& mixer, const CMxMeter::Tick& tick);
     };
 
     /** Feeds the meters of a mono input from the unit's raw linear level, with the switches of its mixer; nothing
@@ -342,6 +340,8 @@ private:
     void NotifyCustomPreampState();
     PluginInstancePtr TakeCustomPreamp (juce::AudioPluginInstance* plugin);
     static void Wait (int milliseconds);
+    /** Gives the input periodic work while a custom preamp's power or a gain waits for the next tick. */
+    void FollowPendingWork() noexcept;
 
     static int32_t PreampSet (void* context, int32_t propertyId, void* value);
     static int32_t PreampGet (void* context, int32_t propertyId, void* value);
@@ -405,7 +405,7 @@ private:
     std::array<CMxMeter*, kNumMeters> meters {};
     uint32_t restingMeters = 0; // one bit per meter known to rest at the floor (CMxMeter::IsAtRest)
 
-    void FeedMeter (int index, uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float decibels);
+    void FeedMeter (int index, const CMxMeter::Tick& tick, bool clip, float decibels);
     std::array<std::unique_ptr<CMxMeter>, kNumMeters> unattachedMeters; // deleted with the input unless added
     bool pairGuard = false;
     int directOutputSlot = kNoDirectOutputSlot;

@@ -119,6 +119,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
     if (leaving)
     {
         pendingGainRestore = true;
+        FollowPendingWork();
         (void) SetIntValue (kPropImpedance, stockPreampImpedance, 0);
     }
 
@@ -331,6 +332,7 @@ int32_t CMxInput::PreampSet (void* context, int32_t propertyId, void* value)
         {
             input->pendingPreampPowerSet = true;
             input->pendingPreampPower = CMxValueBuffer::GetBool (value);
+            input->FollowPendingWork();
         }
 
         return kMxSuccess;

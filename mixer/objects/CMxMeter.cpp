@@ -135,14 +135,33 @@ void CMxMeter::SetOwner (CMxBase* newOwner, int levelPropertyId, int peakPropert
 
 void CMxMeter::SetDecayInterval (int32_t milliseconds) noexcept
 {
-    level.decayInterval = milliseconds;
-    peak.decayInterval = milliseconds;
+    state->level.decayInterval = milliseconds;
+    state->peak.decayInterval = milliseconds;
+}
+
+void CMxMeter::AttachState (State& slot) noexcept
+{
+    if (&slot != state)
+        slot = *state;
+
+    state = &slot;
+}
+
+bool CMxMeter::DetachStateFrom (const State* first, const State* last) noexcept
+{
+    if (state == &ownState || state < first || state >= last)
+        return false;
+
+    ownState = *state;
+    state = &ownState;
+    return true;
 }
 
 bool CMxMeter::IsAtRest() const noexcept
 {
-    return level.held == kFloor && peak.held == kFloor && clipRecord.held == kFloor && lastLevelRead == kFloor
-           && lastPeakRead == kFloor && lastClipRead == 0;
+    const auto& s = *state;
+    return s.level.held == kFloor && s.peak.held == kFloor && s.clipRecord.held == kFloor && s.lastLevelRead == kFloor
+           && s.lastPeakRead == kFloor && s.lastClipRead == 0;
 }
 
 bool CMxMeter::IsFollowed() noexcept
@@ -163,37 +182,94 @@ bool CMxMeter::IsFollowed() noexcept
     return followed;
 }
 
+CMxMeter::Tick CMxMeter::Tick::Of (uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs)
+{
+    return { now, peakHoldMs, clipHoldMs, getDecayCoefficient() };
+}
+
 void CMxMeter::Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb)
 {
-    const auto coefficient = getDecayCoefficient();
-    const auto levelBefore = level.held, peakBefore = peak.held, clipBefore = clipRecord.held;
+    Feed (Tick::Of (now, peakHoldMs, clipHoldMs), clip, levelDb);
+}
 
-    peak.holdTime = peakHoldMs;
-    clipRecord.holdTime = clipHoldMs;
+void CMxMeter::Feed (const Tick& tick, bool clip, float levelDb)
+{
+    auto& s = *state;
+    const auto coefficient = tick.decayCoefficient;
+    const auto levelBefore = s.level.held, peakBefore = s.peak.held, clipBefore = s.clipRecord.held;
+
+    s.peak.holdTime = tick.peakHoldMs;
+    s.clipRecord.holdTime = tick.clipHoldMs;
 
     if (! IsFollowed())
     {
         // Nobody hears the announcements: the ballistics still run, so peaks and clips are held for a later
         // reader, and the reads latch what the set pipeline's unchanged test would have latched.
-        level.Step (levelDb, now, coefficient);
-        peak.Step (levelDb, now, coefficient);
-        clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient);
-        lastLevelRead = level.held;
-        lastPeakRead = peak.held;
-        lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
+        s.level.Step (levelDb, tick.now, coefficient);
+        s.peak.Step (levelDb, tick.now, coefficient);
+        s.clipRecord.Step (clip ? 0.0f : kFloor, tick.now, coefficient);
+        s.lastLevelRead = s.level.held;
+        s.lastPeakRead = s.peak.held;
+        s.lastClipRead = std::abs (s.clipRecord.held) < kSmallestDifference ? 1 : 0;
         SetHardwareApplySuspended (0);
     }
     else
     {
         SetHardwareApplySuspended (1);
-        (void) SetFloatValue (kPropMeterLevel, level.Step (levelDb, now, coefficient), 0);
-        (void) SetFloatValue (kPropMeterPeakLevel, peak.Step (levelDb, now, coefficient), 0);
-        (void) SetBoolValue (kPropMeterClip, clipRecord.Step (clip ? 0.0f : kFloor, now, coefficient) == 0.0f, 0);
+        Announce (kPropMeterLevel, s.level.Step (levelDb, tick.now, coefficient));
+        Announce (kPropMeterPeakLevel, s.peak.Step (levelDb, tick.now, coefficient));
+        AnnounceClip (s.clipRecord.Step (clip ? 0.0f : kFloor, tick.now, coefficient) == 0.0f);
         SetHardwareApplySuspended (0);
     }
 
-    if (level.held != levelBefore || peak.held != peakBefore || clipRecord.held != clipBefore)
+    if (s.level.held != levelBefore || s.peak.held != peakBefore || s.clipRecord.held != clipBefore)
         ++valueChanges;
+}
+
+// The set pipeline's way with a meter's level or peak, without its general steps: a value that is no number is
+// refused, the value is held to the property's range, a read latches and answers what was last announced, and
+// only a different value is announced (never to the hardware, never marking the session).
+void CMxMeter::Announce (int propertyId, float value)
+{
+    if (GetFilterUnchanged() == 0 || ! std::isfinite (value))
+    {
+        (void) SetFloatValue (propertyId, value, 0);
+        return;
+    }
+
+    const auto& info = CMxPropertyInfoTable[propertyId];
+    const auto clamped = juce::jlimit (info.minimum, info.maximum, value);
+    auto& s = *state;
+    auto& lastRead = propertyId == kPropMeterLevel ? s.lastLevelRead : s.lastPeakRead;
+    const auto announced = lastRead;
+    lastRead = propertyId == kPropMeterLevel ? s.level.held : s.peak.held;
+
+    if (std::abs (announced - clamped) <= kSmallestDifference)
+        return;
+
+    CMxValueBuffer buffer;
+    CMxValueBuffer::PutFloat (buffer.data(), clamped);
+    NotifyPropertyChange (propertyId, buffer.data());
+}
+
+void CMxMeter::AnnounceClip (bool clip)
+{
+    if (GetFilterUnchanged() == 0)
+    {
+        (void) SetBoolValue (kPropMeterClip, clip, 0);
+        return;
+    }
+
+    auto& s = *state;
+    const auto announced = s.lastClipRead;
+    s.lastClipRead = std::abs (s.clipRecord.held) < kSmallestDifference ? 1 : 0;
+
+    if (announced == (clip ? 1 : 0))
+        return;
+
+    CMxValueBuffer buffer;
+    CMxValueBuffer::PutBool (buffer.data(), clip);
+    NotifyPropertyChange (kPropMeterClip, buffer.data());
 }
 
 void CMxMeter::NotifyPropertyChange (int propertyId, const void* value)
@@ -225,18 +301,18 @@ int CMxMeter::GetProperty (int propertyId, void* value)
     switch (propertyId)
     {
         case kPropMeterLevel:
-            CMxValueBuffer::PutFloat (value, lastLevelRead);
-            lastLevelRead = level.held;
+            CMxValueBuffer::PutFloat (value, state->lastLevelRead);
+            state->lastLevelRead = state->level.held;
             return kMxSuccess;
 
         case kPropMeterPeakLevel:
-            CMxValueBuffer::PutFloat (value, lastPeakRead);
-            lastPeakRead = peak.held;
+            CMxValueBuffer::PutFloat (value, state->lastPeakRead);
+            state->lastPeakRead = state->peak.held;
             return kMxSuccess;
 
         case kPropMeterClip:
-            CMxValueBuffer::PutInt (value, lastClipRead);
-            lastClipRead = std::abs (clipRecord.held) < kSmallestDifference ? 1 : 0;
+            CMxValueBuffer::PutInt (value, state->lastClipRead);
+            state->lastClipRead = std::abs (state->clipRecord.held) < kSmallestDifference ? 1 : 0;
             return kMxSuccess;
 
         case kPropClearPeak:
@@ -255,12 +331,12 @@ int CMxMeter::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropMeterClip: return kMxSuccess;
 
         case kPropClearPeak:
-            peak.Reset();
+            state->peak.Reset();
             ++valueChanges;
             return kMxSuccess;
 
         case kPropClearClip:
-            clipRecord.Reset();
+            state->clipRecord.Reset();
             ++valueChanges;
             return kMxSuccess;
 

@@ -54,6 +54,22 @@ public:
         only the ballistics run, and a later read answers as if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
 
+    /** What one poll feeds every meter it steps with: the tick time, the hold times and the decay coefficient of
+        the engine preferences, read once for all of them. */
+    struct Tick
+    {
+        uint32_t now = 0;
+        int32_t peakHoldMs = 0;
+        int32_t clipHoldMs = 0;
+        float decayCoefficient = 0.993f;
+
+        /** A tick with the engine preferences' decay coefficient. */
+        static Tick Of (uint32_t now, int32_t peakHoldMs, int32_t clipHoldMs);
+    };
+
+    /** Update with a tick's values. */
+    void Feed (const Tick& tick, bool clip, float levelDb);
+
     /** Counts the changes of any meter's held values (a step that moved one, a cleared peak or clip): a reader
         that saw the same count last time knows that no meter has anything new to show. Message thread only. */
     static uint32_t GetValueChanges() noexcept { return valueChanges; }
@@ -74,12 +90,8 @@ protected:
     int GetProperty (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
 
-private:
-    bool IsFollowed() noexcept;
-
-    static inline uint32_t valueChanges = 0;
-
-    // One displayed value with its hold and decay timers.
+public:
+    /** One displayed value with its hold and decay timers. */
     struct Ballistics
     {
         float input = kFloor;
@@ -99,10 +111,31 @@ private:
         uint32_t DecaySteps (uint32_t now) const;
     };
 
-    Ballistics level, peak, clipRecord;
-    float lastLevelRead = kFloor;
-    float lastPeakRead = kFloor;
-    int32_t lastClipRead = 0;
+    /** Everything a meter's steps change: the three values' ballistics and what reads last answered. A mixer
+        keeps the states of its meters side by side (AttachState), so that one poll steps them in one sweep. */
+    struct State
+    {
+        Ballistics level, peak, clipRecord;
+        float lastLevelRead = kFloor;
+        float lastPeakRead = kFloor;
+        int32_t lastClipRead = 0;
+    };
+
+    /** Moves the meter's state into a slot that its owner keeps from now on. */
+    void AttachState (State& slot) noexcept;
+
+    /** Moves the state back into the meter, when it lies in the given slots; true when it did. */
+    bool DetachStateFrom (const State* first, const State* last) noexcept;
+
+private:
+    bool IsFollowed() noexcept;
+    void Announce (int propertyId, float value);
+    void AnnounceClip (bool clip);
+
+    static inline uint32_t valueChanges = 0;
+
+    State ownState;
+    State* state = &ownState;
     int ownerPeakId = kNoProperty;
     int ownerClipId = kNoProperty;
     int ownerLevelId = kNoProperty;

@@ -70,7 +70,11 @@ void clearInputDirectOutput (CMxBase* input)
 CMxMixer::CMxMixer()
     : CMxBase (kMixer, "Mixer", 1) { JUCE_ASSERT_MESSAGE_THREAD }
 
-    CMxMixer::~CMxMixer() = default;
+    CMxMixer::~CMxMixer()
+{
+    // The meters' states go back into the meters before the channels go with the base class.
+    pollPlan.Release (*this);
+}
 
 CMxRoot* CMxMixer::GetRoot()
 {

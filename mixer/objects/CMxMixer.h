@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mixer/objects/MixerPollPlan.h"
 #include "model/CMxBase.h"
 #include "model/GlobalSettings.h"
 
@@ -169,7 +170,7 @@ private:
     CMxBase* FindFirstOutputOfType (int ioType, bool fromHighest);
     CMxInput* GetInput (int index);
     std::vector<CMxPluginHelper*> GetChannelChains();
-    std::vector<CMxInput*> GetFrontPanelChannels();
+    const std::vector<CMxInput*>& GetFrontPanelChannels();
     void PollOnlineUnit (CMxRoot& root);
     bool IsKnownUnitOrderCurrent();
     void RememberUnitOrder (int32_t order);
@@ -203,6 +204,8 @@ private:
     };
 
     KnownUnitOrder knownUnitOrder;
+    MixerPollPlan pollPlan;
+    std::vector<CMxInput*> frontPanelChannels; // the poll's, kept to spare an allocation per poll
     std::vector<CMxBase*> rememberedSolos;
     uint64_t hardwareId = 0;
     int32_t soloCount = 0;

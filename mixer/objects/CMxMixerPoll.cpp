@@ -102,31 +102,35 @@ std::pair<float, bool> twelveBitLevel (uint32_t value)
     return { 20.0f * std::log10 ((float) value / 4095.0f), value == 0xFFFu };
 }
 
-CMxMeter* meterOf (CMxBase* channel, int index)
-{
-    return channel != nullptr ? dynamic_cast<CMxMeter*> (channel->FindChild (kMeter, index)) : nullptr;
-}
-
-void feedMeter (CMxMeter* meter, uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float decibels)
+void feedMeter (CMxMeter* meter, const CMxMeter::Tick& tick, bool clip, float decibels)
 {
     if (meter != nullptr)
-        meter->Update (now, clip, peakHoldMs, clipHoldMs, decibels);
+        meter->Feed (tick, clip, decibels);
 }
 
-// Feeds an aux bus's two meters through the generic object interface (its fader and its meter children), adding
-// its fader level while the unit meters after the faders.
-void updateAuxBusMeters (CMxBase* auxBus, uint32_t now, bool clipLeft, bool clipRight, int32_t peakHoldMs,
-                         int32_t clipHoldMs, float left, float right, bool postFader)
+// Feeds an aux bus's two meters, adding its fader level while the unit meters after the faders.
+void updateAuxBusMeters (const MixerPollPlan::Channel& auxBus, const CMxMeter::Tick& tick, bool clipLeft,
+                         bool clipRight, float left, float right, bool postFader)
 {
     if (postFader)
     {
-        const auto fader = auxBus->GetFloatValue (kPropFaderLevel);
+        const auto fader = auxBus.object->GetFloatValue (kPropFaderLevel);
         left += fader;
         right += fader;
     }
 
-    feedMeter (meterOf (auxBus, 0), now, clipLeft, peakHoldMs, clipHoldMs, left);
-    feedMeter (meterOf (auxBus, 1), now, clipRight, peakHoldMs, clipHoldMs, right);
+    feedMeter (auxBus.meters[0], tick, clipLeft, left);
+    feedMeter (auxBus.meters[1], tick, clipRight, right);
+}
+
+// The first output of the monitor's I/O type, with its meters.
+const MixerPollPlan::Channel* monitorOf (const MixerPollPlan& plan)
+{
+    for (const auto& output : plan.outputs)
+        if (output.object->GetIntValue (kPropIOType) == monitorIOType)
+            return &output;
+
+    return nullptr;
 }
 
 // Runs a set that comes from the unit without sending it back: a custom preamp's input marks the one property,
@@ -158,30 +162,44 @@ std::pair<float, float> CMxMixer::MeterWordToDb (uint32_t word)
              LinearToDecibels ((float) (word & 0xFFFFu) / 65535.0f) };
 }
 
-std::vector<CMxInput*> CMxMixer::GetFrontPanelChannels()
+const std::vector<CMxInput*>& CMxMixer::GetFrontPanelChannels()
 {
     // The front panel serves the first preamp channels: four on a Talvern, two on a Pellorin, none elsewhere.
     const size_t limit = mixerTypeId == kMixerTypePellorin ? 2 : (mixerTypeId == kMixerTypeTalvern ? 4 : 0);
-    std::vector<CMxInput*> channels;
+    frontPanelChannels.clear();
 
-    for (int i = 0, n = NumChildrenOfType (kInput); i < n && channels.size() < limit; ++i)
-        if (auto* input = GetInput (i); input != nullptr && input->HasPreamp (mixerTypeId))
-            channels.push_back (input);
+    for (auto* input : pollPlan.inputs)
+    {
+        if (frontPanelChannels.size() >= limit)
+            break;
 
-    return channels;
+        if (input != nullptr && input->HasPreamp (mixerTypeId))
+            frontPanelChannels.push_back (input);
+    }
+
+    return frontPanelChannels;
 }
 
 void CMxMixer::Update (int timerId)
 {
-    auto* root = GetRoot();
-
-    if (timerId != 0 || root == nullptr || root->GetIntValue (kPropMixerState) != kMixerStateRunning)
+    if (timerId != 0)
         return;
 
-    if (IsOnline())
-        PollOnlineUnit (*root);
-    else
-        PollOfflineUnit (*root);
+    pollPlan.Follow (*this);
+
+    if (auto* root = pollPlan.root; root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning)
+    {
+        if (IsOnline())
+            PollOnlineUnit (*root);
+        else
+            PollOfflineUnit (*root);
+    }
+
+    // The channels' chains run on every tick; what the poll set may have changed the tree.
+    pollPlan.Follow (*this);
+
+    for (auto* chain : pollPlan.chains)
+        chain->ProcessPlugins();
 }
 
 void CMxMixer::PollOnlineUnit (CMxRoot& root)
@@ -195,7 +213,7 @@ void CMxMixer::PollOnlineUnit (CMxRoot& root)
 
     UpdateMeters (block);
 
-    const auto channels = GetFrontPanelChannels();
+    const auto& channels = GetFrontPanelChannels();
 
     if (firstPoll != 0)
     {
@@ -304,10 +322,12 @@ void CMxMixer::PollMonitorOutput (uint32_t word)
     const auto changed = status[kMonitorWord] ^ word;
     status[kMonitorWord] = word;
 
-    auto* monitor = FindFirstOutputOfType (monitorIOType, false);
+    const auto* channel = monitorOf (pollPlan);
 
-    if (monitor == nullptr)
+    if (channel == nullptr)
         return;
+
+    auto* monitor = channel->object;
 
     setFromHardware (*monitor, false, kNoProperty,
                      [&]
@@ -399,19 +419,22 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
 void CMxMixer::UpdateMeters (const uint32_t* block)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto now = MixerClock::GetTickMilliseconds();
-    auto* root = GetRoot();
-    const auto peakHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropPeakHold) : 0);
-    const auto clipHold = CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropClipHold) : 0);
-    const auto feed = CMxInput::MeterFeed::Of (*this, now, peakHold, clipHold);
+    pollPlan.Follow (*this);
+    auto* root = pollPlan.root;
+    const auto tick =
+        CMxMeter::Tick::Of (MixerClock::GetTickMilliseconds(),
+                            CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropPeakHold) : 0),
+                            CMxMeter::GetHoldTimeMs (root != nullptr ? root->GetIntValue (kPropClipHold) : 0));
+    const auto feed = CMxInput::MeterFeed::Of (*this, tick);
+    const auto& inputs = pollPlan.inputs;
 
     if (mixerTypeId == kMixerTypeM64)
     {
         // A MADI input pair shares a word of processed levels and a word of raw levels; a stereo input takes both
         // halves, a mono pair one half each.
-        for (int i = 0, n = NumChildrenOfType (kInput); i < n; i += 2)
+        for (size_t i = 0; i < inputs.size(); i += 2)
         {
-            auto* input = GetInput (i);
+            auto* input = inputs[i];
 
             if (input == nullptr)
                 continue;
@@ -423,7 +446,7 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
 
             if (! input->IsStereo())
             {
-                if (auto* next = GetInput (i + 1))
+                if (auto* next = i + 1 < inputs.size() ? inputs[i + 1] : nullptr)
                 {
                     next->ForgetRestingMeters();
                     meters[1] = next->GetMeter (0);
@@ -431,38 +454,37 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
                 }
             }
 
-            const auto [processedLeft, processedRight] = MeterWordToDb (madiMeterWord (block, i));
-            const auto [rawLeft, rawRight] = MeterWordToDb (madiRawMeterWord (block, i));
-            feedMeter (meters[2], now, rawLeft >= overThreshold, peakHold, clipHold, rawLeft);
-            feedMeter (meters[3], now, rawRight >= overThreshold, peakHold, clipHold, rawRight);
-            feedMeter (meters[0], now, processedLeft >= overThreshold, peakHold, clipHold, processedLeft);
-            feedMeter (meters[1], now, processedRight >= overThreshold, peakHold, clipHold, processedRight);
+            const auto [processedLeft, processedRight] = MeterWordToDb (madiMeterWord (block, (int) i));
+            const auto [rawLeft, rawRight] = MeterWordToDb (madiRawMeterWord (block, (int) i));
+            feedMeter (meters[2], tick, rawLeft >= overThreshold, rawLeft);
+            feedMeter (meters[3], tick, rawRight >= overThreshold, rawRight);
+            feedMeter (meters[0], tick, processedLeft >= overThreshold, processedLeft);
+            feedMeter (meters[1], tick, processedRight >= overThreshold, processedRight);
         }
     }
     else
     {
         // Each input's stereo partner is the first input on the neighbouring hardware input; one pass finds them
         // all instead of a search per input.
-        const int n = NumChildrenOfType (kInput);
-        std::vector<std::pair<CMxInput*, int>> inputs;
         std::array<CMxInput*, 64> firstOnHardwareInput {};
-        inputs.reserve ((size_t) n);
 
-        for (int i = 0; i < n; ++i)
+        for (auto* input : inputs)
         {
-            if (auto* input = GetInput (i))
-            {
-                const auto h = input->GetHardwareInput();
-                inputs.emplace_back (input, h);
+            if (input == nullptr)
+                continue;
 
-                if (juce::isPositiveAndBelow (h, (int) firstOnHardwareInput.size())
-                    && firstOnHardwareInput[(size_t) h] == nullptr)
-                    firstOnHardwareInput[(size_t) h] = input;
-            }
+            if (const auto h = input->GetHardwareInput();
+                juce::isPositiveAndBelow (h, (int) firstOnHardwareInput.size())
+                && firstOnHardwareInput[(size_t) h] == nullptr)
+                firstOnHardwareInput[(size_t) h] = input;
         }
 
-        for (const auto& [input, h] : inputs)
+        for (auto* input : inputs)
         {
+            if (input == nullptr)
+                continue;
+
+            const auto h = input->GetHardwareInput();
             bool isRight = (h & 1) != 0;
             auto* partner = juce::isPositiveAndBelow (h, (int) firstOnHardwareInput.size())
                                 ? firstOnHardwareInput[(size_t) (h ^ 1)]
@@ -482,55 +504,54 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
                 input->UpdateMetersMono (feed, (h & 1) == 0 ? upper : lower);
         }
 
-        if (auto* monitor = FindFirstOutputOfType (monitorIOType, false))
+        if (const auto* monitor = monitorOf (pollPlan))
         {
             const auto [levelA, clipA] = twelveBitLevel (block[kMonitorMeterWord] >> 16);
             const auto [levelB, clipB] = twelveBitLevel (block[kMonitorMeterWord] & 0xFFFu);
-            feedMeter (meterOf (monitor, 0), now, clipA, peakHold, clipHold, levelA);
-            feedMeter (meterOf (monitor, 1), now, clipB, peakHold, clipHold, levelB);
+            feedMeter (monitor->meters[0], tick, clipA, levelA);
+            feedMeter (monitor->meters[1], tick, clipB, levelB);
         }
 
-        for (int i = 0, n = NumChildrenOfType (kAuxBus); i < n; ++i)
+        for (const auto& auxBus : pollPlan.auxBuses)
         {
-            auto* auxBus = FindChild (kAuxBus, i);
             const auto word =
-                block[auxBus->GetIntValue (kPropFWSynchIn) == 16 ? kFirstAuxMeterWord : kSecondAuxMeterWord];
+                block[auxBus.object->GetIntValue (kPropFWSynchIn) == 16 ? kFirstAuxMeterWord : kSecondAuxMeterWord];
             const auto [left, clipLeft] = twelveBitLevel (word >> 16);
             const auto [right, clipRight] = twelveBitLevel (word & 0xFFFu);
-            updateAuxBusMeters (auxBus, now, clipLeft, clipRight, peakHold, clipHold, left, right,
-                                postFaderMetering != 0);
+            updateAuxBusMeters (auxBus, tick, clipLeft, clipRight, left, right, postFaderMetering != 0);
         }
     }
 
-    (void) SetFloatValue (kPropTemperature, (float) ((block[kTemperatureWord] >> 8) & 0xFFu), 0);
+    // The set pipeline drops an unchanged temperature, which changes seldom: it is not asked to.
+    if (const auto degrees = (float) ((block[kTemperatureWord] >> 8) & 0xFFu); degrees != temperature)
+        (void) SetFloatValue (kPropTemperature, degrees, 0);
 }
 
 void CMxMixer::PollOfflineUnit (CMxRoot& root)
 {
     // Without a unit every meter is fed silence and falls by its ballistics.
-    const auto now = MixerClock::GetTickMilliseconds();
-    const auto peakHold = CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropPeakHold));
-    const auto clipHold = CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropClipHold));
-    const auto feed = CMxInput::MeterFeed::Of (*this, now, peakHold, clipHold);
+    const auto tick = CMxMeter::Tick::Of (MixerClock::GetTickMilliseconds(),
+                                          CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropPeakHold)),
+                                          CMxMeter::GetHoldTimeMs (root.GetIntValue (kPropClipHold)));
+    const auto feed = CMxInput::MeterFeed::Of (*this, tick);
 
-    for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
+    for (auto* input : pollPlan.inputs)
     {
-        if (auto* input = GetInput (i))
-        {
-            if (input->IsStereo())
-                input->UpdateMetersStereo (feed, CMxMeter::kFloor, CMxMeter::kFloor);
-            else
-                input->UpdateMetersMono (feed, CMxMeter::kFloor);
-        }
+        if (input == nullptr)
+            continue;
+
+        if (input->IsStereo())
+            input->UpdateMetersStereo (feed, CMxMeter::kFloor, CMxMeter::kFloor);
+        else
+            input->UpdateMetersMono (feed, CMxMeter::kFloor);
     }
 
-    if (auto* monitor = FindFirstOutputOfType (monitorIOType, false))
+    if (const auto* monitor = monitorOf (pollPlan))
     {
-        feedMeter (meterOf (monitor, 0), now, false, peakHold, clipHold, CMxMeter::kFloor);
-        feedMeter (meterOf (monitor, 1), now, false, peakHold, clipHold, CMxMeter::kFloor);
+        feedMeter (monitor->meters[0], tick, false, CMxMeter::kFloor);
+        feedMeter (monitor->meters[1], tick, false, CMxMeter::kFloor);
     }
 
-    for (int i = 0, n = NumChildrenOfType (kAuxBus); i < n; ++i)
-        updateAuxBusMeters (FindChild (kAuxBus, i), now, false, false, peakHold, clipHold, CMxMeter::kFloor,
-                            CMxMeter::kFloor, postFaderMetering != 0);
+    for (const auto& auxBus : pollPlan.auxBuses)
+        updateAuxBusMeters (auxBus, tick, false, false, CMxMeter::kFloor, CMxMeter::kFloor, postFaderMetering != 0);
 }

@@ -1,5 +1,9 @@
 #include "tests/mixer/InputTestFixture.h"
 
+#include "mixer/objects/CMxAuxBus.h"
+
+#include <functional>
+
 namespace
 {
 float readFloat (CMxBase& object, int propertyId)
@@ -321,4 +325,67 @@ TEST_F (MixerPollTest, InputsReplacedWhileTheMixerRunsArePolledAsWhatTheyAreNow)
     ASSERT_EQ (fresh->SetIntValue (kPropFWSynchIn, 2, 0), kMxSuccess);
     tick20ms();
     EXPECT_EQ (readFloat (*fresh, kPropMeterLevel), 0.0f);
+}
+
+TEST_F (MixerPollTest, ThePollFollowsEveryTreeChangeAndMetersKeepWhatTheyHeld)
+{
+    auto& talvern = loadTemplate (0);
+    ASSERT_EQ (root().SetIntValue (kPropPeakHold, 5, 0), kMxSuccess); // peaks held until cleared
+    auto& loud = inputOn (talvern, 2);
+    setWord (6, 0xFFFFu << 16);
+    tick20ms();
+    setWord (6, 0);
+    tick20ms();
+    ASSERT_EQ (readFloat (loud, kPropMeterPeakLevel), 0.0f);
+
+    const auto processed = [] (CMxPluginHelper& chain)
+    {
+        auto* plugin = VexaPluginInstance::from (chain.GetSlotPlugin (0));
+        return plugin != nullptr ? plugin->getProcessCount() : -1;
+    };
+
+    auto& bus = dynamic_cast<CMxAuxBus&> (*talvern.FindChild (kAuxBus, 0));
+    auto inputRuns = processed (loud), busRuns = processed (bus);
+    ASSERT_GE (inputRuns, 0);
+    ASSERT_GE (busRuns, 0);
+
+    // Channels come and go: after each change the poll walks what is there now, every meter holds on to what it
+    // held, and every chain runs once on each tick.
+    CMxInput* added = nullptr;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "an output added", [&] { addChannel (talvern, kOutput); } },
+        { "an input added on hardware input 2",
+          [&]
+          {
+              added = new CMxInput();
+              ASSERT_EQ (talvern.AddChild (added), kMxSuccess);
+              ASSERT_EQ (added->SetIntValue (kPropFWSynchIn, 2, 0), kMxSuccess);
+          } },
+        { "an insert added", [&] { addChannel (loud, kEffect); } },
+        { "a mixer added", [&] { loadTemplate (kMixerTypeTalvern, 32769); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        tick20ms();
+        EXPECT_EQ (readFloat (loud, kPropMeterPeakLevel), 0.0f) << what;
+        EXPECT_EQ (processed (loud), inputRuns + 1) << what;
+        EXPECT_EQ (processed (bus), busRuns + 1) << what;
+        inputRuns = processed (loud);
+        busRuns = processed (bus);
+    }
+
+    setWord (6, 0xFFFFu << 16);
+    tick20ms();
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (readFloat (*added, kPropMeterLevel), 0.0f) << "the new input is polled";
+
+    // Channels that go take their meters with them; the other mixer's poll goes on.
+    talvern.RemoveAllChildren();
+    auto& other = *dynamic_cast<CMxMixer*> (root().CMxBase::FindChild (kMixer, 1));
+    setWord (6, 0xFFFFu << 16, 32769);
+    tick20ms();
+    EXPECT_EQ (talvern.NumChildrenOfType (kInput), 0);
+    EXPECT_EQ (readFloat (inputOn (other, 2), kPropMeterLevel), 0.0f);
 }
