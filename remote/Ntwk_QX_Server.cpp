@@ -78,6 +78,7 @@ Ntwk_QX_Server::Ntwk_QX_Server()
     maps.reset();
     rootPaths.clear();
     subscriptions.clear();
+    ++subscriptionChanges;
 }
 
 bool Ntwk_QX_Server::start()
@@ -90,6 +91,7 @@ void Ntwk_QX_Server::stop()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     subscriptions.clear();
+    ++subscriptionChanges;
 }
 
 void Ntwk_QX_Server::publish()
@@ -137,6 +139,8 @@ void Ntwk_QX_Server::pruneSubscriptions()
         else
             ++it;
     }
+
+    ++subscriptionChanges;
 }
 
 Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
@@ -528,7 +532,10 @@ void Ntwk_QX_Server::addSubscription (const juce::String& path, Ntwk_Socket& con
     if (auto* object = tree.pathToProperty (path, propertyId))
     {
         const auto key = path.toStdString();
-        subscriptions[key].insert (&connection);
+
+        const auto [entry, isNew] = subscriptions.try_emplace (key);
+        entry->second.insert (&connection);
+        subscriptionChanges += isNew ? 1 : 0;
 
         if (tree.isRoot (object))
             rootPaths.insert (key);
@@ -727,13 +734,13 @@ const std::string& Ntwk_QX_Server::propertyName (int propertyId)
 void Ntwk_QX_Server::collectFlushItems (std::map<juce::String, Ntwk_QX_PendingUpdate>& pending)
 {
     flushItems.clear();
-    flushPaths.clear();
 
     for (auto& [valuePath, entry] : pending)
         if (entry.update != nullptr)
-            flushItems.push_back ({ valuePath.toRawUTF8(), 0, valuePath.getNumBytesAsUTF8(), nullptr, &entry });
+            flushItems.push_back ({ valuePath.toRawUTF8(), valuePath.getNumBytesAsUTF8(), nullptr, &entry, nullptr });
 
-    // A meter changes several properties at once: its path is made once per flush.
+    // A meter changes several properties at once: its object's path is asked for once per flush, and a change's
+    // value path is made again only when that path changed.
     std::sort (queuedOrder.begin(), queuedOrder.end(),
                [] (const auto* a, const auto* b) { return std::less<void*>() (a->first.first, b->first.first); });
 
@@ -747,23 +754,26 @@ void Ntwk_QX_Server::collectFlushItems (std::map<juce::String, Ntwk_QX_PendingUp
         if (i == 0 || key.first != pathOf)
         {
             objectPath = getMaps().objectToPath (key.first);
-
-            if (! objectPath.endsWithChar ('/'))
-                objectPath << "/";
-
             pathOf = key.first;
         }
 
-        const auto offset = flushPaths.size();
-        flushPaths.append (objectPath.toRawUTF8(), objectPath.getNumBytesAsUTF8());
-        flushPaths.append (propertyName (key.second));
-        flushPaths.append ("/value");
-        flushItems.push_back ({ nullptr, offset, flushPaths.size() - offset, &change.value, nullptr });
+        if (change.valuePath.empty() || objectPath != change.objectPath)
+        {
+            change.objectPath = objectPath;
+            change.valuePath.assign (objectPath.toRawUTF8(), objectPath.getNumBytesAsUTF8());
+
+            if (! objectPath.endsWithChar ('/'))
+                change.valuePath.push_back ('/');
+
+            change.valuePath.append (propertyName (key.second));
+            change.valuePath.append ("/value");
+            change.subscribersAt = 0;
+        }
+
+        flushItems.push_back ({ change.valuePath.data(), change.valuePath.size(), &change.value, nullptr, &change });
     }
 
-    const auto pathOfItem = [this] (const FlushItem& item) {
-        return std::string_view (item.path != nullptr ? item.path : flushPaths.data() + item.pathOffset, item.pathSize);
-    };
+    const auto pathOfItem = [] (const FlushItem& item) { return std::string_view (item.path, item.pathSize); };
 
     // Byte order of UTF-8 is the order of the paths' characters, which the pending updates are kept in.
     std::stable_sort (flushItems.begin(), flushItems.end(),
@@ -783,6 +793,16 @@ void Ntwk_QX_Server::collectFlushItems (std::map<juce::String, Ntwk_QX_PendingUp
     flushItems.resize (kept);
 }
 
+const std::set<Ntwk_Socket*>* Ntwk_QX_Server::findSubscribers (const char* path, size_t size)
+{
+    const auto suffix = std::string_view ("/value");
+    const bool isValuePath =
+        size >= suffix.size() && std::string_view (path + size - suffix.size(), suffix.size()) == suffix;
+    flushKey.assign (path, isValuePath ? size - suffix.size() : size);
+    const auto found = subscriptions.find (flushKey);
+    return found != subscriptions.end() ? &found->second : nullptr;
+}
+
 void Ntwk_QX_Server::flushUpdates()
 {
     auto pending = std::move (pendingUpdates);
@@ -797,18 +817,28 @@ void Ntwk_QX_Server::flushUpdates()
 
     for (const auto& item : flushItems)
     {
-        const auto* path = item.path != nullptr ? item.path : flushPaths.data() + item.pathOffset;
-        const auto suffix = std::string_view ("/value");
-        const bool isValuePath = item.pathSize >= suffix.size()
-                                 && std::string_view (path + item.pathSize - suffix.size(), suffix.size()) == suffix;
-        flushKey.assign (path, isValuePath ? item.pathSize - suffix.size() : item.pathSize);
-        const auto found = subscriptions.find (flushKey);
+        const std::set<Ntwk_Socket*>* subscribers = nullptr;
 
-        if (found == subscriptions.end() || found->second.empty())
+        if (item.change == nullptr)
+        {
+            subscribers = findSubscribers (item.path, item.pathSize);
+        }
+        else
+        {
+            if (item.change->subscribersAt != subscriptionChanges)
+            {
+                item.change->subscribers = findSubscribers (item.path, item.pathSize);
+                item.change->subscribersAt = subscriptionChanges;
+            }
+
+            subscribers = item.change->subscribers;
+        }
+
+        if (subscribers == nullptr || subscribers->empty())
             continue;
 
         // A copy: sending may not change the set being walked.
-        flushSubscribers.assign (found->second.begin(), found->second.end());
+        flushSubscribers.assign (subscribers->begin(), subscribers->end());
 
         if (item.pending != nullptr)
         {
@@ -822,7 +852,7 @@ void Ntwk_QX_Server::flushUpdates()
             continue;
         }
 
-        Ntwk_UpdateWriter::writeMessage (flushMessage, path, item.pathSize, *item.value);
+        Ntwk_UpdateWriter::writeMessage (flushMessage, item.path, item.pathSize, *item.value);
 
         for (auto* subscriber : flushSubscribers)
             subscriber->sendMessage (flushMessage.data(), flushMessage.size());

@@ -221,6 +221,14 @@ private:
     {
         juce::var value;
         bool queued = false;
+
+        // The change's value path as last made, from its object's path, and the subscribers of that path; the
+        // path is made again when the object's path changes, the subscribers looked up again when any path's
+        // subscriptions come or go.
+        juce::String objectPath;
+        std::string valuePath;
+        const std::set<Ntwk_Socket*>* subscribers = nullptr;
+        uint32_t subscribersAt = 0;
     };
     using QueuedChanges = std::unordered_map<std::pair<void*, int>, QueuedChange, ChangeKeyHash>;
     QueuedChanges queuedChanges;
@@ -228,19 +236,20 @@ private:
     void unqueueChange (QueuedChanges::iterator change);
     void scheduleFlush();
 
-    // What a flush sends, in the order of the value paths: a queued change (its path in flushPaths) or an update
-    // queued with its command. The buffers are kept from one flush to the next, so a flush writes each object's
-    // path once and allocates nothing per value.
+    // What a flush sends, in the order of the value paths: a queued change or an update queued with its command.
+    // The buffers are kept from one flush to the next, so a flush allocates nothing per value.
     struct FlushItem
     {
-        const char* path; // the key of a pending update; null: flushPaths from pathOffset
-        size_t pathOffset, pathSize;
+        const char* path;
+        size_t pathSize;
         const juce::var* value;
         Ntwk_QX_PendingUpdate* pending;
+        QueuedChange* change;
     };
     std::vector<FlushItem> flushItems;
-    std::string flushPaths, flushKey, flushMessage;
+    std::string flushKey, flushMessage;
     std::vector<Ntwk_Socket*> flushSubscribers;
+    const std::set<Ntwk_Socket*>* findSubscribers (const char* valuePath, size_t size);
     std::unordered_map<int, std::string> propertyNames; // idToName, as UTF-8, by id
     const std::string& propertyName (int propertyId);
 
@@ -266,8 +275,10 @@ private:
     LateFlush lateFlush { *this };
     bool published = false;
     std::unique_ptr<Ntwk_QX_Maps> maps;
-    // Looked up for every value of every flush: hashed, since the paths share long beginnings.
+    // Looked up for every value of every flush: hashed, since the paths share long beginnings. Entries stay where
+    // they are until erased; the count moves whenever one is added or erased.
     std::unordered_map<std::string, std::set<Ntwk_Socket*>> subscriptions;
+    uint32_t subscriptionChanges = 1;
     std::set<std::string> rootPaths;
 
     // Sockets whose commands are being handled (a modal loop may nest them), sockets lost meanwhile, and an

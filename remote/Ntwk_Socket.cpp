@@ -4,6 +4,9 @@
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_Socket_Owner.h"
 #include "remote/Ntwk_Timing.h"
+#include "remote/Ntwk_UpdateReader.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -123,6 +126,25 @@ void Ntwk_Socket::answerWithData (const juce::String& path, const juce::var& val
     send (answer);
 }
 
+bool Ntwk_Socket::offerPlainValue (const juce::MemoryBlock& message)
+{
+    // Most messages a client reads are values in one plain form: those go to the owner as they are read, without
+    // the command a general message becomes, when the owner takes them.
+    const auto* text = static_cast<const char*> (message.getData());
+    const auto size = (size_t) (std::find (text, text + message.getSize(), '\0') - text);
+    std::string_view path;
+    juce::var value;
+
+    if (size == 0 || text[0] != '{' || ! Ntwk_UpdateReader::read (text, size, path, value))
+        return false;
+
+    if (path.find ('?') != std::string_view::npos || (path.size() > 1 && path.back() == '/') || path == "networkID"
+        || path == "processID" || path == "linked_networkID")
+        return false;
+
+    return owner.valueReceived (*this, path, value);
+}
+
 void Ntwk_Socket::messageReceived (const juce::MemoryBlock& message)
 {
     if (isKeepAliveText (message, keepAlivePing))
@@ -137,6 +159,9 @@ void Ntwk_Socket::messageReceived (const juce::MemoryBlock& message)
         ticksSincePong = 0;
         return;
     }
+
+    if (offerPlainValue (message))
+        return;
 
     Ntwk_Command received;
 

@@ -60,6 +60,8 @@ protected:
     void connectionLost() override;
     void messageReceived (const juce::MemoryBlock& message) override;
     bool isRawMode() const override;
+    /** Hands a value in the plain form to the owner; true when the owner took it. */
+    bool offerPlainValue (const juce::MemoryBlock& message);
     void httpGet (const juce::String& path) override;
     void timerCallback (int timerID) override;
 

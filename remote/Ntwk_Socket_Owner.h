@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string_view>
 
 class Ntwk_Command;
 class Ntwk_Socket;
@@ -32,6 +33,14 @@ public:
     virtual void connectionLost (Ntwk_Socket& socket) { juce::ignoreUnused (socket); }
     /** A command arrived that the socket did not answer itself. */
     virtual void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command);
+    /** A value arrived in the plain form {"path": "...", "data": <value>} for a path without a query that names no
+        connection setting (networkID, processID, linked_networkID): true when the owner took it from here, false
+        to have it read as a data command (the default). The value is what that command's data would be. */
+    virtual bool valueReceived (Ntwk_Socket& socket, std::string_view path, const juce::var& value)
+    {
+        juce::ignoreUnused (socket, path, value);
+        return false;
+    }
     /** A message arrived that is no command (the bytes as the framing delivered them). */
     virtual void rawMessageReceived (Ntwk_Socket& socket, const juce::MemoryBlock& message);
     /** An HTTP GET arrived; the default answers a page saying the owner should override this. */

@@ -127,6 +127,17 @@ bool readValue (const char*& p, const char* end, juce::var& result)
 
 bool Ntwk_UpdateReader::read (const char* text, size_t size, juce::String& path, juce::var& data)
 {
+    std::string_view pathText;
+
+    if (! read (text, size, pathText, data))
+        return false;
+
+    path = juce::String (pathText.data(), pathText.size());
+    return true;
+}
+
+bool Ntwk_UpdateReader::read (const char* text, size_t size, std::string_view& path, juce::var& data)
+{
     const auto* p = text;
     const auto* end = text + size;
 
@@ -145,7 +156,7 @@ bool Ntwk_UpdateReader::read (const char* text, size_t size, juce::String& path,
     if (! startsWith (p, end, ", \"data\": ") || ! readValue (p, end, value) || p + 1 != end || *p != '}')
         return false;
 
-    path = juce::String (pathStart, (size_t) (pathEnd - pathStart));
+    path = std::string_view (pathStart, (size_t) (pathEnd - pathStart));
     data = std::move (value);
     return true;
 }

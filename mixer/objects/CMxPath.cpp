@@ -4,6 +4,8 @@
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
 
+#include <unordered_map>
+
 namespace
 {
 const char* const kindWords[] = { nullptr, "mixer", "input", "auxbus", "output", "effect", "parameter", "meter" };
@@ -33,31 +35,106 @@ juce::String CMxPath::NameFromObjectType (int objectType)
     return objectType >= kMixer && objectType <= kMeter ? juce::String (kindWords[objectType]) : juce::String();
 }
 
+namespace
+{
+// The parent an object's path continues from: the one the id registry knows, none for the root's children.
+CMxBase* pathParentOf (CMxBase* object)
+{
+    auto* parent = MixerServer::FindObjectById (object->GetParentId());
+    return parent != nullptr && parent->GetObjectType() != kRoot ? parent : nullptr;
+}
+
+// The index of an object in its part of a path: a mixer's is its unit order (as the root counts its mixers), any
+// other object's its position among its parent's children of its kind.
+int pathIndexOf (CMxBase* object)
+{
+    if (object->GetObjectType() != kMixer)
+        return object->GetIntValue (kPropParentRelativeIndex);
+
+    if (auto* root = dynamic_cast<CMxRoot*> (MixerServer::FindObjectById (object->GetParentId())))
+        return root->GetMixerIndex (object);
+
+    return object->GetIntValue (kPropMixerTypeId) != kMixerTypeM64 ? object->GetIntValue (kPropMultiUnitOrder)
+                                                                   : object->GetIntValue (kPropParentRelativeIndex);
+}
+
+// The paths made so far. Below its mixer a path changes only with the tree (kinds and positions); the mixer's
+// own part follows its unit order, which is worked out again at every use, so an entry holds the whole path with
+// the mixer index it was made for.
+struct PathEntry
+{
+    CMxBase* mixer = nullptr; // the mixer among the object and its ancestors, if any
+    int mixerIndex = 0;
+    juce::String path;
+};
+
+struct PathCache
+{
+    uint32_t treeChanges = 0;
+    std::unordered_map<CMxBase*, PathEntry> entries;
+};
+
+PathCache& pathCache()
+{
+    static PathCache cache;
+    return cache;
+}
+
+juce::String makePath (CMxBase* object)
+{
+    juce::String path;
+
+    for (auto* part = object; part != nullptr; part = pathParentOf (part))
+        path =
+            "/" + CMxPath::NameFromObjectType (part->GetObjectType()) + "_" + juce::String (pathIndexOf (part)) + path;
+
+    return path;
+}
+} // namespace
+
 juce::String CMxPath::GetPath (CMxBase* object)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return {};
 
-    const auto type = object->GetObjectType();
-
-    if (type == kRoot)
+    if (object->GetObjectType() == kRoot)
         return "/";
 
-    juce::String prefix;
-    auto* parent = MixerServer::FindObjectById (object->GetParentId());
+    auto& cache = pathCache();
 
-    if (parent != nullptr && parent->GetObjectType() != kRoot)
-        prefix = GetPath (parent);
+    if (cache.treeChanges != CMxBase::GetTreeChanges())
+    {
+        cache.entries.clear();
+        cache.treeChanges = CMxBase::GetTreeChanges();
+    }
 
-    // A mixer is named by the index under which its root finds it.
-    auto index = object->GetIntValue (kPropParentRelativeIndex);
+    auto [found, isNew] = cache.entries.try_emplace (object);
+    auto& entry = found->second;
 
-    if (auto* root = dynamic_cast<CMxRoot*> (parent); root != nullptr && type == kMixer)
-        index = root->GetMixerIndex (object);
-    else if (type == kMixer && object->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
-        index = object->GetIntValue (kPropMultiUnitOrder);
+    if (isNew)
+    {
+        int mixers = 0;
 
-    return prefix + "/" + NameFromObjectType (type) + "_" + juce::String (index);
+        for (auto* part = object; part != nullptr; part = pathParentOf (part))
+            if (part->GetObjectType() == kMixer)
+                entry.mixer = part, ++mixers;
+
+        // A tree with a mixer below another mixer is no mixer tree: its paths are made every time.
+        if (mixers > 1)
+        {
+            cache.entries.erase (found);
+            return makePath (object);
+        }
+    }
+    else if (entry.mixer == nullptr || pathIndexOf (entry.mixer) == entry.mixerIndex)
+    {
+        return entry.path;
+    }
+
+    entry.mixerIndex = entry.mixer != nullptr ? pathIndexOf (entry.mixer) : 0;
+    entry.path = makePath (object);
+    return entry.path;
 }
 
 CMxBase* CMxPath::FindObject (const juce::String& path, juce::String* remainder)

@@ -1,5 +1,6 @@
 #include "Rack_Client.h"
 
+#include "rack/client/Rack_PathStore.h"
 #include "rack/client/Rack_Path_Listener.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
@@ -141,6 +142,7 @@ void Rack_Client::RemovePathListener (Rack_Path_Listener* listener)
     JUCE_ASSERT_MESSAGE_THREAD
 
     pathListeners.erase (listener);
+    Rack_PathStore::NoteRouteChange();
 
     // A listener leaving without unsubscribing must not stay reachable.
     for (auto it = listenersByPath.begin(); it != listenersByPath.end();)
@@ -173,6 +175,7 @@ void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* liste
 
     auto& listeners = listenersByPath[path];
     listeners.push_back (listener);
+    Rack_PathStore::NoteRouteChange();
 
     if (currentSocket == nullptr)
         return;
@@ -219,6 +222,7 @@ void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* lis
     }
 
     listeners.erase (entry);
+    Rack_PathStore::NoteRouteChange();
 
     if (listeners.empty())
         listenersByPath.erase (byPath);
@@ -468,6 +472,48 @@ void Rack_Client::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
     HandleReply (update, &socket);
 }
 
+bool Rack_Client::valueReceived (Ntwk_Socket& socket, std::string_view path, const juce::var& value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (&socket != currentSocket)
+        return false;
+
+    if (takersAt != Rack_PathStore::GetRouteChanges() || takers.size() > 4096)
+    {
+        takers.clear();
+        takersAt = Rack_PathStore::GetRouteChanges();
+    }
+
+    takerKey.assign (path.data(), path.size());
+    auto found = takers.find (takerKey);
+
+    if (found == takers.end())
+        found = takers.emplace (takerKey, FindTaker (juce::String (path.data(), path.size()))).first;
+
+    if (! found->second)
+        return false;
+
+    found->second (value);
+    return true;
+}
+
+// A value of a path that is no reply, no connection setting and no mixer state, arriving without a transaction,
+// goes to the path's listeners alone (HandleData, DispatchValue): with one listener that hands it to a store's
+// taker, the taker is all there is to do.
+std::function<void (const juce::var&)> Rack_Client::FindTaker (const juce::String& path)
+{
+    if (path == mixerStatePath || path == "/")
+        return {};
+
+    const auto found = listenersByPath.find (path);
+
+    if (found == listenersByPath.end() || found->second.size() != 1 || found->second.front()->IsThrottled())
+        return {};
+
+    return found->second.front()->FindTaker (path);
+}
+
 int Rack_Client::GetCommandID (const Ntwk_Command& command)
 {
     return Rack_Values::ReadIntParameter (command, "cmdID");
@@ -641,6 +687,7 @@ void Rack_Client::MixerTreeRead()
 void Rack_Client::ResetSubscriptions()
 {
     listenersByPath.clear();
+    Rack_PathStore::NoteRouteChange();
     subscriptionCounts.clear();
     const auto all = pathListeners;
 

@@ -7,8 +7,11 @@
 
 #include "remote/Ntwk_Client.h"
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +103,9 @@ public:
     void connectionMade (Ntwk_Socket& socket) override;
     void connectionLost (Ntwk_Socket& socket) override;
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+    /** A plain value of the current server whose path has one listener with a taker goes straight to the taker;
+        every other message takes the general way (commandReceived). */
+    bool valueReceived (Ntwk_Socket& socket, std::string_view path, const juce::var& value) override;
 
     /** The "cmdID" of a reply; 0 when it has none. */
     static int GetCommandID (const Ntwk_Command& command);
@@ -133,6 +139,12 @@ private:
     // Hashed: every value looks its path up here, and many paths share a long prefix.
     std::unordered_map<juce::String, std::vector<Rack_Path_Listener*>> listenersByPath;
     std::unordered_map<juce::String, int> subscriptionCounts;
+
+    // The taker of each plain value path seen since the last route change (empty: the general way), found once.
+    std::function<void (const juce::var&)> FindTaker (const juce::String& path);
+    std::unordered_map<std::string, std::function<void (const juce::var&)>> takers;
+    uint32_t takersAt = 0;
+    std::string takerKey;
     std::set<Rack_Path_Listener*> pathListeners;
     juce::StringArray requests;
     int localServerPort = localPort;

@@ -1,6 +1,7 @@
 #include "Rack_Path_Listener.h"
 
 #include "rack/client/Rack_Client.h"
+#include "rack/client/Rack_PathStore.h"
 
 Rack_Path_Listener::Rack_Path_Listener (Rack_Client& owningClient)
     : client (owningClient)
@@ -115,6 +116,7 @@ void Rack_Path_Listener::SetThrottle (bool enabled, int intervalMs)
 
     throttled = enabled;
     throttleIntervalMs = intervalMs;
+    Rack_PathStore::NoteRouteChange();
 }
 
 void Rack_Path_Listener::DeliverValue (const juce::String& path, const juce::var& value)

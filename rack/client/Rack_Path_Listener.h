@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -33,6 +34,13 @@ public:
     virtual void PathChanged (const juce::String& path, const juce::var& value) { juce::ignoreUnused (path, value); }
     /** A batch of throttled values arrived; the default hands each to PathChanged in path order. */
     virtual void PathsChanged (const std::map<juce::String, juce::var>& values);
+    /** What takes a value of the path exactly as PathChanged would, without looking the path up again; empty (the
+        default) where PathChanged has more to do. Good until the next route change (Rack_PathStore). */
+    virtual std::function<void (const juce::var&)> FindTaker (const juce::String& path)
+    {
+        juce::ignoreUnused (path);
+        return {};
+    }
 
     //==============================================================================
     /** Subscribes a path (empty: ignored); a path already subscribed is fetched again instead. */
@@ -62,6 +70,8 @@ public:
 
     /** Batches deliveries per interval while enabled and the interval is above 0. */
     void SetThrottle (bool enabled, int intervalMs);
+    /** Whether deliveries are batched now. */
+    bool IsThrottled() const noexcept { return throttled && throttleIntervalMs > 0; }
     /** Called by the client for every value of a subscribed path. */
     void DeliverValue (const juce::String& path, const juce::var& value);
     /** Delivers the values waiting for a throttled delivery now. */
@@ -87,8 +97,6 @@ private:
     private:
         Rack_Path_Listener& owner;
     };
-
-    bool IsThrottled() const noexcept { return throttled && throttleIntervalMs > 0; }
 
     Rack_Client& client;
     std::set<juce::String> paths;

@@ -288,9 +288,16 @@ void Rack_Session::MixerTreeChanged()
     {
         const auto orderPath = paths.GetMixerValuePath (mixer, kPropMultiUnitOrder);
         multiUnitOrders[orderPath] = -1;
+        Rack_PathStore::NoteRouteChange();
         Rack_Path_Listener::Subscribe (orderPath);
         SubscribeDevice (mixer);
     }
+}
+
+std::function<void (const juce::var&)> Rack_Session::FindTaker (const juce::String& path)
+{
+    return multiUnitOrders.count (path) != 0 ? std::function<void (const juce::var&)>()
+                                             : Rack_SessionData::FindTaker (path);
 }
 
 void Rack_Session::PathChanged (const juce::String& path, const juce::var& value)

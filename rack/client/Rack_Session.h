@@ -69,6 +69,7 @@ public:
     void MixerTreeChanged() override;
     /** Takes multi-unit orders itself; every other value goes to the mirrored values. */
     void PathChanged (const juce::String& path, const juce::var& value) override;
+    std::function<void (const juce::var&)> FindTaker (const juce::String& path) override;
 
 private:
     void timerCallback() override;
@@ -80,7 +81,7 @@ private:
     std::map<int, juce::String> channelNames;
     std::set<juce::String> hiddenPlugIns;
     std::multimap<juce::String, juce::String> catalogue;
-    std::unordered_map<juce::String, int> multiUnitOrders;
+    std::unordered_map<juce::String, int> multiUnitOrders; // PathChanged's own paths, which no store takes
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Session)
 };

@@ -27,6 +27,12 @@ void Rack_SessionData::PathChanged (const juce::String& path, const juce::var& v
         found->second.store->Accept (path, value);
 }
 
+std::function<void (const juce::var&)> Rack_SessionData::FindTaker (const juce::String& path)
+{
+    const auto found = routes.find (path);
+    return found != routes.end() ? found->second.store->TakerFor (path) : std::function<void (const juce::var&)>();
+}
+
 void Rack_SessionData::WriteValue (const juce::String& path, const juce::var& value)
 {
     // The store that writes holds the value already; the path's other listeners hear of it now.
@@ -44,12 +50,14 @@ void Rack_SessionData::Subscribe (const juce::String& path, Rack_PathStore& stor
         return;
 
     routes[path] = { &store, isRoot };
+    Rack_PathStore::NoteRouteChange();
     Rack_Path_Listener::Subscribe (path);
 }
 
 void Rack_SessionData::Unsubscribe (const juce::String& path)
 {
     routes.erase (path);
+    Rack_PathStore::NoteRouteChange();
     Rack_Path_Listener::Unsubscribe (path);
 }
 
@@ -353,6 +361,8 @@ void Rack_SessionData::ClearSubscriptions()
 {
     for (auto it = routes.begin(); it != routes.end();)
         it = it->second.isRoot ? std::next (it) : routes.erase (it);
+
+    Rack_PathStore::NoteRouteChange();
 
     deviceOnline.Clear (false);
     deviceName.Clear (true);

@@ -67,6 +67,7 @@ public:
     bool IsPriorityListener() const override { return true; }
     /** Hands a value to the store that subscribed its path. */
     void PathChanged (const juce::String& path, const juce::var& value) override;
+    std::function<void (const juce::var&)> FindTaker (const juce::String& path) override;
 
     void WriteValue (const juce::String& path, const juce::var& value) override;
     bool CanWrite() const override;

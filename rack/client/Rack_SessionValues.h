@@ -96,6 +96,29 @@ public:
         return true;
     }
 
+    std::function<void (const juce::var&)> TakerFor (const juce::String& path) override
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+
+        const auto found = keyByPath.find (path);
+
+        if (found == keyByPath.end())
+            return {};
+
+        return [this, key = found->second] (const juce::var& incoming)
+        {
+            JUCE_ASSERT_MESSAGE_THREAD
+
+            V converted {};
+
+            if (Rack_Values::Read (incoming, converted))
+            {
+                received.insert (key);
+                Set (key, converted, false);
+            }
+        };
+    }
+
     /** True once a value arrived for the key; an object without the property never has one. */
     bool HasServerValue (const K& key) const
     {
@@ -114,6 +137,7 @@ public:
         owner.Subscribe (path, *this, false);
         keyByPath[path] = key;
         pathByKey[key] = path;
+        NoteRouteChange();
     }
 
     /** Unsubscribes the key's path, when it has one. */
@@ -132,6 +156,7 @@ public:
         if (const auto byPath = keyByPath.find (path); byPath != keyByPath.end() && byPath->second == key)
             keyByPath.erase (byPath);
 
+        NoteRouteChange();
         owner.Unsubscribe (path);
     }
 
@@ -153,6 +178,7 @@ public:
 
         keyByPath.clear();
         pathByKey.clear();
+        NoteRouteChange();
 
         if (clearValues)
         {

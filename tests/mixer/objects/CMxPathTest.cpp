@@ -53,6 +53,46 @@ TEST_F (CMxPathTest, PathsNameMixersByUnitOrderAndChildrenByPosition)
     EXPECT_EQ (CMxPath::FindObject ("/mixer_0"), second);
 }
 
+// Paths are kept between uses: each use must still answer what the tree and the unit orders say now.
+TEST_F (CMxPathTest, KeptPathsFollowEveryChangeTheyDependOn)
+{
+    auto* bus = second->FindChild (kAuxBus, 1);
+    ASSERT_EQ (CMxPath::GetPath (bus), "/mixer_1/auxbus_1");
+    ASSERT_EQ (CMxPath::GetPath (effect), "/mixer_1/input_3/effect_0");
+    ASSERT_EQ (CMxPath::GetPath (first), "/mixer_0");
+
+    // The unit orders swap: every path below either mixer follows.
+    ASSERT_EQ (second->SetIntValue (kPropMultiUnitOrder, 0, 0), kMxSuccess);
+    ASSERT_EQ (first->SetIntValue (kPropMultiUnitOrder, 1, 0), kMxSuccess);
+    EXPECT_EQ (CMxPath::GetPath (bus), "/mixer_0/auxbus_1");
+    EXPECT_EQ (CMxPath::GetPath (effect), "/mixer_0/input_3/effect_0");
+    EXPECT_EQ (CMxPath::GetPath (first), "/mixer_1");
+
+    // With a MADI mixer beside them the root counts its mixers another way; each path still finds its object.
+    auto& madi = addMixer (0, 3, false);
+
+    for (auto* object : std::initializer_list<CMxBase*> { bus, effect, first, second, &madi })
+        EXPECT_EQ (CMxPath::FindObject (CMxPath::GetPath (object)), object) << CMxPath::GetPath (object);
+
+    // Children made again in another order are named by their new places.
+    second->RemoveAllChildren();
+    auto& bus0 = addChannel (*second, kAuxBus);
+    auto& input0 = addChannel (*second, kInput);
+    auto& bus1 = addChannel (*second, kAuxBus);
+    auto& newEffect = addChannel (input0, kEffect);
+    const auto mixerPath = CMxPath::GetPath (second);
+    EXPECT_EQ (CMxPath::GetPath (&bus0), mixerPath + "/auxbus_0");
+    EXPECT_EQ (CMxPath::GetPath (&bus1), mixerPath + "/auxbus_1");
+    EXPECT_EQ (CMxPath::GetPath (&newEffect), mixerPath + "/input_0/effect_0");
+
+    // An object that never was in a tree is named by itself, whatever stood at its address before.
+    for (int type : { kInput, kAuxBus, kOutput })
+    {
+        const auto loose = std::make_unique<TestChannel> (type);
+        EXPECT_EQ (CMxPath::GetPath (loose.get()), "/" + CMxPath::NameFromObjectType (type) + "_0");
+    }
+}
+
 TEST_F (CMxPathTest, FindObjectResolvesPathsAndHandsBackTheRest)
 {
     struct Case

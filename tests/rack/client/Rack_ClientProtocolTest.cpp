@@ -433,3 +433,54 @@ TEST_F (Rack_ClientProtocolTest, MalformedAndHostileMessagesChangeNothing)
     EXPECT_EQ (rack.session.GetEffectName (0, 0).length(), 1023);
     EXPECT_TRUE (rack.session.IsConnected());
 }
+
+// Plain values go straight to the store that keeps them, by a taker found once per path: each change of who
+// listens to a path, or of the store's keys, must be seen by the next value.
+TEST_F (Rack_ClientProtocolTest, PlainValuesReachWhoListensNowThroughEveryChangeOfTheirWay)
+{
+    const juce::String level = "/mixer_0/input_0/meter_3/MeterLevel/value";
+    const auto meterLevel = [&]
+    {
+        float value = 0.0f, peak = 0.0f;
+        bool clip = false;
+        rack.session.GetMeter (1, true, value, peak, clip);
+        return value;
+    };
+
+    connect();
+    sendTree();
+    MeterEars ears;
+    rack.session.AddMeterListener (&ears);
+    ASSERT_TRUE (fake.waitFor ("subscribe", level));
+
+    update (level, -12.0);
+    EXPECT_EQ (meterLevel(), -12.0f);
+
+    // A second listener of the path hears every value too, and the store still takes them.
+    RecordingPathListener other (rack.client);
+    other.Subscribe (level);
+    update (level, -20.0);
+    EXPECT_EQ (meterLevel(), -20.0f);
+    ASSERT_EQ (other.heard.size(), 1u);
+    EXPECT_EQ ((double) other.heard.back().second, -20.0);
+
+    // A throttled one hears them in batches.
+    other.SetThrottle (true, 20);
+    update (level, -25.0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return other.batches.size() == 1; }));
+    EXPECT_EQ (meterLevel(), -25.0f);
+    other.Unsubscribe (level);
+    update (level, -30.0);
+    EXPECT_EQ (meterLevel(), -30.0f);
+    EXPECT_EQ (other.heard.size(), 2u) << "the one that left hears nothing more";
+
+    // Once nobody listens, the store keeps nothing of the path; a new tree and a new listener take it again.
+    rack.session.RemoveMeterListener (&ears);
+    update (level, -40.0);
+    EXPECT_EQ (meterLevel(), -120.0f);
+    sendTree();
+    rack.session.AddMeterListener (&ears);
+    update (level, -50.0);
+    EXPECT_EQ (meterLevel(), -50.0f);
+    rack.session.RemoveMeterListener (&ears);
+}
