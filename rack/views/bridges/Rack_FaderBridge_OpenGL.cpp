@@ -175,14 +175,23 @@ juce::Rectangle<int> Rack_FaderBridge_OpenGL::CoverExtra (juce::Rectangle<int> a
     return covered;
 }
 
-void Rack_FaderBridge_OpenGL::RenderExtra()
+void Rack_FaderBridge_OpenGL::AppendExtraParts (std::vector<MovingPart>& parts, int width, int height) const
 {
-    if (! BindTexture (faderTexture, faderTextureId))
-        return;
-
     for (size_t i = 0; i < faders.size() && i < fadersUsed.size(); ++i)
-        if (fadersUsed[i])
-            faders[i]->DrawOpenGL (positionLocation, texCoordLocation);
+    {
+        if (! fadersUsed[i])
+            continue;
+
+        MovingPart part;
+        part.count = faders[i]->GetCapStrip (part.strips[0]) ? 1 : 0;
+        part.area = PixelArea (part.strips, part.count, width, height);
+        parts.push_back (part);
+    }
+}
+
+bool Rack_FaderBridge_OpenGL::BindExtraTexture()
+{
+    return BindTexture (faderTexture, faderTextureId);
 }
 
 void Rack_FaderBridge_OpenGL::PaintExtra (juce::Graphics& g)

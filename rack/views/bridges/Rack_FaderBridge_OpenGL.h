@@ -27,7 +27,8 @@ public:
 protected:
     void TakeValues() override;
     void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const override;
-    void RenderExtra() override;
+    void AppendExtraParts (std::vector<MovingPart>& parts, int width, int height) const override;
+    bool BindExtraTexture() override;
     void PaintExtra (juce::Graphics& g) override;
     juce::Rectangle<int> CoverExtra (juce::Rectangle<int> area) const override;
 

@@ -52,6 +52,60 @@ void DrawFlatQuad (const float (&positions)[8], int positionAttribute)
     glDrawElements (GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, indices);
 }
 
+void Batch::AddVertex (float x, float y, float u, float v)
+{
+    positions.insert (positions.end(), { x, y });
+    texCoords.insert (texCoords.end(), { u, v });
+}
+
+void Batch::Add (const Rack_GLStrip& strip)
+{
+    const auto vertex = [&] (int i) {
+        AddVertex (strip.positions[i * 2], strip.positions[i * 2 + 1], strip.texCoords[i * 2],
+                   strip.texCoords[i * 2 + 1]);
+    };
+
+    // Triangle i of a strip is (i, i + 1, i + 2), an odd one in the order (i + 1, i, i + 2).
+    for (int i = 0; i + 2 < strip.numVertices; ++i)
+    {
+        vertex ((i & 1) == 0 ? i : i + 1);
+        vertex ((i & 1) == 0 ? i + 1 : i);
+        vertex (i + 2);
+    }
+}
+
+void Batch::AddPixelCopy (juce::Rectangle<int> pixels, int width, int height)
+{
+    if (pixels.isEmpty() || width <= 0 || height <= 0)
+        return;
+
+    const float w = (float) width, h = (float) height;
+    const float u0 = (float) pixels.getX() / w, u1 = (float) pixels.getRight() / w;
+    const float v0 = (float) pixels.getY() / h, v1 = (float) pixels.getBottom() / h;
+    Rack_GLStrip strip;
+    strip.numVertices = 4;
+    strip.Set (0, u0 * 2.0f - 1.0f, v0 * 2.0f - 1.0f, u0, v0);
+    strip.Set (1, u0 * 2.0f - 1.0f, v1 * 2.0f - 1.0f, u0, v1);
+    strip.Set (2, u1 * 2.0f - 1.0f, v0 * 2.0f - 1.0f, u1, v0);
+    strip.Set (3, u1 * 2.0f - 1.0f, v1 * 2.0f - 1.0f, u1, v1);
+    Add (strip);
+}
+
+void Batch::Draw (int positionAttribute, int texCoordAttribute)
+{
+    if (positionAttribute >= 0 && texCoordAttribute >= 0 && ! positions.empty())
+    {
+        glEnableVertexAttribArray ((GLuint) positionAttribute);
+        glEnableVertexAttribArray ((GLuint) texCoordAttribute);
+        glVertexAttribPointer ((GLuint) positionAttribute, 2, GL_FLOAT, GL_FALSE, 8, positions.data());
+        glVertexAttribPointer ((GLuint) texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 8, texCoords.data());
+        glDrawArrays (GL_TRIANGLES, 0, (GLsizei) (positions.size() / 2));
+    }
+
+    positions.clear();
+    texCoords.clear();
+}
+
 void PaintStrip (juce::Graphics& g, const Rack_GLStrip& strip, const juce::Image& texture, int width, int height)
 {
     if (! texture.isValid())

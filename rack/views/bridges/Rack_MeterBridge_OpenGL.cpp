@@ -6,8 +6,10 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "platform/desktop/OpenGLBackBuffer.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace juce::gl;
 
@@ -378,6 +380,8 @@ int Rack_MeterBridge_OpenGL::CreateTexture (const Rack_TextureImage* texture)
 
 void Rack_MeterBridge_OpenGL::newOpenGLContextCreated()
 {
+    backBufferKeeping = OpenGLBackBuffer::ofCurrentContext();
+    drawnFrameKept = false;
     BuildProgram();
     backgroundTextureId = CreateTexture (backgroundTexture);
     levelTextureId = CreateTexture (levelTexture);
@@ -389,6 +393,7 @@ void Rack_MeterBridge_OpenGL::openGLContextClosing()
 {
     staticFrame.release();
     staticFrameVersion = -1;
+    drawnFrameKept = false;
 
     // The context's objects go with it; forget their names so a new context makes its own.
     for (auto* id : { &backgroundTextureId, &levelTextureId })
@@ -465,35 +470,33 @@ void Rack_MeterBridge_OpenGL::RenderStatic()
                 meters[i]->DrawBackgroundOpenGL (positionLocation, texCoordLocation);
 }
 
-bool Rack_MeterBridge_OpenGL::CopyStaticFrame()
+bool Rack_MeterBridge_OpenGL::PrepareStaticFrame (int width, int height)
 {
-    GLint viewport[4] = {};
-    glGetIntegerv (GL_VIEWPORT, viewport);
-    const int width = viewport[2], height = viewport[3];
-
-    if (glBlitFramebuffer == nullptr || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return false;
 
-    if (staticFrameVersion != layoutVersion.load() || staticFrameAssigned != assigned || staticFrame.getWidth() != width
-        || staticFrame.getHeight() != height)
-    {
-        if ((staticFrame.getWidth() != width || staticFrame.getHeight() != height)
-            && ! staticFrame.initialise (context, width, height))
-            return false;
+    if (staticFrameVersion == layoutVersion.load() && staticFrameAssigned == assigned && staticFrame.getWidth() == width
+        && staticFrame.getHeight() == height)
+        return true;
 
-        staticFrame.makeCurrentRenderingTarget();
-        glViewport (0, 0, width, height);
-        RenderStatic();
-        staticFrame.releaseAsRenderingTarget();
-        glViewport (0, 0, width, height);
-        staticFrameVersion = layoutVersion.load();
-        staticFrameAssigned = assigned;
-    }
+    if ((staticFrame.getWidth() != width || staticFrame.getHeight() != height)
+        && ! staticFrame.initialise (context, width, height))
+        return false;
 
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, staticFrame.getFrameBufferID());
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, context.getFrameBufferID());
-    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer (GL_FRAMEBUFFER, context.getFrameBufferID());
+    // Parts of it are copied one pixel to one pixel: nearest sampling keeps them exact.
+    glBindTexture (GL_TEXTURE_2D, staticFrame.getTextureID());
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture (GL_TEXTURE_2D, 0);
+
+    staticFrame.makeCurrentRenderingTarget();
+    glViewport (0, 0, width, height);
+    RenderStatic();
+    staticFrame.releaseAsRenderingTarget();
+    glViewport (0, 0, width, height);
+    staticFrameVersion = layoutVersion.load();
+    staticFrameAssigned = assigned;
+    drawnFrameKept = false;
     return true;
 }
 
@@ -502,28 +505,202 @@ bool Rack_MeterBridge_OpenGL::IsProgramReady() const
     return program != 0 && modeLocation >= 0 && positionLocation >= 0 && colourLocation >= 0 && texCoordLocation >= 0;
 }
 
+bool Rack_MeterBridge_OpenGL::MovingPart::DrawsTheSameAs (const MovingPart& other) const noexcept
+{
+    if (area != other.area || count != other.count)
+        return false;
+
+    for (int i = 0; i < count; ++i)
+        if (strips[i].numVertices != other.strips[i].numVertices
+            || std::memcmp (strips[i].positions, other.strips[i].positions, sizeof (strips[i].positions)) != 0
+            || std::memcmp (strips[i].texCoords, other.strips[i].texCoords, sizeof (strips[i].texCoords)) != 0)
+            return false;
+
+    return true;
+}
+
+juce::Rectangle<int> Rack_MeterBridge_OpenGL::PixelArea (const Rack_GLStrip* strips, int count, int width, int height)
+{
+    float left = 1.0f, right = -1.0f, bottom = 1.0f, top = -1.0f;
+
+    for (int s = 0; s < count; ++s)
+    {
+        for (int v = 0; v < strips[s].numVertices; ++v)
+        {
+            left = juce::jmin (left, strips[s].positions[v * 2]);
+            right = juce::jmax (right, strips[s].positions[v * 2]);
+            bottom = juce::jmin (bottom, strips[s].positions[v * 2 + 1]);
+            top = juce::jmax (top, strips[s].positions[v * 2 + 1]);
+        }
+    }
+
+    if (right < left || top < bottom)
+        return {};
+
+    const auto pixels =
+        juce::Rectangle<int>::leftTopRightBottom ((int) std::floor ((left + 1.0f) * 0.5f * (float) width) - 1,
+                                                  (int) std::floor ((bottom + 1.0f) * 0.5f * (float) height) - 1,
+                                                  (int) std::ceil ((right + 1.0f) * 0.5f * (float) width) + 1,
+                                                  (int) std::ceil ((top + 1.0f) * 0.5f * (float) height) + 1);
+    return pixels.getIntersection ({ 0, 0, width, height });
+}
+
+void Rack_MeterBridge_OpenGL::CollectParts (int width, int height)
+{
+    meterParts.clear();
+    extraParts.clear();
+
+    for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+    {
+        if (! assigned[i])
+            continue;
+
+        // A meter draws inside its well, whose mesh covers the meter's whole rectangle.
+        MovingPart part;
+        part.area = PixelArea (meters[i]->GetBackgroundStrips(), 3, width, height);
+
+        if (part.area.isEmpty())
+            part.area = { 0, 0, width, height };
+
+        part.count = meters[i]->GetLevelStrips (part.strips);
+        meterParts.push_back (part);
+    }
+
+    AppendExtraParts (extraParts, width, height);
+}
+
+juce::RectangleList<int> Rack_MeterBridge_OpenGL::FindChangedAreas() const
+{
+    juce::RectangleList<int> changed;
+
+    for (size_t i = 0; i < meterParts.size(); ++i)
+        if (! meterParts[i].DrawsTheSameAs (drawnMeterParts[i]))
+            changed.add (meterParts[i].area);
+
+    for (size_t i = 0; i < extraParts.size(); ++i)
+    {
+        if (! extraParts[i].DrawsTheSameAs (drawnExtraParts[i]))
+        {
+            changed.add (extraParts[i].area);
+            changed.add (drawnExtraParts[i].area);
+        }
+    }
+
+    // An extra part is drawn over what lies below it: one that touches a changed area is drawn again whole.
+    for (bool grown = ! changed.isEmpty(); grown;)
+    {
+        grown = false;
+
+        for (const auto& part : extraParts)
+        {
+            if (changed.intersects (part.area) && ! changed.containsRectangle (part.area))
+            {
+                changed.add (part.area);
+                grown = true;
+            }
+        }
+    }
+
+    return changed;
+}
+
+void Rack_MeterBridge_OpenGL::RestoreStatic (const juce::RectangleList<int>& areas, int width, int height)
+{
+    glDisable (GL_BLEND);
+    glVertexAttrib1f ((GLuint) modeLocation, 1.0f);
+    glUniform1i (samplerLocation, 0);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, staticFrame.getTextureID());
+
+    for (const auto& area : areas)
+        batch.AddPixelCopy (area, width, height);
+
+    batch.Draw (positionLocation, texCoordLocation);
+}
+
+void Rack_MeterBridge_OpenGL::DrawMovingParts (const juce::RectangleList<int>* areas)
+{
+    // The meters' parts are opaque, so drawing one again over itself changes nothing.
+    const auto drawn = [&] (const MovingPart& part)
+    { return part.count > 0 && (areas == nullptr || areas->intersects (part.area)); };
+
+    if (BindTexture (levelTexture, levelTextureId))
+    {
+        for (const auto& part : meterParts)
+            if (drawn (part))
+                for (int s = 0; s < part.count; ++s)
+                    batch.Add (part.strips[s]);
+
+        batch.Draw (positionLocation, texCoordLocation);
+    }
+
+    if (BindExtraTexture())
+    {
+        for (const auto& part : extraParts)
+            if (drawn (part))
+                for (int s = 0; s < part.count; ++s)
+                    batch.Add (part.strips[s]);
+
+        batch.Draw (positionLocation, texCoordLocation);
+    }
+}
+
 void Rack_MeterBridge_OpenGL::renderOpenGL()
 {
     const juce::ScopedLock sl (lock);
     ++framesDrawn;
     requestsDrawn = framesRequested.load();
 
-    // What does not move is drawn once per layout into a frame buffer and copied, which costs the software
-    // renderer far less than drawing the meters' wells again.
-    if (! CopyStaticFrame())
-        RenderStatic();
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+    CollectParts (width, height);
 
-    if (! IsProgramReady())
-        return;
+    // What does not move is drawn once per layout into a frame buffer, which costs the software renderer far
+    // less than drawing the meters' wells again.
+    const bool haveStatic = IsProgramReady() && PrepareStaticFrame (width, height);
+
+    if (! haveStatic)
+    {
+        RenderStatic();
+        drawnFrameKept = false;
+
+        if (! IsProgramReady())
+            return;
+    }
 
     glUseProgram (program);
 
-    if (BindTexture (levelTexture, levelTextureId))
-        for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
-            if (assigned[i])
-                meters[i]->DrawLevelsOpenGL (positionLocation, texCoordLocation);
+    if (haveStatic)
+    {
+        // Where the back buffer still holds the last frame, only what moved since is drawn again.
+        const bool lastFrameThere =
+            backBufferKeeping == OpenGLBackBuffer::Keeping::always
+            || (backBufferKeeping == OpenGLBackBuffer::Keeping::byAge && OpenGLBackBuffer::holdsLastFrame());
+        const bool partsOnly = drawnFrameKept && lastFrameThere && drawnVersion == layoutVersion.load()
+                               && drawnWidth == width && drawnHeight == height
+                               && drawnMeterParts.size() == meterParts.size()
+                               && drawnExtraParts.size() == extraParts.size();
+        const auto areas = partsOnly ? FindChangedAreas() : juce::RectangleList<int> ({ 0, 0, width, height });
 
-    RenderExtra();
+        if (! areas.isEmpty())
+        {
+            RestoreStatic (areas, width, height);
+            DrawMovingParts (&areas);
+        }
+
+        drawnFrameKept = backBufferKeeping != OpenGLBackBuffer::Keeping::never;
+        drawnVersion = layoutVersion.load();
+        drawnWidth = width;
+        drawnHeight = height;
+        std::swap (drawnMeterParts, meterParts);
+        std::swap (drawnExtraParts, extraParts);
+    }
+    else
+    {
+        DrawMovingParts (nullptr);
+    }
+
     glDisableVertexAttribArray ((GLuint) positionLocation);
     glDisableVertexAttribArray ((GLuint) texCoordLocation);
     glUseProgram (0);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/desktop/OpenGLBackBuffer.h"
 #include "rack/client/Rack_Meter_Listener.h"
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/bridges/Rack_CheckClock.h"
+#include "rack/views/bridges/Rack_GLDraw.h"
 #include "rack/views/bridges/Rack_MeterBridge.h"
 #include "rack/views/bridges/Rack_RefObject.h"
 
@@ -19,6 +21,11 @@ class Rack_TextureImage;
     colours asks for one check once the values arriving with it are in, which draws a frame when what the bridge
     shows differs, so an idle bridge does no work at all. Meters move at most 28 times a second, a fader level,
     the layout and the colours at the display's rate (60 a second).
+
+    What does not move (background, separators, wells) is drawn once per layout into a frame buffer. Where the
+    back buffer holds the last frame when a frame starts (OpenGLBackBuffer), the frame only puts back the static
+    picture under the parts that moved and draws those parts again; elsewhere it copies the whole static picture
+    and draws every part.
 
     With OpenGL switched off for the process (SetOpenGLEnabled) the bridge draws the same picture with 2D
     graphics from the same geometry and textures, repainting only the meters and faders whose values changed; the
@@ -87,10 +94,28 @@ protected:
 
     /** Copies the values the bridge shows from the session into its meters (and faders) (message thread). */
     virtual void TakeValues();
+
+    /** A part of the picture that moves: the strips it draws now, and the pixels it may touch (GL window
+        coordinates, y up, with a pixel to spare), which hold only the static picture and the parts over it. */
+    struct MovingPart
+    {
+        juce::Rectangle<int> area;
+        int count = 0;
+        Rack_GLStrip strips[3];
+
+        /** True when both draw the same strips over the same area. */
+        bool DrawsTheSameAs (const MovingPart& other) const noexcept;
+    };
+
+    /** The pixels a strip covers in a view of width by height (GL window coordinates), with a pixel to spare. */
+    static juce::Rectangle<int> PixelArea (const Rack_GLStrip* strips, int count, int width, int height);
+
     /** Adds what the frame shows to the state compared at each check, each value with the area that shows it. */
     virtual void AppendState (std::vector<float>& state, std::vector<juce::Rectangle<int>>& areas) const;
-    /** Draws on top of the meters (the fader bridge's caps), under the lock (render thread). */
-    virtual void RenderExtra() {}
+    /** Adds the parts drawn over the meters (the fader bridge's caps), under the lock (render thread). */
+    virtual void AppendExtraParts (std::vector<MovingPart>&, int /*width*/, int /*height*/) const {}
+    /** Binds the texture of those parts; false when there is none (render thread). */
+    virtual bool BindExtraTexture() { return false; }
     /** The same picture with 2D graphics, under the lock. */
     virtual void PaintExtra (juce::Graphics&) {}
     /** Widens an area to be painted again in 2D over what PaintExtra draws across its edges, so that a partial
@@ -119,9 +144,17 @@ private:
     void RenderFlat (const float (&positions)[8], juce::Colour colour);
     /** Clears and draws what does not move: the background, separators and meter wells (render thread). */
     void RenderStatic();
-    /** Copies what does not move into the current frame, drawing it first after a change of layout, meters or
-        size; false when frame buffers are not available (render thread). */
-    bool CopyStaticFrame();
+    /** Draws what does not move into the static frame buffer after a change of layout, meters or size; false when
+        frame buffers are not available (render thread). */
+    bool PrepareStaticFrame (int width, int height);
+    /** The meters' and the extra parts as this frame draws them (render thread). */
+    void CollectParts (int width, int height);
+    /** Puts the static picture back in the areas (render thread). */
+    void RestoreStatic (const juce::RectangleList<int>& areas, int width, int height);
+    /** Draws the moving parts that touch the areas, or all of them (render thread). */
+    void DrawMovingParts (const juce::RectangleList<int>* areas);
+    /** The areas whose pixels differ from the last frame's, each grown by the extra parts it touches. */
+    juce::RectangleList<int> FindChangedAreas() const;
     bool IsProgramReady() const;
     void Paint2D (juce::Graphics& g);
     /** The clear colour, separators and meter wells at the bridge's size and the display's scale. */
@@ -151,6 +184,11 @@ private:
     juce::OpenGLFrameBuffer staticFrame;
     int staticFrameVersion = -1;
     std::vector<bool> staticFrameAssigned;
+    OpenGLBackBuffer::Keeping backBufferKeeping = OpenGLBackBuffer::Keeping::never;
+    std::vector<MovingPart> meterParts, extraParts, drawnMeterParts, drawnExtraParts;
+    bool drawnFrameKept = false; // the back buffer holds the frame the drawn parts describe
+    int drawnVersion = -1, drawnWidth = 0, drawnHeight = 0;
+    Rack_GLDraw::Batch batch;
 
     juce::Image staticArt;
     int staticArtVersion = -1;

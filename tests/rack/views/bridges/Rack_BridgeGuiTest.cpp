@@ -192,6 +192,50 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
     EXPECT_GT (differing (oneStrip, before), 1000) << "the change shows";
 }
 
+// Mesa's software renderer keeps the back buffer, so a frame draws only the parts that moved over the last one:
+// after many such frames the picture must be what a new bridge with the same values draws whole.
+TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
+{
+    setMixer (8, 4, { 2 });
+    auto& moving = addBridge (true, 0);
+    moving.SetChannel (-1, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return moving.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    settle (moving.GetOpenGLBridge());
+
+    // Levels up and down, peaks above and at the level, clips on and off, and the caps moving over the meters.
+    for (int step = 0; step < 12; ++step)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto level = -3.0f - (float) ((step * 7 + c * 11) % 50);
+            meter (c, 0, level, level + (float) ((step + c) % 3) * 2.0f, (step + c) % 4 == 0);
+            meter (c, 1, level - 4.0f, level, false);
+        }
+
+        channelValue (step % 4, kPropFaderLevelTapered, 0.1 + 0.07 * step);
+        settle (moving.GetOpenGLBridge());
+    }
+
+    auto& fresh = addBridge (true, 150);
+    fresh.SetChannel (-1, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    settle (fresh.GetOpenGLBridge());
+
+    const auto after = grabScreenArea (moving.GetOpenGLBridge().getScreenBounds());
+    const auto whole = grabScreenArea (fresh.GetOpenGLBridge().getScreenBounds());
+    writeSnapshot (after, "bridge-moved-in-parts");
+    writeSnapshot (whole, "bridge-drawn-whole");
+    ASSERT_TRUE (after.isValid() && whole.isValid());
+    ASSERT_EQ (after.getBounds(), whole.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            differing += after.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}
+
 TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
 {
     setMixer (2, 2);
