@@ -324,7 +324,9 @@ TEST (LevelMeterTest, KeepsWhatLiesBeneathUntilSomethingBeneathRepaints)
         frame();
 
         if (step.keepsBackground)
+        {
             EXPECT_FALSE (panel.painted.intersects (meter.getBounds())) << step.what;
+        }
 
         EXPECT_EQ (shown (2, 20), beneath (true)) << step.what;
         EXPECT_EQ (shown (30, 20), beneath (false)) << step.what;
@@ -332,5 +334,86 @@ TEST (LevelMeterTest, KeepsWhatLiesBeneathUntilSomethingBeneathRepaints)
         EXPECT_EQ (shown (30, 2), lit ? juce::Colours::white : beneath (false)) << step.what;
         const bool lowerLit = juce::roundToInt (lower.getLevelPosition() * 40.0f) > 5;
         EXPECT_EQ (shown (35, 26), lowerLit ? juce::Colours::white : beneath (false)) << step.what;
+    }
+}
+
+// A segment meter over its kept picture copies the rows below its top lit segment from a picture of every segment
+// lit: painted in parts, move after move, it must show what a new meter on the same window shows, also after what
+// lies beneath it changed.
+TEST (LevelMeterTest, ASegmentMeterPaintedInPartsShowsWhatANewOneShows)
+{
+    struct Window
+    {
+        Window (juce::Colour colour)
+        {
+            fill.colour = colour;
+            desktop.setBounds (0, 0, 44, 220);
+            desktop.addAndMakeVisible (fill);
+            fill.setOpaque (true);
+            fill.setBounds (desktop.getLocalBounds());
+            fill.addAndMakeVisible (meter);
+            meter.setTopLeftPosition (10, 10);
+            desktop.setVisible (true);
+            repaints = new Repaints (desktop);
+            desktop.setCachedComponentImage (repaints);
+        }
+
+        // A frame of the window's peer: what was repainted since the last frame, painted over the last.
+        void frame()
+        {
+            juce::Graphics g (screen);
+            g.getInternalContext().clipToRectangleList (repaints->pending);
+            repaints->pending.clear();
+            desktop.paintEntireComponent (g, true);
+        }
+
+        juce::Component desktop;
+        Fill fill;
+        VexaAudioMeterDigitalComp meter { "meter", true, -60.0f, 0.0f };
+        Repaints* repaints = nullptr;
+        juce::Image screen { juce::Image::RGB, 44, 220, true };
+    };
+
+    Window window (juce::Colours::navy);
+    window.frame();
+    window.frame();
+    int step = 0;
+
+    const auto compare = [&] (const char* when)
+    {
+        Window fresh (window.fill.colour);
+        fresh.meter.setLevel (window.meter.getLevel());
+        fresh.meter.setPeak (window.meter.getPeak());
+        fresh.meter.setClip (window.meter.getClip());
+        fresh.frame();
+        int differing = 0;
+
+        for (int y = 0; y < 220; ++y)
+            for (int x = 0; x < 44; ++x)
+                differing += window.screen.getPixelAt (x, y) != fresh.screen.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << when << ", step " << step;
+    };
+
+    // Levels up and down across many segments and within one, peaks above and below, the clip on and off.
+    const float levels[] = { -50.0f, -12.0f, -3.0f, -3.2f, -40.0f, -59.0f, -60.0f, -0.5f, -25.0f, -24.0f };
+
+    for (const auto& colour : { juce::Colours::navy, juce::Colours::darkred })
+    {
+        if (colour != window.fill.colour)
+        {
+            window.fill.colour = colour;
+            window.fill.repaint();
+        }
+
+        for (const auto level : levels)
+        {
+            ++step;
+            window.meter.setLevel (level);
+            window.meter.setPeak (juce::jmin (0.0f, level + (float) (step % 3) * 6.0f));
+            window.meter.setClip (step % 4 == 0);
+            window.frame();
+            compare (colour == juce::Colours::navy ? "first backdrop" : "second backdrop");
+        }
     }
 }

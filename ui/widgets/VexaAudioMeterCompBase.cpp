@@ -69,6 +69,8 @@ void VexaAudioMeterCompBase::setClip (bool newClip)
 
 void VexaAudioMeterCompBase::paint (juce::Graphics& g)
 {
+    paintedOverKept = false;
+
     if (! paintKeptBackground (g))
     {
         if (! artIsOpaque)
@@ -78,6 +80,7 @@ void VexaAudioMeterCompBase::paint (juce::Graphics& g)
     }
 
     paintMeter (g);
+    paintedOverKept = false;
 }
 
 bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
@@ -132,6 +135,8 @@ bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
 
         if (keptWithArt)
             paintBackground (kept);
+
+        ++keptPictureVersion;
     }
 
     ImageBlit::drawAt (g, keptBackground, 0, 0);
@@ -142,6 +147,7 @@ bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
         paintBackground (g);
     }
 
+    paintedOverKept = keptWithArt;
     return true;
 }
 

@@ -73,6 +73,13 @@ protected:
     /** Tells that the meter's art covers its whole area opaquely, so nothing beneath it needs painting. */
     void setArtIsOpaque (bool opaque) noexcept { artIsOpaque = opaque; }
 
+    /** During paintMeter: the kept picture of what lies beneath the meter with its unchanging art over it, which
+        this paint put down first; null when the paint did not use one. */
+    const juce::Image* getKeptPicture() const noexcept { return paintedOverKept ? &keptBackground : nullptr; }
+
+    /** Counts the times the kept picture was painted anew: a picture made from it is good while this stands. */
+    int getKeptPictureVersion() const noexcept { return keptPictureVersion; }
+
     float minimumDb, maximumDb, rangeDb;
 
 private:
@@ -89,6 +96,8 @@ private:
     // watch of what lies beneath it.
     juce::Image keptBackground;
     bool keptWithArt = false;
+    bool paintedOverKept = false;
+    int keptPictureVersion = 0;
     bool wholeRepaintAsked = false;
     BackdropWatch::Watcher backdropWatcher;
 

@@ -116,6 +116,8 @@ void VexaAudioMeterDigitalCompBase::buildImages (const Composition& c)
     }
 
     setArtIsOpaque (background.getBounds() == getLocalBounds() && coversOpaquely (background));
+    litPicture = {};
+    litPictureVersion = -1;
     levelStrip = new juce::Filmstrip();
     levelStrip->setImage (levelImage, true, zoneCount * segmentCount);
     levelStrip->setFrameSize (segmentWidth, height);
@@ -189,12 +191,55 @@ void VexaAudioMeterDigitalCompBase::paintBackground (juce::Graphics& g)
     ImageBlit::drawAt (g, background, 0, 0);
 }
 
+const juce::Image* VexaAudioMeterDigitalCompBase::getLitPicture()
+{
+    const auto* kept = getKeptPicture();
+
+    if (kept == nullptr || levelStrip == nullptr || zoneCount == 0)
+        return nullptr;
+
+    if (litPictureVersion != getKeptPictureVersion() || litPicture.getBounds() != kept->getBounds())
+    {
+        litPicture = kept->createCopy();
+        juce::Graphics lit (litPicture);
+        levelStrip->draw (lit, levelStrip->getFrameCount() - 1, meterX, meterY, getWidth(), getHeight());
+        litPictureVersion = getKeptPictureVersion();
+    }
+
+    return &litPicture;
+}
+
 void VexaAudioMeterDigitalCompBase::paintMeter (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
 
     if (const auto frame = getLevelFrame(); frame >= 0)
-        levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());
+    {
+        // Below the top lit segment the column is what it is with every segment lit: those rows are copied from
+        // the opaque picture of that, and only the top segment's rows are blended over the kept picture.
+        const auto* lit = getLitPicture();
+        const auto top = frame / zoneCount;
+        const auto topRows = segmentRows (top, top);
+        const auto below = juce::Rectangle<int>::leftTopRightBottom (meterX, topRows.getBottom(), meterX + segmentWidth,
+                                                                     meterY + columnHeight());
+
+        if (lit != nullptr && ! below.isEmpty())
+        {
+            {
+                const juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (below);
+                ImageBlit::drawAt (g, *lit, 0, 0);
+            }
+
+            const juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (below);
+            levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());
+        }
+        else
+        {
+            levelStrip->draw (g, frame, meterX, meterY, getWidth(), getHeight());
+        }
+    }
 
     g.setOpacity (1.0f);
 

@@ -61,11 +61,19 @@ protected:
 private:
     int segmentY (int segment) const noexcept;
 
+    /** The kept picture with every segment lit over it, made from the picture the paint put down; null when that
+        paint put none down. */
+    const juce::Image* getLitPicture();
+
     /** The meter's rows from one segment up to another (inclusive). */
     juce::Rectangle<int> segmentRows (int lowest, int highest) const noexcept;
     int columnHeight() const noexcept;
 
     juce::Image background, clipOnImage;
+
+    // What the column shows with every segment lit, over the kept picture of the version it was made from.
+    juce::Image litPicture;
+    int litPictureVersion = -1;
     juce::Filmstrip::Ptr levelStrip, peakStrip;
     int segmentWidth = 0, segmentHeight = 0, zoneCount = 0, overlap = 0, segmentCount = 0;
     int meterX = 0, meterY = 0, clipX = 0, clipY = 0;
