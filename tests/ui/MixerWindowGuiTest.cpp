@@ -466,6 +466,35 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
 }
 
+// Tooltips ask the window system where the pointer is several times a second; a window the pointer is away from
+// asks nothing.
+TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItIsOverTheWindow)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto move = [&] (juce::Point<float> where)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        pumpPendingMessages();
+    };
+
+    move ({ -50.0f, -50.0f });
+    EXPECT_FALSE (window.isFollowingPointer()) << "the pointer was never over the window";
+
+    const auto inside = window.getLocalBounds().getCentre().toFloat();
+    move (inside);
+    EXPECT_TRUE (window.isFollowingPointer());
+    move (inside + juce::Point<float> (40.0f, 30.0f));
+    EXPECT_TRUE (window.isFollowingPointer()) << "moving between parts of the window";
+
+    move ({ -50.0f, -50.0f });
+    EXPECT_FALSE (window.isFollowingPointer()) << "the pointer left the window";
+}
+
 TEST_F (MixerWindowTest, TheWindowIsNeverWiderThanTheDesktop)
 {
     startUnits (kT16, 2);

@@ -3,6 +3,7 @@
 #include "ui/binding/MixerConnection.h"
 #include "ui/binding/PropertyChangeListener.h"
 #include "ui/look/VexaLookAndFeel.h"
+#include "ui/window/PointerTooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -110,6 +111,8 @@ public:
     void relayout();
 
     MainKorvalaComponent& getMainComponent() const noexcept { return *content; }
+    /** Whether a tooltip window follows the pointer now (only while the pointer is over the window). */
+    bool isFollowingPointer() const noexcept { return tooltips.isFollowingPointer(); }
     MixerTabbedSelector* getTabBar() const noexcept { return tabBar.get(); }
     MainKorvalaComponentBoundsConstrainer& getBoundsConstrainer() const noexcept { return *constrainer; }
 
@@ -142,7 +145,7 @@ private:
 
     juce::ApplicationCommandManager* commandManager;
     VexaLookAndFeel look; // released in the destructor's body, before the window's parts go
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    PointerTooltips tooltips { *this, 700 };
     std::unique_ptr<MainKorvalaComponentBoundsConstrainer> constrainer;
     bool showMiscMenu = false;
     MainKorvalaComponent* content = nullptr; // owned as the window's content

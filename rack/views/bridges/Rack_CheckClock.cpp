@@ -11,7 +11,7 @@ constexpr double togetherMs = 2.0;
 
 Rack_CheckClock::~Rack_CheckClock()
 {
-    stopTimer();
+    timer.stop();
 }
 
 void Rack_CheckClock::Schedule (const void* owner, double due, std::function<void()> check)
@@ -29,7 +29,7 @@ void Rack_CheckClock::Cancel (const void* owner)
                   checks.end());
 
     if (checks.empty())
-        stopTimer();
+        timer.stop();
 }
 
 bool Rack_CheckClock::IsPending (const void* owner) const
@@ -46,18 +46,19 @@ void Rack_CheckClock::StartForEarliest()
         std::min_element (checks.begin(), checks.end(), [] (const Check& a, const Check& b) { return a.due < b.due; })
             ->due;
 
-    // The timer is started again only when it would fire too late; each start wakes the timer thread.
-    if (isTimerRunning() && timerDue <= earliest + togetherMs)
+    // The timer is set again only when it would fire too late.
+    if (timer.isRunning() && timerDue <= earliest + togetherMs)
         return;
 
     const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto delay = juce::jmax (1, (int) std::ceil (earliest - now));
     timerDue = earliest;
-    startTimer (juce::jmax (1, (int) std::ceil (earliest - now)));
+    timer.start (std::max (delay, 1000), delay);
 }
 
-void Rack_CheckClock::timerCallback()
+void Rack_CheckClock::RunDueChecks()
 {
-    stopTimer();
+    timer.stop();
     const auto limit = juce::Time::getMillisecondCounterHiRes() + togetherMs;
 
     // One at a time: a check may cancel others (its bridge goes away, say), which then do not run.
