@@ -12,9 +12,6 @@ public:
     /** Makes and starts the pipe server. */
     LocalPipeServer() { server.start(); }
 
-    /** The pipe server. */
-    PipeServer& getServer() noexcept { return server; }
-
 private:
     PipeServer server;
 };

@@ -36,13 +36,14 @@ set(KORVALA_SECTIONS_ABOVE
     "rack/views/root/ above rack/"
     "rack/views/framework/ above rack/views/widgets/")
 
-# Folders a layer sees that only the files of a list include directly, as "<folder>/ in <layer>/ from <list>". The
-# rack reaches the mixer through the network protocol; only its pages of the editors of the plug-ins this process
-# hosts, and the session data that finds those plug-ins, include the mixer's plug-in host.
+# Folders a layer sees that only the files of a list reach, as "<folder>/ in <layer>/ from <list>": no other file of
+# the layer includes a file of the folder, directly or through the project's headers it includes. The rack reaches
+# the mixer through the network protocol; only its pages of the editors of the plug-ins this process hosts, and the
+# session data that finds those plug-ins, see the mixer's plug-in host, each in a .cpp file.
 set(KORVALA_RACK_FILES_SEEING_MIXER
-    rack/client/Rack_SessionData.h
+    rack/client/Rack_SessionData.cpp
     rack/views/plugins/PlugInsViewport.cpp
-    rack/views/plugins/PlugInsViewportBase.h
+    rack/views/plugins/PlugInsViewportBase.cpp
     rack/views/plugins/Rack_PlugInView.cpp
     rack/views/plugins/Rack_PlugIns.cpp)
 set(KORVALA_CONFINED_INCLUDES

@@ -541,11 +541,6 @@ void MixerServer::EndReload()
     }
 }
 
-bool MixerServer::WasMixerOnlineBeforeReload (CMxBase* mixer)
-{
-    return mixer != nullptr && WasHardwareOnlineBeforeReload (CMxMixer::HardwareIdOf (mixer));
-}
-
 bool MixerServer::WasHardwareOnlineBeforeReload (uint64_t hardwareId)
 {
     return reloadState().onlineUnits.count (hardwareId) > 0;

@@ -59,9 +59,6 @@ void BeginReloadCapture (CMxBase* root);
 /** Ends a reload; the outermost end forgets what was remembered. */
 void EndReload();
 
-/** True while the outermost reload remembers the mixer's unit as online. */
-bool WasMixerOnlineBeforeReload (CMxBase* mixer);
-
 /** The same question by hardware id. */
 bool WasHardwareOnlineBeforeReload (uint64_t hardwareId);
 

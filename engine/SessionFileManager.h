@@ -109,9 +109,6 @@ public:
     /** The mixer type of new sessions made after a failed load. */
     int GetDefaultMixerTypeId() const noexcept { return defaultMixerTypeId; }
 
-    /** True while objects write their isolate state (while the last-used copy is written or read). */
-    bool GetIsolateState() const noexcept { return isolateState; }
-
     /** Why the last write of a session file failed (naming the file); empty when it succeeded. */
     const juce::String& GetLastSaveProblem() const noexcept { return lastSaveProblem; }
 

@@ -100,9 +100,6 @@ public:
     /** The posts of the peer's messages and requests handed to the message thread and not done yet. */
     int getWorkWaiting() const noexcept { return workInFlight.load(); }
 
-    /** Whether the last HTTP request asked to keep the connection open. */
-    bool isHttpKeepAlive() const noexcept { return httpKeepAlive.load(); }
-
     //==============================================================================
     /** Sends one message as the command writer makes it (text ending in one NUL), framed for the current mode:
         with the 8-byte header when framed; unchanged in raw mode; without its NUL in a WebSocket frame. False

@@ -118,13 +118,6 @@ Ntwk_Path Ntwk_Path::withParameter (const juce::String& name, const juce::String
     return copy;
 }
 
-Ntwk_Path Ntwk_Path::withoutParameters() const
-{
-    Ntwk_Path copy;
-    copy.address = address;
-    return copy;
-}
-
 juce::String Ntwk_Path::toString() const
 {
     if (names.isEmpty())

@@ -40,9 +40,6 @@ public:
     /** This path with one more parameter at the end. */
     Ntwk_Path withParameter (const juce::String& name, const juce::String& value) const;
 
-    /** This path without its parameters. */
-    Ntwk_Path withoutParameters() const;
-
     /** The wire text: the address, then "?" and the escaped parameters when there are any. */
     juce::String toString() const;
 

@@ -52,8 +52,6 @@ public:
 
     /** The service type given to the last start. */
     const juce::String& getServiceType() const noexcept { return serviceType; }
-    /** The service name given to the last start. */
-    const juce::String& getServiceName() const noexcept { return serviceName; }
 
     //==============================================================================
     /** Tells every socket whether its peer is the linked machine and sends each the linked ID. */

@@ -33,9 +33,6 @@ public:
         accepted socket); empty when there never was a connection. */
     juce::String getHostName() const;
 
-    /** The owner of this socket. */
-    Ntwk_Socket_Owner& getOwner() const noexcept { return owner; }
-
     /** The service this socket connects to (empty for sockets a server accepted). */
     const Ntwk_ServerInfo& getServerInfo() const noexcept { return serverInfo; }
 

@@ -25,13 +25,6 @@ int Ntwk_Socket_SetMgr::NextAfter (int number) noexcept
     return next == 0 ? 1 : next;
 }
 
-void Ntwk_Socket_SetMgr::SetClock (std::function<juce::int64()> milliseconds)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    clock = std::move (milliseconds);
-}
-
 void Ntwk_Socket_SetMgr::Send (Ntwk_Socket* socket, const juce::var& value, juce::String& path)
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -47,17 +47,8 @@ public:
         one of the same path is pending. */
     bool Accept (Ntwk_Socket* socket, const Ntwk_Command& command);
 
-    /** The number the next set will carry. */
-    int PeekNextNumber() const noexcept { return NextAfter (lastNumber); }
-
-    /** Replaces the millisecond clock (monotonic by default), for tests. */
-    void SetClock (std::function<juce::int64()> milliseconds);
-
     /** Reads back every pending set that is old enough and forgets it. */
     void timerCallback() override;
-
-    /** Whether the read-back timer runs. */
-    bool IsTimerRunning() const noexcept { return isTimerRunning(); }
 
 private:
     static int NextAfter (int number) noexcept;

@@ -175,11 +175,6 @@ int Rack_MixerPaths::GetMixerTypeId (int mixer) const
     return found != mixerTypeIds.end() ? found->second : -1;
 }
 
-juce::String Rack_MixerPaths::GetMixerPropertyPath (int mixer, int propertyId) const
-{
-    return Join (GetMixerPath (mixer), PropertyName (propertyId));
-}
-
 juce::String Rack_MixerPaths::GetMixerValuePath (int mixer, int propertyId) const
 {
     return Join (GetMixerPath (mixer), PropertyName (propertyId) + "/value");
@@ -201,11 +196,6 @@ juce::String Rack_MixerPaths::GetChannelPropertyPath (int channel, int propertyI
     return Join (GetChannelPath (channel), PropertyName (propertyId));
 }
 
-juce::String Rack_MixerPaths::GetChannelChildPath (int channel, int propertyId, const juce::String& child) const
-{
-    return Join (GetChannelPath (channel), PropertyName (propertyId) + "/" + child);
-}
-
 juce::String Rack_MixerPaths::GetChannelValuePath (int channel, int propertyId) const
 {
     return Join (GetChannelPath (channel), PropertyName (propertyId) + "/value");
@@ -219,11 +209,6 @@ juce::String Rack_MixerPaths::GetMeterPath (int channel, int meter) const
         return {};
 
     return found->second[(size_t) meter];
-}
-
-juce::String Rack_MixerPaths::GetMeterPropertyPath (int channel, int meter, int propertyId) const
-{
-    return Join (GetMeterPath (channel, meter), PropertyName (propertyId));
 }
 
 juce::String Rack_MixerPaths::GetMeterValuePath (int channel, int meter, int propertyId) const
@@ -250,11 +235,6 @@ juce::String Rack_MixerPaths::GetEffectPath (int channel, int slot) const
 juce::String Rack_MixerPaths::GetEffectPropertyPath (int channel, int slot, int propertyId) const
 {
     return Join (GetEffectPath (channel, slot), PropertyName (propertyId));
-}
-
-juce::String Rack_MixerPaths::GetEffectValuesPath (int channel, int slot, int propertyId) const
-{
-    return Join (GetEffectPath (channel, slot), PropertyName (propertyId) + "/values");
 }
 
 juce::String Rack_MixerPaths::GetEffectValuePath (int channel, int slot, int propertyId) const

@@ -52,7 +52,6 @@ public:
     static juce::String PropertyName (int propertyId);
 
     juce::String GetRootPath() const { return "/"; }
-    juce::String GetRootPropertyPath (int propertyId) const { return "/" + PropertyName (propertyId); }
     juce::String GetRootValuePath (int propertyId) const { return "/" + PropertyName (propertyId) + "/value"; }
     juce::String GetRootChildPath (int propertyId, const juce::String& child) const
     {
@@ -65,21 +64,17 @@ public:
 
     /** The mixer's "MixerTypeId"; -1 when none was recorded. */
     int GetMixerTypeId (int mixer) const;
-    juce::String GetMixerPropertyPath (int mixer, int propertyId) const;
     juce::String GetMixerValuePath (int mixer, int propertyId) const;
 
     juce::String GetChannelPath (int channel) const;
     juce::String GetChannelPropertyPath (int channel, int propertyId) const;
-    juce::String GetChannelChildPath (int channel, int propertyId, const juce::String& child) const;
     juce::String GetChannelValuePath (int channel, int propertyId) const;
 
     juce::String GetMeterPath (int channel, int meter) const;
-    juce::String GetMeterPropertyPath (int channel, int meter, int propertyId) const;
     juce::String GetMeterValuePath (int channel, int meter, int propertyId) const;
 
     juce::String GetEffectPath (int channel, int slot) const;
     juce::String GetEffectPropertyPath (int channel, int slot, int propertyId) const;
-    juce::String GetEffectValuesPath (int channel, int slot, int propertyId) const;
     juce::String GetEffectValuePath (int channel, int slot, int propertyId) const;
 
     /** The index of the channel's mixer; 0 for a channel that is not recorded. */

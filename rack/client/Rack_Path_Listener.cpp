@@ -144,13 +144,6 @@ void Rack_Path_Listener::FlushQueued()
     PathsChanged (values);
 }
 
-void Rack_Path_Listener::SendToListeners (const juce::String& path, const juce::var& value)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    client.DispatchValue (path, value);
-}
-
 Rack_MixerPaths& Rack_Path_Listener::GetMixerPaths() const
 {
     return client.mixerPaths;

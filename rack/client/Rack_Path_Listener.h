@@ -76,8 +76,6 @@ public:
     void DeliverValue (const juce::String& path, const juce::var& value);
     /** Delivers the values waiting for a throttled delivery now. */
     void FlushQueued();
-    /** Hands a value to every listener of its path as if the server had sent it. */
-    void SendToListeners (const juce::String& path, const juce::var& value);
 
     /** The client's index of mixer paths. */
     Rack_MixerPaths& GetMixerPaths() const;

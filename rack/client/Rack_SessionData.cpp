@@ -4,13 +4,33 @@
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Session_Listener.h"
 
+#include "mixer/plugins/AudioPluginInstanceRegistry.h"
 #include "model/CMxPointerHandles.h"
 
 #include <cmath>
 #include <functional>
 
+class Rack_SessionData::InstanceWatch : private AudioPluginInstanceRegistry::Listener
+{
+public:
+    explicit InstanceWatch (Rack_SessionData& sessionToTell)
+        : session (sessionToTell)
+    {
+    }
+
+private:
+    void instanceRegistered (juce::AudioPluginInstance*) override {}
+    void instanceUnregistered (juce::AudioPluginInstance* instance) override
+    {
+        session.instanceUnregistered (CMxPointerHandles::handleOf (instance));
+    }
+
+    Rack_SessionData& session;
+};
+
 Rack_SessionData::Rack_SessionData (Rack_Client& client)
     : Rack_Path_Listener (client)
+    , instanceWatch (std::make_unique<InstanceWatch> (*this))
 {
     client.mixerPaths.SetSession (this);
 }
@@ -137,11 +157,6 @@ void Rack_SessionData::instanceUnregistered (juce::int64 handle)
 
     if (const auto key = effectInstance.FindKey (handle))
         effectInstance.Set (*key, 0, false);
-}
-
-void Rack_SessionData::instanceUnregistered (juce::AudioPluginInstance* instance)
-{
-    instanceUnregistered (CMxPointerHandles::handleOf (instance));
 }
 
 juce::AudioPluginInstance* Rack_SessionData::GetEffectPlugIn (int channel, int slot) const

@@ -6,12 +6,16 @@
 #include "rack/client/Rack_SessionValue.h"
 #include "rack/client/Rack_SessionValues.h"
 
-#include "mixer/plugins/AudioPluginInstanceRegistry.h"
-
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
+
+namespace juce
+{
+class AudioPluginInstance;
+}
 
 /** The rack's mirror of the mixer values its views show.
 
@@ -23,10 +27,7 @@
     Plug-in instance handles are opaque numbers here; only code that can look them up in the process's own
     registry of live instances may turn one into an instance.
 */
-class Rack_SessionData : public Rack_Path_Listener,
-                         public Rack_Broadcaster,
-                         public Rack_SessionValue_Owner,
-                         private AudioPluginInstanceRegistry::Listener
+class Rack_SessionData : public Rack_Path_Listener, public Rack_Broadcaster, public Rack_SessionValue_Owner
 {
 public:
     using Pair = std::pair<int, int>; ///< (channel, slot)
@@ -219,8 +220,10 @@ protected:
     MeterSet meterA { *this }, meterB { *this };
 
 private:
-    void instanceRegistered (juce::AudioPluginInstance*) override {}
-    void instanceUnregistered (juce::AudioPluginInstance* instance) override;
+    /** Hears of the plug-in instances of this process that go away. */
+    class InstanceWatch;
+
+    std::unique_ptr<InstanceWatch> instanceWatch;
 
     void BindMeters (MeterSet& set, int key, int channel, int meter);
     void BindChannelMeters (int channel);

@@ -98,10 +98,8 @@ public:
     }
 
     V Get() const { return value; }
-    V GetDefault() const { return defaultValue; }
     const juce::String& GetPath() const { return path; }
     const std::map<int, juce::String>& GetChoices() const { return choices; }
-    int GetId() const { return id; }
 
 private:
     static bool Differs (V a, V b)

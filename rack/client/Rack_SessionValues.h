@@ -208,9 +208,6 @@ public:
         return found != pathByKey.end() ? found->second : juce::String();
     }
 
-    V GetDefault() const { return defaultValue; }
-    int GetId() const { return id; }
-
 private:
     static bool Differs (const V& a, const V& b)
     {

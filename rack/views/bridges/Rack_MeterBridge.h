@@ -48,7 +48,6 @@ public:
 
     /** The meters, in strip order (read under the lock off the message thread). */
     const std::vector<std::unique_ptr<Rack_Meter>>& GetMeters() const noexcept { return meters; }
-    juce::CriticalSection& GetLock() noexcept { return lock; }
 
     /** Height in pixels of the peak marker handed to every meter. */
     float peakHeight = 1.0f;

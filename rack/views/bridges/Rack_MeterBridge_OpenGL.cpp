@@ -116,11 +116,6 @@ void Rack_MeterBridge_OpenGL::SetOpenGLEnabled (bool enabled)
     openGLEnabled = enabled;
 }
 
-bool Rack_MeterBridge_OpenGL::IsOpenGLEnabled()
-{
-    return openGLEnabled.load();
-}
-
 void Rack_MeterBridge_OpenGL::DetachContext()
 {
     checkClock->Cancel (this);

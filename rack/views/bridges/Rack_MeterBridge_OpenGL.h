@@ -48,7 +48,6 @@ public:
 
     /** Whether bridges made from now on draw with OpenGL (true unless switched off). */
     static void SetOpenGLEnabled (bool enabled);
-    static bool IsOpenGLEnabled();
 
     bool IsOpenGL() const override { return true; }
     /** Whether this bridge draws with OpenGL (else with 2D graphics). */

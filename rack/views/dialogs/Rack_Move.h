@@ -26,12 +26,10 @@ public:
     /** The target folder's name; empty at the top level or when a folder is moved. */
     juce::String GetFolder() const;
 
-    int GetTargetFolder() const noexcept { return targetFolder; }
     Rack_ComboBox* GetFolderChooser() const noexcept { return folderChooser.get(); }
     Rack_DialogLabel* GetPositionEditor() const noexcept { return positionEditor.get(); }
     juce::Label* GetPositionLabel() const noexcept { return positionLabel.get(); }
     Rack_TextButton* GetNewFolderButton() const noexcept { return newFolderButton.get(); }
-    Rack_TextButton& GetItemStrip() noexcept { return itemStrip; }
 
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;

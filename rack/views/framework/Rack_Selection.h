@@ -68,7 +68,6 @@ public:
     ~Rack_Selection() override;
 
     //==============================================================================
-    int GetWindowIndex() const noexcept { return windowIndex; }
     int GetPage() const noexcept { return page; }
     int GetChannel() const noexcept { return channel; }
     int GetInsert() const noexcept { return insertSlot; }

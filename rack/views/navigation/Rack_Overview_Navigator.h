@@ -30,7 +30,6 @@ public:
     Rack_Overview_Navigator (Rack_Document& document, bool isGroup);
     ~Rack_Overview_Navigator() override;
 
-    bool IsGroupNavigator() const noexcept { return isGroup; }
     /** The number of columns: every strip (group navigator) or the bank's strips. */
     int GetNumColumns() const;
     /** The channel of the strip under x (a pair's left channel); -1 without channels. */

@@ -48,7 +48,6 @@ public:
     juce::Rectangle<int> GetPendingRepaint() const noexcept { return pendingRepaint; }
     bool IsRepaintPending() const { return isTimerRunning(); }
 
-    const std::vector<Entry>& GetSourcePreview() const noexcept { return sourcePreview; }
     const std::vector<Entry>& GetTargetPreview() const noexcept { return targetPreview; }
 
     void DrawColumn (juce::Graphics& g, int channel, float x, float width) override;

@@ -48,11 +48,9 @@ public:
     Rack_TextButton& GetCopyButton() noexcept { return copy; }
     Rack_TextButton& GetIsolateButton() noexcept { return isolate; }
     Rack_TextButton& GetInputsButton() noexcept { return inputs; }
-    Rack_TextButton& GetOutputsButton() noexcept { return outputs; }
     Rack_TextButton& GetBothButton() noexcept { return both; }
     Rack_TextButton& GetDefaultButton() noexcept { return defaults; }
     Rack_ComboBox& GetDelayCompBox() noexcept { return delayComp; }
-    juce::Label& GetCompensationLabel() noexcept { return compensation; }
     const std::vector<std::unique_ptr<Rack_TextButton>>& GetGroupPageButtons() const noexcept { return pageButtons; }
 
 private:

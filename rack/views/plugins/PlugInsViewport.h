@@ -67,10 +67,8 @@ public:
     juce::Component* getStatusComponent (int index) const;
     /** The editor's size as shown (its own size times its scale). */
     juce::Rectangle<int> getShownBounds (int index) const;
-    PlugInScrollArea* getScrollArea() const noexcept { return scrollArea.get(); }
     juce::ScrollBar& GetVerticalScrollBar() noexcept { return verticalBar; }
     juce::ScrollBar& GetHorizontalScrollBar() noexcept { return horizontalBar; }
-    int getVerticalOffset() const noexcept { return verticalOffset; }
 
     void sliderValueChanged (juce::Slider* slider) override;
     void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;

@@ -1,11 +1,28 @@
 #include "rack/views/plugins/PlugInsViewportBase.h"
 
-PlugInsViewportBase::PlugInsViewportBase()
+#include "mixer/plugins/PluginEditorHolder.h"
+
+class PlugInsViewportBase::Registration : public PluginEditorHolder
 {
-    PluginEditorHolder::add (*this);
+public:
+    explicit Registration (PlugInsViewportBase& viewportToTell)
+        : viewport (viewportToTell)
+    {
+        PluginEditorHolder::add (*this);
+    }
+
+    ~Registration() override { PluginEditorHolder::remove (*this); }
+
+    void removeEditor (juce::AudioProcessor* instance) override { viewport.removeEditor (instance); }
+    void removeAllEditors() override { viewport.removeAllEditors(); }
+
+private:
+    PlugInsViewportBase& viewport;
+};
+
+PlugInsViewportBase::PlugInsViewportBase()
+    : registration (std::make_unique<Registration> (*this))
+{
 }
 
-PlugInsViewportBase::~PlugInsViewportBase()
-{
-    PluginEditorHolder::remove (*this);
-}
+PlugInsViewportBase::~PlugInsViewportBase() = default;

@@ -93,12 +93,9 @@ public:
     Rack_ListBox& GetPresetList() const noexcept { return *presetList; }
     Rack_ListBox& GetSubFolderList() const noexcept { return *subFolderList; }
     Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
-    juce::Label& GetHeaderLabel (int index) const { return *labels.at ((size_t) index); }
     const juce::StringArray& GetCategoryNames() const noexcept { return categoryNames; }
     const juce::StringArray& GetPlugInNames() const noexcept { return plugInNames; }
     const juce::StringArray& GetPresetNames() const noexcept { return presetNames; }
-    const juce::StringArray& GetSubFolderNames() const noexcept { return subFolderNames; }
-    Rack_FileList& GetPresetFileList() noexcept { return presetFileList; }
 
 private:
     // Columns side by side under a row of captions, a rule under the captions and between the columns: the first

@@ -25,7 +25,6 @@ public:
 
     /** The view of a slot, or null. */
     Rack_PlugInView* GetView (int channel, int slot) const;
-    int GetNumViews() const noexcept { return (int) views.size(); }
 
     void childBoundsChanged (juce::Component* child) override;
     void mouseDown (const juce::MouseEvent& event) override;

@@ -55,7 +55,6 @@ public:
     Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport.get(); }
     juce::Viewport* GetIconViewport() const noexcept { return iconViewport.get(); }
     Rack_PlugInContent* GetContent() const noexcept { return content.get(); }
-    const std::vector<EditorKey>& GetShownEditors() const noexcept { return shownEditors; }
 
     void visibilityChanged() override;
     void resized() override;

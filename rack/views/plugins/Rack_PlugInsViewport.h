@@ -17,7 +17,6 @@ public:
     /** Locks the editors (safe mode): they stay in view, dimmed, and take no mouse or keyboard input, so no
         parameter changes through them. */
     void SetLocked (bool shouldBeLocked);
-    bool IsLocked() const noexcept { return locked; }
 
     std::unique_ptr<juce::Component> createStatusBar (juce::AudioPluginInstance* instance) override;
     void paint (juce::Graphics& g) override;

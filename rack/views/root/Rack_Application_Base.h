@@ -78,7 +78,6 @@ public:
     /** The window of a display, or null. */
     Rack_Window* GetWindow (int displayIndex) const;
 
-    Rack_LookAndFeel& GetLookAndFeel() noexcept { return lookAndFeel; }
     Rack_Client& GetClient() noexcept { return client; }
     Rack_Session& GetSession() noexcept { return session; }
     Rack_Editor& GetEditor() noexcept { return editor; }

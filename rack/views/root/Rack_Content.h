@@ -46,8 +46,6 @@ public:
     Rack_KeyboardFocus& GetKeyboardFocus() noexcept { return keyboardFocus; }
     Rack_TextButton& GetRotateButton() noexcept { return rotateButton; }
     Rack_Section* FindSection (const juce::String& componentID) const override;
-    /** The components the current page shows. */
-    const std::set<juce::Component*>& GetShownComponents() const noexcept { return shown; }
 
     void resized() override;
     void paint (juce::Graphics& g) override;

@@ -32,7 +32,6 @@ public:
                  Rack_Preferences* preferences, Rack_BlinkManager* blinkManager, juce::LookAndFeel& lookAndFeel);
     ~Rack_Window() override;
 
-    int GetDisplayIndex() const noexcept { return displayIndex; }
     bool IsOnMainDisplay() const noexcept { return mainDisplay; }
     juce::Rectangle<int> GetDisplayArea() const noexcept { return displayArea; }
     Rack_Document& GetDocument() noexcept { return document; }
@@ -48,9 +47,6 @@ public:
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
-
-    /** Where the window is asked to be: the display's area, less a window manager's frame around it. */
-    juce::Rectangle<int> GetWantedArea() const noexcept { return wantedArea; }
 
 private:
     /** Follows what the window manager did: with a frame around the window, asks for the display's area less the

@@ -16,7 +16,6 @@ public:
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                       bool isStretchingBottom, bool isStretchingRight) override;
 
-    juce::Rectangle<int> GetArea() const noexcept { return area; }
     void SetArea (juce::Rectangle<int> newArea) noexcept { area = newArea; }
 
 private:

@@ -26,15 +26,10 @@ public:
     Rack_ComboBox& GetServerChooser() const noexcept { return *serverChooser; }
     Rack_ComboBox& GetChannelChooser() const noexcept { return *channelChooser; }
     Rack_ComboBox& GetEmulationChooser() const noexcept { return *emulationChooser; }
-    Rack_ComboBox& GetTypefaceChooser() const noexcept { return *typefaceChooser; }
     Rack_ComboBox& GetTestSizeChooser() const noexcept { return *testSizeChooser; }
     juce::Label& GetFontOffsetCaption() const noexcept { return *fontOffsetCaption; }
     juce::Button& GetMinusButton() const noexcept { return *minusButton; }
-    juce::Button& GetPlusButton() const noexcept { return *plusButton; }
     Rack_TextButton& GetKorvalaButton() const noexcept { return *korvalaButton; }
-    const std::map<int, juce::String>& GetServerMap() const noexcept { return serverMap; }
-    int GetTestSize() const noexcept { return testSize; }
-    int GetFontOffset() const noexcept { return fontOffset; }
     /** Where "Testing" is drawn: the box below the test-size chooser, moved down by the font offset. */
     juce::Rectangle<int> GetTestTextArea() const;
 

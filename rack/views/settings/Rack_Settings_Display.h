@@ -24,7 +24,6 @@ public:
 
     Rack_ComboBox& GetBankSizeChooser() const noexcept { return *bankSizeChooser; }
     Rack_ComboBox& GetColumnChooser() const noexcept { return *columnChooser; }
-    Rack_ComboBox& GetInfoChooser() const noexcept { return *infoChooser; }
     Rack_ComboBox& GetMonitorsChooser() const noexcept { return *monitorsChooser; }
     juce::Label& GetTimeoutField() const noexcept { return *timeoutField; }
 

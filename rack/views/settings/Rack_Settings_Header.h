@@ -17,7 +17,6 @@ public:
 
     explicit Rack_Settings_Header (Rack_Document& document);
 
-    const std::vector<Tab>& GetTabs() const noexcept { return tabs; }
     /** The settings tab under an x position, or -1 right of the last tab. */
     int TabAt (int x) const;
 

@@ -10,8 +10,6 @@ public:
     explicit Rack_Settings_Test (Rack_Document& document);
     ~Rack_Settings_Test() override;
 
-    juce::ToggleButton& GetToggle() const noexcept { return *toggle; }
-
     void buttonClicked (juce::Button*) override {}
     void comboBoxChanged (juce::ComboBox*) override {}
     void resized() override;

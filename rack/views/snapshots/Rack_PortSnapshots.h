@@ -36,7 +36,6 @@ public:
 
     /** The "Retrieving Snapshot Info..." button, null once a report arrived. */
     Rack_TextButton* GetWaitingButton() const noexcept { return waitingButton.get(); }
-    bool IsImport() const noexcept { return importMode; }
 
 protected:
     void LayoutPanel() override;

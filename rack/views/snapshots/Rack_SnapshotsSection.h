@@ -144,8 +144,6 @@ private:
     bool IsDirty() const;
     /** Selects a row as a user would (the owner hears of it). */
     static void SelectRow (Rack_ListBox& list, int row);
-    /** Selects a row without the owner priming anything. */
-    void SelectQuietly (Rack_ListBox& list, int row);
     void ShowExportResult (bool done, const juce::String& volume, const juce::String& folder);
     /** The snapshot part of "folder/snapshot"; empty for any other name. */
     static juce::String SnapshotPart (const juce::String& path);

@@ -13,12 +13,6 @@ void Rack_SnapshotsSection::SelectRow (Rack_ListBox& list, int row)
     list.selectRow (row);
 }
 
-void Rack_SnapshotsSection::SelectQuietly (Rack_ListBox& list, int row)
-{
-    const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
-    list.selectRow (row);
-}
-
 void Rack_SnapshotsSection::ReloadLists()
 {
     JUCE_ASSERT_MESSAGE_THREAD

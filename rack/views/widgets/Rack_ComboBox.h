@@ -20,9 +20,6 @@ public:
     Rack_ComboBox();
     ~Rack_ComboBox() override = default;
 
-    /** Whether the mouse button is down on the box. */
-    bool IsPressed() const noexcept { return pressed; }
-
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
