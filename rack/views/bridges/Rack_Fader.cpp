@@ -138,9 +138,9 @@ void Rack_Fader::paint (juce::Graphics& g)
     const float travel = (float) (getHeight() - travelMargin);
     const juce::Rectangle<float> cap (5.0f, 5.0f + (1.0f - GetLevel()) * travel, (float) getWidth() - 10.0f,
                                       (float) capHeight2D);
-    g.setColour (Rack_LookAndFeel::GetColour (25));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::faderCap));
     g.fillRoundedRectangle (cap, 3.0f);
-    g.setColour (Rack_LookAndFeel::GetColour (26));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::faderCapEdge));
     g.drawRoundedRectangle (cap, 3.0f, 2.0f);
 }
 

@@ -68,8 +68,9 @@ void Rack_FaderBridge::paint (juce::Graphics& g)
     {
         if (label.isNotEmpty())
         {
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (2, 1));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+            g.setFont (
+                Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::bold));
             Rack_LookAndFeel::DrawFittedText (g, label, (int) ((float) i * d), 4, (int) d, labelHeight,
                                               juce::Justification::centred, 1);
         }
@@ -79,8 +80,9 @@ void Rack_FaderBridge::paint (juce::Graphics& g)
         const auto box = GetValueBox (i);
         const float value = isGain ? document.session->GetGain (channel) : document.session->GetFaderLevel (channel);
         Rack_LookAndFeel::DrawFrameImage (g, 17, box.getX(), box.getY(), box.getWidth(), box.getHeight());
-        g.setColour (Rack_LookAndFeel::GetColour (47).withMultipliedAlpha (known ? 1.0f : 0.5f));
-        g.setFont (Rack_LookAndFeel::GetFont (0, 0));
+        g.setColour (
+            Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text).withMultipliedAlpha (known ? 1.0f : 0.5f));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::caption, Rack_LookAndFeel::TextStyle::light));
         Rack_LookAndFeel::DrawFittedText (g, known ? FormatLevel (value) : juce::String ("--"), box.getX(), box.getY(),
                                           box.getWidth(), box.getHeight(), juce::Justification::centred, 1);
         channel += document.session->IsStereo (channel) ? 2 : 1;

@@ -80,7 +80,7 @@ void Rack_Meter::paint (juce::Graphics& g)
 
 void Rack_Meter::DrawMeter (juce::Graphics& g, juce::Rectangle<int> area, bool clip, float level, float peakLevel)
 {
-    g.setColour (Rack_LookAndFeel::GetColour (24));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::meterCase));
     g.fillRoundedRectangle (area.toFloat(), 3.0f);
 
     const auto bar = area.reduced (2);
@@ -89,9 +89,9 @@ void Rack_Meter::DrawMeter (juce::Graphics& g, juce::Rectangle<int> area, bool c
         return;
 
     RebuildScale (0.0f, (float) bar.getHeight());
-    g.setColour (Rack_LookAndFeel::GetColour (4));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::levelTrough));
     g.fillRect (bar);
-    g.setColour (Rack_LookAndFeel::GetColour (3));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::level));
 
     if (level > lowestLevel)
     {
@@ -104,7 +104,7 @@ void Rack_Meter::DrawMeter (juce::Graphics& g, juce::Rectangle<int> area, bool c
 
     if (clip)
     {
-        g.setColour (Rack_LookAndFeel::GetColour (5));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::clip));
         g.fillRect (bar.getX(), bar.getY(), bar.getWidth(), 3);
     }
 }

@@ -139,17 +139,17 @@ void Rack_MeterBridge_OpenGL::SetColours()
 
     if (fixedChannel >= 0)
     {
-        backgroundColour = clearColour = Rack_LookAndFeel::GetColour (53);
+        backgroundColour = clearColour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::panelBackground);
     }
     else
     {
-        backgroundColour = Rack_LookAndFeel::GetColour (57);
-        clearColour = Rack_LookAndFeel::GetColour (18);
-        separatorColour = Rack_LookAndFeel::GetColour (19);
+        backgroundColour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::bridgeBackground);
+        clearColour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewBackground);
+        separatorColour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewLines);
     }
 
     if (separatorColour.isTransparent())
-        separatorColour = Rack_LookAndFeel::GetColour (19);
+        separatorColour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewLines);
 
     Invalidate();
 }

@@ -35,7 +35,7 @@ Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
     nameButton.frameOn = 22;
     nameButton.framePressed = 20;
     nameButton.framePressedOn = 22;
-    nameButton.font = Rack_LookAndFeel::GetFont (3, 1);
+    nameButton.font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold);
     addAndMakeVisible (nameButton);
     nameButton.addListener (this);
 
@@ -194,11 +194,11 @@ void Rack_Channel::effectStatusChanged (int channel, int slot)
 
 void Rack_Channel::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (16));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sectionBackground));
     const auto* preferences = GetDocument().preferences;
     const bool columnLeft = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft;
     const int x = columnLeft ? dividerOffset : getWidth() - dividerOffset;
-    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
     g.fillRect ((float) x - 1.0f, 0.0f, 2.0f, (float) getHeight());
 }
 

@@ -4,5 +4,5 @@
 
 void Rack_ChannelFaders::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (53));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::panelBackground));
 }

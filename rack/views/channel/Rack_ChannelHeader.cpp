@@ -45,8 +45,9 @@ Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
     zoomLabel = std::make_unique<juce::Label>();
     zoomLabel->setText ("ZOOM", juce::dontSendNotification);
     zoomLabel->setJustificationType (juce::Justification::centredLeft);
-    zoomLabel->setFont (Rack_LookAndFeel::GetFont (4, 1));
-    zoomLabel->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (48));
+    zoomLabel->setFont (
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::zoom, Rack_LookAndFeel::TextStyle::bold));
+    zoomLabel->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::zoomText));
     addAndMakeVisible (*zoomLabel);
 
     if (document.session != nullptr)
@@ -199,8 +200,8 @@ void Rack_ChannelHeader::paint (juce::Graphics& g)
     if (page != Rack_Selection::kPageChannelSettings)
         tabKindPage = page;
 
-    g.fillAll (Rack_LookAndFeel::GetColour (53));
-    g.setFont (Rack_LookAndFeel::GetFont (7, 0));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::panelBackground));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::header, Rack_LookAndFeel::TextStyle::light));
 
     const auto* preferences = GetDocument().preferences;
     tabStartX = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft ? 1 : -1;

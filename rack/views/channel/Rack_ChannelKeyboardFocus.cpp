@@ -23,7 +23,7 @@ void Rack_ChannelKeyboardFocus::Invoke (int commandID)
 void Rack_ChannelKeyboardFocus::paint (juce::Graphics& g)
 {
     const int rowHeight = Rack_Channel::rowHeight;
-    g.setFont (Rack_LookAndFeel::GetFont (3, 1));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold));
     Rack_LookAndFeel::DrawFramedText (g, "CHANNEL STRIP", document.selection.IsChannelStripPage(), 0.0f,
                                       (float) (getHeight() - rowHeight), (float) getWidth(), (float) rowHeight);
 }

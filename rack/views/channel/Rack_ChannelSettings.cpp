@@ -19,7 +19,8 @@ Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     nameEditor = std::make_unique<juce::Label>();
     nameEditor->setEditable (true, false, false);
     nameEditor->addListener (this);
-    nameEditor->setFont (Rack_LookAndFeel::GetFont (8, 0));
+    nameEditor->setFont (
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::field, Rack_LookAndFeel::TextStyle::light));
     nameEditor->setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (*nameEditor);
 
@@ -137,8 +138,8 @@ void Rack_ChannelSettings::resized()
 
 void Rack_ChannelSettings::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (54));
-    g.setColour (Rack_LookAndFeel::GetColour (56));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sideBackground));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::edgeLine));
     const auto* preferences = GetDocument().preferences;
     const bool right = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight;
     const float x = right ? (float) (int) ((float) getWidth() - 0.875f) : 1.0f;

@@ -4,8 +4,8 @@
 
 void Rack_DialogContent::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (30));
-    g.setColour (Rack_LookAndFeel::GetColour (31));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dialogBackground));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dialogFrame));
     g.drawRect (getLocalBounds(), 4);
 }
 

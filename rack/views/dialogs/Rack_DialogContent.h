@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The framed panel in the middle of a rack dialog: filled with palette 30, a 4-pixel frame in palette 31 along
+/** The framed panel in the middle of a rack dialog: filled with the dialog background, a 4-pixel dialog frame along
     its edge. It lays out its children through the function its dialog gives it. */
 class Rack_DialogContent : public juce::Component
 {

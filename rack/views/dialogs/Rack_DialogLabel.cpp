@@ -9,7 +9,7 @@ Rack_DialogLabel::Rack_DialogLabel()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    setFont (Rack_LookAndFeel::GetFont (8, 1));
+    setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::field, Rack_LookAndFeel::TextStyle::bold));
 }
 
 void Rack_DialogLabel::ShowEditorAsync (Rack_DialogLabel* label)

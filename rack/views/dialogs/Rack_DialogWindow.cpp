@@ -25,7 +25,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 
 Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juce::String& title,
                                       juce::Rectangle<int> panelBounds)
-    : juce::DialogWindow (juce::String(), Rack_LookAndFeel::GetColour (59), true, false)
+    : juce::DialogWindow (juce::String(), Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dimming), true, false)
     , owner (ownerComponent)
     , titleStrip (title.toUpperCase())
 {
@@ -38,7 +38,7 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     setAlwaysOnTop (true);
 
     titleStrip.frameNormal = titleStrip.frameOn = titleStrip.framePressed = titleStrip.framePressedOn = 24;
-    titleStrip.font = Rack_LookAndFeel::GetFont (9, 1);
+    titleStrip.font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold);
     titleStrip.setWantsKeyboardFocus (false);
     panel.addAndMakeVisible (titleStrip);
 
@@ -172,7 +172,7 @@ void Rack_DialogWindow::paint (juce::Graphics& g)
     if (backdrop.isValid())
         g.drawImageAt (backdrop, 0, 0);
 
-    g.fillAll (Rack_LookAndFeel::GetColour (59));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dimming));
 }
 
 void Rack_DialogWindow::closeButtonPressed()
@@ -249,22 +249,23 @@ std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::Stri
     return button;
 }
 
-std::unique_ptr<juce::Label> Rack_DialogWindow::MakeLabel (const juce::String& text, int fontSize,
+std::unique_ptr<juce::Label> Rack_DialogWindow::MakeLabel (const juce::String& text,
+                                                           Rack_LookAndFeel::TextSize textSize,
                                                            juce::Justification justification)
 {
     auto label = std::make_unique<juce::Label>();
-    SetUpLabel (*label, text, fontSize, justification);
+    SetUpLabel (*label, text, textSize, justification);
     return label;
 }
 
-void Rack_DialogWindow::SetUpLabel (juce::Label& label, const juce::String& text, int fontSize,
+void Rack_DialogWindow::SetUpLabel (juce::Label& label, const juce::String& text, Rack_LookAndFeel::TextSize textSize,
                                     juce::Justification justification)
 {
     label.setText (text, juce::dontSendNotification);
-    label.setFont (Rack_LookAndFeel::GetFont (fontSize, 1));
+    label.setFont (Rack_LookAndFeel::GetFont (textSize, Rack_LookAndFeel::TextStyle::bold));
     label.setJustificationType (justification);
     label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    label.setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+    label.setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     panel.addAndMakeVisible (label);
 }
 

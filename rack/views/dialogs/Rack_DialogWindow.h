@@ -3,6 +3,7 @@
 #include "rack/views/dialogs/Rack_DialogContent.h"
 #include "rack/views/dialogs/Rack_DialogLabel.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,7 @@
 #include <memory>
 
 /** What the rack's modal dialogs share: a borderless, always-on-top window laid over an owner component (the
-    window's content) whose whole area is dimmed with palette 59, a framed panel (Rack_DialogContent) in it with
+    window's content) whose whole area is dimmed, a framed panel (Rack_DialogContent) in it with
     a title strip, a keyboard-focus overlay, and buttons that end the modal run.
 
     Where the desktop cannot show half-transparent windows, the dialog dims a picture of the owner taken when it
@@ -75,9 +76,11 @@ protected:
         frame 12 when it confirms, this dialog as its listener, a child of the panel. */
     std::unique_ptr<Rack_TextButton> MakeButton (const juce::String& text, bool confirming, bool takesFocus);
     /** Makes a panel label: rack font of the size, bold, with the justification. */
-    std::unique_ptr<juce::Label> MakeLabel (const juce::String& text, int fontSize, juce::Justification justification);
+    std::unique_ptr<juce::Label> MakeLabel (const juce::String& text, Rack_LookAndFeel::TextSize textSize,
+                                            juce::Justification justification);
     /** Gives a label the text and the look of MakeLabel's and puts it on the panel. */
-    void SetUpLabel (juce::Label& label, const juce::String& text, int fontSize, juce::Justification justification);
+    void SetUpLabel (juce::Label& label, const juce::String& text, Rack_LookAndFeel::TextSize textSize,
+                     juce::Justification justification);
 
     /** The title strip at (4, 4, panel width - 8, 50) and the focus overlay shown. */
     void LayoutCommon();

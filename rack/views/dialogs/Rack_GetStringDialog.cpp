@@ -27,7 +27,7 @@ Rack_GetStringDialog::~Rack_GetStringDialog() = default;
 
 void Rack_GetStringDialog::CreateControls()
 {
-    messageLabel = MakeLabel (message, 9, juce::Justification::centred);
+    messageLabel = MakeLabel (message, Rack_LookAndFeel::TextSize::title, juce::Justification::centred);
     messageLabel->setMinimumHorizontalScale (1.0f);
 
     textLabel = std::make_unique<Rack_DialogLabel>();

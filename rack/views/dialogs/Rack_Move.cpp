@@ -14,7 +14,7 @@ Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_Fo
     , itemStrip (itemName)
 {
     auto& panel = GetPanel();
-    moveLabel = MakeLabel ("MOVE", 3, juce::Justification::centredRight);
+    moveLabel = MakeLabel ("MOVE", Rack_LookAndFeel::TextSize::name, juce::Justification::centredRight);
 
     itemStrip.frameNormal = itemStrip.frameOn = itemStrip.framePressed = itemStrip.framePressedOn = 19;
     itemStrip.setWantsKeyboardFocus (false);
@@ -22,7 +22,7 @@ Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_Fo
 
     if (! movingFolder)
     {
-        toLabel = MakeLabel ("TO", 3, juce::Justification::centredRight);
+        toLabel = MakeLabel ("TO", Rack_LookAndFeel::TextSize::name, juce::Justification::centredRight);
         folderChooser = std::make_unique<Rack_ComboBox>();
         folderChooser->setEditableText (false);
         Rack_SaveAs::FillFolderChooser (*folderChooser, folders, false, -1);
@@ -34,7 +34,8 @@ Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_Fo
 
     if (showPosition)
     {
-        positionLabel = MakeLabel (movingFolder ? "TO" : "AT", 3, juce::Justification::centredRight);
+        positionLabel =
+            MakeLabel (movingFolder ? "TO" : "AT", Rack_LookAndFeel::TextSize::name, juce::Justification::centredRight);
         positionEditor = std::make_unique<Rack_DialogLabel>();
         positionEditor->setEditable (true, false, false);
         positionEditor->setJustificationType (juce::Justification::centred);

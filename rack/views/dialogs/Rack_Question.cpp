@@ -13,7 +13,7 @@ constexpr int minimumPanelWidth = 600; // the panel grows wider only for its but
 constexpr int panelHeight = 300;       // with a message of up to three lines
 constexpr int messageInset = 20;       // the message's distance from the edges of the panel's middle 600 px
 constexpr int messageHeight = 100;
-constexpr int messageFontSize = 9;
+constexpr auto messageTextSize = Rack_LookAndFeel::TextSize::title;
 } // namespace
 
 int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
@@ -35,7 +35,7 @@ Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title,
     : Rack_DialogWindow (owner, title, PanelBounds (owner, withDefaults (buttonTexts).size(), message))
 {
     messageLabel = std::make_unique<Rack_WrappedLabel>();
-    SetUpLabel (*messageLabel, message, messageFontSize, juce::Justification::centred);
+    SetUpLabel (*messageLabel, message, messageTextSize, juce::Justification::centred);
 
     const auto texts = withDefaults (buttonTexts);
 
@@ -59,7 +59,7 @@ Rack_Question::~Rack_Question()
 
 int Rack_Question::MessageHeight (const juce::String& message)
 {
-    const auto font = Rack_LookAndFeel::GetFont (messageFontSize, 1);
+    const auto font = Rack_LookAndFeel::GetFont (messageTextSize, Rack_LookAndFeel::TextStyle::bold);
     return juce::jmax (messageHeight,
                        Rack_WrappedLabel::HeightFor (font, message, minimumPanelWidth - 2 * messageInset));
 }

@@ -21,7 +21,7 @@ Rack_SaveAs::Rack_SaveAs (juce::Component& owner, const juce::String& title, Rac
     , foldersOnly (foldersOnlyMode)
 {
     auto& panel = GetPanel();
-    nameLabel = MakeLabel ("SAVE AS", 3, juce::Justification::centredRight);
+    nameLabel = MakeLabel ("SAVE AS", Rack_LookAndFeel::TextSize::name, juce::Justification::centredRight);
 
     nameEditor = std::make_unique<Rack_DialogLabel>();
     nameEditor->setEditable (true, false, false);
@@ -29,13 +29,14 @@ Rack_SaveAs::Rack_SaveAs (juce::Component& owner, const juce::String& title, Rac
     Rack_LookAndFeel::ColourTextEditor (&panel, nameEditor.get());
     panel.addAndMakeVisible (*nameEditor);
 
-    folderLabel = MakeLabel ("FOLDER", 3, juce::Justification::centredRight);
+    folderLabel = MakeLabel ("FOLDER", Rack_LookAndFeel::TextSize::name, juce::Justification::centredRight);
 
     folderChooser.setEditableText (false);
     folderChooser.setJustificationType (juce::Justification::centredLeft);
     folderChooser.image = Rack_Images::GetDrawable (Rack_Image_Folder);
     folderChooser.imageWidth = 42;
-    folderChooser.font = Rack_LookAndFeel::GetFont (9, 1);
+    folderChooser.font =
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold);
     folderChooser.frameNormal = 25;
     folderChooser.framePressed = 29;
     folderChooser.setWantsKeyboardFocus (false);

@@ -30,15 +30,17 @@ void Rack_Section::DrawTab (juce::Graphics& g, int& x, const juce::String& text,
     const int height = getHeight();
     const auto area = juce::Rectangle<int> (x, 10, tabWidth, height - 10);
 
-    g.setColour (Rack_LookAndFeel::GetColour (selected ? selectedTabColour : 55));
+    g.setColour (Rack_LookAndFeel::GetColour (selected ? selectedTabColour : Rack_LookAndFeel::Palette::tab));
     g.fillRect (area);
 
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (5, selected ? 1 : 0));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, selected
+                                                                                ? Rack_LookAndFeel::TextStyle::bold
+                                                                                : Rack_LookAndFeel::TextStyle::light));
     Rack_LookAndFeel::DrawFittedText (g, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                       juce::Justification::centred, 1);
 
-    g.setColour (Rack_LookAndFeel::GetColour (56));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::edgeLine));
     const auto fx = (float) x, right = (float) (x + tabWidth), bottom = (float) height;
     const auto baseY = (float) (int) (bottom - 0.875f);
     g.drawLine (fx, 10.0f, right, 10.0f, 1.75f);
@@ -51,7 +53,7 @@ void Rack_Section::DrawTab (juce::Graphics& g, int& x, const juce::String& text,
 
 void Rack_Section::DrawTabBaseLine (juce::Graphics& g, int x) const
 {
-    g.setColour (Rack_LookAndFeel::GetColour (56));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::edgeLine));
     const auto baseY = (float) (int) ((float) getHeight() - 0.875f);
     g.drawLine ((float) x, baseY, (float) getWidth(), baseY, 1.75f);
 }

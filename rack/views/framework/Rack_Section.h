@@ -3,6 +3,7 @@
 #include "rack/client/Rack_Path_Listener.h"
 #include "rack/client/Rack_Preferences_Listener.h"
 #include "rack/views/framework/Rack_Selection_Listener.h"
+#include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,7 +41,7 @@ public:
     const juce::String& GetSectionName() const noexcept { return sectionName; }
 
     /** The palette colour of a selected tab (54 by default). */
-    int selectedTabColour = 54;
+    Rack_LookAndFeel::Palette selectedTabColour = Rack_LookAndFeel::Palette::sideBackground;
 
     static constexpr int headerHeight = 60; ///< height of a section header, the row of tabs above a page
     static constexpr int tabWidth = 187;    ///< width of a header tab

@@ -345,28 +345,28 @@ void Rack_InfoSection::DrawPicker (juce::Graphics& g, int x, const juce::String&
 {
     const int h = getHeight();
     DrawIcon (g, Rack_Images::GetDrawable (Rack_Image_ArrowDown), x + 10, 20);
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light));
     Rack_LookAndFeel::DrawFittedText (g, caption, x + 40, 6, 70, h - 6, juce::Justification::centredLeft, 1);
-    g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::bold));
     Rack_LookAndFeel::DrawFittedText (g, value, x + 120, 6, valueWidth, h - 6, juce::Justification::centred, 1);
 }
 
 void Rack_InfoSection::DrawLoad (juce::Graphics& g, const juce::String& label, int x, float load) const
 {
     const int h = getHeight();
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light));
     Rack_LookAndFeel::DrawFittedText (g, label, x, 6, 56, h - 6, juce::Justification::centredRight, 1);
 
     const int barX = x + 60;
     const int percent = (int) juce::jlimit (-1.0e6f, 1.0e6f, load);
-    g.setColour (Rack_LookAndFeel::GetColour (4));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::levelTrough));
     g.fillRect (barX, 13, loadBarWidth, 28);
-    g.setColour (Rack_LookAndFeel::GetColour (3));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::level));
     g.fillRect (barX, 13, juce::jlimit (0, loadBarWidth, percent * loadBarWidth / 100), 28);
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::bold));
     Rack_LookAndFeel::DrawFittedText (g, juce::String (percent) + "%", barX, 13, loadBarWidth, 28,
                                       juce::Justification::centred, 1);
 }
@@ -379,12 +379,13 @@ void Rack_InfoSection::paint (juce::Graphics& g)
     const bool atTop = IsAtTop();
     const float scale = GetScale();
 
-    g.fillAll (Rack_LookAndFeel::GetColour (14));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::stripBackground));
 
     if (session == nullptr || ! session->IsConnected())
     {
         g.setColour (juce::Colour (0xffff0000));
-        g.setFont (Rack_LookAndFeel::GetFont (5, 0).withHeight ((float) (h - 8)));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light)
+                       .withHeight ((float) (h - 8)));
         Rack_LookAndFeel::DrawFittedText (g, OfflineText (IsEngineNetworkOff()), 0, atTop ? 0 : 2, w, h,
                                           juce::Justification::centred, 1);
     }
@@ -393,7 +394,7 @@ void Rack_InfoSection::paint (juce::Graphics& g)
         const auto* arrow = Rack_Images::GetDrawable (Rack_Image_ArrowDown);
         const auto zone = [scale, h] (int x, int width)
         { return juce::Rectangle<float> ((float) x * scale, 0.0f, (float) width * scale, (float) h); };
-        g.setColour (Rack_LookAndFeel::GetColour (8));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::lit));
 
         // An unlocked clock blinks; the tempo is lit while taps are coming in.
         if (session->IsAnyDeviceOnline() && ! session->clockLocked.Get() && document.blinkManager != nullptr
@@ -410,18 +411,21 @@ void Rack_InfoSection::paint (juce::Graphics& g)
 
             // Edit lock.
             DrawIcon (g, arrow, 10, 20);
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (5, 1));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+            g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::bold));
             Rack_LookAndFeel::DrawFittedText (g, IsSafeMode() ? "SAFE MODE" : "EDIT MODE", 40, 6, 152, h - 6,
                                               juce::Justification::centred, 1);
 
             // Snapshot.
             DrawIcon (g, Rack_Images::GetDrawable (Rack_Image_NavSnapshots), snapshotX + 10, 32);
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+            g.setFont (
+                Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light));
             Rack_LookAndFeel::DrawFittedText (g, "SNAPSHOT", snapshotX + 52, 6, 110, h - 6,
                                               juce::Justification::centredLeft, 0);
-            g.setFont (Rack_LookAndFeel::GetFont (5, session->dirty.Get() ? 3 : 1));
+            g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body,
+                                                  session->dirty.Get() ? Rack_LookAndFeel::TextStyle::boldItalic
+                                                                       : Rack_LookAndFeel::TextStyle::bold));
             Rack_LookAndFeel::DrawFittedText (g, snapshotText, snapshotX + 172, 6, 200, h - 6,
                                               juce::Justification::centred, 1);
 
@@ -434,13 +438,13 @@ void Rack_InfoSection::paint (juce::Graphics& g)
         }
 
         // The separators run the strip's whole height at any scale.
-        g.setColour (Rack_LookAndFeel::GetColour (15));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
 
         for (const int x : { snapshotX, clockX, tempoX, loadsX })
             g.drawLine ((float) x * scale, 0.0f, (float) x * scale, (float) h, 2.0f);
     }
 
-    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
     const float edge = atTop ? (float) h : 0.0f;
     g.drawLine (0.0f, edge, (float) w, edge, (float) edgeWidth);
 }

@@ -24,7 +24,7 @@ void Rack_TapButton::paintButton (juce::Graphics& g, bool highlighted, bool down
     lookAndFeel.drawButtonBackground (g, *this, findColour (juce::TextButton::buttonColourId), highlighted, down);
 
     if (midi.IsTapActive())
-        g.fillAll (Rack_LookAndFeel::GetColour (8));
+        g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::lit));
 
     lookAndFeel.drawButtonText (g, *this, highlighted, down);
 }

@@ -211,8 +211,8 @@ void Rack_Navigation::resized()
 void Rack_Navigation::paint (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
-    g.fillAll (Rack_LookAndFeel::GetColour (14));
-    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::stripBackground));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
 
     const auto* preferences = GetDocument().preferences;
     const auto bottom = (float) (height - 1);

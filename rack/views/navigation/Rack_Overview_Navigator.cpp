@@ -493,7 +493,7 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
     const int n = GetNumColumns(), height = getHeight();
     const float w = (float) getWidth() / (float) n;
     const int operation = selection.GetOverviewOperation();
-    g.fillAll (Rack_LookAndFeel::GetColour (18));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewBackground));
 
     float x = 0.0f;
     int channel = selection.GetBankStart();
@@ -504,18 +504,18 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
 
         if (channel == selection.GetChannel())
         {
-            g.setColour (Rack_LookAndFeel::GetColour (34));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::highlight));
             g.fillRect (xi, 0, (int) (x + w + 0.5f) - xi, height);
         }
 
         if (strip > 0)
         {
-            g.setColour (Rack_LookAndFeel::GetColour (19));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewLines));
             g.fillRect (xi, 0, 2, height);
         }
 
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (3, 1));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold));
         Rack_LookAndFeel::DrawFittedText (g, session.GetChannelLabel (channel), (int) (x + 4.5f), 0, (int) w - 8,
                                           height, juce::Justification::centred, 1);
 
@@ -523,13 +523,14 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
 
         if (isolated)
         {
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (0, 0));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+            g.setFont (
+                Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::caption, Rack_LookAndFeel::TextStyle::light));
             Rack_LookAndFeel::DrawFittedText (g, "[ ISO ]", (int) (x + 0.5f), 0, (int) w, height - 3,
                                               juce::Justification::centredBottom, 1);
         }
 
-        g.setColour (Rack_LookAndFeel::GetColour (15));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
         g.fillRect (0, 0, getWidth(), 2);
         g.fillRect (0, height - 2, getWidth(), 2);
 
@@ -574,22 +575,22 @@ void Rack_Overview_Navigator::PaintGroups (juce::Graphics& g)
     const auto& session = *document.session;
     const int height = getHeight(), numChannels = session.GetNumChannels();
     const float w = (float) getWidth() / (float) GetNumColumns();
-    g.setFont (Rack_LookAndFeel::GetFont (1, 0));
-    g.fillAll (Rack_LookAndFeel::GetColour (57));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::label, Rack_LookAndFeel::TextStyle::light));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::bridgeBackground));
 
     int before = 0;
 
     for (int channel = 0; channel < selection.GetBankStart() && channel < numChannels; channel = NextStrip (channel))
         ++before;
 
-    g.setColour (Rack_LookAndFeel::GetColour (34));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::highlight));
     g.fillRect (juce::Rectangle<float> ((float) before * w, (float) height - 20.0f,
                                         (float) session.GetNumStripsInBank() * w, 20.0f));
 
     const bool madi = document.GetMixerPaths().GetMixerTypeId (0) == Rack_MixerPaths::mixerTypeMADI;
     const int offset = madi ? 16 * session.firstMADIChannelBlockIndex.Get() : 0;
     float x = 0.0f;
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
 
     for (int channel = 0; channel < numChannels; channel = NextStrip (channel), x += w)
     {

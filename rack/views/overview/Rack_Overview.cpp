@@ -93,7 +93,7 @@ void Rack_Overview::stereoChanged (int)
 
 void Rack_Overview::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (18));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewBackground));
     const auto* session = GetDocument().session;
     const int n = session != nullptr ? session->GetNumStripsInBank() : 0;
 
@@ -101,7 +101,7 @@ void Rack_Overview::paint (juce::Graphics& g)
         return;
 
     const float w = (float) getWidth() / (float) n;
-    g.setColour (Rack_LookAndFeel::GetColour (19));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewLines));
     float x = 0.0f;
 
     for (int i = 1; i < n; ++i)

@@ -89,7 +89,7 @@ void Rack_Overview_Background::DrawLabelledFrame (juce::Graphics& g, int& y, con
 
     Rack_LookAndFeel::DrawFrameImage (g, selected ? selectedFrame : normalFrame, box.getX(), box.getY(), box.getWidth(),
                                       box.getHeight());
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     Rack_LookAndFeel::DrawFittedText (g, text, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
                                       juce::Justification::centred, 1);
     y += height;
@@ -118,7 +118,8 @@ void Rack_Overview_Background::paint (juce::Graphics& g)
         // Columns outside the region being repainted cost nothing.
         if ((float) clip.getRight() > x && (float) clip.getX() < x + w)
         {
-            g.setFont (Rack_LookAndFeel::GetFont (1, 0));
+            g.setFont (
+                Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::label, Rack_LookAndFeel::TextStyle::light));
             DrawColumn (g, channel, x, w);
         }
 

@@ -73,14 +73,14 @@ void Rack_Overview_Groups::DrawColumn (juce::Graphics& g, int channel, float xf,
 
     const auto caption = [&] (const juce::String& text, int y)
     {
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (2, 1));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::bold));
         Rack_LookAndFeel::DrawFittedText (g, text, x, y, w, 25, juce::Justification::centred, 1);
     };
 
     const auto valueBox = [&] (const juce::String& text, int y)
     {
-        g.setFont (Rack_LookAndFeel::GetFont (1, 1));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::label, Rack_LookAndFeel::TextStyle::bold));
         int top = y;
         DrawLabelledFrame (g, top, text, false, false, bx, bw, 25, 17, 17);
     };
@@ -90,11 +90,11 @@ void Rack_Overview_Groups::DrawColumn (juce::Graphics& g, int channel, float xf,
 
     if (! IsSafeMode())
     {
-        g.setFont (Rack_LookAndFeel::GetFont (3, 1));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold));
 
         if (! enabled)
         {
-            g.setColour (Rack_LookAndFeel::GetColour (47));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
             Rack_LookAndFeel::DrawFittedText (g, "OFF", x, 50, w, 60, juce::Justification::centred, 1);
         }
         else

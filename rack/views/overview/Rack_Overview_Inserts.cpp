@@ -167,8 +167,9 @@ void Rack_Overview_Inserts::DrawCell (juce::Graphics& g, int channel, int slot, 
 
         if (operation == Rack_Selection::kOperationNone || operation == Rack_Selection::kOperationDefault)
         {
-            g.setColour (Rack_LookAndFeel::GetColour (47));
-            g.setFont (Rack_LookAndFeel::GetFont (9, 0));
+            g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+            g.setFont (
+                Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::light));
             g.drawText ("+", bx, by, bw, bh, juce::Justification::centred, false);
         }
     }
@@ -184,7 +185,9 @@ void Rack_Overview_Inserts::DrawSlot (juce::Graphics& g, const Cell& cell, int x
     const bool faulty = cell.power && cell.status.isNotEmpty() && document.session->IsAnyDeviceOnline();
     const int frame = ! cell.power ? 15 : (faulty ? 7 : 1);
     Rack_LookAndFeel::DrawFrameImage (g, frame, x, y, w, h);
-    const auto font = Rack_LookAndFeel::GetFont (1, frame == 1 ? 1 : 3);
+    const auto font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::label,
+                                                 frame == 1 ? Rack_LookAndFeel::TextStyle::bold
+                                                            : Rack_LookAndFeel::TextStyle::boldItalic);
 
     const float alpha =
         frame == 7 ? 0.65f
@@ -198,7 +201,7 @@ void Rack_Overview_Inserts::DrawSlot (juce::Graphics& g, const Cell& cell, int x
                            juce::RectanglePlacement::centred);
 
     const auto caption = GetCaption (cell.name);
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     g.setFont (font);
 
     // The narrowest squeeze the text takes before it is cut short.
@@ -281,8 +284,8 @@ void Rack_Overview_Inserts::PaintOverlay (juce::Graphics& g, float columnWidth)
         icon != nullptr && icon->isValid())
         g.drawImageWithin (*icon, ix, iy, juce::jmax (0, iw), 65, juce::RectanglePlacement::centred);
 
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (0, 0));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::caption, Rack_LookAndFeel::TextStyle::light));
     Rack_LookAndFeel::DrawFittedText (g, dragged.name, ix, iy + 65, iw, 25, juce::Justification::centred, 1);
     DrawMark (g, Rack_Image_OperationGreen, juce::Rectangle<int> (ix, iy, iw, 90).toFloat(),
               (float) juce::jmin (iw, 90) / 2.0f);

@@ -13,8 +13,8 @@ Rack_Overview_Labels::Rack_Overview_Labels (Rack_Document& documentToUse)
 void Rack_Overview_Labels::DrawColumn (juce::Graphics& g, int channel, float x, float width)
 {
     const auto* session = GetDocument().session;
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (1, 1));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::label, Rack_LookAndFeel::TextStyle::bold));
     Rack_LookAndFeel::DrawFittedText (g, session->GetChannelLabel (channel), (int) x, getHeight() - 20, (int) width, 16,
                                       juce::Justification::centred, 1);
 }

@@ -21,9 +21,10 @@ Rack_Overview_Operations::Rack_Overview_Operations (Rack_Document& documentToUse
     SetUp (both, "Overview Both", false);
     SetUp (defaults, "Overview Default", true);
 
-    compensation.setFont (Rack_LookAndFeel::GetFont (3, 1));
+    compensation.setFont (
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold));
     compensation.setJustificationType (juce::Justification::centredBottom);
-    compensation.setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+    compensation.setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     addChildComponent (compensation);
 
     delayComp.setJustificationType (juce::Justification::centred);
@@ -288,9 +289,9 @@ void Rack_Overview_Operations::resized()
 
 void Rack_Overview_Operations::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (16));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sectionBackground));
     const auto* preferences = GetDocument().preferences;
     const bool barOnLeft = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnLeft;
-    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
     g.fillRect (barOnLeft ? getWidth() - 2 : 0, 0, 2, getHeight());
 }

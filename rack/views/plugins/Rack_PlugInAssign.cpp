@@ -70,9 +70,10 @@ void Rack_PlugInAssign::CreateComponents()
     for (size_t i = 0; i < labels.size(); ++i)
     {
         labels[i] = std::make_unique<juce::Label> (juce::String(), labelTexts[i]);
-        labels[i]->setFont (Rack_LookAndFeel::GetFont (6, 1));
+        labels[i]->setFont (
+            Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::button, Rack_LookAndFeel::TextStyle::bold));
         labels[i]->setJustificationType (juce::Justification::centred);
-        labels[i]->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+        labels[i]->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
         container->addAndMakeVisible (*labels[i]);
     }
 
@@ -96,7 +97,7 @@ void Rack_PlugInAssign::CreateComponents()
     {
         button->setWantsKeyboardFocus (false);
         button->addListener (this);
-        button->font = Rack_LookAndFeel::GetFont (2, 1);
+        button->font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::bold);
         button->frameNormal = 34;
         button->frameOn = 34;
         button->framePressed = 35;
@@ -105,12 +106,14 @@ void Rack_PlugInAssign::CreateComponents()
 
     categoryList->framedRows = true;
     categoryList->upperCase = true;
-    categoryList->fontSizeIndex = 2;
+    categoryList->textSize = Rack_LookAndFeel::TextSize::small;
 
     for (auto* list : { categoryList.get(), plugInList.get(), presetList.get(), subFolderList.get() })
     {
-        list->setColour (juce::ListBox::backgroundColourId, Rack_LookAndFeel::GetColour (60));
-        list->setColour (juce::ListBox::outlineColourId, Rack_LookAndFeel::GetColour (60));
+        list->setColour (juce::ListBox::backgroundColourId,
+                         Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::shade));
+        list->setColour (juce::ListBox::outlineColourId,
+                         Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::shade));
     }
 
     resized();

@@ -55,12 +55,12 @@ void Rack_PlugInStatusBar::paint (juce::Graphics& g)
 
     if (powered && text.isEmpty())
     {
-        g.fillAll (Rack_LookAndFeel::GetColour (58));
+        g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::statusBackground));
         return;
     }
 
     Rack_LookAndFeel::DrawFrameImage (g, powered ? 31 : 32, 0, 0, getWidth(), getHeight());
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (2, 1));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::bold));
     Rack_LookAndFeel::DrawFittedText (g, text, 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1);
 }

@@ -66,8 +66,8 @@ void Rack_PlugInView::paint (juce::Graphics& g)
 
     // Without an icon the plug-in is named in a frame, so the page never stays blank.
     Rack_LookAndFeel::DrawFrameImage (g, 0, 0, 0, getWidth(), getHeight());
-    g.setColour (Rack_LookAndFeel::GetColour (47));
-    g.setFont (Rack_LookAndFeel::GetFont (9, 1));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold));
     Rack_LookAndFeel::DrawFittedText (g, Rack_Overview_Inserts::GetCaption (plugInName), 10, 0, getWidth() - 20,
                                       getHeight(), juce::Justification::centred, 2);
 }

@@ -250,8 +250,8 @@ void Rack_PlugIns::resized()
 
 void Rack_PlugIns::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (54));
-    g.setColour (Rack_LookAndFeel::GetColour (56));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sideBackground));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::edgeLine));
     const auto* preferences = GetDocument().preferences;
     const auto x = preferences != nullptr && preferences->GetColumnLocation() == Rack_Preferences::kColumnRight
                        ? (float) (int) ((float) getWidth() - 0.875f)

@@ -51,9 +51,9 @@ void Rack_PlugInsViewport::paint (juce::Graphics& g)
 
     const int width = getWidth(), height = getHeight();
     const int barWidth = vertical.getWidth(), barHeight = horizontal.getHeight();
-    g.setColour (Rack_LookAndFeel::GetColour (18));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewBackground));
     g.fillRect (width - barWidth, height - barHeight, barWidth, barHeight);
-    g.setColour (Rack_LookAndFeel::GetColour (56));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::edgeLine));
 
     if (vertical.isVisible())
     {

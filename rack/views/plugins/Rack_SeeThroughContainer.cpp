@@ -24,12 +24,12 @@ bool Rack_SeeThroughContainer::ShowsSafeMode() const
 
 void Rack_SeeThroughContainer::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (60));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::shade));
 
     if (ShowsSafeMode())
     {
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (10, 1));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::banner, Rack_LookAndFeel::TextStyle::bold));
         Rack_LookAndFeel::DrawFittedText (g, "SAFE MODE", 0, 0, getWidth(), getHeight(), juce::Justification::centred,
                                           1);
     }

@@ -235,7 +235,7 @@ void Rack_Content::resized()
 
 void Rack_Content::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (1));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::windowBackground));
 }
 
 void Rack_Content::buttonClicked (juce::Button* button)

@@ -11,7 +11,7 @@ Rack_PlugInListBoxRow::Rack_PlugInListBoxRow (Rack_PlugInsListBox& listBox, int 
     JUCE_ASSERT_MESSAGE_THREAD
 
     button = std::make_unique<Rack_TextButton> ("HIDE");
-    button->font = Rack_LookAndFeel::GetFont (2, 1);
+    button->font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::bold);
     button->setWantsKeyboardFocus (false);
     button->addListener (this);
     addAndMakeVisible (*button);

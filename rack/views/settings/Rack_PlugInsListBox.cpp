@@ -115,13 +115,13 @@ void Rack_PlugInsListBox::paintListBoxItem (int row, juce::Graphics& g, int widt
     if (GetRowImage (*this, row, rowIsSelected, image) && image != nullptr && image->isValid())
         g.drawImageWithin (*image, 220, 2, h - 4, h - 4, juce::RectanglePlacement::centred);
 
-    g.setFont (Rack_LookAndFeel::GetFont (9, 0));
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::light));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     g.drawText (items[row], h + 230, 0, 450, h, juce::Justification::centredLeft, true);
 
     if (! IsShown (row))
     {
-        g.setColour (Rack_LookAndFeel::GetColour (60));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::shade));
         g.fillRect (0, 0, width, h);
     }
 }

@@ -58,5 +58,5 @@ void Rack_Settings::resized()
 
 void Rack_Settings::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (53));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::panelBackground));
 }

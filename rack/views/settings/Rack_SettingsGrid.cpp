@@ -14,7 +14,7 @@ std::unique_ptr<juce::Label> Rack_SettingsGrid::MakeCaption (const juce::String&
 {
     auto label = std::make_unique<juce::Label>();
     label->setText (text, juce::dontSendNotification);
-    label->setFont (Rack_LookAndFeel::GetFont (3, 1));
+    label->setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold));
     label->setJustificationType (juce::Justification::centredRight);
     return label;
 }
@@ -31,7 +31,7 @@ std::unique_ptr<Rack_ComboBox> Rack_SettingsGrid::MakeChooser (bool takesFocus)
 std::unique_ptr<juce::Label> Rack_SettingsGrid::MakeField()
 {
     auto field = std::make_unique<juce::Label>();
-    field->setFont (Rack_LookAndFeel::GetFont (8, 0));
+    field->setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::field, Rack_LookAndFeel::TextStyle::light));
     field->setJustificationType (juce::Justification::centred);
     field->setEditable (true, false, false);
     return field;

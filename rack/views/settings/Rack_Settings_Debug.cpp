@@ -210,8 +210,14 @@ void Rack_Settings_Debug::FillTestSizes()
     for (int i = 0; i <= 10; ++i)
     {
         const juce::String name = i < 6 ? names[i] : "";
-        testSizeChooser->addItem (name + " (" + juce::String (Rack_LookAndFeel::GetFont (i, 0).getHeight(), 1) + ")",
-                                  i + 1);
+        testSizeChooser->addItem (
+            name + " ("
+                + juce::String (Rack_LookAndFeel::GetFont (static_cast<Rack_LookAndFeel::TextSize> (i),
+                                                           Rack_LookAndFeel::TextStyle::light)
+                                    .getHeight(),
+                                1)
+                + ")",
+            i + 1);
     }
 
     testSizeChooser->setSelectedId (testSize + 1, juce::dontSendNotification);
@@ -353,11 +359,12 @@ juce::Rectangle<int> Rack_Settings_Debug::GetTestTextArea() const
 void Rack_Settings_Debug::paint (juce::Graphics& g)
 {
     const auto box = GetTestBox();
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     g.drawRect (box, 1);
     g.fillRect (box.getX(), box.getCentreY(), box.getWidth(), 1);
 
     const auto area = GetTestTextArea();
-    g.setFont (Rack_LookAndFeel::GetFont (testSize, 0));
+    g.setFont (Rack_LookAndFeel::GetFont (static_cast<Rack_LookAndFeel::TextSize> (testSize),
+                                          Rack_LookAndFeel::TextStyle::light));
     g.drawText ("Testing", area, juce::Justification::centred, false);
 }

@@ -13,7 +13,7 @@ Rack_Settings_Header::Rack_Settings_Header (Rack_Document& documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    selectedTabColour = 53;
+    selectedTabColour = Rack_LookAndFeel::Palette::panelBackground;
 }
 
 int Rack_Settings_Header::TabAt (int x) const
@@ -51,8 +51,8 @@ void Rack_Settings_Header::mouseDrag (const juce::MouseEvent& event)
 
 void Rack_Settings_Header::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (53));
-    g.setColour (Rack_LookAndFeel::GetColour (56));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::panelBackground));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::edgeLine));
     const auto baseY = (float) (int) ((float) getHeight() - 0.875f);
     g.drawLine (0.0f, baseY, 5.0f, baseY, 1.75f);
 

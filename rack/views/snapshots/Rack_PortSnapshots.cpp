@@ -37,7 +37,8 @@ Rack_PortSnapshots::Rack_PortSnapshots (Rack_Client& client, const juce::String&
     waitingButton = std::make_unique<Rack_TextButton> ("Retrieving Snapshot Info...");
     waitingButton->frameNormal = waitingButton->frameOn = waitingButton->framePressed = waitingButton->framePressedOn =
         27;
-    waitingButton->font = Rack_LookAndFeel::GetFont (9, 1);
+    waitingButton->font =
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold);
     waitingButton->setWantsKeyboardFocus (false);
     GetPanel().addAndMakeVisible (*waitingButton);
 

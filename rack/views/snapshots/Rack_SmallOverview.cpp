@@ -54,7 +54,7 @@ float Rack_SmallOverview::RowHeight() const
 
 void Rack_SmallOverview::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (18));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewBackground));
     const auto* session = GetDocument().session;
 
     if (session == nullptr)
@@ -63,7 +63,7 @@ void Rack_SmallOverview::paint (juce::Graphics& g)
     const int strips = session->GetNumStrips(), slots = session->GetNumInsertSlots();
     const float w = ColumnWidth(), r = RowHeight();
     const bool online = session->IsAnyDeviceOnline();
-    const auto lines = Rack_LookAndFeel::GetColour (19);
+    const auto lines = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewLines);
     int channel = 0;
     float x = 0.0f;
 
@@ -74,12 +74,12 @@ void Rack_SmallOverview::paint (juce::Graphics& g)
             if (! session->HasEffect (channel, slot))
                 continue;
 
-            int colour = 9;
+            auto colour = Rack_LookAndFeel::Palette::effectOn;
 
             if (! session->IsEffectPowered (channel, slot))
-                colour = 10;
+                colour = Rack_LookAndFeel::Palette::effectOff;
             else if (online && session->GetEffectStatus (channel, slot).isNotEmpty())
-                colour = 11;
+                colour = Rack_LookAndFeel::Palette::effectFailed;
 
             g.setColour (Rack_LookAndFeel::GetColour (colour));
             g.fillRect (juce::Rectangle<float> (x, (float) slot * r, w, r));

@@ -13,7 +13,7 @@ void Rack_SnapshotActions::SetLabels (juce::Label* currentTitle, juce::Label* cu
 
 void Rack_SnapshotActions::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (29));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::actionsBackground));
 
     const auto frame = [&g] (int index, const juce::Label* title, const juce::Label* name)
     {
@@ -26,6 +26,6 @@ void Rack_SnapshotActions::paint (juce::Graphics& g)
 
     frame (21, currentTitleLabel, currentNameLabel);
     frame (19, primedTitleLabel, primedNameLabel);
-    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
     g.fillRect (1, 0, 2, getHeight());
 }

@@ -4,7 +4,7 @@
 
 void Rack_SnapshotOperations::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (16));
-    g.setColour (Rack_LookAndFeel::GetColour (15));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sectionBackground));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::divider));
     g.fillRect (getWidth() - 1, 0, 2, getHeight());
 }

@@ -28,9 +28,11 @@ std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::Str
                                         juce::Justification where)
 {
     auto label = std::make_unique<juce::Label> (text, text);
-    label->setFont (Rack_LookAndFeel::GetFont (3, bold ? 1 : 0));
+    label->setFont (
+        Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name,
+                                   bold ? Rack_LookAndFeel::TextStyle::bold : Rack_LookAndFeel::TextStyle::light));
     label->setJustificationType (where);
-    label->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (47));
+    label->setColour (juce::Label::textColourId, Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     label->setInterceptsMouseClicks (false, false);
     parent.addAndMakeVisible (*label);
     return label;
@@ -61,7 +63,7 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     const auto makeButton = [this] (juce::Component& parent, const juce::String& text)
     {
         auto button = std::make_unique<Rack_TextButton> (text);
-        button->font = Rack_LookAndFeel::GetFont (3, 1);
+        button->font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name, Rack_LookAndFeel::TextStyle::bold);
         button->inset = 6;
         button->setWantsKeyboardFocus (false);
         // A tap on a button leaves the keyboard focus where it is, so it never moves to the folder list.
@@ -83,10 +85,10 @@ Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     exportButton = makeButton (*operations, "EXPORT ALL");
 
     folderList = std::make_unique<Rack_ListBox> (*this, folderNames);
-    folderList->fontSizeIndex = 7;
+    folderList->textSize = Rack_LookAndFeel::TextSize::header;
     folderPanel->addAndMakeVisible (*folderList);
     snapshotList = std::make_unique<Rack_ListBox> (*this, snapshotNames);
-    snapshotList->fontSizeIndex = 7;
+    snapshotList->textSize = Rack_LookAndFeel::TextSize::header;
     snapshotPanel->addAndMakeVisible (*snapshotList);
     folderSeparator = std::make_unique<Rack_ListBoxSeparator>();
     folderPanel->addAndMakeVisible (*folderSeparator);

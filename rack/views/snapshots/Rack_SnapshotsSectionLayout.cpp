@@ -97,7 +97,7 @@ void Rack_SnapshotsSection::resized()
 
 void Rack_SnapshotsSection::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (54));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::sideBackground));
     const int x = actions->getX();
     Rack_LookAndFeel::DrawFrameImage (g, 21, x + currentTitle->getX(), currentTitle->getY(), currentTitle->getWidth(),
                                       currentName->getBottom() - currentTitle->getY());

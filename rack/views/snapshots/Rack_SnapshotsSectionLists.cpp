@@ -8,6 +8,8 @@
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
+#include <optional>
+
 void Rack_SnapshotsSection::SelectRow (Rack_ListBox& list, int row)
 {
     list.selectRow (row);
@@ -244,7 +246,7 @@ bool Rack_SnapshotsSection::GetRowDrawable (Rack_ListBox& list, int, bool, const
 
 bool Rack_SnapshotsSection::GetRowColours (Rack_ListBox& list, int row, juce::Colour& background, juce::Colour& colour)
 {
-    int backgroundIndex = -1;
+    std::optional<Rack_LookAndFeel::Palette> backgroundColour;
 
     if (&list == snapshotList.get())
     {
@@ -252,20 +254,20 @@ bool Rack_SnapshotsSection::GetRowColours (Rack_ListBox& list, int row, juce::Co
         const auto path = folderList->GetSelectedText() + "/" + snapshotNames[row];
 
         if (juce::isPositiveAndBelow (row, snapshotNames.size()) && path == current)
-            backgroundIndex = 27;
+            backgroundColour = Rack_LookAndFeel::Palette::currentRow;
         else if (row == snapshotList->getSelectedRow())
-            backgroundIndex = 28;
+            backgroundColour = Rack_LookAndFeel::Palette::selectedRow;
     }
     else if (&list == folderList.get() && row == folderList->getSelectedRow())
     {
-        backgroundIndex = 28;
+        backgroundColour = Rack_LookAndFeel::Palette::selectedRow;
     }
 
-    if (backgroundIndex < 0)
+    if (! backgroundColour)
         return false;
 
-    background = Rack_LookAndFeel::GetColour (backgroundIndex);
-    colour = Rack_LookAndFeel::GetColour (47);
+    background = Rack_LookAndFeel::GetColour (*backgroundColour);
+    colour = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text);
     return true;
 }
 

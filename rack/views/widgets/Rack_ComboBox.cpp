@@ -8,7 +8,7 @@
 Rack_ComboBox::Rack_ComboBox()
     : juce::ComboBox (juce::String())
     , JSrvr_Object (this)
-    , font (Rack_LookAndFeel::GetFont (5, 0))
+    , font (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light))
 {
     JUCE_ASSERT_MESSAGE_THREAD
 }
@@ -46,7 +46,8 @@ void Rack_ComboBox::paint (juce::Graphics& g)
     }
 
     // A little room on both sides, so left-aligned text does not touch the arrow.
-    g.setColour (Rack_LookAndFeel::GetColour (47).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setColour (
+        Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
     g.setFont (font);
     Rack_LookAndFeel::DrawFittedText (g, getText(), x + 6, 0, getWidth() - x - 12, getHeight(), getJustificationType(),
                                       0);

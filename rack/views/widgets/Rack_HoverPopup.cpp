@@ -40,17 +40,17 @@ void Rack_HoverPopup::Item::getIdealSize (int& idealWidth, int& idealHeight)
 void Rack_HoverPopup::Item::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const auto font = Rack_LookAndFeel::GetFont (5, 0);
+    const auto font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light);
 
     if (isItemHighlighted())
-        g.fillAll (Rack_LookAndFeel::GetColour (42));
+        g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::selectionFill));
 
     if (ticked)
     {
         const auto tick = getLookAndFeel().getTickShape (1.0f);
         const auto area =
             juce::Rectangle<float> (10.0f, ((float) h - font.getHeight()) / 2.0f, 20.0f, font.getHeight());
-        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
         g.fillPath (tick, tick.getTransformToScaleToFit (area, true));
     }
 
@@ -60,7 +60,7 @@ void Rack_HoverPopup::Item::paint (juce::Graphics& g)
 
     if (text.isNotEmpty())
     {
-        g.setColour (Rack_LookAndFeel::GetColour (47));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
         g.setFont (font);
         Rack_LookAndFeel::DrawFittedText (g, text, h + 50, 0, w - (h + 50), h, juce::Justification::centredLeft, 0);
     }
@@ -143,8 +143,8 @@ void Rack_HoverPopup::paint (juce::Graphics& g)
 
     if (text.isNotEmpty())
     {
-        g.setColour (Rack_LookAndFeel::GetColour (47));
-        g.setFont (Rack_LookAndFeel::GetFont (5, 0));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
+        g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light));
         Rack_LookAndFeel::DrawFittedText (g, text, 6, b + 6, c, a - b, juce::Justification::centredTop, 0);
     }
 }

@@ -37,7 +37,8 @@ void Rack_ListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h, b
     if (framedRows)
     {
         Rack_LookAndFeel::DrawFrameImage (g, rowIsSelected ? 35 : 34, 3, 3, w - 6, h - 6);
-        current = Rack_LookAndFeel::GetColour (rowIsSelected ? 40 : 39);
+        current = Rack_LookAndFeel::GetColour (rowIsSelected ? Rack_LookAndFeel::Palette::listSelectedText
+                                                             : Rack_LookAndFeel::Palette::listText);
     }
     else if (juce::Colour background; owner.GetRowColours (*this, row, background, current))
     {
@@ -46,13 +47,13 @@ void Rack_ListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h, b
     }
     else if (rowIsSelected)
     {
-        g.setColour (Rack_LookAndFeel::GetColour (42));
+        g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::selectionFill));
         g.fillRect (3, 3, w - 6, h - 6);
-        current = Rack_LookAndFeel::GetColour (40);
+        current = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::listSelectedText);
     }
     else
     {
-        current = Rack_LookAndFeel::GetColour (39);
+        current = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::listText);
     }
 
     // 2. Lock column: the same room on every row, left out altogether without the lock picture.
@@ -103,8 +104,10 @@ void Rack_ListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h, b
     if (upperCase)
         text = text.toUpperCase();
 
-    g.setFont (Rack_LookAndFeel::GetFont (fontSizeIndex, owner.IsRowItalic (*this, row) ? 3 : 1));
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (textSize, owner.IsRowItalic (*this, row)
+                                                        ? Rack_LookAndFeel::TextStyle::boldItalic
+                                                        : Rack_LookAndFeel::TextStyle::bold));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
 
     if (framedRows)
         Rack_LookAndFeel::DrawFittedText (g, text, 6, 3, w - 12, h - 6, juce::Justification::centred, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rack/views/widgets/Rack_LookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Rack_ListOwner;
@@ -40,7 +42,7 @@ public:
 
     bool framedRows = false; ///< rows drawn with frame images instead of fills
     bool upperCase = false;  ///< row texts shown in capitals
-    int fontSizeIndex = 6;   ///< the rack font size of the row texts
+    Rack_LookAndFeel::TextSize textSize = Rack_LookAndFeel::TextSize::button; ///< the rack font size of the row texts
 
 private:
     Rack_ListOwner& owner;

@@ -4,5 +4,5 @@
 
 void Rack_ListBoxSeparator::paint (juce::Graphics& g)
 {
-    g.fillAll (Rack_LookAndFeel::GetColour (43));
+    g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::listSeparator));
 }

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A filled bar placed between lists (palette 43). */
+/** A filled bar placed between lists (the list separator colour). */
 class Rack_ListBoxSeparator : public juce::Component
 {
 public:

@@ -158,16 +158,16 @@ void Rack_LookAndFeel::DrawFramedText (Graphics& g, const String& text, bool hig
     const auto area = Rectangle<float> (x, y, width, height).reduced (6.0f).toNearestInt();
     DrawFrameImage (g, highlighted ? 4 : 0, area.getX(), area.getY(), area.getWidth(), area.getHeight());
     const Graphics::ScopedSaveState state (g);
-    g.setColour (GetColour (47));
+    g.setColour (GetColour (Palette::text));
     DrawFittedText (g, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), Justification::centred, 1);
 }
 
 void Rack_LookAndFeel::DrawBox (Graphics& g, int x, int y, int width, int height, bool highlighted)
 {
     const Graphics::ScopedSaveState state (g);
-    g.setColour (GetColour (highlighted ? 34 : 33));
+    g.setColour (GetColour (highlighted ? Palette::highlight : Palette::boxFill));
     g.fillRect (x, y, width, height);
-    g.setColour (GetColour (32));
+    g.setColour (GetColour (Palette::outline));
     g.drawRect (x, y, width, height, 1);
 }
 
@@ -176,9 +176,9 @@ void Rack_LookAndFeel::ColourTextEditor (Component* owner, Component* target)
     if (owner == nullptr || target == nullptr)
         return;
 
-    target->setColour (Label::backgroundColourId, GetColour (52));
-    target->setColour (TextEditor::backgroundColourId, GetColour (52));
-    target->setColour (TextEditor::textColourId, GetColour (47));
+    target->setColour (Label::backgroundColourId, GetColour (Palette::editorBackground));
+    target->setColour (TextEditor::backgroundColourId, GetColour (Palette::editorBackground));
+    target->setColour (TextEditor::textColourId, GetColour (Palette::text));
     target->setColour (TextEditor::highlightedTextColourId, owner->findColour (TextEditor::highlightedTextColourId));
     target->setColour (TextEditor::highlightColourId, owner->findColour (TextEditor::highlightColourId));
     target->setColour (CaretComponent::caretColourId, owner->findColour (TextEditor::textColourId));
@@ -187,24 +187,24 @@ void Rack_LookAndFeel::ColourTextEditor (Component* owner, Component* target)
 void Rack_LookAndFeel::SetColourScheme (LookAndFeel& lookAndFeel)
 {
     const auto set = [&lookAndFeel] (int id, Colour colour) { lookAndFeel.setColour (id, colour); };
-    set (Label::backgroundColourId, GetColour (33));
-    set (Label::textColourId, GetColour (47));
-    set (TextButton::buttonColourId, GetColour (33));
-    set (TextButton::buttonOnColourId, GetColour (34));
-    set (TextButton::textColourOnId, GetColour (47));
-    set (TextButton::textColourOffId, GetColour (47));
-    set (ListBox::backgroundColourId, GetColour (41));
-    set (ListBox::outlineColourId, GetColour (44));
-    set (ToggleButton::textColourId, GetColour (47));
-    set (ComboBox::textColourId, GetColour (47));
-    set (PopupMenu::backgroundColourId, GetColour (33));
-    set (PopupMenu::textColourId, GetColour (47));
-    set (PopupMenu::highlightedTextColourId, GetColour (47));
-    set (PopupMenu::highlightedBackgroundColourId, GetColour (34));
+    set (Label::backgroundColourId, GetColour (Palette::boxFill));
+    set (Label::textColourId, GetColour (Palette::text));
+    set (TextButton::buttonColourId, GetColour (Palette::boxFill));
+    set (TextButton::buttonOnColourId, GetColour (Palette::highlight));
+    set (TextButton::textColourOnId, GetColour (Palette::text));
+    set (TextButton::textColourOffId, GetColour (Palette::text));
+    set (ListBox::backgroundColourId, GetColour (Palette::listBackground));
+    set (ListBox::outlineColourId, GetColour (Palette::listOutline));
+    set (ToggleButton::textColourId, GetColour (Palette::text));
+    set (ComboBox::textColourId, GetColour (Palette::text));
+    set (PopupMenu::backgroundColourId, GetColour (Palette::boxFill));
+    set (PopupMenu::textColourId, GetColour (Palette::text));
+    set (PopupMenu::highlightedTextColourId, GetColour (Palette::text));
+    set (PopupMenu::highlightedBackgroundColourId, GetColour (Palette::highlight));
     set (TextEditor::backgroundColourId, Colours::transparentBlack);
-    set (TextEditor::textColourId, GetColour (47));
-    set (TextEditor::highlightedTextColourId, GetColour (47));
-    set (TextEditor::highlightColourId, GetColour (34));
+    set (TextEditor::textColourId, GetColour (Palette::text));
+    set (TextEditor::highlightedTextColourId, GetColour (Palette::text));
+    set (TextEditor::highlightColourId, GetColour (Palette::highlight));
     set (TextEditor::outlineColourId, Colours::transparentBlack);
     set (TextEditor::focusedOutlineColourId, Colours::transparentBlack);
     set (TextEditor::shadowColourId, Colours::transparentBlack);
@@ -229,7 +229,7 @@ Font Rack_LookAndFeel::getTextButtonFont (TextButton& button, int)
     if (auto* rackButton = dynamic_cast<Rack_TextButton*> (&button))
         return rackButton->getFont();
 
-    return GetFont (6, 1);
+    return GetFont (TextSize::button, TextStyle::bold);
 }
 
 void Rack_LookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool, bool isDown)
@@ -245,7 +245,7 @@ void Rack_LookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool
 {
     if (button.hasKeyboardFocus (true))
     {
-        g.setColour (GetColour (32));
+        g.setColour (GetColour (Palette::outline));
         g.drawRect (0, 0, button.getWidth(), button.getHeight(), 1);
     }
 
@@ -254,7 +254,7 @@ void Rack_LookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool
     drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
                  button.getToggleState(), button.isEnabled(), highlighted, isDown);
 
-    g.setColour (GetColour (47).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setColour (GetColour (Palette::text).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
     g.setFont (fontHeight);
     const int textX = (int) tickWidth + 5;
     g.drawFittedText (button.getButtonText(), textX, 1, button.getWidth() - (int) tickWidth - 7, button.getHeight(),
@@ -271,7 +271,7 @@ void Rack_LookAndFeel::drawScrollbarButton (Graphics& g, ScrollBar& bar, int wid
 
     if (isDown)
     {
-        g.setColour (GetColour (42));
+        g.setColour (GetColour (Palette::selectionFill));
 
         if (upOrDown)
             g.fillRect (2, 0, width - 2, height);
@@ -289,7 +289,7 @@ void Rack_LookAndFeel::drawScrollbarButton (Graphics& g, ScrollBar& bar, int wid
 void Rack_LookAndFeel::drawScrollbar (Graphics& g, ScrollBar& bar, int x, int y, int width, int height, bool vertical,
                                       int thumbStart, int thumbSize, bool, bool)
 {
-    g.setColour (GetColour (53));
+    g.setColour (GetColour (Palette::panelBackground));
     g.fillRect (x, y, width, height);
 
     if (! scrollBarFits (bar))
@@ -313,7 +313,7 @@ void Rack_LookAndFeel::drawScrollbar (Graphics& g, ScrollBar& bar, int x, int y,
         }
     }
 
-    g.setColour (GetColour (56));
+    g.setColour (GetColour (Palette::edgeLine));
 
     if (vertical)
         g.drawLine (0.875f, 0.0f, 0.875f, (float) bar.getHeight(), 1.75f);
@@ -328,8 +328,8 @@ void Rack_LookAndFeel::fillTextEditorBackground (Graphics& g, int width, int hei
 
 void Rack_LookAndFeel::drawPopupMenuBackground (Graphics& g, int width, int height)
 {
-    g.fillAll (GetColour (46));
-    g.setColour (GetColour (32));
+    g.fillAll (GetColour (Palette::menuBackground));
+    g.setColour (GetColour (Palette::outline));
     g.drawRect (0, 0, width, height, 1);
 }
 
@@ -406,7 +406,7 @@ void Rack_LookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& are
 
 Font Rack_LookAndFeel::getPopupMenuFont()
 {
-    return GetFont (5, 0);
+    return GetFont (TextSize::body, TextStyle::light);
 }
 
 void Rack_LookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isSeparator, int standardMenuItemHeight,
@@ -425,7 +425,7 @@ void Rack_LookAndFeel::drawComboBox (Graphics& g, int width, int height, bool is
 
 Font Rack_LookAndFeel::getComboBoxFont (ComboBox&)
 {
-    return GetFont (5, 0);
+    return GetFont (TextSize::body, TextStyle::light);
 }
 
 void Rack_LookAndFeel::positionComboBoxText (ComboBox& box, Label& label)

@@ -16,11 +16,106 @@ public:
     Rack_LookAndFeel() = default;
     ~Rack_LookAndFeel() override = default;
 
+    /** The palette entries the rack draws with, named by their role; each value is the entry's index. */
+    enum class Palette
+    {
+        windowBackground = 1,
+        /** Meter level and load bar. */
+        level = 3,
+        /** Behind a meter level or load bar. */
+        levelTrough = 4,
+        /** The clip mark on a meter. */
+        clip = 5,
+        /** A lit tap button, an unlocked clock's blink. */
+        lit = 8,
+        /** The small overview's inserts. */
+        effectOn = 9,
+        effectOff = 10,
+        effectFailed = 11,
+        /** Navigation and information strips. */
+        stripBackground = 14,
+        /** Lines between strips and sections. */
+        divider = 15,
+        sectionBackground = 16,
+        overviewBackground = 18,
+        overviewLines = 19,
+        meterCase = 24,
+        faderCap = 25,
+        faderCapEdge = 26,
+        /** The snapshot the mixer holds. */
+        currentRow = 27,
+        selectedRow = 28,
+        /** The snapshot actions panel. */
+        actionsBackground = 29,
+        dialogBackground = 30,
+        dialogFrame = 31,
+        /** Boxes, menus and focused toggles. */
+        outline = 32,
+        boxFill = 33,
+        /** A pressed box, a highlighted item, a text selection. */
+        highlight = 34,
+        listText = 39,
+        listSelectedText = 40,
+        listBackground = 41,
+        /** A selected list row, a pressed scroll-bar button, a hover popup. */
+        selectionFill = 42,
+        listSeparator = 43,
+        listOutline = 44,
+        menuBackground = 46,
+        text = 47,
+        zoomText = 48,
+        editorBackground = 52,
+        /** Scroll bars, settings, fader panels, a selected settings tab. */
+        panelBackground = 53,
+        /** Side panels, a selected tab. */
+        sideBackground = 54,
+        tab = 55,
+        /** Tab edges, scroll-bar and panel edges. */
+        edgeLine = 56,
+        /** The meter bridge and the navigator's channel strip. */
+        bridgeBackground = 57,
+        statusBackground = 58,
+        /** Behind dialogs. */
+        dimming = 59,
+        /** Behind a plug-in list, over a see-through plug-in. */
+        shade = 60,
+    };
+
+    /** The rack's font sizes by role: 13, 15, 17, 19, 21, 22, 23, 27, 28, 31 and 51 points. */
+    enum class TextSize
+    {
+        caption,
+        label,
+        small,
+        name,
+        zoom,
+        body,
+        button,
+        header,
+        field,
+        title,
+        banner,
+    };
+
+    /** The faces of the rack's family. */
+    enum class TextStyle
+    {
+        light,
+        bold,
+        lightItalic,
+        boldItalic,
+    };
+
     /** Palette colours 0..62; any other index gives opaque red. Callable from any thread. */
     static juce::Colour GetColour (int index);
+    static juce::Colour GetColour (Palette colour) { return GetColour (static_cast<int> (colour)); }
     /** A font of the rack's family: size index 0..10 (13 to 51 points; any other index 12), style bit 0 bold,
         bit 1 italic ("Light", "Light Italic", "Bold", "Bold Italic"). */
     static juce::Font GetFont (int sizeIndex, int styleFlags);
+    static juce::Font GetFont (TextSize size, TextStyle style)
+    {
+        return GetFont (static_cast<int> (size), static_cast<int> (style));
+    }
     /** The family of all rack fonts; fonts made before a change keep their family. Message thread only. */
     static void SetTypefaceName (const juce::String& name);
     static juce::String GetTypefaceName();
@@ -36,7 +131,7 @@ public:
     /** A framed text: frame 4 when highlighted, else 0, inset by 6, with the text centred on it in white. */
     static void DrawFramedText (juce::Graphics& g, const juce::String& text, bool highlighted, float x, float y,
                                 float width, float height);
-    /** A box filled with palette 34 when highlighted, else 33, outlined in palette 32. */
+    /** A box filled with the highlight when highlighted, else the box fill, outlined. */
     static void DrawBox (juce::Graphics& g, int x, int y, int width, int height, bool highlighted);
 
     /** No connecting lines: the plug-in editors list their parameters in a tree whose lines read as a scale. */

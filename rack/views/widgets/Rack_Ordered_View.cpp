@@ -279,7 +279,9 @@ void Rack_Ordered_View::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     Rack_LookAndFeel::DrawFrameImage (g, GetBackgroundFrame(), 6, 0, w - 12, h - 6);
-    g.setFont (Rack_LookAndFeel::GetFont (3, IsInactive() ? 2 : 1));
-    g.setColour (Rack_LookAndFeel::GetColour (47));
+    g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::name,
+                                          IsInactive() ? Rack_LookAndFeel::TextStyle::lightItalic
+                                                       : Rack_LookAndFeel::TextStyle::bold));
+    g.setColour (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::text));
     Rack_LookAndFeel::DrawFittedText (g, GetText(), 10, 0, w - 20, h - 6, juce::Justification::centred, 1);
 }

@@ -7,7 +7,7 @@
 
 Rack_TextButton::Rack_TextButton (const juce::String& text)
     : juce::TextButton (text, {})
-    , font (Rack_LookAndFeel::GetFont (6, 1))
+    , font (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::button, Rack_LookAndFeel::TextStyle::bold))
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
