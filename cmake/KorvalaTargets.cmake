@@ -25,7 +25,8 @@ set(KORVALA_PLUGIN_HOST_FILES
 # over the mixer objects, over the units and the plug-in host; what a lower floor needs of a higher one it reaches
 # through a small interface the higher one implements or installs. The rack's composition root makes its windows
 # and their content from every section of the rack, which reach the content and the application through small
-# interfaces of the framework; the framework uses the widgets, never the other way round.
+# interfaces of the framework; the sections use the framework and the framework the widgets, never the other way
+# round.
 set(KORVALA_SECTIONS_ABOVE
     "mixer/factorytests/ above mixer/"
     "mixer/commands/ above mixer/objects/"
@@ -34,6 +35,15 @@ set(KORVALA_SECTIONS_ABOVE
     "mixer/objects/ above mixer/devices/"
     "mixer/objects/ above mixer/plugins/"
     "rack/views/root/ above rack/"
+    "rack/views/bridges/ above rack/views/framework/"
+    "rack/views/channel/ above rack/views/framework/"
+    "rack/views/dialogs/ above rack/views/framework/"
+    "rack/views/info/ above rack/views/framework/"
+    "rack/views/navigation/ above rack/views/framework/"
+    "rack/views/overview/ above rack/views/framework/"
+    "rack/views/plugins/ above rack/views/framework/"
+    "rack/views/settings/ above rack/views/framework/"
+    "rack/views/snapshots/ above rack/views/framework/"
     "rack/views/framework/ above rack/views/widgets/")
 
 # Folders a layer sees that only the files of a list reach, as "<folder>/ in <layer>/ from <list>": no other file of

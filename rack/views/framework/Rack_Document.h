@@ -2,7 +2,7 @@
 
 #include "rack/views/framework/Rack_CommandManager.h"
 #include "rack/views/framework/Rack_Selection.h"
-#include "rack/views/overview/Rack_OverviewEditor.h"
+#include "rack/views/framework/Rack_OverviewEditor.h"
 
 class Rack_ApplicationAccess;
 class Rack_BlinkManager;
