@@ -466,9 +466,9 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
 }
 
-// Tooltips ask the window system where the pointer is several times a second; a window the pointer is away from
-// asks nothing.
-TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItIsOverTheWindow)
+// Tooltips ask the window system where the pointer is several times a second; a window the pointer is away from,
+// or rests still over with no tip to show, asks nothing.
+TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItMovesOverTheWindow)
 {
     startUnits (kTalvern, 1);
     auto& window = openWindow();
@@ -493,6 +493,27 @@ TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItIsOverTheWindow)
 
     move ({ -50.0f, -50.0f });
     EXPECT_FALSE (window.isFollowingPointer()) << "the pointer left the window";
+
+    // A place whose part of the window has no tip of its own, so none shows while the pointer rests there.
+    const auto hasTip = [] (juce::Component* part)
+    {
+        auto* client = dynamic_cast<juce::TooltipClient*> (part);
+        return client != nullptr && client->getTooltip().isNotEmpty();
+    };
+    auto quiet = inside;
+
+    for (int y = 5; y < window.getHeight(); y += 10)
+        if (auto* part = window.getComponentAt (window.getWidth() / 2, y); part != nullptr && ! hasTip (part))
+        {
+            quiet = { (float) (window.getWidth() / 2), (float) y };
+            break;
+        }
+
+    move (quiet);
+    ASSERT_TRUE (window.isFollowingPointer());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! window.isFollowingPointer(); }, 15000)) << "the pointer rests";
+    move (quiet + juce::Point<float> (2.0f, 0.0f));
+    EXPECT_TRUE (window.isFollowingPointer()) << "the pointer moves again";
 }
 
 TEST_F (MixerWindowTest, TheWindowIsNeverWiderThanTheDesktop)

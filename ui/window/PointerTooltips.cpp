@@ -16,9 +16,12 @@ PointerTooltips::~PointerTooltips()
 void PointerTooltips::mouseEnter (const juce::MouseEvent&)
 {
     cancelPendingUpdate();
+    follow();
+}
 
-    if (tooltips == nullptr)
-        tooltips = std::make_unique<juce::TooltipWindow> (nullptr, delayMs);
+void PointerTooltips::mouseMove (const juce::MouseEvent&)
+{
+    follow();
 }
 
 void PointerTooltips::mouseExit (const juce::MouseEvent&)
@@ -27,10 +30,31 @@ void PointerTooltips::mouseExit (const juce::MouseEvent&)
     triggerAsyncUpdate();
 }
 
+void PointerTooltips::follow()
+{
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (nullptr, delayMs);
+
+    startTimer (getRestMs());
+}
+
 void PointerTooltips::handleAsyncUpdate()
 {
     auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
 
     if (under == nullptr || (under != &window && ! window.isParentOf (under)))
+    {
+        stopTimer();
         tooltips.reset();
+    }
+}
+
+void PointerTooltips::timerCallback()
+{
+    // A tip on show stays until the tooltip window itself hides it; the pointer rests, so none would show anew.
+    if (tooltips != nullptr && tooltips->isVisible())
+        return;
+
+    stopTimer();
+    tooltips.reset();
 }

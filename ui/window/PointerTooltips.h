@@ -6,10 +6,12 @@
 
 /** The tooltips of one window, shown only while the pointer is over the window.
 
-    A tooltip window asks the window system where the pointer is several times a second, for as long as it lives.
-    This one lives from the moment the pointer enters the window (or any part of it) until it has left it, so a
-    window the pointer is away from asks nothing. Message thread only. */
-class PointerTooltips : private juce::MouseListener, private juce::AsyncUpdater
+    A tooltip window asks the window system where the pointer is several times a second, for as long as it lives
+    (and so does the desktop, for the tooltip window's sake). This one lives from the moment the pointer enters or
+    moves over the window (or any part of it) until the pointer leaves it, or rests long enough that a tip would
+    have shown, with no tip showing: a window the pointer is away from, or rests still over, asks nothing. The next
+    move of the pointer over the window brings the tooltips back. Message thread only. */
+class PointerTooltips : private juce::MouseListener, private juce::AsyncUpdater, private juce::Timer
 {
 public:
     /** Watches the pointer over the window; tooltips appear after the delay in milliseconds. */
@@ -19,10 +21,20 @@ public:
     /** Whether a tooltip window follows the pointer now. */
     bool isFollowingPointer() const noexcept { return tooltips != nullptr; }
 
+    /** How long the pointer rests before the tooltips stop following it while no tip shows, in milliseconds. */
+    int getRestMs() const noexcept { return delayMs + restMarginMs; }
+
 private:
     void mouseEnter (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    void follow();
+
+    // A tip shows at the tooltip window's first look after the delay; it looks every 123 ms.
+    static constexpr int restMarginMs = 500;
 
     juce::Component& window;
     const int delayMs;
