@@ -109,10 +109,11 @@ bool VexaAudioMeterCompBase::paintKeptBackground (juce::Graphics& g)
         artIsOpaque ? juce::Array<juce::Component*>() : ComponentBackdrop::findSiblingsBeneath (*this);
     std::vector<const BackdropWatch::Watcher*> siblingMeters;
 
+    // Only an overlapping sibling is asked what it is: the type test costs more than the overlap test.
     for (auto* sibling : getParentComponent()->getChildren())
-        if (auto* meter = dynamic_cast<VexaAudioMeterCompBase*> (sibling);
-            meter != nullptr && meter != this && meter->isVisible() && meter->getBounds().intersects (getBounds()))
-            siblingMeters.push_back (&meter->backdropWatcher);
+        if (sibling != this && sibling->isVisible() && sibling->getBounds().intersects (getBounds()))
+            if (auto* meter = dynamic_cast<VexaAudioMeterCompBase*> (sibling))
+                siblingMeters.push_back (&meter->backdropWatcher);
 
     if (wholeByOthers || keptBackground.getBounds() != getLocalBounds() || keptWithArt != siblings.isEmpty()
         || ! backdropWatcher.isUnchanged (*over, area, siblingMeters))
