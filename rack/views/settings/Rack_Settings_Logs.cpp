@@ -4,10 +4,7 @@
 
 Rack_Settings_Logs::Rack_Settings_Logs()
     : lookAndFeel (std::make_unique<juce::LookAndFeel_V4>())
-    , logView (std::make_unique<Ntwk_LogText>())
 {
-    logView->setLookAndFeel (lookAndFeel.get());
-    addAndMakeVisible (*logView);
 }
 
 Rack_Settings_Logs::~Rack_Settings_Logs()
@@ -16,7 +13,28 @@ Rack_Settings_Logs::~Rack_Settings_Logs()
     lookAndFeel.reset();
 }
 
+Ntwk_LogText& Rack_Settings_Logs::GetLogView()
+{
+    if (logView == nullptr)
+    {
+        logView = std::make_unique<Ntwk_LogText>();
+        logView->setLookAndFeel (lookAndFeel.get());
+        addAndMakeVisible (*logView);
+        resized();
+    }
+
+    return *logView;
+}
+
 void Rack_Settings_Logs::resized()
 {
-    logView->setBounds (20, 20, getWidth() - 40, getHeight() - 40);
+    if (logView != nullptr)
+        logView->setBounds (20, 20, getWidth() - 40, getHeight() - 40);
+}
+
+void Rack_Settings_Logs::paint (juce::Graphics&)
+{
+    // The children are painted after the page itself, so a view made here shows in this very paint.
+    if (logView == nullptr)
+        (void) GetLogView();
 }
