@@ -421,8 +421,7 @@ protected:
                                           : ui->post ("{\"command\": \"" + command + "\", \"path\": \"" + target + "\""
                                                       + coordinates + "}");
                 return result != notFound;
-            },
-            5000);
+            });
         return result;
     }
 

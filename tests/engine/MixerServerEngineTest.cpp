@@ -328,8 +328,7 @@ TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
             {
                 MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
                 return meterChanges != before;
-            },
-            2000);
+            });
     };
 
     bool asked = false;

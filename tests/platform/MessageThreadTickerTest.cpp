@@ -22,7 +22,7 @@ TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
 
     ticker.start (5);
     EXPECT_TRUE (ticker.isRunning());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks >= 3; }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks >= 3; }));
     EXPECT_TRUE (onMessageThread);
 
     ticker.stop();
@@ -39,7 +39,7 @@ TEST (MessageThreadTickerTest, TheFirstTickMayComeSoonerThanTheInterval)
     MessageThreadTicker ticker ([&] { ++ticks; });
 
     ticker.start (60000, 5);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks == 1; }, 5000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks == 1; }));
     pumpMessagesToSeeNothingHappens (30);
     EXPECT_EQ (ticks, 1);
 }
@@ -86,5 +86,5 @@ TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassI
     pumpMessagesToSeeNothingHappens (10);
     EXPECT_EQ (ticks, stoppedAt);
     ticker.start (1);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks > stoppedAt; }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks > stoppedAt; }));
 }

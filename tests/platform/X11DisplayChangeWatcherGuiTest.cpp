@@ -26,7 +26,7 @@ TEST (X11DisplayChangeWatcherGuiTest, ReportsTheXServersAnnouncementsAndNothingE
     XSync (other, False);
     XRRFreeScreenResources (resources);
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return changes > 0; }, 5000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return changes > 0; }));
 
     const int before = changes;
     watcher.stop();

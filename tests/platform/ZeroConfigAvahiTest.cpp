@@ -112,7 +112,7 @@ TEST (ZeroConfigAvahiTest, PublishesAndBrowsesThroughTheLoopbackDaemon)
 
     auto publisher = std::make_unique<Ntwk_Server_Avahi>();
     publisher->publish (testType, name, 4711, "the description is not published");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.findAdded (name) != nullptr; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.findAdded (name) != nullptr; }));
 
     const auto found = *client.findAdded (name);
     EXPECT_EQ (found.type, testType);
@@ -124,15 +124,15 @@ TEST (ZeroConfigAvahiTest, PublishesAndBrowsesThroughTheLoopbackDaemon)
     // A second service of the same name takes the alternative name and is found as well.
     Ntwk_Server_Avahi twin;
     twin.publish (testType, name, 4712, {});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return twin.getPublishedName() != name; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return twin.getPublishedName() != name; }));
     const auto alternative = twin.getPublishedName();
     EXPECT_EQ (alternative, name + " #2");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.findAdded (alternative) != nullptr; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.findAdded (alternative) != nullptr; }));
     EXPECT_EQ (client.findAdded (alternative)->port, 4712);
 
     // Withdrawing the first service is reported; the twin stays.
     publisher.reset();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.wasRemoved (name); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.wasRemoved (name); }));
     EXPECT_FALSE (client.wasRemoved (alternative));
     EXPECT_EQ (browser.getServices().count (name), 0u);
     EXPECT_EQ (browser.getServices().count (alternative), 1u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessagePump.h"
+
 #include "remote/Ntwk_Client.h"
 #include "remote/Ntwk_Command.h"
 #include "remote/Ntwk_Server.h"
@@ -31,13 +33,13 @@ public:
     bool send (const std::string& bytes);
 
     /** Waits until count bytes arrived and takes them; fewer when the time ran out or the other side closed. */
-    std::string receive (size_t count, int timeoutMs = 5000);
+    std::string receive (size_t count, int timeoutMs = hangGuardMs);
     /** Takes what arrives within the time. */
     std::string receiveFor (int milliseconds);
     /** Waits until the byte sequence arrived and takes everything up to and including it. */
-    std::string receiveUntil (const std::string& end, int timeoutMs = 5000);
+    std::string receiveUntil (const std::string& end, int timeoutMs = hangGuardMs);
     /** Waits until the other side closed (after taking what it sent). */
-    bool waitForClose (int timeoutMs = 5000);
+    bool waitForClose (int timeoutMs = hangGuardMs);
     void close();
 
 private:
@@ -58,7 +60,7 @@ public:
 
     int getPort() const { return port; }
     /** Takes the next connection. */
-    TestPeer accept (int timeoutMs = 5000);
+    TestPeer accept (int timeoutMs = hangGuardMs);
 
 private:
     int handle = -1;
@@ -101,7 +103,7 @@ public:
     bool startOnFreePort (const juce::String& serviceName = "Test Server", bool requiresLink = false);
 
     /** Waits until a socket was accepted and answers the newest one. */
-    Ntwk_Socket* waitForSocket (size_t count = 1, int timeoutMs = 5000);
+    Ntwk_Socket* waitForSocket (size_t count = 1, int timeoutMs = hangGuardMs);
 
     void connectionMade (Ntwk_Socket& socket) override;
     void connectionLost (Ntwk_Socket& socket) override;
@@ -139,7 +141,7 @@ public:
     void send (const std::string& text) { peer.send (text + '\0'); }
 
     /** The next message as {"path", "parameters", "data"}; void when none arrives in time. */
-    juce::var next (int timeoutMs = 3000)
+    juce::var next (int timeoutMs = hangGuardMs)
     {
         const auto message = peer.receiveUntil ("\0"s, timeoutMs);
 

@@ -881,7 +881,7 @@ TEST_F (Ntwk_ConnectionTest, APeerThatTakesNoneOfItsWaitingRepliesIsDisconnected
     ASSERT_TRUE (sleeper.send (repeated ("get /\0"s, 100)));
 
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.events.lost.size() == 1; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.events.lost.size() == 1; }));
     EXPECT_GE (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (900));
     EXPECT_TRUE (sleeper.waitForClose());
 }

@@ -253,7 +253,7 @@ TEST_F (Ntwk_QX_ServerTest, UpdatesKeepFlowingWhileTheMessageQueueNeverEmpties)
     };
 
     juce::MessageManager::callAsync (keepQueueFull);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return changes >= 500; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return changes >= 500; }));
 
     const auto updates = watcher.drain();
     EXPECT_GE (updates.size(), 4u) << "the flush runs every " << Ntwk_QX_Server::flushIntervalMs

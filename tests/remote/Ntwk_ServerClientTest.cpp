@@ -123,7 +123,7 @@ TEST_F (Ntwk_ServerClientTest, TheSweepDeletesSocketsFoundUnconnectedTwice)
     const auto reported = juce::Time::getMillisecondCounter();
     EXPECT_EQ (server.getSockets().size(), 1u) << "the derived server kept it";
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getSockets().empty(); }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getSockets().empty(); }));
     const auto swept = juce::Time::getMillisecondCounter() - reported;
     EXPECT_GE (swept, 90u) << "seen unconnected on one sweep, removed on the next";
     EXPECT_EQ (server.reports[socket], 2);

@@ -235,7 +235,7 @@ TEST_F (Ntwk_SocketTest, ClientSocketsPingAndGiveUpOnASilentPeer)
     // Six ticks after an unanswered ping the connection counts as lost and is closed.
     EXPECT_EQ (peer.receive (8, 1000), "QX Ping\0"s);
     const auto pingTime = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.lost.size() == 1; }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.lost.size() == 1; }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - pingTime, 250u);
     EXPECT_TRUE (peer.waitForClose());
     EXPECT_FALSE (client.getSocket ("Peer")->isConnected());

@@ -116,8 +116,7 @@ public:
 
                                         return response;
                                     });
-        pumpMessagesUntil ([&] { return exchange.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
-                           15000);
+        pumpMessagesUntil ([&] { return exchange.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
         return exchange.get();
     }
 

@@ -59,7 +59,7 @@ public:
 
     bool heard (size_t count) const
     {
-        return pumpMessagesUntil ([&] { return events().size() >= count; }, 2000);
+        return pumpMessagesUntil ([&] { return events().size() >= count; });
     }
 
 private:
@@ -248,7 +248,7 @@ TEST_F (DiceSystem, LeavingUnitsUnmountTheirListenersAndKeptUnitsKeepThem)
     renamed.nickname = "Renamed";
     simulation::get().set_devices (firstBus(), { renamed });
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return onLeaving.unmounts == 1 && onStaying.nicknames == 1; }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return onLeaving.unmounts == 1 && onStaying.nicknames == 1; }));
     EXPECT_EQ (onLeaving.attached_device(), nullptr);
     EXPECT_EQ (onStaying.unmounts, 0);
     ASSERT_NE (onStaying.attached_device(), nullptr);
@@ -383,7 +383,7 @@ TEST_F (DiceSystem, CloseWaitsForTheNoticeInProgress)
     for (int i = 0; i < 100; ++i)
         simulation::get().notify_bus (firstBus(), bus_event::sync);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.entered.load(); }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.entered.load(); }));
 
     std::atomic<bool> closed { false };
     std::thread closer (
@@ -419,6 +419,6 @@ TEST_F (DiceSystem, LoadBusSetsUpTheOldestBusAsAScenarioDescribesIt)
     simulation::get().remove_all_buses();
     simulation::get().load_bus ({ unit (0xC, "C") }, {});
     ASSERT_TRUE (pumpMessagesUntil (
-        [&] { return system->buses().size() == 1 && system->buses().front()->devices().size() == 1; }, 2000));
+        [&] { return system->buses().size() == 1 && system->buses().front()->devices().size() == 1; }));
     EXPECT_EQ (system->buses().front()->devices().front()->guid(), 0xCu);
 }

@@ -52,14 +52,14 @@ protected:
     /** The open menu's window (menus are modal), once one opens. */
     static juce::Component* openMenu()
     {
-        pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 2000);
+        pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
         return juce::Component::getCurrentlyModalComponent();
     }
 
     static void closeMenus()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
+        pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
     }
 
     static juce::MenuBarComponent* menuBarOf (KorvalaWindow& window)

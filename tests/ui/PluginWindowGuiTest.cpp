@@ -278,7 +278,7 @@ TEST_F (PluginWindowGuiTest, ActivationMovesAWindowToTheEndOfTheSearchOrder)
     for (auto* window : { windowA, windowB, windowA })
     {
         window->toFront (true);
-        ASSERT_TRUE (pumpMessagesUntil ([window] { return window->isActiveWindow(); }, 3000));
+        ASSERT_TRUE (pumpMessagesUntil ([window] { return window->isActiveWindow(); }));
     }
 
     EXPECT_EQ (PluginWindow::GetOpenWindows(), (juce::Array<PluginWindow*> { windowB, windowA }));

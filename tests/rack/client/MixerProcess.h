@@ -23,7 +23,7 @@ public:
                 juce::StringArray { KORVALA_TEST_MIXER_PROCESS, juce::String (port), portFile.getFullPathName() }, 0))
             return 0;
 
-        if (! pumpMessagesUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); }, 15000))
+        if (! pumpMessagesUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); }))
             return 0;
 
         return portFile.loadFileAsString().getIntValue();

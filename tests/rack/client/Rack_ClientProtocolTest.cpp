@@ -72,7 +72,7 @@ protected:
     {
         fake.sendData (path, value, transaction != 0 ? parameters ("trnsID", transaction) : juce::var());
         fake.sendData ("/probe", ++probes);
-        pumpMessagesUntil ([&] { return probeListener.heard.size() == (size_t) probes; }, 2000);
+        pumpMessagesUntil ([&] { return probeListener.heard.size() == (size_t) probes; });
     }
 
     TempHome home;
@@ -382,8 +382,7 @@ TEST_F (Rack_ClientProtocolTest, WithAnEngineInThisProgramOnlyThatEnginesAnswerI
             {
                 const auto* socket = rack.client.getSocket ("LOCAL");
                 return socket->getPeerNetworkID() == networkID && socket->getPeerProcessID() == processID;
-            },
-            hangGuardMs);
+            });
     };
 
     fake.sendData ("networkID", Ntwk_GetNetworkID());
@@ -402,7 +401,7 @@ TEST_F (Rack_ClientProtocolTest, WithAnEngineInThisProgramOnlyThatEnginesAnswerI
     // have let the port go.
     fake.dropClient();
     fake.clearMessages();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.client.HasServer(); }, hangGuardMs));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.client.HasServer(); }));
     ASSERT_TRUE (fake.waitFor ("get", "processID", hangGuardMs));
     EXPECT_TRUE (rack.client.getSocket ("LOCAL")->getPeerProcessID().isEmpty())
         << "the last connection's answer is kept";

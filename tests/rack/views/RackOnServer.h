@@ -30,11 +30,6 @@ private:
     once the rack's session is connected and knows the mixers (a gtest failure otherwise). A rack that connects to a
     running mixer reads the tree twice: once for the connection, once when the mixer's state answers its
     subscription. Both are waited for, so a late second read cannot redraw the windows in the middle of a test. */
-/** How long the waits for a rack to be ready may take before a test gives up. It only guards against a hang:
-    nothing here is a claim about speed, and several sanitized programs starting at once on a loaded machine take
-    well over ten seconds to start and read their trees. */
-constexpr int readyGuardMs = 120000;
-
 inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::unique_ptr<Rack_Application_Base>& rack)
 {
     server = std::make_unique<CMxNtwk_Server> (0);
@@ -56,8 +51,7 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
         [&] {
             return rack->GetSession().IsConnected() && rack->GetClient().mixerPaths.GetNumMixers() > 0
                    && treesRead >= trees;
-        },
-        readyGuardMs))
+        }))
         << treesRead << " of " << trees << " mixer trees read";
 }
 
@@ -98,11 +92,11 @@ inline bool waitUntilTheRackHasCaughtUp (Rack_Application_Base& rack, const CMxN
     {
         Probe first (rack.GetClient(), path);
 
-        if (! pumpMessagesUntil ([&] { return first.heard; }, readyGuardMs)
-            || ! pumpMessagesUntil ([&] { return ! server.hasUpdates(); }, readyGuardMs))
+        if (! pumpMessagesUntil ([&] { return first.heard; })
+            || ! pumpMessagesUntil ([&] { return ! server.hasUpdates(); }))
             return false;
     }
 
     Probe second (rack.GetClient(), path);
-    return pumpMessagesUntil ([&] { return second.heard; }, readyGuardMs);
+    return pumpMessagesUntil ([&] { return second.heard; });
 }

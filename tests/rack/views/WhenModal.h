@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "tests/rack/views/SnapshotFile.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,13 @@ private:
         {
             if (auto* target = dynamic_cast<T*> (modal.getModalComponent (i)); target != nullptr && target->isShowing())
             {
-                // Waits for readiness (an editor opening), but not for ever: under a shared display another
-                // program can take the keyboard focus and close the editor again.
-                if (ready && ! ready (*target) && ++ticks < 200)
+                // Waits for readiness (an editor opening, an answer of the mixer) as long as a loaded machine
+                // needs, but not for ever: a dialog that never gets ready is acted on as it is, and the test fails.
+                if (firstSeen == 0)
+                    firstSeen = juce::Time::getMillisecondCounter();
+
+                if (ready && ! ready (*target)
+                    && juce::Time::getMillisecondCounter() - firstSeen < (juce::uint32) hangGuardMs)
                     return;
 
                 stopTimer();
@@ -43,31 +48,48 @@ private:
                 return;
             }
         }
+
+        firstSeen = 0;
     }
 
     std::function<void (T&)> action;
     std::function<bool (T&)> ready;
     bool ran = false;
-    int ticks = 0;
+    juce::uint32 firstSeen = 0;
 };
 
-/** Ends every modal run when a test has gone on far too long, so that a failed step inside a dialog cannot leave
-    the test waiting for ever. The time counts from the fixture's start; a whole snapshot trial can take over 30 s
-    in a loaded suite run, so it stays well above that and below the suite's 300 s timeout. */
+/** Ends every modal run once the same dialog has been open for the hang guard's time, so that a failed step inside
+    a dialog cannot leave the test waiting for ever. It times each dialog, not the test: a whole trial on a loaded
+    machine can take longer than that while no dialog waits long. */
 class ModalWatchdog : private juce::Timer
 {
 public:
-    ModalWatchdog() { startTimer (120000); }
+    ModalWatchdog() { startTimer (1000); }
 
 private:
     void timerCallback() override
     {
-        stopTimer();
-        ADD_FAILURE() << "a dialog was still open after 120 s";
         auto& modal = *juce::ModalComponentManager::getInstance();
+        auto* top = juce::Component::getCurrentlyModalComponent();
+
+        if (top != watched)
+        {
+            watched = top;
+            since = juce::Time::getMillisecondCounter();
+            return;
+        }
+
+        if (top == nullptr || juce::Time::getMillisecondCounter() - since < (juce::uint32) hangGuardMs)
+            return;
+
+        stopTimer();
+        ADD_FAILURE() << "a dialog was still open after " << hangGuardMs / 1000 << " s";
 
         for (int i = modal.getNumModalComponents(); --i >= 0;)
             if (auto* component = modal.getModalComponent (i))
                 component->exitModalState (0);
     }
+
+    juce::Component* watched = nullptr;
+    juce::uint32 since = 0;
 };

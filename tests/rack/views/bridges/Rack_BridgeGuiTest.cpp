@@ -49,8 +49,7 @@ protected:
     static juce::Image grab (Rack_FaderBridge& bridge, const juce::String& name)
     {
         auto& gl = bridge.GetOpenGLBridge();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return gl.GetFramesDrawn() > 0 && ! gl.GetFaders().empty(); }, 10000))
-            << name;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return gl.GetFramesDrawn() > 0 && ! gl.GetFaders().empty(); })) << name;
         juce::Image image;
         // The frame reaches the screen after it was drawn: wait until the clear colour shows.
         pumpMessagesUntil (
@@ -58,8 +57,7 @@ protected:
             {
                 image = grabScreenArea (gl.getScreenBounds());
                 return image.isValid() && image.getPixelAt (5, 5) == Rack_LookAndFeel::GetColour (53);
-            },
-            5000);
+            });
 
         writeSnapshot (image, name);
 
@@ -86,7 +84,7 @@ public:
 void settle (Rack_MeterBridge_OpenGL& bridge)
 {
     if (bridge.IsDrawingWithOpenGL())
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }, 60000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }));
 
     const auto counts = [&] { return std::make_tuple (bridge.GetFramesDrawn(), bridge.GetChecksMade()); };
 
@@ -153,7 +151,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
 {
     setMixer (8, 4);
     auto& changed = addBridge (true, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return changed.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return changed.GetOpenGLBridge().GetFramesDrawn() > 0; }));
     meter (0, 0, -40.0f, -40.0f, false);
     settle (changed.GetOpenGLBridge());
     const auto oneStrip = grabScreenArea (changed.GetOpenGLBridge().getScreenBounds());
@@ -167,7 +165,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
     settle (changed.GetOpenGLBridge());
     auto& fresh = addBridge (true, 150);
     fresh.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }));
     settle (fresh.GetOpenGLBridge());
 
     const auto before = grabScreenArea (changed.GetOpenGLBridge().getScreenBounds());
@@ -199,7 +197,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
     setMixer (8, 4, { 2 });
     auto& moving = addBridge (true, 0);
     moving.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return moving.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return moving.GetOpenGLBridge().GetFramesDrawn() > 0; }));
     settle (moving.GetOpenGLBridge());
 
     // Levels up and down, peaks above and at the level, clips on and off, and the caps moving over the meters.
@@ -218,7 +216,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
 
     auto& fresh = addBridge (true, 150);
     fresh.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }));
     settle (fresh.GetOpenGLBridge());
 
     const auto after = grabScreenArea (moving.GetOpenGLBridge().getScreenBounds());
@@ -240,8 +238,7 @@ TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
 {
     setMixer (2, 2);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }));
 
     settle (bridge);
 
@@ -275,8 +272,7 @@ TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
                 [&] {
                     return bridge.GetOpenGLBridge().GetFaders().size() >= 3
                            && bridge.GetOpenGLBridge().GetFramesDrawn() > 0;
-                },
-                10000))
+                }))
                 << i;
         }
 
@@ -290,8 +286,7 @@ TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
 {
     setMixer (2, 2);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }));
     settle (bridge);
 
     const int idleChecks = bridge.GetChecksMade();
@@ -320,8 +315,7 @@ TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMete
 {
     setMixer (2, 2);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }));
     settle (bridge);
 
     // The second half of an update comes in a later post, as the network hands a large one over. Frames are
@@ -356,7 +350,7 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRect
 {
     setMixer (2, 2);
     auto& bridge = addBridge (false, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }));
     ASSERT_TRUE (bridge.isOpaque()) << "what lies below the bridge is not painted for it";
 
     // The meter spans x 45 to 75; the corner is the fader's column but not the meter's.
@@ -381,7 +375,7 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
 {
     setMixer (2, 2);
     auto& bridge = addBridge (false, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }));
     settle (bridge);
 
     const struct
@@ -424,7 +418,7 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
             return differing == 0;
         };
 
-        EXPECT_TRUE (pumpMessagesUntil (screenShowsTheWhole, 2000))
+        EXPECT_TRUE (pumpMessagesUntil (screenShowsTheWhole))
             << "level " << step.level << ": " << differing << " pixels differ, the first at " << first.toString();
     }
 }
@@ -435,8 +429,7 @@ TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachO
     setMixer (4, 4);
     auto& bridge = addBridge (true, 0).GetOpenGLBridge();
     bridge.SetChannel (-1, false);
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 4; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 4; }));
 
     // A view that lays the bridge out again whenever channel 0's fader level is echoed: it takes the bridge's
     // lock inside the session's write, while the render thread holds that lock for a whole frame.

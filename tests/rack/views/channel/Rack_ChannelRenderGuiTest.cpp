@@ -88,8 +88,7 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
         {
             return input.GetOpenGLBridge().GetFramesDrawn() > 0 && output.GetOpenGLBridge().GetFramesDrawn() > 0
                    && output.GetOpenGLBridge().GetFaders().size() == 1;
-        },
-        10000));
+        }));
     EXPECT_EQ (output.GetOpenGLBridge().GetFaders()[0]->GetChannel(), 1);
 
     // The value boxes follow the levels the mixer made of the tapered values.

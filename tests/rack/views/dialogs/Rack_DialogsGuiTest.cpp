@@ -318,7 +318,7 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
             saveAs.GetSaveButton().triggerClick();
             ASSERT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun() && saveAs.isCurrentlyModal (false); }));
             EXPECT_TRUE (saveAs.isVisible()) << "still open after the refusal";
-            pumpMessagesUntil ([&] { return editorOpen (saveAs.GetNameEditor()); }, 2000);
+            pumpMessagesUntil ([&] { return editorOpen (saveAs.GetNameEditor()); });
             replace (saveAs.GetNameEditor(), "Mix");
             render (saveAs, "rack-dialog-save-as");
             press (saveAs, returnKey);
@@ -449,24 +449,30 @@ TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
     WhenModal<Rack_GetStringDialog> newFolder (
         [&] (Rack_GetStringDialog& dialog)
         {
-            // The editor gives its modal state back from the message queue, which restacks the modal windows.
-            pumpMessagesUntil ([] { return false; }, 300);
+            // The editor gives its modal state back from the message queue, which restacks the modal windows; the
+            // screen shows the dialog once the window system has done it.
+            pumpPendingMessages();
             const auto area = dialog.GetPanel().getScreenBounds();
-            const auto shown = grabScreenArea (area);
-            const auto own = dialog.createComponentSnapshot (area - dialog.getScreenPosition());
-            writeSnapshot (shown, "rack-dialog-move-new-folder-screen");
-            int count = 0;
+            const auto screenShowsTheDialog = [&]
+            {
+                const auto shown = grabScreenArea (area);
+                const auto own = dialog.createComponentSnapshot (area - dialog.getScreenPosition());
+                writeSnapshot (shown, "rack-dialog-move-new-folder-screen");
+                int count = 0;
 
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int x = 0; x < area.getWidth(); ++x)
-                {
-                    const auto a = shown.getPixelAt (x, y), b = own.getPixelAt (x, y);
-                    count += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                                 + std::abs (a.getBlue() - b.getBlue())
-                             > 30;
-                }
+                for (int y = 0; y < area.getHeight(); ++y)
+                    for (int x = 0; x < area.getWidth(); ++x)
+                    {
+                        const auto a = shown.getPixelAt (x, y), b = own.getPixelAt (x, y);
+                        count += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                                     + std::abs (a.getBlue() - b.getBlue())
+                                 > 30;
+                    }
 
-            differing = count / (double) (area.getWidth() * area.getHeight());
+                differing = count / (double) (area.getWidth() * area.getHeight());
+                return differing < 0.02;
+            };
+            pumpMessagesUntil (screenShowsTheDialog);
             press (dialog, escapeKey);
             juce::MessageManager::callAsync (
                 [&]

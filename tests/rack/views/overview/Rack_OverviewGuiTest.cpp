@@ -121,7 +121,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     inserts.mouseUp (mouseAt (inserts, cell (2, 0)));
 
     // The mixer made room in channel 3: the dragged plug-in sits in slot 0, the former one moved down.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (2, 0) == "Vexa EQ"; }, 5000)) << serverName (2, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (2, 0) == "Vexa EQ"; })) << serverName (2, 0);
     EXPECT_EQ (serverName (2, 1), "Vexa Compressor");
     EXPECT_EQ (serverName (0, 0), "");
     EXPECT_EQ (serverName (0, 1), "Vexa Compressor");
@@ -276,7 +276,10 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
     window.addToDesktop (0);
     window.setVisible (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return layer.paints > 0; }));
-    pumpMessagesToSeeNothingHappens (100); // the first exposure's paints are over
+    // The X server's exposures of the new window can come after that first paint: once the server has taken the
+    // window's requests and the window has painted an exposure asked for after them, their paints are over too.
+    grabScreenArea (window.getScreenBounds());
+    ASSERT_TRUE (handleWindowEventsSentSoFar (layer));
     layer.paints = 0;
     layer.drawn.clear();
 

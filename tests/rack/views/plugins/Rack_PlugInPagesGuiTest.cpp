@@ -92,7 +92,7 @@ protected:
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetClient().IsServerInProcess(); }, 10000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetClient().IsServerInProcess(); }));
     }
 
     void TearDown() override

@@ -19,7 +19,7 @@ protected:
         if (! target.hasKeyboardFocus (true))
         {
             target.grabKeyboardFocus();
-            pumpMessagesUntil ([&] { return target.hasKeyboardFocus (true); }, 2000);
+            pumpMessagesUntil ([&] { return target.hasKeyboardFocus (true); });
         }
 
         return target.getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, 0));

@@ -33,7 +33,7 @@ protected:
         if (! manager->start (command, 0))
             return false;
 
-        if (announcesStart && ! pumpMessagesUntil ([&] { return started.getFile().exists(); }, 30000))
+        if (announcesStart && ! pumpMessagesUntil ([&] { return started.getFile().exists(); }))
             return false;
 
         // Until the window manager runs, windows map as they are; once it does, it puts each in a frame window.
@@ -42,7 +42,7 @@ protected:
         probe.addToDesktop (0);
         probe.setVisible (true);
         const auto framed = pumpMessagesUntil (
-            [&] { return isReparented ((unsigned long) (juce::pointer_sized_int) probe.getWindowHandle()); }, 10000);
+            [&] { return isReparented ((unsigned long) (juce::pointer_sized_int) probe.getWindowHandle()); });
         probe.removeFromDesktop();
         return framed && manager->isRunning();
     }
@@ -99,7 +99,7 @@ TEST_F (Rack_WindowManagerGuiTest, TheWindowFitsItsDisplayUnderAWindowManagerTha
                && bounds.getHeight() == display.getHeight() - frame.top - frame.bottom;
     };
 
-    EXPECT_TRUE (pumpMessagesUntil (fits, 10000))
+    EXPECT_TRUE (pumpMessagesUntil (fits))
         << "frame " << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom << ", window "
         << rackWindow.getScreenBounds().toString() << " on " << display.toString();
 
@@ -119,7 +119,6 @@ TEST_F (Rack_WindowManagerGuiTest, AWindowManagerThatHonoursTheRequestShowsItFul
             const auto frame =
                 X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) rackWindow.getWindowHandle());
             return frame == X11FullScreen::Frame() && rackWindow.getScreenBounds() == rackWindow.GetDisplayArea();
-        },
-        10000))
+        }))
         << rackWindow.getScreenBounds().toString();
 }

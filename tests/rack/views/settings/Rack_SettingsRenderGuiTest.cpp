@@ -51,7 +51,7 @@ protected:
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (false);
         rack->CreateWindows();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }, readyGuardMs));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }));
         pumpPendingMessages();
     }
 
@@ -93,13 +93,16 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
         picture (window(), juce::String ("rack-settings-") + names[tab]);
     }
 
-    // The hardware page lists the unit with its button, and the plug-in page the server's plug-ins.
+    // The hardware page lists the unit with its button, and the plug-in page the server's plug-ins; both come in
+    // answers of their own, after the unit is online.
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (settings.GetPage (0));
-    ASSERT_EQ (hardware.GetIdentifyButtons().size(), 1u);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return hardware.GetIdentifyButtons().size() == 1; }))
+        << hardware.GetIdentifyButtons().size();
     EXPECT_EQ (hardware.GetIdentifyButtons()[0]->getButtonText(), "Mixer #1");
-    EXPECT_TRUE (hardware.GetClockSourceChooser().isEnabled());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return hardware.GetClockSourceChooser().isEnabled(); }));
     window().GetDocument().selection.SetSettingsTab (1);
-    EXPECT_GT (dynamic_cast<Rack_Settings_PlugIns&> (settings.GetPage (1)).GetList().GetItems().size(), 0);
+    auto& plugIns = dynamic_cast<Rack_Settings_PlugIns&> (settings.GetPage (1));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return plugIns.GetList().GetItems().size() > 0; }));
 
     // The info strip: connected, so no red "OFFLINE"; the tempo is the mixer's.
     const auto strip = picture (info, "rack-info-strip");
@@ -134,22 +137,27 @@ TEST_F (Rack_SettingsRenderGuiTest, TheInfoStripSaysWhenTheEnginesNetworkIsOff)
     ASSERT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->GetSession().IsConnected(); }));
     EXPECT_TRUE (rack->GetClient().IsEngineNetworkOff());
-    pumpMessagesToSeeNothingHappens (1200); // the strip follows at its next blink
 
-    // The red text reaches far wider than "OFFLINE" alone.
-    const auto strip = picture (info, "rack-info-strip-engine-network-off");
-    int left = strip.getWidth(), right = 0;
-
-    for (int x = 0; x < strip.getWidth(); ++x)
-        for (int y = 0; y < strip.getHeight(); ++y)
-            if (const auto c = strip.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80)
-            {
-                left = std::min (left, x);
-                right = std::max (right, x);
-            }
-
+    // The red text reaches far wider than "OFFLINE" alone, once the strip follows at its next blink.
     const auto font = Rack_LookAndFeel::GetFont (5, 0).withHeight ((float) (info.getHeight() - 8));
-    EXPECT_GT (right - left, 2 * font.getStringWidth ("OFFLINE")) << "from " << left << " to " << right;
+    int left = 0, right = 0;
+    const auto wideRedText = [&]
+    {
+        const auto strip = picture (info, "rack-info-strip-engine-network-off");
+        left = strip.getWidth();
+        right = 0;
+
+        for (int x = 0; x < strip.getWidth(); ++x)
+            for (int y = 0; y < strip.getHeight(); ++y)
+                if (const auto c = strip.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+
+        return right - left > 2 * font.getStringWidth ("OFFLINE");
+    };
+    EXPECT_TRUE (pumpMessagesUntil (wideRedText)) << "from " << left << " to " << right;
 }
 
 TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
@@ -157,11 +165,13 @@ TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
     startMixerAndRack ({ makeUnit (32768, kM64), makeUnit (32769, kM64) });
     content().ShowPage (Rack_Selection::kPageSettings);
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
+    // The second unit may come online after the first.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return hardware.GetIdentifyButtons().size() == 2; }))
+        << hardware.GetIdentifyButtons().size();
     pumpPendingMessages();
     picture (window(), "rack-settings-hardware-madi");
 
     ASSERT_TRUE (hardware.GetMADIChooser().isVisible());
-    ASSERT_EQ (hardware.GetIdentifyButtons().size(), 2u);
     EXPECT_EQ (hardware.GetIdentifyButtons()[1]->getButtonText(), "MADI 17-32");
     EXPECT_EQ (hardware.GetUnitViews().size(), 3u) << "room for a third unit";
 }

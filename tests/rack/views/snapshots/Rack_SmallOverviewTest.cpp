@@ -98,7 +98,7 @@ TEST_F (Rack_SmallOverviewTest, ABurstOfChangesRepaintsOnceAfterItAndNothingWhil
         effect (1, slot, "Vexa EQ", true);
 
     EXPECT_TRUE (map->isTimerRunning()) << "the repaint waits for the end of the burst";
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! map->isTimerRunning(); }, 500));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! map->isTimerRunning(); }));
 
     map->setVisible (false);
     effect (2, 0, "Vexa EQ", true);

@@ -241,8 +241,10 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     section->SelectPreviousSnapshot();
     EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/002 - Verse");
 
-    // A modified current snapshot is offered for saving first; "Cancel" recalls nothing.
+    // A modified current snapshot is offered for saving first; "Cancel" recalls nothing. The mixer's answers to the
+    // selections above come first: one still on its way would prime its snapshot again.
     makeMixDirty();
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
     Answer cancel ("Cancel");
     section->RecallSnapshot();
     EXPECT_TRUE (cancel.asked());
@@ -254,7 +256,9 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     EXPECT_TRUE (dontSave.asked());
     EXPECT_FALSE (rack->GetSession().dirty.Get()) << "a recall clears the modified mark at once";
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/002 - Verse"; }));
-    EXPECT_EQ (section->GetCurrentNameLabel().getText(), "002 - Verse");
+    // The rack hears of the recall after the mixer made it.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetCurrentNameLabel().getText() == "002 - Verse"; }))
+        << section->GetCurrentNameLabel().getText();
     EXPECT_TRUE (section->GetButton ("SAVE")->isEnabled());
 
     // NEW goes after the highest number of the selected folder and primes the new snapshot.

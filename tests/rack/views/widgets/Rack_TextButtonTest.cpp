@@ -28,7 +28,7 @@ TEST_F (Rack_TextButtonTest, BlinkClockTellsListenersThePhaseBeforeItTurns)
     EXPECT_EQ (recorder.phases, std::vector<bool> ({ false, true, false }));
 
     const int before = (int) recorder.phases.size();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) recorder.phases.size() > before; }, 3000))
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) recorder.phases.size() > before; }))
         << "the clock ticks by itself";
 }
 
