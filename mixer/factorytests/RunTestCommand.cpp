@@ -278,10 +278,20 @@ bool getParams (CMxBase& root, CMxBase& mixer, const juce::StringArray& words, j
     or none, when it was not carried out). */
 struct Command
 {
+    using Run =
+        std::function<bool (CMxBase& root, CMxMixer& mixer, const juce::StringArray& words, juce::String& whyNot)>;
+
     const char* word;
     const char* form;
-    std::function<bool (CMxBase& root, CMxMixer& mixer, const juce::StringArray& words, juce::String& whyNot)> run;
+    Run run;
 };
+
+/** What carries out a command that needs the mixer and the words only. */
+Command::Run onMixer (bool (*action) (CMxBase& mixer, const juce::StringArray& words))
+{
+    return [action] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
+    { return action (mixer, words); };
+}
 
 const std::vector<Command>& commands()
 {
@@ -289,21 +299,11 @@ const std::vector<Command>& commands()
         { "Clock", "Clock word|adat|spdif|int 44|48|88|96|176|192",
           [] (CMxBase& root, CMxMixer&, const juce::StringArray& words, juce::String&)
           { return setClock (root, words); } },
-        { "ConnectToSpdif", "ConnectToSpdif in1|in3|in5|in7",
-          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
-          { return connectToSpdif (mixer, words); } },
-        { "ConnectFromSpdif", "ConnectFromSpdif out1|out3|out5|out7|CR|HP1|HP2",
-          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
-          { return connectFromSpdif (mixer, words); } },
-        { "ConnectFromAndToSpdif", "ConnectFromAndToSpdif adat1|adat3|adat5|adat7",
-          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
-          { return connectFromAndToSpdif (mixer, words); } },
-        { "SetParam", "SetParam CONTROL SETTING",
-          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
-          { return setParam (mixer, words); } },
-        { "SetLEDMode", "SetLEDMode MODE",
-          [] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
-          { return setLEDMode (mixer, words); } },
+        { "ConnectToSpdif", "ConnectToSpdif in1|in3|in5|in7", onMixer (connectToSpdif) },
+        { "ConnectFromSpdif", "ConnectFromSpdif out1|out3|out5|out7|CR|HP1|HP2", onMixer (connectFromSpdif) },
+        { "ConnectFromAndToSpdif", "ConnectFromAndToSpdif adat1|adat3|adat5|adat7", onMixer (connectFromAndToSpdif) },
+        { "SetParam", "SetParam CONTROL SETTING", onMixer (setParam) },
+        { "SetLEDMode", "SetLEDMode MODE", onMixer (setLEDMode) },
         { "GetParams", "GetParams [GetClockLockState] /ABSOLUTE/PATH",
           [] (CMxBase& root, CMxMixer& mixer, const juce::StringArray& words, juce::String& whyNot)
           { return getParams (root, mixer, words, whyNot); } },

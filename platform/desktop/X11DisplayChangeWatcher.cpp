@@ -1,8 +1,6 @@
 #include "X11DisplayChangeWatcher.h"
 
-#include "X11DisplayLoss.h"
-
-#include <juce_events/juce_events.h>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -15,54 +13,40 @@ X11DisplayChangeWatcher::~X11DisplayChangeWatcher()
 bool X11DisplayChangeWatcher::start (std::function<void()> callback)
 {
     stop();
-    display = XOpenDisplay (nullptr);
 
-    if (display == nullptr)
+    if (! connection.open())
         return false;
 
+    auto* display = connection.get();
     int errorBase = 0;
 
     if (! XRRQueryExtension (display, &eventBase, &errorBase))
     {
-        XCloseDisplay (display);
-        display = nullptr;
+        connection.close();
         return false;
     }
 
     onChange = std::move (callback);
-    X11DisplayLoss::watch (display);
     XRRSelectInput (display, DefaultRootWindow (display),
                     RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
-    juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
-    XFlush (display);
+    connection.listen (
+        [this] (XEvent& event)
+        {
+            XRRUpdateConfiguration (&event);
+            const int type = event.type - eventBase;
+            changed = changed || type == RRScreenChangeNotify || type == RRNotify;
+        },
+        [this]
+        {
+            if (std::exchange (changed, false) && onChange)
+                onChange();
+        });
     return true;
 }
 
 void X11DisplayChangeWatcher::stop()
 {
-    if (display == nullptr)
-        return;
-
-    juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
-    X11DisplayLoss::forget (display);
-    XCloseDisplay (display);
-    display = nullptr;
+    connection.close();
     onChange = nullptr;
-}
-
-void X11DisplayChangeWatcher::readEvents()
-{
-    bool changed = false;
-
-    while (display != nullptr && XPending (display) > 0)
-    {
-        XEvent event;
-        XNextEvent (display, &event);
-        XRRUpdateConfiguration (&event);
-        const int type = event.type - eventBase;
-        changed = changed || type == RRScreenChangeNotify || type == RRNotify;
-    }
-
-    if (changed && onChange)
-        onChange();
+    changed = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "X11EventConnection.h"
+
 #include <functional>
 
 /** Tells of changes of the X screen's displays (monitors added, removed, moved or resized) as the X server's
@@ -15,12 +17,11 @@ public:
         there is no display or no RandR extension. */
     bool start (std::function<void()> onChange);
     void stop();
-    bool isRunning() const noexcept { return display != nullptr; }
+    bool isRunning() const noexcept { return connection.get() != nullptr; }
 
 private:
-    void readEvents();
-
-    struct _XDisplay* display = nullptr;
+    X11EventConnection connection;
     int eventBase = 0;
+    bool changed = false;
     std::function<void()> onChange;
 };

@@ -1,10 +1,7 @@
 #include "X11HotKeySource.h"
 
 #include "VexaHotKeysApp.h"
-#include "X11DisplayLoss.h"
 #include "X11ErrorTrap.h"
-
-#include <juce_events/juce_events.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -36,16 +33,14 @@ void X11HotKeySource::start (std::function<void (int)> callback)
 {
     stop();
     onPress = std::move (callback);
-    display = XOpenDisplay (nullptr);
 
-    if (display == nullptr)
+    if (! connection.open())
     {
         sayOnce ("Global hot keys are off: there is no X display");
         return;
     }
 
-    X11DisplayLoss::watch (display);
-
+    auto* display = connection.get();
     // With detectable repeat, a held key sends presses without releases between them.
     XkbSetDetectableAutoRepeat (display, True, nullptr);
     const auto root = DefaultRootWindow (display);
@@ -76,16 +71,16 @@ void X11HotKeySource::start (std::function<void (int)> callback)
             sayOnce (std::string ("The global hot key ") + VexaHotKeysApp::hotKeys[i].name
                      + " is off: " + (keyCodes[i] == 0 ? "the keyboard has no such key" : "another program holds it"));
 
-    juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
-    XFlush (display);
+    connection.listen ([this] (XEvent& event) { handleEvent (event); });
 }
 
 void X11HotKeySource::stop()
 {
+    auto* display = connection.get();
+
     if (display == nullptr)
         return;
 
-    juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
     const auto root = DefaultRootWindow (display);
 
     for (int i = 0; i < 3; ++i)
@@ -93,9 +88,7 @@ void X11HotKeySource::stop()
             for (auto variant : lockVariants)
                 XUngrabKey (display, keyCodes[i], ControlMask | variant, root);
 
-    X11DisplayLoss::forget (display);
-    XCloseDisplay (display);
-    display = nullptr;
+    connection.close();
 
     for (int i = 0; i < 3; ++i)
         grabbed[i] = held[i] = false;
@@ -106,26 +99,20 @@ bool X11HotKeySource::isGrabbed (int hotKeyId) const
     return hotKeyId >= 0 && hotKeyId < 3 && grabbed[hotKeyId];
 }
 
-void X11HotKeySource::readEvents()
+void X11HotKeySource::handleEvent (XEvent& event)
 {
-    while (display != nullptr && XPending (display) > 0)
-    {
-        XEvent event;
-        XNextEvent (display, &event);
+    if (event.type != KeyPress && event.type != KeyRelease)
+        return;
 
-        if (event.type != KeyPress && event.type != KeyRelease)
+    for (int i = 0; i < 3; ++i)
+    {
+        if (! grabbed[i] || (int) event.xkey.keycode != keyCodes[i])
             continue;
 
-        for (int i = 0; i < 3; ++i)
-        {
-            if (! grabbed[i] || (int) event.xkey.keycode != keyCodes[i])
-                continue;
+        const bool wasHeld = held[i];
+        held[i] = event.type == KeyPress;
 
-            const bool wasHeld = held[i];
-            held[i] = event.type == KeyPress;
-
-            if (event.type == KeyPress && ! wasHeld && onPress)
-                onPress (VexaHotKeysApp::hotKeys[i].id);
-        }
+        if (event.type == KeyPress && ! wasHeld && onPress)
+            onPress (VexaHotKeysApp::hotKeys[i].id);
     }
 }

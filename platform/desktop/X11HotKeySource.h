@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HotKeySource.h"
+#include "X11EventConnection.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,9 +24,9 @@ public:
     bool isGrabbed (int hotKeyId) const;
 
 private:
-    void readEvents();
+    void handleEvent (union _XEvent& event);
 
-    struct _XDisplay* display = nullptr;
+    X11EventConnection connection;
     std::function<void (int)> onPress;
     int keyCodes[3] = {};
     bool grabbed[3] = {};

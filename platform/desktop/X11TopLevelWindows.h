@@ -1,5 +1,7 @@
 #pragma once
 
+#include "X11EventConnection.h"
+
 #include <functional>
 #include <vector>
 
@@ -17,15 +19,13 @@ public:
         display. */
     bool start (std::function<void (unsigned long window)> onCreated);
     void stop();
-    bool isRunning() const noexcept { return display != nullptr; }
+    bool isRunning() const noexcept { return connection.get() != nullptr; }
 
     /** Sets a window's icon (_NET_WM_ICON): the width, the height, then each pixel as 0xAARRGGBB, row by row. */
     void setIcon (unsigned long window, const std::vector<unsigned long>& icon);
 
 private:
-    void readEvents();
-
-    struct _XDisplay* display = nullptr;
+    X11EventConnection connection;
     unsigned long iconAtom = 0;
     std::function<void (unsigned long)> onCreated;
 };

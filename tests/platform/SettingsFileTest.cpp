@@ -2,16 +2,13 @@
 
 #include "platform/paths/Paths.h"
 
+#include "DescriptorSqueeze.h"
 #include "FifoFeeder.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -46,55 +43,6 @@ bool write (const juce::File& file, const juce::String& text)
 {
     return text.isEmpty() ? file.create().wasOk() : file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
-
-/** Runs this process out of descriptors: lowers the soft limit to the highest open descriptor and holds every one
-    left; release gives them back and restores the limit. */
-class DescriptorSqueeze
-{
-public:
-    DescriptorSqueeze()
-    {
-        // The sanitizer reads its suppressions at its first report; one is made to come while descriptors are free.
-        juce::JSON::parse ("[99999999999999999999999]");
-        ::getrlimit (RLIMIT_NOFILE, &saved);
-        rlimit lowered = saved;
-        lowered.rlim_cur = (rlim_t) highestOpenDescriptor() + 8;
-        ::setrlimit (RLIMIT_NOFILE, &lowered);
-
-        for (int handle; (handle = ::open ("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            held.push_back (handle);
-    }
-
-    ~DescriptorSqueeze() { release(); }
-
-    void release()
-    {
-        for (const auto handle : held)
-            ::close (handle);
-
-        held.clear();
-        ::setrlimit (RLIMIT_NOFILE, &saved);
-    }
-
-private:
-    static int highestOpenDescriptor()
-    {
-        int highest = 2;
-
-        if (auto* folder = ::opendir ("/proc/self/fd"))
-        {
-            while (const auto* entry = ::readdir (folder))
-                highest = std::max (highest, std::atoi (entry->d_name));
-
-            ::closedir (folder);
-        }
-
-        return highest;
-    }
-
-    rlimit saved {};
-    std::vector<int> held;
-};
 
 juce::PropertiesFile::Options xmlOptions()
 {
@@ -205,9 +153,9 @@ TEST_F (SettingsFileTest, AFileThatCannotBeReadNowIsKeptAndNeverWrittenOver)
         // first, while there are descriptors.
         SettingsFile::open (Paths::getSettingsFile ("Seen"), xmlOptions());
         testing::internal::CaptureStderr();
-        DescriptorSqueeze squeeze;
+        DescriptorSqueeze squeeze (8);
         auto opened = SettingsFile::open (file, xmlOptions());
-        squeeze.release();
+        squeeze.releaseAll();
         opened->setValue ("key", "default");
         opened.reset();
         const juce::String said (testing::internal::GetCapturedStderr());

@@ -135,6 +135,13 @@ public:
         socket.sendMessage (reply);
     }
 
+    /** Connects the peer; this server's socket for it once made, the count-th it made (null if it never is). */
+    Ntwk_Socket* connect (TestPeer& peer, size_t count = 1)
+    {
+        peer = TestPeer::connectTo (getPort());
+        return waitForSocket (count);
+    }
+
     std::map<Ntwk_Socket*, int> handled;
     std::vector<Ntwk_Socket*> order;  // the socket of each command, in the order they were carried out
     size_t socketsAtFirstCommand = 0; // the connections there were when the first command came
@@ -686,8 +693,8 @@ TEST_F (Ntwk_ConnectionTest, PipelinedRequestsAreAllAnsweredInOrderToAPeerThatRe
 {
     AnsweringServer answering (1000);
     ASSERT_TRUE (answering.startOnFreePort());
-    auto peer = TestPeer::connectTo (answering.getPort());
-    auto* socket = answering.waitForSocket();
+    TestPeer peer;
+    auto* socket = answering.connect (peer);
     ASSERT_NE (socket, nullptr);
 
     constexpr int requests = 5000;
@@ -701,8 +708,8 @@ TEST_F (Ntwk_ConnectionTest, APeerThatReadsNothingIsReadNoFurtherAndItsWaitingWo
 {
     AnsweringServer answering (1 << 16);
     ASSERT_TRUE (answering.startOnFreePort());
-    auto flooder = TestPeer::connectTo (answering.getPort());
-    auto* flooding = answering.waitForSocket();
+    TestPeer flooder;
+    auto* flooding = answering.connect (flooder);
     ASSERT_NE (flooding, nullptr);
 
     constexpr int requests = 20000;
@@ -754,8 +761,8 @@ TEST_F (Ntwk_ConnectionTest, APeerThatEndsItsSideIsAnsweredInFullAndOneThatClose
         SCOPED_TRACE (closesAltogether ? "closed" : "ended its side");
         AnsweringServer answering (replySize);
         ASSERT_TRUE (answering.startOnFreePort());
-        auto peer = TestPeer::connectTo (answering.getPort());
-        auto* socket = answering.waitForSocket();
+        TestPeer peer;
+        auto* socket = answering.connect (peer);
         ASSERT_NE (socket, nullptr);
 
         ASSERT_TRUE (peer.send (repeated ("get /\0"s, requests)));
@@ -788,8 +795,8 @@ TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
 {
     AnsweringServer answering (100);
     ASSERT_TRUE (answering.startOnFreePort());
-    auto other = TestPeer::connectTo (answering.getPort());
-    auto* answered = answering.waitForSocket();
+    TestPeer other;
+    auto* answered = answering.connect (other);
     ASSERT_NE (answered, nullptr);
 
     constexpr size_t floodSize = 40;
@@ -816,8 +823,8 @@ TEST_F (Ntwk_ConnectionTest, AQuitRequestDropsWaitingRequestsAndTakesNoMore)
 {
     AnsweringServer answering (100);
     ASSERT_TRUE (answering.startOnFreePort());
-    auto peer = TestPeer::connectTo (answering.getPort());
-    auto* socket = answering.waitForSocket();
+    TestPeer peer;
+    auto* socket = answering.connect (peer);
     ASSERT_NE (socket, nullptr);
 
     ASSERT_TRUE (peer.send (repeated ("get /\0"s, 3)));
@@ -844,10 +851,10 @@ TEST_F (Ntwk_ConnectionTest, PeersWhoseUnreadRepliesGoOverTheSharedBudgetLoseThe
     AnsweringServer answering (256 << 10);
     ASSERT_TRUE (answering.startOnFreePort());
 
-    auto reading = TestPeer::connectTo (answering.getPort());
-    auto* readingSocket = answering.waitForSocket();
-    auto hoarder = TestPeer::connectTo (answering.getPort());
-    auto* hoarding = answering.waitForSocket (2);
+    TestPeer reading;
+    auto* readingSocket = answering.connect (reading);
+    TestPeer hoarder;
+    auto* hoarding = answering.connect (hoarder, 2);
     ASSERT_NE (hoarding, nullptr);
 
     testing::internal::CaptureStderr();
@@ -893,10 +900,10 @@ TEST_F (Ntwk_ConnectionTest, PeersTakeTurnsSoAnotherWaitsForASliceOfABusyPeersWo
     AnsweringServer answering (100);
     answering.workMs = 5;
     ASSERT_TRUE (answering.startOnFreePort());
-    auto busy = TestPeer::connectTo (answering.getPort());
-    auto* busySocket = answering.waitForSocket();
-    auto other = TestPeer::connectTo (answering.getPort());
-    auto* otherSocket = answering.waitForSocket (2);
+    TestPeer busy;
+    auto* busySocket = answering.connect (busy);
+    TestPeer other;
+    auto* otherSocket = answering.connect (other, 2);
     ASSERT_NE (otherSocket, nullptr);
 
     constexpr int requests = 60;

@@ -2,80 +2,20 @@
 
 #include "remote/Ntwk_Socket_Server.h"
 
+#include "DescriptorSqueeze.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace
 {
-/** Runs this process short of file descriptors: lowers the soft limit to a little above the highest open
-    descriptor and holds every descriptor left. Gives them back and restores the limit when it goes. */
-class DescriptorSqueeze
-{
-public:
-    DescriptorSqueeze()
-    {
-        readSanitizerSuppressions();
-        ::getrlimit (RLIMIT_NOFILE, &saved);
-        rlimit lowered = saved;
-        lowered.rlim_cur = (rlim_t) highestOpenDescriptor() + 32;
-        ::setrlimit (RLIMIT_NOFILE, &lowered);
-
-        for (int handle; (handle = ::open ("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            held.push_back (handle);
-    }
-
-    ~DescriptorSqueeze()
-    {
-        release (held.size());
-        ::setrlimit (RLIMIT_NOFILE, &saved);
-    }
-
-    void release (size_t count)
-    {
-        for (; count > 0 && ! held.empty(); --count)
-        {
-            ::close (held.back());
-            held.pop_back();
-        }
-    }
-
-    bool holdsAny() const { return ! held.empty(); }
-
-private:
-    // The undefined-behaviour sanitizer opens its suppression file at its first report, which may come while
-    // no descriptor is free and then ends the run. JUCE's reading of an overlong integer is such a report
-    // (suppressed), so it is made to come first.
-    static void readSanitizerSuppressions() { juce::JSON::parse ("[99999999999999999999999]"); }
-
-    static int highestOpenDescriptor()
-    {
-        int highest = 2;
-
-        if (auto* folder = ::opendir ("/proc/self/fd"))
-        {
-            while (const auto* entry = ::readdir (folder))
-                highest = std::max (highest, std::atoi (entry->d_name));
-
-            ::closedir (folder);
-        }
-
-        return highest;
-    }
-
-    rlimit saved {};
-    std::vector<int> held;
-};
-
 // A process at its task limit: starting a thread fails as std::thread reports it.
 [[noreturn]] std::thread noThread()
 {
@@ -169,7 +109,7 @@ TEST (Ntwk_Socket_ServerTest, OutOfDescriptorsTheServerWaitsWithoutSpinningAndAc
     ASSERT_GE (cpuBefore, 0.0);
 
     {
-        DescriptorSqueeze squeeze;
+        DescriptorSqueeze squeeze (32);
         ASSERT_TRUE (squeeze.holdsAny());
         squeeze.release (1);
         waiting = TestPeer::connectTo (server.getPort());

@@ -131,6 +131,9 @@ private:
     static constexpr int nameBoxHeight = 45;    ///< height of a title or a name
     static constexpr int currentTitleY = 6;     ///< y of the current title, the first row of the actions
 
+    /** Runs the folder operation on the folder list or the snapshot operation on the snapshot list, whichever is
+        the operated list. */
+    void OnOperatedList (void (Rack_SnapshotsSection::*onFolder)(), void (Rack_SnapshotsSection::*onSnapshot)());
     /** Asks for a new title of a numbered name, its number kept: false when the user cancels. */
     bool AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
                          juce::String& newName);

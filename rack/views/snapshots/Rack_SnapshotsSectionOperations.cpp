@@ -260,32 +260,28 @@ void Rack_SnapshotsSection::ImportAllSnapshots()
 
 void Rack_SnapshotsSection::RenameSelected()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (operatedList == folderList.get())
-        RenameFolder();
-    else if (operatedList == snapshotList.get())
-        RenameSnapshot();
+    OnOperatedList (&Rack_SnapshotsSection::RenameFolder, &Rack_SnapshotsSection::RenameSnapshot);
 }
 
 void Rack_SnapshotsSection::DeleteSelected()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (operatedList == folderList.get())
-        DeleteFolder();
-    else if (operatedList == snapshotList.get())
-        DeleteSnapshot();
+    OnOperatedList (&Rack_SnapshotsSection::DeleteFolder, &Rack_SnapshotsSection::DeleteSnapshot);
 }
 
 void Rack_SnapshotsSection::MoveSelected()
 {
+    OnOperatedList (&Rack_SnapshotsSection::MoveFolder, &Rack_SnapshotsSection::MoveSnapshot);
+}
+
+void Rack_SnapshotsSection::OnOperatedList (void (Rack_SnapshotsSection::*onFolder)(),
+                                            void (Rack_SnapshotsSection::*onSnapshot)())
+{
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (operatedList == folderList.get())
-        MoveFolder();
+        (this->*onFolder)();
     else if (operatedList == snapshotList.get())
-        MoveSnapshot();
+        (this->*onSnapshot)();
 }
 
 bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)

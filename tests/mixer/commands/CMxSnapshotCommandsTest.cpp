@@ -21,6 +21,18 @@ struct TextLog
 
     juce::StringArray texts;
 };
+
+/** A move of a snapshot or a folder in a tree of snapshots, and the tree and the Trash it leaves. */
+struct MoveCase
+{
+    const char* what;
+    juce::StringArray before;
+    const char* from;
+    const char* to;
+    bool shuffle;
+    juce::StringArray after {};
+    juce::StringArray trashed {};
+};
 } // namespace
 
 class CMxSnapshotCommandsTest : public SnapshotTest
@@ -40,16 +52,7 @@ protected:
 
 TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOfItsNumber)
 {
-    const struct
-    {
-        const char* what;
-        juce::StringArray before;
-        const char* from;
-        const char* to;
-        bool shuffle;
-        juce::StringArray after;
-        juce::StringArray trashed;
-    } cases[] = {
+    const MoveCase cases[] = {
         { "a run that reaches 001 moves up",
           { "F/001 - One", "F/002 - Two", "F/003 - Three", "F/005 - A" },
           "F/005 - A",
@@ -129,14 +132,7 @@ TEST_F (CMxSnapshotCommandsTest, MovingASnapshotRenumbersOrReplacesTheOccupantOf
 // recorded at the place the user knew.
 TEST_F (CMxSnapshotCommandsTest, AKillAtAnyStepOfAMoveLeavesEverySnapshotUnderItsOldOrItsNewName)
 {
-    const struct
-    {
-        const char* what;
-        juce::StringArray before;
-        const char* from;
-        const char* to;
-        bool shuffle;
-    } cases[] = {
+    const MoveCase cases[] = {
         { "a rename", { "F/S", "F/001 - A" }, "F/S", "F/X", false },
         { "a case-only rename", { "F/Verse" }, "F/Verse", "F/verse", false },
         { "an overwrite", { "F/002 - Two", "F/005 - A" }, "F/005 - A", "F/002 - A", false },
