@@ -703,12 +703,6 @@ void VexaKorvalaApp::invokeShowMixerWindow()
         commandManager->invokeDirectly (AppCommandIDs::showMixerWindow, false);
 }
 
-void VexaKorvalaApp::createMixerWindow()
-{
-    if (mixerWindows != nullptr)
-        mixerWindows->createMixerWindow();
-}
-
 void VexaKorvalaApp::closeMixerWindow()
 {
     if (mixerWindows != nullptr)

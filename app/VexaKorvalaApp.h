@@ -170,9 +170,6 @@ public:
     /** The rack's way to the mixer window: invokeShowMixerWindow. */
     void ShowMixerWindow() override { invokeShowMixerWindow(); }
 
-    /** Builds the mixer window at its stored place and size, with the kept window state. */
-    void createMixerWindow();
-
     /** Closes the mixer window, keeping its state and storing its geometry; nothing without one. */
     void closeMixerWindow();
 

@@ -284,24 +284,6 @@ void PluginWindow::ShowAll()
     }
 }
 
-void PluginWindow::HideAll()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    const ScopedTrackingOff trackingOff;
-
-    for (auto* window : GetOpenWindows())
-        window->setVisible (false);
-}
-
-void PluginWindow::UnhideAll()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    const ScopedTrackingOff trackingOff;
-
-    for (auto* window : GetOpenWindows())
-        window->setVisible (true);
-}
-
 void PluginWindow::SetAllAlwaysOnTop (bool onTop, bool doNotStore)
 {
     JUCE_ASSERT_MESSAGE_THREAD

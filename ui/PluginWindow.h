@@ -55,12 +55,6 @@ public:
     /** Makes every open window visible and brings it to the front, from the first to the last. */
     static void ShowAll();
 
-    /** Hides every open window. */
-    static void HideAll();
-
-    /** Makes every open window visible without bringing it to the front. */
-    static void UnhideAll();
-
     /** Gives every open window the always-on-top state; unless told not to, it also becomes the option new
         windows take. */
     static void SetAllAlwaysOnTop (bool onTop, bool doNotStore);

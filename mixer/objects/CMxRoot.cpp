@@ -301,22 +301,6 @@ uint64_t CMxRoot::FindUnusedHwID()
     return 0;
 }
 
-void CMxRoot::ReassignMultiUnitOrder (uint64_t hardwareId, int32_t newOrder, int32_t oldOrder)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    for (int i = 0, n = GetMixerCount(); i < n; ++i)
-    {
-        auto* mixer = CMxBase::FindChild (kMixer, i);
-
-        if ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID) != hardwareId
-            && mixer->GetIntValue (kPropMultiUnitOrder) == oldOrder)
-        {
-            (void) mixer->SetIntValue (kPropMultiUnitOrder, newOrder, 0);
-            return;
-        }
-    }
-}
-
 bool CMxRoot::AllMixersSameType()
 {
     const auto count = GetMixerCount();
@@ -342,27 +326,11 @@ bool CMxRoot::AllMixersOnline()
     return true;
 }
 
-void CMxRoot::SetAllMixersOffline()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    for (int i = 0, n = GetMixerCount(); i < n; ++i)
-        CMxBase::FindChild (kMixer, i)->SetBoolValue (kPropDeviceOnline, false, 0);
-}
-
 int32_t CMxRoot::ClockSourceToHwCode (int32_t value)
 {
     for (const auto& row : kClockSourceTable)
         if (row.value == value)
             return row.hardwareCode;
-
-    return -1;
-}
-
-int32_t CMxRoot::HwCodeToClockSource (int32_t hardwareCode)
-{
-    for (const auto& row : kClockSourceTable)
-        if (row.hardwareCode == hardwareCode)
-            return row.value;
 
     return -1;
 }

@@ -97,23 +97,14 @@ public:
     /** The smallest session-only id (1 to 32766) no mixer uses; 0 when all are taken. */
     uint64_t FindUnusedHwID();
 
-    /** Gives the first mixer (by child position) of another unit that has the old order the new one. */
-    void ReassignMultiUnitOrder (uint64_t hardwareId, int32_t newOrder, int32_t oldOrder);
-
     /** True with at least two mixers all of one mixer type. */
     bool AllMixersSameType();
 
     /** True when every mixer is online (true without mixers). */
     bool AllMixersOnline();
 
-    /** Takes every mixer offline. */
-    void SetAllMixersOffline();
-
     /** The hardware clock code of a clock source value; -1 when the table has no row. */
     static int32_t ClockSourceToHwCode (int32_t value);
-
-    /** The clock source value of a hardware clock code; -1 when the table has no row. */
-    static int32_t HwCodeToClockSource (int32_t hardwareCode);
 
     /** Notifies kPropClockSource with the stored clock source; -3 when the value has no table row. */
     int NotifyClockSource (int32_t value);
@@ -240,9 +231,6 @@ public:
     /** Sets every input's kPropLatency to its insert latency, or to the largest of its delay-compensation group
         while delay compensation is on. */
     void UpdateLatencyGroups();
-
-    /** True while the bus error alert is on screen. */
-    static bool IsBusAlertShowing();
 
     //==============================================================================
     /** Installs the session loader that kPropSessionFile and snapshot recall use (null: no file manager yet;

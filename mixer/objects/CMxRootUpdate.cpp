@@ -77,11 +77,6 @@ void notifyDeviceName (CMxBase* mixer, const juce::String& name)
 } // namespace
 
 //==============================================================================
-bool CMxRoot::IsBusAlertShowing()
-{
-    return busAlertShowing;
-}
-
 void CMxRoot::Update (int timerId)
 {
     if (timerId == 0)

@@ -242,17 +242,6 @@ PluginInstancePtr CMxPluginHelper::ClearSlot (int slot, bool restart, bool keepO
     return SetSlotPlugin (nullptr, slot, restart, keepOld);
 }
 
-void CMxPluginHelper::ClearAllSlots()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    Stop();
-
-    for (int slot = 0; slot < (int) slots.size(); ++slot)
-        ClearSlot (slot, false, false);
-
-    Rebuild();
-}
-
 void CMxPluginHelper::EnableSlot (int slot)
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -64,9 +64,6 @@ public:
     /** SetSlotPlugin with no plug-in. */
     PluginInstancePtr ClearSlot (int slot, bool restart, bool keepOld);
 
-    /** Stops, deletes every slot's plug-in, then rebuilds. */
-    void ClearAllSlots();
-
     /** Gives the plug-in of a slot a node (the slot runs) and rebuilds; nothing for a slot out of range, an empty
         slot or a slot that already runs. */
     void EnableSlot (int slot);

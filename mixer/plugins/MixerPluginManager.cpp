@@ -76,11 +76,6 @@ bool GetPluginBarDisabledSetting()
     return QX::OsDataGetVal (Vexa2Settings::keyPath, pluginBarValueName, &value, 0) == QX::osDataNoError && value != 0;
 }
 
-void SetPluginBarDisabledSetting (bool disabled)
-{
-    QX::OsDataSetVal (Vexa2Settings::keyPath, pluginBarValueName, disabled ? 1u : 0u, 0);
-}
-
 //==============================================================================
 MixerPluginManager* MixerPluginManager::GetInstance()
 {

@@ -173,6 +173,3 @@ private:
 
 /** The driver setting "PluginBarDisabled"; false when it cannot be read. */
 bool GetPluginBarDisabledSetting();
-
-/** Stores the driver setting "PluginBarDisabled". */
-void SetPluginBarDisabledSetting (bool disabled);

@@ -49,8 +49,3 @@ void setVSTEditKnobMode (int mode)
 {
     VexaHost::setEditKnobMode (mode);
 }
-
-int getVSTEditKnobMode()
-{
-    return VexaHost::getEditKnobMode();
-}

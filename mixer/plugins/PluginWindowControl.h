@@ -47,6 +47,3 @@ void SetPluginBarDisabled (bool disabled);
 /** Sets the process-wide edit-knob mode (0 circular, 1 relative circular, 2 linear) that each plug-in receives just
     before its editor is made; editors already open keep theirs. */
 void setVSTEditKnobMode (int mode);
-
-/** The edit-knob mode in force; 0 until set. */
-int getVSTEditKnobMode();

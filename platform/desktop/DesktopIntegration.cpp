@@ -2,7 +2,6 @@
 
 #include "DesktopEntry.h"
 #include "ProgramLauncher.h"
-#include "TickClock.h"
 
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
@@ -50,11 +49,4 @@ bool DesktopIntegration::showNativeAlert (const juce::String& title, const juce:
 {
     PromptService::get().showMessage (PromptService::Icon::warning, title, message);
     return true;
-}
-
-void DesktopIntegration::prepareNativeWindow (void*) {}
-
-int32_t DesktopIntegration::getTickMilliseconds()
-{
-    return TickClock::getTickMilliseconds();
 }

@@ -17,10 +17,4 @@ public:
 
     /** An alert with one "OK" button, through the prompt service; true once it is dismissed. */
     static bool showNativeAlert (const juce::String& title, const juce::String& message);
-
-    /** Called before plug-in editor windows and alert windows are shown; there is nothing to prepare here. */
-    static void prepareNativeWindow (void* nativeWindowHandle);
-
-    /** The coarse clock: sixtieths of a second times 16. */
-    static int32_t getTickMilliseconds();
 };

@@ -230,11 +230,6 @@ TEST_F (PluginWindowGuiTest, WindowsTakeTheTransparencyAndOnTopOptions)
     PluginWindow::SetAllAlwaysOnTop (false, false);
     PluginWindow::CloseWindowsFor (second);
     EXPECT_FALSE (open (second)->isAlwaysOnTop());
-
-    PluginWindow::HideAll();
-    EXPECT_FALSE (solid->isVisible());
-    PluginWindow::UnhideAll();
-    EXPECT_TRUE (solid->isVisible());
 }
 
 TEST_F (PluginWindowGuiTest, KeyPressesGoToTheDawWhenTheSettingAllows)

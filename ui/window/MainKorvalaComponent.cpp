@@ -117,11 +117,6 @@ int MainKorvalaComponent::getInputWidth() const
     return inputSection->getWidth();
 }
 
-int MainKorvalaComponent::getStripWidth() const
-{
-    return inputSection->getStripWidth();
-}
-
 juce::Point<double> MainKorvalaComponent::getScrollPosition() const
 {
     auto& self = const_cast<MainKorvalaComponent&> (*this);

@@ -33,7 +33,6 @@ public:
     int getContentHeight() const;
     /** The input section's present width. */
     int getInputWidth() const;
-    int getStripWidth() const;
 
     /** The vertical position of the main viewport and the horizontal position of the strips. */
     juce::Point<double> getScrollPosition() const;

@@ -122,14 +122,6 @@ bool Rack_Fader::GetCapStrip (Rack_GLStrip& strip) const
     return true;
 }
 
-void Rack_Fader::DrawOpenGL (int positionAttribute, int texCoordAttribute) const
-{
-    Rack_GLStrip strip;
-
-    if (GetCapStrip (strip))
-        Rack_GLDraw::DrawStrip (strip, positionAttribute, texCoordAttribute);
-}
-
 void Rack_Fader::paint (juce::Graphics& g)
 {
     if (drawnByOpenGL || ! CanAct())

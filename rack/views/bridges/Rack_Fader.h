@@ -43,8 +43,6 @@ public:
     bool GetCapStrip (Rack_GLStrip& strip) const;
     /** False without a channel, and for a gain fader whose channel has no gain stage: no cap, no dragging. */
     bool CanAct() const;
-    /** Draws the cap with the current program and bound texture (render thread). */
-    void DrawOpenGL (int positionAttribute, int texCoordAttribute) const;
 
     /** The channel's tapered value, 0 to 1 (message thread). */
     float GetLevel() const;

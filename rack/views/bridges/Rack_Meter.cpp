@@ -186,11 +186,3 @@ void Rack_Meter::DrawBackgroundOpenGL (int positionAttribute, int texCoordAttrib
     for (const auto& strip : background)
         Rack_GLDraw::DrawStrip (strip, positionAttribute, texCoordAttribute);
 }
-
-void Rack_Meter::DrawLevelsOpenGL (int positionAttribute, int texCoordAttribute) const
-{
-    Rack_GLStrip strips[3];
-
-    for (int i = 0, n = GetLevelStrips (strips); i < n; ++i)
-        Rack_GLDraw::DrawStrip (strips[i], positionAttribute, texCoordAttribute);
-}

@@ -49,8 +49,6 @@ public:
 
     /** Draws the background mesh with the current program and bound texture (render thread). */
     void DrawBackgroundOpenGL (int positionAttribute, int texCoordAttribute) const;
-    /** Draws the level, peak and clip quads (render thread). */
-    void DrawLevelsOpenGL (int positionAttribute, int texCoordAttribute) const;
 
     /** Copies the channel's values from the session into those the meter draws (message thread). */
     void TakeValues();

@@ -156,8 +156,6 @@ TEST_F (CMxRootTest, ClockSourceGoesToEveryOnlineUnit)
 
     EXPECT_EQ (root().ApplyClockSource (9), kMxErrValueRejected);
     EXPECT_EQ (CMxRoot::ClockSourceToHwCode (3), 0);
-    EXPECT_EQ (CMxRoot::HwCodeToClockSource (6), 4);
-    EXPECT_EQ (CMxRoot::HwCodeToClockSource (99), -1);
 }
 
 TEST_F (CMxRootTest, DelayCompensationSuspendsPluginsAroundTheDriverCall)
@@ -346,8 +344,6 @@ TEST_F (CMxRootTest, HardwareIdsAndMixerLookups)
     EXPECT_EQ (root().FindMixerByHwID (5), nullptr);
     EXPECT_FALSE (root().AllMixersSameType());
     EXPECT_FALSE (root().AllMixersOnline());
-    root().SetAllMixersOffline();
-    EXPECT_FALSE (root().FindMixerByHwID (32768)->GetBoolValue (kPropDeviceOnline));
 }
 
 TEST_F (CMxRootTest, ListsOfRatesAndClockSources)

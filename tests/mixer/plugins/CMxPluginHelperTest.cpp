@@ -260,10 +260,6 @@ TEST_F (CMxPluginHelperTest, SlotsOwnTheirPluginsAndHandBackOnlyWhatIsKept)
     // A slot out of range takes nothing.
     EXPECT_EQ (channel.SetSlotPlugin (makeKnown ("Reverb"), 9, true, false), nullptr);
     EXPECT_EQ (channel.GetSlotPlugin (9), nullptr);
-
-    channel.ClearAllSlots();
-    EXPECT_EQ (channel.GetSlotPlugin (0), nullptr);
-    EXPECT_TRUE (channel.IsRunning());
 }
 
 TEST_F (CMxPluginHelperTest, StoppingTellsThePluginsTheChainChangedUnlessSuppressed)
