@@ -114,7 +114,8 @@ bench_open_mixer_window()
 {
     (bench_exec_program) >>"$bench_folder/program.log" 2>&1
     local waited=0
-    until xwininfo -root -tree 2>/dev/null | grep -q '"Korvala'; do
+    # By its name: the rack's window carries the program's class name ("Korvala") too.
+    until xwininfo -root -tree 2>/dev/null | grep -qE '0x[0-9a-f]+ "Korvala'; do
         if [ $waited -ge 300 ]; then
             echo "bench: the mixer window did not open; the program's output:" >&2
             cat "$bench_folder/program.log" >&2
@@ -158,5 +159,18 @@ bench_thread_ticks()
         # The name is in parentheses and may hold spaces; the counters follow it.
         sed -E 's/^([0-9]+) \((.*)\) [A-Za-z] (.*)$/\1|\2|\3/' "$task/stat" 2>/dev/null \
             | awk -F'|' '{ split($3, f, " "); print $1 "|" $2 "|" f[11] + f[12] }'
+    done
+}
+
+# Each thread's voluntary context switches so far (each one a wait the thread was woken from), one
+# "tid|name|switches" line per thread; the main thread is named "(message thread)", as threads nobody named
+# carry the program's name.
+bench_thread_switches()
+{
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" -v pid="$1" -F'\t' '
+            $1 == "Name:" { name = tid == pid ? "(message thread)" : $2 }
+            $1 == "voluntary_ctxt_switches:" { print tid "|" name "|" $2 }' "$task/status" 2>/dev/null
     done
 }
