@@ -15,6 +15,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -129,6 +130,7 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     backlogBytes = 0;
     syncInputHeld();
     workInFlight = 0;
+    lastReceivedMs = 0;
     peerEnded = false;
     failed = false;
     dropRequested = false;
@@ -187,6 +189,20 @@ void Ntwk_Connection::stopReading()
 
     connected = false;
     clearOutgoingQueue();
+}
+
+juce::int64 Ntwk_Connection::nowMs() noexcept
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+}
+
+bool Ntwk_Connection::hasUnreadInput()
+{
+    const std::lock_guard<std::mutex> lock (writeLock);
+    int waiting = 0;
+    return connected && socket != nullptr && socket->getHandle() >= 0
+           && ::ioctl (socket->getHandle(), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 juce::String Ntwk_Connection::getConnectedHostName() const
@@ -362,6 +378,12 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
     if (stopRequested)
         return;
 
+    // What the peer sent and the message thread has not handled yet is dropped with a failed connection.
+    if (failed && workInFlight.load() > 0)
+        Ntwk_Log ("Ntwk_Connection::readerLoop() ERROR: The connection with %s failed; %d batches of its messages "
+                  "are dropped unhandled\n",
+                  socket->getHostName().toRawUTF8(), workInFlight.load());
+
     {
         const std::lock_guard<std::mutex> lock (writeLock);
         socket->close();
@@ -414,6 +436,8 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
         failed = true;
         return false;
     }
+
+    lastReceivedMs = nowMs();
 
     std::vector<Ntwk_StreamDecoder::Event> events;
     const bool ok = decoder.feed (buffer, (size_t) count, bigEndian, isAllowedWebSocketOrigin, events);

@@ -100,6 +100,16 @@ public:
     /** The posts of the peer's messages and requests handed to the message thread and not done yet. */
     int getWorkWaiting() const noexcept { return workInFlight.load(); }
 
+    /** The steady clock the connection's times are given in, in milliseconds. */
+    static juce::int64 nowMs() noexcept;
+
+    /** When the reading thread last took bytes of the peer from the socket (nowMs); 0 before it took any. */
+    juce::int64 getLastReceivedMs() const noexcept { return lastReceivedMs.load(); }
+
+    /** True when bytes of the peer wait in the socket unread: the reading thread takes no more while the message
+        thread is behind with what it handed up. */
+    bool hasUnreadInput();
+
     //==============================================================================
     /** Sends one message as the command writer makes it (text ending in one NUL), framed for the current mode:
         with the 8-byte header when framed; unchanged in raw mode; without its NUL in a WebSocket frame. False
@@ -237,6 +247,7 @@ private:
     bool peerEnded = false;                    // reading thread only: the peer ended its side
     std::atomic<bool> failed { false };        // the connection broke: work still waiting is dropped
     std::atomic<bool> dropRequested { false }; // a budget asked for the connection to go
+    std::atomic<juce::int64> lastReceivedMs { 0 };
     bool outgoing = false;
     bool rawMode = false;
     int stalledMessageMs = 0; // taken from the timing at each start, for the reading thread

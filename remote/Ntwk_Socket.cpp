@@ -1,6 +1,7 @@
 #include "Ntwk_Socket.h"
 
 #include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_Socket_Owner.h"
 #include "remote/Ntwk_Timing.h"
@@ -65,7 +66,7 @@ void Ntwk_Socket::connectionMade()
     peerProcessID = {};
     pingOutstanding = false;
     ticksSincePong = 0;
-    ticksSincePing = 0;
+    lastTickMs = nowMs();
 
     if (owner.isKeepAlive() && isOutgoing())
         startTimer (keepAliveTimerID, Ntwk_Timing::get().keepAliveTickMs);
@@ -91,7 +92,11 @@ void Ntwk_Socket::timerCallback (int timerID)
         Ntwk_Connection::timerCallback (timerID);
 }
 
-// Two ticks after the last pong a ping goes out; six ticks after a ping without a pong the peer counts as gone.
+// Two ticks after the last pong a ping goes out. The peer counts as gone once, for six ticks after the ping, nothing
+// new came from it and nothing it sent waits for us: bytes read since, bytes still in the socket and messages not
+// yet handled here all show it is there, however late its pong comes behind the work it does for us or we do for
+// it. The silence is timed by the clock, and a tick that comes late counts as one tick only: while this thread was
+// held up, the peer's answer may have been waiting for it.
 void Ntwk_Socket::keepAliveTick()
 {
     if (! isConnected())
@@ -100,10 +105,27 @@ void Ntwk_Socket::keepAliveTick()
         return;
     }
 
+    const auto tickMs = (juce::int64) Ntwk_Timing::get().keepAliveTickMs;
+    const auto now = nowMs();
+    const auto sinceTick = std::min (now - lastTickMs, tickMs);
+    lastTickMs = now;
+
     if (pingOutstanding)
     {
-        if (++ticksSincePing >= 6)
+        if (getLastReceivedMs() > heardCheckMs || getWorkWaiting() > 0 || hasUnreadInput())
         {
+            heardCheckMs = now;
+            quietMs = 0;
+            return;
+        }
+
+        quietMs += sinceTick;
+
+        if (quietMs >= keepAliveLimitTicks * tickMs)
+        {
+            Ntwk_Log ("Ntwk_Socket::keepAliveTick() ERROR: The server %s:%d sent nothing for %d ms after a "
+                      "keep-alive ping; closing the connection\n",
+                      getHostName().toRawUTF8(), serverInfo.port, (int) quietMs);
             disconnect();
             connectionLost();
         }
@@ -114,7 +136,8 @@ void Ntwk_Socket::keepAliveTick()
     if (++ticksSincePong >= 2)
     {
         pingOutstanding = true;
-        ticksSincePing = 0;
+        heardCheckMs = now;
+        quietMs = 0;
         sendMessage (juce::MemoryBlock (keepAlivePing, sizeof (keepAlivePing)));
     }
 }

@@ -14,12 +14,14 @@ class Ntwk_Socket_Owner;
     with "QX Pong", gets of "networkID" and "processID", sets of "linked_networkID", and the link gate of owners
     that require a link. It records the identities its peer announces, and passes everything else to its owner
     on the message thread. Outgoing sockets of an owner with keep-alive ping their peer and report the
-    connection lost when it stops answering; sockets a server accepted only answer pings.
+    connection lost when, for keepAliveLimitTicks ticks after a ping, nothing new came from the peer and nothing
+    it sent waits to be handled; sockets a server accepted only answer pings.
 */
 class Ntwk_Socket : public Ntwk_Connection
 {
 public:
-    static constexpr int keepAliveTimerID = 1; ///< the timer that counts keep-alive ticks
+    static constexpr int keepAliveTimerID = 1;    ///< the timer that counts keep-alive ticks
+    static constexpr int keepAliveLimitTicks = 6; ///< ticks of silence after a ping before the peer counts as gone
 
     /** A socket of the owner; the record says where an outgoing socket connects (null for accepted ones). */
     Ntwk_Socket (Ntwk_Socket_Owner& owner, const Ntwk_ServerInfo* record);
@@ -76,7 +78,10 @@ private:
     int failedAttempts = 0;
 
     bool pingOutstanding = false;
-    int ticksSincePong = 0, ticksSincePing = 0;
+    int ticksSincePong = 0;
+    juce::int64 lastTickMs = 0;   // when the keep-alive timer last ticked
+    juce::int64 heardCheckMs = 0; // bytes of the peer read after this show it is there
+    juce::int64 quietMs = 0;      // the silence since then, as the ticks measure it
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket)
 };

@@ -8,6 +8,7 @@
 
 #include "remote/CMxNtwk_Server.h"
 #include "remote/Ntwk_Command.h"
+#include "remote/Ntwk_Log.h"
 #include "remote/Ntwk_NetworkID.h"
 #include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_Timing.h"
@@ -266,8 +267,14 @@ void Rack_Client::Post (const juce::String& path, const juce::var& value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (currentSocket == nullptr || path.isEmpty())
+    if (path.isEmpty())
         return;
+
+    if (currentSocket == nullptr)
+    {
+        Ntwk_Log ("Rack_Client::Post() ERROR: No mixer is connected; %s is not posted\n", path.toRawUTF8());
+        return;
+    }
 
     Ntwk_Command_Post post (path, value);
     currentSocket->send (post);
@@ -279,8 +286,14 @@ void Rack_Client::Set (const juce::String& path, const juce::var& value, bool ap
     JUCE_ASSERT_MESSAGE_THREAD
 
     // Nothing reaches the server without a connection, so nothing is shown as changed either.
-    if (path.isEmpty() || ! HasServer())
+    if (path.isEmpty())
         return;
+
+    if (! HasServer())
+    {
+        Ntwk_Log ("Rack_Client::Set() ERROR: No mixer is connected; %s is not set\n", path.toRawUTF8());
+        return;
+    }
 
     auto sent = path;
     setManager.Send (currentSocket, value, sent);

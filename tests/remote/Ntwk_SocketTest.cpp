@@ -22,6 +22,32 @@ juce::var nextJson (TestPeer& peer)
     return jsonOfMessage (peer.receiveUntil ("\0"s));
 }
 
+/** Connects a keep-alive client to a plain peer and waits for the client's first ping. */
+TestPeer connectKeepAliveClient (RecordingClient& client, TestListener& listener)
+{
+    client.addServerInfo ("local.", "_x._tcp.", "Peer", "127.0.0.1", {}, listener.getPort());
+    auto peer = listener.accept();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return client.events.made.size() == 1; }));
+    EXPECT_EQ (peer.receive (8), "QX Ping\0"s);
+    return peer;
+}
+
+/** A keep-alive client that takes a while over every command, as a program busy with what it asked for does. */
+class SlowClient : public RecordingClient
+{
+public:
+    SlowClient()
+        : RecordingClient (false, true)
+    {
+    }
+
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override
+    {
+        juce::Thread::sleep (5);
+        RecordingClient::commandReceived (socket, command);
+    }
+};
+
 class Ntwk_SocketTest : public ::testing::Test
 {
 protected:
@@ -239,6 +265,54 @@ TEST_F (Ntwk_SocketTest, ClientSocketsPingAndGiveUpOnASilentPeer)
     EXPECT_GE (juce::Time::getMillisecondCounter() - pingTime, 250u);
     EXPECT_TRUE (peer.waitForClose());
     EXPECT_FALSE (client.getSocket ("Peer")->isConnected());
+}
+
+TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
+{
+    Ntwk_Timing timing;
+    timing.keepAliveTickMs = 20;
+    const ScopedTiming fastTicks (timing);
+    Ntwk_Command_Update value ("/level", 1);
+
+    // The peer answers other requests for thirty ticks, far past the limit, before its pong: what it sends shows
+    // it is there.
+    {
+        TestListener listener;
+        RecordingClient client (false, true);
+        auto peer = connectKeepAliveClient (client, listener);
+        size_t sent = 0;
+
+        for (const auto busyUntil = juce::Time::getMillisecondCounter() + 30 * 20;
+             juce::Time::getMillisecondCounter() < busyUntil; ++sent)
+        {
+            ASSERT_TRUE (peer.send (wireOf (value)));
+            pumpMessagesToSeeNothingHappens (5);
+        }
+
+        ASSERT_TRUE (peer.send ("QX Pong\0"s));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == sent; }));
+        EXPECT_EQ (peer.receive (8), "QX Ping\0"s) << "pings go on after the late pong";
+        EXPECT_TRUE (client.events.lost.empty());
+    }
+
+    // The peer answers at once, but its pong waits behind more than the client handles in six ticks: in the
+    // socket, unread while the client's thread is behind, then among the messages handed to that thread.
+    {
+        TestListener listener;
+        SlowClient client;
+        auto peer = connectKeepAliveClient (client, listener);
+        Ntwk_Command_Update large ("/name", juce::String::repeatedString ("x", 1900));
+        std::string burst;
+
+        for (int i = 0; i < 150; ++i)
+            burst += wireOf (large);
+
+        ASSERT_TRUE (peer.send (burst + "QX Pong\0"s));
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&] { return client.events.commands.size() == 150 || ! client.events.lost.empty(); }));
+        EXPECT_TRUE (client.events.lost.empty());
+        EXPECT_EQ (client.events.commands.size(), 150u);
+    }
 }
 
 TEST_F (Ntwk_SocketTest, AcceptedSocketsNeverPing)

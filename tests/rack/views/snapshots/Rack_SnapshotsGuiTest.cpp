@@ -131,7 +131,7 @@ protected:
     void makeSnapshots (const juce::StringArray& names)
     {
         for (const auto& name : names)
-            model().CreateSnapshot (name);
+            ASSERT_TRUE (model().CreateSnapshot (name)) << name;
 
         ASSERT_TRUE (pumpMessagesUntil (
             [&]
