@@ -122,12 +122,6 @@ public:
     /** Writes one HTTP reply ("200 OK", text/html) with the body, raw, whatever the mode. */
     bool sendHTTPReply (const juce::MemoryBlock& body);
 
-    /** What the connection holds of the shared budget of input not yet handled. */
-    size_t getInputHeld() const noexcept { return inputAccount->getHeld(); }
-
-    /** What the connection holds of the shared budget of unsent replies. */
-    size_t getRepliesHeld() const noexcept { return repliesAccount->getHeld(); }
-
     /** Holds what is sent from its making until it ends, then writes all of it at once: many messages cost one
         write, and the bytes on the wire are those of the separate sends. Batches may nest; the outermost one
         writes. Use on one thread, and end it before the connection goes. */

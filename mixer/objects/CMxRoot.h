@@ -109,9 +109,6 @@ public:
     /** Notifies kPropClockSource with the stored clock source; -3 when the value has no table row. */
     int NotifyClockSource (int32_t value);
 
-    /** Stores the clock master's hardware id without a notice. */
-    void SetClockMasterHwID (uint64_t hardwareId) noexcept { clockMasterHwId = hardwareId; }
-
     /** The clock master's hardware id. */
     uint64_t GetClockMasterHwID() const noexcept { return clockMasterHwId; }
 

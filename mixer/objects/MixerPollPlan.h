@@ -45,9 +45,6 @@ public:
     std::vector<Channel> auxBuses, outputs;
     std::vector<CMxPluginHelper*> chains;
 
-    /** The number of meter states the plan keeps. */
-    size_t GetNumMeterStates() const noexcept { return states.size(); }
-
 private:
     static void ForEachMeter (CMxBase& mixer, const std::function<void (CMxMeter&)>& visit);
 

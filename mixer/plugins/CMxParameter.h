@@ -39,12 +39,6 @@ public:
     /** True with two or more step texts. */
     bool IsStepped() const { return GetStepCount() >= 2; }
 
-    /** The plug-in parameter index mirrored. */
-    int GetParameterIndex() const { return parameterIndex; }
-
-    /** The descriptor copied at construction. */
-    const ParameterDescriptor& GetDescriptor() const { return descriptor; }
-
     /** Parameters keep nothing in sessions: null. */
     std::unique_ptr<juce::XmlElement> SaveToXml() override;
 

@@ -157,7 +157,6 @@ public:
 
     /** The block size the plug-ins are resumed with. */
     int GetBlockSize() const { return blockSize; }
-    void SetBlockSize (int size) { blockSize = size; }
 
     /** 1 for a mono channel, 2 for a stereo one; the owner rebuilds after changing it. */
     int GetChannelCount() const { return channelCount; }

@@ -18,9 +18,6 @@ public:
     /** Makes the parameter at its default value. */
     explicit VexaPluginParameter (const VexaPluginManifest::Parameter& declared);
 
-    /** The manifest's description of the parameter. */
-    const VexaPluginManifest::Parameter& getDeclaration() const { return declared; }
-
     /** The normalized value a requested one becomes: limited to 0..1 and, when stepped, moved to a step. */
     float quantize (float normalized) const;
 

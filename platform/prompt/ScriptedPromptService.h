@@ -41,9 +41,6 @@ public:
     /** Queues the file the next chooser answers; an invalid File cancels it. */
     void answerChooser (const juce::File& file) { chooserAnswers.push_back (file); }
 
-    /** The longest a progress prompt waits for its condition. */
-    void setProgressTimeoutMs (int milliseconds) { progressTimeoutMs = milliseconds; }
-
     /** Every prompt asked so far, oldest first. */
     const std::vector<Record>& getRecords() const { return records; }
 
@@ -65,5 +62,6 @@ private:
     std::function<void()> duringQuestion;
     std::deque<juce::File> chooserAnswers;
     std::vector<Record> records;
-    int progressTimeoutMs = 5000;
+    /** The longest a progress prompt waits for its condition. */
+    static constexpr int progressTimeoutMs = 5000;
 };

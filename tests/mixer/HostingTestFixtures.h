@@ -92,14 +92,6 @@ protected:
         return *channel;
     }
 
-    /** A new empty insert effect under a channel. */
-    static CMxEffect& addEffect (CMxBase& channel)
-    {
-        auto* effect = new CMxEffect();
-        channel.AddChild (effect);
-        return *effect;
-    }
-
     /** A catalogue plug-in by its name without the prefix; fails the test when it cannot be made. */
     static PluginInstancePtr makeKnown (const juce::String& name)
     {

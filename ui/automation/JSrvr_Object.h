@@ -42,8 +42,6 @@ public:
     /** Runs a posted command; 2002 here. */
     virtual int execute (const juce::var& data);
 
-    juce::Component* getMixinComponent() const noexcept { return component; }
-
 private:
     juce::Component* const component;
 

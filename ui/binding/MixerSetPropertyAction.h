@@ -19,9 +19,6 @@ public:
     /** Replaces the value that perform writes (a drag continuing the same edit). */
     void setNewValue (const Buffer& value) noexcept { newValue = value; }
 
-    const Buffer& getNewValue() const noexcept { return newValue; }
-    const Buffer& getOldValue() const noexcept { return oldValue; }
-
 protected:
     int write (DMixer::CMxObject& object, bool writeNewValue, uint32_t flags) override;
 

@@ -28,7 +28,6 @@ public:
     /** The CMxResult of the newest perform or undo; 0 until the record has run. */
     int getResult() const noexcept { return result; }
 
-    uint32_t getObjectId() const noexcept { return objectId; }
     int getPropertyId() const noexcept { return propertyId; }
 
     /** The result of the newest perform or undo of any record, readable after the undo manager has deleted a

@@ -58,9 +58,6 @@ public:
         each is an undo step of its own). */
     void setNewValue (Value value) noexcept { newValue = value; }
 
-    Value getNewValue() const noexcept { return newValue; }
-    Value getOldValue() const noexcept { return oldValue; }
-
 protected:
     int write (DMixer::CMxObject& object, bool writeNewValue, uint32_t flags) override
     {

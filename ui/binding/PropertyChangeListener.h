@@ -47,7 +47,6 @@ public:
 
 protected:
     void setDefaultObject (DMixer::CMxObject* object) noexcept { defaultObject = object; }
-    DMixer::CMxObject* getDefaultObject() const noexcept { return defaultObject; }
 
     /** Starts or stops (one use each) following the destruction of an object; objects with registrations are
         followed anyway. */

@@ -23,8 +23,6 @@ public:
 
     /** The boxes of the first group of an id, in order of addition; empty for none. */
     juce::Array<juce::ComboBox*> getBoxes (int groupId) const;
-    /** The number of groups. */
-    int getNumGroups() const noexcept { return (int) groups.size(); }
 
 private:
     struct Group

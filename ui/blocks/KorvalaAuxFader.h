@@ -48,9 +48,6 @@ public:
         runs it after each mixer tick while the block shows. */
     void refreshMeters();
 
-    /** The mixer type read at construction. */
-    int getMixerType() const noexcept { return mixerType; }
-
     juce::ImageStripButton muteButton { "Mute" };
     juce::ImageStripButton monoButton { "Mono" };
     juce::ImageStripButton preButton { "Pre" };

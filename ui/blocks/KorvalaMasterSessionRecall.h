@@ -53,9 +53,6 @@ public:
     /** The files of the menu, in item order. */
     const juce::Array<juce::File>& getSessionFiles() const noexcept { return sessionFiles; }
 
-    /** The session the menu shows as current. */
-    const juce::File& getCurrentSessionFile() const noexcept { return currentSessionFile; }
-
     void timerCallback() override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void buttonClicked (juce::Button* button) override;

@@ -35,10 +35,8 @@ bool VexaKorvalaSettingsDialog::createContent()
 
     interfacePanel = new VexaKorvalaInterfacePanel (firstMixer);
     addTab ("Interface", interfacePanel);
-    outputsPanel = new VexaKorvalaOutputsPanel (root);
-    addTab ("Outputs", outputsPanel);
-    korvalaPanel = new VexaKorvalaKorvalaPanel (firstMixer);
-    addTab ("Korvala", korvalaPanel);
+    addTab ("Outputs", new VexaKorvalaOutputsPanel (root));
+    addTab ("Korvala", new VexaKorvalaKorvalaPanel (firstMixer));
     return true;
 }
 

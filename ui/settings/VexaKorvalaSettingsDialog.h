@@ -5,8 +5,6 @@
 #include "ui/settings/VexaSettingsDialogBase.h"
 
 class VexaKorvalaInterfacePanel;
-class VexaKorvalaKorvalaPanel;
-class VexaKorvalaOutputsPanel;
 
 /** The "Korvala Settings" window (content 522 x 574) with the tabs "Interface", "Outputs" and "Korvala". Its close
     button runs the application's "Close Settings Window" command, which stores its position and deletes it;
@@ -31,15 +29,11 @@ public:
     void deviceListChanged();
 
     VexaKorvalaInterfacePanel* getInterfacePanel() const noexcept { return interfacePanel; }
-    VexaKorvalaOutputsPanel* getOutputsPanel() const noexcept { return outputsPanel; }
-    VexaKorvalaKorvalaPanel* getKorvalaPanel() const noexcept { return korvalaPanel; }
 
 private:
     VexaKorvalaSettingsDialogLookAndFeel look;
     DMixer::CMxObject* firstMixer = nullptr;
     VexaKorvalaInterfacePanel* interfacePanel = nullptr;
-    VexaKorvalaOutputsPanel* outputsPanel = nullptr;
-    VexaKorvalaKorvalaPanel* korvalaPanel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaSettingsDialog)
 };

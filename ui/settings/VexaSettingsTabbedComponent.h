@@ -18,18 +18,14 @@ public:
     /** Shows the page of a tab; an index beyond the last page is ignored. */
     void setCurrentTab (int index);
 
-    /** The index of the current tab. */
-    int getCurrentTabIndex() const noexcept { return currentTab; }
-
     /** The current page, or null when there is none. */
     VexaSettingsPanelBase* getCurrentPage() const;
 
     /** The number of tabs. */
     int getNumTabs() const noexcept { return pages.size(); }
 
-    /** The button and the page of a tab, or null. */
+    /** The button of a tab, or null. */
     VexaTextButton* getTabButton (int index) const { return buttons[index]; }
-    VexaSettingsPanelBase* getPage (int index) const { return pages[index]; }
 
     void buttonClicked (juce::Button* button) override;
     void resized() override;

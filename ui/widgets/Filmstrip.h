@@ -45,7 +45,6 @@ public:
     bool isVertical() const noexcept { return vertical; }
     int32 getFrameCount() const noexcept { return frameCount; }
     int32 getFrameWidth() const noexcept { return frameWidth; }
-    int32 getFrameHeight() const noexcept { return frameHeight; }
 
     /** The source rectangle of one frame in the strip image (outside the image past the last frame). */
     Rectangle<int> getFrameBounds (int32 frameIndex) const;

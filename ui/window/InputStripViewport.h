@@ -18,7 +18,6 @@ public:
 
     /** Scroll positions snap down to a multiple of this width; 0 ignores scroll-bar moves. */
     void setSnapWidth (int width) noexcept { snapWidth = width; }
-    int getSnapWidth() const noexcept { return snapWidth; }
 
     /** The horizontal scroll bar of the strips, for the owner to place; moving it scrolls the strips. */
     juce::ScrollBar& getStripScrollBar() noexcept { return stripScrollBar; }

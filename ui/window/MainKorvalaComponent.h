@@ -67,7 +67,6 @@ public:
     InputSectionComponent& getInputSection() const noexcept { return *inputSection; }
     InputStripViewport& getInputViewport() const noexcept { return *inputViewport; }
     MasterSection& getMasterSection() const noexcept { return *masterSection; }
-    juce::Viewport& getMainViewport() noexcept { return mainViewport; }
 
 private:
     /** The stretched background and edges, kept at the component's size by the art cache. */

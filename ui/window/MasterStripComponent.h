@@ -29,8 +29,6 @@ public:
 
     KorvalaMasterControlRoom* getControlRoomBlock() const noexcept { return controlRoom.get(); }
     KorvalaMasterCueRoutingComp* getRoutingBlock (int index) const noexcept;
-    KorvalaMasterInsertPrePost* getInsertPrePostBlock() const noexcept { return insertPrePost.get(); }
-    KorvalaMasterSessionRecall* getSessionRecallBlock() const noexcept { return sessionRecall.get(); }
 
 private:
     std::unique_ptr<KorvalaMasterControlRoom> controlRoom;

@@ -64,7 +64,6 @@ public:
     juce::ShapeButton& getStatusIndicator() noexcept { return statusIndicator; }
     /** The colour of the online dot: green online, red otherwise. */
     juce::Colour getStatusColour() const noexcept { return statusColour; }
-    const juce::Image& getTabImage() const noexcept { return tabImage; }
 
 private:
     juce::Image composeTabImage (const juce::Image& left, const juce::Image& middle, const juce::Image& right) const;

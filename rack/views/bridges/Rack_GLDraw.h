@@ -36,7 +36,6 @@ public:
     void AddPixelCopy (juce::Rectangle<int> pixels, int width, int height);
     /** Draws what was added with the current program and bound texture, then empties the batch (render thread). */
     void Draw (int positionAttribute, int texCoordAttribute);
-    bool IsEmpty() const noexcept { return positions.empty(); }
 
 private:
     void AddVertex (float x, float y, float u, float v);

@@ -14,7 +14,7 @@
 #include "rack/views/channel/Rack_Ordered_PlugIn.h"
 
 Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -23,7 +23,7 @@ constexpr int zoomRightMargin = 20;      // space right of the zoom slider
 } // namespace
 
 Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
-    : Rack_Section (document, {})
+    : Rack_Section (document)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -9,7 +9,7 @@
 #include "rack/views/widgets/Rack_TextButton.h"
 
 Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

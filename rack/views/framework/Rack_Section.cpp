@@ -5,10 +5,9 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
-Rack_Section::Rack_Section (Rack_Document& documentToUse, const juce::String& name)
+Rack_Section::Rack_Section (Rack_Document& documentToUse)
     : Rack_Path_Listener (*documentToUse.client)
     , document (documentToUse)
-    , sectionName (name)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

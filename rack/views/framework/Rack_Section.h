@@ -23,7 +23,7 @@ class Rack_Section : public juce::Component,
 {
 public:
     /** Joins the document's selection and the preferences, and registers its path listener with the client. */
-    Rack_Section (Rack_Document& document, const juce::String& name);
+    explicit Rack_Section (Rack_Document& document);
     /** Unsubscribes every path, then leaves the preferences and selection. */
     ~Rack_Section() override;
 
@@ -38,7 +38,6 @@ public:
     void DrawTabBaseLine (juce::Graphics& g, int x) const;
 
     Rack_Document& GetDocument() const noexcept { return document; }
-    const juce::String& GetSectionName() const noexcept { return sectionName; }
 
     /** The palette colour of a selected tab (54 by default). */
     Rack_LookAndFeel::Palette selectedTabColour = Rack_LookAndFeel::Palette::sideBackground;
@@ -49,7 +48,6 @@ public:
 
 private:
     Rack_Document& document;
-    const juce::String sectionName;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Section)
 };

@@ -27,7 +27,7 @@ constexpr int loadBarWidth = 70;
 } // namespace
 
 Rack_InfoSection::Rack_InfoSection (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

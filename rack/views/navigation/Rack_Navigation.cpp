@@ -43,7 +43,7 @@ const ItemInfo* findItem (int id)
 } // namespace
 
 Rack_Navigation::Rack_Navigation (Rack_Document& document)
-    : Rack_Section (document, {})
+    : Rack_Section (document)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -5,7 +5,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_Overview_Background::Rack_Overview_Background (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -7,7 +7,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_Overview_Operations::Rack_Overview_Operations (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -13,7 +13,7 @@
 #include "rack/views/widgets/Rack_TextButton.h"
 
 Rack_PlugInAssign::Rack_PlugInAssign (Rack_Document& document)
-    : Rack_Section (document, {})
+    : Rack_Section (document)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -11,7 +11,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_PlugIns::Rack_PlugIns (Rack_Document& document)
-    : Rack_Section (document, {})
+    : Rack_Section (document)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -12,7 +12,7 @@
 #include "rack/views/settings/Rack_Settings_Test.h"
 
 Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

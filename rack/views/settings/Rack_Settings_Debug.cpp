@@ -21,7 +21,7 @@ constexpr int channelCounts[] = { 16, 32, 48, 64, 80, 96, 112, 128 };
 } // namespace
 
 Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

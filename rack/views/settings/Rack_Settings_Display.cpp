@@ -12,7 +12,7 @@
 #include <limits>
 
 Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
     , numDisplays ([] { return juce::Desktop::getInstance().getDisplays().displays.size(); })
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -12,7 +12,7 @@
 #include "rack/views/widgets/Rack_TextButton.h"
 
 Rack_Settings_Hardware::Rack_Settings_Hardware (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

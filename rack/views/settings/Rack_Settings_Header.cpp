@@ -5,7 +5,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 Rack_Settings_Header::Rack_Settings_Header (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
     , tabs { { Rack_Settings::kTabHardware, "HARDWARE" },
              { Rack_Settings::kTabDisplay, "DISPLAY" },
              { Rack_Settings::kTabMIDI, "MIDI" },

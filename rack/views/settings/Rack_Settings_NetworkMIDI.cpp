@@ -14,7 +14,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 Rack_Settings_NetworkMIDI::Rack_Settings_NetworkMIDI (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
     , deviceNames (
           []
           {

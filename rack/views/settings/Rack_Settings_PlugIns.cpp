@@ -9,7 +9,7 @@
 #include "rack/views/widgets/Rack_ComboBox.h"
 
 Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -3,7 +3,7 @@
 #include "rack/views/settings/Rack_SettingsGrid.h"
 
 Rack_Settings_Test::Rack_Settings_Test (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

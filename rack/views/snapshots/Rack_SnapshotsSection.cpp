@@ -40,17 +40,17 @@ std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::Str
 } // namespace
 
 Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
-    : Rack_Section (documentToUse, {})
+    : Rack_Section (documentToUse)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     operations = std::make_unique<Rack_SnapshotOperations>();
     operations->setComponentID ("Snapshots Operations");
     addAndMakeVisible (*operations);
-    folderPanel = std::make_unique<Rack_Section> (documentToUse, juce::String());
+    folderPanel = std::make_unique<Rack_Section> (documentToUse);
     folderPanel->setComponentID ("Snapshots Folders");
     addAndMakeVisible (*folderPanel);
-    snapshotPanel = std::make_unique<Rack_Section> (documentToUse, juce::String());
+    snapshotPanel = std::make_unique<Rack_Section> (documentToUse);
     snapshotPanel->setComponentID ("Snapshots Files");
     addAndMakeVisible (*snapshotPanel);
     actions = std::make_unique<Rack_SnapshotActions>();

@@ -59,8 +59,6 @@ public:
     void setNetworkID (const juce::String& id) { networkID = id; }
     /** Whether the identity gets are answered at once (true) or recorded like any other message. */
     void setAnswersIdentity (bool shouldAnswer) { answersIdentity = shouldAnswer; }
-    /** Answers "processID" with this ID. */
-    void setProcessID (const juce::String& id) { processID = id; }
 
 private:
     void timerCallback() override;

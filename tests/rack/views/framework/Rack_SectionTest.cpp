@@ -10,7 +10,7 @@ class CountingSection : public Rack_Section
 {
 public:
     explicit CountingSection (Rack_Document& document)
-        : Rack_Section (document, {})
+        : Rack_Section (document)
     {
     }
 
