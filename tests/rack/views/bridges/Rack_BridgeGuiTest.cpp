@@ -14,6 +14,45 @@
 
 namespace
 {
+/** Waits until a bridge's first layout and exposures are over: its OpenGL context is made (the context lays the
+    meters out again in a message it posts), no check is due, and it neither checked nor drew for a while. Counts
+    alone would not do: on a busy machine the context can take seconds, and a frame pause ends no layout. */
+void settle (Rack_MeterBridge_OpenGL& bridge)
+{
+    if (bridge.IsDrawingWithOpenGL())
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }));
+
+    const auto counts = [&] { return std::make_tuple (bridge.GetFramesDrawn(), bridge.GetChecksMade()); };
+
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto before = counts();
+        pumpMessagesToSeeNothingHappens (150);
+
+        if (counts() == before && ! bridge.IsCheckPending() && ! bridge.IsFramePending())
+            return;
+    }
+}
+
+/** The number of pixels in which two pictures of the same size differ; -1 when either is missing or the sizes
+    differ. */
+int countDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    EXPECT_TRUE (a.isValid() && b.isValid());
+    EXPECT_EQ (a.getBounds(), b.getBounds());
+
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return -1;
+
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
+
 /** A window on the X display holding fader bridges over a mixer tree without a server. */
 class Rack_BridgeGuiTest : public RackMixerTreeFixture
 {
@@ -64,6 +103,24 @@ protected:
         return image;
     }
 
+    /** A new OpenGL bridge at x over the whole bank, once it has drawn its first frame and settled. */
+    Rack_FaderBridge& addSettledBridge (int x)
+    {
+        auto& bridge = addBridge (true, x);
+        bridge.SetChannel (-1, false);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetOpenGLBridge().GetFramesDrawn() > 0; }));
+        settle (bridge.GetOpenGLBridge());
+        return bridge;
+    }
+
+    /** The bridge's drawing area as the screen shows it now, written as a snapshot of the name. */
+    static juce::Image grabShown (Rack_FaderBridge& bridge, const juce::String& name)
+    {
+        auto image = grabScreenArea (bridge.GetOpenGLBridge().getScreenBounds());
+        writeSnapshot (image, name);
+        return image;
+    }
+
     std::unique_ptr<Rack_Document> document = makeDocument();
     juce::Component window;
     std::vector<std::unique_ptr<Rack_FaderBridge>> bridges;
@@ -77,26 +134,6 @@ public:
     void paint (juce::Graphics&) override { ++paints; }
     int paints = 0;
 };
-
-/** Waits until a bridge's first layout and exposures are over: its OpenGL context is made (the context lays the
-    meters out again in a message it posts), no check is due, and it neither checked nor drew for a while. Counts
-    alone would not do: on a busy machine the context can take seconds, and a frame pause ends no layout. */
-void settle (Rack_MeterBridge_OpenGL& bridge)
-{
-    if (bridge.IsDrawingWithOpenGL())
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }));
-
-    const auto counts = [&] { return std::make_tuple (bridge.GetFramesDrawn(), bridge.GetChecksMade()); };
-
-    for (int i = 0; i < 100; ++i)
-    {
-        const auto before = counts();
-        pumpMessagesToSeeNothingHappens (150);
-
-        if (counts() == before && ! bridge.IsCheckPending() && ! bridge.IsFramePending())
-            return;
-    }
-}
 
 bool near (juce::Colour a, juce::Colour b)
 {
@@ -163,31 +200,11 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
         meter (c, 0, -3.0f - 9.0f * (float) c, -2.0f - 5.0f * (float) c, c == 1);
 
     settle (changed.GetOpenGLBridge());
-    auto& fresh = addBridge (true, 150);
-    fresh.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }));
-    settle (fresh.GetOpenGLBridge());
+    auto& fresh = addSettledBridge (150);
 
-    const auto before = grabScreenArea (changed.GetOpenGLBridge().getScreenBounds());
-    const auto after = grabScreenArea (fresh.GetOpenGLBridge().getScreenBounds());
-    writeSnapshot (before, "bridge-changed");
-    writeSnapshot (after, "bridge-fresh");
-    ASSERT_TRUE (before.isValid() && after.isValid());
-    ASSERT_EQ (before.getBounds(), after.getBounds());
-    const auto differing = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int count = 0;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-        return count;
-    };
-
-    EXPECT_EQ (differing (before, after), 0);
-    ASSERT_EQ (oneStrip.getBounds(), before.getBounds());
-    EXPECT_GT (differing (oneStrip, before), 1000) << "the change shows";
+    const auto before = grabShown (changed, "bridge-changed");
+    EXPECT_EQ (countDifferingPixels (before, grabShown (fresh, "bridge-fresh")), 0);
+    EXPECT_GT (countDifferingPixels (oneStrip, before), 1000) << "the change shows";
 }
 
 // Mesa's software renderer keeps the back buffer, so a frame draws only the parts that moved over the last one:
@@ -195,10 +212,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
 TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
 {
     setMixer (8, 4, { 2 });
-    auto& moving = addBridge (true, 0);
-    moving.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return moving.GetOpenGLBridge().GetFramesDrawn() > 0; }));
-    settle (moving.GetOpenGLBridge());
+    auto& moving = addSettledBridge (0);
 
     // Levels up and down, peaks above and at the level, clips on and off, and the caps moving over the meters.
     for (int step = 0; step < 12; ++step)
@@ -214,24 +228,9 @@ TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
         settle (moving.GetOpenGLBridge());
     }
 
-    auto& fresh = addBridge (true, 150);
-    fresh.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fresh.GetOpenGLBridge().GetFramesDrawn() > 0; }));
-    settle (fresh.GetOpenGLBridge());
-
-    const auto after = grabScreenArea (moving.GetOpenGLBridge().getScreenBounds());
-    const auto whole = grabScreenArea (fresh.GetOpenGLBridge().getScreenBounds());
-    writeSnapshot (after, "bridge-moved-in-parts");
-    writeSnapshot (whole, "bridge-drawn-whole");
-    ASSERT_TRUE (after.isValid() && whole.isValid());
-    ASSERT_EQ (after.getBounds(), whole.getBounds());
-    int differing = 0;
-
-    for (int y = 0; y < after.getHeight(); ++y)
-        for (int x = 0; x < after.getWidth(); ++x)
-            differing += after.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
-
-    EXPECT_EQ (differing, 0);
+    auto& fresh = addSettledBridge (150);
+    EXPECT_EQ (
+        countDifferingPixels (grabShown (moving, "bridge-moved-in-parts"), grabShown (fresh, "bridge-drawn-whole")), 0);
 }
 
 TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
