@@ -4,6 +4,12 @@
 
 Rack_Settings_Logs::Rack_Settings_Logs()
     : lookAndFeel (std::make_unique<juce::LookAndFeel_V4>())
+    , firstShowing (*this,
+                    [this] (bool showing)
+                    {
+                        if (showing && logView == nullptr)
+                            (void) GetLogView();
+                    })
 {
 }
 
@@ -30,11 +36,4 @@ void Rack_Settings_Logs::resized()
 {
     if (logView != nullptr)
         logView->setBounds (20, 20, getWidth() - 40, getHeight() - 40);
-}
-
-void Rack_Settings_Logs::paint (juce::Graphics&)
-{
-    // The children are painted after the page itself, so a view made here shows in this very paint.
-    if (logView == nullptr)
-        (void) GetLogView();
 }

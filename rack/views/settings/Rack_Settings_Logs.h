@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/Ntwk_LogView.h"
+#include "ui/blocks/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,8 +12,8 @@ class Ntwk_LogText;
 /** The log page of the rack's settings: the network log view, drawn with the framework's own look.
 
     The page turns the network log on for as long as it exists. Its text editor is made the first time the page
-    is painted (or the view is asked for) and kept from then on: a text editor makes the desktop ask the window system where the
-    pointer is ten times a second for as long as it lives, which a page nobody opened should not cost. */
+    shows (or the view is asked for) and kept from then on: a text editor makes the desktop ask the window system
+    where the pointer is ten times a second for as long as it lives, which a page nobody opened should not cost. */
 class Rack_Settings_Logs : public juce::Component
 {
 public:
@@ -29,13 +30,12 @@ public:
     /** The log view takes the page inset by 20 pixels on every side. */
     void resized() override;
 
-    /** Makes the log view at the first paint, in time to be painted over the page in the same pass. */
-    void paint (juce::Graphics&) override;
-
 private:
     Ntwk_LogView logTurnedOn;
     std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel;
     std::unique_ptr<Ntwk_LogText> logView;
+    /** Makes the log view when the page first shows: it or one of its parents became visible, or its window came. */
+    ShowingWatcher firstShowing;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Logs)
 };

@@ -165,24 +165,6 @@ TEST_F (Rack_OverviewTest, LinksToggleFixedPairs)
 
 // A text editor keeps the desktop asking where the pointer is: the page makes its view only once it is painted,
 // while the network log is on from the page's making.
-TEST_F (Rack_OverviewTest, TheLogPageMakesItsViewWhenFirstPaintedAndTurnsTheLogOnAtOnce)
-{
-    Rack_Settings_Logs logs;
-    logs.setBounds (0, 0, 600, 400);
-    logs.setVisible (true);
-    EXPECT_TRUE (Ntwk_LogView::anyViewExists());
-    EXPECT_FALSE (logs.HasLogView());
-    EXPECT_EQ (logs.getNumChildComponents(), 0);
-
-    juce::Image image (juce::Image::ARGB, 600, 400, true);
-    juce::Graphics g (image);
-    logs.paintEntireComponent (g, false);
-    ASSERT_TRUE (logs.HasLogView());
-    EXPECT_EQ (logs.getNumChildComponents(), 1);
-    EXPECT_EQ (logs.GetLogView().getBounds(), juce::Rectangle<int> (20, 20, 560, 360));
-    EXPECT_NE (image.getPixelAt (300, 200), juce::Colour()) << "the view is painted in the same pass";
-}
-
 TEST_F (Rack_OverviewTest, TheLogPageInsetsAnEmptyLogView)
 {
     Rack_Settings_Logs logs;

@@ -16,6 +16,7 @@
 #include "rack/views/settings/Rack_Settings.h"
 #include "rack/views/settings/Rack_Settings_Display.h"
 #include "rack/views/settings/Rack_Settings_Hardware.h"
+#include "rack/views/settings/Rack_Settings_Logs.h"
 #include "rack/views/settings/Rack_Settings_PlugIns.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
@@ -81,7 +82,11 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     startMixerAndRack ({ makeUnit (32768, kT16) });
     auto& settings = section<Rack_Settings> ("Settings");
     auto& info = section<Rack_InfoSection> ("Info Section");
+    // Until the log page shows, it has no text editor, which would poll the pointer for as long as it lives.
+    const auto& logs = dynamic_cast<Rack_Settings_Logs&> (settings.GetPage (Rack_Settings::kTabLog));
+    EXPECT_FALSE (logs.HasLogView());
     content().ShowPage (Rack_Selection::kPageSettings);
+    EXPECT_FALSE (logs.HasLogView());
 
     const char* names[] = { "hardware", "plugins", "display", "midi", "debug", "log", "test" };
 
@@ -91,6 +96,7 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
         pumpPendingMessages();
         ASSERT_TRUE (settings.GetPage (tab).isShowing()) << names[tab];
         picture (window(), juce::String ("rack-settings-") + names[tab]);
+        EXPECT_EQ (logs.HasLogView(), tab >= Rack_Settings::kTabLog) << names[tab];
     }
 
     // The hardware page lists the unit with its button, and the plug-in page the server's plug-ins; both come in

@@ -1,0 +1,46 @@
+#include "rack/views/settings/Rack_Settings_Logs.h"
+#include "remote/Ntwk_LogView.h"
+#include "ui/Ntwk_LogText.h"
+
+#include <gtest/gtest.h>
+
+// The log is on from the page's making; its text editor comes when the page first shows, whether the page or its
+// window turns visible last, before any paint, and is kept. Painting the page off screen does not make it.
+TEST (Rack_SettingsLogsGuiTest, TheLogPageMakesItsViewWhenFirstShownAndTurnsTheLogOnAtOnce)
+{
+    for (const bool pageShownLast : { false, true })
+    {
+        SCOPED_TRACE (pageShownLast ? "page shown last" : "window shown last");
+        juce::Component window;
+        window.setBounds (40, 40, 600, 400);
+        Rack_Settings_Logs logs;
+        EXPECT_TRUE (Ntwk_LogView::anyViewExists());
+        logs.setBounds (window.getLocalBounds());
+        window.addChildComponent (logs);
+        logs.setVisible (! pageShownLast);
+        window.addToDesktop (0);
+
+        juce::Image image (juce::Image::ARGB, 600, 400, true);
+        juce::Graphics g (image);
+        logs.paintEntireComponent (g, false);
+        EXPECT_FALSE (logs.HasLogView()) << "made while not showing";
+
+        window.setVisible (true);
+
+        if (pageShownLast)
+        {
+            EXPECT_FALSE (logs.HasLogView()) << "made while hidden";
+            logs.setVisible (true);
+        }
+
+        ASSERT_TRUE (logs.HasLogView());
+        EXPECT_EQ (logs.getNumChildComponents(), 1);
+        EXPECT_EQ (logs.GetLogView().getBounds(), juce::Rectangle<int> (20, 20, 560, 360));
+
+        const auto* view = &logs.GetLogView();
+        logs.setVisible (false);
+        logs.setVisible (true);
+        EXPECT_EQ (&logs.GetLogView(), view) << "kept";
+        window.removeFromDesktop();
+    }
+}
