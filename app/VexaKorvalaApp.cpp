@@ -24,6 +24,7 @@
 #include "platform/desktop/SoftwareOpenGL.h"
 #include "platform/memory/HeapRetention.h"
 #include "platform/midi/AlsaSequencer.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/files/SettingsFile.h"
 #include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
@@ -346,6 +347,8 @@ void VexaKorvalaApp::displayLost()
     // written before the process ends. A session half-loaded is not kept, as at a quit during a load.
     ProgramLog::trace ("***** The display went away: Korvala stops");
 
+    FileWriteQueue::get().finishAll();
+
     if (engineStarted && ! MixerServer::IsReloading())
     {
         if (! shuttingDown)
@@ -427,6 +430,9 @@ void VexaKorvalaApp::shutdownApplication()
 
     mixerNetworkServer.stop();
     deskServer.stop();
+
+    // Snapshots the clients asked for are on disk before the program ends.
+    FileWriteQueue::get().finishAll();
 
     if (engineStarted && ! saveSessionsAtQuit (mayAsk))
     {

@@ -9,6 +9,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionXml.h"
 #include "platform/files/FileSaves.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/files/MoveJournal.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
@@ -129,6 +130,7 @@ int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
 int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
 {
     lastLoadProblem.clear();
+    FileWriteQueue::get().waitFor (file);
 
     // Read before asking anything: a file that is not there, cannot be read or does not parse changes nothing.
     juce::String problem;
@@ -280,15 +282,24 @@ std::unique_ptr<juce::XmlElement> SessionFileManager::CreateDocument (bool withC
     return document;
 }
 
+const juce::XmlElement::TextFormat& SessionFileManager::DocumentFormat()
+{
+    static const auto format = []
+    {
+        juce::XmlElement::TextFormat f;
+        f.lineWrapLength = 60;
+        f.customEncoding = "UTF-8";
+        return f;
+    }();
+
+    return format;
+}
+
 bool SessionFileManager::WriteDocument (const juce::XmlElement* document, const juce::File& file)
 {
-    juce::XmlElement::TextFormat format;
-    format.lineWrapLength = 60;
-    format.customEncoding = "UTF-8";
-
     const auto written =
         document != nullptr
-            ? FileSaves::replaceWithXml (file, *document, format)
+            ? FileSaves::replaceWithXml (file, *document, DocumentFormat())
             : juce::Result::fail ("cannot save " + file.getFullPathName() + ": the model gave no session");
     lastSaveProblem = written.getErrorMessage();
 
@@ -307,6 +318,24 @@ bool SessionFileManager::SaveSessionToFile (const juce::File& file)
     SetSessionFile (file);
     setSessionDirty (false);
     return true;
+}
+
+juce::MemoryBlock SessionFileManager::CreateSessionFileData()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto document = CreateDocument (false);
+
+    if (document == nullptr)
+    {
+        lastSaveProblem = "cannot save: the model gave no session";
+        CMxFailureLog::Report (lastSaveProblem);
+        return {};
+    }
+
+    juce::MemoryOutputStream out;
+    document->writeTo (out, DocumentFormat());
+    lastSaveProblem.clear();
+    return out.getMemoryBlock();
 }
 
 bool SessionFileManager::SaveSession()

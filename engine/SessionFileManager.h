@@ -55,6 +55,9 @@ public:
         when nothing was written (the current file and modified state stay as they were). */
     bool SaveSessionToFile (const juce::File& file) override;
 
+    /** The session document as the bytes SaveSessionToFile writes; empty (reported) when the model gives none. */
+    juce::MemoryBlock CreateSessionFileData() override;
+
     /** Offers to save a modified session, then builds a new session of a mixer type (-1: the type of the running
         session) with no current file. False when the user cancelled. */
     bool NewSession (int mixerTypeId);
@@ -127,6 +130,7 @@ private:
     void RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings);
     std::unique_ptr<juce::XmlElement> CreateDocument (bool withCopyAttributes);
     bool WriteDocument (const juce::XmlElement* document, const juce::File& file);
+    static const juce::XmlElement::TextFormat& DocumentFormat();
 
     juce::File sessionFile;
     juce::File fileToOpen;

@@ -29,6 +29,10 @@ public:
     /** Writes the session document to a file; on success the file becomes current and the session clean. */
     virtual bool SaveSessionToFile (const juce::File& file) = 0;
 
+    /** The session document as the bytes SaveSessionToFile writes, for a write elsewhere; empty (with the reason
+        reported) when the model gives no session. */
+    virtual juce::MemoryBlock CreateSessionFileData() = 0;
+
     /** The current session file; juce::File() when there is none. */
     virtual juce::File GetSessionFile() const = 0;
 

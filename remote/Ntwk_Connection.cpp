@@ -176,6 +176,8 @@ void Ntwk_Connection::stopReading()
     }
 
     ++generation;
+    holding = false;
+    heldBatches.clear();
     stopTimer (httpIdleTimerID);
     decoder.reset (rawMode);
     backlog.clear();
@@ -524,22 +526,66 @@ void Ntwk_Connection::postBatch (juce::uint32 readerGeneration, std::shared_ptr<
     postWorkPart (readerGeneration,
                   [batch = std::move (batch), readerGeneration] (Ntwk_Connection& c) mutable
                   {
-                      if (! c.runBatch (readerGeneration, *batch))
-                      {
-                          c.postBatch (readerGeneration, std::move (batch));
-                          return false;
-                      }
+                      if (c.runBatch (readerGeneration, *batch))
+                          return true;
 
-                      return true;
+                      // A held batch stays in flight (even with all its messages done), so a peer that ended its
+                      // side is not closed before its last answer goes out.
+                      if (c.holding)
+                          c.heldBatches.push_back (std::move (batch));
+                      else
+                          c.postBatch (readerGeneration, std::move (batch));
+
+                      return false;
                   });
 }
 
-// Carries out the batch's messages; false when the turn of an accepted peer ended before all were done.
+Ntwk_Connection::Resumer Ntwk_Connection::holdMessages()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (! holding);
+    holding = true;
+
+    return
+        [token = alive, readerGeneration = generation.load()] (const std::function<void (Ntwk_Connection&)>& function)
+    {
+        auto* connection = token->connection.load();
+
+        if (connection == nullptr || connection->generation.load() != readerGeneration || ! connection->holding)
+            return;
+
+        // The function may answer the next message later in turn, which holds the connection again.
+        connection->holding = false;
+        const DeletionGuard guard (*connection);
+        function (*connection);
+
+        if (! guard.connectionWasDeleted())
+            connection->resumeMessages (readerGeneration);
+    };
+}
+
+void Ntwk_Connection::resumeMessages (juce::uint32 readerGeneration)
+{
+    if (generation.load() != readerGeneration || holding)
+        return;
+
+    auto batches = std::move (heldBatches);
+    heldBatches.clear();
+
+    for (auto& batch : batches)
+        postBatch (readerGeneration, std::move (batch));
+}
+
+// Carries out the batch's messages; false when the turn of an accepted peer ended before all were done, or when a
+// message is answered later (holdMessages).
 bool Ntwk_Connection::runBatch (juce::uint32 readerGeneration, MessageBatch& batch)
 {
     // A message may close, connect again or delete the connection; the rest are then dropped.
     const DeletionGuard guard (*this);
     const auto turnEnds = juce::Time::getMillisecondCounterHiRes() + messageSliceMs;
+
+    if (holding)
+        return false;
 
     while (batch.next < batch.messages.size())
     {
@@ -547,6 +593,9 @@ bool Ntwk_Connection::runBatch (juce::uint32 readerGeneration, MessageBatch& bat
 
         if (guard.connectionWasDeleted() || failed || generation.load() != readerGeneration)
             return true;
+
+        if (holding)
+            return false;
 
         // The rest waits behind what other peers and the program posted meanwhile.
         if (! outgoing && batch.next < batch.messages.size() && juce::Time::getMillisecondCounterHiRes() >= turnEnds)

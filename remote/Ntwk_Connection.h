@@ -122,6 +122,16 @@ public:
     /** Writes one HTTP reply ("200 OK", text/html) with the body, raw, whatever the mode. */
     bool sendHTTPReply (const juce::MemoryBlock& body);
 
+    /** Runs a function with the connection, on the message thread, if it still is the one that handed it out. */
+    using Resumer = std::function<void (const std::function<void (Ntwk_Connection&)>&)>;
+
+    /** Holds the peer's later messages back while the one being handled is answered later, so the peer's commands
+        are carried out and answered in the order it sent them (others' go on meanwhile). The resumer, called once
+        on the message thread, runs its function with the connection (nothing when the connection went or was
+        reset) and lets the held messages go on, unless the function held them again. Call while handling a
+        message, on the message thread. */
+    Resumer holdMessages();
+
     /** Holds what is sent from its making until it ends, then writes all of it at once: many messages cost one
         write, and the bytes on the wire are those of the separate sends. Batches may nest; the outermost one
         writes. Use on one thread, and end it before the connection goes. */
@@ -219,6 +229,7 @@ private:
     void clearOutgoingQueue();
 
     struct MessageBatch;
+    void resumeMessages (juce::uint32 readerGeneration);
     void postBatch (juce::uint32 readerGeneration, std::shared_ptr<MessageBatch> batch);
     bool runBatch (juce::uint32 readerGeneration, MessageBatch& batch);
 
@@ -244,6 +255,8 @@ private:
     std::atomic<juce::int64> lastReceivedMs { 0 };
     bool outgoing = false;
     bool rawMode = false;
+    bool holding = false; // message thread: a message is answered later and the peer's next ones wait
+    std::vector<std::shared_ptr<MessageBatch>> heldBatches; // message thread: waiting for the resumer, in order
     int stalledMessageMs = 0; // taken from the timing at each start, for the reading thread
 
     std::mutex writeLock;

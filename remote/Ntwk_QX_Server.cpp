@@ -1,6 +1,7 @@
 #include "Ntwk_QX_Server.h"
 
 #include "model/CMxFailureLog.h"
+#include "model/PostedCommandAnswer.h"
 #include "remote/Ntwk_Socket.h"
 #include "remote/Ntwk_UpdateWriter.h"
 
@@ -169,6 +170,8 @@ std::unique_ptr<Ntwk_Socket> Ntwk_QX_Server::createSocket (const Ntwk_ServerInfo
 //==============================================================================
 void Ntwk_QX_Server::forgetConnection (Ntwk_Socket* socket)
 {
+    awaitingAnswer.erase (socket);
+
     for (auto& subscription : subscriptions)
         subscription.second.erase (socket);
 
@@ -268,6 +271,12 @@ void Ntwk_QX_Server::timerCallback (int timerID)
 void Ntwk_QX_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    if (const auto waiting = awaitingAnswer.find (&socket); waiting != awaitingAnswer.end())
+    {
+        waiting->second.push_back (std::make_shared<Ntwk_Command> (command));
+        return;
+    }
+
     ++dispatchDepth;
     ++dispatching[&socket];
 
@@ -476,16 +485,76 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
         return;
     }
 
+    // A command whose work goes on elsewhere (a file being written) answers later; meanwhile this peer's next
+    // commands wait, so they see what it did, and other peers are served.
+    auto resume = std::make_shared<Ntwk_Connection::Resumer>();
+    PostedCommandAnswer::Scope later (
+        [this, resume, path = post.getPath(), data] (int status)
+        {
+            const auto reasons = CMxFailureLog::Take();
+
+            if (*resume)
+                (*resume) (
+                    [&] (Ntwk_Connection& held)
+                    {
+                        auto& peer = static_cast<Ntwk_Socket&> (held);
+                        answerPost (path, data, status, peer);
+
+                        for (const auto& reason : reasons)
+                            sendLog ("ERROR: " + reason, &peer);
+
+                        runCommandsThatWaited (peer);
+                    });
+        });
+
     const int status = postCommand (object, post);
 
-    if (auto* parameters = data.getDynamicObject())
+    if (later.WasDeferred())
     {
-        parameters->setProperty ("result", status);
-        sendReply (post.getPath(), data, connection);
+        awaitingAnswer[&connection];
+        *resume = connection.holdMessages();
     }
     else
     {
-        sendLog ("ERROR: Unable to parse data for post command " + post.getPath().toString()
+        answerPost (post.getPath(), data, status, connection);
+    }
+}
+
+void Ntwk_QX_Server::runCommandsThatWaited (Ntwk_Socket& connection)
+{
+    const auto found = awaitingAnswer.find (&connection);
+
+    if (found == awaitingAnswer.end())
+        return;
+
+    auto waiting = std::move (found->second);
+    awaitingAnswer.erase (found);
+
+    while (! waiting.empty())
+    {
+        const auto command = waiting.front();
+        waiting.pop_front();
+        commandReceived (connection, *command);
+
+        // Another post answers later: the rest waits for it in turn.
+        if (const auto again = awaitingAnswer.find (&connection); again != awaitingAnswer.end())
+        {
+            again->second.insert (again->second.begin(), waiting.begin(), waiting.end());
+            return;
+        }
+    }
+}
+
+void Ntwk_QX_Server::answerPost (const Ntwk_Path& path, const juce::var& data, int status, Ntwk_Socket& connection)
+{
+    if (auto* parameters = data.getDynamicObject())
+    {
+        parameters->setProperty ("result", status);
+        sendReply (path, data, connection);
+    }
+    else
+    {
+        sendLog ("ERROR: Unable to parse data for post command " + path.toString()
                      + ".  status = " + juce::String (status),
                  &connection);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/timer/MessageThreadTicker.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -191,6 +192,8 @@ private:
     void handleGet (const Ntwk_Command& get, Ntwk_Socket& connection);
     void handleSet (const Ntwk_Command& set, Ntwk_Socket& connection);
     void handlePost (const Ntwk_Command& post, Ntwk_Socket& connection);
+    void answerPost (const Ntwk_Path& path, const juce::var& data, int status, Ntwk_Socket& connection);
+    void runCommandsThatWaited (Ntwk_Socket& connection);
     void handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe);
     void subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe);
     void addSubscription (const juce::String& path, Ntwk_Socket& connection);
@@ -285,6 +288,9 @@ private:
     // unpublish asked for meanwhile: these wait until no command is being handled.
     std::map<Ntwk_Socket*, int> dispatching;
     std::set<Ntwk_Socket*> lostWhileDispatching;
+    // Connections whose post is answered later, with the commands of theirs that came meanwhile (work that waited
+    // for a session load): they run, in order, once the answer went out.
+    std::map<Ntwk_Socket*, std::deque<std::shared_ptr<Ntwk_Command>>> awaitingAnswer;
     int dispatchDepth = 0;
     bool unpublishPending = false;
 };

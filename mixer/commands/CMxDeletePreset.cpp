@@ -1,5 +1,6 @@
 #include "mixer/commands/CMxDeletePreset.h"
 
+#include "mixer/commands/CommandFileMoves.h"
 #include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
@@ -24,6 +25,8 @@ int CMxDeletePreset::execute (const juce::var& command)
 {
     if (! command.isObject())
         return kMxErrCommand;
+
+    CommandFileMoves::WaitForSaves();
 
     const auto presetName = command["presetName"].toString();
     const auto file = CMxPresetFile::Resolve (command["pluginName"].toString(), presetName);

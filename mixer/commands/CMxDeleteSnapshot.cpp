@@ -1,5 +1,6 @@
 #include "mixer/commands/CMxDeleteSnapshot.h"
 
+#include "mixer/commands/CommandFileMoves.h"
 #include "mixer/objects/CMxRoot.h"
 #include "model/CMxFailureLog.h"
 #include "model/MixerServerTree.h"
@@ -45,6 +46,8 @@ int CMxDeleteSnapshot::execute (const juce::var& command)
         ProgramLog::error ("CMxDeleteSnapshot::execute(): ERROR - inData is not a dynamic object.");
         return kMxErrCommand;
     }
+
+    CommandFileMoves::WaitForSaves();
 
     const auto name = command["snapshotName"].toString();
     juce::String folder, file;

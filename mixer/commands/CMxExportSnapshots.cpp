@@ -1,5 +1,6 @@
 #include "mixer/commands/CMxExportSnapshots.h"
 
+#include "mixer/commands/CommandFileMoves.h"
 #include "model/CMxTypes.h"
 #include "platform/paths/Rack_Utils.h"
 
@@ -12,6 +13,8 @@ int CMxExportSnapshots::execute (const juce::var& command)
 {
     if (! command.isObject())
         return kMxErrCommand;
+
+    CommandFileMoves::WaitForSaves();
 
     const auto set = ReadSetFolder (command);
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);

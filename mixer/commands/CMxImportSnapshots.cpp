@@ -15,6 +15,8 @@ int CMxImportSnapshots::execute (const juce::var& command)
     if (! command.isObject())
         return kMxErrCommand;
 
+    CommandFileMoves::WaitForSaves();
+
     const auto set = ReadSetFolder (command);
     const bool append = command["append"];
     MoveJournal journal;

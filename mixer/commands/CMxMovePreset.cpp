@@ -27,6 +27,8 @@ int CMxMovePreset::execute (const juce::var& command)
     if (! command.isObject())
         return kMxErrCommand;
 
+    CommandFileMoves::WaitForSaves();
+
     const auto pluginName = command["pluginName"].toString();
     const auto origName = command["origPresetName"].toString(), newName = command["newPresetName"].toString();
     const auto original = CMxPresetFile::Resolve (pluginName, origName);

@@ -56,6 +56,8 @@ int CMxMoveSnapshot::execute (const juce::var& command)
     if (! command.isObject())
         return kMxErrCommand;
 
+    CommandFileMoves::WaitForSaves();
+
     const auto origName = command["origName"].toString();
     const auto newName = command["newName"].toString();
 

@@ -7,6 +7,8 @@
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxFailureLog.h"
+#include "model/PostedCommandAnswer.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/files/FileSaves.h"
 #include "platform/plugins/VexaProgramFile.h"
 
@@ -61,7 +63,7 @@ int CMxSaveAsPreset::SaveChannelStripPreset (const juce::var& command)
     if (channelStrip == nullptr)
         return Refuse (presetName, "the input gave no channel strip");
 
-    return WriteReplacing (file, presetName, [&] { return WriteChannelStripFile (*channelStrip, file); });
+    return WriteReplacing (file, presetName, ChannelStripFileData (*channelStrip));
 }
 
 std::unique_ptr<juce::XmlElement> CMxSaveAsPreset::CreateChannelStripXml (CMxBase* channel)
@@ -103,7 +105,7 @@ int CMxSaveAsPreset::SavePluginPreset (const juce::var& command)
     if (const auto saved = VexaProgramFile::saveCurrentProgram (*plugin, program); saved.failed())
         return Refuse (presetName, saved.getErrorMessage());
 
-    return WriteReplacing (file, presetName, [&] { return WritePluginPresetFile (program, file); });
+    return WriteReplacing (file, presetName, program);
 }
 
 int CMxSaveAsPreset::Refuse (const juce::String& presetName, const juce::String& reason)
@@ -113,42 +115,46 @@ int CMxSaveAsPreset::Refuse (const juce::String& presetName, const juce::String&
 }
 
 int CMxSaveAsPreset::WriteReplacing (const juce::File& file, const juce::String& presetName,
-                                     const std::function<juce::Result()>& write)
+                                     const juce::MemoryBlock& data)
 {
-    const auto replaced = CommandFileMoves::CaseVariantsOf (file);
-    auto done = CommandFileMoves::MakeFolder (file.getParentDirectory());
+    const auto work = [file, data]
+    {
+        const auto replaced = CommandFileMoves::CaseVariantsOf (file);
+        auto done = CommandFileMoves::MakeFolder (file.getParentDirectory());
 
-    if (done.wasOk())
-        done = CommandFileMoves::TrashContentOf (replaced);
+        if (done.wasOk())
+            done = CommandFileMoves::TrashContentOf (replaced);
 
-    if (done.wasOk())
-        done = write();
+        if (done.wasOk())
+            done = FileSaves::replaceWithData (file, data.getData(), data.getSize());
 
-    if (done.failed())
-        return Refuse (presetName, done.getErrorMessage());
+        // Their content is in the Trash already; the preset now holds the name as typed.
+        if (done.wasOk())
+            for (const auto& variant : replaced)
+                variant.deleteFile();
 
-    RemoveReplaced (replaced);
-    return kMxSuccess;
+        return done;
+    };
+
+    const auto finish = [presetName] (const juce::Result& done)
+    { return done.failed() ? Refuse (presetName, done.getErrorMessage()) : (int) kMxSuccess; };
+
+    if (auto answer = PostedCommandAnswer::Defer())
+    {
+        FileWriteQueue::get().add (file, work, [finish, answer] (const juce::Result& done) { answer (finish (done)); });
+        return kMxSuccess;
+    }
+
+    return finish (FileWriteQueue::get().runNow (work));
 }
 
-//==============================================================================
-void CMxSaveAsPreset::RemoveReplaced (const juce::Array<juce::File>& replaced)
-{
-    // Their content is in the Trash already; the preset now holds the name as typed.
-    for (const auto& file : replaced)
-        file.deleteFile();
-}
-
-juce::Result CMxSaveAsPreset::WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file)
+juce::MemoryBlock CMxSaveAsPreset::ChannelStripFileData (const juce::XmlElement& channelStrip)
 {
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
     format.customEncoding = "UTF-8";
 
-    return FileSaves::replaceWithXml (file, channelStrip, format);
-}
-
-juce::Result CMxSaveAsPreset::WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file)
-{
-    return FileSaves::replaceWithData (file, program.getData(), program.getSize());
+    juce::MemoryOutputStream out;
+    channelStrip.writeTo (out, format);
+    return out.getMemoryBlock();
 }

@@ -2,8 +2,6 @@
 
 #include "model/CMxPostCommand.h"
 
-#include <functional>
-
 class CMxBase;
 
 /** The posted command "saveAsPreset" {"pluginName", "path", "presetName"}: saves a preset, replacing one of the
@@ -31,19 +29,15 @@ public:
         without an object or when the object writes no element. */
     static std::unique_ptr<juce::XmlElement> CreateChannelStripXml (CMxBase* channel);
 
-    /** Writes the channel-strip document (UTF-8, lines wrapped at 60, no document type). */
-    static juce::Result WriteChannelStripFile (const juce::XmlElement& channelStrip, const juce::File& file);
-
-    /** Writes the program file. */
-    static juce::Result WritePluginPresetFile (const juce::MemoryBlock& program, const juce::File& file);
+    /** The channel-strip document as a file holds it (UTF-8, lines wrapped at 60, no document type). */
+    static juce::MemoryBlock ChannelStripFileData (const juce::XmlElement& channelStrip);
 
 private:
     int SaveChannelStripPreset (const juce::var& command);
     int SavePluginPreset (const juce::var& command);
     /** Reports why the preset was not saved and answers the command's failure. */
     static int Refuse (const juce::String& presetName, const juce::String& reason);
-    /** Writes the preset, replacing the file and sending case variants of its name to the Trash. */
-    static int WriteReplacing (const juce::File& file, const juce::String& presetName,
-                               const std::function<juce::Result()>& write);
-    static void RemoveReplaced (const juce::Array<juce::File>& replaced);
+    /** Writes the preset's bytes on the file writer, replacing the file and sending case variants of its name to
+        the Trash; a network peer's post is answered once that is done. */
+    static int WriteReplacing (const juce::File& file, const juce::String& presetName, const juce::MemoryBlock& data);
 };

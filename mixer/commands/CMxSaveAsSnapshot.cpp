@@ -8,6 +8,9 @@
 #include "model/CMxFileMgr.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "model/PostedCommandAnswer.h"
+#include "platform/files/FileSaves.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/Rack_Utils.h"
 
@@ -79,52 +82,88 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
         manager->ClearSessionFile();
     }
 
-    const auto previousFile = manager->GetSessionFile();
+    // The document is made here, where the model lives; the disk work runs on the writer thread.
+    const auto data = manager->CreateSessionFileData();
+
+    if (data.isEmpty())
+        return kMxErrCommand;
+
+    // The session is clean as saved; a change made while the file is written makes it modified again.
     const bool previousDirty = root->GetBoolValue (kPropDirty);
+    (void) root->SetBoolValue (kPropDirty, false, 0);
+
+    const auto sessionFileBefore = manager->GetSessionFile();
+    const auto replaced = std::make_shared<juce::Array<juce::File>>();
 
     // The session is written beside the old snapshot; only once it is complete does the old content go to the
     // Trash and the new file take the snapshot's name, in one rename: the name never holds a partial or no file.
-    // The manager reports why a write fails.
-    const auto written = CommandFileMoves::NewUnfinishedSave (folder, snapshotExtension);
-
-    if (! manager->SaveSessionToFile (written))
+    const auto work = [folder, target, data, replaced]
     {
-        written.deleteFile();
-        return kMxErrCommand;
+        const auto written = CommandFileMoves::NewUnfinishedSave (folder, snapshotExtension);
+
+        if (const auto saved = FileSaves::replaceWithData (written, data.getData(), data.getSize()); saved.failed())
+            return saved;
+
+        // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
+        // goes to the Trash too, and the file itself once the new one holds the name typed.
+        *replaced = CommandFileMoves::CaseVariantsOf (target);
+        auto swapped = CommandFileMoves::TrashContentOf (target);
+
+        if (swapped.wasOk())
+            swapped = CommandFileMoves::TrashContentOf (*replaced);
+
+        if (swapped.wasOk())
+            swapped = CommandFileMoves::Replace (written, target);
+
+        if (swapped.failed())
+        {
+            written.deleteFile();
+            return swapped;
+        }
+
+        for (const auto& file : *replaced)
+            file.deleteFile();
+
+        return juce::Result::ok();
+    };
+
+    const auto finish =
+        [name, folderName, target, isNew, previousDirty, sessionFileBefore, replaced] (const juce::Result& done)
+    {
+        auto* sessions = ApplicationServices::get().getSessionFileManager();
+        auto* live = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+
+        if (done.failed())
+        {
+            CMxFailureLog::Report ("Unable to save snapshot \"" + name + "\": " + done.getErrorMessage());
+
+            if (live != nullptr && previousDirty)
+                (void) live->SetBoolValue (kPropDirty, true, 0);
+
+            return (int) kMxErrCommand;
+        }
+
+        // The file is in place. Unless another session was opened meanwhile, the live session is now this
+        // snapshot's file and so the current snapshot; the clients hear of it, as one saved under another name
+        // would otherwise stay current for them while a rack shows the new one.
+        if (sessions == nullptr || live == nullptr || sessions->GetSessionFile() != sessionFileBefore)
+            return (int) kMxSuccess;
+
+        for (const auto& file : *replaced)
+            if (live->GetStringValue (kPropPrimedSnapshot) == folderName + "/" + file.getFileNameWithoutExtension())
+                live->SetPrimedSnapshot (name, true);
+
+        sessions->SetSessionFile (target);
+        live->SetSnapshot (name, ! isNew);
+        return (int) kMxSuccess;
+    };
+
+    if (auto answer = PostedCommandAnswer::Defer())
+    {
+        FileWriteQueue::get().add (target, work,
+                                   [finish, answer] (const juce::Result& done) { answer (finish (done)); });
+        return kMxSuccess;
     }
 
-    // A snapshot whose name differs only in letter case is the one the user agreed to overwrite: its content
-    // goes to the Trash too, and the file itself once the new one holds the name typed.
-    const auto replaced = CommandFileMoves::CaseVariantsOf (target);
-    auto swapped = CommandFileMoves::TrashContentOf (target);
-
-    if (swapped.wasOk())
-        swapped = CommandFileMoves::TrashContentOf (replaced);
-
-    if (swapped.wasOk())
-        swapped = CommandFileMoves::Replace (written, target);
-
-    if (swapped.failed())
-    {
-        written.deleteFile();
-        manager->SetSessionFile (previousFile);
-        (void) root->SetBoolValue (kPropDirty, previousDirty, 0);
-        return refuse (swapped.getErrorMessage());
-    }
-
-    for (const auto& file : replaced)
-    {
-        file.deleteFile();
-
-        if (root->GetStringValue (kPropPrimedSnapshot) == folderName + "/" + file.getFileNameWithoutExtension())
-            root->SetPrimedSnapshot (name, true);
-    }
-
-    manager->SetSessionFile (target);
-
-    // The live session is now this snapshot's file, so it is the current snapshot; the clients hear of it, as
-    // one saved under another name would otherwise stay current for them while a rack shows the new one.
-    root->SetSnapshot (name, ! isNew);
-
-    return kMxSuccess;
+    return finish (FileWriteQueue::get().runNow (work));
 }

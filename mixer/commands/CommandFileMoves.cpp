@@ -1,5 +1,6 @@
 #include "mixer/commands/CommandFileMoves.h"
 
+#include "platform/files/FileWriteQueue.h"
 #include "platform/files/MoveJournal.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
@@ -101,6 +102,11 @@ void CommandFileMoves::RemoveUnfinishedSaves (const juce::File& snapshotsFolder)
     for (const auto& set : snapshotsFolder.findChildFiles (juce::File::findDirectories, false))
         if (! set.getFileName().startsWithChar ('.') && ! set.isSymbolicLink())
             removeUnfinishedSavesIn (set);
+}
+
+void CommandFileMoves::WaitForSaves()
+{
+    FileWriteQueue::get().finishAll();
 }
 
 bool CommandFileMoves::ItemExists (const juce::File& item)

@@ -37,6 +37,10 @@ public:
     /** An existing folder, made with its parents when missing; the error says why it cannot be made. */
     static juce::Result MakeFolder (const juce::File& folder);
 
+    /** Waits until the saves still being written on the writer thread are in place, so a command that renames,
+        moves, copies or deletes snapshots sees them. */
+    static void WaitForSaves();
+
     /** True when anything is at the path, a link whose target is gone included. */
     static bool ItemExists (const juce::File& item);
 };

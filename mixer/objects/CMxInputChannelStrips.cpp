@@ -3,6 +3,7 @@
 #include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/CMxPresetFile.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 
@@ -64,6 +65,7 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
     if (file == juce::File())
         return kMxSuccess;
 
+    FileWriteQueue::get().waitFor (file);
     const auto read = RegularFileReader::read (file, RegularFileReader::Kind::preset);
 
     if (read.reportRefusal() || ! read.wasRead())

@@ -12,6 +12,7 @@
 #include "model/MixerKnobMode.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
@@ -403,6 +404,9 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
     }
 
     const auto file = getSnapshotFile (name);
+
+    // A save of this snapshot still being written is the one recalled.
+    FileWriteQueue::get().waitFor (file);
 
     // The loader reads only a regular file, and says why it does not load one.
     if (! sessionFileLoader())

@@ -11,6 +11,7 @@
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServerTree.h"
+#include "platform/files/FileWriteQueue.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
@@ -363,6 +364,7 @@ int CMxEffect::LoadPreset (const juce::String& presetName)
         return kMxSuccess;
 
     const auto file = juce::File (folder.getFullPathName() + "/" + presetName + ".fxp");
+    FileWriteQueue::get().waitFor (file);
     const auto read = RegularFileReader::read (file, RegularFileReader::Kind::preset);
 
     if (read.reportRefusal() || ! read.wasRead())

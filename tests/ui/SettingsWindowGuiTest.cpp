@@ -59,6 +59,7 @@ public:
         return saveSucceeds;
     }
     bool SaveSessionToFile (const juce::File&) override { return saveSucceeds; }
+    juce::MemoryBlock CreateSessionFileData() override { return {}; }
     juce::File GetSessionFile() const override { return file; }
     void SetSessionFile (const juce::File& newFile) override { file = newFile; }
 
