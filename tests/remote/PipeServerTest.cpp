@@ -717,14 +717,15 @@ TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotificat
     auto* connection = pipes->getClientConnection (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return PipeCallbackRegistration::count (connection) == 1; }));
 
-    // Far more notifications than the pipe and the queue hold: every change returns at once, and the peer is
-    // dropped once the queue is full; the registration's callback goes with the next notices.
+    // Far more notifications than the pipe and the queue hold: no change waits for the peer (a write that waited
+    // would wait for ever, so the hang guard tells it apart from a slow machine), and the peer is dropped once the
+    // queue is full; the registration's callback goes with the next notices.
     const auto started = juce::Time::getMillisecondCounter();
 
     for (int i = 0; i < 20000; ++i)
         EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0), kMxSuccess);
 
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) hangGuardMs);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return connection->getState() != PipeConnection::kStateConnected; }));
 
     // The response with the token is still the first thing in the old pipe.
