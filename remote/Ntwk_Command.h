@@ -71,10 +71,8 @@ public:
     const juce::var& getData() const noexcept { return data; }
 
     /** Replaces the command word. */
-    void setName (const juce::String& newName) { name = newName; }
 
     /** Replaces the path. */
-    void setPath (const Ntwk_Path& newPath) { path = newPath; }
 
     /** Replaces the value. */
     void setData (const juce::var& newData) { data = newData; }

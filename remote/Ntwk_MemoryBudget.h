@@ -32,7 +32,6 @@ public:
         void change (std::ptrdiff_t delta) noexcept;
 
         /** What the account holds. */
-        size_t getHeld() const noexcept { return held.load(); }
 
         /** What is done to drop the connection (any thread; it must take no lock of the budget's), and the peer's
             name for the message that says so. Call clearDropAction before the connection goes. */

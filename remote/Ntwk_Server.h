@@ -51,7 +51,6 @@ public:
     std::vector<Ntwk_Socket*> getSockets() const;
 
     /** The service type given to the last start. */
-    const juce::String& getServiceType() const noexcept { return serviceType; }
 
     //==============================================================================
     /** Tells every socket whether its peer is the linked machine and sends each the linked ID. */

@@ -63,7 +63,6 @@ public:
     bool requiresLink() const noexcept { return linkRequired; }
 
     /** The owner's name (it names the link file). */
-    const juce::String& getName() const noexcept { return name; }
     /** True for raw text, HTTP and WebSocket framing, false for framed messages. */
     bool isRaw() const noexcept { return raw; }
     /** Whether the owner's outgoing sockets ping their peer. */

@@ -59,7 +59,6 @@ public:
                std::vector<Event>& events);
 
     /** The current framing of a raw connection. */
-    Ntwk_ConnectionMode getMode() const noexcept { return mode; }
 
     /** True while part of a message (or of an HTTP request's header) has come and the rest has not. */
     bool hasUnfinishedInput() const noexcept;

@@ -20,7 +20,6 @@ public:
     void SetDriver (CVexa2Info* driver) noexcept { info = driver; }
 
     /** The driver client the modes are sent through. */
-    CVexa2Info* GetDriver() const noexcept { return info; }
 
     /** Starts (or restarts) the sequence for a real unit; other ids are ignored. */
     void Start (uint64_t hardwareId);

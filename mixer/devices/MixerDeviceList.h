@@ -35,7 +35,6 @@ public:
     void Close();
 
     /** True between Open and Close. */
-    bool IsOpen() const noexcept { return driverRef != nullptr; }
 
     /** Rebuilds the list of units from the driver; true when the units or their order changed. */
     bool Refresh();

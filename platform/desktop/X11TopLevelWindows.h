@@ -19,7 +19,6 @@ public:
         display. */
     bool start (std::function<void (unsigned long window)> onCreated);
     void stop();
-    bool isRunning() const noexcept { return connection.get() != nullptr; }
 
     /** Sets a window's icon (_NET_WM_ICON): the width, the height, then each pixel as 0xAARRGGBB, row by row. */
     void setIcon (unsigned long window, const std::vector<unsigned long>& icon);

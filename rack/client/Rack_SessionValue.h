@@ -98,7 +98,6 @@ public:
     }
 
     V Get() const { return value; }
-    const juce::String& GetPath() const { return path; }
     const std::map<int, juce::String>& GetChoices() const { return choices; }
 
 private:

@@ -38,7 +38,6 @@ public:
 
     /** Takes the artwork (null: none) and the text's left inset in pixels. */
     void setFilmstrip (juce::Filmstrip::Ptr newFilmstrip, int leftInset);
-    juce::Filmstrip* getFilmstrip() const noexcept { return filmstrip.get(); }
 
     /** Moves the text right of its usual place by this many pixels (0 by default). */
     void setTextXOffset (int offset);

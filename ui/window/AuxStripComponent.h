@@ -24,9 +24,7 @@ public:
     /** Shows or hides the cover from the aux's availability at a sample rate and mix merge (-1: the root's). */
     void updateAvailability (int sampleRate, int mixMerge);
 
-    KorvalaAuxInserts* getInsertsBlock() const noexcept { return insertsBlock.get(); }
     KorvalaMasterCueSend* getSendBlock (int index) const noexcept;
-    KorvalaAuxFader* getFaderBlock() const noexcept { return faderBlock.get(); }
     const DisabledAppearanceComp& getDisabledOverlay() const noexcept { return overlay; }
 
 private:

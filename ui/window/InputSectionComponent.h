@@ -53,7 +53,6 @@ public:
     bool getViewFilterState (int index) const { return viewFilters->isEnabled (index); }
     void setViewFilterState (int index, bool value) { viewFilters->setEnabled (index, value); }
     void setViewFilterEnabled (const juce::String& name, bool value) { viewFilters->setEnabledByName (name, value); }
-    bool isViewFilterEnabled (const juce::String& name) const { return viewFilters->isEnabledByName (name); }
 
     //==============================================================================
     /** Shows a destination in send block 0 or 1 of a strip; a strip index out of range is ignored. */

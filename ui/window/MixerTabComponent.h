@@ -32,7 +32,6 @@ public:
     DMixer::CMxObject* getMixer() const noexcept { return mixer; }
 
     void setSelected (bool shouldBeSelected) noexcept { selected = shouldBeSelected; }
-    bool isSelected() const noexcept { return selected; }
 
     /** Takes the selected pictures (selected, or every tab under mix merge) or the normal ones. */
     void updateTabImage();

@@ -31,7 +31,6 @@ public:
     /** Shows a fixed channel (-1: follow the bank), then assigns the meters and lays them out. */
     void SetBankStart (int fixedChannel, bool meterPair);
 
-    int GetFixedChannel() const noexcept { return fixedChannel; }
     bool GetMeterPair() const noexcept { return meterPair; }
     int GetFirstChannel() const;
     int GetStripCount() const;

@@ -16,7 +16,6 @@ public:
     ~Rack_PlugInStatusBar() override;
 
     int GetChannel() const noexcept { return channel; }
-    int GetSlot() const noexcept { return slot; }
     /** The text shown; empty for a plain bar. */
     juce::String GetText() const;
 

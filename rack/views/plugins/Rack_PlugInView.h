@@ -17,7 +17,6 @@ public:
     ~Rack_PlugInView() override;
 
     int GetChannel() const noexcept { return channel; }
-    int GetSlot() const noexcept { return slot; }
     const juce::String& GetPlugInName() const noexcept { return plugInName; }
     juce::AudioPluginInstance* GetInstance() const noexcept { return instance; }
     const juce::Image* GetIcon() const noexcept { return icon; }
