@@ -224,9 +224,12 @@ endfunction()
 # The test binaries of one folder under tests/, linked with the shared test support. Files named *GuiTest.cpp
 # need a display: they go into a second binary whose tests carry the label "gui" and each run under an X server
 # of their own (tests/support/with-own-display), so they run in parallel like the rest, which carry the label
-# "headless".
+# "headless". TIMEOUT (300 s when not given) is each test's hang guard.
 function(korvala_add_test_binary folder)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINK" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
     string(REPLACE "/" "_" name "${folder}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp"
@@ -255,6 +258,6 @@ function(korvala_add_test_binary folder)
         endif()
         gtest_discover_tests(${target}
             DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${kind}" TIMEOUT 300)
+            PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_TIMEOUT})
     endforeach()
 endfunction()

@@ -28,7 +28,7 @@ namespace
 constexpr int mixerPort = 4710;
 constexpr int automationPort = 4721;
 constexpr int startTimeoutMs = 120000; // the sanitized program takes a while to start on a small machine
-constexpr int stepTimeoutMs = 30000;
+constexpr int stepTimeoutMs = 60000;   // each step waits on the sanitized program, which a loaded machine slows
 
 const char* const unitA = R"({ "hardwareId": 32768, "deviceKind": 3, "liveMeters": false,
                                "dice": { "guid": "0x0001F2FFFE000001", "nickname": "Studio A" } })";
