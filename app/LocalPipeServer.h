@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PipeServerHandle.h"
-#include "remote/PipeServer.h"
+#include "remote/pipes/PipeServer.h"
 
 /** The pipe server as the mixer server owns it: constructing it makes the pipe server and starts it (its control
     pipe opens); deleting it deletes the pipe server, closing every pipe. The program installs a factory of these

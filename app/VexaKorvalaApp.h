@@ -11,8 +11,8 @@
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/window/KorvalaWindowManager.h"
-#include "remote/CMxNtwk_Server.h"
-#include "remote/HrmS_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
+#include "remote/servers/HrmS_Server.h"
 #include "ui/binding/PropertyChangeListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

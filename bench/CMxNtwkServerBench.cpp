@@ -1,4 +1,4 @@
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"

@@ -1,4 +1,4 @@
-#include "remote/PipeFrameReader.h"
+#include "remote/pipes/PipeFrameReader.h"
 
 #include <benchmark/benchmark.h>
 

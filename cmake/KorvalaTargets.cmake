@@ -26,7 +26,7 @@ set(KORVALA_PLUGIN_HOST_FILES
 # through a small interface the higher one implements or installs. The rack's composition root makes its windows
 # and their content from every section of the rack, which reach the content and the application through small
 # interfaces of the framework; the sections use the framework and the framework the widgets, never the other way
-# round.
+# round. The network layer's servers and client stand on its sockets and connections, which stand on the wire codecs.
 set(KORVALA_SECTIONS_ABOVE
     "mixer/factorytests/ above mixer/"
     "mixer/commands/ above mixer/objects/"
@@ -34,6 +34,11 @@ set(KORVALA_SECTIONS_ABOVE
     "mixer/commands/ above mixer/plugins/"
     "mixer/objects/ above mixer/devices/"
     "mixer/objects/ above mixer/plugins/"
+    "remote/servers/ above remote/network/"
+    "remote/servers/ above remote/codecs/"
+    "remote/client/ above remote/network/"
+    "remote/client/ above remote/codecs/"
+    "remote/network/ above remote/codecs/"
     "rack/views/root/ above rack/"
     "rack/views/bridges/ above rack/views/framework/"
     "rack/views/channel/ above rack/views/framework/"

@@ -2,9 +2,9 @@
 
 #include "rack/client/Rack_Values.h"
 
-#include "remote/Ntwk_Client.h"
-#include "remote/Ntwk_Command.h"
-#include "remote/Ntwk_Socket.h"
+#include "remote/client/Ntwk_Client.h"
+#include "remote/network/Ntwk_Command.h"
+#include "remote/network/Ntwk_Socket.h"
 
 #include <algorithm>
 #include <cstdint>

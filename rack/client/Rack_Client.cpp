@@ -6,12 +6,12 @@
 #include "rack/client/Rack_Session.h"
 #include "rack/client/Rack_Values.h"
 
-#include "remote/CMxNtwk_Server.h"
-#include "remote/Ntwk_Command.h"
-#include "remote/Ntwk_Log.h"
-#include "remote/Ntwk_NetworkID.h"
-#include "remote/Ntwk_Socket.h"
-#include "remote/Ntwk_Timing.h"
+#include "remote/servers/CMxNtwk_Server.h"
+#include "remote/network/Ntwk_Command.h"
+#include "remote/network/Ntwk_Log.h"
+#include "remote/network/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_Socket.h"
+#include "remote/network/Ntwk_Timing.h"
 
 #include <algorithm>
 

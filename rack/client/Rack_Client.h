@@ -5,7 +5,7 @@
 #include "rack/client/Rack_MIDI.h"
 #include "rack/client/Rack_MixerPaths.h"
 
-#include "remote/Ntwk_Client.h"
+#include "remote/client/Ntwk_Client.h"
 
 #include <functional>
 #include <memory>

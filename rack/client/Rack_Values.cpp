@@ -1,6 +1,6 @@
 #include "Rack_Values.h"
 
-#include "remote/Ntwk_Command.h"
+#include "remote/network/Ntwk_Command.h"
 
 #include <cmath>
 #include <limits>

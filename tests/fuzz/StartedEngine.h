@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SessionFileManager.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 
 #include "TempHome.h"
 

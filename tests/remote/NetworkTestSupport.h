@@ -2,11 +2,11 @@
 
 #include "MessagePump.h"
 
-#include "remote/Ntwk_Client.h"
-#include "remote/Ntwk_Command.h"
-#include "remote/Ntwk_Server.h"
-#include "remote/Ntwk_Socket.h"
-#include "remote/Ntwk_Timing.h"
+#include "remote/client/Ntwk_Client.h"
+#include "remote/network/Ntwk_Command.h"
+#include "remote/servers/Ntwk_Server.h"
+#include "remote/network/Ntwk_Socket.h"
+#include "remote/network/Ntwk_Timing.h"
 
 #include <gtest/gtest.h>
 

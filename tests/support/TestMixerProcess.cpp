@@ -5,7 +5,7 @@
 #include "engine/MixerServer.h"
 #include "engine/SessionFileManager.h"
 #include "platform/prompt/ScriptedPromptService.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "JSrvr_Maps.h"
 
-#include "remote/Ntwk_Command.h"
+#include "remote/network/Ntwk_Command.h"
 #include "ui/automation/JSrvr_Object.h"
 #include "ui/automation/JSrvr_PropertyID.h"
 #include "ui/automation/JSrvr_Root.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/Ntwk_QX_Maps.h"
+#include "remote/servers/Ntwk_QX_Maps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

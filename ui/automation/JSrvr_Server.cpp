@@ -1,6 +1,6 @@
 #include "JSrvr_Server.h"
 
-#include "remote/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_NetworkID.h"
 #include "ui/automation/JSrvr_Maps.h"
 #include "ui/automation/JSrvr_Object.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/Ntwk_QX_Server.h"
+#include "remote/servers/Ntwk_QX_Server.h"
 
 /** The UI-automation server: test tools read and change the on-screen component tree and click components
     over the object-tree protocol, on TCP port 4721, published as "QX Juce" of the service type

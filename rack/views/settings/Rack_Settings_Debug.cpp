@@ -12,8 +12,8 @@
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_TextButton.h"
 
-#include "remote/Ntwk_NetworkID.h"
-#include "remote/Ntwk_Socket.h"
+#include "remote/network/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_Socket.h"
 
 namespace
 {

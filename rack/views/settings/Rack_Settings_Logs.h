@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/Ntwk_LogView.h"
+#include "remote/network/Ntwk_LogView.h"
 #include "ui/blocks/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-#include "remote/Ntwk_Command.h"
+#include "remote/network/Ntwk_Command.h"
 #include "ui/automation/JSrvr_PropertyID.h"
 
 Rack_ComboBox::Rack_ComboBox()

@@ -2,7 +2,7 @@
 
 #include "MessagePump.h"
 
-#include "remote/Ntwk_Command.h"
+#include "remote/network/Ntwk_Command.h"
 
 #include <sys/socket.h>
 

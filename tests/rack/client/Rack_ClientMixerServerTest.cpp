@@ -2,7 +2,7 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 
 #include "mixer/objects/CMxPath.h"
 

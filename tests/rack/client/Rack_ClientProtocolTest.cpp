@@ -3,10 +3,10 @@
 #include "RackHarness.h"
 #include "TempHome.h"
 
-#include "remote/CMxNtwk_Server.h"
-#include "remote/Ntwk_Command.h"
-#include "remote/Ntwk_NetworkID.h"
-#include "remote/Ntwk_Socket.h"
+#include "remote/servers/CMxNtwk_Server.h"
+#include "remote/network/Ntwk_Command.h"
+#include "remote/network/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_Socket.h"
 
 #include <gtest/gtest.h>
 

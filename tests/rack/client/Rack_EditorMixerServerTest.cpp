@@ -5,7 +5,7 @@
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "rack/client/Rack_Editor.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 
 namespace
 {

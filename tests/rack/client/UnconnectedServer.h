@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rack/client/Rack_Client.h"
-#include "remote/Ntwk_Socket.h"
+#include "remote/network/Ntwk_Socket.h"
 
 /** A server socket that never connects, current on the client for the object's life: the rack takes it for its
     server, so edits are sent (reaching nobody) and shown, as against a server that has not answered yet. Lets

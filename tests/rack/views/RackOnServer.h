@@ -6,7 +6,7 @@
 #include "model/MixerServerTree.h"
 #include "rack/client/Rack_Path_Listener.h"
 #include "rack/views/root/Rack_Application_Base.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "TempHome.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
-#include "remote/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_NetworkID.h"
 #include "tests/remote/NetworkTestSupport.h"
 #include "ui/automation/JSrvr_Command_Drag.h"
 #include "ui/automation/JSrvr_Maps.h"

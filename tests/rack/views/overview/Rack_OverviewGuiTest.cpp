@@ -16,7 +16,7 @@
 #include "rack/views/root/Rack_Content.h"
 #include "rack/views/root/Rack_Window.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
 #include "tests/rack/views/SnapshotFile.h"
 #include "tests/rack/views/WhenModal.h"

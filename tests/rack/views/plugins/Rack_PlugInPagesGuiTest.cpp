@@ -24,7 +24,7 @@
 #include "rack/views/root/Rack_Window.h"
 #include "rack/views/widgets/Rack_ListBox.h"
 #include "rack/views/widgets/Rack_TextButton.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
 #include "ui/plugins/VexaPluginEditor.h"
 

@@ -8,7 +8,7 @@
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/root/Rack_Application_Base.h"
 #include "rack/views/root/Rack_Content.h"
-#include "remote/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_NetworkID.h"
 
 #include <gtest/gtest.h>
 

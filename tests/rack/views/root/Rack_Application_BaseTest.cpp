@@ -4,7 +4,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/root/Rack_Application_Base.h"
-#include "remote/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_NetworkID.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "rack/views/root/Rack_Application_Base.h"
 #include "rack/views/root/Rack_Content.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
 #include "tests/rack/views/SnapshotFile.h"
 

@@ -1,5 +1,5 @@
 #include "rack/views/settings/Rack_Settings_Logs.h"
-#include "remote/Ntwk_LogView.h"
+#include "remote/network/Ntwk_LogView.h"
 #include "ui/Ntwk_LogText.h"
 
 #include <gtest/gtest.h>

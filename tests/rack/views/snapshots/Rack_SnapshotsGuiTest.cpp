@@ -16,7 +16,7 @@
 #include "rack/views/snapshots/Rack_SnapshotsSection.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/widgets/Rack_TextButton.h"
-#include "remote/CMxNtwk_Server.h"
+#include "remote/servers/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
 
 #include <sys/stat.h>

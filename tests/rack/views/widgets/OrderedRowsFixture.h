@@ -14,7 +14,7 @@
 #include "rack/views/widgets/Rack_BlinkManager.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_TextButton.h"
-#include "remote/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_NetworkID.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "rack/views/widgets/Rack_ListBox.h"
 #include "rack/views/widgets/Rack_ListOwner.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-#include "remote/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_NetworkID.h"
 #include "ui/automation/JSrvr_Maps.h"
 #include "ui/automation/JSrvr_PropertyID.h"
 #include "ui/automation/JSrvr_Server.h"

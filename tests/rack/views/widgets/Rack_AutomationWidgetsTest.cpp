@@ -4,7 +4,7 @@
 #include "rack/views/widgets/Rack_HoverPopup.h"
 #include "rack/views/widgets/Rack_HoverPopupOwner.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-#include "remote/Ntwk_Command.h"
+#include "remote/network/Ntwk_Command.h"
 #include "ui/automation/JSrvr_PropertyID.h"
 #include "tests/rack/views/SnapshotFile.h"
 

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "remote/pipes/PipeFrame.h"
+#include "remote/pipes/PipeFrameReader.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+/** One end of a local pipe connection: a pair of FIFOs in the private runtime folder, "<name>_in" (read by the
+    side that created the pipe) and "<name>_out" (written by it), created mode 0600.
+
+    Each message is the 32-bit number 0xF2B49E2C, the 32-bit size and the data (little-endian), and each
+    message carries one pipe frame (PipeFrame). A reading thread reads the frames; a command frame sent with
+    send waits up to 10 s for its response, every other received frame goes to handleMessage on the reading
+    thread. Sends never block: what the peer does not take at once waits in a queue that the reading thread
+    writes out. A peer that goes over a size limit, or lets the queue grow past its limit, is disconnected:
+    the FIFOs are made anew, so its ends lead nowhere.
+
+    Derived classes call close() in their destructors, so no callback reaches a half-destroyed object.
+*/
+class PipeConnection
+{
+public:
+    static constexpr juce::uint32 magicNumber = 0xF2B49E2C;          ///< first field of every message
+    static constexpr int responseTimeoutMs = 10000;                  ///< how long a command waits for its response
+    static constexpr size_t maxQueuedBytes = (16 << 20) + (1 << 20); ///< unsent bytes before the peer is dropped
+
+    /** The connection state. */
+    enum State
+    {
+        kStateNew = 0,                ///< no pipe yet
+        kStateWaitingForPeer = 1,     ///< pipe created (or peer lost), waiting for a peer
+        kStateConnected = 2,          ///< a peer is connected
+        kStateWaitingForResponse = 3, ///< a command waits for its response
+        kStateSendFailed = 4          ///< the last send failed
+    };
+
+    PipeConnection();
+    virtual ~PipeConnection();
+
+    //==============================================================================
+    /** Creates the pipe of a name (a single plain name: no "/", "..", NUL or backslash) in the runtime folder and
+        starts reading it, replacing stale FIFOs of that name. kPipeOK, or kPipeFailedToCreatePipe (also when no
+        thread can be started to read it). */
+    int createPipe (const juce::String& name);
+
+    /** Connects to the pipe another end created, waiting up to the time-out for it. kPipeOK, or
+        kPipeFailedToConnect (also when no thread can be started to read it). */
+    int connectToPipe (const juce::String& name, int timeoutMs);
+
+    /** Stops the reading thread, closes the pipe and, on the side that created it, removes the FIFOs. */
+    void close();
+
+    /** Sends a frame: kind, code, L1 + L2 bytes of payload (none when null), status, and for responses the
+        command's sequence number (other kinds take the next number of the connection's counter). A command
+        waits for its response, which goes to the out argument when one is given. The PipeStatus result is
+        traced when it is not kPipeOK. Callable from any thread. */
+    int send (juce::int32 kind, juce::int32 code, const void* payload, juce::int32 firstLength,
+              juce::int32 secondLength, juce::int32 status, juce::int32 sequence, PipeFrame* response = nullptr);
+
+    /** The connection state (State). */
+    int getState() const noexcept { return state.load(); }
+
+    /** The name given to createPipe or connectToPipe. */
+    const juce::String& getPipeName() const noexcept { return pipeName; }
+
+    /** On the side that created the pipe: true while a peer is connected, and for peerArrivalMs after the pipe
+        was made while no peer has come yet (the client it was made for is on its way). */
+    bool isPeerAttached() const;
+
+    static constexpr int peerArrivalMs = 10000; ///< how long a new pipe waits for the client it was made for
+
+    /** True for a plain pipe name: one path component, not empty, "." or "..", without NUL or backslash. */
+    static bool isValidPipeName (const juce::String& name);
+
+protected:
+    /** A peer connected (reading thread, or the caller of connectToPipe). */
+    virtual void connectionMade() {}
+
+    /** The peer went away (reading thread). */
+    virtual void connectionLost() {}
+
+    /** A complete frame arrived that no command of this end is waiting for (reading thread). */
+    virtual void handleMessage (const PipeFrame& frame) = 0;
+
+    /** Starts the thread that runs the reading loop; throws std::system_error when the system has no thread to
+        give, as std::thread does. */
+    virtual std::thread startReaderThread (std::function<void()> readingLoop);
+
+    /** Runs a function on the message thread, once no prompt is open and no session load runs, and waits until
+        it has run; false, without waiting further, when the connection is being closed (the function then does
+        not run if it has not started). Call it on the reading thread only. */
+    bool runOnMessageThread (std::function<void()> function);
+
+private:
+    struct Alive;
+
+    bool openFifos();
+    bool startReading();
+    void readerLoop();
+    bool readInput();
+    bool handleMessageBytes (const char* data, size_t size);
+    bool flushQueue();
+    void peerLost();
+    void setPeerLost();
+    void dropPeer();
+    bool openOutput();
+    void closeOutput();
+    void wakeReader();
+    int writeMessage (const juce::MemoryBlock& frameBytes);
+
+    std::shared_ptr<Alive> alive;
+    juce::String pipeName;
+    juce::File inFile, outFile; // this end's input and output FIFOs
+    bool createdPipe = false;
+    std::atomic<bool> hadPeer { false }; // a peer connected since the pipe was made
+    juce::uint32 createdAtMs = 0;
+
+    int inHandle = -1, outHandle = -1, wakeHandle = -1;
+    std::thread reader;
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> peerTooSlow { false };
+    std::atomic<int> state { kStateNew };
+
+    std::mutex sendLock; // held for the whole of a send, including a command's wait
+    juce::int32 sequenceCounter = 0;
+
+    std::mutex outputLock; // the output handle and the queue
+    std::string queue;
+    size_t queueOffset = 0;
+
+    std::mutex responseLock;
+    std::condition_variable responseArrived;
+    bool responseReady = false;
+    PipeFrame lastResponse;
+
+    std::string input; // reading thread only
+    PipeFrameReader frameReader;
+
+    JUCE_DECLARE_NON_COPYABLE (PipeConnection)
+};

@@ -1,0 +1,367 @@
+#include "CMxNtwk_Server.h"
+
+#include "remote/servers/CMxNtwk_Maps.h"
+#include "remote/network/Ntwk_Socket.h"
+
+#include "model/CMxBase.h"
+#include "model/CMxValueBuffer.h"
+#include "engine/MixerServer.h"
+#include "engine/MixerSessionLoading.h"
+#include "platform/text/JsonText.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace
+{
+const CMxNtwk_Server* startedInProcess = nullptr;
+
+CMxBase* toObject (void* object)
+{
+    return static_cast<CMxBase*> (object);
+}
+
+// Reads a property into the buffer. A name list arrives as a table the reader owns; no conversion uses it, so
+// it is deleted at once and the buffer cleared.
+int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
+{
+    const int result = object.GetPropertyValue (propertyId, value.data());
+
+    if (result == kMxSuccess && CMxPropertyTable::GetValueType (propertyId) == kPTNameList)
+    {
+        delete static_cast<juce::StringPairArray*> (CMxValueBuffer::GetPointer (value.data()));
+        value = CMxValueBuffer();
+    }
+
+    return result;
+}
+} // namespace
+
+CMxNtwk_Server::CMxNtwk_Server (int portNumber)
+    : port (portNumber)
+    , callbacks (&CMxNtwk_Server::propertyChanged, this,
+                 [this] (CMxBase* gone) { forgetQueuedChanges (gone); }) { JUCE_ASSERT_MESSAGE_THREAD }
+
+    CMxNtwk_Server::~CMxNtwk_Server()
+{
+    if (startedInProcess == this)
+        startedInProcess = nullptr;
+}
+
+const CMxNtwk_Server* CMxNtwk_Server::getStartedInProcess() noexcept
+{
+    return startedInProcess;
+}
+
+bool CMxNtwk_Server::start()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    startedInProcess = this;
+    auto* root = MixerServer::GetRoot();
+
+    if (root == nullptr)
+        return true;
+
+    started = true;
+    callbacks.addPropertyListener (root, kPropNetworking);
+    callbacks.addPropertyListener (root, kPropMixerState);
+
+    if (root->GetBoolValue (kPropNetworking))
+        publish();
+
+    return true;
+}
+
+void CMxNtwk_Server::stop()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    started = false;
+
+    if (startedInProcess == this)
+        startedInProcess = nullptr;
+
+    unpublish();
+    Ntwk_QX_Server::stop();
+}
+
+void CMxNtwk_Server::publish()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! isListening())
+        Ntwk_Server::start ("_qxmixer._tcp.", "QX Mixer", port, "This is a Brenmoor mixing server.", false);
+
+    Ntwk_QX_Server::publish();
+}
+
+void CMxNtwk_Server::unpublish()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    Ntwk_QX_Server::unpublish();
+}
+
+void CMxNtwk_Server::pruneSubscriptions()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    Ntwk_QX_Server::pruneSubscriptions();
+}
+
+void CMxNtwk_Server::onRunning()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    Ntwk_QX_Server::onRunning();
+}
+
+//==============================================================================
+int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* server, DMixer::CMxObject* object)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (server == nullptr || value == nullptr || object == nullptr)
+        return kMxSuccess;
+
+    auto& self = *static_cast<CMxNtwk_Server*> (server);
+    self.handleRootState (propertyId, value);
+
+    self.queueChange (static_cast<CMxBase*> (object), propertyId, CMxNtwk_Maps::updateData (propertyId, value));
+    return kMxSuccess;
+}
+
+void CMxNtwk_Server::handleRootState (int propertyId, const void* value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (propertyId == kPropMixerState)
+    {
+        const int state = CMxValueBuffer::GetInt (value);
+
+        if ((state != kMixerStateRunning && state != kMixerStateClearing) || state == lastMixerState)
+            return;
+
+        lastMixerState = state;
+
+        if (state == kMixerStateRunning)
+            onRunning();
+        else
+            pruneSubscriptions();
+    }
+    else if (propertyId == kPropNetworking)
+    {
+        if (CMxValueBuffer::GetInt (value) == 0)
+            unpublish();
+        else if (started)
+            publish();
+    }
+}
+
+//==============================================================================
+std::unique_ptr<Ntwk_QX_Maps> CMxNtwk_Server::createMaps()
+{
+    return std::make_unique<CMxNtwk_Maps>();
+}
+
+void CMxNtwk_Server::addPropertyListener (void* object, int propertyId)
+{
+    callbacks.addPropertyListener (toObject (object), propertyId);
+}
+
+int CMxNtwk_Server::setPropertyValue (void* object, int propertyId, const Ntwk_Command& set)
+{
+    auto& target = *toObject (object);
+
+    // The raw form of a posted command holds an in-process address; commands arrive only by posting.
+    if (propertyId == kPropCommands)
+        return kMxErrNotSupported;
+
+    // Network sets are not undoable and carry no modifier keys: edit flags 0. A value of the wrong kind, and
+    // the value types that cannot come from outside, change nothing; the client gets the value unchanged.
+    switch (CMxPropertyTable::GetValueType (propertyId))
+    {
+        case kPTBoolean:
+        {
+            bool value = false;
+            return set.GetDataBool (value) ? target.SetBoolValue (propertyId, value, 0) : kMxSuccess;
+        }
+
+        case kPTFloat:
+        {
+            float value = 0.0f;
+            return set.GetDataFloat (value) ? target.SetFloatValue (propertyId, value, 0) : kMxSuccess;
+        }
+
+        case kPTInt:
+        {
+            int value = 0;
+            return set.GetDataInt (value) ? target.SetIntValue (propertyId, value, 0) : kMxSuccess;
+        }
+
+        case kPTString:
+        {
+            juce::String text;
+
+            if (! set.GetDataString (text))
+                return kMxSuccess;
+
+            CMxValueBuffer value;
+            CMxValueBuffer::PutString (value.data(), text);
+            return target.SetPropertyValue (propertyId, value.data(), 0);
+        }
+
+        case kPTInt64:
+        {
+            juce::int64 value = 0;
+            return set.GetDataInt64 (value) ? target.SetInt64Value (propertyId, value, 0) : kMxSuccess;
+        }
+
+        default: return kMxSuccess;
+    }
+}
+
+int CMxNtwk_Server::postCommand (void* object, const Ntwk_Command& post)
+{
+    return toObject (object)->PostCommand (JsonText (post.getData()));
+}
+
+bool CMxNtwk_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId)
+{
+    CMxValueBuffer value;
+
+    if (readProperty (*toObject (object), propertyId, value) != kMxSuccess)
+        return false;
+
+    auto update = CMxNtwk_Maps::makeUpdate (path, propertyId, value.data());
+
+    if (update == nullptr)
+        return false;
+
+    sendToConnections (*update, &connection);
+    return true;
+}
+
+void CMxNtwk_Server::forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe)
+{
+    auto& parent = *toObject (object);
+
+    for (int type = 0; type < kNumObjectTypes; ++type)
+        for (int index = 0, count = parent.NumChildrenOfType (type); index < count; ++index)
+            if (auto* child = parent.FindChild (type, index))
+                subscribeObject (child, options, connection, subscribe);
+}
+
+void CMxNtwk_Server::addValueList (void* object, int propertyId, Ntwk_Command& command)
+{
+    CMxValueBuffer value;
+
+    if (readProperty (*toObject (object), propertyId, value) != kMxSuccess)
+        return;
+
+    command.appendDataObject ("values", getMaps().idToName (propertyId),
+                              CMxNtwk_Maps::valueToText (propertyId, value.data()));
+}
+
+void CMxNtwk_Server::addCommands (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result)
+{
+    if (! options.commands || getMaps().objectToPath (object).isEmpty())
+        return;
+
+    juce::var entry (new juce::DynamicObject());
+
+    if (! addPropertyInfo (object, kPropCommands, options, entry))
+        return;
+
+    if (auto* filled = entry.getDynamicObject(); filled != nullptr && filled->hasProperty ("commands"))
+        result.setProperty ("commands", filled->getProperty ("commands"));
+}
+
+bool CMxNtwk_Server::addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetOptions& options, juce::var& result)
+{
+    auto& target = *toObject (object);
+    bool withValue = options.propvalue;
+
+    if (options.propinfo)
+    {
+        char* description = nullptr;
+
+        if (target.GetPropertyDescription (propertyId, &description) != kMxSuccess)
+        {
+            std::free (description);
+            return false;
+        }
+
+        const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (description != nullptr ? description : ""));
+        std::free (description);
+
+        if (parsed.isObject())
+        {
+            result = parsed;
+
+            if ((bool) parsed.getProperty ("writeonly", false))
+                withValue = false;
+        }
+    }
+
+    if (withValue)
+    {
+        CMxValueBuffer value;
+        juce::var converted;
+
+        if (readProperty (target, propertyId, value) == kMxSuccess
+            && CMxNtwk_Maps::valueToVar (propertyId, value.data(), converted))
+        {
+            if (auto* entry = result.getDynamicObject())
+                entry->setProperty ("value", converted);
+        }
+    }
+
+    return true;
+}
+
+void CMxNtwk_Server::addChildren (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result)
+{
+    describeProperties (object, options, result);
+    addCommands (object, options, result);
+
+    if (! options.children)
+        return;
+
+    auto& parent = *toObject (object);
+    juce::Array<void*> children;
+
+    for (int type = 0; type < kNumObjectTypes; ++type)
+        for (int index = 0, count = parent.NumChildrenOfType (type); index < count; ++index)
+            if (auto* child = parent.FindChild (type, index))
+                children.add (child);
+
+    describeChildren (children, options, result);
+}
+
+void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto type = command.getType();
+
+    if (type != kNtwkCommandSet && type != kNtwkCommandPost)
+    {
+        Ntwk_QX_Server::commandReceived (socket, command);
+        return;
+    }
+
+    auto pending = std::make_shared<Ntwk_Command> (command);
+    auto* connection = &socket;
+    std::weak_ptr<int> alive = aliveToken;
+
+    // A set is carried out (and answered) while a question waits for the user; a posted command may replace the
+    // session or ask the user itself, so it waits for the question too.
+    const auto run = type == kNtwkCommandSet ? &MixerServer::RunWhenNoLoadRuns : &MixerServer::RunWhenModelIsFree;
+
+    run (
+        [this, connection, pending, alive]
+        {
+            // Work that waited runs only for a server and a connection that are still there.
+            if (alive.expired())
+                return;
+
+            const auto sockets = getSockets();
+
+            if (std::find (sockets.begin(), sockets.end(), connection) != sockets.end())
+                Ntwk_QX_Server::commandReceived (*connection, *pending);
+        });
+}

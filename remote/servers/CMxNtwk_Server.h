@@ -1,0 +1,91 @@
+#pragma once
+
+#include "remote/servers/CMxNtwk_ObjectCallbacks.h"
+#include "remote/servers/Ntwk_QX_Server.h"
+
+class CMxBase;
+
+/** The network server of the mixer object tree: clients browse, read, write, post commands to and follow the
+    mixer objects through the object-tree protocol, on TCP port 4710, published as "QX Mixer" of the service
+    type "_qxmixer._tcp.".
+
+    It listens only while the root's kPropNetworking is on, following that property, and drops the
+    subscriptions to objects that are about to disappear when kPropMixerState goes to clearing. Property
+    changes of subscribed properties reach it through the model's callbacks and go out with the 66 ms flush.
+
+    Values cross the boundary by their value type; raw in-process values never come from a client: sets of
+    pointers and name lists change nothing, and kPropCommands is only reached by posting (its JSON travels as
+    text). Network sets carry no edit flags. Start it after the mixer server has made the root, stop it before
+    the root goes. Message thread only.
+*/
+class CMxNtwk_Server : public Ntwk_QX_Server
+{
+public:
+    static constexpr int defaultPort = 4710; ///< the port clients look for
+
+    /** A server that will listen on the port (0 picks a free one, for tests) while networking is on. */
+    explicit CMxNtwk_Server (int port = defaultPort);
+
+    /** Removes the model callbacks from the objects that still live, then closes everything. */
+    ~CMxNtwk_Server() override;
+
+    /** Follows the root's kPropNetworking and kPropMixerState, and publishes when networking is on. True, also
+        when there is no root yet (nothing is followed then). */
+    bool start() override;
+
+    /** Unpublishes and forgets every subscription; networking turned on later does not publish again until
+        the next start. */
+    void stop() override;
+
+    /** Listens on the port and announces the service (unless already listening), then starts the flush. */
+    void publish() override;
+
+    /** Stops the flush and closes the listener and every connection. */
+    void unpublish() override;
+
+    /** Forgets the subscriptions to objects below the root; the model callbacks stay on their objects. */
+    void pruneSubscriptions() override;
+
+    /** Called when the mixer is running again; nothing to do here. */
+    void onRunning() override;
+
+    /** Sets wait while a session load runs (MixerServer::RunWhenNoLoadRuns) and posts also while a prompt is open
+        (MixerServer::RunWhenModelIsFree), so a client never re-enters the model half-way; everything else is
+        carried out at once. */
+    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+
+    //==============================================================================
+    /** The model callback on every watched property (user data: the server): reacts to the root's state, then
+        queues the change for the subscribers of its path. Answers 0, so the registration stays. */
+    static int propertyChanged (int propertyId, const void* value, void* server, DMixer::CMxObject* object);
+
+    /** Publishes (while started) or unpublishes on kPropNetworking; on kPropMixerState prunes the subscriptions when the state
+        becomes clearing (3) and calls onRunning when it becomes running (1), each once per change. */
+    void handleRootState (int propertyId, const void* value);
+
+    /** The registrations held on mixer objects. */
+    const CMxNtwk_ObjectCallbacks& getCallbacks() const noexcept { return callbacks; }
+
+    /** The server of this process between its start and its stop (the program's own engine), or null: a rack in
+        the same process says when that engine cannot be reached. Message thread only. */
+    static const CMxNtwk_Server* getStartedInProcess() noexcept;
+
+protected:
+    std::unique_ptr<Ntwk_QX_Maps> createMaps() override;
+    void addPropertyListener (void* object, int propertyId) override;
+    int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) override;
+    int postCommand (void* object, const Ntwk_Command& post) override;
+    bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;
+    void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) override;
+    void addValueList (void* object, int propertyId, Ntwk_Command& command) override;
+    void addCommands (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) override;
+    bool addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetOptions& options, juce::var& result) override;
+    void addChildren (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) override;
+
+private:
+    const int port;
+    bool started = false;
+    std::shared_ptr<int> aliveToken = std::make_shared<int> (0); // queued work runs only while the server lives
+    int lastMixerState = kMixerStateRunning;
+    CMxNtwk_ObjectCallbacks callbacks;
+};

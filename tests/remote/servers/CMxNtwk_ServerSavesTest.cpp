@@ -1,0 +1,147 @@
+#include "tests/remote/NetworkTestSupport.h"
+
+#include "tests/mixer/EngineTestFixture.h"
+
+#include "platform/files/FileWriteQueue.h"
+#include "platform/paths/Rack_Utils.h"
+#include "remote/servers/CMxNtwk_Server.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+/** The mixer's network server over the whole engine, with a file writer that waits at a gate before each write,
+    as a slow disk would. */
+class CMxNtwk_ServerSavesTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        setUnits ({ makeUnit (32768, kTalvern) });
+        start();
+
+        FileWriteQueue::get().setBeforeEachJobForTests (
+            [this]
+            {
+                ++writesStarted;
+                gate.wait();
+            });
+
+        server = std::make_unique<CMxNtwk_Server> (0);
+        server->setListenAddress ("127.0.0.1");
+        ASSERT_TRUE (server->start());
+    }
+
+    void TearDown() override
+    {
+        gate.signal();
+        FileWriteQueue::get().finishAll();
+        FileWriteQueue::get().setBeforeEachJobForTests (nullptr);
+        server.reset();
+        EngineTest::TearDown();
+    }
+
+    JsonTextClient connect() { return JsonTextClient (server->getPort()); }
+
+    static std::string saveCommand (const juce::String& name)
+    {
+        return ("post / {\"command\": \"saveAsSnapshot\", \"snapshotName\": \"" + name + "\"}").toStdString();
+    }
+
+    static void nameFirstInput (const juce::String& name)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), name);
+        auto& input = *root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 0);
+        ASSERT_EQ (input.SetPropertyValue (kPropName, value.data(), 0), kMxSuccess);
+    }
+
+    static juce::String firstInputName()
+    {
+        return root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 0)->GetStringValue (kPropName);
+    }
+
+    bool waitForWriteToStart (int count = 1)
+    {
+        return pumpMessagesUntil ([&] { return writesStarted.load() >= count; });
+    }
+
+    const juce::File snapshots = Rack_Utils::GetSnapshotsFolder (false);
+    juce::WaitableEvent gate { true };
+    std::atomic<int> writesStarted { 0 };
+    std::unique_ptr<CMxNtwk_Server> server;
+};
+} // namespace
+
+TEST_F (CMxNtwk_ServerSavesTest, ASlowWriteLeavesOthersAnsweredAndTheSaverIsAnsweredOnceTheFileIsInPlace)
+{
+    nameFirstInput ("Saved Take");
+    auto saver = connect();
+    auto other = connect();
+    const auto file = snapshots.getChildFile ("Set/Slow.vexamix");
+
+    // The saver's next command waits behind its save, so it sees the snapshot current.
+    saver.send (saveCommand ("Set/Slow"));
+    saver.send ("get /Snapshot/value");
+    ASSERT_TRUE (waitForWriteToStart());
+
+    EXPECT_FALSE (other.get ("/Tempo/value").isVoid()) << "another client is answered meanwhile";
+    EXPECT_TRUE (saver.staysQuiet()) << "no answer before the file is written";
+    EXPECT_FALSE (file.exists());
+
+    gate.signal();
+    const auto answer = saver.next();
+    EXPECT_EQ (answer["path"].toString(), "/");
+    EXPECT_EQ ((int) answer["data"]["result"], kMxSuccess);
+    EXPECT_TRUE (file.loadFileAsString().contains ("Saved Take")) << "in place when the answer came";
+    EXPECT_EQ (saver.nextData ("/Snapshot/value").toString(), "Set/Slow");
+    EXPECT_EQ (manager->GetSessionFile(), file);
+}
+
+TEST_F (CMxNtwk_ServerSavesTest, AWriteThatFailsIsAnsweredWithAnErrorAndChangesNothing)
+{
+    editSession();
+    ASSERT_TRUE (dirty());
+    const auto sessionFile = manager->GetSessionFile();
+    auto saver = connect();
+    saver.send (saveCommand ("Gone/Take"));
+    ASSERT_TRUE (waitForWriteToStart());
+
+    // The folder goes while the write waits: there is nowhere to write.
+    ASSERT_TRUE (snapshots.getChildFile ("Gone").deleteRecursively());
+    gate.signal();
+
+    const auto answer = saver.next();
+    EXPECT_EQ (answer["path"].toString(), "/");
+    EXPECT_EQ ((int) answer["data"]["result"], kMxErrCommand);
+    EXPECT_TRUE (saver.nextLog().startsWith ("ERROR: Unable to save snapshot \"Gone/Take\""));
+    EXPECT_FALSE (snapshots.getChildFile ("Gone/Take.vexamix").exists());
+    EXPECT_EQ (manager->GetSessionFile(), sessionFile);
+    EXPECT_TRUE (dirty()) << "the session is still modified";
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+}
+
+TEST_F (CMxNtwk_ServerSavesTest, ARecallOfASnapshotBeingWrittenLoadsWhatIsSaved)
+{
+    nameFirstInput ("Saved Take");
+    auto saver = connect();
+    auto recaller = connect();
+    saver.send (saveCommand ("Set/Shared"));
+    ASSERT_TRUE (waitForWriteToStart());
+    nameFirstInput ("Changed Since");
+
+    // The recall waits for the write on the message thread, so the write is let go from another one.
+    std::thread letGo (
+        [this]
+        {
+            juce::Thread::sleep (300);
+            gate.signal();
+        });
+
+    recaller.send ("set /Snapshot/value \"Set/Shared\"");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return firstInputName() == "Saved Take"; }));
+    letGo.join();
+    EXPECT_EQ ((int) saver.next()["data"]["result"], kMxSuccess);
+}

@@ -1,0 +1,806 @@
+#include "tests/remote/NetworkTestSupport.h"
+
+#include "remote/servers/CMxNtwk_Maps.h"
+#include "remote/servers/CMxNtwk_Server.h"
+
+#include "model/CMxPointerHandles.h"
+
+#include "platform/prompt/PromptService.h"
+
+#include "engine/MixerSessionLoading.h"
+#include "mixer/objects/CMxMeter.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
+#include "tests/mixer/MixerTestFixture.h"
+#include "tests/model/TestMixerObjects.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+int pointee = 0; // the in-process object the channel's pointer property points at
+
+/** An input with one property of each value type the name map converts, all exported. */
+class NetChannel : public TestObject
+{
+public:
+    NetChannel()
+        : TestObject (kInput,
+                      { kPropGain, kPropMute, kPropIOType, kPropImpedance, kPropEffect1Power,
+                        kPropStereoPartnerObjectID, kPropEffect1, kPropClockMasterHwId },
+                      "Kick")
+    {
+        EXPECT_EQ (SetFloatValue (kPropGain, 0.5f, 0), kMxSuccess);
+        EXPECT_EQ (SetBoolValue (kPropMute, true, 0), kMxSuccess);
+        EXPECT_EQ (SetIntValue (kPropIOType, 3, 0), kMxSuccess);
+        EXPECT_EQ (SetIntValue (kPropImpedance, 1200, 0), kMxSuccess);
+        EXPECT_EQ (SetBoolValue (kPropEffect1Power, false, 0), kMxSuccess);
+        EXPECT_EQ (SetInt64Value (kPropClockMasterHwId, 32768, 0), kMxSuccess);
+
+        CMxValueBuffer value;
+        CMxValueBuffer::PutInt (value.data(), 77);
+        EXPECT_EQ (SetPropertyValue (kPropStereoPartnerObjectID, value.data(), 0), kMxSuccess);
+        CMxValueBuffer::PutPointer (value.data(), &pointee);
+        EXPECT_EQ (SetPropertyValue (kPropEffect1, value.data(), 0), kMxSuccess);
+    }
+
+    void GetExportedProperties (std::set<int>& ids) override
+    {
+        TestObject::GetExportedProperties (ids);
+        ids.insert (handled.begin(), handled.end());
+    }
+};
+
+/** Runs the posted command "mark", recording its "text". */
+struct MarkCommand : CMxPostCommand
+{
+    explicit MarkCommand (juce::StringArray& marks)
+        : CMxPostCommand ("mark")
+        , log (marks)
+    {
+    }
+
+    int execute (const juce::var& command) override
+    {
+        log.add (command["text"].toString());
+        return kMxSuccess;
+    }
+
+    juce::StringArray& log;
+};
+
+juce::String json (const juce::var& value)
+{
+    return juce::JSON::toString (value, true);
+}
+
+class CMxNtwk_ServerTest : public MixerTest
+{
+protected:
+    void SetUp() override
+    {
+        MixerTest::SetUp();
+        setUnits ({ { 32768, 3, 2 } });
+        mixer = &addMixer (32768, 0);
+        channel = new NetChannel();
+        ASSERT_EQ (mixer->AddChild (channel), kMxSuccess);
+        ASSERT_EQ (channel->AddChild (new CMxMeter ("meter")), kMxSuccess);
+
+        std::unique_ptr<CMxPostCommand> mark = std::make_unique<MarkCommand> (marks);
+        root().AddCommand (mark);
+
+        server = std::make_unique<CMxNtwk_Server> (0);
+        server->setListenAddress ("127.0.0.1");
+        ASSERT_TRUE (root().GetBoolValue (kPropNetworking));
+        ASSERT_TRUE (server->start());
+        ASSERT_TRUE (server->isListening());
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+        MixerTest::TearDown();
+    }
+
+    JsonTextClient connect() { return JsonTextClient (server->getPort()); }
+
+    CMxMixer* mixer = nullptr;
+    NetChannel* channel = nullptr;
+    juce::StringArray marks;
+    std::unique_ptr<CMxNtwk_Server> server;
+};
+} // namespace
+
+TEST (CMxNtwk_MapsTest, NamesTypesAndPaths)
+{
+    CMxNtwk_Maps maps;
+
+    // Names are exact, and some hold "." and "/".
+    const std::pair<const char*, int> names[] = { { "MicImpedance", kPropImpedance },
+                                                  { "Impedance", -1 },
+                                                  { "gain", -1 },
+                                                  { "effect.1/Power", kPropEffect2Power },
+                                                  { "pan_5_position", kPropAux2PanPosition },
+                                                  { "Status", 215 },
+                                                  { "Networking", kPropNetworking } };
+
+    for (const auto& [name, id] : names)
+        EXPECT_EQ (maps.nameToId (name), id) << name;
+
+    // Every id has a name of its own, which leads back to it.
+    for (int id = 0; id < kNumProperties; ++id)
+        EXPECT_EQ (maps.nameToId (maps.idToName (id)), id) << id;
+
+    EXPECT_EQ (maps.idToName (kPropEffect1), "effect.0/Instance");
+    EXPECT_EQ (maps.idToName (-1), "Unknown");
+    EXPECT_EQ (maps.idToName (216), "Unknown");
+
+    const std::pair<int, const char*> types[] = {
+        { kPropMute, "bool" },       { kPropGain, "float" },       { kPropIOType, "int32" },
+        { kPropObjectID, "int32" },  { kPropType, "int32" },       { kPropName, "string" },
+        { kPropEffect1, "pointer" }, { kPropDeviceHwID, "int64" }, { kPropSampleRateListGetNames, "dictionary" }
+    };
+
+    for (const auto& [id, type] : types)
+        EXPECT_EQ (maps.typeName (id), type) << id;
+}
+
+TEST (CMxNtwk_MapsTest, ValuesConvertByValueType)
+{
+    CMxValueBuffer raw;
+
+    struct Case
+    {
+        int id;
+        std::function<void (void*)> put;
+        juce::var expected; // void: no value, no update
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { kPropMute, [] (void* b) { CMxValueBuffer::PutInt (b, 5); }, true, "true" },
+        { kPropGain, [] (void* b) { CMxValueBuffer::PutFloat (b, 0.1f); }, (double) 0.1f, "0.100000001" },
+        { kPropIOType, [] (void* b) { CMxValueBuffer::PutInt (b, -4); }, -4, "-4" },
+        { kPropName, [] (void* b) { CMxValueBuffer::PutString (b, "Vox"); }, "Vox", "Vox" },
+        { kPropParentID, [] (void* b) { CMxValueBuffer::PutInt (b, 3); }, {}, "" },
+        { kPropType, [] (void* b) { CMxValueBuffer::PutInt (b, 2); }, 2, "" },
+        // A pointer shows as the number that stands for its object, never as its address.
+        { kPropEffect1, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0x123456789LL); },
+          CMxPointerHandles::handleOf (reinterpret_cast<const void*> ((juce::pointer_sized_int) 0x123456789LL)), "" },
+        { kPropDeviceHwID, [] (void* b) { CMxValueBuffer::PutInt64 (b, 1LL << 40); }, {}, "1099511627776" },
+        { kPropSampleRateListGetNames, [] (void* b) { CMxValueBuffer::PutInt64 (b, 0); }, {}, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        raw = CMxValueBuffer();
+        c.put (raw.data());
+        juce::var value;
+        const bool converted = CMxNtwk_Maps::valueToVar (c.id, raw.data(), value);
+        const auto update = CMxNtwk_Maps::makeUpdate ("/x/value", c.id, raw.data());
+
+        EXPECT_EQ (converted, ! c.expected.isVoid()) << c.id;
+        EXPECT_EQ (update != nullptr, ! c.expected.isVoid()) << c.id;
+        EXPECT_EQ (CMxNtwk_Maps::valueToText (c.id, raw.data()), c.text) << c.id;
+
+        if (converted)
+        {
+            EXPECT_EQ (json (value), json (c.expected)) << c.id;
+            EXPECT_TRUE (value.hasSameTypeAs (c.expected)) << c.id;
+            EXPECT_EQ (json (update->getData()), json (c.expected)) << c.id;
+        }
+    }
+}
+
+TEST_F (CMxNtwk_ServerTest, GetDescribesEveryValueType)
+{
+    auto client = connect();
+
+    // Each exported property: its description with its value, where the value type has one.
+    const auto properties = client.get ("/mixer_0/input_0?children=0")["properties"];
+    const std::tuple<const char*, const char*, juce::var> expected[] = {
+        { "Name", "string", "Kick" },
+        { "Type", "int", kInput },
+        { "Gain", "float", 0.5 },
+        { "Mute", "bool", true },
+        { "IOType", "int", 3 },
+        { "MicImpedance", "int", 1200 },
+        { "effect.0/Power", "bool", false },
+        { "effect.0/Instance", "pointer", CMxPointerHandles::handleOf (&pointee) },
+        { "ClockMasterHwId", "int", {} },
+    };
+
+    for (const auto& [name, type, value] : expected)
+    {
+        const auto entry = properties[name];
+        EXPECT_EQ (entry["type"].toString(), type) << name;
+        EXPECT_EQ (json (entry["value"]), json (value)) << name;
+    }
+
+    // An object id has no description: it is left out, and a get of its path answers an empty object.
+    EXPECT_FALSE (properties.hasProperty ("StereoPartnerObjectID"));
+    EXPECT_EQ (json (client.get ("/mixer_0/input_0/StereoPartnerObjectID")), "{}");
+
+    // A property path answers the description, a further key that key, "value" the bare value.
+    EXPECT_EQ ((double) client.get ("/mixer_0/input_0/effect.0/Power")["value"], 0.0);
+    EXPECT_EQ ((double) client.get ("/mixer_0/input_0/Gain/value"), 0.5);
+    EXPECT_EQ (client.get ("/mixer_0/input_0/Gain/type").toString(), "float");
+    EXPECT_EQ ((int) client.get ("/mixer_0/input_0/MicImpedance/value"), 1200);
+
+    // A name list is read (its table deleted) but has neither description nor value.
+    EXPECT_EQ (json (client.get ("/SampleRateListGetNames")), "{}");
+
+    client.send ("get /mixer_0/input_0/Impedance");
+    EXPECT_EQ (client.nextData ("log").toString(),
+               "ERROR: Unable to resolve path for get - /mixer_0/input_0/Impedance");
+}
+
+TEST_F (CMxNtwk_ServerTest, GetDescribesObjectsChildrenAndCommands)
+{
+    auto client = connect();
+
+    const auto rootDescription = client.get ("/?levels=3");
+    EXPECT_EQ (rootDescription["properties"]["Tempo"]["type"].toString(), "float");
+    EXPECT_EQ (rootDescription["children"]["mixer_0"]["properties"]["MixerTypeId"]["value"].toString(), "0");
+    EXPECT_TRUE (rootDescription["children"]["mixer_0"]["children"]["input_0"]["children"].hasProperty ("meter_0"));
+
+    // The root's posted commands, each with its usage; other objects have none.
+    juce::StringArray commandTexts;
+    ASSERT_TRUE (rootDescription["commands"].isArray());
+
+    for (const auto& command : *rootDescription["commands"].getArray())
+        commandTexts.add (json (command));
+
+    EXPECT_TRUE (commandTexts.joinIntoString (" ").contains ("identify")) << commandTexts.joinIntoString (" ");
+    EXPECT_TRUE (commandTexts.joinIntoString (" ").contains ("mark"));
+    EXPECT_FALSE (client.get ("/mixer_0?children=0").hasProperty ("commands"));
+
+    // "." is the root.
+    EXPECT_EQ (client.get (".?children=0&commands=0")["properties"]["Name"]["value"].toString(), root().GetName());
+}
+
+// A MADI mixer is numbered by its position, a Talvern by its unit order: here both would be mixer_0.
+TEST_F (CMxNtwk_ServerTest, TheChildListingNamesEveryMixerOnceUnderThePathThatReachesIt)
+{
+    root().RemoveAllChildren();
+    setUnits ({ { 32768, 3, 2 }, { 50000, 10, 2 } });
+    MixerServer::GetDeviceList().Refresh();
+    addMixer (50000, 3);
+    addMixer (32768, 0);
+    auto client = connect();
+
+    const auto listing = client.get ("/?children=1&recursive=1&levels=1&propfilter=DeviceName");
+    auto* children = listing["children"].getDynamicObject();
+    ASSERT_NE (children, nullptr);
+    juce::StringArray names;
+
+    for (const auto& child : children->getProperties())
+    {
+        const auto name = child.value["properties"]["DeviceName"]["value"].toString();
+        names.add (name);
+        EXPECT_EQ (client.get ("/" + child.name.toString() + "/DeviceName/value").toString(), name);
+    }
+
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "Talvern-1,[Tolvane]");
+}
+
+TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
+{
+    auto client = connect();
+
+    struct Case
+    {
+        std::string command;
+        juce::String path;
+        juce::var reply;                  // void: no reply expected
+        std::function<bool()> modelHolds; // null: checked below
+    };
+
+    const juce::String longName = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 600);
+    const Case cases[] = {
+        // A float property takes an integer; an int property does not take a fraction.
+        { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
+        // A number beyond the range ends at its nearest end, whatever its form; one that is no number changes
+        // nothing.
+        { "set /mixer_0/input_0/Gain/value 1e39", "/mixer_0/input_0/Gain/value", 65.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
+        { "set /mixer_0/input_0/Gain/value -1e999", "/mixer_0/input_0/Gain/value", 65.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
+        { "set /mixer_0/input_0/Gain/value nan", "/mixer_0/input_0/Gain/value", 65.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
+        { "set /mixer_0/input_0/Gain/value -1E39", "/mixer_0/input_0/Gain/value", -144.0,
+          [&] { return channel->GetFloatValue (kPropGain) == -144.0f; } },
+        { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
+          [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
+        { "set /mixer_0/input_0/IOType/value 5.0", "/mixer_0/input_0/IOType/value", 3,
+          [&] { return channel->GetIntValue (kPropIOType) == kAdatIOType; } },
+        { "set /mixer_0/input_0/IOType/value 7", "/mixer_0/input_0/IOType/value", 7,
+          [&] { return channel->GetIntValue (kPropIOType) == kVirtualIOType; } },
+        { "set /mixer_0/input_0/Mute/value false", "/mixer_0/input_0/Mute/value", false,
+          [&] { return ! channel->GetBoolValue (kPropMute); } },
+        { "set /mixer_0/input_0/Mute/value 1", "/mixer_0/input_0/Mute/value", false,
+          [&] { return ! channel->GetBoolValue (kPropMute); } },
+        { "set /mixer_0/input_0/Name/value \"Snare\"", "/mixer_0/input_0/Name/value", "Snare",
+          [&] { return channel->GetName() == "Snare"; } },
+        // Text is cut at byte 1023 without splitting a character.
+        { "set /mixer_0/input_0/Name/value \"" + longName.toStdString() + "\"", "/mixer_0/input_0/Name/value",
+          longName.substring (0, 511), [&] { return channel->GetName() == longName.substring (0, 511); } },
+        // 64-bit values arrive whole; they are not echoed as updates, so the set is answered with what it set, as
+        // is a set of a command property.
+        { "set /mixer_0/input_0/ClockMasterHwId/value 1099511660544", "/mixer_0/input_0/ClockMasterHwId/value",
+          (juce::int64) 1099511660544LL,
+          [&] { return channel->GetInt64Value (kPropClockMasterHwId) == (1LL << 40) + 32768; } },
+        { "set /AppCommand/value 5", "/AppCommand/value", 5, nullptr },
+        // A pointer never comes from outside: the value stays and is answered unchanged.
+        { "set /mixer_0/input_0/effect.0/Instance/value 4096", "/mixer_0/input_0/effect.0/Instance/value",
+          CMxPointerHandles::handleOf (&pointee), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        client.send (c.command);
+
+        if (c.path.isNotEmpty())
+        {
+            EXPECT_EQ (json (client.nextData (c.path)), json (c.reply)) << c.command.substr (0, 60);
+        }
+        else
+        {
+            client.get ("/mixer_0/input_0/Type/value"); // the set was handled once this is answered
+        }
+
+        if (c.modelHolds)
+        {
+            EXPECT_TRUE (c.modelHolds()) << c.command.substr (0, 60);
+        }
+    }
+
+    // The pointer's stored bytes are untouched.
+    CMxValueBuffer value;
+    ASSERT_EQ (channel->GetPropertyValue (kPropEffect1, value.data()), kMxSuccess);
+    EXPECT_EQ (CMxValueBuffer::GetPointer (value.data()), &pointee);
+
+    // A refused value is reported with the model's code.
+    client.send ("set /ClockMasterHwId/value 5");
+    EXPECT_EQ (client.nextData ("log").toString(),
+               "ERROR: Unable to set value for /ClockMasterHwId/value.  status = -7");
+
+    client.send ("set /mixer_0/input_9/Gain/value 1.0");
+    EXPECT_EQ (client.nextData ("log").toString(),
+               "ERROR: Unable to resolve path for set: /mixer_0/input_9/Gain/value");
+    EXPECT_TRUE (client.staysQuiet());
+}
+
+namespace
+{
+// Whether every string of a JSON text holds only what JSON allows: no raw control character, and only JSON's own
+// escapes.
+bool stringsAreJson (const std::string& text)
+{
+    bool inString = false;
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = (unsigned char) text[i];
+
+        if (c == '"')
+            inString = ! inString;
+        else if (inString && c < 0x20)
+            return false;
+        else if (inString && c == '\\')
+        {
+            const auto escaped = i + 1 < text.size() ? text[i + 1] : 0;
+
+            if (escaped == 'u')
+            {
+                if (i + 5 >= text.size()
+                    || ! std::all_of (text.begin() + (long) i + 2, text.begin() + (long) i + 6, ::isxdigit))
+                    return false;
+
+                i += 5;
+            }
+            else if (std::string ("\"\\/bfnrt").find (escaped) == std::string::npos)
+            {
+                return false;
+            }
+            else
+            {
+                ++i;
+            }
+        }
+    }
+
+    return ! inString;
+}
+} // namespace
+
+// Names may hold any character; the answers that carry them are JSON every reader takes.
+TEST_F (CMxNtwk_ServerTest, TextWithControlCharactersIsAnsweredAsJson)
+{
+    auto client = connect();
+    std::string name;
+
+    for (char c = 1; c < 0x20; ++c)
+        name += std::string ("n") + c;
+
+    name += "\x7f\\a";
+    client.send ("set /mixer_0/input_0/Name/value \"" + name + "\"");
+    const auto reply = client.peer.receiveUntil ("\0"s);
+    EXPECT_TRUE (stringsAreJson (reply)) << reply;
+    EXPECT_NE (reply.find ("n\\u0007n"), std::string::npos) << reply;
+    EXPECT_EQ (channel->GetName(), juce::String (name));
+
+    for (const auto* get : { "get /mixer_0/input_0/Name/value", "get /mixer_0/input_0", "get /mixer_0?levels=2" })
+    {
+        client.send (get);
+        const auto answer = client.peer.receiveUntil ("\0"s);
+        EXPECT_TRUE (stringsAreJson (answer)) << get;
+        EXPECT_NE (answer.find ("n\\u0007n"), std::string::npos) << get;
+    }
+}
+
+TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
+{
+    auto client = connect();
+
+    client.send (R"(post / {"command": "mark", "text": "from the desk"})");
+    const auto reply = client.nextData ("/");
+    EXPECT_EQ ((int) reply["result"], 0);
+    EXPECT_EQ (reply["text"].toString(), "from the desk");
+    EXPECT_EQ (marks, juce::StringArray ("from the desk"));
+
+    // The root's own commands run the same way: identify starts the unit's LED sequence.
+    client.send (R"(post / {"command": "identify", "path": "/mixer_0"})");
+    const auto identify = client.nextData ("/");
+    EXPECT_EQ ((int) identify["result"], 0);
+    EXPECT_EQ (identify["path"].toString(), "/mixer_0");
+    EXPECT_TRUE (MixerServer::GetIdentifySequencer().IsRunning());
+
+    // An unknown command, and a post to an object that runs no commands, answer the model's code.
+    client.send (R"(post / {"command": "nothing"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxErrCommand);
+    client.send (R"(post /mixer_0 {"command": "mark", "text": "x"})");
+    EXPECT_NE ((int) client.nextData ("/mixer_0")["result"], 0);
+
+    // The raw form of kPropCommands holds an address: a set of it is refused and runs nothing.
+    client.send (R"(set /Commands/value "AAAAAAAA")");
+    EXPECT_EQ (client.nextData ("log").toString(), "ERROR: Unable to set value for /Commands/value.  status = -8");
+    client.send (R"(set /Commands/value "{\"command\": \"mark\"}")");
+    EXPECT_EQ (client.nextData ("log").toString(), "ERROR: Unable to set value for /Commands/value.  status = -8");
+    EXPECT_EQ (marks.size(), 1);
+}
+
+// A command that refuses says why: the client that posted it gets the code and then the reason in its log, as the
+// program's standard error does; other clients hear nothing of it.
+TEST_F (CMxNtwk_ServerTest, ARefusedCommandSendsItsReasonToTheLogOfTheClientThatAsked)
+{
+    auto client = connect();
+    auto other = connect();
+
+    testing::internal::CaptureStderr();
+    client.send (R"(post / {"command": "saveAsSnapshot", "snapshotName": "MixA"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxErrCommand);
+    const juce::String reason (
+        "Unable to save snapshot \"MixA\": a snapshot name is a folder and a file name, \"folder/name\"");
+    EXPECT_EQ (client.nextLog(), "ERROR: " + reason);
+    EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: " + reason + "\n");
+    EXPECT_TRUE (other.staysQuiet());
+
+    // A command that succeeds sends nothing more.
+    client.send (R"(post / {"command": "mark", "text": "fine"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxSuccess);
+    EXPECT_TRUE (client.staysQuiet());
+}
+
+TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
+{
+    auto setter = connect();
+    auto watcher = connect();
+
+    for (auto* client : { &setter, &watcher })
+    {
+        client->send ("subscribe /mixer_0/input_0/Gain");
+        EXPECT_EQ ((double) client->nextData ("/mixer_0/input_0/Gain/value"), 0.5);
+        client->send ("subscribe /mixer_0/input_0/Gain");
+        EXPECT_EQ ((double) client->nextData ("/mixer_0/input_0/Gain/value"), 0.5);
+    }
+
+    // Subscribing twice registers the model callback once.
+    EXPECT_TRUE (server->getCallbacks().isRegistered (channel, kPropGain));
+    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 2);
+
+    // Changes within one flush interval arrive as one update with the newest value.
+    for (const float gain : { 1.0f, 2.0f, 3.0f })
+        EXPECT_EQ (channel->SetFloatValue (kPropGain, gain, 0), kMxSuccess);
+
+    for (auto* client : { &setter, &watcher })
+    {
+        const auto update = client->next();
+        EXPECT_EQ (update["path"].toString(), "/mixer_0/input_0/Gain/value");
+        EXPECT_EQ ((double) update["data"], 3.0);
+        EXPECT_TRUE (client->staysQuiet (150));
+    }
+
+    // The setter's change comes back under its own path and query; the others get the plain path.
+    setter.send ("set /mixer_0/input_0/Gain/value?cmdID=7 4.5");
+    const auto echo = setter.next();
+    EXPECT_EQ (echo["path"].toString(), "/mixer_0/input_0/Gain/value");
+    EXPECT_EQ ((int) echo["parameters"]["cmdID"], 7);
+    EXPECT_EQ ((double) echo["data"], 4.5);
+
+    const auto update = watcher.next();
+    EXPECT_EQ (update["path"].toString(), "/mixer_0/input_0/Gain/value");
+    EXPECT_FALSE (update["parameters"].hasProperty ("cmdID"));
+    EXPECT_EQ ((double) update["data"], 4.5);
+
+    // A 64-bit property reaches no subscriber; an object subscription follows its children's meters.
+    watcher.send ("subscribe /mixer_0/input_0/ClockMasterHwId");
+    EXPECT_EQ (channel->SetInt64Value (kPropClockMasterHwId, 32769, 0), kMxSuccess);
+    EXPECT_TRUE (watcher.staysQuiet());
+
+    watcher.send ("unsubscribe /mixer_0/input_0/Gain");
+    watcher.send ("subscribe /mixer_0/input_0/meter_0");
+    std::set<juce::String> meterPaths;
+
+    for (const auto& message : watcher.drain())
+        meterPaths.insert (message["path"].toString());
+
+    EXPECT_EQ (meterPaths.count ("/mixer_0/input_0/meter_0/MeterLevel/value"), 1u);
+    EXPECT_EQ (meterPaths.count ("/mixer_0/input_0/Gain/value"), 0u);
+    EXPECT_EQ (channel->SetFloatValue (kPropGain, 6.0f, 0), kMxSuccess);
+    EXPECT_TRUE (watcher.staysQuiet());
+}
+
+TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublishesAgain)
+{
+    auto client = connect();
+    client.send ("subscribe /mixer_0/input_0/Mute");
+    EXPECT_TRUE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
+
+    // The client's own set turns networking off: it is answered, then its connection closes.
+    client.send ("set /Networking/value false");
+    EXPECT_FALSE ((bool) client.nextData ("/Networking/value"));
+    EXPECT_TRUE (client.peer.waitForClose());
+    EXPECT_FALSE (server->isListening());
+    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Mute"), 0);
+    EXPECT_TRUE (server->getSockets().empty());
+
+    // Changes while unpublished go nowhere; networking on listens again.
+    EXPECT_EQ (channel->SetBoolValue (kPropMute, false, 0), kMxSuccess);
+    pumpMessagesToSeeNothingHappens (100);
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, true, 0), kMxSuccess);
+    ASSERT_TRUE (server->isListening());
+
+    auto again = connect();
+    EXPECT_TRUE ((bool) again.get ("/Networking/value"));
+    EXPECT_FALSE ((bool) again.get ("/mixer_0/input_0/Mute/value"));
+
+    // Stopping closes the connections and forgets the subscriptions.
+    again.send ("subscribe /Tempo");
+    again.next();
+    server->stop();
+    EXPECT_TRUE (again.peer.waitForClose());
+    EXPECT_EQ (server->countSubscribers ("/Tempo"), 0);
+
+    // A stopped server stays stopped when networking is turned on.
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
+    EXPECT_EQ (root().SetBoolValue (kPropNetworking, true, 0), kMxSuccess);
+    EXPECT_FALSE (server->isListening());
+}
+
+TEST_F (CMxNtwk_ServerTest, ClearingTheMixerDropsSubscriptionsBelowTheRootOnce)
+{
+    auto client = connect();
+
+    const auto subscribeGain = [&]
+    {
+        client.send ("subscribe /mixer_0/input_0/Gain");
+        client.next();
+    };
+
+    subscribeGain();
+    client.send ("subscribe /Tempo");
+    client.next();
+
+    for (const int state : { kMixerStateRunning, kMixerStateLoading, kMixerStateRunning })
+        EXPECT_EQ (root().SetIntValue (kPropMixerState, state, 0), kMxSuccess);
+
+    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 1);
+
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
+    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 0);
+    EXPECT_EQ (server->countSubscribers ("/Tempo"), 1);
+
+    // A second clearing without running in between prunes nothing more.
+    subscribeGain();
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateEmpty, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
+    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 1);
+
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
+    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 0);
+
+    // The state changes themselves reach the root's subscribers.
+    client.send ("subscribe /MixerState");
+    EXPECT_EQ ((int) client.nextData ("/MixerState/value"), kMixerStateClearing);
+}
+
+TEST_F (CMxNtwk_ServerTest, RegistrationsFollowTheObjects)
+{
+    auto client = connect();
+    client.send ("subscribe /mixer_0/input_0/Mute");
+    client.next();
+    ASSERT_TRUE (server->getCallbacks().isRegistered (channel, kPropMute));
+
+    // A destroyed object's records go, and so does its change still waiting for the flush; a new object gets
+    // its own registration.
+    const auto before = server->getCallbacks().size();
+    EXPECT_EQ (channel->SetBoolValue (kPropMute, false, 0), kMxSuccess);
+    mixer->RemoveAllChildren();
+    EXPECT_EQ (server->getCallbacks().size(), before - 1);
+    EXPECT_TRUE (client.staysQuiet (150));
+
+    auto* replacement = new NetChannel();
+    ASSERT_EQ (mixer->AddChild (replacement), kMxSuccess);
+    client.send ("subscribe /mixer_0/input_0/Mute");
+    EXPECT_TRUE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
+    EXPECT_TRUE (server->getCallbacks().isRegistered (replacement, kPropMute));
+
+    EXPECT_EQ (replacement->SetBoolValue (kPropMute, false, 0), kMxSuccess);
+    EXPECT_FALSE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
+}
+
+TEST_F (CMxNtwk_ServerTest, TheRegistryLeavesNoCallbackBehind)
+{
+    static int calls = 0;
+    const auto counter = [] (int, const void*, void*, DMixer::CMxObject*)
+    {
+        ++calls;
+        return (int) kMxSuccess;
+    };
+
+    calls = 0;
+    {
+        CMxNtwk_ObjectCallbacks registry (counter, nullptr);
+        EXPECT_TRUE (registry.addPropertyListener (channel, kPropGain));
+        EXPECT_TRUE (registry.addPropertyListener (channel, kPropGain));
+        EXPECT_FALSE (registry.addPropertyListener (nullptr, kPropGain));
+        EXPECT_EQ (registry.size(), 1u);
+
+        EXPECT_EQ (channel->SetFloatValue (kPropGain, 1.0f, 0), kMxSuccess);
+        EXPECT_EQ (calls, 1);
+    }
+
+    // Destroyed before the object, the registry took its callback along.
+    EXPECT_EQ (channel->SetFloatValue (kPropGain, 2.0f, 0), kMxSuccess);
+    EXPECT_EQ (calls, 1);
+}
+
+TEST_F (CMxNtwk_ServerTest, WebSocketAndHttpClientsReachTheMixer)
+{
+    auto browser = TestPeer::connectTo (server->getPort());
+    browser.send ("GET /mixer_0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_NE (browser.receiveUntil ("</html>\r\n").find ("200 OK"), std::string::npos);
+
+    auto page = TestPeer::connectTo (server->getPort());
+    page.send ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Origin: http://localhost:8080\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    EXPECT_NE (page.receiveUntil ("\r\n\r\n").find ("101 Switching Protocols"), std::string::npos);
+
+    const auto sendFrame = [&page] (const std::string& text)
+    {
+        const unsigned char mask[4] = { 9, 8, 7, 6 };
+        std::string frame { (char) 0x81, (char) (0x80 | text.size()) };
+        frame.append (reinterpret_cast<const char*> (mask), 4);
+
+        for (size_t i = 0; i < text.size(); ++i)
+            frame.push_back ((char) (text[i] ^ mask[i & 3]));
+
+        page.send (frame);
+    };
+
+    const auto nextFrame = [&page]
+    {
+        const auto head = page.receive (2);
+
+        if (head.size() < 2)
+            return juce::var();
+
+        auto length = (size_t) (unsigned char) head[1];
+
+        if (length == 126)
+        {
+            const auto extended = page.receive (2);
+            length = ((size_t) (unsigned char) extended[0] << 8) | (unsigned char) extended[1];
+        }
+
+        const auto text = page.receive (length);
+        return juce::JSON::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    };
+
+    sendFrame ("subscribe /mixer_0/input_0/IOType");
+    EXPECT_EQ ((int) nextFrame()["data"], 3);
+
+    sendFrame ("set /mixer_0/input_0/IOType/value?cmdID=3 9");
+    const auto echo = nextFrame();
+    EXPECT_EQ ((int) echo["parameters"]["cmdID"], 3);
+    EXPECT_EQ ((int) echo["data"], 9);
+    EXPECT_EQ (channel->GetIntValue (kPropIOType), 9);
+
+    sendFrame (R"(post / {"command": "mark", "text": "page"})");
+    EXPECT_EQ ((int) nextFrame()["data"]["result"], 0);
+    EXPECT_EQ (marks, juce::StringArray ("page"));
+}
+
+TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
+{
+    auto client = connect();
+    ASSERT_EQ ((double) client.get ("/mixer_0/input_0/Gain/value"), 0.5);
+
+    // While the prompt waits for the user, a set is carried out and answered. A post, which may replace the session
+    // or ask the user itself, waits, and the set sent after it waits behind it, so the two keep their order.
+    int step = 0;
+    juce::var answer;
+    float gainWhileOpen = 0.0f;
+    int marksWhileOpen = -1;
+
+    PromptService::get().showProgressUntil ("Connecting to Tolvane...", {},
+                                            [&]
+                                            {
+                                                if (step == 0)
+                                                {
+                                                    client.send ("set /mixer_0/input_0/Gain/value 0.25");
+                                                    step = 1;
+                                                }
+                                                else if (step == 1)
+                                                {
+                                                    answer = client.next (5);
+
+                                                    if (! answer.isVoid())
+                                                    {
+                                                        client.send (R"(post / {"command": "mark", "text": "queued"})");
+                                                        client.send ("set /mixer_0/input_0/Gain/value 0.75");
+                                                        step = 2;
+                                                    }
+                                                }
+                                                else if (MixerServer::GetNumQueuedWork() == 2)
+                                                {
+                                                    gainWhileOpen = channel->GetFloatValue (kPropGain);
+                                                    marksWhileOpen = marks.size();
+                                                    return true;
+                                                }
+
+                                                return false;
+                                            });
+
+    EXPECT_EQ (answer["path"].toString(), "/mixer_0/input_0/Gain/value") << juce::JSON::toString (answer);
+    EXPECT_EQ ((double) answer["data"], 0.25);
+    EXPECT_EQ (gainWhileOpen, 0.25f);
+    EXPECT_EQ (marksWhileOpen, 0);
+
+    // Once the prompt has closed, the post and the set after it run in the order they came.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return marks.size() == 1 && channel->GetFloatValue (kPropGain) == 0.75f; }));
+    EXPECT_EQ (marks, juce::StringArray ({ "queued" }));
+}
+
+TEST_F (CMxNtwk_ServerTest, ADeeplyNestedPostIsRefusedAndTheServerGoesOn)
+{
+    auto client = connect();
+
+    std::string nested = "post / ";
+
+    for (int i = 0; i < 100000; ++i)
+        nested += "{\"a\":";
+
+    client.send (nested);
+    EXPECT_TRUE (client.nextLog().startsWith ("ERROR: Unable to parse data for post command /"));
+    EXPECT_TRUE (marks.isEmpty());
+
+    client.send (R"(post / {"command": "mark", "text": "after"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], 0);
+    EXPECT_EQ (marks, juce::StringArray ("after"));
+}
