@@ -20,7 +20,9 @@ namespace
 void settle (Rack_MeterBridge_OpenGL& bridge)
 {
     if (bridge.IsDrawingWithOpenGL())
+    {
         ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }));
+    }
 
     const auto counts = [&] { return std::make_tuple (bridge.GetFramesDrawn(), bridge.GetChecksMade()); };
 
