@@ -4,23 +4,23 @@
 
 namespace
 {
-DMixer::CMxFileMgr* instance = nullptr;
+DMixer::CMxFileMgr* currentManager = nullptr;
 } // namespace
 
 DMixer::CMxFileMgr::CMxFileMgr()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    instance = this;
+    currentManager = this;
 }
 
 DMixer::CMxFileMgr::~CMxFileMgr()
 {
-    if (instance == this)
-        instance = nullptr;
+    if (currentManager == this)
+        currentManager = nullptr;
 }
 
 DMixer::CMxFileMgr* DMixer::CMxFileMgr::GetInstance() noexcept
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return instance;
+    return currentManager;
 }

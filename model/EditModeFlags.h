@@ -20,6 +20,10 @@ public:
         kForce = 8         ///< process the value even when it is unchanged
     };
 
+    /** Where the edit mode is stored (QX::OsDataGetVal's key and value names). */
+    static constexpr const char* kStoredKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
+    static constexpr const char* kStoredValue = "EditMode";
+
     /** The bit of the stored "EditMode" setting that swaps the two modifier keys. */
     static constexpr uint32_t kSwapModifierKeys = 0x2000;
 

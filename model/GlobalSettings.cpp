@@ -17,7 +17,7 @@
 
 namespace
 {
-GlobalSettings* instance = nullptr;
+GlobalSettings* currentSettings = nullptr;
 
 const char* const settingsFileName = "QX Mixer Engine";
 const char* const interfaceSettingsKey = "kPropInterfaceSettings";
@@ -173,22 +173,22 @@ GlobalSettings::~GlobalSettings()
     if (file != nullptr)
         file->Write (false);
 
-    if (instance == this)
-        instance = nullptr;
+    if (currentSettings == this)
+        currentSettings = nullptr;
 }
 
 GlobalSettings* GlobalSettings::GetInstance()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (instance == nullptr)
-        instance = new GlobalSettings();
+    if (currentSettings == nullptr)
+        currentSettings = new GlobalSettings();
 
-    return instance;
+    return currentSettings;
 }
 
 GlobalSettings* GlobalSettings::GetInstanceWithoutCreating() noexcept
 {
-    return instance;
+    return currentSettings;
 }
 
 //==============================================================================

@@ -8,16 +8,16 @@
 
 namespace
 {
-MixerFactory* instance = nullptr;
+MixerFactory* currentFactory = nullptr;
 }
 
 MixerFactory& MixerFactory::GetInstance()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (instance == nullptr)
-        instance = new MixerFactory();
+    if (currentFactory == nullptr)
+        currentFactory = new MixerFactory();
 
-    return *instance;
+    return *currentFactory;
 }
 
 MixerFactory::MixerFactory()
@@ -33,8 +33,8 @@ MixerFactory::~MixerFactory()
     while (! types.empty())
         types.pop_back();
 
-    if (instance == this)
-        instance = nullptr;
+    if (currentFactory == this)
+        currentFactory = nullptr;
 }
 
 MixerTypeBase* MixerFactory::FindType (int32_t mixerTypeId) const

@@ -13,7 +13,7 @@
 
 namespace
 {
-const juce::String snapshotExtension (MixerServer::kSessionFileExtension);
+const juce::String snapshotFileExtension (MixerServer::kSessionFileExtension);
 
 // The (file) name of a list key: the part after "folder/" of a snapshot name, or the whole folder name.
 juce::String namePart (const juce::String& key)
@@ -107,8 +107,8 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
         || ! splitPlainSnapshotName (newName, folderName, fileName))
         return Refuse (origName, newName, "a snapshot name is a folder and a file name, \"folder/name\"");
 
-    const auto source = snapshots.getChildFile (origName + snapshotExtension);
-    const auto target = snapshots.getChildFile (newName + snapshotExtension);
+    const auto source = snapshots.getChildFile (origName + snapshotFileExtension);
+    const auto target = snapshots.getChildFile (newName + snapshotFileExtension);
     const auto targetFolder = target.getParentDirectory();
 
     if (! snapshots.isDirectory() || ! source.existsAsFile())
@@ -132,14 +132,14 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
     }
 
     // The snapshot waits beside the snapshots folder, so its number counts as free while the others move.
-    const auto aside = MoveJournal::newHiddenItem (snapshots.getParentDirectory(), snapshotExtension);
+    const auto aside = MoveJournal::newHiddenItem (snapshots.getParentDirectory(), snapshotFileExtension);
 
     if (const auto moved = journal->rename (source, aside); moved.failed())
         return Refuse (origName, newName, moved.getErrorMessage());
 
     history.emplace_back (source, aside);
     auto list = ListSnapshots (folderName);
-    auto done = MakeRoomFor (list, target, shuffle, snapshotExtension);
+    auto done = MakeRoomFor (list, target, shuffle, snapshotFileExtension);
 
     if (done.wasOk())
         done = journal->rename (aside, target);
@@ -215,7 +215,7 @@ void CMxMoveSnapshot::CarryNamesAlong()
             if (! Paths::isPlainRelativePath (name))
                 continue;
 
-            const auto file = snapshots.getChildFile (name + snapshotExtension);
+            const auto file = snapshots.getChildFile (name + snapshotFileExtension);
             const auto now = Follow (file);
 
             if (now == file)
@@ -224,7 +224,7 @@ void CMxMoveSnapshot::CarryNamesAlong()
             const auto newName =
                 now == juce::File()
                     ? juce::String()
-                    : now.getRelativePathFrom (snapshots).dropLastCharacters (snapshotExtension.length());
+                    : now.getRelativePathFrom (snapshots).dropLastCharacters (snapshotFileExtension.length());
 
             if (propertyId == kPropSnapshot)
                 root->SetSnapshot (newName, true);
@@ -247,7 +247,7 @@ CMxMoveSnapshot::ItemList CMxMoveSnapshot::ListSnapshots (const juce::String& fo
     const auto folder = Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName);
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*"))
-        if (file.getFileExtension() == snapshotExtension)
+        if (file.getFileExtension() == snapshotFileExtension)
             list[folderName + "/" + file.getFileNameWithoutExtension()] = file;
 
     return list;

@@ -47,9 +47,6 @@ enum ChannelParameter : uint32_t
 // The device parameter of the sample-rate converter of a digital input.
 constexpr uint32_t srcDeviceParameter = 31;
 
-// The pause the unit needs after its channel plug-in changed.
-constexpr int customPreampPauseMs = 80;
-
 uint32_t floatBits (float value) noexcept
 {
     uint32_t bits;

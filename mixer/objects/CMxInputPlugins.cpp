@@ -3,6 +3,7 @@
 
 #include "mixer/plugins/CMxEffectRootRequests.h"
 #include "mixer/objects/CMxInput.h"
+#include "mixer/objects/CMxInputTables.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
@@ -16,13 +17,10 @@
 
 namespace
 {
-// The pause the unit needs after the channel plug-in changed to the custom preamp.
-constexpr int customPreampPauseMs = 80;
-
 // The impedance the stock preamp starts at when a custom preamp leaves.
 constexpr int32_t stockPreampImpedance = 9200;
 
-std::function<void (int)>& waitFunction()
+std::function<void (int)>& inputWaitFunction()
 {
     static std::function<void (int)> wait;
     return wait;
@@ -49,13 +47,13 @@ bool isForcedPreampValue (int propertyId) noexcept
 
 void CMxInput::SetWaitFunction (std::function<void (int milliseconds)> wait)
 {
-    waitFunction() = std::move (wait);
+    inputWaitFunction() = std::move (wait);
 }
 
 void CMxInput::Wait (int milliseconds)
 {
-    if (waitFunction())
-        waitFunction() (milliseconds);
+    if (inputWaitFunction())
+        inputWaitFunction() (milliseconds);
     else
         juce::Thread::sleep (milliseconds);
 }
@@ -86,7 +84,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
     {
         pendingGainRestore = false;
         (void) SetFloatValue (kPropPreampInputPGAGain, 0.0f, EditModeFlags::kForce);
-        Wait (customPreampPauseMs);
+        Wait (CMxInputTables::customPreampPauseMs);
     }
 
     if (leaving)

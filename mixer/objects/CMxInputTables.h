@@ -71,6 +71,9 @@ constexpr MeterIds meterIds[14] = {
 constexpr int firstPreampValueId = kPropPreampOutputLevelTapered;
 constexpr int lastPreampValueId = kPropPreampCleanOutputLevelDisplay;
 
+/** The pause the unit needs after its channel plug-in changed to or from the custom preamp. */
+constexpr int customPreampPauseMs = 80;
+
 /** A level that reads as over. */
 constexpr float overThreshold = -0.0001325f;
 } // namespace CMxInputTables

@@ -5,6 +5,7 @@
 #include "device/CVexa2Info.h"
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxInputEncoding.h"
+#include "mixer/objects/CMxInputTables.h"
 #include "mixer/objects/CMxMeter.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
@@ -51,8 +52,6 @@ constexpr uint32_t ignoredGainsBit = 1u << 10;
 
 // A custom preamp knob without a step to report.
 constexpr uint32_t noPreampStep = 254;
-
-constexpr float overThreshold = -0.0001325f;
 
 // The status word that holds the meter of a hardware input (an even input in its upper half, an odd one in its
 // lower half) on every unit but the 64-channel MADI ones.
@@ -456,10 +455,10 @@ void CMxMixer::UpdateMeters (const uint32_t* block)
 
             const auto [processedLeft, processedRight] = MeterWordToDb (madiMeterWord (block, (int) i));
             const auto [rawLeft, rawRight] = MeterWordToDb (madiRawMeterWord (block, (int) i));
-            feedMeter (meters[2], tick, rawLeft >= overThreshold, rawLeft);
-            feedMeter (meters[3], tick, rawRight >= overThreshold, rawRight);
-            feedMeter (meters[0], tick, processedLeft >= overThreshold, processedLeft);
-            feedMeter (meters[1], tick, processedRight >= overThreshold, processedRight);
+            feedMeter (meters[2], tick, rawLeft >= CMxInputTables::overThreshold, rawLeft);
+            feedMeter (meters[3], tick, rawRight >= CMxInputTables::overThreshold, rawRight);
+            feedMeter (meters[0], tick, processedLeft >= CMxInputTables::overThreshold, processedLeft);
+            feedMeter (meters[1], tick, processedRight >= CMxInputTables::overThreshold, processedRight);
         }
     }
     else

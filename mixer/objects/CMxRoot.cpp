@@ -1,4 +1,5 @@
 #include "mixer/objects/CMxRoot.h"
+#include "model/EditModeFlags.h"
 
 #include "device/CVexa2Info.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
@@ -24,8 +25,6 @@
 
 namespace
 {
-constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
-constexpr const char* kEditModeValue = "EditMode";
 
 CMxRoot::SessionFileLoader& sessionFileLoader()
 {
@@ -541,8 +540,10 @@ void CMxRoot::SetControlsMode (int32_t mode)
 
     uint32_t stored = 0;
     const auto keptBits =
-        QX::OsDataGetVal (kEditModeKey, kEditModeValue, &stored, 0) == QX::osDataNoError ? stored & 0xF000u : 0u;
-    QX::OsDataSetVal (kEditModeKey, kEditModeValue, (uint32_t) mode | keptBits, 0);
+        QX::OsDataGetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, &stored, 0) == QX::osDataNoError
+            ? stored & 0xF000u
+            : 0u;
+    QX::OsDataSetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, (uint32_t) mode | keptBits, 0);
 
     MixerKnobMode::SetDefaultKnobMode (mode);
 

@@ -3,6 +3,7 @@
 // replaced.
 
 #include "mixer/objects/CMxRoot.h"
+#include "model/EditModeFlags.h"
 
 #include "device/CVexa2Info.h"
 #include "mixer/objects/CMxInput.h"
@@ -29,8 +30,6 @@
 
 namespace
 {
-constexpr const char* kEditModeKey = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
-constexpr const char* kEditModeValue = "EditMode";
 constexpr int kLinearControlsMode = 2;
 
 bool busAlertShowing = false;
@@ -123,9 +122,10 @@ void CMxRoot::UpdateEverySecond()
 void CMxRoot::FollowEditMode()
 {
     uint32_t stored = 0;
-    const auto mode = QX::OsDataGetVal (kEditModeKey, kEditModeValue, &stored, 0) == QX::osDataNoError
-                          ? (int32_t) (stored & ~0xF000u)
-                          : kLinearControlsMode;
+    const auto mode =
+        QX::OsDataGetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, &stored, 0) == QX::osDataNoError
+            ? (int32_t) (stored & ~0xF000u)
+            : kLinearControlsMode;
 
     if (mode == controlsMode)
         return;

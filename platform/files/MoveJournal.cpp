@@ -1,5 +1,6 @@
 #include "MoveJournal.h"
 
+#include "platform/files/ErrnoText.h"
 #include "platform/files/FileSaves.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-juce::String errnoText (int error)
-{
-    return juce::String::fromUTF8 (std::strerror (error));
-}
-
 bool isHidden (const juce::File& item)
 {
     return item.getFileName().startsWith (MoveJournal::hiddenPrefix);

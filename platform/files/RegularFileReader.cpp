@@ -1,5 +1,6 @@
 #include "RegularFileReader.h"
 
+#include "platform/files/ErrnoText.h"
 #include "platform/text/StringFromUTF8.h"
 
 #include <algorithm>
@@ -25,11 +26,6 @@ const char* typeName (mode_t mode)
     if (S_ISSOCK (mode))
         return "a socket";
     return "not a file";
-}
-
-juce::String errnoText (int error)
-{
-    return juce::String::fromUTF8 (std::strerror (error));
 }
 
 class Descriptor

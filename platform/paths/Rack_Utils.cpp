@@ -17,6 +17,13 @@ juce::String FormatNumberedName (int number, const juce::String& title)
     return text + juce::String (number) + " - " + title;
 }
 
+juce::String TitleOfNumberedName (const juce::String& name)
+{
+    juce::String number, title;
+    SplitNumberedName (name, number, title, false);
+    return title;
+}
+
 bool SplitNumberedName (const juce::String& name, juce::String& number, juce::String& title, bool keepSeparator)
 {
     const juce::String separator (" - ");

@@ -22,6 +22,10 @@ juce::String FormatNumberedName (int number, const juce::String& title);
     text before it that is no number, the result is false and neither output is written. */
 bool SplitNumberedName (const juce::String& name, juce::String& number, juce::String& title, bool keepSeparator);
 
+/** The title of a numbered name: the text after its number, the whole name without " - ", empty after a text
+    that is no number. */
+juce::String TitleOfNumberedName (const juce::String& name);
+
 /** Splits "folder/name": true, with both outputs written, when the path holds exactly one "/". */
 bool SplitFolderAndName (const juce::String& path, juce::String& folder, juce::String& name);
 

@@ -7,7 +7,7 @@
 namespace
 {
 constexpr uint32_t formatVersion = 1;
-constexpr uint32_t maxPrograms = 1024;
+constexpr uint32_t maxStoredPrograms = 1024;
 constexpr char bankMagic[] = "VXSB";
 constexpr char programMagic[] = "VXSP";
 
@@ -133,7 +133,7 @@ juce::Result VexaPluginState::decodeBank (const void* data, size_t size, Bank& b
     if (! reader.readLittleEndian (programCount) || ! reader.readLittleEndian (current))
         return juce::Result::fail ("the state chunk is truncated");
 
-    if (programCount == 0 || programCount > maxPrograms || current >= programCount)
+    if (programCount == 0 || programCount > maxStoredPrograms || current >= programCount)
         return juce::Result::fail ("the state chunk holds a bad program count or current program");
 
     bank.programs.assign (programCount, {});

@@ -1,5 +1,7 @@
 #include "Trash.h"
 
+#include "platform/files/ErrnoText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -9,11 +11,6 @@
 
 namespace
 {
-juce::String errnoText (int error)
-{
-    return juce::String::fromUTF8 (std::strerror (error));
-}
-
 bool lookAt (const juce::File& item, struct stat& info)
 {
     return ::lstat (item.getFullPathName().toRawUTF8(), &info) == 0;

@@ -36,7 +36,7 @@ struct LibraryState
 /** The call record keeps this many lines, so a long run does not grow without end. */
 constexpr size_t maxCallLogLines = 100000;
 
-LibraryState& getState()
+LibraryState& libraryState()
 {
     static LibraryState state;
     return state;
@@ -78,20 +78,20 @@ class Access
 public:
     Access()
         : scenario (SimulationScenarioSource::getCurrent())
-        , guard (getState().lock)
+        , guard (libraryState().lock)
     {
-        follow (getState(), scenario);
+        follow (libraryState(), scenario);
     }
 
-    LibraryState* operator->() const { return &getState(); }
+    LibraryState* operator->() const { return &libraryState(); }
 
     const SimulationScenario& getScenario() const { return *scenario; }
 
     /** The unit with this hardware id, or null. */
     SimulatedUnit* findUnit (std::uint64_t hardwareId) const
     {
-        auto found = getState().units.find (hardwareId);
-        return found != getState().units.end() ? &found->second : nullptr;
+        auto found = libraryState().units.find (hardwareId);
+        return found != libraryState().units.end() ? &found->second : nullptr;
     }
 
     /** The unit at this driver index, or null. */
@@ -103,9 +103,9 @@ public:
     /** The result set for this call and these arguments, if any. */
     std::optional<std::int32_t> getSetResult (Call call, std::uint64_t first, std::uint64_t second) const
     {
-        const auto found = getState().results.find (call);
+        const auto found = libraryState().results.find (call);
 
-        if (found == getState().results.end() || (found->second.second && ! found->second.second (first, second)))
+        if (found == libraryState().results.end() || (found->second.second && ! found->second.second (first, second)))
             return std::nullopt;
 
         return found->second.first;
@@ -127,7 +127,7 @@ public:
     /** Records one setter call, and appends it to the log file when one is named. */
     void record (const juce::String& line) const
     {
-        auto& state = getState();
+        auto& state = libraryState();
         state.callLog.push_back (line);
 
         if (state.callLog.size() > maxCallLogLines)
@@ -162,7 +162,7 @@ public:
 
     double now() const
     {
-        const auto& clock = getState().meterClock;
+        const auto& clock = libraryState().meterClock;
         return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
     }
 
@@ -194,14 +194,14 @@ class SimulatedVexa2Driver final : public Vexa2Driver
 public:
     SimulatedVexa2Driver()
     {
-        const std::lock_guard<std::mutex> guard (getState().lock);
-        ++getState().liveDrivers;
+        const std::lock_guard<std::mutex> guard (libraryState().lock);
+        ++libraryState().liveDrivers;
     }
 
     ~SimulatedVexa2Driver() override
     {
-        const std::lock_guard<std::mutex> guard (getState().lock);
-        --getState().liveDrivers;
+        const std::lock_guard<std::mutex> guard (libraryState().lock);
+        --libraryState().liveDrivers;
     }
 
     void Release() override { delete this; }
@@ -542,7 +542,7 @@ bool changeUnit (std::uint64_t hardwareId, const std::function<void (SimulationS
 Vexa2Driver* OpenVexa2Driver2 (const char*, std::int32_t interfaceVersion, std::int32_t* openResult, bool kind)
 {
     const auto scenario = SimulationScenarioSource::getCurrent();
-    auto& state = getState();
+    auto& state = libraryState();
     std::int32_t result = Vexa2Driver::noError;
 
     {
@@ -570,7 +570,7 @@ Vexa2Driver* OpenVexa2Driver2 (const char*, std::int32_t interfaceVersion, std::
 void Vexa2Simulation::reset()
 {
     SimulationScenarioSource::reload();
-    auto& state = getState();
+    auto& state = libraryState();
     const std::lock_guard<std::mutex> guard (state.lock);
     state.applied.reset();
     state.units.clear();
@@ -642,8 +642,8 @@ std::optional<std::uint32_t> Vexa2Simulation::getStatusWord (std::uint64_t hardw
 
 void Vexa2Simulation::setMeterClock (std::function<double()> milliseconds)
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    getState().meterClock = std::move (milliseconds);
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    libraryState().meterClock = std::move (milliseconds);
 }
 
 std::optional<std::uint32_t> Vexa2Simulation::getDeviceParam (std::uint64_t hardwareId, std::uint32_t parameter)
@@ -690,22 +690,22 @@ std::optional<std::uint32_t> Vexa2Simulation::getDeviceSampleRate (std::uint64_t
 
 std::uint32_t Vexa2Simulation::getPowerState()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    return getState().powerState;
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    return libraryState().powerState;
 }
 
 std::optional<std::uint32_t> Vexa2Simulation::getDelayCompensation()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    return getState().delayCompensation;
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    return libraryState().delayCompensation;
 }
 
 juce::StringArray Vexa2Simulation::getCallLog()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
     juce::StringArray lines;
 
-    for (const auto& line : getState().callLog)
+    for (const auto& line : libraryState().callLog)
         lines.add (line);
 
     return lines;
@@ -713,42 +713,42 @@ juce::StringArray Vexa2Simulation::getCallLog()
 
 void Vexa2Simulation::clearCallLog()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    getState().callLog.clear();
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    libraryState().callLog.clear();
 }
 
 void Vexa2Simulation::setResult (Call call, std::int32_t result, CallFilter filter)
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    getState().results[call] = { result, std::move (filter) };
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    libraryState().results[call] = { result, std::move (filter) };
 }
 
 void Vexa2Simulation::clearResult (Call call)
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    getState().results.erase (call);
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    libraryState().results.erase (call);
 }
 
 void Vexa2Simulation::setOpenFails (bool fails)
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    getState().openFails = fails;
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    libraryState().openFails = fails;
 }
 
 int Vexa2Simulation::getOpenCount()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    return getState().openCount;
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    return libraryState().openCount;
 }
 
 int Vexa2Simulation::getLiveDriverCount()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    return getState().liveDrivers;
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    return libraryState().liveDrivers;
 }
 
 bool Vexa2Simulation::getLastOpenKind()
 {
-    const std::lock_guard<std::mutex> guard (getState().lock);
-    return getState().lastOpenKind;
+    const std::lock_guard<std::mutex> guard (libraryState().lock);
+    return libraryState().lastOpenKind;
 }

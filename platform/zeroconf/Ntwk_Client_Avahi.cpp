@@ -1,5 +1,7 @@
 #include "Ntwk_Client_Avahi.h"
 
+#include "platform/zeroconf/AvahiServiceType.h"
+
 #include <juce_events/juce_events.h>
 
 #include <avahi-client/client.h>
@@ -12,11 +14,6 @@
 
 namespace
 {
-std::string avahiType (const juce::String& type)
-{
-    return (type.endsWithChar ('.') ? type.dropLastCharacters (1) : type).toStdString();
-}
-
 // Names come from the network; text that is not well-formed UTF-8 never reaches juce::String.
 juce::String textOf (const char* text)
 {

@@ -1,20 +1,13 @@
 #include "Ntwk_Server_Avahi.h"
 
+#include "platform/zeroconf/AvahiServiceType.h"
+
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
 #include <avahi-common/thread-watch.h>
-
-namespace
-{
-// DNS-SD service types are written "_name._tcp." in the program and without the final dot for Avahi.
-std::string avahiType (const juce::String& type)
-{
-    return (type.endsWithChar ('.') ? type.dropLastCharacters (1) : type).toStdString();
-}
-} // namespace
 
 Ntwk_Server_Avahi::~Ntwk_Server_Avahi()
 {

@@ -11,14 +11,6 @@ namespace
 {
 constexpr int maxMIDIBank = 16382;
 constexpr int maxMIDIProgram = 127;
-
-/** The title of a numbered name (the whole name when it has no " - "). */
-juce::String titleOf (const juce::String& name)
-{
-    juce::String numberText, title;
-    Rack_Utils::SplitNumberedName (name, numberText, title, false);
-    return title;
-}
 } // namespace
 
 Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sessionToUse)
@@ -554,7 +546,8 @@ void Rack_Snapshots::Renumber (const juce::String& folder, const juce::String& n
 {
     entries.erase (name);
     AddIfMissing (folder + "/"
-                  + Rack_Utils::FormatNumberedName (n, titleOf (name.fromFirstOccurrenceOf ("/", false, false))));
+                  + Rack_Utils::FormatNumberedName (
+                      n, Rack_Utils::TitleOfNumberedName (name.fromFirstOccurrenceOf ("/", false, false))));
 }
 
 bool Rack_Snapshots::FreeSnapshotNumberDown (const juce::String& folder, int n)
@@ -598,7 +591,7 @@ bool Rack_Snapshots::FreeFolderNumberDown (int n)
     if (! FreeFolderNumberDown (n - 1))
         return false;
 
-    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n - 1, titleOf (taken)));
+    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n - 1, Rack_Utils::TitleOfNumberedName (taken)));
     return true;
 }
 
@@ -610,5 +603,5 @@ void Rack_Snapshots::ShiftFoldersUp (int n)
         return;
 
     ShiftFoldersUp (n + 1);
-    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n + 1, titleOf (taken)));
+    RenameFolderLocally (taken, Rack_Utils::FormatNumberedName (n + 1, Rack_Utils::TitleOfNumberedName (taken)));
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-CMxBase* toObject (void* object)
+CMxBase* objectOf (void* object)
 {
     return static_cast<CMxBase*> (object);
 }
@@ -41,14 +41,14 @@ void* CMxNtwk_Maps::pathToProperty (const juce::String& path, int& propertyId)
 
 juce::String CMxNtwk_Maps::objectToPath (void* object)
 {
-    return CMxPath::GetPath (toObject (object));
+    return CMxPath::GetPath (objectOf (object));
 }
 
 void CMxNtwk_Maps::parseIDList (void* object, juce::Array<int>& ids)
 {
     CMxValueBuffer value;
 
-    if (object == nullptr || toObject (object)->GetPropertyValue (kPropExportedProperties, value.data()) != kMxSuccess)
+    if (object == nullptr || objectOf (object)->GetPropertyValue (kPropExportedProperties, value.data()) != kMxSuccess)
         return;
 
     for (const auto& piece : juce::StringArray::fromTokens (CMxValueBuffer::GetString (value.data()), ",", {}))

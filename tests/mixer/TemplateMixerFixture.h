@@ -43,7 +43,9 @@ protected:
         EXPECT_EQ (mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
 
         if (online)
+        {
             EXPECT_EQ (mixer.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
+        }
 
         Vexa2Simulation::clearCallLog();
         return mixer;

@@ -72,7 +72,7 @@ uint32_t MixerBlockComponent::getEditModeFlags()
     const bool undoing = undoManager != nullptr && undoManager->isPerformingUndoRedo();
 
     std::uint32_t storedEditMode = 0;
-    QX::OsDataGetVal ("Software\\Brenmoor\\Fluxon\\Vexa Quenlix", "EditMode", &storedEditMode, 0);
+    QX::OsDataGetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, &storedEditMode, 0);
 
     const auto modifiers = juce::ModifierKeys::getCurrentModifiers();
     return EditModeFlags::FromModifiers (undoing, modifiers.isCommandDown(), modifiers.isAltDown(),

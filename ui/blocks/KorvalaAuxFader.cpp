@@ -12,7 +12,7 @@ using namespace MasterSectionSupport;
 
 namespace
 {
-constexpr int blockWidth = 74, blockHeight = 340;
+constexpr int auxFaderBlockWidth = 74, auxFaderBlockHeight = 340;
 
 // The Talvern unit has the output caption and chooser at the top; all but the MADI unit have the mono and mute
 // buttons.
@@ -20,16 +20,16 @@ constexpr int outputCaptionX = 2, outputCaptionY = -2, outputCaptionHeight = 20;
 const juce::Rectangle<int> outputChooserBounds { 3, 16, 69, 18 };
 const juce::Rectangle<int> monoButtonBounds { 1, 84, 37, 31 }, muteButtonBounds { 37, 83, 37, 35 };
 
-const juce::Rectangle<int> preButtonBounds { 1, 44, 37, 35 }, postButtonBounds { 37, 44, 37, 35 };
-const juce::Rectangle<int> faderBounds { 4, 117, 28, 204 };
-const juce::Rectangle<int> leftMeterBounds { 37, 119, 25, 200 }, rightMeterBounds { 47, 119, 25, 200 };
+const juce::Rectangle<int> preButtonBounds { 1, 44, 37, 35 }, auxFaderPostButtonBounds { 37, 44, 37, 35 };
+const juce::Rectangle<int> auxFaderBounds { 4, 117, 28, 204 };
+const juce::Rectangle<int> auxFaderLeftMeterBounds { 37, 119, 25, 200 }, auxFaderRightMeterBounds { 47, 119, 25, 200 };
 const juce::Rectangle<int> peakReadoutBounds { 8, 104, 31, 15 }, levelEntryBounds { 40, 103, 31, 15 };
 
 // The name spans the block from x 2 at the bottom; the dB scale sits between the fader and the meters.
-constexpr int nameLabelX = 2, nameLabelY = 319, nameLabelHeight = 16;
-constexpr int scaleX = 29;
+constexpr int nameLabelX = 2, auxFaderNameLabelY = 319, auxFaderNameLabelHeight = 16;
+constexpr int auxFaderScaleX = 29;
 
-constexpr float kUnboundLevel = -77.0f;
+constexpr float auxFaderUnboundLevel = -77.0f;
 
 bool hasButtonArtwork (int mixerType)
 {
@@ -89,7 +89,7 @@ KorvalaAuxFader::KorvalaAuxFader (DMixer::CMxObject* auxBus)
     styleCaption (nameLabel);
     addAndMakeVisible (nameLabel);
 
-    setSize (blockWidth, blockHeight);
+    setSize (auxFaderBlockWidth, auxFaderBlockHeight);
 
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
     fader.addListener (this);
@@ -161,8 +161,8 @@ void KorvalaAuxFader::setMetersUnbound()
 {
     for (auto* meter : { &leftMeter, &rightMeter })
     {
-        meter->setLevel (kUnboundLevel);
-        meter->setPeak (kUnboundLevel);
+        meter->setLevel (auxFaderUnboundLevel);
+        meter->setPeak (auxFaderUnboundLevel);
         meter->setClip (false);
     }
 }
@@ -306,7 +306,7 @@ void KorvalaAuxFader::popupMenuItemChosen (VexaKorvalaPopup*, int itemId)
 void KorvalaAuxFader::paint (juce::Graphics& g)
 {
     if (scale != nullptr)
-        scale->draw (g, scaleX);
+        scale->draw (g, auxFaderScaleX);
 }
 
 void KorvalaAuxFader::resized()
@@ -326,11 +326,11 @@ void KorvalaAuxFader::resized()
     }
 
     preButton.setBounds (preButtonBounds);
-    postButton.setBounds (postButtonBounds);
-    fader.setBounds (faderBounds);
-    leftMeter.setBounds (leftMeterBounds);
-    rightMeter.setBounds (rightMeterBounds);
+    postButton.setBounds (auxFaderPostButtonBounds);
+    fader.setBounds (auxFaderBounds);
+    leftMeter.setBounds (auxFaderLeftMeterBounds);
+    rightMeter.setBounds (auxFaderRightMeterBounds);
     peakReadout.setBounds (peakReadoutBounds);
     levelEntry.setBounds (levelEntryBounds);
-    nameLabel.setBounds (nameLabelX, nameLabelY, w, nameLabelHeight);
+    nameLabel.setBounds (nameLabelX, auxFaderNameLabelY, w, auxFaderNameLabelHeight);
 }

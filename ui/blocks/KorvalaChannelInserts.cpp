@@ -5,7 +5,7 @@
 namespace
 {
 // The slots stack below the title, each overlapping the one above by a pixel; an empty block is 25 high.
-constexpr int slotX = 1, firstSlotY = 15, slotPitch = 17, heightWithoutSlots = 25;
+constexpr int insertsSlotX = 1, firstSlotY = 15, slotPitch = 17, heightWithoutSlots = 25;
 } // namespace
 
 KorvalaChannelInserts::KorvalaChannelInserts (DMixer::CMxObject* channel, const Style& blockStyle)
@@ -45,7 +45,7 @@ void KorvalaChannelInserts::resized()
 
     for (int i = 0; i < (int) slots.size(); ++i)
         if (slots[(size_t) i] != nullptr)
-            slots[(size_t) i]->setBounds (slotX, firstSlotY + slotPitch * i, KorvalaInsert::slotWidth,
+            slots[(size_t) i]->setBounds (insertsSlotX, firstSlotY + slotPitch * i, KorvalaInsert::slotWidth,
                                           KorvalaInsert::slotHeight);
 }
 

@@ -4,25 +4,26 @@
 #include "mixer/objects/CMxInput.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
+#include "ui/blocks/MasterSectionSupport.h"
 #include "ui/look/VexaPopupLookAndFeel.h"
 #include "ui/names/HeadphoneNaming.h"
 
 namespace
 {
-constexpr int blockWidth = 74, blockHeight = 296;
+constexpr int inputFaderBlockWidth = 74, inputFaderBlockHeight = 296;
 
 // The pan knobs sit at the top, centred (mono) or at the quarter points (stereo); the solo and mute buttons
 // below them at the edges, the mute button one pixel in from the right.
-constexpr int monoKnobWidth = 46, monoKnobHeight = 40, stereoKnobWidth = 35, stereoKnobHeight = 32, knobY = 5;
-constexpr int soloX = 1, muteRightGap = 38, buttonY = 46, buttonWidth = 37, buttonHeight = 35;
+constexpr int monoKnobWidth = 46, monoKnobHeight = 40, stereoKnobWidth = 35, stereoKnobHeight = 32, inputFaderKnobY = 5;
+constexpr int soloX = 1, muteRightGap = 38, buttonY = 46, inputFaderButtonWidth = 37, inputFaderButtonHeight = 35;
 
-const juce::Rectangle<int> faderBounds { 4, 80, 28, 204 };
+const juce::Rectangle<int> inputFaderBounds { 4, 80, 28, 204 };
 const juce::Point<int> monoMeterPosition { 43, 82 }, leftMeterPosition { 37, 82 }, rightMeterPosition { 47, 82 };
-constexpr int scaleX = 29;
+constexpr int inputFaderScaleX = 29;
 
 // The value read-outs and, under them, the name spanning the block.
 const juce::Rectangle<int> meterLabelBounds { 5, 283, 31, 15 }, faderLabelBounds { 38, 283, 31, 15 };
-constexpr int nameLabelY = 282, nameLabelHeight = 16;
+constexpr int inputFaderNameLabelY = 282, inputFaderNameLabelHeight = 16;
 
 void styleValueLabel (juce::Label& label, bool editable)
 {
@@ -32,11 +33,6 @@ void styleValueLabel (juce::Label& label, bool editable)
     label.setColour (juce::Label::backgroundColourId, juce::Colour (0xc0ffffff));
     label.setColour (juce::Label::outlineColourId, juce::Colour (0x66000000));
     label.setColour (juce::Label::textColourId, juce::Colours::black);
-}
-
-juce::String oneDecimal (float value)
-{
-    return juce::String (value, 1);
 }
 } // namespace
 
@@ -86,7 +82,7 @@ KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
     styleValueLabel (meterLabel, false);
     addAndMakeVisible (meterLabel);
 
-    setSize (blockWidth, blockHeight);
+    setSize (inputFaderBlockWidth, inputFaderBlockHeight);
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
 
     auto* settings = ApplicationServices::get().getSettings();
@@ -131,28 +127,29 @@ std::unique_ptr<InputPanKnob> KorvalaInputFader::makePanKnob (const juce::String
 void KorvalaInputFader::paint (juce::Graphics& g)
 {
     if (scale != nullptr)
-        scale->draw (g, scaleX);
+        scale->draw (g, inputFaderScaleX);
 }
 
 void KorvalaInputFader::resized()
 {
     const int width = getWidth();
-    nameLabel.setBounds (0, nameLabelY, width, nameLabelHeight);
+    nameLabel.setBounds (0, inputFaderNameLabelY, width, inputFaderNameLabelHeight);
 
     if (panKnob != nullptr)
-        panKnob->setBounds (width / 2 - monoKnobWidth / 2, knobY, monoKnobWidth, monoKnobHeight);
+        panKnob->setBounds (width / 2 - monoKnobWidth / 2, inputFaderKnobY, monoKnobWidth, monoKnobHeight);
 
-    soloButton.setBounds (soloX, buttonY, buttonWidth, buttonHeight);
-    muteButton.setBounds (width - muteRightGap, buttonY, buttonWidth, buttonHeight);
-    fader.setBounds (faderBounds);
+    soloButton.setBounds (soloX, buttonY, inputFaderButtonWidth, inputFaderButtonHeight);
+    muteButton.setBounds (width - muteRightGap, buttonY, inputFaderButtonWidth, inputFaderButtonHeight);
+    fader.setBounds (inputFaderBounds);
     monoMeter.setTopLeftPosition (monoMeterPosition);
     leftMeter.setTopLeftPosition (leftMeterPosition);
     rightMeter.setTopLeftPosition (rightMeterPosition);
 
     if (leftPanKnob != nullptr)
     {
-        leftPanKnob->setBounds (width / 4 - stereoKnobWidth / 2, knobY, stereoKnobWidth, stereoKnobHeight);
-        rightPanKnob->setBounds ((width / 4) * 3 - stereoKnobWidth / 2, knobY, stereoKnobWidth, stereoKnobHeight);
+        leftPanKnob->setBounds (width / 4 - stereoKnobWidth / 2, inputFaderKnobY, stereoKnobWidth, stereoKnobHeight);
+        rightPanKnob->setBounds ((width / 4) * 3 - stereoKnobWidth / 2, inputFaderKnobY, stereoKnobWidth,
+                                 stereoKnobHeight);
     }
 
     meterLabel.setBounds (meterLabelBounds);
@@ -205,8 +202,8 @@ void KorvalaInputFader::detachFromMixerObject()
 
 void KorvalaInputFader::showFaderLevel (float level)
 {
-    faderLabel.setText (oneDecimal (level), juce::dontSendNotification);
-    fader.setTooltip (oneDecimal (level));
+    faderLabel.setText (MasterSectionSupport::oneDecimal (level), juce::dontSendNotification);
+    fader.setTooltip (MasterSectionSupport::oneDecimal (level));
 }
 
 void KorvalaInputFader::refresh()
@@ -246,7 +243,7 @@ void KorvalaInputFader::refresh()
     leftMeter.setPeak (peak);
     rightMeter.setPeak (getFloatProperty (kPropMeterPeakLevel2));
 
-    meterLabel.setText (oneDecimal (level), juce::dontSendNotification);
+    meterLabel.setText (MasterSectionSupport::oneDecimal (level), juce::dontSendNotification);
     readoutPeak = peak;
 }
 
@@ -265,7 +262,7 @@ void KorvalaInputFader::refreshMeters()
         if (const auto peak = getFloatProperty (kPropMeterPeakLevel); peak != readoutPeak)
         {
             readoutPeak = peak;
-            meterLabel.setText (oneDecimal (peak), juce::dontSendNotification);
+            meterLabel.setText (MasterSectionSupport::oneDecimal (peak), juce::dontSendNotification);
         }
     }
 }

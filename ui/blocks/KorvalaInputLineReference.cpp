@@ -7,8 +7,9 @@ namespace
 {
 // The caption spans the top; the chooser, overlapping it by a pixel, is most of the block wide, a pixel left of
 // the centre.
-constexpr int blockWidth = 74, blockHeight = 39, captionHeight = 16, chooserY = 15, chooserHeight = 18;
-constexpr float chooserShareOfWidth = 0.96f;
+constexpr int lineReferenceBlockWidth = 74, lineReferenceBlockHeight = 39, lineReferenceCaptionHeight = 16,
+              chooserY = 15, lineReferenceChooserHeight = 18;
+constexpr float lineReferenceChooserShareOfWidth = 0.96f;
 } // namespace
 
 KorvalaInputLineReference::KorvalaInputLineReference (DMixer::CMxObject* input)
@@ -29,7 +30,7 @@ KorvalaInputLineReference::KorvalaInputLineReference (DMixer::CMxObject* input)
     comboBox->addListener (this);
     addAndMakeVisible (*comboBox);
 
-    setSize (blockWidth, blockHeight);
+    setSize (lineReferenceBlockWidth, lineReferenceBlockHeight);
     attachToMixerObject (input);
 }
 
@@ -47,9 +48,10 @@ void KorvalaInputLineReference::resized()
         return;
 
     const int width = getWidth();
-    const int chooserWidth = proportionOfWidth (chooserShareOfWidth);
-    label->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, captionHeight);
-    comboBox->setBounds (proportionOfWidth (0.5f) - chooserWidth / 2 - 1, chooserY, chooserWidth, chooserHeight);
+    const int chooserWidth = proportionOfWidth (lineReferenceChooserShareOfWidth);
+    label->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, lineReferenceCaptionHeight);
+    comboBox->setBounds (proportionOfWidth (0.5f) - chooserWidth / 2 - 1, chooserY, chooserWidth,
+                         lineReferenceChooserHeight);
 }
 
 void KorvalaInputLineReference::attachToMixerObject (DMixer::CMxObject* object)

@@ -8,10 +8,10 @@
 
 namespace
 {
-constexpr int blockWidth = 74, blockHeight = 153;
+constexpr int micPreBlockWidth = 74, micPreBlockHeight = 153;
 
 // The gain knob is centred at the top over its read-out; the switches stand below in two columns.
-constexpr int knobSize = 36, knobY = 5;
+constexpr int micPreKnobSize = 36, micPreKnobY = 5;
 const juce::Rectangle<int> gainLabelBounds { 13, 41, 49, 16 };
 const juce::Rectangle<int> micLineBounds { 3, 59, 34, 31 }, lowCutBounds { 36, 58, 34, 31 };
 const juce::Rectangle<int> phantomBounds { 3, 90, 34, 31 }, padBounds { 38, 90, 34, 31 };
@@ -70,7 +70,7 @@ KorvalaInputMicPreControls::KorvalaInputMicPreControls (DMixer::CMxObject* input
     gainLabel.setColour (juce::Label::backgroundColourId, juce::Colours::black);
     addAndMakeVisible (gainLabel);
 
-    setSize (blockWidth, blockHeight);
+    setSize (micPreBlockWidth, micPreBlockHeight);
     attachToMixerObject (input);
 }
 
@@ -85,7 +85,7 @@ KorvalaInputMicPreControls::~KorvalaInputMicPreControls()
 void KorvalaInputMicPreControls::resized()
 {
     for (auto* knob : { &normalGainKnob, &selectedGainKnob, &customGainKnob, &customSelectedGainKnob })
-        knob->setBounds (proportionOfWidth (0.5f) - knobSize / 2, knobY, knobSize, knobSize);
+        knob->setBounds (proportionOfWidth (0.5f) - micPreKnobSize / 2, micPreKnobY, micPreKnobSize, micPreKnobSize);
 
     gainLabel.setBounds (gainLabelBounds);
     micLineButton.setBounds (micLineBounds);

@@ -4,11 +4,11 @@
 
 namespace
 {
-constexpr int blockWidth = 74, blockHeight = 39;
+constexpr int micPreInsertBlockWidth = 74, micPreInsertBlockHeight = 39;
 
 // The caption spans the block with its centre a little right of the block's; the slot sits under it.
 constexpr float labelCentre = 0.5267f;
-constexpr int labelHeight = 16, slotX = 1, slotY = 15;
+constexpr int labelHeight = 16, micPreInsertSlotX = 1, slotY = 15;
 } // namespace
 
 KorvalaInputMicPreInsert::KorvalaInputMicPreInsert (DMixer::CMxObject* input)
@@ -18,7 +18,7 @@ KorvalaInputMicPreInsert::KorvalaInputMicPreInsert (DMixer::CMxObject* input)
     BlockSupport::styleCaption (label, "PREAMP");
     addAndMakeVisible (label);
     addAndMakeVisible (slot);
-    setSize (blockWidth, blockHeight);
+    setSize (micPreInsertBlockWidth, micPreInsertBlockHeight);
 }
 
 KorvalaInputMicPreInsert::~KorvalaInputMicPreInsert()
@@ -30,7 +30,7 @@ void KorvalaInputMicPreInsert::resized()
 {
     const int width = getWidth();
     label.setBounds (proportionOfWidth (labelCentre) - width / 2, 0, width, labelHeight);
-    slot.setBounds (slotX, slotY, KorvalaInsert::slotWidth, KorvalaInsert::slotHeight);
+    slot.setBounds (micPreInsertSlotX, slotY, KorvalaInsert::slotWidth, KorvalaInsert::slotHeight);
 }
 
 void KorvalaInputMicPreInsert::attachToMixerObject (DMixer::CMxObject* object)

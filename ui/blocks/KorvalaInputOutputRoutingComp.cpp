@@ -9,8 +9,9 @@
 namespace
 {
 // The caption spans the top; the chooser under it is most of the block wide, a pixel left of the centre.
-constexpr int blockWidth = 74, blockHeight = 36, captionHeight = 16, chooserHeight = 19;
-constexpr float chooserShareOfWidth = 0.96f;
+constexpr int outputRoutingBlockWidth = 74, outputRoutingBlockHeight = 36, outputRoutingCaptionHeight = 16,
+              outputRoutingChooserHeight = 19;
+constexpr float outputRoutingChooserShareOfWidth = 0.96f;
 } // namespace
 
 KorvalaInputOutputRoutingComp::KorvalaInputOutputRoutingComp (DMixer::CMxObject* input)
@@ -32,7 +33,7 @@ KorvalaInputOutputRoutingComp::KorvalaInputOutputRoutingComp (DMixer::CMxObject*
     defaultTextColour = chooser->findColour (juce::ComboBox::textColourId);
     addAndMakeVisible (*chooser);
 
-    setSize (blockWidth, blockHeight);
+    setSize (outputRoutingBlockWidth, outputRoutingBlockHeight);
     attachToMixerObject (input);
 }
 
@@ -47,9 +48,10 @@ void KorvalaInputOutputRoutingComp::resized()
         return;
 
     const int width = getWidth();
-    const int chooserWidth = proportionOfWidth (chooserShareOfWidth);
-    caption->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, captionHeight);
-    chooser->setBounds (proportionOfWidth (0.5f) - chooserWidth / 2 - 1, captionHeight, chooserWidth, chooserHeight);
+    const int chooserWidth = proportionOfWidth (outputRoutingChooserShareOfWidth);
+    caption->setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, outputRoutingCaptionHeight);
+    chooser->setBounds (proportionOfWidth (0.5f) - chooserWidth / 2 - 1, outputRoutingCaptionHeight, chooserWidth,
+                        outputRoutingChooserHeight);
 }
 
 void KorvalaInputOutputRoutingComp::attachToMixerObject (DMixer::CMxObject* object)

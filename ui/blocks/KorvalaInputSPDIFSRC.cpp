@@ -6,8 +6,8 @@
 namespace
 {
 // The caption spans the top, the enable button sits under it at the centre.
-constexpr int blockWidth = 75, blockHeight = 39, captionHeight = 16;
-constexpr int buttonLeftOfCentre = 10, buttonWidth = 21, buttonHeight = 19;
+constexpr int spdifSrcBlockWidth = 75, spdifSrcBlockHeight = 39, spdifSrcCaptionHeight = 16;
+constexpr int buttonLeftOfCentre = 10, spdifSrcButtonWidth = 21, spdifSrcButtonHeight = 19;
 } // namespace
 
 KorvalaInputSPDIFSRC::KorvalaInputSPDIFSRC (DMixer::CMxObject* input)
@@ -20,7 +20,7 @@ KorvalaInputSPDIFSRC::KorvalaInputSPDIFSRC (DMixer::CMxObject* input)
     enableButton.addListener (this);
     addAndMakeVisible (enableButton);
 
-    setSize (blockWidth, blockHeight);
+    setSize (spdifSrcBlockWidth, spdifSrcBlockHeight);
     attachToMixerObject (input);
 }
 
@@ -33,8 +33,9 @@ KorvalaInputSPDIFSRC::~KorvalaInputSPDIFSRC()
 void KorvalaInputSPDIFSRC::resized()
 {
     const int width = getWidth();
-    label.setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, captionHeight);
-    enableButton.setBounds (proportionOfWidth (0.5f) - buttonLeftOfCentre, captionHeight, buttonWidth, buttonHeight);
+    label.setBounds (proportionOfWidth (0.5f) - width / 2, 0, width, spdifSrcCaptionHeight);
+    enableButton.setBounds (proportionOfWidth (0.5f) - buttonLeftOfCentre, spdifSrcCaptionHeight, spdifSrcButtonWidth,
+                            spdifSrcButtonHeight);
 }
 
 void KorvalaInputSPDIFSRC::attachToMixerObject (DMixer::CMxObject* object)

@@ -11,14 +11,14 @@
 
 namespace
 {
-constexpr int blockWidth = 74, blockHeight = 89;
+constexpr int sendRoutingBlockWidth = 74, sendRoutingBlockHeight = 89;
 
 // The destination chooser at the top left, the enable switch and the pan knob under it, the level fader at the
 // right reaching past the block's top and bottom, and the meters between: one, or a pair.
-const juce::Rectangle<int> selectorBounds { 2, 1, 52, 20 }, enableButtonBounds { 10, 28, 21, 19 };
+const juce::Rectangle<int> sendRoutingSelectorBounds { 2, 1, 52, 20 }, sendRoutingEnableButtonBounds { 10, 28, 21, 19 };
 const juce::Rectangle<int> panKnobBounds { 2, 53, 35, 32 }, levelFaderBounds { 50, -3, 27, 98 };
 const juce::Rectangle<int> monoMeterBounds { 42, 27, 7, 54 };
-const juce::Rectangle<int> leftMeterBounds { 33, 27, 7, 54 }, rightMeterBounds { 44, 27, 7, 54 };
+const juce::Rectangle<int> sendRoutingLeftMeterBounds { 33, 27, 7, 54 }, sendRoutingRightMeterBounds { 44, 27, 7, 54 };
 
 constexpr float silentDb = -97.0f;
 
@@ -118,7 +118,7 @@ KorvalaInputSendRoutingComp::KorvalaInputSendRoutingComp (DMixer::CMxObject* inp
     levelFader->addListener (this);
     addAndMakeVisible (*levelFader);
 
-    setSize (blockWidth, blockHeight);
+    setSize (sendRoutingBlockWidth, sendRoutingBlockHeight);
 
     selector->setSelectedItemIndex (initialRowIndex, juce::dontSendNotification);
     selectRow (initialRowIndex);
@@ -233,8 +233,8 @@ void KorvalaInputSendRoutingComp::applyMonoLayout (bool mono)
     }
     else
     {
-        leftMeter->setBounds (leftMeterBounds);
-        rightMeter->setBounds (rightMeterBounds);
+        leftMeter->setBounds (sendRoutingLeftMeterBounds);
+        rightMeter->setBounds (sendRoutingRightMeterBounds);
     }
 }
 
@@ -291,8 +291,8 @@ void KorvalaInputSendRoutingComp::resized()
     if (selector == nullptr)
         return;
 
-    selector->setBounds (selectorBounds);
-    enableButton->setBounds (enableButtonBounds);
+    selector->setBounds (sendRoutingSelectorBounds);
+    enableButton->setBounds (sendRoutingEnableButtonBounds);
     // The knob strip is 35 wide: the knob sits centred in its 37-pixel place, one frame in size.
     panKnob->setBounds (panKnobBounds);
     levelFader->setBounds (levelFaderBounds);

@@ -10,7 +10,7 @@
 namespace
 {
 // The name button, and the enable switch at its right, one pixel taller than the slot.
-const juce::Rectangle<int> selectorBounds { 1, 0, 50, 18 }, enableButtonBounds { 51, 0, 21, 19 };
+const juce::Rectangle<int> insertSelectorBounds { 1, 0, 50, 18 }, insertEnableButtonBounds { 51, 0, 21, 19 };
 
 juce::AudioPluginInstance* pointerValue (CMxBase* object, int propertyId)
 {
@@ -111,8 +111,8 @@ void KorvalaInsert::setPropertyIds (int instance, int exists, int name, int powe
 
 void KorvalaInsert::resized()
 {
-    selector.setBounds (selectorBounds);
-    enableButton.setBounds (enableButtonBounds);
+    selector.setBounds (insertSelectorBounds);
+    enableButton.setBounds (insertEnableButtonBounds);
 }
 
 void KorvalaInsert::attachToMixerObject (DMixer::CMxObject* object)

@@ -15,10 +15,11 @@ namespace
 {
 constexpr float kLowestLevel = -96.0f;
 
-constexpr int blockWidth = 170, blockHeight = 244;
+constexpr int controlRoomBlockWidth = 170, controlRoomBlockHeight = 244;
 
 // The captions span the block but for a pixel or two at the sides.
-constexpr int captionHeight = 10, sourceCaptionX = 1, sourceCaptionY = 3, levelCaptionX = 2, levelCaptionY = 221;
+constexpr int controlRoomCaptionHeight = 10, sourceCaptionX = 1, sourceCaptionY = 3, levelCaptionX = 2,
+              levelCaptionY = 221;
 
 // The source buttons: the monitor mix button is 37 x 31, a headphone or cue mix button 37 x 35. Two headphone
 // buttons share the monitor button's row around the centre; four cue buttons make a row below it.
@@ -28,7 +29,7 @@ constexpr int firstHeadphoneLeftOfCentre = 19, secondHeadphoneLeftOfThreeQuarter
 constexpr int cueMonitorLeftOfCentre = 18, cueMonitorY = 23, firstCueX = 5, cueStep = 41, cueButtonY = 56;
 
 // The level knob (the normal and the muted one in the same place) and its read-out, centred.
-constexpr int knobSize = 90, knobY = 106;
+constexpr int controlRoomKnobSize = 90, controlRoomKnobY = 106;
 constexpr int readoutLeftOfCentre = 27, readoutY = 201, readoutWidth = 55, readoutHeight = 15;
 
 // The clear buttons in the bottom left corner, mono above mute in the bottom right one.
@@ -118,7 +119,7 @@ KorvalaMasterControlRoom::KorvalaMasterControlRoom (DMixer::CMxObject* monitorOu
         addAndMakeVisible (*button);
     }
 
-    setSize (blockWidth, blockHeight);
+    setSize (controlRoomBlockWidth, controlRoomBlockHeight);
     attachToMixerObject (monitorOutput);
 
     showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] (bool) { updateTimer(); });
@@ -342,7 +343,7 @@ void KorvalaMasterControlRoom::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    sourceCaption.setBounds (sourceCaptionX, sourceCaptionY, w - 2 * sourceCaptionX, captionHeight);
+    sourceCaption.setBounds (sourceCaptionX, sourceCaptionY, w - 2 * sourceCaptionX, controlRoomCaptionHeight);
 
     if (getMixerObject() != nullptr)
     {
@@ -368,10 +369,10 @@ void KorvalaMasterControlRoom::resized()
 
     soloClearButton.setBounds (soloClearX, h - lowestRowAboveBottom, cornerButtonWidth, cornerButtonHeight);
     clipClearButton.setBounds (clipClearX, h - clipClearAboveBottom, cornerButtonWidth, clipClearHeight);
-    normalKnob.setBounds (w / 2 - knobSize / 2, knobY, knobSize, knobSize);
-    mutedKnob.setBounds (w / 2 - knobSize / 2, knobY, knobSize, knobSize);
+    normalKnob.setBounds (w / 2 - controlRoomKnobSize / 2, controlRoomKnobY, controlRoomKnobSize, controlRoomKnobSize);
+    mutedKnob.setBounds (w / 2 - controlRoomKnobSize / 2, controlRoomKnobY, controlRoomKnobSize, controlRoomKnobSize);
     levelReadout.setBounds (w / 2 - readoutLeftOfCentre, readoutY, readoutWidth, readoutHeight);
-    levelCaption.setBounds (levelCaptionX, levelCaptionY, w - levelCaptionX, captionHeight);
+    levelCaption.setBounds (levelCaptionX, levelCaptionY, w - levelCaptionX, controlRoomCaptionHeight);
     monoButton.setBounds (w - rightButtonsFromRight, h - monoAboveBottom, cornerButtonWidth, cornerButtonHeight);
     muteButton.setBounds (w - rightButtonsFromRight, h - lowestRowAboveBottom, cornerButtonWidth, cornerButtonHeight);
 }

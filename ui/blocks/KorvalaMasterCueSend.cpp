@@ -10,10 +10,10 @@ namespace
 {
 // A headphone send is a tall block with the knob and the enable button at mid-height, a cue send a short one with
 // them along the bottom; the caption spans the top.
-constexpr int blockWidth = 75, tallBlockHeight = 92, shortBlockHeight = 46;
-constexpr int captionInset = 1, captionHeight = 16;
+constexpr int cueSendBlockWidth = 75, tallBlockHeight = 92, shortBlockHeight = 46;
+constexpr int captionInset = 1, cueSendCaptionHeight = 16;
 constexpr int knobLeftOfCentre = 28, knobWidth = 37, knobHeight = 32;
-constexpr int buttonRightOfCentre = 10, buttonWidth = 21, buttonHeight = 19;
+constexpr int buttonRightOfCentre = 10, cueSendButtonWidth = 21, cueSendButtonHeight = 19;
 constexpr int tallButtonAboveMiddle = 10, shortButtonAboveBottom = 26;
 } // namespace
 
@@ -42,9 +42,9 @@ KorvalaMasterCueSend::KorvalaMasterCueSend (DMixer::CMxObject* auxBus, const juc
     addAndMakeVisible (enableButton);
 
     if (HeadphoneNaming::usesHeadphoneNames (mixerType))
-        setSize (blockWidth, tallBlockHeight);
+        setSize (cueSendBlockWidth, tallBlockHeight);
     else if (HeadphoneNaming::usesCueNames (mixerType))
-        setSize (blockWidth, shortBlockHeight);
+        setSize (cueSendBlockWidth, shortBlockHeight);
 
     attachToMixerObject (auxBus);
 }
@@ -102,16 +102,18 @@ void KorvalaMasterCueSend::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    caption.setBounds (captionInset, 0, w - 2 * captionInset, captionHeight);
+    caption.setBounds (captionInset, 0, w - 2 * captionInset, cueSendCaptionHeight);
 
     if (HeadphoneNaming::usesHeadphoneNames (mixerType))
     {
         levelKnob.setBounds (w / 2 - knobLeftOfCentre, h / 2 - knobHeight / 2, knobWidth, knobHeight);
-        enableButton.setBounds (w / 2 + buttonRightOfCentre, h / 2 - tallButtonAboveMiddle, buttonWidth, buttonHeight);
+        enableButton.setBounds (w / 2 + buttonRightOfCentre, h / 2 - tallButtonAboveMiddle, cueSendButtonWidth,
+                                cueSendButtonHeight);
     }
     else if (HeadphoneNaming::usesCueNames (mixerType))
     {
         levelKnob.setBounds (w / 2 - knobLeftOfCentre, h - knobHeight, knobWidth, knobHeight);
-        enableButton.setBounds (w / 2 + buttonRightOfCentre, h - shortButtonAboveBottom, buttonWidth, buttonHeight);
+        enableButton.setBounds (w / 2 + buttonRightOfCentre, h - shortButtonAboveBottom, cueSendButtonWidth,
+                                cueSendButtonHeight);
     }
 }

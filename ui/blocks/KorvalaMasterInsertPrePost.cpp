@@ -4,12 +4,12 @@
 
 namespace
 {
-constexpr int blockWidth = 170, blockHeight = 90;
+constexpr int insertPrePostBlockWidth = 170, insertPrePostBlockHeight = 90;
 
 // The caption spans the block; the Post button stands at the left, the Pre button at the right and the rocker
 // switch between them, a little left of the middle.
-constexpr int captionY = 7, captionHeight = 24;
-const juce::Rectangle<int> postButtonBounds { 21, 34, 37, 31 };
+constexpr int captionY = 7, insertPrePostCaptionHeight = 24;
+const juce::Rectangle<int> insertPrePostPostButtonBounds { 21, 34, 37, 31 };
 constexpr int rockerLeftOfCentre = 23, rockerY = 38, rockerWidth = 55, rockerHeight = 35;
 constexpr int preButtonRightGap = 54, preButtonY = 34, preButtonWidth = 37, preButtonHeight = 31;
 } // namespace
@@ -36,7 +36,7 @@ KorvalaMasterInsertPrePost::KorvalaMasterInsertPrePost (DMixer::CMxObject* mixer
     rockerSwitch.addListener (this);
     addAndMakeVisible (rockerSwitch);
 
-    setSize (blockWidth, blockHeight);
+    setSize (insertPrePostBlockWidth, insertPrePostBlockHeight);
     rockerSwitch.setClickingTogglesState (true);
     attachToMixerObject (mixer);
 }
@@ -96,8 +96,8 @@ void KorvalaMasterInsertPrePost::buttonClicked (juce::Button* button)
 
 void KorvalaMasterInsertPrePost::resized()
 {
-    caption.setBounds (0, captionY, getWidth(), captionHeight);
-    postButton.setBounds (postButtonBounds);
+    caption.setBounds (0, captionY, getWidth(), insertPrePostCaptionHeight);
+    postButton.setBounds (insertPrePostPostButtonBounds);
     rockerSwitch.setBounds (proportionOfWidth (0.5f) - rockerLeftOfCentre, rockerY, rockerWidth, rockerHeight);
     preButton.setBounds (getWidth() - preButtonRightGap, preButtonY, preButtonWidth, preButtonHeight);
 }

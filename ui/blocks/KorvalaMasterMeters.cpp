@@ -11,7 +11,7 @@ namespace
 const juce::Rectangle<int> leftReadoutBounds { 14, 2, 31, 15 }, rightReadoutBounds { 166, 2, 31, 15 };
 constexpr int digitalMeterWidth = 7, digitalMeterHeight = 54;
 
-constexpr float kUnboundLevel = -77.0f;
+constexpr float masterMetersUnboundLevel = -77.0f;
 } // namespace
 
 KorvalaMasterMeters::KorvalaMasterMeters (DMixer::CMxObject* monitorOutput)
@@ -75,9 +75,10 @@ void KorvalaMasterMeters::refresh()
 
     for (int side = 0; side < 2; ++side)
     {
-        const auto level = bound ? getFloatProperty (side == 0 ? kPropMeterLevel : kPropMeterLevel2) : kUnboundLevel;
-        const auto peak =
-            bound ? getFloatProperty (side == 0 ? kPropMeterPeakLevel : kPropMeterPeakLevel2) : kUnboundLevel;
+        const auto level =
+            bound ? getFloatProperty (side == 0 ? kPropMeterLevel : kPropMeterLevel2) : masterMetersUnboundLevel;
+        const auto peak = bound ? getFloatProperty (side == 0 ? kPropMeterPeakLevel : kPropMeterPeakLevel2)
+                                : masterMetersUnboundLevel;
         const auto clip = bound && getBoolProperty (side == 0 ? kPropMeterClip : kPropMeterClip2);
 
         for (auto* meter : side == 0 ? left : right)

@@ -17,12 +17,12 @@ using namespace MasterSectionSupport;
 
 namespace
 {
-constexpr int blockWidth = 170, blockHeight = 100;
+constexpr int sessionRecallBlockWidth = 170, sessionRecallBlockHeight = 100;
 
 // The title leaves margins of 24 and 21 pixels; the session menu is under it, the save button under that with the
 // temperature read-out at its right, centred on the button's height.
 constexpr int titleX = 24, titleY = 9, titleMargins = 45, titleHeight = 16;
-const juce::Rectangle<int> sessionMenuBounds { 17, 27, 141, 18 }, saveButtonBounds { 68, 46, 37, 31 };
+const juce::Rectangle<int> sessionMenuBounds { 17, 27, 141, 18 }, sessionRecallSaveButtonBounds { 68, 46, 37, 31 };
 constexpr int temperatureX = 109, temperatureWidth = 31, temperatureHeight = 15;
 
 const juce::String sessionExtension (".vexamix");
@@ -208,7 +208,7 @@ KorvalaMasterSessionRecall::KorvalaMasterSessionRecall (DMixer::CMxObject* root)
     }
 
     rebuildMenu();
-    setSize (blockWidth, blockHeight);
+    setSize (sessionRecallBlockWidth, sessionRecallBlockHeight);
 
     showingWatcher = std::make_unique<ShowingWatcher> (*this, [this] (bool showing) { showingChanged (showing); });
     showingChanged (isShowing());
@@ -389,7 +389,7 @@ void KorvalaMasterSessionRecall::resized()
 {
     titleLabel.setBounds (titleX, titleY, getWidth() - titleMargins, titleHeight);
     sessionMenu.setBounds (sessionMenuBounds);
-    saveButton.setBounds (saveButtonBounds);
-    temperatureLabel.setBounds (temperatureX, saveButtonBounds.getCentreY() - temperatureHeight / 2, temperatureWidth,
-                                temperatureHeight);
+    saveButton.setBounds (sessionRecallSaveButtonBounds);
+    temperatureLabel.setBounds (temperatureX, sessionRecallSaveButtonBounds.getCentreY() - temperatureHeight / 2,
+                                temperatureWidth, temperatureHeight);
 }

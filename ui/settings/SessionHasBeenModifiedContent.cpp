@@ -9,7 +9,7 @@ constexpr int contentWidth = 470, contentHeight = 130;
 // The message fills the top; the three buttons stand in a row under it, 32 pixels apart.
 const juce::Rectangle<int> bodyTextBounds { 5, 5, 460, 70 };
 const juce::Rectangle<int> dontSaveButtonBounds { 32, 86, 114, 34 }, cancelButtonBounds { 178, 86, 114, 34 },
-    saveButtonBounds { 324, 86, 114, 34 };
+    promptSaveButtonBounds { 324, 86, 114, 34 };
 } // namespace
 
 DialogButton::DialogButton (const juce::String& text)
@@ -85,7 +85,7 @@ void SessionHasBeenModifiedContent::resized()
     bodyText.setBounds (bodyTextBounds);
     dontSaveButton.setBounds (dontSaveButtonBounds);
     cancelButton.setBounds (cancelButtonBounds);
-    saveButton.setBounds (saveButtonBounds);
+    saveButton.setBounds (promptSaveButtonBounds);
 }
 
 void SessionHasBeenModifiedContent::paint (juce::Graphics& g)

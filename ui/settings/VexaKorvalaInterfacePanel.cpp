@@ -14,7 +14,8 @@ const juce::Rectangle<int> identifyButtonBounds { 200, 19, 60, 34 };
 
 // The global group holds two rows: the sample rate and clock source boxes, each right of its label, then PT Mode.
 constexpr int globalGroupHeight = 100;
-constexpr int rateBoxGap = 15, rateBoxWidth = 100, clockBoxGap = 120, clockBoxWidth = 110, boxY = 19, boxHeight = 33;
+constexpr int rateBoxGap = 15, rateBoxWidth = 100, clockBoxGap = 120, clockBoxWidth = 110, interfacePanelBoxY = 19,
+              interfacePanelBoxHeight = 33;
 const juce::Rectangle<int> ptModeToggleBounds { 10, 64, 92, 24 };
 
 // The delay compensation group: one box right of its label.
@@ -468,13 +469,14 @@ void VexaKorvalaInterfacePanel::resized()
 
     globalGroup->setBounds (0, unitGroup->getBottom() + groupGap, width, globalGroupHeight);
     const auto rateLabel = sampleRateBox->getLabelWidth();
-    sampleRateBox->setBounds (rateLabel + rateBoxGap, boxY, rateBoxWidth, boxHeight);
-    clockSourceBox->setBounds (rateLabel + clockBoxGap + clockSourceBox->getLabelWidth(), boxY, clockBoxWidth,
-                               boxHeight);
+    sampleRateBox->setBounds (rateLabel + rateBoxGap, interfacePanelBoxY, rateBoxWidth, interfacePanelBoxHeight);
+    clockSourceBox->setBounds (rateLabel + clockBoxGap + clockSourceBox->getLabelWidth(), interfacePanelBoxY,
+                               clockBoxWidth, interfacePanelBoxHeight);
     ptModeToggle->setBounds (ptModeToggleBounds);
 
     delayGroup->setBounds (0, globalGroup->getBottom() + groupGap, width, oneRowGroupHeight);
-    delayBox->setBounds (delayBox->getLabelWidth() + delayBoxGap, boxY, delayBoxWidth, boxHeight);
+    delayBox->setBounds (delayBox->getLabelWidth() + delayBoxGap, interfacePanelBoxY, delayBoxWidth,
+                         interfacePanelBoxHeight);
 
     info->setBounds (0, delayGroup->getBottom() + groupGap, width, helpPaneHeight);
 }

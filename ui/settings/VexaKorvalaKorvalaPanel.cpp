@@ -17,7 +17,7 @@ namespace
 // Four groups of one row each: a tick box in the plug-in and network groups, the clip and peak hold boxes right of
 // their labels, the tempo field.
 const juce::Rectangle<int> alwaysOnTopToggleBounds { 15, 23, 110, 24 }, networkingToggleBounds { 15, 23, 110, 24 };
-constexpr int clipBoxGap = 15, peakBoxGap = 115, holdBoxWidth = 95, boxY = 19, boxHeight = 33;
+constexpr int clipBoxGap = 15, peakBoxGap = 115, holdBoxWidth = 95, korvalaPanelBoxY = 19, korvalaPanelBoxHeight = 33;
 const juce::Rectangle<int> tempoFieldBounds { 107, 19, 75, 33 };
 
 const char* const alwaysOnTopHelp =
@@ -314,8 +314,9 @@ void VexaKorvalaKorvalaPanel::resized()
     networkingToggle->setBounds (networkingToggleBounds);
     holdGroup->setBounds (0, groupTop (2), width, oneRowGroupHeight);
     const auto clipLabel = clipHoldBox->getLabelWidth();
-    clipHoldBox->setBounds (clipLabel + clipBoxGap, boxY, holdBoxWidth, boxHeight);
-    peakHoldBox->setBounds (clipLabel + peakBoxGap + peakHoldBox->getLabelWidth(), boxY, holdBoxWidth, boxHeight);
+    clipHoldBox->setBounds (clipLabel + clipBoxGap, korvalaPanelBoxY, holdBoxWidth, korvalaPanelBoxHeight);
+    peakHoldBox->setBounds (clipLabel + peakBoxGap + peakHoldBox->getLabelWidth(), korvalaPanelBoxY, holdBoxWidth,
+                            korvalaPanelBoxHeight);
     tempoGroup->setBounds (0, groupTop (3), width, oneRowGroupHeight);
     tempoField->setBounds (tempoFieldBounds);
     info->setBounds (0, groupTop (4), width, helpPaneHeight);

@@ -2,14 +2,6 @@
 
 #include "ui/widgets/VexaAudioMeterLevelWarperSimple.h"
 
-namespace
-{
-juce::Image artwork (const char* fileName, int width, int height)
-{
-    return juce::Filmstrip::fromArtwork (fileName, width, height)->getFrame (0);
-}
-} // namespace
-
 VexaAudioMeterDigitalComp::VexaAudioMeterDigitalComp (const juce::String& name, bool showScale, float minimum,
                                                       float maximum)
     : VexaAudioMeterDigitalCompBase (name, minimum, maximum)

@@ -252,3 +252,8 @@ void VexaAudioMeterDigitalCompBase::paintMeter (juce::Graphics& g)
         g.drawImageAt (clipOnImage, clipX, clipY);
     }
 }
+
+juce::Image VexaAudioMeterDigitalCompBase::artwork (const char* fileName, int width, int height)
+{
+    return juce::Filmstrip::fromArtwork (fileName, width, height)->getFrame (0);
+}

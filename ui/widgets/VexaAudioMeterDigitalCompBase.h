@@ -54,6 +54,9 @@ public:
     int getPeakSegmentDrawn() const noexcept;
 
 protected:
+    /** The first frame of an artwork file, width by height. */
+    static juce::Image artwork (const char* fileName, int width, int height);
+
     /** Repaints what changed alone: the segments between the former and the new level, the former and the new
         peak segment, and the clip indicator. */
     void redraw() override;

@@ -1,13 +1,5 @@
 #include "ui/widgets/VexaDigitalMeterSmall.h"
 
-namespace
-{
-juce::Image artwork (const char* fileName, int width, int height)
-{
-    return juce::Filmstrip::fromArtwork (fileName, width, height)->getFrame (0);
-}
-} // namespace
-
 VexaDigitalMeterSmall::VexaDigitalMeterSmall (const juce::String& name, bool flag, float minimum, float maximum)
     : VexaAudioMeterDigitalCompBase (name, minimum, maximum)
 {

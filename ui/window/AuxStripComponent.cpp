@@ -14,7 +14,7 @@ namespace
 {
 // The inserts at the top, the sends below them (at their own heights), the fader block at the bottom; the cover
 // that greys out an unavailable aux spans the whole strip.
-constexpr int stripWidth = 75, stripHeight = 613, faderBlockY = 280;
+constexpr int auxStripWidth = 75, auxStripHeight = 613, faderBlockY = 280;
 
 struct SendLayout
 {
@@ -64,9 +64,9 @@ AuxStripComponent::AuxStripComponent (DMixer::CMxObject* auxBus)
     faderBlock->setTopLeftPosition (0, faderBlockY);
     addAndMakeVisible (faderBlock.get());
 
-    overlay.setBounds (0, 0, stripWidth, stripHeight);
+    overlay.setBounds (0, 0, auxStripWidth, auxStripHeight);
     addChildComponent (overlay);
-    setSize (stripWidth, stripHeight);
+    setSize (auxStripWidth, auxStripHeight);
 
     listenToRoot();
 

@@ -14,19 +14,14 @@
 
 namespace
 {
-CMxBase* getRoot()
-{
-    return MixerServer::GetRoot();
-}
-
 CMxRoot* getRootObject()
 {
-    return dynamic_cast<CMxRoot*> (getRoot());
+    return dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
 }
 
 int rootInt (int propertyId)
 {
-    auto* root = getRoot();
+    auto* root = MixerServer::GetRoot();
     return root != nullptr ? root->GetIntValue (propertyId) : 0;
 }
 
@@ -35,7 +30,7 @@ juce::Array<CMxBase*> allMixers()
 {
     juce::Array<CMxBase*> mixers;
 
-    if (auto* root = getRoot())
+    if (auto* root = MixerServer::GetRoot())
         for (int i = 0; i < root->NumChildrenOfType (kMixer); ++i)
             if (auto* mixer = root->FindChild (kMixer, i))
                 mixers.add (mixer);
@@ -84,14 +79,14 @@ InputSectionComponent::~InputSectionComponent()
 
 void InputSectionComponent::listenToRoot()
 {
-    if (auto* root = getRoot())
+    if (auto* root = MixerServer::GetRoot())
         for (auto id : { kPropSampleRate, kPropMixMerge, kPropPTMode })
             addPropertyListener (id, root);
 }
 
 bool InputSectionComponent::isMixMerged() const
 {
-    auto* root = getRoot();
+    auto* root = MixerServer::GetRoot();
     return root != nullptr && root->GetBoolValue (kPropMixMerge);
 }
 

@@ -25,7 +25,7 @@ namespace
 constexpr int secondBlockY = 156, insertsY = 193, madiInsertsY = 353;
 constexpr int firstSendY = 289, secondSendY = 381, outputY = 473, faderY = 510;
 constexpr int separatorYs[] = { 154, 191, 287, 379, 471 };
-constexpr int stripWidth = 75, stripHeight = 809;
+constexpr int inputStripWidth = 75, inputStripHeight = 809;
 
 template <typename Block>
 Block* place (juce::Component& strip, Block* block, int y)
@@ -102,7 +102,7 @@ InputStripComponent::InputStripComponent (DMixer::CMxObject* input)
     if (background.isValid())
         setSize (background.getWidth(), background.getHeight());
     else
-        setSize (stripWidth, stripHeight);
+        setSize (inputStripWidth, inputStripHeight);
 
     setOpaque (background.isValid());
 

@@ -20,11 +20,6 @@
 
 namespace
 {
-CMxBase* getRoot()
-{
-    return MixerServer::GetRoot();
-}
-
 /** The title for a session name: "Korvala: " and the file's name without its folder and extension; a session
     without a file (a new one) is "Untitled". */
 juce::String titleFor (const juce::String& sessionName)
@@ -68,7 +63,7 @@ KorvalaWindow::KorvalaWindow (juce::ApplicationCommandManager* manager, DMixer::
     listenToRoot();
     setName ("Korvala: Default");
 
-    if (auto* root = getRoot())
+    if (auto* root = MixerServer::GetRoot())
     {
         // A window opened on a session that is already loaded is titled after it at once; later loads retitle it.
         if (const auto sessionName = root->GetStringValue (kPropSessionGetName); sessionName.isNotEmpty())
@@ -129,7 +124,7 @@ KorvalaWindow::~KorvalaWindow()
 //==============================================================================
 void KorvalaWindow::listenToRoot()
 {
-    if (auto* root = getRoot())
+    if (auto* root = MixerServer::GetRoot())
         for (auto id : { kPropControlsMode, kPropSessionGetName, kPropMixerState, kPropMixMerge })
             addPropertyListener (id, root);
 }
@@ -189,7 +184,7 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
                 if (tabBar != nullptr)
                     tabBar->rebuildTabs();
 
-                if (auto* root = getRoot())
+                if (auto* root = MixerServer::GetRoot())
                     if (auto* first = root->FindChild (kMixer, 0))
                         attachToMixerObject (first);
 
@@ -221,7 +216,8 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
         case kPropControlsMode: applyControlsMode (CMxValueBuffer::GetInt (value)); break;
 
         case kPropMixMerge:
-            if (auto* root = getRoot(); root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning)
+            if (auto* root = MixerServer::GetRoot();
+                root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning)
             {
                 content->getInputSection().buildStrips (getMixerObject());
                 relayout();
@@ -572,7 +568,7 @@ void KorvalaWindow::menuItemSelected (int menuItemID, int)
 {
     if (menuItemID == postFaderMeteringCommand || menuItemID == preFaderMeteringCommand)
     {
-        if (auto* root = getRoot())
+        if (auto* root = MixerServer::GetRoot())
             for (int i = 0; i < root->NumChildrenOfType (kMixer); ++i)
                 if (auto* mixer = root->FindChild (kMixer, i))
                     (void) mixer->SetBoolValue (kPropPostFaderMetering, menuItemID == postFaderMeteringCommand, 0);

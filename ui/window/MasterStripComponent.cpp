@@ -12,7 +12,7 @@ namespace
 {
 // The blocks from the top down: inserts pre/post, the headphone or cue routings (at their heights below), session
 // recall and the control room.
-constexpr int stripWidth = 170, stripHeight = 640;
+constexpr int masterStripWidth = 170, masterStripHeight = 640;
 constexpr int insertPrePostY = 3, sessionRecallY = 280, controlRoomY = 373;
 
 struct RoutingLayout
@@ -80,7 +80,7 @@ MasterStripComponent::MasterStripComponent (DMixer::CMxObject* mixer)
         addAndMakeVisible (controlRoom.get());
     }
 
-    setSize (stripWidth, stripHeight);
+    setSize (masterStripWidth, masterStripHeight);
 }
 
 MasterStripComponent::~MasterStripComponent()

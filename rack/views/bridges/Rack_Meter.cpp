@@ -12,7 +12,7 @@ constexpr float scalePoints[][2] = { { 0.0f, 0.0f },         { -3.0f, 0.13711584
                                      { -10.0f, 0.4539007f }, { -16.0f, 0.6335697f }, { -22.0f, 0.77304965f },
                                      { -32.0f, 0.9030733f }, { -60.0f, 1.0f } };
 
-constexpr float third = 0.33333334f, twoThirds = 0.6666666f;
+constexpr float uvThird = 0.33333334f, uvTwoThirds = 0.6666666f;
 } // namespace
 
 Rack_Meter::Rack_Meter (Rack_Document& documentToUse, bool openGL)
@@ -123,9 +123,9 @@ void Rack_Meter::SetOpenGLBounds (float left, float top, float right, float bott
 void Rack_Meter::SetBackgroundMesh (float left, float top, float right, float bottom, float edgeX, float edgeY)
 {
     const float xs[] = { left, left + edgeX, right - edgeX, right };
-    const float us[] = { 0.0f, third, twoThirds, 1.0f };
+    const float us[] = { 0.0f, uvThird, uvTwoThirds, 1.0f };
     const float ys[] = { top, top - edgeY, bottom + edgeY, bottom };
-    const float vs[] = { 0.0f, third, twoThirds, 1.0f };
+    const float vs[] = { 0.0f, uvThird, uvTwoThirds, 1.0f };
 
     for (int row = 0; row < 3; ++row)
     {

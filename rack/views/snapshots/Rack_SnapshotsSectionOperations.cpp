@@ -27,15 +27,6 @@ bool splitNumber (const juce::String& name, int& number, juce::String& title)
     return true;
 }
 
-/** The title of a name: the text after its number, the whole name without " - ", empty after a text that is no
-    number. */
-juce::String titleOf (const juce::String& name)
-{
-    juce::String number, title;
-    Rack_Utils::SplitNumberedName (name, number, title, false);
-    return title;
-}
-
 juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
@@ -399,7 +390,8 @@ void Rack_SnapshotsSection::DeleteFolder()
         return;
 
     if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot Folder",
-                            "Are you sure you want to delete the " + quoted (titleOf (folder)) + " folder?")
+                            "Are you sure you want to delete the " + quoted (Rack_Utils::TitleOfNumberedName (folder))
+                                + " folder?")
         != 1)
         return;
 
@@ -425,7 +417,8 @@ void Rack_SnapshotsSection::DeleteSnapshot()
         return;
 
     if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot",
-                            "Are you sure you want to delete the " + quoted (titleOf (snapshot)) + " snapshot?")
+                            "Are you sure you want to delete the " + quoted (Rack_Utils::TitleOfNumberedName (snapshot))
+                                + " snapshot?")
         != 1)
         return;
 
