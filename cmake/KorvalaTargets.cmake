@@ -101,7 +101,7 @@ endfunction()
 # scope, so file-local names (an anonymous namespace's, a static function's) must differ between the files of a
 # layer. A file that includes X11's, OpenGL's or ALSA's C headers, whose macros (None, Status, Bool, Window) break
 # the files after it, or that sets JUCE's configuration macros before including a module, compiles alone.
-set(KORVALA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of a unity build (0: one per target)")
+set(KORVALA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per translation unit of a unity build (0: one per target)")
 function(korvala_unity_build target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVALA_UNITY_BATCH_SIZE})
     get_target_property(sources ${target} SOURCES)
