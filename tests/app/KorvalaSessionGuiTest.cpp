@@ -232,12 +232,14 @@ protected:
         return run;
     }
 
-    /** A later launch: it hands its arguments to the running instance and ends. */
-    void launchAgain (const juce::StringArray& arguments)
+    /** A later launch: it hands its arguments to the running instance and ends. Where it does not, the messages show
+        what both said. */
+    void launchAgain (const juce::StringArray& arguments, ProgramRun& running)
     {
         ProgramRun later (arguments, logFile ("later"));
-        ASSERT_EQ (later.waitForExit (stepTimeoutMs), 0) << later.output();
-        EXPECT_TRUE (later.output().contains ("already running")) << later.output();
+        const auto both = [&] { return later.output() + "\n--- the running instance ---\n" + running.output(); };
+        ASSERT_EQ (later.waitForExit (stepTimeoutMs), 0) << both();
+        EXPECT_TRUE (later.output().contains ("already running")) << both();
     }
 
     juce::File logFile (const juce::String& name) const { return home.getHome().getChildFile (name + ".log"); }
@@ -451,7 +453,7 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
     }
 
     // A later launch without arguments shows the mixer window.
-    launchAgain ({});
+    launchAgain ({}, *program);
     const auto window = waitForWindow ("Korvala:");
     ASSERT_TRUE (window.isNotEmpty());
     const auto sections = named (window, "Input Section Viewport");
@@ -672,7 +674,7 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
 
     {
         SCOPED_TRACE ("quit from a later launch");
-        launchAgain ({ "-quit" });
+        launchAgain ({ "-quit" }, *program);
         EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
         EXPECT_TRUE (program->output().contains ("Korvala stopped"));
         EXPECT_FALSE (isListening (mixerPort));
@@ -710,10 +712,10 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
             stepTimeoutMs))
             << muteCalls.joinIntoString ("\n");
 
-        launchAgain ({});
+        launchAgain ({}, *program);
         EXPECT_TRUE (waitForWindow ("Korvala: 000 - Untitled").isNotEmpty());
 
-        launchAgain ({ "-quit" });
+        launchAgain ({ "-quit" }, *program);
         EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
     }
 }
