@@ -96,25 +96,6 @@ function(korvala_layer_settings target layer)
     target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
-# Compiles the target's sources in batches, each batch one translation unit, so JUCE's headers are parsed once per
-# batch rather than once per file: most of a file's compile time is that parse. The files of a batch share one
-# scope, so file-local names (an anonymous namespace's, a static function's) must differ between the files of a
-# layer. A file that includes X11's, OpenGL's or ALSA's C headers, whose macros (None, Status, Bool, Window) break
-# the files after it, or that sets JUCE's configuration macros before including a module, compiles alone.
-set(KORVALA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per translation unit of a unity build (0: one per target)")
-function(korvala_unity_build target)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVALA_UNITY_BATCH_SIZE})
-    get_target_property(sources ${target} SOURCES)
-    foreach(source IN LISTS sources)
-        if(source MATCHES "\\.cpp$")
-            file(STRINGS ${source} alone REGEX "^#(include <(X11|GL|alsa)/|define JUCE_)")
-            if(alone)
-                set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-            endif()
-        endif()
-    endforeach()
-endfunction()
-
 # The static library korvala_<layer> of every source file under the layer's folder, except the files named in
 # EXCLUDE (paths relative to the project). Globbing keeps the folder's list in one place as code arrives. LINK
 # names the libraries it links; the project's layers among them must come before it in KORVALA_LAYERS.
@@ -276,6 +257,7 @@ function(korvala_add_test_binary folder)
             continue()
         endif()
         add_executable(${target} ${kind_sources})
+        korvala_unity_build(${target})
         korvala_project_settings(${target})
         target_link_libraries(${target} PRIVATE korvala_test_support korvala_sanitizer_defaults ${ARG_LINK})
         if(kind STREQUAL "gui")

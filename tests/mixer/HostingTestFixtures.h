@@ -7,6 +7,7 @@
 #include "mixer/plugins/CMxPluginHelper.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "engine/MixerServer.h"
+#include "model/CMxValueBuffer.h"
 #include "model/MixerSessionDirtyHook.h"
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaPluginManifest.h"
@@ -15,6 +16,14 @@
 #include "tests/platform/VexaPluginFixtures.h"
 
 #include <gtest/gtest.h>
+
+/** Sets a text property; answers the object's result. */
+inline int setText (CMxBase& object, int propertyId, const juce::String& text)
+{
+    CMxValueBuffer value;
+    CMxValueBuffer::PutString (value.data(), text);
+    return object.SetPropertyValue (propertyId, value.data(), 0);
+}
 
 /** A root that keeps the settings the chains read, the mixer state and the session-dirty mark, and counts the
     requests the effects leave for it. */

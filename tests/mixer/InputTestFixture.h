@@ -12,6 +12,20 @@
 
 #include <cstring>
 
+/** The prompt service the fixture installs. */
+inline ScriptedPromptService& prompts()
+{
+    return static_cast<ScriptedPromptService&> (PromptService::get());
+}
+
+/** A float property's value, which must be readable. */
+inline float readFloat (CMxBase& object, int propertyId)
+{
+    CMxValueBuffer value;
+    EXPECT_EQ (object.GetPropertyValue (propertyId, value.data()), kMxSuccess) << propertyId;
+    return CMxValueBuffer::GetFloat (value.data());
+}
+
 /** A running mixer model whose mixers come from the templates' default sessions, over simulated units whose meter
     words hold still; the inputs' pauses are recorded instead of slept, and the plug-in manager is made on first
     use and deleted at the end. */

@@ -42,13 +42,6 @@ const juce::XmlElement* rootOf (const juce::XmlElement& document)
     const auto* tree = document.getChildByName ("mixer_tree");
     return tree != nullptr ? findObject (*tree, "kRoot", 0) : nullptr;
 }
-
-SessionTestObject& child (CMxBase& parent, int type, int index)
-{
-    auto* found = parent.FindChild (type, index);
-    EXPECT_NE (found, nullptr);
-    return *static_cast<SessionTestObject*> (found);
-}
 } // namespace
 
 //==============================================================================

@@ -6,6 +6,8 @@
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <functional>
 #include <map>
@@ -174,4 +176,12 @@ inline SessionTestObject& addTestChild (CMxBase& parent, int type, int classVers
     auto* child = new SessionTestObject (type, classVersion);
     parent.AddChild (child);
     return *child;
+}
+
+/** The child of a type and index under a parent, which must be there. */
+inline SessionTestObject& child (CMxBase& parent, int type, int index)
+{
+    auto* found = parent.FindChild (type, index);
+    EXPECT_NE (found, nullptr);
+    return *static_cast<SessionTestObject*> (found);
 }

@@ -35,13 +35,6 @@ void setString (CMxBase& object, int propertyId, const juce::String& text)
     EXPECT_EQ (object.SetPropertyValue (propertyId, value.data(), 0), kMxSuccess);
 }
 
-SessionTestObject& child (CMxBase& parent, int type, int index)
-{
-    auto* found = parent.FindChild (type, index);
-    EXPECT_NE (found, nullptr);
-    return *static_cast<SessionTestObject*> (found);
-}
-
 // Installs a prompt script for the test's lifetime.
 class ScriptedPrompts
 {

@@ -38,7 +38,7 @@ private:
     State& state;
 };
 
-class RecordingApp : public VexaHotKeysApp
+class HotKeyRecordingApp : public VexaHotKeysApp
 {
 public:
     void hotKeyPressed (int id) override
@@ -71,7 +71,7 @@ protected:
 
 TEST_F (VexaHotKeysAppTest, EveryInstalledObjectHearsEachPress)
 {
-    RecordingApp first, second;
+    HotKeyRecordingApp first, second;
     first.installHotKeys();
     second.installHotKeys();
     first.installHotKeys();
@@ -95,8 +95,8 @@ TEST_F (VexaHotKeysAppTest, EveryInstalledObjectHearsEachPress)
 
 TEST_F (VexaHotKeysAppTest, HandlerMayUninstallDuringAPress)
 {
-    RecordingApp second;
-    auto first = std::make_unique<RecordingApp>();
+    HotKeyRecordingApp second;
+    auto first = std::make_unique<HotKeyRecordingApp>();
     first->onPress = [&second] { second.uninstallHotKeys(); };
     first->installHotKeys();
     second.installHotKeys();

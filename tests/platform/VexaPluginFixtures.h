@@ -59,3 +59,11 @@ inline juce::String withReplaced (const juce::String& json, const juce::String& 
     EXPECT_TRUE (json.contains (from)) << from;
     return json.replace (from, to);
 }
+
+/** The plug-in's state as the host stores it. */
+inline juce::MemoryBlock stateOf (VexaPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}

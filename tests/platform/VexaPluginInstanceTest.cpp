@@ -65,13 +65,6 @@ void setValue (VexaPluginInstance& plugin, int index, float value)
 {
     plugin.getParameters()[index]->setValue (value);
 }
-
-juce::MemoryBlock stateOf (VexaPluginInstance& plugin)
-{
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
-    return state;
-}
 } // namespace
 
 TEST (VexaPluginInstance, AnswersTheHostsVendorCallsAsItsManifestSays)

@@ -23,13 +23,6 @@ juce::String zeros (int count)
 
 const auto testId = (int32_t) 0x73745851; // "QXts"
 
-juce::MemoryBlock stateOf (VexaPluginInstance& plugin)
-{
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
-    return state;
-}
-
 VexaProgramFile::Program parameterList (const juce::String& name, std::vector<float> values, int32_t id = testId)
 {
     VexaProgramFile::Program program;

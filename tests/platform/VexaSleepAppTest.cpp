@@ -141,10 +141,10 @@ private:
     }
 };
 
-class RecordingApp : public VexaSleepApp
+class SleepRecordingApp : public VexaSleepApp
 {
 public:
-    explicit RecordingApp (std::function<void()> onSleep = {})
+    explicit SleepRecordingApp (std::function<void()> onSleep = {})
         : duringSleep (std::move (onSleep))
     {
     }
@@ -181,8 +181,8 @@ TEST_F (VexaSleepAppTest, FollowsPrepareForSleepAndHoldsSleepUntilReady)
     VexaSleepApp::setBusAddress (bus.address);
 
     bool inhibitorHeldDuringSleep = false;
-    RecordingApp first ([&] { inhibitorHeldDuringSleep = logind.newestInhibitorHeld(); });
-    RecordingApp second;
+    SleepRecordingApp first ([&] { inhibitorHeldDuringSleep = logind.newestInhibitorHeld(); });
+    SleepRecordingApp second;
     first.installSleepNotifications();
     second.installSleepNotifications();
 

@@ -244,6 +244,11 @@ std::string wireOf (Ntwk_Command& command, const Ntwk_Path* pathOverride)
     return std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
+juce::String json (const juce::var& value)
+{
+    return juce::JSON::toString (value, true);
+}
+
 //==============================================================================
 RecordingServer::RecordingServer (bool raw, bool bigEndian, const juce::String& name)
     : Ntwk_Server (name, true, bigEndian, raw)

@@ -93,6 +93,9 @@ struct OwnerEvents
 /** The wire form of a command as a byte string. */
 std::string wireOf (Ntwk_Command& command, const Ntwk_Path* pathOverride = nullptr);
 
+/** A value as indented JSON text, as the servers send it. */
+juce::String json (const juce::var& value);
+
 /** A server on 127.0.0.1 that records what its sockets report and keeps the default behaviour otherwise. */
 class RecordingServer : public Ntwk_Server
 {

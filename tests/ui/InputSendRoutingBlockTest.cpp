@@ -1,4 +1,5 @@
 #include "BlockTestFixture.h"
+#include "HeldModifiers.h"
 
 #include "ui/blocks/ComboBoxGroup.h"
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
@@ -14,13 +15,6 @@ juce::StringArray itemTexts (const juce::ComboBox& box)
 
     return texts;
 }
-
-/** Holds the modifier keys as if the user pressed them, for the time of the scope. */
-struct HeldModifiers
-{
-    explicit HeldModifiers (juce::ModifierKeys held) { juce::ModifierKeys::currentModifiers = held; }
-    ~HeldModifiers() { juce::ModifierKeys::currentModifiers = {}; }
-};
 } // namespace
 
 using InputSendRoutingBlockTest = BlockTest;

@@ -27,7 +27,7 @@ public:
 };
 
 /** True when the area of the picture holds a pixel that differs from the plate. */
-bool drawsIn (const juce::Image& image, juce::Rectangle<int> area)
+bool drawsOnPlate (const juce::Image& image, juce::Rectangle<int> area)
 {
     const juce::Colour plate (0xff303236);
     area = area.getIntersection (image.getBounds());
@@ -72,7 +72,7 @@ protected:
         {
             if (child->isVisible() && ! child->getBounds().isEmpty())
             {
-                EXPECT_TRUE (drawsIn (image, child->getBounds())) << name << ": " << child->getName();
+                EXPECT_TRUE (drawsOnPlate (image, child->getBounds())) << name << ": " << child->getName();
             }
         }
 

@@ -1,4 +1,5 @@
 #include "SessionMixerFixture.h"
+#include "HeldModifiers.h"
 
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
@@ -29,13 +30,6 @@ public:
 
     std::vector<std::pair<int, int32_t>> changes;
     int detaches = 0;
-};
-
-/** Holds the modifier keys of the latest input event for one scope. */
-struct HeldModifiers
-{
-    explicit HeldModifiers (int flags) { juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags); }
-    ~HeldModifiers() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 };
 
 /** An object that answers registrations with handles of its own and records the removals. */

@@ -3,7 +3,7 @@
 namespace
 {
 /** True when a pixel of an area differs from the colour at its top-left corner. */
-bool drawsIn (const juce::Image& image, juce::Rectangle<int> area)
+bool drawsOverBackground (const juce::Image& image, juce::Rectangle<int> area)
 {
     area = area.getIntersection (image.getBounds());
     const auto background = image.getPixelAt (area.getX(), area.getY());
@@ -51,8 +51,8 @@ TEST_F (SettingsPagesRenderTest, EveryPageDrawsItsGroupsAndControls)
             ASSERT_EQ (picture.getWidth(), 522);
 
             // The tab row and the first group's title are drawn.
-            EXPECT_TRUE (drawsIn (picture, { 10, 8, 502, 34 })) << name;
-            EXPECT_TRUE (drawsIn (picture, { 13, 50, 200, 14 })) << name;
+            EXPECT_TRUE (drawsOverBackground (picture, { 10, 8, 502, 34 })) << name;
+            EXPECT_TRUE (drawsOverBackground (picture, { 13, 50, 200, 14 })) << name;
         }
 
         // The first combo box of the Interface page shows its rate.
@@ -60,6 +60,6 @@ TEST_F (SettingsPagesRenderTest, EveryPageDrawsItsGroupsAndControls)
         const auto picture = holder->createComponentSnapshot (holder->getLocalBounds());
         const auto rateBox =
             interfacePage->sampleRateBox->getBoundsInParent().translated (0, 42 + interfacePage->globalGroup->getY());
-        EXPECT_TRUE (drawsIn (picture, rateBox.reduced (8)));
+        EXPECT_TRUE (drawsOverBackground (picture, rateBox.reduced (8)));
     }
 }

@@ -43,13 +43,6 @@ protected:
 
     CMxEffect& effect (int index) { return *static_cast<CMxEffect*> (channel->FindChild (kEffect, index)); }
 
-    static int setText (CMxBase& object, int propertyId, const juce::String& text)
-    {
-        CMxValueBuffer value;
-        CMxValueBuffer::PutString (value.data(), text);
-        return object.SetPropertyValue (propertyId, value.data(), 0);
-    }
-
     int save (const juce::String& pluginName, const juce::String& path, const juce::String& presetName)
     {
         auto* command = new juce::DynamicObject();

@@ -11,11 +11,6 @@ uint32_t bitsOf (float value)
     return bits;
 }
 
-ScriptedPromptService& prompts()
-{
-    return static_cast<ScriptedPromptService&> (PromptService::get());
-}
-
 int recordBool (int, const void* value, void* userData, DMixer::CMxObject*)
 {
     static_cast<std::vector<bool>*> (userData)->push_back (CMxValueBuffer::GetBool (value));

@@ -7,11 +7,6 @@ VexaPluginInstance* vexa (juce::AudioProcessor* plugin)
     return VexaPluginInstance::from (plugin);
 }
 
-ScriptedPromptService& prompts()
-{
-    return static_cast<ScriptedPromptService&> (PromptService::get());
-}
-
 float parameterValue (juce::AudioProcessor* plugin, int index)
 {
     return plugin->getParameters()[index]->getValue();

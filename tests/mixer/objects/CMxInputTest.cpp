@@ -9,13 +9,6 @@ public:
     using CMxInput::UpgradeXml;
 };
 
-float readFloat (CMxBase& object, int propertyId)
-{
-    CMxValueBuffer value;
-    EXPECT_EQ (object.GetPropertyValue (propertyId, value.data()), kMxSuccess) << propertyId;
-    return CMxValueBuffer::GetFloat (value.data());
-}
-
 int readResult (CMxBase& object, int propertyId)
 {
     CMxValueBuffer value;

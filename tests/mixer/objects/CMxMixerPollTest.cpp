@@ -6,13 +6,6 @@
 
 namespace
 {
-float readFloat (CMxBase& object, int propertyId)
-{
-    CMxValueBuffer value;
-    EXPECT_EQ (object.GetPropertyValue (propertyId, value.data()), kMxSuccess) << propertyId;
-    return CMxValueBuffer::GetFloat (value.data());
-}
-
 class MixerPollTest : public InputTest
 {
 protected:

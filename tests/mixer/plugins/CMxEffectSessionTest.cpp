@@ -8,13 +8,6 @@
 
 namespace
 {
-int setText (CMxBase& object, int propertyId, const juce::String& text)
-{
-    CMxValueBuffer value;
-    CMxValueBuffer::PutString (value.data(), text);
-    return object.SetPropertyValue (propertyId, value.data(), 0);
-}
-
 const juce::XmlElement* propertyNamed (const juce::XmlElement& element, int propertyId)
 {
     for (const auto* property : element.getChildWithTagNameIterator ("property"))

@@ -13,13 +13,6 @@
 
 namespace
 {
-int setText (CMxBase& object, int propertyId, const juce::String& text)
-{
-    CMxValueBuffer value;
-    CMxValueBuffer::PutString (value.data(), text);
-    return object.SetPropertyValue (propertyId, value.data(), 0);
-}
-
 juce::var describe (CMxBase& object, int propertyId)
 {
     char* text = nullptr;

@@ -1,3 +1,5 @@
+#include "tests/remote/NetworkTestSupport.h"
+
 #include "remote/network/Ntwk_Command.h"
 #include "platform/text/StringFromUTF8.h"
 
@@ -8,12 +10,6 @@
 
 namespace
 {
-std::string wireOf (Ntwk_Command& command, const Ntwk_Path* pathOverride = nullptr)
-{
-    const auto& block = command.serialise (pathOverride);
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
 Ntwk_Command parsed (const std::string& wire, Ntwk_CommandType* type = nullptr)
 {
     Ntwk_Command command;

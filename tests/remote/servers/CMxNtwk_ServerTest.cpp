@@ -69,11 +69,6 @@ struct MarkCommand : CMxPostCommand
     juce::StringArray& log;
 };
 
-juce::String json (const juce::var& value)
-{
-    return juce::JSON::toString (value, true);
-}
-
 class CMxNtwk_ServerTest : public MixerTest
 {
 protected:

@@ -12,11 +12,6 @@
 
 namespace
 {
-juce::String json (const juce::var& value)
-{
-    return juce::JSON::toString (value, true);
-}
-
 // The data segments a TCP endpoint received so far; with the sender's Nagle off, each write of the sender makes
 // at least one.
 juce::uint32 dataSegmentsReceived (const TestPeer& peer)

@@ -2,6 +2,7 @@
 #include "TestFolderList.h"
 #include "XInput.h"
 #include "tests/rack/views/RackViewsFixture.h"
+#include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
@@ -20,15 +21,6 @@ void type (Rack_DialogLabel* label, const juce::String& text)
 {
     if (auto* editor = label->getCurrentTextEditor())
         editor->insertTextAtCaret (text);
-    else
-        label->setText (text, juce::dontSendNotification);
-}
-
-/** Replaces a dialog label's whole text, in its open editor or in the label itself. */
-void replace (Rack_DialogLabel* label, const juce::String& text)
-{
-    if (auto* editor = label->getCurrentTextEditor())
-        editor->setText (text);
     else
         label->setText (text, juce::dontSendNotification);
 }

@@ -1,4 +1,5 @@
 #include "ScreenPixels.h"
+#include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -30,15 +31,6 @@
 
 namespace
 {
-/** Replaces a dialog label's text, in its open editor or in the label itself. */
-void replace (Rack_DialogLabel* label, const juce::String& text)
-{
-    if (auto* editor = label->getCurrentTextEditor())
-        editor->setText (text);
-    else
-        label->setText (text, juce::dontSendNotification);
-}
-
 /** The first component of a type inside a component (itself included), depth first. */
 template <typename Type>
 Type* findInside (juce::Component& component)

@@ -1,5 +1,6 @@
 #include "tests/mixer/EngineTestFixture.h"
 #include "tests/platform/TrashTestSupport.h"
+#include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
 #include "XInput.h"
 
@@ -23,15 +24,6 @@
 
 namespace
 {
-/** Replaces a dialog label's text, in its open editor or in the label itself. */
-void replace (Rack_DialogLabel* label, const juce::String& text)
-{
-    if (auto* editor = label->getCurrentTextEditor())
-        editor->setText (text);
-    else
-        label->setText (text, juce::dontSendNotification);
-}
-
 /** Answers the next question with the button of that text, noting its title and message. */
 class Answer
 {

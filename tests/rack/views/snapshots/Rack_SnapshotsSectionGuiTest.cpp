@@ -1,6 +1,7 @@
 #include "ScreenPixels.h"
 #include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
+#include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/client/Rack_Snapshots.h"
@@ -18,14 +19,6 @@
 
 namespace
 {
-void replace (Rack_DialogLabel* label, const juce::String& text)
-{
-    if (auto* editor = label->getCurrentTextEditor())
-        editor->setText (text);
-    else
-        label->setText (text, juce::dontSendNotification);
-}
-
 void clickMove (Rack_Move& dialog)
 {
     for (auto* child : dialog.GetPanel().getChildren())
