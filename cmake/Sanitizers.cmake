@@ -16,7 +16,7 @@ if(KORVALA_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
     # The sanitizers' metadata makes millions of relocations in a position-independent executable, which the loader
-    # applies at every start: about half a second of each test process (and there is one per test). Executables of
+    # applies at every start: some 0.4 s of each test process (and there is one per test). Executables of
     # this build are position-dependent instead; the Release build keeps its default.
     add_link_options(-no-pie)
 
