@@ -1,5 +1,7 @@
 #include "MessageLoopWaker.h"
 
+#include "platform/events/MessageLoopDescriptors.h"
+
 #include <juce_events/juce_events.h>
 
 #include <fcntl.h>
@@ -11,15 +13,15 @@ MessageLoopWaker::MessageLoopWaker()
     if (::pipe2 (pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
 
-    juce::LinuxEventLoop::registerFdCallback (pipeEnds[0],
-                                              [] (int fd)
-                                              {
-                                                  char bytes[16];
+    MessageLoopDescriptors::add (pipeEnds[0],
+                                 [] (int fd)
+                                 {
+                                     char bytes[16];
 
-                                                  while (::read (fd, bytes, sizeof (bytes)) > 0)
-                                                  {
-                                                  }
-                                              });
+                                     while (::read (fd, bytes, sizeof (bytes)) > 0)
+                                     {
+                                     }
+                                 });
 }
 
 MessageLoopWaker::~MessageLoopWaker()
@@ -28,7 +30,7 @@ MessageLoopWaker::~MessageLoopWaker()
     if (pipeEnds[0] < 0)
         return;
 
-    juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+    MessageLoopDescriptors::remove (pipeEnds[0]);
     ::close (pipeEnds[0]);
     ::close (pipeEnds[1]);
 }

@@ -1,5 +1,7 @@
 #include "QuitSignals.h"
 
+#include "platform/events/MessageLoopDescriptors.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -39,14 +41,14 @@ void QuitSignals::install (std::function<void()> onQuit)
         return;
 
     quitRequest = std::move (onQuit);
-    juce::LinuxEventLoop::registerFdCallback (pipeEnds[0],
-                                              [] (int)
-                                              {
-                                                  drainPipe();
+    MessageLoopDescriptors::add (pipeEnds[0],
+                                 [] (int)
+                                 {
+                                     drainPipe();
 
-                                                  if (quitRequest)
-                                                      quitRequest();
-                                              });
+                                     if (quitRequest)
+                                         quitRequest();
+                                 });
 
     struct sigaction action
     {
@@ -67,7 +69,7 @@ void QuitSignals::uninstall()
 
     ::signal (SIGTERM, SIG_DFL);
     ::signal (SIGINT, SIG_DFL);
-    juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+    MessageLoopDescriptors::remove (pipeEnds[0]);
     ::close (pipeEnds[0]);
     ::close (pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;

@@ -1,4 +1,6 @@
 #include "X11DisplayLoss.h"
+
+#include "platform/events/MessageLoopDescriptors.h"
 #include "platform/log/ProgramLog.h"
 
 #include <juce_events/juce_events.h>
@@ -107,7 +109,7 @@ void X11DisplayLoss::install (std::function<void()> onLost)
         return;
 
     lostWork = std::move (onLost);
-    juce::LinuxEventLoop::registerFdCallback (wakeEnds[0], [] (int) { runLostWork(); });
+    MessageLoopDescriptors::add (wakeEnds[0], [] (int) { runLostWork(); });
     previousHandler = XSetIOErrorHandler (onConnectionBroken);
 }
 
@@ -119,7 +121,7 @@ void X11DisplayLoss::uninstall()
 
     XSetIOErrorHandler (previousHandler);
     previousHandler = nullptr;
-    juce::LinuxEventLoop::unregisterFdCallback (wakeEnds[0]);
+    MessageLoopDescriptors::remove (wakeEnds[0]);
     ::close (wakeEnds[0]);
     ::close (wakeEnds[1]);
     wakeEnds[0] = wakeEnds[1] = -1;

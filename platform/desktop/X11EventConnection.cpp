@@ -1,5 +1,7 @@
 #include "X11EventConnection.h"
 
+#include "platform/events/MessageLoopDescriptors.h"
+
 #include "X11DisplayLoss.h"
 
 #include <juce_events/juce_events.h>
@@ -30,7 +32,7 @@ void X11EventConnection::listen (std::function<void (XEvent&)> eventHandler, std
 
     onEvent = std::move (eventHandler);
     afterEvents = std::move (afterHandling);
-    juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { readEvents(); });
+    MessageLoopDescriptors::add (ConnectionNumber (display), [this] (int) { readEvents(); });
     XFlush (display);
 }
 
@@ -39,7 +41,7 @@ void X11EventConnection::close()
     if (display == nullptr)
         return;
 
-    juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+    MessageLoopDescriptors::remove (ConnectionNumber (display));
 
     X11DisplayLoss::forget (display);
     XCloseDisplay (display);

@@ -1,8 +1,6 @@
 #include "NestedMessageLoop.h"
 
-#include <juce_events/juce_events.h>
-// The framework's own interface for hosts that run its descriptors themselves.
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include "platform/events/FrameworkEventLoop.h"
 
 #include <poll.h>
 

@@ -1,15 +1,16 @@
 #include "MessageThreadTicker.h"
 
+#include "platform/events/MessageLoopDescriptors.h"
+
 #include <juce_events/juce_events.h>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <vector>
 
-/** What the loop's callback reaches: the callback holds its own reference, so a pass that calls it late finds it
-    alive. */
+/** What the loop's callback reaches: the callback holds its own reference, so a tick that destroys the ticker
+    finishes with it alive. */
 struct MessageThreadTicker::State
 {
     std::function<void()> tick;
@@ -28,29 +29,6 @@ struct MessageThreadTicker::State
     }
 };
 
-namespace
-{
-/** States of destroyed tickers whose descriptors are still registered: the pass that destroyed a ticker may call
-    its callback later, so a descriptor is released only when a later ticker starts. */
-std::vector<std::shared_ptr<MessageThreadTicker::State>>& retiredStates()
-{
-    static std::vector<std::shared_ptr<MessageThreadTicker::State>> states;
-    return states;
-}
-
-void releaseRetiredStates()
-{
-    for (auto& retired : retiredStates())
-    {
-        juce::LinuxEventLoop::unregisterFdCallback (retired->fd);
-        ::close (retired->fd);
-        retired->fd = -1;
-    }
-
-    retiredStates().clear();
-}
-} // namespace
-
 MessageThreadTicker::MessageThreadTicker (std::function<void()> function)
     : state (std::make_shared<State>())
 {
@@ -64,14 +42,16 @@ MessageThreadTicker::~MessageThreadTicker()
     state->tick = nullptr;
 
     if (state->fd >= 0)
-        retiredStates().push_back (state);
+    {
+        MessageLoopDescriptors::remove (state->fd);
+        ::close (state->fd);
+        state->fd = -1;
+    }
 }
 
 void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMilliseconds)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    releaseRetiredStates();
-
     if (state->fd < 0)
     {
         state->fd = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -79,7 +59,12 @@ void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMillise
         if (state->fd < 0)
             return;
 
-        juce::LinuxEventLoop::registerFdCallback (state->fd, [target = state] (int) { target->onReadable(); });
+        if (! MessageLoopDescriptors::add (state->fd, [target = state] (int) { target->onReadable(); }))
+        {
+            ::close (state->fd);
+            state->fd = -1;
+            return;
+        }
     }
 
     const auto toTimespec = [] (int ms)

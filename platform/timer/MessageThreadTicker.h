@@ -10,10 +10,8 @@
     of the message thread and nothing else. Ticks missed while the message thread was busy are not caught up.
     Message thread only.
 
-    The descriptor stays registered with the loop from the first start until a later ticker starts after this
-    one was destroyed; a stop only disarms it. A pass of the loop that runs a nested loop (a modal prompt) may
-    still call a callback it collected before the nested loop, so the callback must outlive stops, restarts and
-    the ticker itself within that pass. */
+    The descriptor stays watched from the first start until the ticker is destroyed; a stop only disarms it, and
+    a ticker stopped or destroyed inside a nested loop (a modal prompt) is not called again. */
 class MessageThreadTicker
 {
 public:
