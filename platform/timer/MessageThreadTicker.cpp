@@ -7,7 +7,36 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <vector>
+
+namespace
+{
+// Steady time is the monotonic clock the timer descriptors count in.
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+/** The display's frames as windows report them. */
+struct DisplayFrames
+{
+    Clock::time_point last {};
+    Clock::duration period {}; ///< a running mean of the time between frames; zero until two came
+
+    /** Half a frame while frames come, zero when none came for two frames' time. */
+    Clock::duration halfFrame (Clock::time_point now) const
+    {
+        return period > Clock::duration::zero() && now - last < 2 * period ? period / 2 : Clock::duration::zero();
+    }
+};
+
+DisplayFrames frames;
+
+// How far past a tick's time its descriptor fires while frames come, beyond half a frame: a frame a little late
+// still takes the tick.
+constexpr auto backstopMargin = milliseconds (3);
+} // namespace
 
 /** What the loop's callback reaches: the callback holds its own reference, so a tick that destroys the ticker
     finishes with it alive. */
@@ -16,6 +45,38 @@ struct MessageThreadTicker::State
     std::function<void()> tick;
     int fd = -1;
     bool armed = false;
+    Clock::duration interval {};
+    Clock::time_point due {};
+
+    /** Half a frame when frames come fast enough to carry this ticker's ticks, else zero. */
+    Clock::duration halfFrameToRide (Clock::time_point now) const
+    {
+        const auto half = frames.halfFrame (now);
+        return 2 * half < interval ? half : Clock::duration::zero();
+    }
+
+    void arm (Clock::time_point now)
+    {
+        const auto half = halfFrameToRide (now);
+        const auto at = due + (half > Clock::duration::zero() ? half + backstopMargin : Clock::duration::zero());
+        const auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds> (at.time_since_epoch()).count();
+        itimerspec spec {};
+        spec.it_value = { (time_t) (sinceStart / 1000000000), (long) (sinceStart % 1000000000) };
+        timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    }
+
+    void fire (Clock::time_point now)
+    {
+        due += interval;
+
+        if (due <= now)
+            due = now + interval;
+
+        arm (now);
+
+        if (tick)
+            tick();
+    }
 
     void onReadable()
     {
@@ -24,10 +85,19 @@ struct MessageThreadTicker::State
         if (fd < 0 || ::read (fd, &expirations, sizeof (expirations)) != (ssize_t) sizeof (expirations))
             return;
 
-        if (armed && tick)
-            tick();
+        if (armed)
+            fire (Clock::now());
     }
 };
+
+namespace
+{
+std::vector<std::shared_ptr<MessageThreadTicker::State>>& runningStates()
+{
+    static std::vector<std::shared_ptr<MessageThreadTicker::State>> states;
+    return states;
+}
+} // namespace
 
 MessageThreadTicker::MessageThreadTicker (std::function<void()> function)
     : state (std::make_shared<State>())
@@ -67,18 +137,15 @@ void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMillise
         }
     }
 
-    const auto toTimespec = [] (int ms)
-    {
-        ms = juce::jmax (1, ms);
-        return timespec { ms / 1000, (long) (ms % 1000) * 1000000L };
-    };
-
-    itimerspec spec {};
-    spec.it_interval = toTimespec (intervalMilliseconds);
-    spec.it_value = firstDelayMilliseconds > 0 ? toTimespec (firstDelayMilliseconds) : spec.it_interval;
-    timerfd_settime (state->fd, 0, &spec, nullptr);
-
+    const auto now = Clock::now();
+    state->interval = milliseconds (juce::jmax (1, intervalMilliseconds));
+    state->due = now + (firstDelayMilliseconds > 0 ? milliseconds (firstDelayMilliseconds) : state->interval);
+    state->arm (now);
     state->armed = true;
+
+    if (! running)
+        runningStates().push_back (state);
+
     running = true;
 }
 
@@ -92,4 +159,34 @@ void MessageThreadTicker::stop()
     timerfd_settime (state->fd, 0, &disarmed, nullptr);
     state->armed = false;
     running = false;
+
+    auto& states = runningStates();
+    states.erase (std::remove (states.begin(), states.end(), state), states.end());
+}
+
+void MessageThreadTicker::onDisplayFrame()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto now = Clock::now();
+    const auto sinceLast = now - frames.last;
+
+    // Two windows report one frame within a millisecond; a gap of more than a tenth of a second is a pause.
+    if (sinceLast >= milliseconds (1))
+    {
+        if (sinceLast < milliseconds (100))
+            frames.period = frames.period == Clock::duration::zero() ? sinceLast : (7 * frames.period + sinceLast) / 8;
+
+        frames.last = now;
+    }
+
+    // A tick may start or stop tickers, or open a prompt whose loop reports frames of its own.
+    const auto states = runningStates();
+
+    for (const auto& ticker : states)
+    {
+        const auto half = ticker->halfFrameToRide (now);
+
+        if (ticker->armed && half > Clock::duration::zero() && now >= ticker->due - half)
+            ticker->fire (now);
+    }
 }

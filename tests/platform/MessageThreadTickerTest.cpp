@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
@@ -87,4 +89,54 @@ TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassI
     EXPECT_EQ (ticks, stoppedAt);
     ticker.start (1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks > stoppedAt; }));
+}
+
+// Frames reported by hand, with the message loop not running: every tick that comes must have ridden a frame.
+TEST (MessageThreadTickerTest, WhileFramesComeTheTicksRideThemAndTheDescriptorTakesOverWhenTheyStop)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> tickTimes;
+    bool inFrame = false, allInFrames = true;
+    MessageThreadTicker ticker (
+        [&]
+        {
+            tickTimes.push_back (Clock::now() - Clock::time_point {});
+            allInFrames &= inFrame;
+        });
+    const auto frameEvery = std::chrono::milliseconds (10), interval = std::chrono::milliseconds (100);
+
+    // Frames before the ticker starts, so their pace is known when it does.
+    for (int i = 0; i < 5; ++i)
+    {
+        MessageThreadTicker::onDisplayFrame();
+        std::this_thread::sleep_for (frameEvery);
+    }
+
+    const auto started = Clock::now();
+    ticker.start ((int) interval.count());
+
+    while (Clock::now() - started < 10 * interval + interval / 2)
+    {
+        std::this_thread::sleep_for (frameEvery);
+        inFrame = true;
+        MessageThreadTicker::onDisplayFrame();
+        inFrame = false;
+    }
+
+    const auto elapsed = Clock::now() - started;
+    EXPECT_TRUE (allInFrames);
+
+    // One tick per interval that passed, none early by more than half a frame; on a busy machine a frame late by
+    // more than an interval loses that tick, as a busy loop does.
+    const auto dueCount = (int) (elapsed / interval);
+    EXPECT_GE ((int) tickTimes.size(), dueCount / 2);
+    EXPECT_LE ((int) tickTimes.size(), dueCount);
+
+    for (size_t i = 0; i < tickTimes.size(); ++i)
+        EXPECT_GE (tickTimes[i], (started - Clock::time_point {}) + (int) (i + 1) * interval - interval / 2)
+            << "tick " << i;
+
+    // Without frames the descriptor brings the ticks again.
+    const auto ridden = tickTimes.size();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return tickTimes.size() >= ridden + 2; }));
 }

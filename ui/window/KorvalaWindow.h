@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/timer/MessageThreadTicker.h"
 #include "ui/binding/MixerConnection.h"
 #include "ui/binding/PropertyChangeListener.h"
 #include "ui/look/VexaLookAndFeel.h"
@@ -154,6 +155,8 @@ private:
     std::map<int, std::unique_ptr<juce::XmlElement>> tabViews;
     juce::Rectangle<int> preFitBounds, fittedBounds;
     juce::Point<double> preFitScroll;
+    // The engine's ticks ride the display's frames while the window shows, waking the message thread once for both.
+    juce::VBlankAttachment displayFrames { this, MessageThreadTicker::onDisplayFrame };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaWindow)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/timer/MessageThreadTicker.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/root/Rack_WindowConstrainer.h"
 
@@ -64,6 +65,8 @@ private:
     bool fitting = false;
     int fitRequests = 0;
     std::unique_ptr<Rack_WindowConstrainer> constrainer;
+    // The program's ticks ride the display's frames while the window shows, waking the message thread once for all.
+    juce::VBlankAttachment displayFrames { this, MessageThreadTicker::onDisplayFrame };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Window)
 };
