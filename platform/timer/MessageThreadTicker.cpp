@@ -45,8 +45,15 @@ struct MessageThreadTicker::State
     std::function<void()> tick;
     int fd = -1;
     bool armed = false;
+    bool repeating = false; ///< the descriptor repeats at the interval by itself
     Clock::duration interval {};
     Clock::time_point due {};
+
+    static timespec toTimespec (Clock::duration duration)
+    {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds> (duration).count();
+        return { (time_t) (ns / 1000000000), (long) (ns % 1000000000) };
+    }
 
     /** Half a frame when frames come fast enough to carry this ticker's ticks, else zero. */
     Clock::duration halfFrameToRide (Clock::time_point now) const
@@ -55,22 +62,34 @@ struct MessageThreadTicker::State
         return 2 * half < interval ? half : Clock::duration::zero();
     }
 
+    /** Sets the descriptor for the next tick. Without frames to ride it repeats by itself, so a steady tick costs
+        no call to set it again. */
     void arm (Clock::time_point now)
     {
         const auto half = halfFrameToRide (now);
-        const auto at = due + (half > Clock::duration::zero() ? half + backstopMargin : Clock::duration::zero());
-        const auto sinceStart = std::chrono::duration_cast<std::chrono::nanoseconds> (at.time_since_epoch()).count();
+        const bool repeat = half == Clock::duration::zero();
+
+        if (repeat && repeating)
+            return;
+
+        const auto at = due + (repeat ? Clock::duration::zero() : half + backstopMargin);
         itimerspec spec {};
-        spec.it_value = { (time_t) (sinceStart / 1000000000), (long) (sinceStart % 1000000000) };
+        spec.it_value = toTimespec (at.time_since_epoch());
+
+        if (repeat)
+            spec.it_interval = toTimespec (interval);
+
         timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        repeating = repeat;
     }
 
     void fire (Clock::time_point now)
     {
+        // A repeating descriptor skips the ticks a busy loop missed; the next time is the next one after now.
         due += interval;
 
-        if (due <= now)
-            due = now + interval;
+        while (due <= now)
+            due += interval;
 
         arm (now);
 
@@ -140,6 +159,7 @@ void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMillise
     const auto now = Clock::now();
     state->interval = milliseconds (juce::jmax (1, intervalMilliseconds));
     state->due = now + (firstDelayMilliseconds > 0 ? milliseconds (firstDelayMilliseconds) : state->interval);
+    state->repeating = false;
     state->arm (now);
     state->armed = true;
 
@@ -158,6 +178,7 @@ void MessageThreadTicker::stop()
     const itimerspec disarmed {};
     timerfd_settime (state->fd, 0, &disarmed, nullptr);
     state->armed = false;
+    state->repeating = false;
     running = false;
 
     auto& states = runningStates();
