@@ -11,11 +11,16 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
@@ -159,16 +164,51 @@ void Ntwk_Socket_Server::wakeAcceptor()
 
 bool Ntwk_Socket_Server::descriptorsToSpare()
 {
-    int spare[reservedDescriptors];
-    int opened = 0;
+    // Counted in the process's descriptor folder, kept open for it: probing by opening the spare descriptors took
+    // them, for that moment, from the program's other threads, whose own files then failed to open.
+    static int folder = -1;
+    static std::mutex folderLock;
+    rlimit limit {};
 
-    while (opened < reservedDescriptors && (spare[opened] = ::eventfd (0, EFD_CLOEXEC)) >= 0)
-        ++opened;
+    if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
 
-    for (int i = 0; i < opened; ++i)
-        ::close (spare[i]);
+    const std::lock_guard<std::mutex> guard (folderLock);
 
-    return opened == reservedDescriptors;
+    // Opened at the first check with a descriptor free; without one there is no room anyway.
+    if (folder < 0 && (folder = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+        return false;
+
+    rlim_t open = 0;
+    alignas (dirent64) char entries[8192];
+
+    if (::lseek (folder, 0, SEEK_SET) != 0)
+        return false;
+
+    for (;;)
+    {
+        const auto size = ::getdents64 (folder, entries, sizeof (entries));
+
+        if (size < 0)
+            return false;
+
+        if (size == 0)
+            break;
+
+        for (ssize_t offset = 0; offset < size;)
+        {
+            const auto* entry = reinterpret_cast<const dirent64*> (entries + offset);
+            offset += entry->d_reclen;
+            char* end = nullptr;
+            const auto number = std::strtoul (entry->d_name, &end, 10);
+
+            // Descriptors at or above the limit (left from before it was lowered) take none of the room below it.
+            if (end != entry->d_name && *end == '\0' && number < limit.rlim_cur)
+                ++open;
+        }
+    }
+
+    return open + reservedDescriptors <= limit.rlim_cur;
 }
 
 void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)

@@ -967,6 +967,20 @@ TEST_F (Ntwk_ConnectionTest, TheLastDescriptorsAreLeftToTheProgramsOwnFiles)
     pumpMessagesToSeeNothingHappens (500);
     EXPECT_LT (answering.getSockets().size(), peers.size());
 
+    // While connections wait, the server checks its room again and again: the program's files open throughout.
+    int refused = 0;
+
+    for (const auto end = juce::Time::getMillisecondCounter() + 1200; juce::Time::getMillisecondCounter() < end;)
+    {
+        const int file = ::open ("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        refused += file < 0 ? 1 : 0;
+
+        if (file >= 0)
+            ::close (file);
+    }
+
+    EXPECT_EQ (refused, 0);
+
     std::vector<std::unique_ptr<juce::FileInputStream>> files;
 
     for (int i = 0; i < Ntwk_Socket_Server::reservedDescriptors / 2; ++i)
