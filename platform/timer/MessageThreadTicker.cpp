@@ -24,17 +24,17 @@ struct DisplayFrames
     Clock::time_point last {};
     Clock::duration period {}; ///< a running mean of the time between frames; zero until two came
 
-    /** Half a frame while frames come, zero when none came for two frames' time. */
-    Clock::duration halfFrame (Clock::time_point now) const
+    /** The time between frames while they come, zero when none came for two frames' time. */
+    Clock::duration current (Clock::time_point now) const
     {
-        return period > Clock::duration::zero() && now - last < 2 * period ? period / 2 : Clock::duration::zero();
+        return period > Clock::duration::zero() && now - last < 2 * period ? period : Clock::duration::zero();
     }
 };
 
 DisplayFrames frames;
 
-// How far past a tick's time its descriptor fires while frames come, beyond half a frame: a frame a little late
-// still takes the tick.
+// How far past a tick's time its descriptor fires while frames come, beyond a frame: a frame a little late still
+// takes the tick.
 constexpr auto backstopMargin = milliseconds (3);
 } // namespace
 
@@ -55,24 +55,24 @@ struct MessageThreadTicker::State
         return { (time_t) (ns / 1000000000), (long) (ns % 1000000000) };
     }
 
-    /** Half a frame when frames come fast enough to carry this ticker's ticks, else zero. */
-    Clock::duration halfFrameToRide (Clock::time_point now) const
+    /** The time between frames when they come fast enough to carry this ticker's ticks, else zero. */
+    Clock::duration frameToRide (Clock::time_point now) const
     {
-        const auto half = frames.halfFrame (now);
-        return 2 * half < interval ? half : Clock::duration::zero();
+        const auto frame = frames.current (now);
+        return frame < interval ? frame : Clock::duration::zero();
     }
 
     /** Sets the descriptor for the next tick. Without frames to ride it repeats by itself, so a steady tick costs
         no call to set it again. */
     void arm (Clock::time_point now)
     {
-        const auto half = halfFrameToRide (now);
-        const bool repeat = half == Clock::duration::zero();
+        const auto frame = frameToRide (now);
+        const bool repeat = frame == Clock::duration::zero();
 
         if (repeat && repeating)
             return;
 
-        const auto at = due + (repeat ? Clock::duration::zero() : half + backstopMargin);
+        const auto at = due + (repeat ? Clock::duration::zero() : frame + backstopMargin);
         itimerspec spec {};
         spec.it_value = toTimespec (at.time_since_epoch());
 
@@ -204,10 +204,6 @@ void MessageThreadTicker::onDisplayFrame()
     const auto states = runningStates();
 
     for (const auto& ticker : states)
-    {
-        const auto half = ticker->halfFrameToRide (now);
-
-        if (ticker->armed && half > Clock::duration::zero() && now >= ticker->due - half)
+        if (ticker->armed && ticker->frameToRide (now) > Clock::duration::zero() && now >= ticker->due)
             ticker->fire (now);
-    }
 }

@@ -11,9 +11,9 @@
     Message thread only.
 
     While a window reports the display's frames (onDisplayFrame) and they come faster than a ticker's interval, the
-    ticker's ticks ride them instead: each tick runs in the frame nearest its time (at most half a frame early or
-    late), and the message thread, which the framework wakes for every frame, is not woken again for it. The
-    descriptor stays armed a little past each tick's time, so ticks go on when frames stop.
+    ticker's ticks ride them instead: each tick runs in the first frame at or after its time (never early, at most
+    a frame late), and the message thread, which the framework wakes for every frame, is not woken again for it.
+    The descriptor stays armed a little past that, so ticks go on when frames stop.
 
     The descriptor stays watched from the first start until the ticker is destroyed; a stop only disarms it, and
     a ticker stopped or destroyed inside a nested loop (a modal prompt) is not called again. */
@@ -37,7 +37,7 @@ public:
     bool isRunning() const noexcept { return running; }
 
     /** A frame of the display: windows call it from their frame callback (several windows may each call it for one
-        frame). Runs the ticks that fall due within half a frame. */
+        frame). Runs the ticks that have fallen due. */
     static void onDisplayFrame();
 
     /** What the loop's callback of a ticker reaches; it outlives the ticker. */

@@ -126,15 +126,14 @@ TEST (MessageThreadTickerTest, WhileFramesComeTheTicksRideThemAndTheDescriptorTa
     const auto elapsed = Clock::now() - started;
     EXPECT_TRUE (allInFrames);
 
-    // One tick per interval that passed, none early by more than half a frame; on a busy machine a frame late by
-    // more than an interval loses that tick, as a busy loop does.
+    // One tick per interval that passed, none before its time; on a busy machine a frame late by more than an
+    // interval loses that tick, as a busy loop does.
     const auto dueCount = (int) (elapsed / interval);
     EXPECT_GE ((int) tickTimes.size(), dueCount / 2);
     EXPECT_LE ((int) tickTimes.size(), dueCount);
 
     for (size_t i = 0; i < tickTimes.size(); ++i)
-        EXPECT_GE (tickTimes[i], (started - Clock::time_point {}) + (int) (i + 1) * interval - interval / 2)
-            << "tick " << i;
+        EXPECT_GE (tickTimes[i], (started - Clock::time_point {}) + (int) (i + 1) * interval) << "tick " << i;
 
     // Without frames the descriptor brings the ticks again.
     const auto ridden = tickTimes.size();
