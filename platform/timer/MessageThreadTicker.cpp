@@ -200,10 +200,17 @@ void MessageThreadTicker::onDisplayFrame()
         frames.last = now;
     }
 
-    // A tick may start or stop tickers, or open a prompt whose loop reports frames of its own.
+    const auto isDue = [now] (const std::shared_ptr<State>& ticker)
+    { return ticker->armed && ticker->frameToRide (now) > Clock::duration::zero() && now >= ticker->due; };
+
+    // Most frames have no tick due; those that have walk a copy, since a tick may start or stop tickers, or open a
+    // prompt whose loop reports frames of its own.
+    if (std::none_of (runningStates().begin(), runningStates().end(), isDue))
+        return;
+
     const auto states = runningStates();
 
     for (const auto& ticker : states)
-        if (ticker->armed && ticker->frameToRide (now) > Clock::duration::zero() && now >= ticker->due)
+        if (isDue (ticker))
             ticker->fire (now);
 }
