@@ -181,6 +181,19 @@ int Rack_Meter::GetLevelStrips (Rack_GLStrip (&strips)[3]) const
     return count;
 }
 
+Rack_GLStrip Rack_Meter::GetBarStrip() const
+{
+    // A peak at the bottom of the scale reaches below the bar by its own height.
+    const float span = barTop - barBottom, g = barPixelHeight > 0.0f ? 2.0f / barPixelHeight : 0.0f;
+    Rack_GLStrip strip;
+    strip.numVertices = 4;
+    strip.Set (0, barLeft, barBottom - span * g, 0.0f, 1.0f + g);
+    strip.Set (1, barLeft, barTop, 0.0f, 0.0f);
+    strip.Set (2, barRight, barBottom - span * g, 1.0f, 1.0f + g);
+    strip.Set (3, barRight, barTop, 1.0f, 0.0f);
+    return strip;
+}
+
 void Rack_Meter::DrawBackgroundOpenGL (int positionAttribute, int texCoordAttribute) const
 {
     for (const auto& strip : background)

@@ -46,6 +46,9 @@ public:
     /** Fills the level, peak and clip quads of the values last taken, in drawing order; answers how many (any
         thread, under the bridge's lock). */
     int GetLevelStrips (Rack_GLStrip (&strips)[3]) const;
+    /** The quad of the whole bar lit, reaching as far as any level, peak or clip quad can, with the same texture
+        coordinates at every point: those quads show parts of it. */
+    Rack_GLStrip GetBarStrip() const;
 
     /** Draws the background mesh with the current program and bound texture (render thread). */
     void DrawBackgroundOpenGL (int positionAttribute, int texCoordAttribute) const;

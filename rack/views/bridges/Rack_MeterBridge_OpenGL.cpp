@@ -387,6 +387,7 @@ void Rack_MeterBridge_OpenGL::newOpenGLContextCreated()
 void Rack_MeterBridge_OpenGL::openGLContextClosing()
 {
     staticFrame.release();
+    litFrame.release();
     staticFrameVersion = -1;
     drawnFrameKept = false;
 
@@ -471,24 +472,43 @@ bool Rack_MeterBridge_OpenGL::PrepareStaticFrame (int width, int height)
         return false;
 
     if (staticFrameVersion == layoutVersion.load() && staticFrameAssigned == assigned && staticFrame.getWidth() == width
-        && staticFrame.getHeight() == height)
+        && staticFrame.getHeight() == height && litFrame.getWidth() == width && litFrame.getHeight() == height)
         return true;
 
-    if ((staticFrame.getWidth() != width || staticFrame.getHeight() != height)
-        && ! staticFrame.initialise (context, width, height))
-        return false;
+    for (auto* frame : { &staticFrame, &litFrame })
+    {
+        if ((frame->getWidth() != width || frame->getHeight() != height)
+            && ! frame->initialise (context, width, height))
+        {
+            staticFrame.release();
+            litFrame.release();
+            staticFrameVersion = -1;
+            return false;
+        }
 
-    // Parts of it are copied one pixel to one pixel: nearest sampling keeps them exact.
-    glBindTexture (GL_TEXTURE_2D, staticFrame.getTextureID());
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture (GL_TEXTURE_2D, 0);
+        // Parts of it are copied one pixel to one pixel: nearest sampling keeps them exact.
+        glBindTexture (GL_TEXTURE_2D, frame->getTextureID());
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture (GL_TEXTURE_2D, 0);
 
-    staticFrame.makeCurrentRenderingTarget();
-    glViewport (0, 0, width, height);
-    RenderStatic();
-    staticFrame.releaseAsRenderingTarget();
-    glViewport (0, 0, width, height);
+        frame->makeCurrentRenderingTarget();
+        glViewport (0, 0, width, height);
+        RenderStatic();
+
+        if (frame == &litFrame && BindTexture (levelTexture, levelTextureId))
+        {
+            for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
+                if (assigned[i])
+                    batch.Add (meters[i]->GetBarStrip());
+
+            batch.Draw (positionLocation, texCoordLocation);
+            glDisable (GL_BLEND);
+        }
+
+        frame->releaseAsRenderingTarget();
+        glViewport (0, 0, width, height);
+    }
     staticFrameVersion = layoutVersion.load();
     staticFrameAssigned = assigned;
     drawnFrameKept = false;
@@ -498,6 +518,67 @@ bool Rack_MeterBridge_OpenGL::PrepareStaticFrame (int width, int height)
 bool Rack_MeterBridge_OpenGL::IsProgramReady() const
 {
     return program != 0 && modeLocation >= 0 && positionLocation >= 0 && colourLocation >= 0 && texCoordLocation >= 0;
+}
+
+bool Rack_MeterBridge_OpenGL::MeterPart::LightsTheSameAs (const MeterPart& other) const noexcept
+{
+    if (area != other.area || count != other.count)
+        return false;
+
+    for (int i = 0; i < count; ++i)
+        if (lit[i] != other.lit[i])
+            return false;
+
+    return true;
+}
+
+void Rack_MeterBridge_OpenGL::MeterPart::AddLitDifference (const MeterPart& other,
+                                                           juce::RectangleList<int>& changed) const
+{
+    if (area != other.area)
+    {
+        changed.add (area);
+        changed.add (other.area);
+        return;
+    }
+
+    juce::RectangleList<int> now, before;
+
+    for (int i = 0; i < count; ++i)
+        now.add (lit[i]);
+
+    for (int i = 0; i < other.count; ++i)
+        before.add (other.lit[i]);
+
+    auto either = now, both = now;
+    either.add (before);
+    both.clipTo (before);
+    either.subtract (both);
+    changed.add (either);
+}
+
+juce::Rectangle<int> Rack_MeterBridge_OpenGL::CoveredPixels (const Rack_GLStrip& strip, int width, int height)
+{
+    if (strip.numVertices < 4)
+        return {};
+
+    float left = strip.positions[0], right = left, bottom = strip.positions[1], top = bottom;
+
+    for (int v = 1; v < strip.numVertices; ++v)
+    {
+        left = juce::jmin (left, strip.positions[v * 2]);
+        right = juce::jmax (right, strip.positions[v * 2]);
+        bottom = juce::jmin (bottom, strip.positions[v * 2 + 1]);
+        top = juce::jmax (top, strip.positions[v * 2 + 1]);
+    }
+
+    // Pixel i's centre is at i + 0.5: the first inside is the first centre at or after the lower edge.
+    const auto first = [] (float device, int extent)
+    { return (int) std::ceil ((device + 1.0f) * 0.5f * (float) extent - 0.5f); };
+
+    return juce::Rectangle<int>::leftTopRightBottom (first (left, width), first (bottom, height), first (right, width),
+                                                     first (top, height))
+        .getIntersection ({ 0, 0, width, height });
 }
 
 bool Rack_MeterBridge_OpenGL::MovingPart::DrawsTheSameAs (const MovingPart& other) const noexcept
@@ -551,13 +632,19 @@ void Rack_MeterBridge_OpenGL::CollectParts (int width, int height)
             continue;
 
         // A meter draws inside its well, whose mesh covers the meter's whole rectangle.
-        MovingPart part;
+        MeterPart part;
         part.area = PixelArea (meters[i]->GetBackgroundStrips(), 3, width, height);
 
         if (part.area.isEmpty())
             part.area = { 0, 0, width, height };
 
-        part.count = meters[i]->GetLevelStrips (part.strips);
+        Rack_GLStrip strips[3];
+        const int count = meters[i]->GetLevelStrips (strips);
+
+        for (int s = 0; s < count; ++s)
+            if (const auto lit = CoveredPixels (strips[s], width, height).getIntersection (part.area); ! lit.isEmpty())
+                part.lit[part.count++] = lit;
+
         meterParts.push_back (part);
     }
 
@@ -569,8 +656,8 @@ juce::RectangleList<int> Rack_MeterBridge_OpenGL::FindChangedAreas() const
     juce::RectangleList<int> changed;
 
     for (size_t i = 0; i < meterParts.size(); ++i)
-        if (! meterParts[i].DrawsTheSameAs (drawnMeterParts[i]))
-            changed.add (meterParts[i].area);
+        if (! meterParts[i].LightsTheSameAs (drawnMeterParts[i]))
+            meterParts[i].AddLitDifference (drawnMeterParts[i], changed);
 
     for (size_t i = 0; i < extraParts.size(); ++i)
     {
@@ -599,7 +686,7 @@ juce::RectangleList<int> Rack_MeterBridge_OpenGL::FindChangedAreas() const
     return changed;
 }
 
-void Rack_MeterBridge_OpenGL::RestoreStatic (const juce::RectangleList<int>& areas, int width, int height)
+void Rack_MeterBridge_OpenGL::RestoreMeters (const juce::RectangleList<int>& areas, int width, int height)
 {
     glDisable (GL_BLEND);
     glVertexAttrib1f ((GLuint) modeLocation, 1.0f);
@@ -611,33 +698,56 @@ void Rack_MeterBridge_OpenGL::RestoreStatic (const juce::RectangleList<int>& are
         batch.AddPixelCopy (area, width, height);
 
     batch.Draw (positionLocation, texCoordLocation);
+    glBindTexture (GL_TEXTURE_2D, litFrame.getTextureID());
+
+    for (const auto& part : meterParts)
+    {
+        if (part.count == 0 || ! areas.intersects (part.area))
+            continue;
+
+        for (int s = 0; s < part.count; ++s)
+        {
+            juce::RectangleList<int> lit (part.lit[s]);
+            lit.clipTo (areas);
+
+            for (const auto& pixels : lit)
+                batch.AddPixelCopy (pixels, width, height);
+        }
+    }
+
+    batch.Draw (positionLocation, texCoordLocation);
 }
 
-void Rack_MeterBridge_OpenGL::DrawMovingParts (const juce::RectangleList<int>* areas)
+void Rack_MeterBridge_OpenGL::DrawMeterStrips()
 {
-    // The meters' parts are opaque, so drawing one again over itself changes nothing.
-    const auto drawn = [&] (const MovingPart& part)
-    { return part.count > 0 && (areas == nullptr || areas->intersects (part.area)); };
+    if (! BindTexture (levelTexture, levelTextureId))
+        return;
 
-    if (BindTexture (levelTexture, levelTextureId))
+    for (size_t i = 0; i < meters.size() && i < assigned.size(); ++i)
     {
-        for (const auto& part : meterParts)
-            if (drawn (part))
-                for (int s = 0; s < part.count; ++s)
-                    batch.Add (part.strips[s]);
+        if (! assigned[i])
+            continue;
 
-        batch.Draw (positionLocation, texCoordLocation);
+        Rack_GLStrip strips[3];
+
+        for (int s = 0, n = meters[i]->GetLevelStrips (strips); s < n; ++s)
+            batch.Add (strips[s]);
     }
 
-    if (BindExtraTexture())
-    {
-        for (const auto& part : extraParts)
-            if (drawn (part))
-                for (int s = 0; s < part.count; ++s)
-                    batch.Add (part.strips[s]);
+    batch.Draw (positionLocation, texCoordLocation);
+}
 
-        batch.Draw (positionLocation, texCoordLocation);
-    }
+void Rack_MeterBridge_OpenGL::DrawExtraParts (const juce::RectangleList<int>* areas)
+{
+    if (! BindExtraTexture())
+        return;
+
+    for (const auto& part : extraParts)
+        if (part.count > 0 && (areas == nullptr || areas->intersects (part.area)))
+            for (int s = 0; s < part.count; ++s)
+                batch.Add (part.strips[s]);
+
+    batch.Draw (positionLocation, texCoordLocation);
 }
 
 void Rack_MeterBridge_OpenGL::renderOpenGL()
@@ -680,8 +790,8 @@ void Rack_MeterBridge_OpenGL::renderOpenGL()
 
         if (! areas.isEmpty())
         {
-            RestoreStatic (areas, width, height);
-            DrawMovingParts (&areas);
+            RestoreMeters (areas, width, height);
+            DrawExtraParts (&areas);
         }
 
         drawnFrameKept = backBufferKeeping != OpenGLBackBuffer::Keeping::never;
@@ -693,7 +803,8 @@ void Rack_MeterBridge_OpenGL::renderOpenGL()
     }
     else
     {
-        DrawMovingParts (nullptr);
+        DrawMeterStrips();
+        DrawExtraParts (nullptr);
     }
 
     glDisableVertexAttribArray ((GLuint) positionLocation);

@@ -22,10 +22,11 @@ class Rack_TextureImage;
     shows differs, so an idle bridge does no work at all. Meters move at most 28 times a second, a fader level,
     the layout and the colours at the display's rate (60 a second).
 
-    What does not move (background, separators, wells) is drawn once per layout into a frame buffer. Where the
-    back buffer holds the last frame when a frame starts (OpenGLBackBuffer), the frame only puts back the static
-    picture under the parts that moved and draws those parts again; elsewhere it copies the whole static picture
-    and draws every part.
+    Two pictures are drawn once per layout into frame buffers: what does not move (background, separators, wells)
+    and the same with every meter's bar wholly lit. A meter shows the lit picture in the rows its level, peak and
+    clip light and the static one elsewhere, so a frame is made of copies of those two. Where the back buffer holds
+    the last frame when a frame starts (OpenGLBackBuffer), the frame copies only the rows whose state changed (and
+    draws the parts over the meters that touch them again); elsewhere it copies the whole picture.
 
     With OpenGL switched off for the process (SetOpenGLEnabled) the bridge draws the same picture with 2D
     graphics from the same geometry and textures, repainting only the meters and faders whose values changed; the
@@ -148,16 +149,34 @@ private:
     bool PrepareStaticFrame (int width, int height);
     /** The meters' and the extra parts as this frame draws them (render thread). */
     void CollectParts (int width, int height);
-    /** Puts the static picture back in the areas (render thread). */
-    void RestoreStatic (const juce::RectangleList<int>& areas, int width, int height);
-    /** Draws the moving parts that touch the areas, or all of them (render thread). */
-    void DrawMovingParts (const juce::RectangleList<int>* areas);
+    /** Puts the static picture back in the areas, and the lit one where a meter is lit in them (render thread). */
+    void RestoreMeters (const juce::RectangleList<int>& areas, int width, int height);
+    /** Draws every meter's level strips (render thread, without the frame buffers). */
+    void DrawMeterStrips();
+    /** Draws the extra parts that touch the areas, or all of them (render thread). */
+    void DrawExtraParts (const juce::RectangleList<int>* areas);
     /** The areas whose pixels differ from the last frame's, each grown by the extra parts it touches. */
     juce::RectangleList<int> FindChangedAreas() const;
     bool IsProgramReady() const;
     void Paint2D (juce::Graphics& g);
     /** The clear colour, separators and meter wells at the bridge's size and the display's scale. */
     const juce::Image& GetStaticArt (float scale);
+
+    /** A meter as a frame shows it: the pixels it may touch and those its lit parts cover (GL window coordinates,
+        y up). The lit pixels show the lit picture, the others the static one. */
+    struct MeterPart
+    {
+        juce::Rectangle<int> area;
+        int count = 0;
+        juce::Rectangle<int> lit[3];
+
+        bool LightsTheSameAs (const MeterPart& other) const noexcept;
+        /** Adds the pixels lit in one of the two and not in the other. */
+        void AddLitDifference (const MeterPart& other, juce::RectangleList<int>& changed) const;
+    };
+
+    /** The pixels whose centres lie inside a quad strip, as OpenGL fills them. */
+    static juce::Rectangle<int> CoveredPixels (const Rack_GLStrip& strip, int width, int height);
 
     const bool withOpenGL;
     const Rack_TextureImage* backgroundTexture = nullptr;
@@ -180,11 +199,12 @@ private:
     bool contextAttached = false;
 
     // Render thread only.
-    juce::OpenGLFrameBuffer staticFrame;
+    juce::OpenGLFrameBuffer staticFrame, litFrame;
     int staticFrameVersion = -1;
     std::vector<bool> staticFrameAssigned;
     OpenGLBackBuffer::Keeping backBufferKeeping = OpenGLBackBuffer::Keeping::never;
-    std::vector<MovingPart> meterParts, extraParts, drawnMeterParts, drawnExtraParts;
+    std::vector<MeterPart> meterParts, drawnMeterParts;
+    std::vector<MovingPart> extraParts, drawnExtraParts;
     bool drawnFrameKept = false; // the back buffer holds the frame the drawn parts describe
     int drawnVersion = -1, drawnWidth = 0, drawnHeight = 0;
     Rack_GLDraw::Batch batch;
