@@ -88,8 +88,9 @@ struct MessageThreadTicker::State
         // A repeating descriptor skips the ticks a busy loop missed; the next time is the next one after now.
         due += interval;
 
-        while (due <= now)
-            due += interval;
+        // In one step: after a long suspend a loop would count every missed tick.
+        if (due <= now)
+            due += ((now - due) / interval + 1) * interval;
 
         arm (now);
 
