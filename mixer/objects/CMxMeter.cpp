@@ -3,6 +3,7 @@
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -166,6 +167,10 @@ bool CMxMeter::IsAtRest() const noexcept
 
 bool CMxMeter::IsFollowed() noexcept
 {
+    // Without the unchanged filter every step is announced through the set pipeline, which tells the watchers.
+    if (! watchers.empty() && GetFilterUnchanged() == 0)
+        return true;
+
     // Asked of every meter on every tick, while registrations are rare: the answer is kept until one happens.
     const auto changes = GetPropertyCallbackChanges();
 
@@ -203,15 +208,17 @@ void CMxMeter::Feed (const Tick& tick, bool clip, float levelDb)
 
     if (! IsFollowed())
     {
-        // Nobody hears the announcements: the ballistics still run, so peaks and clips are held for a later
-        // reader, and the reads latch what the set pipeline's unchanged test would have latched.
-        s.level.Step (levelDb, tick.now, coefficient);
-        s.peak.Step (levelDb, tick.now, coefficient);
-        s.clipRecord.Step (clip ? 0.0f : kFloor, tick.now, coefficient);
-        s.lastLevelRead = s.level.held;
-        s.lastPeakRead = s.peak.held;
-        s.lastClipRead = std::abs (s.clipRecord.held) < kSmallestDifference ? 1 : 0;
+        // No callback hears the announcements: the ballistics still run, so peaks and clips are held for a later
+        // reader, the reads latch what the set pipeline's unchanged test would have latched, and what would have
+        // been announced is recorded for the watchers.
+        bool recorded = Record (kPropMeterLevel, s.level.Step (levelDb, tick.now, coefficient));
+        recorded |= Record (kPropMeterPeakLevel, s.peak.Step (levelDb, tick.now, coefficient));
+        recorded |= RecordClip (s.clipRecord.Step (clip ? 0.0f : kFloor, tick.now, coefficient) == 0.0f);
         SetHardwareApplySuspended (0);
+
+        if (recorded)
+            for (size_t i = 0; i < watchers.size(); ++i)
+                watchers[i]->MeterValuesRecorded (tick.now);
     }
     else
     {
@@ -272,9 +279,95 @@ void CMxMeter::AnnounceClip (bool clip)
     NotifyPropertyChange (kPropMeterClip, buffer.data());
 }
 
+// What Announce would do with a value, without telling anyone: the read latches the held value, and a value that
+// Announce would announce is counted and kept as the last recorded one.
+bool CMxMeter::Record (int propertyId, float value) noexcept
+{
+    auto& s = *state;
+    const bool isLevel = propertyId == kPropMeterLevel;
+    auto& lastRead = isLevel ? s.lastLevelRead : s.lastPeakRead;
+    const auto announced = lastRead;
+    lastRead = value;
+
+    if (! std::isfinite (value))
+        return false;
+
+    const auto& info = CMxPropertyInfoTable[propertyId];
+    const auto clamped = juce::jlimit (info.minimum, info.maximum, value);
+
+    if (std::abs (announced - clamped) <= kSmallestDifference)
+        return false;
+
+    (isLevel ? s.recordedLevel : s.recordedPeak) = clamped;
+    ++s.recordedCounts[isLevel ? 0 : 1];
+    return true;
+}
+
+bool CMxMeter::RecordClip (bool clip) noexcept
+{
+    auto& s = *state;
+    const auto announced = s.lastClipRead;
+    s.lastClipRead = std::abs (s.clipRecord.held) < kSmallestDifference ? 1 : 0;
+
+    if (announced == (clip ? 1 : 0))
+        return false;
+
+    s.recordedClip = clip;
+    ++s.recordedCounts[2];
+    return true;
+}
+
+bool CMxMeter::IsAnnouncedValue (int propertyId) noexcept
+{
+    return propertyId == kPropMeterLevel || propertyId == kPropMeterPeakLevel || propertyId == kPropMeterClip;
+}
+
+uint32_t CMxMeter::GetRecordedAnnouncement (int propertyId, void* value) const noexcept
+{
+    const auto& s = *state;
+
+    switch (propertyId)
+    {
+        case kPropMeterLevel:
+            if (value != nullptr)
+                CMxValueBuffer::PutFloat (value, s.recordedLevel);
+
+            return s.recordedCounts[0];
+
+        case kPropMeterPeakLevel:
+            if (value != nullptr)
+                CMxValueBuffer::PutFloat (value, s.recordedPeak);
+
+            return s.recordedCounts[1];
+
+        case kPropMeterClip:
+            if (value != nullptr)
+                CMxValueBuffer::PutBool (value, s.recordedClip);
+
+            return s.recordedCounts[2];
+
+        default: return 0;
+    }
+}
+
+void CMxMeter::AddWatcher (Watcher& watcher)
+{
+    if (std::find (watchers.begin(), watchers.end(), &watcher) == watchers.end())
+        watchers.push_back (&watcher);
+}
+
+void CMxMeter::RemoveWatcher (Watcher& watcher) noexcept
+{
+    watchers.erase (std::remove (watchers.begin(), watchers.end(), &watcher), watchers.end());
+}
+
 void CMxMeter::NotifyPropertyChange (int propertyId, const void* value)
 {
     CMxBase::NotifyPropertyChange (propertyId, value);
+
+    if (IsAnnouncedValue (propertyId))
+        for (size_t i = 0; i < watchers.size(); ++i)
+            watchers[i]->MeterValueNoticed (*this, propertyId, value);
 
     if (owner == nullptr)
         return;

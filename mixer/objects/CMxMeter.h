@@ -2,6 +2,8 @@
 
 #include "model/CMxBase.h"
 
+#include <vector>
+
 /** One metering point of an input, aux bus or output: takes a level in dB on every polling tick and publishes
     three displayed values with their own ballistics (level, peak with hold and decay, clip with hold) as
     kPropMeterLevel, kPropMeterPeakLevel and kPropMeterClip. Each announcement is repeated on the owner channel
@@ -51,7 +53,8 @@ public:
 
     /** One ballistic step of all three values at a time of the tick clock, then the three announcements, which
         never reach the hardware. While nothing follows the meter (no callback on its values nor on its owner's)
-        only the ballistics run, and a later read answers as if the announcements had been made. */
+        only the ballistics run, the announcements are recorded for the watchers, and a later read answers as
+        if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
 
     /** What one poll feeds every meter it steps with: the tick time, the hold times and the decay coefficient of
@@ -78,8 +81,38 @@ public:
         or below the floor without a clip changes nothing anyone can see, so its owner may skip it. */
     bool IsAtRest() const noexcept;
 
-    /** Repeats the meter's own notices on its owner. */
+    /** Repeats the meter's own notices on its owner, and tells the watchers of notices of the meter's values. */
     void NotifyPropertyChange (int propertyId, const void* value) override;
+
+    /** One who takes the meter's values at its own pace instead of by a property callback. While nothing else
+        follows the meter, a poll calls no one for each value it would announce: it records the value and counts
+        it (GetRecordedAnnouncement), and tells the watchers once that it recorded any. Every notice the meter
+        makes of its values (a set, or an announcement while a callback follows the meter or the unchanged
+        filter is off) reaches the watchers at once instead. */
+    class Watcher
+    {
+    public:
+        virtual ~Watcher() = default;
+
+        /** A notice of kPropMeterLevel, kPropMeterPeakLevel or kPropMeterClip, as a property callback has it. */
+        virtual void MeterValueNoticed (CMxMeter& meter, int propertyId, const void* value) = 0;
+
+        /** A poll at the tick time recorded announcements of this meter's values. */
+        virtual void MeterValuesRecorded (uint32_t now) = 0;
+    };
+
+    /** Adds a watcher, once; it stays until removed or the meter is destroyed. */
+    void AddWatcher (Watcher& watcher);
+
+    /** Removes a watcher; nothing when it is not one. */
+    void RemoveWatcher (Watcher& watcher) noexcept;
+
+    /** True for the three values a poll announces: kPropMeterLevel, kPropMeterPeakLevel and kPropMeterClip. */
+    static bool IsAnnouncedValue (int propertyId) noexcept;
+
+    /** For one of those values: how many announcements the polls recorded so far, and the last one, as its
+        notice would carry it, into the buffer (when given). */
+    uint32_t GetRecordedAnnouncement (int propertyId, void* value) const noexcept;
 
     void GetExportedProperties (std::set<int>& propertyIds) override;
 
@@ -119,6 +152,12 @@ public:
         float lastLevelRead = kFloor;
         float lastPeakRead = kFloor;
         int32_t lastClipRead = 0;
+
+        // Announcements recorded instead of made (see Watcher): level, peak and clip, counted and the last one.
+        uint32_t recordedCounts[3] = {};
+        float recordedLevel = kFloor;
+        float recordedPeak = kFloor;
+        bool recordedClip = false;
     };
 
     /** Moves the meter's state into a slot that its owner keeps from now on. */
@@ -131,6 +170,8 @@ private:
     bool IsFollowed() noexcept;
     void Announce (int propertyId, float value);
     void AnnounceClip (bool clip);
+    bool Record (int propertyId, float value) noexcept;
+    bool RecordClip (bool clip) noexcept;
 
     static inline uint32_t valueChanges = 0;
 
@@ -140,6 +181,7 @@ private:
     int ownerClipId = kNoProperty;
     int ownerLevelId = kNoProperty;
     CMxBase* owner = nullptr;
+    std::vector<Watcher*> watchers;
 
     // IsFollowed's last answer, good while no callback was registered or removed anywhere since.
     bool followed = false;

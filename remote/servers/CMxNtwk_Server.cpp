@@ -40,8 +40,9 @@ int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
 
 CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     : port (portNumber)
-    , callbacks (&CMxNtwk_Server::propertyChanged, this,
-                 [this] (CMxBase* gone) { forgetQueuedChanges (gone); }) { JUCE_ASSERT_MESSAGE_THREAD }
+    , callbacks (
+          &CMxNtwk_Server::propertyChanged, this, [this] (CMxBase* gone) { forgetQueuedChanges (gone); },
+          [this] { scheduleFlush(); }) { JUCE_ASSERT_MESSAGE_THREAD }
 
     CMxNtwk_Server::~CMxNtwk_Server()
 {
@@ -161,6 +162,11 @@ std::unique_ptr<Ntwk_QX_Maps> CMxNtwk_Server::createMaps()
 void CMxNtwk_Server::addPropertyListener (void* object, int propertyId)
 {
     callbacks.addPropertyListener (toObject (object), propertyId);
+}
+
+void CMxNtwk_Server::takeHeldChanges()
+{
+    callbacks.deliverRecordedChanges();
 }
 
 int CMxNtwk_Server::setPropertyValue (void* object, int propertyId, const Ntwk_Command& set)

@@ -11,7 +11,8 @@ class CMxBase;
 
     It listens only while the root's kPropNetworking is on, following that property, and drops the
     subscriptions to objects that are about to disappear when kPropMixerState goes to clearing. Property
-    changes of subscribed properties reach it through the model's callbacks and go out with the 66 ms flush.
+    changes of subscribed properties reach it through the model's callbacks and go out with the 66 ms flush;
+    the meters' values, which change on every poll, are read at the flush instead (CMxNtwk_ObjectCallbacks).
 
     Values cross the boundary by their value type; raw in-process values never come from a client: sets of
     pointers and name lists change nothing, and kPropCommands is only reached by posting (its JSON travels as
@@ -73,6 +74,7 @@ public:
 protected:
     std::unique_ptr<Ntwk_QX_Maps> createMaps() override;
     void addPropertyListener (void* object, int propertyId) override;
+    void takeHeldChanges() override;
     int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) override;
     int postCommand (void* object, const Ntwk_Command& post) override;
     bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;

@@ -100,6 +100,7 @@ void Ntwk_QX_Server::publish()
     JUCE_ASSERT_MESSAGE_THREAD
     unpublishPending = false;
     published = true;
+    takeHeldChanges();
 
     if (hasUpdates() && ! flushTicker.isRunning())
         startFlushTicker();
@@ -248,6 +249,7 @@ void Ntwk_QX_Server::flushTick()
 {
     lastFlushTickMs = juce::Time::getMillisecondCounterHiRes();
     nextFlushDueMs = lastFlushTickMs + flushIntervalMs;
+    takeHeldChanges();
 
     if (! hasUpdates())
         flushTicker.stop();
@@ -398,6 +400,8 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         return;
     }
 
+    // Changes held back until now are older than the set: queued before it, they are no echo of it.
+    takeHeldChanges();
     inSet = true;
     {
         const StInSet scope (&connection, &url);

@@ -161,6 +161,14 @@ protected:
     /** From now on reports changes of the property to this server (queueUpdate). */
     virtual void addPropertyListener (void* object, int propertyId) = 0;
 
+    /** Hands the changes a concrete server holds back to queueChange: values it reads at the flush instead of
+        being told of each one. Called at each flush and before each set; nothing here. */
+    virtual void takeHeldChanges() {}
+
+    /** Has the flush run while published: starts it when stopped, and posts a flush when it is a whole interval
+        late. Called for each change queued; a concrete server calls it when changes it holds back come. */
+    void scheduleFlush();
+
     /** Sets a property from a set command; 0 for success. */
     virtual int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) = 0;
 
@@ -237,7 +245,6 @@ private:
     QueuedChanges queuedChanges;
     std::vector<QueuedChanges::value_type*> queuedOrder;
     void unqueueChange (QueuedChanges::iterator change);
-    void scheduleFlush();
 
     // What a flush sends, in the order of the value paths: a queued change or an update queued with its command.
     // The buffers are kept from one flush to the next, so a flush allocates nothing per value.

@@ -11,11 +11,15 @@ struct OwnerNotices
 {
     std::vector<std::pair<int, float>> notices;
 
+    static float valueOf (int propertyId, const void* value)
+    {
+        return CMxPropertyTable::GetValueType (propertyId) == kPTFloat ? CMxValueBuffer::GetFloat (value)
+                                                                       : (float) CMxValueBuffer::GetInt (value);
+    }
+
     static int callback (int propertyId, const void* value, void* userData, DMixer::CMxObject*)
     {
-        const auto v = CMxPropertyTable::GetValueType (propertyId) == kPTFloat ? CMxValueBuffer::GetFloat (value)
-                                                                               : (float) CMxValueBuffer::GetInt (value);
-        static_cast<OwnerNotices*> (userData)->notices.emplace_back (propertyId, v);
+        static_cast<OwnerNotices*> (userData)->notices.emplace_back (propertyId, valueOf (propertyId, value));
         return kMxSuccess;
     }
 
@@ -233,4 +237,114 @@ TEST_F (CMxMeterTest, TheChangeCountMovesWhenAHeldValueMovesOnly)
         EXPECT_EQ (m->SetBoolValue (kPropClearPeak, true, 0), kMxSuccess);
         EXPECT_NE (CMxMeter::GetValueChanges(), moved);
     }
+}
+
+namespace
+{
+struct RecordingWatcher : CMxMeter::Watcher
+{
+    std::vector<std::pair<int, float>> noticed;
+    std::vector<uint32_t> recordedAt;
+
+    void MeterValueNoticed (CMxMeter&, int propertyId, const void* value) override
+    {
+        noticed.emplace_back (propertyId, OwnerNotices::valueOf (propertyId, value));
+    }
+
+    void MeterValuesRecorded (uint32_t now) override { recordedAt.push_back (now); }
+};
+} // namespace
+
+// A watched meter calls no one per value on its polls: it counts and keeps what a followed meter announces, and
+// tells its watcher once per poll that recorded anything.
+TEST_F (CMxMeterTest, AWatchedMeterRecordsWhatAFollowedMeterAnnounces)
+{
+    CMxMeter watched { "watched" };
+    watched.SetDecayInterval (16);
+    RecordingWatcher watcher;
+    watched.AddWatcher (watcher);
+    watched.AddWatcher (watcher);
+
+    const struct
+    {
+        float level;
+        bool clip;
+    } feed[] = { { -10.0f, false }, { -10.0f, false },  { 0.0f, true },     { 12.0f, false },   { -144.0f, false },
+                 { NAN, false },    { -144.0f, false }, { -30.0f, false },  { -144.0f, false }, { -144.0f, false },
+                 { -20.0f, true },  { -20.0f, false },  { -144.0f, false }, { -144.0f, false } };
+
+    const std::pair<int, int> values[] = { { kPropMeterLevel, kOwnerLevel },
+                                           { kPropMeterPeakLevel, kOwnerPeak },
+                                           { kPropMeterClip, kOwnerClip } };
+    uint32_t now = 5000;
+    int announcedSteps = 0;
+
+    for (const auto& f : feed)
+    {
+        const auto noticesBefore = seen.notices.size();
+        const auto toldBefore = watcher.recordedAt.size();
+        uint32_t countsBefore[3];
+
+        for (size_t k = 0; k < 3; ++k)
+            countsBefore[k] = watched.GetRecordedAnnouncement (values[k].first, nullptr);
+
+        step (now, f.level, f.clip);
+        watched.Update (now, f.clip, peakHold, clipHold, f.level);
+        bool anyAnnounced = false;
+
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const auto [meterId, ownerId] = values[k];
+            const auto announced = std::count_if (seen.notices.begin() + (long) noticesBefore, seen.notices.end(),
+                                                  [ownerId = ownerId] (const auto& n) { return n.first == ownerId; });
+            CMxValueBuffer recorded;
+            const auto count = watched.GetRecordedAnnouncement (meterId, recorded.data());
+            EXPECT_EQ (count - countsBefore[k], (uint32_t) announced) << "at " << now << ", value " << meterId;
+
+            if (announced > 0)
+            {
+                EXPECT_EQ (OwnerNotices::valueOf (meterId, recorded.data()), seen.last (ownerId)) << "at " << now;
+            }
+
+            anyAnnounced = anyAnnounced || announced > 0;
+        }
+
+        announcedSteps += anyAnnounced ? 1 : 0;
+        EXPECT_EQ (watcher.recordedAt.size(), toldBefore + (anyAnnounced ? 1u : 0u)) << "at " << now;
+        EXPECT_TRUE (! anyAnnounced || watcher.recordedAt.back() == now);
+        now += 16;
+    }
+
+    EXPECT_GE (announcedSteps, 6);
+    EXPECT_TRUE (watcher.noticed.empty()) << "the polls told no value";
+
+    for (const auto& [meterId, ownerId] : values)
+        EXPECT_FALSE (watched.HasPropertyChangeCallbacks (meterId));
+}
+
+// Notices made outside the polls' records reach the watcher at once: a write, and every step while the unchanged
+// filter is off; a removed watcher hears nothing.
+TEST_F (CMxMeterTest, AWatcherHearsEveryNoticeTheRecordsDoNotHold)
+{
+    CMxMeter watched { "watched" };
+    RecordingWatcher watcher;
+    watched.AddWatcher (watcher);
+
+    EXPECT_EQ (watched.SetFloatValue (kPropMeterLevel, -3.0f, 0), kMxSuccess);
+    ASSERT_EQ (watcher.noticed.size(), 1u);
+    EXPECT_EQ (watcher.noticed[0], std::make_pair ((int) kPropMeterLevel, -3.0f));
+
+    watched.SetFilterUnchanged (0);
+    const auto recordedBefore = watched.GetRecordedAnnouncement (kPropMeterLevel, nullptr);
+    watched.Update (1000, false, peakHold, clipHold, -10.0f);
+    watched.Update (1016, false, peakHold, clipHold, -10.0f);
+    EXPECT_EQ (
+        std::count (watcher.noticed.begin(), watcher.noticed.end(), std::make_pair ((int) kPropMeterLevel, -10.0f)), 2)
+        << "without the filter an unchanged value is announced too";
+    EXPECT_EQ (watched.GetRecordedAnnouncement (kPropMeterLevel, nullptr), recordedBefore);
+
+    watched.RemoveWatcher (watcher);
+    const auto heard = watcher.noticed.size();
+    watched.Update (1032, true, peakHold, clipHold, -5.0f);
+    EXPECT_EQ (watcher.noticed.size(), heard);
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace
 {
@@ -648,6 +649,62 @@ TEST_F (CMxNtwk_ServerTest, RegistrationsFollowTheObjects)
     EXPECT_FALSE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
 }
 
+// The meters' values change on every poll: the server reads the ones that changed at its flush instead of being
+// called for each, and sends what it sent when it was called for each, the newest value of each.
+TEST_F (CMxNtwk_ServerTest, MeterValuesAreReadAtTheFlush)
+{
+    auto* meter = CMxMeter::FindMeter (*channel, 0);
+    ASSERT_NE (meter, nullptr);
+    meter->SetDecayInterval (0);
+    auto client = connect();
+    const juce::String path = "/mixer_0/input_0/meter_0/";
+
+    for (const auto* name : { "MeterLevel", "MeterPeakLevel", "MeterClip" })
+    {
+        client.send (("subscribe " + path + name).toStdString());
+        client.next();
+    }
+
+    EXPECT_TRUE (server->getCallbacks().isRegistered (meter, kPropMeterLevel));
+    EXPECT_FALSE (meter->HasPropertyChangeCallbacks (kPropMeterLevel)) << "the polls call no one";
+
+    const auto updates = [&]
+    {
+        std::map<juce::String, std::vector<juce::var>> byPath;
+
+        for (const auto& message : client.drain (200))
+            byPath[message["path"].toString()].push_back (message["data"]);
+
+        return byPath;
+    };
+
+    // Three polls within one flush interval: one update of each value that moved, with the newest value.
+    uint32_t now = 1000;
+
+    for (const float level : { -30.0f, -20.0f, -10.0f })
+        meter->Update (now += 16, level == -20.0f, 0, 0, level);
+
+    auto sent = updates();
+    EXPECT_EQ (sent.size(), 3u);
+    ASSERT_EQ (sent[path + "MeterLevel/value"].size(), 1u);
+    EXPECT_EQ ((double) sent[path + "MeterLevel/value"][0], -10.0);
+    EXPECT_EQ ((double) sent[path + "MeterPeakLevel/value"].at (0), -10.0);
+    EXPECT_FALSE ((bool) sent[path + "MeterClip/value"].at (0)) << "the clip came and went: its newest value";
+
+    // Polls that move nothing send nothing; a write is sent as it was announced.
+    meter->Update (now += 16, false, 0, 0, -10.0f);
+    EXPECT_TRUE (client.staysQuiet (150));
+    EXPECT_EQ (meter->SetFloatValue (kPropMeterLevel, -3.0f, 0), kMxSuccess);
+    EXPECT_EQ ((double) client.nextData (path + "MeterLevel/value"), -3.0);
+
+    // A meter that goes away with its recorded values sends nothing, and the rest goes on.
+    meter->Update (now += 16, false, 0, 0, -40.0f);
+    const auto before = server->getCallbacks().size();
+    mixer->RemoveAllChildren();
+    EXPECT_EQ (server->getCallbacks().size(), before - 3);
+    EXPECT_TRUE (client.staysQuiet (150));
+}
+
 TEST_F (CMxNtwk_ServerTest, TheRegistryLeavesNoCallbackBehind)
 {
     static int calls = 0;
@@ -658,8 +715,11 @@ TEST_F (CMxNtwk_ServerTest, TheRegistryLeavesNoCallbackBehind)
     };
 
     calls = 0;
+    auto* meter = CMxMeter::FindMeter (*channel, 0);
+    ASSERT_NE (meter, nullptr);
     {
-        CMxNtwk_ObjectCallbacks registry (counter, nullptr);
+        int told = 0;
+        CMxNtwk_ObjectCallbacks registry (counter, nullptr, {}, [&told] { ++told; });
         EXPECT_TRUE (registry.addPropertyListener (channel, kPropGain));
         EXPECT_TRUE (registry.addPropertyListener (channel, kPropGain));
         EXPECT_FALSE (registry.addPropertyListener (nullptr, kPropGain));
@@ -667,11 +727,23 @@ TEST_F (CMxNtwk_ServerTest, TheRegistryLeavesNoCallbackBehind)
 
         EXPECT_EQ (channel->SetFloatValue (kPropGain, 1.0f, 0), kMxSuccess);
         EXPECT_EQ (calls, 1);
+
+        // A meter's value is watched: its polls are told once per tick and delivered when asked for.
+        EXPECT_TRUE (registry.addPropertyListener (meter, kPropMeterLevel));
+        meter->Update (1000, false, 0, 0, -20.0f);
+        meter->Update (1016, false, 0, 0, -10.0f);
+        EXPECT_EQ (calls, 1);
+        EXPECT_EQ (told, 2);
+        registry.deliverRecordedChanges();
+        registry.deliverRecordedChanges();
+        EXPECT_EQ (calls, 2);
     }
 
-    // Destroyed before the object, the registry took its callback along.
+    // Destroyed before the objects, the registry took its callback and its watch along.
     EXPECT_EQ (channel->SetFloatValue (kPropGain, 2.0f, 0), kMxSuccess);
-    EXPECT_EQ (calls, 1);
+    meter->Update (1032, true, 0, 0, 0.0f);
+    EXPECT_EQ (meter->SetFloatValue (kPropMeterLevel, -3.0f, 0), kMxSuccess);
+    EXPECT_EQ (calls, 2);
 }
 
 TEST_F (CMxNtwk_ServerTest, WebSocketAndHttpClientsReachTheMixer)
