@@ -1162,6 +1162,71 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
                  || rounds == std::vector<bool> ({ false, true, false, true, false, true }));
 }
 
+// The feed keeps each block's answer to whether it lies on screen until the block or a parent changes: every kind
+// of change that moves a block into or out of view is seen at the next round.
+TEST_F (MixerWindowTest, AMeterComesAndGoesWithEveryChangeOfItsPlace)
+{
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+    window.setSize (900, window.getHeight());
+    auto& section = window.getMainComponent().getInputSection();
+    auto& viewport = window.getMainComponent().getInputViewport();
+    viewport.setViewPosition (0, 0);
+    auto* strip = section.getStrip (0);
+    auto* fader = strip->getFaderBlock();
+    auto* input = dynamic_cast<CMxInput*> (BlockSupport::asBase (strip->getMixerObject()));
+    ASSERT_NE (input, nullptr);
+    auto& meter = fader->getMonoMeter().isVisible() ? fader->getMonoMeter() : fader->getLeftMeter();
+    uint32_t now = 1000;
+
+    // Feeds a new level and runs a round: true when the meter took it.
+    const auto reads = [&]
+    {
+        const auto before = meter.getLevel();
+        now += 1000;
+        input->UpdateMetersMono (now, before < -40.0f ? 0.5f : 0.001f, 1000, 1000);
+        VisibleMeterFeed::refreshShowingBlocks();
+        return meter.getLevel() != before && meter.getLevel() == input->GetFloatValue (kPropMeterLevel);
+    };
+
+    auto* stripParent = strip->getParentComponent();
+    const auto stripBounds = strip->getBounds();
+    const auto viewportBounds = viewport.getBounds();
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> leave, restore;
+    } changes[] = {
+        { "the strip hidden", [&] { strip->setVisible (false); }, [&] { strip->setVisible (true); } },
+        { "the viewport hidden", [&] { viewport.setVisible (false); }, [&] { viewport.setVisible (true); } },
+        { "the viewport shrunk to nothing", [&] { viewport.setSize (viewportBounds.getWidth(), 0); },
+          [&] { viewport.setBounds (viewportBounds); } },
+        { "the strip moved beyond the view", [&] { strip->setTopLeftPosition (5000, stripBounds.getY()); },
+          [&] { strip->setBounds (stripBounds); } },
+        { "the strip taken out of the window", [&] { stripParent->removeChildComponent (strip); },
+          [&]
+          {
+              stripParent->addAndMakeVisible (strip);
+              strip->setBounds (stripBounds);
+          } },
+        { "the window hidden", [&] { window.setVisible (false); }, [&] { window.setVisible (true); } },
+    };
+
+    ASSERT_TRUE (reads());
+
+    for (const auto& c : changes)
+    {
+        ASSERT_TRUE (reads()) << "before " << c.change;
+        c.leave();
+        EXPECT_FALSE (VisibleMeterFeed::isOnScreen (*fader)) << c.change;
+        EXPECT_FALSE (reads()) << c.change;
+        c.restore();
+        EXPECT_TRUE (VisibleMeterFeed::isOnScreen (*fader)) << c.change;
+        EXPECT_TRUE (reads()) << "after " << c.change;
+    }
+}
+
 namespace
 {
 /** True when the window shows the strips of the mixer whose tab is highlighted. */

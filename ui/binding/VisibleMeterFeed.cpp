@@ -28,16 +28,75 @@ VisibleMeterFeed::Registration::Registration (juce::Component& owner, std::funct
         MixerServer::SetAfterFastTick (&VisibleMeterFeed::afterTick);
 
     list.push_back (this);
+    listenToChain();
 }
 
 VisibleMeterFeed::Registration::~Registration()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    stopListening();
     auto& list = registrations();
     list.erase (std::find (list.begin(), list.end(), this));
 
     if (list.empty())
         MixerServer::SetAfterFastTick (nullptr);
+}
+
+void VisibleMeterFeed::Registration::listenToChain()
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        c->addComponentListener (this);
+        chain.add (c);
+    }
+
+    placeKnown = false;
+}
+
+void VisibleMeterFeed::Registration::stopListening()
+{
+    for (auto* c : chain)
+        c->removeComponentListener (this);
+
+    chain.clear();
+    placeKnown = false;
+}
+
+void VisibleMeterFeed::Registration::componentParentHierarchyChanged (juce::Component&)
+{
+    stopListening();
+    listenToChain();
+}
+
+void VisibleMeterFeed::Registration::componentBeingDeleted (juce::Component& gone)
+{
+    gone.removeComponentListener (this);
+    chain.removeFirstMatchingValue (&gone);
+    placeKnown = false;
+    top = nullptr;
+}
+
+bool VisibleMeterFeed::Registration::showsOnScreen (WindowAnswer& last)
+{
+    if (! placeKnown)
+    {
+        const juce::Component* outermost = nullptr;
+        insideParents = liesInsideParents (component, outermost);
+        top = const_cast<juce::Component*> (outermost);
+        placeKnown = true;
+    }
+
+    if (! insideParents || top == nullptr)
+        return false;
+
+    // The blocks of one window follow each other: its answer is asked once for them all.
+    if (last.top != top)
+    {
+        auto* peer = top->getPeer();
+        last = { top, peer != nullptr && ! isMinimised (*peer) };
+    }
+
+    return last.shows;
 }
 
 void VisibleMeterFeed::afterTick()
@@ -73,19 +132,33 @@ void VisibleMeterFeed::refreshShowingBlocks()
 
     // A refresh only reads the model and sets widgets; should one still remove a registration, the walk goes on
     // from the same place.
+    WindowAnswer window;
+
     for (size_t i = 0; i < list.size(); ++i)
-        if (auto* registration = list[i]; isOnScreen (registration->component))
+        if (auto* registration = list[i]; registration->showsOnScreen (window))
             registration->refresh();
 }
 
 bool VisibleMeterFeed::isOnScreen (const juce::Component& component)
 {
+    const juce::Component* top = nullptr;
+
+    if (! liesInsideParents (component, top))
+        return false;
+
+    auto* peer = top->getPeer();
+    return peer != nullptr && ! isMinimised (*peer);
+}
+
+bool VisibleMeterFeed::liesInsideParents (const juce::Component& component, const juce::Component*& top)
+{
+    top = &component;
+
     if (! component.isVisible())
         return false;
 
     // The component's area in each parent's coordinates in turn, cut to what that parent shows.
     auto area = component.getBoundsInParent();
-    auto* top = &component;
 
     for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
     {
@@ -102,8 +175,7 @@ bool VisibleMeterFeed::isOnScreen (const juce::Component& component)
         top = parent;
     }
 
-    auto* peer = top->getPeer();
-    return peer != nullptr && ! isMinimised (*peer);
+    return true;
 }
 
 // The window system answers whether a window is minimised with a round trip to the display, which every block of

@@ -18,19 +18,42 @@ class VexaAudioMeterCompBase;
     Message thread only. */
 class VisibleMeterFeed
 {
+    // Whether a window shows, asked once per round for the blocks that lie in it.
+    struct WindowAnswer
+    {
+        const juce::Component* top = nullptr;
+        bool shows = false;
+    };
+
 public:
     /** A block's place in the feed, from its making until its destruction: its refresh runs at each round
-        while the component shows on screen. */
-    class Registration
+        while the component shows on screen. Whether the component and its parents lie on screen is worked out
+        again only after one of them moved, changed size, shape, visibility or parent: it listens to them all. */
+    class Registration : private juce::ComponentListener
     {
     public:
         Registration (juce::Component& component, std::function<void()> refresh);
-        ~Registration();
+        ~Registration() override;
 
     private:
         friend class VisibleMeterFeed;
         juce::Component& component;
         std::function<void()> refresh;
+
+        // The component and its parents, listened to; the last walk's answer and window, while still good.
+        juce::Array<juce::Component*> chain;
+        bool placeKnown = false;
+        bool insideParents = false;
+        juce::Component* top = nullptr;
+
+        bool showsOnScreen (WindowAnswer& last);
+        void listenToChain();
+        void stopListening();
+
+        void componentMovedOrResized (juce::Component&, bool, bool) override { placeKnown = false; }
+        void componentVisibilityChanged (juce::Component&) override { placeKnown = false; }
+        void componentParentHierarchyChanged (juce::Component&) override;
+        void componentBeingDeleted (juce::Component& gone) override;
 
         JUCE_DECLARE_NON_COPYABLE (Registration)
     };
@@ -53,4 +76,8 @@ public:
 
 private:
     static bool isMinimised (juce::ComponentPeer& peer);
+
+    /** True when the component and its parents are visible and some part of it lies inside every one of its
+        parents; top is set to the outermost parent. */
+    static bool liesInsideParents (const juce::Component& component, const juce::Component*& top);
 };
