@@ -91,6 +91,12 @@ wait_for_window() {
         sleep 0.1
         window="$(DISPLAY="$display" xwininfo -root -tree | grep "\"$1" | grep -v ' 1x1+' | awk '{print $1}' | head -n 1)"
     done
+
+    # A window is named before it is mapped, and one not yet mapped cannot take the focus keys are typed into.
+    until DISPLAY="$display" xwininfo -id "$window" 2>/dev/null | grep -q "Map State: IsViewable"; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its window \"$1\" was mapped"
+        sleep 0.1
+    done
 }
 
 # Waits for the program to end and answers its status in $status.
