@@ -37,12 +37,11 @@ CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback call
     CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
 {
     for (const auto& [key, registration] : properties)
-    {
         if (registration.handle != nullptr)
             key.first->RemovePropertyChangeCallback (key.second, registration.handle);
-        else
-            static_cast<CMxMeter*> (key.first)->RemoveWatcher (*meterWatcher);
-    }
+
+    for (const auto* entry : meterValues)
+        static_cast<CMxMeter*> (entry->first.first)->RemoveWatcher (*meterWatcher);
 
     for (const auto& [object, handle] : objects)
         object->RemoveObjectChangeCallback (handle);

@@ -12,6 +12,7 @@
 #include "ui/names/ChannelNames.h"
 #include "ui/window/InputSectionComponent.h"
 #include "ui/window/InputStripComponent.h"
+#include "ui/window/InputStripViewport.h"
 #include "ui/window/KorvalaWindow.h"
 #include "ui/window/KorvalaWindowManager.h"
 #include "ui/window/MainKorvalaComponent.h"
@@ -68,6 +69,17 @@ public:
         auto* window = windows->getMixerWindow();
         EXPECT_NE (window, nullptr);
         return *window;
+    }
+
+    /** One unit's mixer window, 900 pixels wide and scrolled to its first strips, so that its last strips lie
+        beyond the input viewport's right edge. */
+    KorvalaWindow& openNarrowWindow()
+    {
+        startUnits (kTalvern, 1);
+        auto& window = openWindow();
+        window.setSize (900, window.getHeight());
+        window.getMainComponent().getInputViewport().setViewPosition (0, 0);
+        return window;
     }
 
     /** The window's picture at its real size, also written to KORVALA_SNAPSHOT_DIR for people to look at. */

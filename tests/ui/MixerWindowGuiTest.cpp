@@ -1083,12 +1083,9 @@ TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindow
 // out of view and a hidden read-out do no work, and the mixer tells the window nothing of its meters.
 TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
 {
-    startUnits (kTalvern, 1);
-    auto& window = openWindow();
-    window.setSize (900, window.getHeight());
+    auto& window = openNarrowWindow();
     auto& section = window.getMainComponent().getInputSection();
     auto& viewport = window.getMainComponent().getInputViewport();
-    viewport.setViewPosition (0, 0);
 
     // The first strip shows, the last one lies beyond the viewport's right edge.
     auto* shown = section.getStrip (0);
@@ -1166,13 +1163,9 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
 // of change that moves a block into or out of view is seen at the next round.
 TEST_F (MixerWindowTest, AMeterComesAndGoesWithEveryChangeOfItsPlace)
 {
-    startUnits (kTalvern, 1);
-    auto& window = openWindow();
-    window.setSize (900, window.getHeight());
-    auto& section = window.getMainComponent().getInputSection();
+    auto& window = openNarrowWindow();
     auto& viewport = window.getMainComponent().getInputViewport();
-    viewport.setViewPosition (0, 0);
-    auto* strip = section.getStrip (0);
+    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
     auto* fader = strip->getFaderBlock();
     auto* input = dynamic_cast<CMxInput*> (BlockSupport::asBase (strip->getMixerObject()));
     ASSERT_NE (input, nullptr);

@@ -73,28 +73,22 @@ void VisibleMeterFeed::Registration::componentBeingDeleted (juce::Component& gon
     gone.removeComponentListener (this);
     chain.removeFirstMatchingValue (&gone);
     placeKnown = false;
-    top = nullptr;
 }
 
 bool VisibleMeterFeed::Registration::showsOnScreen (WindowAnswer& last)
 {
     if (! placeKnown)
     {
-        const juce::Component* outermost = nullptr;
-        insideParents = liesInsideParents (component, outermost);
-        top = const_cast<juce::Component*> (outermost);
+        insideParents = liesInsideParents (component, top);
         placeKnown = true;
     }
 
-    if (! insideParents || top == nullptr)
+    if (! insideParents)
         return false;
 
     // The blocks of one window follow each other: its answer is asked once for them all.
     if (last.top != top)
-    {
-        auto* peer = top->getPeer();
-        last = { top, peer != nullptr && ! isMinimised (*peer) };
-    }
+        last = { top, windowShows (*top) };
 
     return last.shows;
 }
@@ -142,11 +136,12 @@ void VisibleMeterFeed::refreshShowingBlocks()
 bool VisibleMeterFeed::isOnScreen (const juce::Component& component)
 {
     const juce::Component* top = nullptr;
+    return liesInsideParents (component, top) && windowShows (*top);
+}
 
-    if (! liesInsideParents (component, top))
-        return false;
-
-    auto* peer = top->getPeer();
+bool VisibleMeterFeed::windowShows (const juce::Component& top)
+{
+    auto* peer = top.getPeer();
     return peer != nullptr && ! isMinimised (*peer);
 }
 

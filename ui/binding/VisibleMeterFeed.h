@@ -28,7 +28,8 @@ class VisibleMeterFeed
 public:
     /** A block's place in the feed, from its making until its destruction: its refresh runs at each round
         while the component shows on screen. Whether the component and its parents lie on screen is worked out
-        again only after one of them moved, changed size, shape, visibility or parent: it listens to them all. */
+        again only after one of them moved, changed size or transform, visibility or parent: it listens to them
+        all. */
     class Registration : private juce::ComponentListener
     {
     public:
@@ -40,11 +41,11 @@ public:
         juce::Component& component;
         std::function<void()> refresh;
 
-        // The component and its parents, listened to; the last walk's answer and window, while still good.
+        // The component and its parents, listened to; the last walk's answer and outermost parent, while good.
         juce::Array<juce::Component*> chain;
         bool placeKnown = false;
         bool insideParents = false;
-        juce::Component* top = nullptr;
+        const juce::Component* top = nullptr;
 
         bool showsOnScreen (WindowAnswer& last);
         void listenToChain();
@@ -76,6 +77,9 @@ public:
 
 private:
     static bool isMinimised (juce::ComponentPeer& peer);
+
+    /** True when the top-level component has a window that is not minimised. */
+    static bool windowShows (const juce::Component& top);
 
     /** True when the component and its parents are visible and some part of it lies inside every one of its
         parents; top is set to the outermost parent. */
