@@ -474,22 +474,24 @@ TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItMovesOverTheWindow)
     auto& window = openWindow();
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
+    // Whether the tooltips follow the pointer is read as the move returns, before the loop runs: a loaded machine
+    // can take longer than the rest to pump what a move brings, and a rest that ends then rightly stops them.
     const auto move = [&] (juce::Point<float> where)
     {
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, {},
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 juce::Time::currentTimeMillis());
+        const auto following = window.isFollowingPointer();
         pumpPendingMessages();
+        return following;
     };
 
-    move ({ -50.0f, -50.0f });
+    EXPECT_FALSE (move ({ -50.0f, -50.0f }));
     EXPECT_FALSE (window.isFollowingPointer()) << "the pointer was never over the window";
 
     const auto inside = window.getLocalBounds().getCentre().toFloat();
-    move (inside);
-    EXPECT_TRUE (window.isFollowingPointer());
-    move (inside + juce::Point<float> (40.0f, 30.0f));
-    EXPECT_TRUE (window.isFollowingPointer()) << "moving between parts of the window";
+    EXPECT_TRUE (move (inside));
+    EXPECT_TRUE (move (inside + juce::Point<float> (40.0f, 30.0f))) << "moving between parts of the window";
 
     move ({ -50.0f, -50.0f });
     EXPECT_FALSE (window.isFollowingPointer()) << "the pointer left the window";
@@ -509,11 +511,9 @@ TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItMovesOverTheWindow)
             break;
         }
 
-    move (quiet);
-    ASSERT_TRUE (window.isFollowingPointer());
+    ASSERT_TRUE (move (quiet));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! window.isFollowingPointer(); }, 15000)) << "the pointer rests";
-    move (quiet + juce::Point<float> (2.0f, 0.0f));
-    EXPECT_TRUE (window.isFollowingPointer()) << "the pointer moves again";
+    EXPECT_TRUE (move (quiet + juce::Point<float> (2.0f, 0.0f))) << "the pointer moves again";
 }
 
 TEST_F (MixerWindowTest, TheWindowIsNeverWiderThanTheDesktop)
