@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -244,19 +245,12 @@ void CMxMeter::Announce (int propertyId, float value)
         return;
     }
 
-    const auto& info = CMxPropertyInfoTable[propertyId];
-    const auto clamped = juce::jlimit (info.minimum, info.maximum, value);
-    auto& s = *state;
-    auto& lastRead = propertyId == kPropMeterLevel ? s.lastLevelRead : s.lastPeakRead;
-    const auto announced = lastRead;
-    lastRead = propertyId == kPropMeterLevel ? s.level.held : s.peak.held;
-
-    if (std::abs (announced - clamped) <= kSmallestDifference)
-        return;
-
-    CMxValueBuffer buffer;
-    CMxValueBuffer::PutFloat (buffer.data(), clamped);
-    NotifyPropertyChange (propertyId, buffer.data());
+    if (float clamped; LatchChange (propertyId, value, clamped))
+    {
+        CMxValueBuffer buffer;
+        CMxValueBuffer::PutFloat (buffer.data(), clamped);
+        NotifyPropertyChange (propertyId, buffer.data());
+    }
 }
 
 void CMxMeter::AnnounceClip (bool clip)
@@ -267,54 +261,55 @@ void CMxMeter::AnnounceClip (bool clip)
         return;
     }
 
-    auto& s = *state;
-    const auto announced = s.lastClipRead;
-    s.lastClipRead = std::abs (s.clipRecord.held) < kSmallestDifference ? 1 : 0;
-
-    if (announced == (clip ? 1 : 0))
-        return;
-
-    CMxValueBuffer buffer;
-    CMxValueBuffer::PutBool (buffer.data(), clip);
-    NotifyPropertyChange (kPropMeterClip, buffer.data());
+    if (LatchClipChange (clip))
+    {
+        CMxValueBuffer buffer;
+        CMxValueBuffer::PutBool (buffer.data(), clip);
+        NotifyPropertyChange (kPropMeterClip, buffer.data());
+    }
 }
 
-// What Announce would do with a value, without telling anyone: the read latches the held value, and a value that
-// Announce would announce is counted and kept as the last recorded one.
+// What Announce would do with a value, without telling anyone: a value that Announce would announce is counted
+// and kept as the last recorded one.
 bool CMxMeter::Record (int propertyId, float value) noexcept
 {
-    auto& s = *state;
+    float clamped;
+
+    if (! LatchChange (propertyId, value, clamped) || ! std::isfinite (value))
+        return false;
+
     const bool isLevel = propertyId == kPropMeterLevel;
-    auto& lastRead = isLevel ? s.lastLevelRead : s.lastPeakRead;
-    const auto announced = lastRead;
-    lastRead = value;
-
-    if (! std::isfinite (value))
-        return false;
-
-    const auto& info = CMxPropertyInfoTable[propertyId];
-    const auto clamped = juce::jlimit (info.minimum, info.maximum, value);
-
-    if (std::abs (announced - clamped) <= kSmallestDifference)
-        return false;
-
-    (isLevel ? s.recordedLevel : s.recordedPeak) = clamped;
-    ++s.recordedCounts[isLevel ? 0 : 1];
+    (isLevel ? state->recordedLevel : state->recordedPeak) = clamped;
+    ++state->recordedCounts[isLevel ? 0 : 1];
     return true;
 }
 
 bool CMxMeter::RecordClip (bool clip) noexcept
 {
-    auto& s = *state;
-    const auto announced = s.lastClipRead;
-    s.lastClipRead = std::abs (s.clipRecord.held) < kSmallestDifference ? 1 : 0;
-
-    if (announced == (clip ? 1 : 0))
+    if (! LatchClipChange (clip))
         return false;
 
-    s.recordedClip = clip;
-    ++s.recordedCounts[2];
+    state->recordedClip = clip;
+    ++state->recordedCounts[2];
     return true;
+}
+
+// The unchanged test of a level or peak a poll announces: the read latches the value held now; true, with the
+// value held to the property's range, when it differs from the value latched before (a value that is no number
+// differs from every other).
+bool CMxMeter::LatchChange (int propertyId, float value, float& clamped) noexcept
+{
+    const auto& info = CMxPropertyInfoTable[propertyId];
+    clamped = juce::jlimit (info.minimum, info.maximum, value);
+    auto& lastRead = propertyId == kPropMeterLevel ? state->lastLevelRead : state->lastPeakRead;
+    return ! (std::abs (std::exchange (lastRead, value) - clamped) <= kSmallestDifference);
+}
+
+// The same for the clip: the read latches whether the clip is held now; true when the clip differs from that.
+bool CMxMeter::LatchClipChange (bool clip) noexcept
+{
+    const auto held = std::abs (state->clipRecord.held) < kSmallestDifference ? 1 : 0;
+    return std::exchange (state->lastClipRead, held) != (clip ? 1 : 0);
 }
 
 bool CMxMeter::IsAnnouncedValue (int propertyId) noexcept

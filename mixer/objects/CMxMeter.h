@@ -172,6 +172,8 @@ private:
     void AnnounceClip (bool clip);
     bool Record (int propertyId, float value) noexcept;
     bool RecordClip (bool clip) noexcept;
+    bool LatchChange (int propertyId, float value, float& clamped) noexcept;
+    bool LatchClipChange (bool clip) noexcept;
 
     static inline uint32_t valueChanges = 0;
 
