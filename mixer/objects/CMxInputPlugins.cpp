@@ -284,7 +284,7 @@ void CMxInput::ClearPlugins (bool removeChannelPlugin)
 
         CMxValueBuffer none;
         CMxValueBuffer::PutPointer (none.data(), nullptr);
-        FindChild (kEffect, k)->SetPropertyValue (kPropEffectInstance, none.data(), 0);
+        (void) FindChild (kEffect, k)->SetPropertyValue (kPropEffectInstance, none.data(), 0);
     }
 }
 

@@ -57,6 +57,9 @@ public:
         if the announcements had been made. */
     void Update (uint32_t now, bool clip, int32_t peakHoldMs, int32_t clipHoldMs, float levelDb);
 
+    /** The periodic walk's Update, which a meter leaves as it is: its owner steps it. */
+    using CMxBase::Update;
+
     /** What one poll feeds every meter it steps with: the tick time, the hold times and the decay coefficient of
         the engine preferences, read once for all of them. */
     struct Tick

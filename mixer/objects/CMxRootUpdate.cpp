@@ -269,7 +269,7 @@ void CMxRoot::FixMultiUnitOrder()
         return;
 
     for (int i = count - 1; i >= 0; --i)
-        CMxBase::FindChild (kMixer, i)->SetIntValue (kPropMultiUnitOrder, i, 0);
+        (void) CMxBase::FindChild (kMixer, i)->SetIntValue (kPropMultiUnitOrder, i, 0);
 }
 
 void CMxRoot::HandleDeviceChange()

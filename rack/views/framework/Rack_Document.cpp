@@ -2,13 +2,13 @@
 
 #include "rack/client/Rack_Client.h"
 
-Rack_Document::Rack_Document (int windowIndex, Rack_Session* sessionToUse, Rack_Client* clientToUse,
-                              Rack_Preferences* preferencesToUse, Rack_BlinkManager* blinkManagerToUse)
+Rack_Document::Rack_Document (Rack_Session* sessionToUse, Rack_Client* clientToUse, Rack_Preferences* preferencesToUse,
+                              Rack_BlinkManager* blinkManagerToUse)
     : session (sessionToUse)
     , client (clientToUse)
     , preferences (preferencesToUse)
     , blinkManager (blinkManagerToUse)
-    , selection (windowIndex, sessionToUse, preferencesToUse, &commandManager)
+    , selection (sessionToUse, preferencesToUse, &commandManager)
     , overviewEditor (sessionToUse)
 {
 }

@@ -21,7 +21,7 @@ class Rack_Document
 {
 public:
     /** Stores the shared objects (not owned) and makes the window's selection and command manager. */
-    Rack_Document (int windowIndex, Rack_Session* session, Rack_Client* client, Rack_Preferences* preferences,
+    Rack_Document (Rack_Session* session, Rack_Client* client, Rack_Preferences* preferences,
                    Rack_BlinkManager* blinkManager);
     virtual ~Rack_Document() = default;
 

@@ -7,10 +7,9 @@
 
 bool Rack_Selection::sOperationLocked = false;
 
-Rack_Selection::Rack_Selection (int index, Rack_Session* sessionToUse, Rack_Preferences* preferencesToUse,
+Rack_Selection::Rack_Selection (Rack_Session* sessionToUse, Rack_Preferences* preferencesToUse,
                                 Rack_CommandManager* manager)
-    : windowIndex (index)
-    , session (sessionToUse)
+    : session (sessionToUse)
     , preferences (preferencesToUse)
     , commandManager (manager)
 {

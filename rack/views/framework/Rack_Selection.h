@@ -63,8 +63,7 @@ public:
     };
 
     /** A selection on the overview page; it listens to the session and the preferences (both may be null). */
-    Rack_Selection (int windowIndex, Rack_Session* session, Rack_Preferences* preferences,
-                    Rack_CommandManager* commandManager);
+    Rack_Selection (Rack_Session* session, Rack_Preferences* preferences, Rack_CommandManager* commandManager);
     ~Rack_Selection() override;
 
     //==============================================================================
@@ -150,7 +149,6 @@ private:
         CallListeners<Rack_Selection_Listener> (function);
     }
 
-    const int windowIndex;
     Rack_Session* session;
     Rack_Preferences* preferences;
     Rack_CommandManager* commandManager;

@@ -67,7 +67,7 @@ void Rack_PlugInContent::SetView (int channel, int slot, const juce::String& nam
         return;
 
     view.reset();
-    view = std::make_unique<Rack_PlugInView> (channel, slot, name, instance, icon);
+    view = std::make_unique<Rack_PlugInView> (channel, name, instance, icon);
     view->setTopLeftPosition (20000, 20000);
     addAndMakeVisible (*view);
 }

@@ -5,10 +5,9 @@
 #include "rack/views/overview/Rack_Overview_Inserts.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
-Rack_PlugInView::Rack_PlugInView (int channelIndex, int slotIndex, const juce::String& name,
-                                  juce::AudioPluginInstance* instanceToShow, const juce::Image* iconToShow)
+Rack_PlugInView::Rack_PlugInView (int channelIndex, const juce::String& name, juce::AudioPluginInstance* instanceToShow,
+                                  const juce::Image* iconToShow)
     : channel (channelIndex)
-    , slot (slotIndex)
     , plugInName (name)
     , instance (AudioPluginInstanceRegistry::isRegistered (instanceToShow) ? instanceToShow : nullptr)
     , icon (iconToShow)

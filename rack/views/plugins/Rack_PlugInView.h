@@ -12,7 +12,7 @@ class Rack_PlugInView : public juce::Component
 public:
     /** A view of the slot's plug-in; the instance (registered, may be null) and the icon (may be null) are not
         owned. */
-    Rack_PlugInView (int channel, int slot, const juce::String& plugInName, juce::AudioPluginInstance* instance,
+    Rack_PlugInView (int channel, const juce::String& plugInName, juce::AudioPluginInstance* instance,
                      const juce::Image* icon);
     ~Rack_PlugInView() override;
 
@@ -29,7 +29,7 @@ public:
     static constexpr int nameOnlyHeight = 120;
 
 private:
-    const int channel, slot;
+    const int channel;
     const juce::String plugInName;
     juce::AudioPluginInstance* const instance;
     const juce::Image* const icon;

@@ -16,9 +16,8 @@
 #include "rack/views/snapshots/Rack_SnapshotsSection.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
-Rack_Content::Rack_Content (int index, Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
+Rack_Content::Rack_Content (Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
     : document (documentToUse)
-    , displayIndex (index)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

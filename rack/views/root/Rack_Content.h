@@ -28,7 +28,7 @@ public:
     static constexpr int rotateHeight = 60;      ///< height of "Rotate"
 
     /** Creates every section with the document, in their stacking order. */
-    Rack_Content (int displayIndex, Rack_Document& document, juce::LookAndFeel& lookAndFeel);
+    Rack_Content (Rack_Document& document, juce::LookAndFeel& lookAndFeel);
     ~Rack_Content() override;
 
     /** The second construction stage, once every section exists. */
@@ -55,7 +55,6 @@ private:
     void Show (juce::Component& component, juce::Rectangle<int> area);
 
     Rack_Document& document;
-    const int displayIndex;
     std::unique_ptr<juce::Component> main;
     Rack_TextButton rotateButton { "Rotate" };
     Rack_KeyboardFocus keyboardFocus;

@@ -45,8 +45,7 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
                           juce::LookAndFeel& lookAndFeel)
     : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton, true)
     , application (applicationBase)
-    , displayIndex (index)
-    , document (index, session, client, preferences, blinkManager)
+    , document (session, client, preferences, blinkManager)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -55,7 +54,7 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     document.presets = application != nullptr ? &application->GetPresets() : nullptr;
     document.snapshots = application != nullptr ? &application->GetSnapshots() : nullptr;
     document.application = application;
-    content = std::make_unique<Rack_Content> (index, document, lookAndFeel);
+    content = std::make_unique<Rack_Content> (document, lookAndFeel);
     document.content = content.get();
 
     const auto& displays = juce::Desktop::getInstance().getDisplays().displays;

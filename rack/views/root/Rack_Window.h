@@ -55,7 +55,6 @@ private:
     void FitDisplay();
 
     Rack_Application_Base* application;
-    const int displayIndex;
     bool mainDisplay = true;
     Rack_Document document;
     std::unique_ptr<Rack_Content> content;   ///< shown by the window base, which does not own it

@@ -33,10 +33,10 @@ protected:
             session.SetStereo (left, true, false);
     }
 
-    /** A document for window 0 on the shared objects. */
-    std::unique_ptr<Rack_Document> makeDocument (int windowIndex = 0)
+    /** A document on the shared objects. */
+    std::unique_ptr<Rack_Document> makeDocument()
     {
-        auto document = std::make_unique<Rack_Document> (windowIndex, &session, &client, &preferences, &blinkManager);
+        auto document = std::make_unique<Rack_Document> (&session, &client, &preferences, &blinkManager);
         document->editor = &editor;
         return document;
     }

@@ -53,7 +53,7 @@ TEST_F (Rack_SelectionTest, SelectedChannelIsClampedToALeftChannel)
     for (const auto& c : cases)
     {
         Rack_Session fresh (client, &preferences);
-        auto freshDocument = std::make_unique<Rack_Document> (0, &fresh, &client, &preferences, &blinkManager);
+        auto freshDocument = std::make_unique<Rack_Document> (&fresh, &client, &preferences, &blinkManager);
         fresh.SetNumChannels (8);
 
         for (const int left : c.pairs)

@@ -302,7 +302,7 @@ TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAll
 
 TEST_F (Rack_PlugInPagesTest, APlugInWithoutEditorAndIconIsNamedInAFrame)
 {
-    Rack_PlugInView view (0, 0, "Vexa Delay", nullptr, nullptr);
+    Rack_PlugInView view (0, "Vexa Delay", nullptr, nullptr);
     ASSERT_FALSE (view.getBounds().isEmpty()) << "the view has room for the name";
 
     const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
@@ -316,7 +316,7 @@ TEST_F (Rack_PlugInPagesTest, APlugInWithoutEditorAndIconIsNamedInAFrame)
     EXPECT_GT (lit, 50) << "the name is drawn";
 
     // Named as its tiles name it: without the maker's prefix.
-    Rack_PlugInView unprefixed (0, 0, "Delay", nullptr, nullptr);
+    Rack_PlugInView unprefixed (0, "Delay", nullptr, nullptr);
     ASSERT_EQ (unprefixed.getBounds(), view.getBounds());
     const auto plain = unprefixed.createComponentSnapshot (unprefixed.getLocalBounds(), true, 1.0f);
     int differing = 0;

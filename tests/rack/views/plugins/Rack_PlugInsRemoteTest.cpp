@@ -39,7 +39,7 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
 
     Rack_BlinkManager blinkManager;
     Rack_Presets presets (rack.client, rack.session);
-    Rack_Document document (0, &rack.session, &rack.client, &rack.preferences, &blinkManager);
+    Rack_Document document (&rack.session, &rack.client, &rack.preferences, &blinkManager);
     document.presets = &presets;
 
     rack.session.SetEffectName (0, 0, "Vexa Delay", true);

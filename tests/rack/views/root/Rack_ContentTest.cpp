@@ -12,7 +12,7 @@ protected:
     {
         setChannels (8, 4);
         document = makeDocument();
-        content = std::make_unique<Rack_Content> (0, *document, lookAndFeel);
+        content = std::make_unique<Rack_Content> (*document, lookAndFeel);
         document->content = content.get();
     }
 

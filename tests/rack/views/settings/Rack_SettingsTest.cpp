@@ -418,7 +418,7 @@ TEST (Rack_SettingsDebug, KorvalaOpensTheMixerWindowThroughTheApplication)
         int requests = 0;
     } application;
 
-    Rack_Document document (0, &application.GetSession(), &application.GetClient(), &application.GetPreferences(),
+    Rack_Document document (&application.GetSession(), &application.GetClient(), &application.GetPreferences(),
                             &application.GetBlinkManager());
     Rack_Settings_Debug page (document);
     page.GetKorvalaButton().triggerClick();

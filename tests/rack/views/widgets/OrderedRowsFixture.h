@@ -130,7 +130,7 @@ protected:
     RackHarness rack;
     FakeMixerServer fake { Ntwk_GetNetworkID() };
     Rack_BlinkManager blinkManager;
-    Rack_Document document { 0, &rack.session, &rack.client, &rack.preferences, &blinkManager };
+    Rack_Document document { &rack.session, &rack.client, &rack.preferences, &blinkManager };
     RackCommandRecorder target { document.commandManager };
     juce::Component column;
 };
