@@ -521,11 +521,15 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
 
     if (isTestLine (words))
     {
-        if (MixerServer::IsRunning())
-            return runTestLine (words, outcome.get());
+        if (! MixerServer::IsRunning())
+        {
+            testLineAtStart = commandLine;
+            return false;
+        }
 
-        testLineAtStart = commandLine;
-        return false;
+        // Carried out or not, the test is all the line asks for.
+        runTestLine (words, outcome.get());
+        return true;
     }
 
     bool handled = false;
@@ -606,8 +610,12 @@ void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine,
             if (commandLine.isNotEmpty() && app->handleCommandLine (commandLine, outcome))
                 return;
 
+            // The windows the user closed come back with the mixer window: the rack, and those its close hid.
             if (! app->silent)
+            {
+                app->CreateWindows();
                 app->showMixerWindow();
+            }
         });
 }
 

@@ -65,8 +65,8 @@ public:
         the message loop. */
     void shutdown() override;
 
-    /** The command line of a later launch: shows the mixer window unless the line was handled or asked for
-        silence. */
+    /** The command line of a later launch: shows the rack's windows (and those closing the rack hid) and the mixer
+        window unless the line was handled or asked for silence. */
     void anotherInstanceStarted (const juce::String& commandLine) override;
 
     /** The same, for a later launch that waits for the outcome of its line: the outcome of a "-test" line is sent
@@ -110,7 +110,8 @@ public:
     /** Obeys a command line; true when it was handled completely (at the first launch the run then ends).
 
         A line of at least two words whose first is "-test" goes to the hardware test interpreter, whose failure is
-        said on the standard error with its reason, and sent to the outcome when there is one. Otherwise every
+        said on the standard error with its reason, and sent to the outcome when there is one; the line is then
+        handled, whether the test was carried out or not. Otherwise every
         word, ignoring case: "-silent" asks for no mixer window; "-quit" ends the run; "-config" opens the
         settings and "-newsesion" makes a new session (both through the command manager); "-addlogin" and
         "-removelogin" add and remove the login item; the path of a ".vexamix" file is loaded (openSessionNamed).

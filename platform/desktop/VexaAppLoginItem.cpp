@@ -34,7 +34,7 @@ void VexaAppLoginItem::setExecutableForTesting (const juce::File& executable)
 
 juce::File VexaAppLoginItem::getEntryFile()
 {
-    return Paths::getAutostartFolder().getChildFile (getExecutable().getFileName() + ".desktop");
+    return Paths::getAutostartFolder().getChildFile (ProgramIdentity::getDesktopId() + ".desktop");
 }
 
 void VexaAppLoginItem::addLoginItem()
@@ -42,10 +42,13 @@ void VexaAppLoginItem::addLoginItem()
     const auto executable = getExecutable();
     const auto entry = getEntryFile();
 
+    // One entry starts the program, whichever executable wrote the ones there are.
+    removeLoginItem();
+
     const juce::String text = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name="
-                              + executable.getFileName()
+                              + ProgramIdentity::getName()
                               + "\n"
                                 "Exec="
                               + DesktopEntry::quoteExecArgument (executable.getFullPathName())
@@ -62,13 +65,19 @@ void VexaAppLoginItem::addLoginItem()
 void VexaAppLoginItem::removeLoginItem()
 {
     const auto ours = resolved (getExecutable());
+    const auto entry = getEntryFile();
 
     for (const auto& file : Paths::getAutostartFolder().findChildFiles (juce::File::findFiles, false, "*.desktop"))
     {
         const auto arguments = DesktopEntry::read (file).getExecArguments();
+        const auto program = arguments.isEmpty() ? juce::String() : arguments[0];
+        // Earlier versions named the entry after the executable: "Korvala" in the build tree, "korvala" installed.
+        const auto earlierName = (file.getFileName() == "Korvala.desktop" || file.getFileName() == "korvala.desktop")
+                                 && program.fromLastOccurrenceOf ("/", false, false).equalsIgnoreCase ("korvala");
+        const auto startsThisExecutable =
+            juce::File::isAbsolutePath (program) && resolved (juce::File (program)) == ours;
 
-        if (! arguments.isEmpty() && juce::File::isAbsolutePath (arguments[0])
-            && resolved (juce::File (arguments[0])) == ours)
+        if (file == entry || earlierName || startsThisExecutable)
             file.deleteFile();
     }
 }

@@ -4,19 +4,22 @@
 
 /** Starts the running program when the user logs in, through an XDG autostart entry.
 
-    A base of the application object. The entry lives in the autostart folder ($XDG_CONFIG_HOME/autostart) and
-    starts the program's executable with no arguments.
+    A base of the application object. The entry lives in the autostart folder ($XDG_CONFIG_HOME/autostart), is
+    named after the desktop id whatever the executable is called, and starts the program's executable with no
+    arguments.
 */
 class VexaAppLoginItem
 {
 public:
     virtual ~VexaAppLoginItem() = default;
 
-    /** Writes the autostart entry for the running program (replacing an earlier one of the same name). */
+    /** Writes the autostart entry for the running program in place of those removeLoginItem removes. */
     static void addLoginItem();
 
-    /** Deletes every autostart entry whose program is the running program's executable (links resolved).
-        Entries of other programs are never touched. */
+    /** Deletes the program's entry (whichever executable it starts), the entries earlier versions named after the
+        executable ("Korvala.desktop", "korvala.desktop") where they start a program of that name, and every entry
+        whose program is the running program's executable (links resolved). Entries of other programs are never
+        touched. */
     static void removeLoginItem();
 
     /** The executable that the entries start; tests may point it at another file (an invalid File restores the

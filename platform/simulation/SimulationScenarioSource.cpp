@@ -5,6 +5,7 @@
 #include "platform/files/RegularFileReader.h"
 #include "platform/log/ProgramLog.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -127,7 +128,14 @@ bool SimulationScenarioSource::checkForChanges()
         auto scenario = SimulationScenario::makeDefault();
         state.lastError.clear();
 
-        if (stamp.exists)
+        if (const char* named = std::getenv ("KORVALA_SIMULATION"); ! stamp.exists && named != nullptr && *named != 0)
+        {
+            // Without the file the program's own default is used; a file named on purpose and missing is said.
+            state.lastError = "scenario file " + file.getFullPathName()
+                              + " (named by KORVALA_SIMULATION) does not exist: the default unit until it does";
+            ProgramLog::error ("WARNING: simulated units: " + state.lastError);
+        }
+        else if (stamp.exists)
         {
             const auto read = RegularFileReader::read (file, RegularFileReader::Kind::scenario);
             const auto result =

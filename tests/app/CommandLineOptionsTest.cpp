@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include "app/CommandLineOptions.h"
+#include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,5 +44,29 @@ TEST (CommandLineOptionsTest, HelpAndVersionEndTheRunAndUnknownArgumentsAreNamed
             EXPECT_TRUE (reading.ignored[i].startsWith ("WARNING: ")) << reading.ignored[i];
             EXPECT_TRUE (reading.ignored[i].contains (c.ignoredWords[i].quoted())) << reading.ignored[i];
         }
+
+        // What is ignored goes no further: the run acts on the rest, in its order.
+        auto kept = c.arguments;
+
+        for (const auto& word : c.ignoredWords)
+            kept.removeString (word);
+
+        EXPECT_EQ (reading.kept, kept);
     }
+}
+
+TEST (CommandLineOptionsTest, TheUsageNamesTheProgramAsStartedItsFoldersAndItsEnvironment)
+{
+    TempHome temp;
+    const auto usage = CommandLineOptions::usage ("korvala");
+    EXPECT_TRUE (usage.startsWith ("Usage: korvala [OPTION...]")) << usage;
+    EXPECT_TRUE (usage.contains ("\n       korvala -test COMMAND")) << usage;
+
+    for (const auto& folder :
+         { Paths::getConfigFolder(), Paths::getDefaultSessionsFolder(), Paths::getSnapshotsFolder(),
+           Paths::getMakerSupportFolder(), Paths::getAutostartFolder() })
+        EXPECT_TRUE (usage.contains (" " + folder.getFullPathName() + "\n")) << folder.getFullPathName();
+
+    for (const auto* variable : { "KORVALA_SIMULATION ", "KORVALA_SIMULATION_LOG", "GDK_SCALE", "XDG_CONFIG_HOME" })
+        EXPECT_TRUE (usage.contains (variable)) << variable;
 }

@@ -95,7 +95,7 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
     EXPECT_TRUE (first->waitForOutput (noWindow));
     EXPECT_EQ (first->output().indexOf (noWindow), first->output().lastIndexOf (noWindow));
 
-    const auto entry = Paths::getAutostartFolder().getChildFile ("Korvala.desktop");
+    const auto entry = Paths::getAutostartFolder().getChildFile ("com.brenmoor.korvala.desktop");
     launchAgain ({ "-ADDLOGIN" });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return entry.existsAsFile(); }));
     launchAgain ({ "-removelogin" });
@@ -141,8 +141,15 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
     EXPECT_TRUE (
         first->waitForOutput ("ERROR: session " + lastUsed.getFullPathName() + " is not a regular file (a FIFO)"))
         << first->output();
-    EXPECT_TRUE (first->waitForOutput ("ERROR: session " + missing.getFullPathName() + " does not exist"))
+    EXPECT_TRUE (first->output().contains ("WARNING: session file \"" + missing.getFullPathName()
+                                           + "\" ignored: there is no such file"))
         << first->output();
+
+    // A missing session a later launch names is said once, by that launch, and the running program never hears of
+    // it.
+    ProgramRun later ({ missing.getFullPathName() }, logFile ("missing"), {}, logFile ("missing errors"));
+    ASSERT_EQ (later.waitForExit(), 0) << later.output();
+    EXPECT_TRUE (later.errors().contains ("WARNING: session file")) << later.errors();
 
     launchAgain ({ pipe.getFullPathName() });
     EXPECT_TRUE (first->waitForOutput ("ERROR: session " + pipe.getFullPathName() + " is not a regular file (a FIFO)"))
@@ -152,6 +159,7 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
     ASSERT_TRUE (lastUsed.deleteFile() && lastUsed.createDirectory());
     launchAgain ({ "-quit" });
     EXPECT_EQ (first->waitForExit(), 1);
+    EXPECT_FALSE (first->output().contains (missing.getFullPathName() + " does not exist")) << first->output();
     EXPECT_TRUE (
         first->output().contains ("ERROR: cannot save " + lastUsed.getFullPathName() + ": a folder has that name"))
         << first->output();
@@ -159,7 +167,7 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
 
 TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStarts)
 {
-    const auto entry = Paths::getAutostartFolder().getChildFile ("Korvala.desktop");
+    const auto entry = Paths::getAutostartFolder().getChildFile ("com.brenmoor.korvala.desktop");
     ProgramRun addLogin ({ "-addlogin" }, logFile ("add"));
     ASSERT_EQ (addLogin.waitForExit(), 0) << addLogin.output();
     EXPECT_TRUE (entry.existsAsFile());
@@ -191,6 +199,14 @@ TEST_F (KorvalaProgramTest, HelpAndVersionAnswerAtOnceAndUnknownArgumentsAreName
     ProgramRun version ({ "--version" }, logFile ("version"), {}, logFile ("version errors"));
     ASSERT_EQ (version.waitForExit(), 0);
     EXPECT_EQ (version.output(), "Korvala " KORVALA_PROJECT_VERSION "\n");
+
+    // An answer that cannot be written is a failure, said on the standard error.
+    for (const auto* option : { "--version", "--help" })
+    {
+        ProgramRun full ({ option }, juce::File ("/dev/full"), {}, logFile ("full errors"));
+        EXPECT_EQ (full.waitForExit(), 1) << option;
+        EXPECT_TRUE (full.errors().startsWith ("ERROR: cannot write to the standard output")) << full.errors();
+    }
 
     // An argument the program does not know is named, then ignored: the rest still goes to the running instance.
     ProgramRun later ({ "-newsession", "-silent" }, logFile ("later"), {}, logFile ("later errors"));
@@ -245,4 +261,7 @@ TEST_F (KorvalaProgramTest, AHardwareTestNotCarriedOutSaysWhyAndTheStatusSaysWhe
 
     launchAgain ({ "-quit" });
     EXPECT_EQ (running->waitForExit(), 0);
+    // A test line asks for no mixer window, carried out or not (without a display the program would say it cannot
+    // show one).
+    EXPECT_FALSE (running->output().contains ("The mixer window cannot be shown")) << running->output();
 }

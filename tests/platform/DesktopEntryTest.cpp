@@ -102,6 +102,47 @@ TEST_F (LoginItemTest, AddsAnEntryThatStartsTheProgram)
     EXPECT_EQ (autostart().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST_F (LoginItemTest, OneEntryWhateverTheExecutableIsCalledAndEitherRemovesIt)
+{
+    // The program built (Korvala) and installed (korvala): each writes the same entry, and each removes the other's.
+    const auto built = temp.getHome().getChildFile ("build/app/Korvala");
+    const auto installed = temp.getHome().getChildFile ("usr/bin/korvala");
+
+    for (const auto& [adder, remover] : { std::pair (built, installed), std::pair (installed, built) })
+    {
+        VexaAppLoginItem::setExecutableForTesting (adder);
+        VexaAppLoginItem::addLoginItem();
+        const auto entry = VexaAppLoginItem::getEntryFile();
+        EXPECT_EQ (entry.getFileName(), "com.brenmoor.korvala.desktop");
+        EXPECT_EQ (DesktopEntry::read (entry).getValue ("Name"), "Korvala");
+        EXPECT_EQ (DesktopEntry::read (entry).getExecArguments(), juce::StringArray (adder.getFullPathName()));
+
+        VexaAppLoginItem::setExecutableForTesting (remover);
+        VexaAppLoginItem::removeLoginItem();
+        EXPECT_EQ (autostart().getNumberOfChildFiles (juce::File::findFiles), 0) << adder.getFullPathName();
+    }
+
+    // The entries earlier versions named after the executable go when one is added or removed, by either.
+    const auto writeEarlier = [this, &built, &installed]
+    {
+        ASSERT_TRUE (autostart()
+                         .getChildFile ("Korvala.desktop")
+                         .replaceWithText ("[Desktop Entry]\nExec=" + built.getFullPathName() + "\n"));
+        ASSERT_TRUE (autostart()
+                         .getChildFile ("korvala.desktop")
+                         .replaceWithText ("[Desktop Entry]\nExec=" + installed.getFullPathName() + "\n"));
+    };
+
+    writeEarlier();
+    VexaAppLoginItem::addLoginItem();
+    EXPECT_EQ (autostart().findChildFiles (juce::File::findFiles, false),
+               juce::Array<juce::File> (VexaAppLoginItem::getEntryFile()));
+
+    writeEarlier();
+    VexaAppLoginItem::removeLoginItem();
+    EXPECT_EQ (autostart().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST_F (LoginItemTest, RemovesOnlyEntriesOfThisProgram)
 {
     VexaAppLoginItem::addLoginItem();
@@ -114,6 +155,8 @@ TEST_F (LoginItemTest, RemovesOnlyEntriesOfThisProgram)
     write ("linked.desktop", DesktopEntry::quoteExecArgument (link.getFullPathName()) + " -hidden");
     write ("other.desktop", "/usr/bin/other-program");
     write ("Korvala & Co.desktop.bak.desktop", "korvala");
+    // Named as earlier versions named theirs, but another program's.
+    write ("korvala.desktop", "/usr/bin/korvala-viewer");
 
     VexaAppLoginItem::removeLoginItem();
 
@@ -121,6 +164,7 @@ TEST_F (LoginItemTest, RemovesOnlyEntriesOfThisProgram)
     EXPECT_FALSE (autostart().getChildFile ("linked.desktop").exists());
     EXPECT_TRUE (autostart().getChildFile ("other.desktop").exists());
     EXPECT_TRUE (autostart().getChildFile ("Korvala & Co.desktop.bak.desktop").exists());
+    EXPECT_TRUE (autostart().getChildFile ("korvala.desktop").exists());
     EXPECT_TRUE (program.existsAsFile());
 
     // With no autostart folder at all, removing does nothing.

@@ -129,4 +129,16 @@ TEST_F (SimulationScenarioSourceTest, TheEnvironmentNamesAnotherFile)
     ::setenv ("KORVALA_SIMULATION", elsewhere.getFullPathName().toRawUTF8(), 1);
 
     EXPECT_EQ (currentHardwareIds(), (std::vector<std::uint64_t> { 41000 }));
+    EXPECT_TRUE (SimulationScenarioSource::getLastError().isEmpty());
+
+    // A file named there that is missing is said to be, and the default unit stands in until it is there.
+    const auto missing = temp.getHome().getChildFile ("missing.json");
+    ::setenv ("KORVALA_SIMULATION", missing.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (currentHardwareIds(), (std::vector<std::uint64_t> { 32768 }));
+    EXPECT_TRUE (SimulationScenarioSource::getLastError().contains (missing.getFullPathName() + " (named by"))
+        << SimulationScenarioSource::getLastError();
+
+    ASSERT_TRUE (missing.replaceWithText (unitsJson ({ 41001 })));
+    EXPECT_EQ (currentHardwareIds(), (std::vector<std::uint64_t> { 41001 }));
+    EXPECT_TRUE (SimulationScenarioSource::getLastError().isEmpty());
 }

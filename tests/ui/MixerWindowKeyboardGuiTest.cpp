@@ -1,4 +1,6 @@
 #include "MixerWindowFixture.h"
+#include "TestWindowManager.h"
+#include "platform/desktop/X11FullScreen.h"
 #include "ScreenPixels.h"
 
 namespace
@@ -193,4 +195,70 @@ TEST_F (MixerWindowKeyboardTest, AMenuNameIsNotLeftHighlightedOnTheWindowADocume
     EXPECT_EQ (grabScreenAreaAsItIs (fileArea).getPixelAt (2, 2), plain);
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     pumpPendingMessages();
+}
+
+TEST_F (MixerWindowKeyboardTest, UnderAWindowManagerThatFramesItTheWindowFitsAndItsMenusOpenWhereItStays)
+{
+    // A window manager that frames every window with a title bar and says nothing of it, and the test's 1920x1080
+    // screen at the scale that leaves a work area of 1366x768.
+    TestWindowManager manager;
+    ASSERT_TRUE (manager.start ("twm")) << "twm is needed (scripts/install-deps installs it)";
+    auto& desktop = juce::Desktop::getInstance();
+    const auto screen = desktop.getDisplays().getPrimaryDisplay()->totalArea;
+    desktop.setGlobalScaleFactor (1080.0f / 768.0f);
+    const auto restoreScale = juce::ScopeGuard { [&desktop] { desktop.setGlobalScaleFactor (1.0f); } };
+
+    startUnits (kTalvern, 1);
+    auto& window = openWindow();
+
+    // The window in its frame on the screen, in the screen's pixels.
+    const auto outer = [&window]
+    {
+        const auto frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) window.getWindowHandle());
+        const auto client = TestWindowManager::clientOnScreen (window);
+        return client.withTrimmedLeft (-frame.left)
+            .withTrimmedTop (-frame.top)
+            .withTrimmedRight (-frame.right)
+            .withTrimmedBottom (-frame.bottom);
+    };
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return TestWindowManager::isFramed (window) && screen.contains (outer()); }))
+        << "the framed window " << outer().toString() << " on the screen " << screen.toString();
+
+    // The strips' scroll bar is on screen, inside the window.
+    auto& stripBar = window.getMainComponent().getInputViewport().getStripScrollBar();
+    EXPECT_TRUE (stripBar.isShowing());
+    EXPECT_TRUE (desktop.getDisplays().getPrimaryDisplay()->userArea.contains (stripBar.getScreenBounds()))
+        << stripBar.getScreenBounds().toString();
+
+    // F10 opens the File menu under its name. The framework places the window again where it is whenever it makes
+    // the window's picture anew (after a pause in painting, as when the menu opens): it stays, and the menu with it.
+    ASSERT_TRUE (manager.waitUntilHandled());
+    pumpPendingMessages();
+    const auto placed = TestWindowManager::clientOnScreen (window);
+    press (window, juce::KeyPress (juce::KeyPress::F10Key));
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->setBounds (peer->getBounds(), ! peer->isFullScreen());
+        ASSERT_TRUE (manager.waitUntilHandled());
+        pumpPendingMessages();
+    }
+
+    EXPECT_EQ (TestWindowManager::clientOnScreen (window), placed);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), menu) << "the menu stays open";
+    EXPECT_NEAR (menu->getScreenY(), menuBarOf (window)->getScreenBounds().getBottom(), 4);
+
+    if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
+    {
+        juce::FileOutputStream out (juce::File (folder).getChildFile ("mixer_window_1366x768_twm_menu.png"));
+        juce::PNGImageFormat().writeImageToStream (
+            grabScreenArea (desktop.getDisplays().getPrimaryDisplay()->totalArea), out);
+    }
+
+    closeMenus();
 }

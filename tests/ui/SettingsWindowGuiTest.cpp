@@ -1,6 +1,8 @@
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
+#include "ScreenPixels.h"
 #include "TempHome.h"
+#include "TestWindowManager.h"
 
 #include "engine/MixerServer.h"
 #include "mixer/objects/CreateMixerObject.h"
@@ -8,6 +10,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxFileMgr.h"
 #include "model/GlobalSettings.h"
+#include "platform/desktop/X11FullScreen.h"
 #include "platform/prompt/ScriptedPromptService.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/prompt/JucePromptService.h"
@@ -17,6 +20,8 @@
 #include "ui/settings/VexaKorvalaInterfacePanel.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -169,6 +174,48 @@ TEST_F (SettingsWindowGuiTest, EscapeHidesTheWindowAndTheCloseButtonDeletesItKee
     settingsFile->setValue (SettingsWindowController::xPositionKey, screen.getRight() - 10);
     controller->showSettingsWindow();
     EXPECT_LE (controller->getWindow()->getRight(), screen.getRight());
+}
+
+TEST_F (SettingsWindowGuiTest, AtTwiceTheScaleTheWindowAndItsFrameFitTheScreen)
+{
+    // A window manager that frames every window with a title bar and says nothing of it, and "Xft.dpi: 192" on the
+    // 1920x1080 screen: everything twice as large, a work area of 960x540.
+    TestWindowManager manager;
+    ASSERT_TRUE (manager.start ("twm")) << "twm is needed (scripts/install-deps installs it)";
+    auto& desktop = juce::Desktop::getInstance();
+    const auto screen = desktop.getDisplays().getPrimaryDisplay()->totalArea;
+    desktop.setGlobalScaleFactor (2.0f);
+    const auto restoreScale = juce::ScopeGuard { [&desktop] { desktop.setGlobalScaleFactor (1.0f); } };
+
+    controller->showSettingsWindow();
+    auto* window = controller->getWindow();
+    ASSERT_NE (window, nullptr);
+
+    // The window in its frame on the screen, in the screen's pixels.
+    const auto outer = [window]
+    {
+        const auto frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) window->getWindowHandle());
+        const auto client = TestWindowManager::clientOnScreen (*window);
+        return client.withTrimmedLeft (-frame.left)
+            .withTrimmedTop (-frame.top)
+            .withTrimmedRight (-frame.right)
+            .withTrimmedBottom (-frame.bottom);
+    };
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return TestWindowManager::isFramed (*window) && screen.contains (outer()); }))
+        << "the framed window " << outer().toString() << " on the screen " << screen.toString();
+    ASSERT_TRUE (manager.waitUntilHandled());
+    pumpPendingMessages();
+    EXPECT_TRUE (screen.contains (outer())) << outer().toString();
+    EXPECT_LT (window->getContentScale(), 1.0f) << "the content at its size is taller than the work area";
+    EXPECT_EQ (window->getContentComponent()->getWidth(), (int) std::ceil (522.0f * window->getContentScale()));
+
+    // The pages are drawn smaller, and whole.
+    if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
+    {
+        juce::FileOutputStream out (juce::File (folder).getChildFile ("settings_window_twice_the_scale.png"));
+        juce::PNGImageFormat().writeImageToStream (grabScreenArea (screen), out);
+    }
 }
 
 TEST_F (SettingsWindowGuiTest, WithoutACloseCommandTheCloseButtonOnlyHides)

@@ -27,20 +27,9 @@ void SettingsWindowController::placeWindow()
     const auto x = file != nullptr ? file->getIntValue (xPositionKey, unsetPosition) : unsetPosition;
     const auto y = file != nullptr ? file->getIntValue (yPositionKey, unsetPosition) : unsetPosition;
 
-    if (x == unsetPosition || y == unsetPosition)
-    {
-        window->centreWithSize (window->getWidth(), window->getHeight());
-        return;
-    }
-
-    // The whole window must be on a screen.
-    juce::ComponentBoundsConstrainer onScreen;
-    onScreen.setMinimumOnscreenAmounts (window->getHeight(), window->getWidth(), window->getHeight(),
-                                        window->getWidth());
-    auto* previous = window->getConstrainer();
-    window->setConstrainer (&onScreen);
-    window->setBoundsConstrained ({ x, y, window->getWidth(), window->getHeight() });
-    window->setConstrainer (previous);
+    // The whole window is in the work area of a screen, however it was kept.
+    window->placeInWorkArea (x == unsetPosition || y == unsetPosition ? std::nullopt
+                                                                      : std::optional<juce::Point<int>> ({ x, y }));
 }
 
 void SettingsWindowController::closeSettingsWindow()

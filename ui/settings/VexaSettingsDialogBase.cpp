@@ -2,6 +2,18 @@
 
 #include "ui/look/FocusRingTraverser.h"
 
+#include <cmath>
+
+namespace
+{
+/** The window's content: the tab holder, drawn at the window's content scale, which it owns. */
+class ScaledSettingsContent : public juce::Component
+{
+public:
+    ~ScaledSettingsContent() override { deleteAllChildren(); }
+};
+} // namespace
+
 VexaSettingsDialogBase::VexaSettingsDialogBase (const juce::String& title, int width, int height,
                                                 juce::ApplicationCommandManager* commandManager)
     : juce::DocumentWindow (title, juce::Colour (0xff000000),
@@ -39,12 +51,40 @@ void VexaSettingsDialogBase::closeButtonPressed()
 
 bool VexaSettingsDialogBase::createContent()
 {
+    auto* content = new ScaledSettingsContent();
     auto* holder = new VexaSettingsTabbedComponent();
-    setContentComponentSize (contentWidth, contentHeight);
-    setContentOwned (holder, false);
-    holder->setBounds (getContentComponentBorder().subtractedFrom (getLocalBounds()));
+    holder->setBounds (0, 0, contentWidth, contentHeight);
+    content->addAndMakeVisible (holder);
+    content->setSize (contentWidth, contentHeight);
+    setContentOwned (content, true);
     tabHolder = holder;
     return true;
+}
+
+void VexaSettingsDialogBase::placeInWorkArea (std::optional<juce::Point<int>> position)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto near = position.has_value() ? juce::Rectangle<int> (position->x, position->y, 1, 1)
+                                           : (main != nullptr ? main->userArea : juce::Rectangle<int>());
+    const auto area = fitter.getClientArea (near);
+
+    if (area.isEmpty())
+        return;
+
+    if (auto* content = getContentComponent(); content != nullptr && tabHolder != nullptr)
+    {
+        const auto border = getContentComponentBorder();
+        contentScale = juce::jmin (1.0f, (float) (area.getWidth() - border.getLeftAndRight()) / (float) contentWidth,
+                                   (float) (area.getHeight() - border.getTopAndBottom()) / (float) contentHeight);
+        tabHolder->setTransform (juce::AffineTransform::scale (contentScale));
+        setContentComponentSize ((int) std::ceil ((float) contentWidth * contentScale),
+                                 (int) std::ceil ((float) contentHeight * contentScale));
+    }
+
+    const auto bounds =
+        position.has_value() ? getBounds().withPosition (*position) : getBounds().withCentre (area.getCentre());
+    setBounds (fitter.fit (bounds));
 }
 
 bool VexaSettingsDialogBase::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ui/settings/VexaSettingsTabbedComponent.h"
+#include "ui/window/WindowFitter.h"
+
+#include <optional>
 
 /** A settings window: a document window with a minimise and a close button whose content is a tab holder of a
     fixed size. The window starts hidden; Escape and the close button hide it (the window stays alive). While it
-    has the focus the application's key mappings work. */
+    has the focus the application's key mappings work. It keeps inside the work area of its display, frame
+    included: where the content at its size would not fit, it is drawn smaller. */
 class VexaSettingsDialogBase : public juce::DocumentWindow, public juce::KeyListener
 {
 public:
@@ -18,6 +22,13 @@ public:
 
     /** Creates the tab holder at the content size as the owned content; true when done. */
     virtual bool createContent();
+
+    /** Places the window at a position of its own area (centred in the main display's work area when none) inside
+        the work area of its display, frame included, drawing the content smaller where it would not fit. */
+    void placeInWorkArea (std::optional<juce::Point<int>> position);
+
+    /** The scale the content is drawn at: 1, or less where the window would not fit at its size. */
+    float getContentScale() const noexcept { return contentScale; }
 
     /** Escape hides the window and Tab in the window itself enters its controls (true); other keys are not
         handled here. */
@@ -43,6 +54,8 @@ private:
     VexaSettingsTabbedComponent* tabHolder = nullptr;
     const int contentWidth;
     const int contentHeight;
+    float contentScale = 1.0f;
+    WindowFitter fitter { *this, [this] { placeInWorkArea (getPosition()); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaSettingsDialogBase)
 };

@@ -369,12 +369,8 @@ void KorvalaWindow::setSnappedWidth (int width)
         w -= stripWidth;
 
     w = limitToDesktop (w + border.getLeftAndRight()) - border.getLeftAndRight();
-    auto height = getHeight();
-
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
-        height = juce::jmin (height, display->userArea.getHeight());
-
-    setSize (w + border.getLeftAndRight(), height);
+    const auto area = fitter.getClientArea();
+    setSize (w + border.getLeftAndRight(), area.isEmpty() ? getHeight() : juce::jmin (getHeight(), area.getHeight()));
 }
 
 int KorvalaWindow::limitToDesktop (int width)
@@ -384,13 +380,20 @@ int KorvalaWindow::limitToDesktop (int width)
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         desktop = desktop.isEmpty() ? display.userArea : desktop.getUnion (display.userArea);
 
-    // Whole strips come off until the window fits, keeping at least one strip.
+    // Whole strips come off until the window fits beside its frame, keeping at least one strip.
     const auto narrowest = getFixedWidth() + getContentComponentBorder().getLeftAndRight() + stripWidth - 1;
+    const auto widest = desktop.getWidth() - fitter.getFrame().getLeftAndRight();
 
-    while (! desktop.isEmpty() && width > desktop.getWidth() && width - stripWidth >= narrowest)
+    while (! desktop.isEmpty() && width > widest && width - stripWidth >= narrowest)
         width -= stripWidth;
 
     return width;
+}
+
+void KorvalaWindow::fitToWorkArea()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    setBounds (fitter.fit (getBounds()));
 }
 
 void KorvalaWindow::fitToScreen()
@@ -398,12 +401,11 @@ void KorvalaWindow::fitToScreen()
     JUCE_ASSERT_MESSAGE_THREAD
     const auto before = getBounds();
     const auto scrollBefore = getScrollPosition();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (before.getCentre());
+    const auto area = fitter.getClientArea (before);
 
-    if (display == nullptr)
+    if (area.isEmpty())
         return;
 
-    const auto area = display->userArea;
     auto width = content->getInputWidth() + getFixedWidth();
 
     while (width > area.getWidth() && width > stripWidth)

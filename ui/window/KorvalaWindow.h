@@ -5,6 +5,7 @@
 #include "ui/binding/PropertyChangeListener.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/window/PointerTooltips.h"
+#include "ui/window/WindowFitter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -74,16 +75,21 @@ public:
     /** Applies a "korvala_window" element, or keeps a copy while no mixer is bound. */
     void setStateXml (const juce::XmlElement& element);
 
-    /** Sizes the window to show every strip on its display (no taller than the strips nor the display), placed at
-        the display's top left; when that changes nothing, returns to the bounds and scroll position from before
-        the previous fit. */
+    /** Sizes the window to show every strip on its display (no taller than the strips nor the display's work area
+        beside the frame), placed at the work area's top left; when that changes nothing, returns to the bounds and
+        scroll position from before the previous fit. */
     virtual void fitToScreen();
 
-    /** Sets the width to a whole number of strips near a width (the window's outer width). */
+    /** Sets the width to a whole number of strips near a width (the window's outer width), the height no more than
+        the work area leaves beside the window's frame. */
     void setSnappedWidth (int width);
 
-    /** An outer width on the strip grid, narrowed by whole strips until it fits the desktop (one strip stays). */
+    /** An outer width on the strip grid, narrowed by whole strips until it fits the desktop beside the window's frame
+        (one strip stays). */
     int limitToDesktop (int width);
+
+    /** Moves and shrinks the window into the work area of its display, its frame included. */
+    void fitToWorkArea();
 
     /** The bounds and scroll position from before a fit; empty bounds when there are none. */
     juce::Rectangle<int> getPreFitBounds() const noexcept { return preFitBounds; }
@@ -155,6 +161,7 @@ private:
     std::map<int, std::unique_ptr<juce::XmlElement>> tabViews;
     juce::Rectangle<int> preFitBounds, fittedBounds;
     juce::Point<double> preFitScroll;
+    WindowFitter fitter { *this, [this] { fitToWorkArea(); } };
     // The engine's ticks ride the display's frames while the window shows, waking the message thread once for both.
     juce::VBlankAttachment displayFrames { this, MessageThreadTicker::onDisplayFrame };
 

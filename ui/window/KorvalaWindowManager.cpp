@@ -128,6 +128,8 @@ void KorvalaWindowManager::createMixerWindow()
         window->setTopLeftPosition (left, top);
     }
 
+    // A size or place kept from another screen, scale or window manager is brought inside this one's work area.
+    window->fitToWorkArea();
     window->setPreFitState (preFit, preFitScroll);
     window->addToDesktop();
     window->setVisible (true);

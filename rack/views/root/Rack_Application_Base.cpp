@@ -1,6 +1,7 @@
 #include "Rack_Application_Base.h"
 
 #include "rack/views/plugins/PlugInsViewport.h"
+#include "rack/views/root/Rack_HideApplication.h"
 #include "rack/views/root/Rack_Message_RecreateWindows.h"
 #include "rack/views/widgets/Rack_Images.h"
 
@@ -56,6 +57,7 @@ void Rack_Application_Base::Initialise (bool createWindows)
 void Rack_Application_Base::CreateWindows()
 {
     client.Start (this);
+    Rack_ShowApplication();
 
     if (! windows.empty())
     {

@@ -49,8 +49,9 @@ public:
         picture cache, creates the windows when asked, and starts the UI-automation server (which listens only
         when its switch file enables it). */
     void Initialise (bool createWindows);
-    /** Starts the client (once) and creates a window for display 0 and, while "Show On All Monitors" is on, for
-        every other display; when windows exist already, shows them and brings them to the front instead. */
+    /** Starts the client (once), shows the windows closing a rack window hid, and creates a window for display 0
+        and, while "Show On All Monitors" is on, for every other display; when windows exist already, shows them and
+        brings them to the front instead. */
     void CreateWindows();
     /** Deletes every window, highest display first. */
     void DeleteWindows();

@@ -199,17 +199,10 @@ void Rack_Window::FitDisplay()
         return;
 
     const juce::ScopedValueSetter<bool> busy (fitting, true);
-    const auto frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) getWindowHandle());
-    const auto fitted = displayArea.withTrimmedLeft (frame.left)
-                            .withTrimmedTop (frame.top)
-                            .withTrimmedRight (frame.right)
-                            .withTrimmedBottom (frame.bottom);
-
+    const auto fitted = fitter.getFrame (displayArea).subtractedFrom (displayArea);
     const auto shown = getScreenBounds();
 
-    if (fitted.isEmpty()
-        || (shown.getWidth() == fitted.getWidth() && shown.getHeight() == fitted.getHeight()
-            && displayArea.contains (shown)))
+    if (fitted.isEmpty() || shown == fitted)
         return;
 
     // A request the window manager keeps refusing is not made again and again.
@@ -218,11 +211,11 @@ void Rack_Window::FitDisplay()
     else if (fitRequests >= maxFitRequests)
         return;
 
-    // The window manager places the frame where the window asks to be, and the window inside it.
+    // The window is placed by its own area (WindowFitter), its frame around it.
     ++fitRequests;
     wantedArea = fitted;
     constrainer->SetArea (fitted);
-    setBounds (fitted.withPosition (displayArea.getPosition()));
+    setBounds (fitted);
 }
 
 void Rack_Window::parentSizeChanged()

@@ -3,6 +3,7 @@
 #include "platform/timer/MessageThreadTicker.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/root/Rack_WindowConstrainer.h"
+#include "ui/window/WindowFitter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,8 +51,8 @@ public:
     bool perform (const InvocationInfo& info) override;
 
 private:
-    /** Follows what the window manager did: with a frame around the window, asks for the display's area less the
-        frame, until the window has that size inside the display (a few times at most). */
+    /** Follows what the window manager did: with a frame around the window (or one it is likely to get), asks for
+        the display's area less the frame, until the window has that size inside the display (a few times at most). */
     void FitDisplay();
 
     Rack_Application_Base* application;
@@ -64,6 +65,7 @@ private:
     bool fitting = false;
     int fitRequests = 0;
     std::unique_ptr<Rack_WindowConstrainer> constrainer;
+    WindowFitter fitter { *this, [this] { FitDisplay(); } };
     // The program's ticks ride the display's frames while the window shows, waking the message thread once for all.
     juce::VBlankAttachment displayFrames { this, MessageThreadTicker::onDisplayFrame };
 

@@ -1,9 +1,9 @@
 #include "tests/rack/views/root/RackWindowsFixture.h"
 
+#include "TestWindowManager.h"
+
 #include "platform/desktop/X11FullScreen.h"
 #include "rack/views/root/Rack_Window.h"
-
-#include <X11/Xlib.h>
 
 namespace
 {
@@ -11,71 +11,24 @@ namespace
 class Rack_WindowManagerGuiTest : public RackWindowsFixture
 {
 protected:
-    /** Starts the window manager and waits until it manages the display; false when it is not installed. */
-    bool startWindowManager (const juce::String& name)
+    ~Rack_WindowManagerGuiTest() override { rack.reset(); }
+
+    /** The window's frame now, and whether the window fills the display beside it, every part on screen. */
+    bool fillsDisplayBesideFrame (Rack_Window& rackWindow, X11FullScreen::Frame& frame) const
     {
-        const auto program = juce::File ("/usr/bin").getChildFile (name);
-
-        if (! program.existsAsFile())
-            return false;
-
-        // Openbox drops a window mapped while it is still starting (after it took the screen, before its event loop
-        // runs), so nothing maps until it has run its start-up command, which it does once it is running.
-        const auto announcesStart = name == "openbox";
-        const juce::TemporaryFile started;
-        juce::StringArray command { program.getFullPathName() };
-
-        if (announcesStart)
-            command.addArray ({ "--startup", "touch '" + started.getFile().getFullPathName() + "'" });
-
-        manager = std::make_unique<juce::ChildProcess>();
-
-        if (! manager->start (command, 0))
-            return false;
-
-        if (announcesStart && ! pumpMessagesUntil ([&] { return started.getFile().exists(); }))
-            return false;
-
-        // Until the window manager runs, windows map as they are; once it does, it puts each in a frame window.
-        juce::Component probe;
-        probe.setBounds (10, 10, 50, 50);
-        probe.addToDesktop (0);
-        probe.setVisible (true);
-        const auto framed = pumpMessagesUntil (
-            [&] { return isReparented ((unsigned long) (juce::pointer_sized_int) probe.getWindowHandle()); });
-        probe.removeFromDesktop();
-        return framed && manager->isRunning();
+        frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) rackWindow.getWindowHandle());
+        const auto display = rackWindow.GetDisplayArea();
+        const auto bounds = TestWindowManager::clientOnScreen (rackWindow);
+        return frame.top > 0
+               && bounds
+                      == display.withTrimmedLeft (frame.left)
+                             .withTrimmedTop (frame.top)
+                             .withTrimmedRight (frame.right)
+                             .withTrimmedBottom (frame.bottom)
+               && rackWindow.getScreenBounds() == bounds;
     }
 
-    /** Whether the window's parent is a window manager's frame rather than the root. */
-    static bool isReparented (unsigned long window)
-    {
-        auto* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            return false;
-
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        const bool known = XQueryTree (display, window, &root, &parent, &children, &count) != 0;
-
-        if (children != nullptr)
-            XFree (children);
-
-        XCloseDisplay (display);
-        return known && parent != root;
-    }
-
-    ~Rack_WindowManagerGuiTest() override
-    {
-        rack.reset();
-
-        if (manager != nullptr)
-            manager->kill();
-    }
-
-    std::unique_ptr<juce::ChildProcess> manager;
+    TestWindowManager manager;
 };
 } // namespace
 
@@ -83,33 +36,49 @@ TEST_F (Rack_WindowManagerGuiTest, TheWindowFitsItsDisplayUnderAWindowManagerTha
 {
     // This one ignores full-screen requests and the request for no decorations: it frames the window with a title
     // bar, and every part of the rack must still be on screen.
-    ASSERT_TRUE (startWindowManager ("twm")) << "twm is needed (scripts/install-deps installs it)";
+    ASSERT_TRUE (manager.start ("twm")) << "twm is needed (scripts/install-deps installs it)";
     startRack (false);
     auto& rackWindow = window (0);
-    const auto display = rackWindow.GetDisplayArea();
     X11FullScreen::Frame frame;
 
-    // Every part of the window on the display, as large as the display leaves beside the frame.
-    const auto fits = [&]
-    {
-        frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) rackWindow.getWindowHandle());
-        const auto bounds = rackWindow.getScreenBounds();
-        return frame.top > 0 && display.contains (bounds)
-               && bounds.getWidth() == display.getWidth() - frame.left - frame.right
-               && bounds.getHeight() == display.getHeight() - frame.top - frame.bottom;
-    };
-
-    EXPECT_TRUE (pumpMessagesUntil (fits))
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return fillsDisplayBesideFrame (rackWindow, frame); }))
         << "frame " << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom << ", window "
-        << rackWindow.getScreenBounds().toString() << " on " << display.toString();
+        << TestWindowManager::clientOnScreen (rackWindow).toString() << " on "
+        << rackWindow.GetDisplayArea().toString();
 
     // The content fills the window.
     EXPECT_EQ (rackWindow.GetContent().getBounds(), rackWindow.getLocalBounds());
 }
 
+TEST_F (Rack_WindowManagerGuiTest, TheWindowStaysPutHoweverOftenItIsPlacedAgainUnderAWindowManagerThatFramesIt)
+{
+    ASSERT_TRUE (manager.start ("twm")) << "twm is needed (scripts/install-deps installs it)";
+    startRack (false);
+    auto& rackWindow = window (0);
+    X11FullScreen::Frame frame;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fillsDisplayBesideFrame (rackWindow, frame); }));
+    const auto placed = TestWindowManager::clientOnScreen (rackWindow);
+
+    // The framework sets a window's bounds again where it has them whenever it makes the window's picture anew
+    // (after a pause in painting, as when a menu opens): the window manager gets the same place each time.
+    for (int i = 0; i < 8; ++i)
+    {
+        auto* peer = rackWindow.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->setBounds (peer->getBounds(), ! peer->isFullScreen());
+        ASSERT_TRUE (manager.waitUntilHandled());
+        pumpPendingMessages();
+        ASSERT_TRUE (manager.waitUntilHandled());
+        pumpPendingMessages();
+        EXPECT_EQ (TestWindowManager::clientOnScreen (rackWindow), placed) << "placed again " << i + 1 << " times";
+    }
+
+    EXPECT_TRUE (fillsDisplayBesideFrame (rackWindow, frame)) << rackWindow.getScreenBounds().toString();
+}
+
 TEST_F (Rack_WindowManagerGuiTest, AWindowManagerThatHonoursTheRequestShowsItFullScreenWithoutAFrame)
 {
-    ASSERT_TRUE (startWindowManager ("openbox")) << "openbox is needed (scripts/install-deps installs it)";
+    ASSERT_TRUE (manager.start ("openbox")) << "openbox is needed (scripts/install-deps installs it)";
     startRack (false);
     auto& rackWindow = window (0);
 
