@@ -55,6 +55,15 @@ bool PromptService::isShowingPrompt()
     return openPrompts > 0;
 }
 
+int PromptService::escapeButton (const juce::StringArray& buttons)
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i].trim().equalsIgnoreCase ("Cancel"))
+            return i;
+
+    return buttons.size() == 1 ? 0 : -1;
+}
+
 void PromptService::showMessage (Icon icon, const juce::String& title, const juce::String& message)
 {
     JUCE_ASSERT_MESSAGE_THREAD

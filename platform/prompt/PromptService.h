@@ -45,8 +45,8 @@ public:
     bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
                       const juce::String& okText = "OK", const juce::String& cancelText = "Cancel");
 
-    /** Asks with up to three buttons; answers the index of the chosen button, or -1 when the prompt was closed
-        without one. The last button of several is the one the Escape key chooses. */
+    /** Asks with up to three buttons; answers the index of the chosen button. Escape, or closing the prompt
+        without a button, answers escapeButton (buttons), which is -1 for a question without a Cancel. */
     int askQuestion (Icon icon, const juce::String& title, const juce::String& message,
                      const juce::StringArray& buttons);
 
@@ -68,6 +68,11 @@ public:
 
     /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms). */
     void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
+
+    /** The button that Escape presses in every question of the program: the one named "Cancel", else the only
+        button of a message; -1 when every button of several does something (Escape then leaves the question
+        open, and a question closed without a button answers -1). */
+    static int escapeButton (const juce::StringArray& buttons);
 
 protected:
     //==============================================================================

@@ -55,7 +55,12 @@ bool FocusRingTraverser::enterFromWindow (juce::Component& window, const juce::K
     if (all.empty())
         return false;
 
-    auto* first = traverser.mark (forwards ? all.front() : all.back(), nullptr, forwards);
-    first->grabKeyboardFocus();
+    focusWithRing (*(forwards ? all.front() : all.back()));
     return true;
+}
+
+void FocusRingTraverser::focusWithRing (juce::Component& control)
+{
+    FocusRingTraverser().mark (&control, nullptr, true);
+    control.grabKeyboardFocus();
 }

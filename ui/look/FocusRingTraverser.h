@@ -17,6 +17,9 @@ public:
         only moves between the controls of a window. False for other keys and while a control has the focus. */
     static bool enterFromWindow (juce::Component& window, const juce::KeyPress& key);
 
+    /** Gives a control the keyboard focus with the ring, as Tab does. */
+    static void focusWithRing (juce::Component& control);
+
 private:
     juce::Component* mark (juce::Component* next, juce::Component* current, bool forwards);
 };

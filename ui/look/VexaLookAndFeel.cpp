@@ -344,10 +344,11 @@ void VexaLookAndFeel::drawMenuBarItem (Graphics& g, int width, int height, int i
 
 std::unique_ptr<FocusOutline> VexaLookAndFeel::createFocusOutlineForComponent (Component&)
 {
-    // Two pixels of light blue just outside the control: it reads on the dark panels and the light plates alike.
+    // Two pixels of light blue a pixel or two off the control: it reads on the dark panels, the light plates and
+    // the blue default button alike.
     struct Ring : public FocusOutline::OutlineWindowProperties
     {
-        Rectangle<int> getOutlineBounds (Component& focused) override { return focused.getScreenBounds().expanded (2); }
+        Rectangle<int> getOutlineBounds (Component& focused) override { return focused.getScreenBounds().expanded (4); }
 
         void drawOutline (Graphics& g, int width, int height) override
         {

@@ -2,8 +2,7 @@
 
 #include "FileChooserWindow.h"
 #include "ModalLoop.h"
-
-#include "ui/look/FocusRingTraverser.h"
+#include "QuestionWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,18 +27,6 @@ bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
-
-/** A question or progress window whose controls show a ring when Tab moves the focus to them. */
-class PromptWindow : public juce::AlertWindow
-{
-public:
-    using juce::AlertWindow::AlertWindow;
-
-    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
-    {
-        return std::make_unique<FocusRingTraverser>();
-    }
-};
 
 /** Ends a modal window once its condition holds. */
 class FinishWatcher : private juce::Timer
@@ -92,19 +79,9 @@ int JucePromptService::runQuestion (Icon icon, const juce::String& title, const 
     if (! hasDisplay())
         return PromptService::runQuestion (icon, title, message, buttons);
 
-    PromptWindow window (title, message, toIconType (icon));
-    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
-    const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
-
-    // Button i answers i + 1, since a window closed without a button answers 0.
-    for (int i = 0; i < buttons.size(); ++i)
-    {
-        const bool isFirst = i == 0;
-        const bool isLast = i == buttons.size() - 1;
-        window.addButton (buttons[i], i + 1, isFirst ? enter : juce::KeyPress(), isLast ? escape : juce::KeyPress());
-    }
-
-    return ModalLoop::run (window) - 1;
+    QuestionWindow window (title, message, toIconType (icon));
+    window.setButtons (buttons, 0);
+    return window.answerFor (ModalLoop::run (window));
 }
 
 juce::File JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
@@ -150,7 +127,7 @@ void JucePromptService::runProgress (const juce::String& title, const juce::Stri
         return;
 
     double endless = -1.0;
-    PromptWindow window (title, message, juce::MessageBoxIconType::NoIcon);
+    QuestionWindow window (title, message, juce::MessageBoxIconType::NoIcon);
     window.addProgressBarComponent (endless);
     window.centreAroundComponent (nullptr, window.getWidth(), window.getHeight());
 

@@ -40,9 +40,8 @@ SessionHasBeenModifiedContent::SessionHasBeenModifiedContent (const juce::String
     {
         addAndMakeVisible (*button);
         button->addListener (this);
-
-        // The dialog takes the keys; a focused button would take Return for itself.
-        button->setWantsKeyboardFocus (false);
+        button->setWantsKeyboardFocus (true);
+        button->setMouseClickGrabsKeyboardFocus (false);
     }
 
     saveButton.setToggleState (true, juce::dontSendNotification);

@@ -16,17 +16,16 @@ SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()
 
 bool SessionHasBeenModifiedDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (FocusRingTraverser::enterFromWindow (*this, key))
+    if (keys.handle (key))
         return true;
 
     const auto command = juce::ModifierKeys::commandModifier;
     int result = 0;
 
-    if (key == juce::KeyPress (juce::KeyPress::escapeKey)
-        || key == juce::KeyPress ('.', command | juce::ModifierKeys::shiftModifier, 0)
+    if (key == juce::KeyPress ('.', command | juce::ModifierKeys::shiftModifier, 0)
         || key == juce::KeyPress ('>', command | juce::ModifierKeys::shiftModifier, 0))
         result = kCancel;
-    else if (key == juce::KeyPress (juce::KeyPress::returnKey) || key == juce::KeyPress ('s', command, 0))
+    else if (key == juce::KeyPress ('s', command, 0))
         result = kSave;
     else if (key == juce::KeyPress ('d', command, 0))
         result = kDontSave;
@@ -54,7 +53,9 @@ int SessionHasBeenModifiedDialog::showModal (const juce::String& sessionName)
     SessionHasBeenModifiedDialog dialog;
     dialog.setTitleBarHeight (0);
     dialog.setTitleBarButtonsRequired (0, false);
-    dialog.setContentOwned (new SessionHasBeenModifiedContent (sessionName), true);
+    auto* content = new SessionHasBeenModifiedContent (sessionName);
+    dialog.setContentOwned (content, true);
+    dialog.keys.setButtons ({ &content->dontSaveButton, &content->cancelButton, &content->saveButton }, 2, 1);
     // Over the window the user works in: the active one, else the mixer window (after a closed dialog no window
     // may be active yet, although the mixer window still takes the keys).
     juce::Component* owner = juce::TopLevelWindow::getActiveTopLevelWindow();
@@ -99,6 +100,11 @@ void SessionHasBeenModifiedDialog::installInPromptService()
                 default: return 2;
             }
         });
+}
+
+void SessionHasBeenModifiedDialog::focusGained (FocusChangeType)
+{
+    keys.focusHome();
 }
 
 std::unique_ptr<juce::ComponentTraverser> SessionHasBeenModifiedDialog::createKeyboardFocusTraverser()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/prompt/QuestionKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The modal question asked before a modified session is replaced: Save, Don't Save or Cancel, each also on a
-    key (Return and Ctrl+S save, Escape and Shift+Ctrl+period cancel, Ctrl+D discards). It stays above every window
-    until answered. */
+/** The modal question asked before a modified session is replaced: Don't Save, Cancel or Save. It has the keys of
+    every question (QuestionKeys): it opens with the focus ring on Save, Tab and the arrow keys move the ring, Return
+    presses the button that shows it and Escape cancels; besides, Ctrl+S saves, Shift+Ctrl+period cancels and
+    Ctrl+D discards. It stays above every window until answered. */
 class SessionHasBeenModifiedDialog : public juce::DialogWindow
 {
 public:
@@ -19,8 +22,7 @@ public:
     SessionHasBeenModifiedDialog();
 
     bool keyPressed (const juce::KeyPress& key) override;
-
-    /** Tab and Shift+Tab show a ring on the control they move the focus to (FocusRingTraverser). */
+    void focusGained (FocusChangeType cause) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Asks the question for the current session; 0 when the user cancels or the save fails, 2000 after a
@@ -40,5 +42,7 @@ public:
     static juce::String currentSessionName();
 
 private:
+    QuestionKeys keys { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SessionHasBeenModifiedDialog)
 };

@@ -1,5 +1,6 @@
 #include "Rack_Question.h"
 
+#include "platform/prompt/PromptService.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 namespace
@@ -20,7 +21,7 @@ int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const
                         const juce::StringArray& buttonTexts)
 {
     Rack_Question question (owner, title, message, buttonTexts);
-    return question.RunModal();
+    return question.AnswerFor (question.RunModal());
 }
 
 void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Component& asking, const juce::String& title,
@@ -33,29 +34,23 @@ void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Componen
 Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title, const juce::String& message,
                               const juce::StringArray& buttonTexts)
     : Rack_DialogWindow (owner, title, PanelBounds (owner, withDefaults (buttonTexts).size(), message))
+    , texts (withDefaults (buttonTexts))
 {
     messageLabel = std::make_unique<Rack_WrappedLabel>();
     SetUpLabel (*messageLabel, message, messageTextSize, juce::Justification::centred);
-
-    const auto texts = withDefaults (buttonTexts);
+    std::vector<juce::Button*> order;
 
     for (int i = 0; i < texts.size(); ++i)
     {
         buttons.push_back (MakeButton (texts[i], i == texts.size() - 1, true));
-        buttons.back()->addKeyListener (this);
+        order.push_back (buttons.back().get());
     }
 
-    juce::Desktop::getInstance().addFocusChangeListener (this);
+    keys.setButtons (order, texts.size() - 1, PromptService::escapeButton (texts));
     Relayout();
 }
 
-Rack_Question::~Rack_Question()
-{
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
-
-    for (auto& button : buttons)
-        button->removeKeyListener (this);
-}
+Rack_Question::~Rack_Question() = default;
 
 int Rack_Question::MessageHeight (const juce::String& message)
 {
@@ -89,44 +84,28 @@ void Rack_Question::LayoutPanel()
 
 void Rack_Question::buttonClicked (juce::Button* button)
 {
+    // Button i ends the run with i + 1: 0 is a run ended without a button.
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].get() == button)
-            exitModalState ((int) i);
+            exitModalState ((int) i + 1);
+}
+
+int Rack_Question::AnswerFor (int result) const
+{
+    return result > 0 ? result - 1 : PromptService::escapeButton (texts);
 }
 
 void Rack_Question::Confirm()
 {
-    exitModalState (GetNumButtons() - 1);
+    exitModalState (GetNumButtons());
 }
 
-bool Rack_Question::IsButton (const juce::Component* component) const
+bool Rack_Question::keyPressed (const juce::KeyPress& key)
 {
-    for (const auto& button : buttons)
-        if (button.get() == component)
-            return true;
-
-    return false;
+    return keys.handle (key) || Rack_DialogWindow::keyPressed (key);
 }
 
-void Rack_Question::globalFocusChanged (juce::Component* focused)
+void Rack_Question::focusGained (FocusChangeType)
 {
-    // The window system or the framework put the focus on a button (the framework tells of it asynchronously).
-    if (! focusMovedByUser && IsButton (focused) && isShowing())
-        grabKeyboardFocus();
-}
-
-bool Rack_Question::keyPressed (const juce::KeyPress& key, juce::Component* origin)
-{
-    if (key.getKeyCode() == juce::KeyPress::tabKey)
-    {
-        focusMovedByUser = true;
-        return false;
-    }
-
-    if (! IsPlainKey (key, juce::KeyPress::returnKey)
-        || (focusMovedByUser && origin != nullptr && origin->hasKeyboardFocus (false)))
-        return false;
-
-    Confirm();
-    return true;
+    keys.focusHome();
 }

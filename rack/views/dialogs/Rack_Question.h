@@ -2,20 +2,22 @@
 
 #include "rack/views/dialogs/Rack_DialogWindow.h"
 #include "rack/views/widgets/Rack_WrappedLabel.h"
+#include "ui/prompt/QuestionKeys.h"
 
 #include <memory>
 #include <vector>
 
-/** The rack's modal question: a title, a message and a row of buttons, the last one confirming. Its result is the
-    index of the pressed button; Return presses the last one and Escape answers 0. Return presses another button
-    only when the user moved the keyboard focus there (Tab); a button that got the focus any other way gives it
-    back to the dialog, so no outline marks a button that Return would not press. The message reads in full: it
-    wraps, and the panel grows taller for a message of more lines than its usual three. */
-class Rack_Question : public Rack_DialogWindow, private juce::KeyListener, private juce::FocusChangeListener
+/** The rack's modal question: a title, a message and a row of buttons, the last one confirming. It has the keys of
+    every question of the program (QuestionKeys): it opens with the focus ring on the last button, Tab and the arrow
+    keys move the ring, Return presses the button that shows it, and Escape presses "Cancel" (or the only button of
+    a message) and otherwise does nothing. The message reads in full: it wraps, and the panel grows taller for a
+    message of more lines than its usual three. */
+class Rack_Question : public Rack_DialogWindow
 {
 public:
-    /** Asks over the owner and answers the index (from 0) of the pressed button. Without button texts the buttons
-        are "Cancel" and "OK". */
+    /** Asks over the owner and answers the index (from 0) of the pressed button; a question closed without one
+        answers as Escape would (PromptService::escapeButton, -1 without a Cancel). Without button texts the
+        buttons are "Cancel" and "OK". */
     static int Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
                     const juce::StringArray& buttonTexts = {});
     /** Says with one "OK" button why an operation on an isolated channel was refused: the channel "needs to be out of
@@ -32,8 +34,12 @@ public:
     Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
     juce::Label& GetMessageLabel() const noexcept { return *messageLabel; }
 
+    /** The button index a result of RunModal stands for: the pressed one, or Escape's when none was. */
+    int AnswerFor (int result) const;
+
     void buttonClicked (juce::Button* button) override;
-    using Rack_DialogWindow::keyPressed;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
 
 protected:
     void LayoutPanel() override;
@@ -47,17 +53,10 @@ private:
     /** The height of the message's place: its usual height, or what the wrapped message needs. */
     static int MessageHeight (const juce::String& message);
 
-    /** Tab on a button notes that the user moves the focus; Return on a button presses it only then, otherwise
-        Confirm. */
-    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-    /** A button given the focus other than by the user's Tab gives it back to the dialog. */
-    void globalFocusChanged (juce::Component* focused) override;
-    bool IsButton (const juce::Component* component) const;
-
     std::unique_ptr<Rack_WrappedLabel> messageLabel;
     std::vector<std::unique_ptr<Rack_TextButton>> buttons;
-    /** Whether the user moved the keyboard focus among the buttons (Tab). */
-    bool focusMovedByUser = false;
+    juce::StringArray texts;
+    QuestionKeys keys { *this };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Question)
 };

@@ -241,6 +241,32 @@ void Rack_LookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool, bo
     g.drawFittedText (button.getButtonText(), 0, 0, button.getWidth(), button.getHeight(), Justification::centred, 1);
 }
 
+std::unique_ptr<FocusOutline> Rack_LookAndFeel::createFocusOutlineForComponent (Component&)
+{
+    // Outside the control, so it reads on the dark buttons, the light confirming one and the panels alike.
+    struct Ring : public FocusOutline::OutlineWindowProperties
+    {
+        Rectangle<int> getOutlineBounds (Component& focused) override
+        {
+            // Around what a button draws, which may lie inside its bounds.
+            auto area = focused.getLocalBounds();
+
+            if (auto* button = dynamic_cast<Rack_TextButton*> (&focused))
+                area = button->GetFrameRectangle();
+
+            return focused.localAreaToGlobal (area).expanded (3);
+        }
+
+        void drawOutline (Graphics& g, int width, int height) override
+        {
+            g.setColour (Colour (0xFFFFFF00));
+            g.drawRect (0, 0, width, height, 3);
+        }
+    };
+
+    return std::make_unique<FocusOutline> (std::make_unique<Ring>());
+}
+
 void Rack_LookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool highlighted, bool isDown)
 {
     if (button.hasKeyboardFocus (true))

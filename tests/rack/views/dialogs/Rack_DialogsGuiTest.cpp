@@ -1,3 +1,4 @@
+#include "QuestionByKeys.h"
 #include "ScreenPixels.h"
 #include "TestFolderList.h"
 #include "XInput.h"
@@ -182,6 +183,54 @@ TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocu
     EXPECT_EQ (Rack_Question::Ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 1);
 }
 
+// Every question the rack asks, with its buttons as the rack gives them.
+TEST_F (Rack_DialogsGuiTest, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
+{
+    owner.toFront (true);
+    XInput input;
+    ASSERT_TRUE (input.isOpen());
+
+    const auto asked = [this] (const juce::String& title, const juce::StringArray& buttons)
+    {
+        return [this, title, buttons]
+        {
+            const auto answer = Rack_Question::Ask (owner, title, "The question's message.", buttons);
+            const auto texts = buttons.isEmpty() ? juce::StringArray { "Cancel", "OK" } : buttons;
+            return answer >= 0 ? texts[answer] : juce::String();
+        };
+    };
+
+    const juce::StringArray cancelOk { "Cancel", "OK" };
+    const QuestionByKeys::Question questions[] = {
+        { "message", { "OK" }, "OK", "OK", asked ("Recall Snapshot", { "OK" }) },
+        { "quit", cancelOk, "OK", "Cancel", asked ("QUIT", {}) },
+        { "delete-snapshot", cancelOk, "OK", "Cancel", asked ("Delete Snapshot", {}) },
+        { "unsaved-changes",
+          { "Don't Save", "Cancel" },
+          "Cancel",
+          "Cancel",
+          asked ("Unsaved Changes", { "Don't Save", "Cancel" }) },
+        { "modified-snapshot",
+          { "Don't Save", "Cancel", "Save" },
+          "Save",
+          "Cancel",
+          asked ("Modified Snapshot", { "Don't Save", "Cancel", "Save" }) },
+        { "import-snapshots",
+          { "Cancel", "Replace", "Append" },
+          "Append",
+          "Cancel",
+          asked ("Import Snapshots", { "Cancel", "Replace", "Append" }) },
+        { "snapshot-exists",
+          { "Cancel", "Overwrite", "Shuffle" },
+          "Shuffle",
+          "Cancel",
+          asked ("Snapshot Exists", { "Cancel", "Overwrite", "Shuffle" }) },
+    };
+
+    for (const auto& question : questions)
+        QuestionByKeys::check (input, owner, question, "rack-question-");
+}
+
 TEST_F (Rack_DialogsGuiTest, EveryQuestionReadsInFullOnTheSmallestScreen)
 {
     owner.setBounds (0, 0, 1366, 768);
@@ -238,7 +287,8 @@ TEST_F (Rack_DialogsGuiTest, EveryQuestionReadsInFullOnTheSmallestScreen)
                 panel = question.GetPanel().getBounds();
                 const auto origin = question.GetPanel().getScreenPosition() - owner.getScreenPosition();
                 const int top = origin.y + question.GetTitleStrip().getBottom();
-                const int bottom = origin.y + question.GetButton (0).getY();
+                // Above the focus ring that lies around the focused button.
+                const int bottom = origin.y + question.GetButton (0).getY() - 4;
                 drawn = linesDrawn (picture, { origin.x + 40, origin.x + panel.getWidth() - 40 }, { top, bottom });
                 press (question, returnKey);
             });
