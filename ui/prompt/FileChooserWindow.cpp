@@ -1,37 +1,12 @@
 #include "FileChooserWindow.h"
 
 #include "ModalLoop.h"
+#include "QuestionWindow.h"
+
+#include "ui/look/FocusRingTraverser.h"
 
 namespace
 {
-/** A question with one text field, whose field takes what the user types from the moment it shows. */
-class TextQuestionWindow : public juce::AlertWindow
-{
-public:
-    TextQuestionWindow (const juce::String& title, const juce::String& message, const juce::String& fieldName,
-                        juce::Component* associated)
-        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated)
-        , fieldName (fieldName)
-    {
-        addTextEditor (fieldName, {}, {}, false);
-        setWantsKeyboardFocus (true);
-        typing.setField (getTextEditor (fieldName));
-    }
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        return juce::AlertWindow::keyPressed (key) || typing.typeInto (key);
-    }
-
-    void focusGained (FocusChangeType) override { typing.focus(); }
-
-    juce::String getAnswer() { return getTextEditorContents (fieldName); }
-
-private:
-    juce::String fieldName;
-    TypedKeysToField typing;
-};
-
 juce::TextEditor* findNameField (juce::FileBrowserComponent& browser)
 {
     // The browser's only text editor of its own is the field the file's name is typed into.
@@ -55,26 +30,83 @@ juce::Button* findButton (juce::Component& within, const juce::String& text)
 
     return nullptr;
 }
+
+/** The extension of the first pattern when it names one ("*.vexamix" gives ".vexamix"), else empty. */
+juce::String extensionOf (const juce::String& patterns)
+{
+    const auto first = juce::StringArray::fromTokens (patterns, ";,", {})[0].trim();
+
+    if (! first.startsWith ("*.") || first.substring (1).containsAnyOf ("*?"))
+        return {};
+
+    return first.substring (1);
+}
+
+/** Shows a question over the chooser without a loop of its own; the answer (a button index, -1 for none) goes to
+    the callback, which finds the window still open. */
+void ask (juce::Component& chooser, const juce::String& title, const juce::String& message,
+          juce::MessageBoxIconType icon, const juce::StringArray& buttons, const juce::String& field,
+          std::function<void (int answer, const juce::String& fieldText)> answered)
+{
+    auto* question = new QuestionWindow (title, message, icon, &chooser);
+
+    if (field.isNotEmpty())
+        question->addField (field);
+
+    question->setButtons (buttons, 0);
+    question->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create ([question, answered = std::move (answered)] (int result)
+                                             { answered (question->answerFor (result), question->getFieldText()); }),
+        true);
+}
 } // namespace
 
 FileChooserWindowParts::Browser::Browser (const juce::File& initial, const juce::String& patterns, int flags)
     : filter ((flags & juce::FileBrowserComponent::canSelectFiles) != 0 ? patterns : juce::String(),
               (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {})
     , browser (flags, initial, &filter, nullptr)
+    , extension ((flags & juce::FileBrowserComponent::canSelectFiles) != 0 ? extensionOf (patterns) : juce::String())
 {
 }
 
 FileChooserWindow::FileChooserWindow (const juce::String& title, const juce::File& initial,
                                       const juce::String& patterns, int flags)
     : FileChooserWindowParts::Browser (initial, patterns, flags)
-    , juce::FileChooserDialogBox (title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
-                                  browser.findColour (juce::AlertWindow::backgroundColourId))
+    , juce::FileChooserDialogBox (title, {}, browser, false, browser.findColour (juce::AlertWindow::backgroundColourId))
+    , warnBeforeReplacing ((flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0)
 {
     setWantsKeyboardFocus (true);
-    typing.setField (findNameField (browser));
+    okButton = findButton (*this, browser.getActionVerb());
+    cancelButton = findButton (*this, TRANS ("Cancel"));
+    newFolderButton = findButton (*this, TRANS ("New Folder"));
 
-    if (auto* newFolder = findButton (*this, TRANS ("New Folder")))
-        newFolder->onClick = [this] { createFolder(); };
+    // The keys are the chooser's own (QuestionKeys): the framework's shortcuts fire as a key is let go, whichever
+    // button has the focus.
+    for (auto* button : { okButton, cancelButton, newFolderButton })
+        if (button != nullptr)
+            button->clearShortcuts();
+
+    if (okButton != nullptr)
+        okButton->onClick = [this] { accept(); };
+
+    if (cancelButton != nullptr)
+        cancelButton->onClick = [this] { exitModalState (0); };
+
+    if (newFolderButton != nullptr)
+        newFolderButton->onClick = [this] { createFolder(); };
+
+    keys.setButtons ({ newFolderButton, cancelButton, okButton }, 2, 1);
+
+    if (auto* field = getNameField())
+    {
+        typing.setField (field);
+        keys.setHome (field);
+        // The field keeps Escape from the window; it cancels there as well.
+        field->onEscapeKey = [this] { exitModalState (0); };
+    }
+
+    selectionChanged();
 }
 
 FileChooserWindow::~FileChooserWindow()
@@ -87,6 +119,21 @@ juce::TextEditor* FileChooserWindow::getNameField() const
     return findNameField (const_cast<juce::FileBrowserComponent&> (browser));
 }
 
+juce::File FileChooserWindow::getChosenFile() const
+{
+    const auto file = browser.getSelectedFile (0);
+
+    if (extension.isEmpty() || file == juce::File() || file.isDirectory() || file.getFileExtension() == extension)
+        return file;
+
+    const juce::File withExtension (file.getFullPathName() + extension);
+
+    if (browser.isSaveMode())
+        return withExtension;
+
+    return file.existsAsFile() || ! withExtension.existsAsFile() ? file : withExtension;
+}
+
 juce::File FileChooserWindow::choose()
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -95,51 +142,113 @@ juce::File FileChooserWindow::choose()
     if (ModalLoop::run (*this) == 0)
         return {};
 
-    return browser.getNumSelectedFiles() > 0 ? browser.getSelectedFile (0) : juce::File();
+    return chosen;
+}
+
+void FileChooserWindow::accept()
+{
+    const auto file = getChosenFile();
+
+    if (! (warnBeforeReplacing && browser.isSaveMode() && file.exists()))
+    {
+        finish (file);
+        return;
+    }
+
+    const juce::Component::SafePointer<FileChooserWindow> self (this);
+    ask (*this, TRANS ("File already exists"),
+         TRANS ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName()) + "\n\n"
+             + TRANS ("Are you sure you want to overwrite it?"),
+         juce::MessageBoxIconType::WarningIcon, { TRANS ("Overwrite"), TRANS ("Cancel") }, {},
+         [self, file] (int answer, const juce::String&)
+         {
+             if (self == nullptr)
+                 return;
+
+             if (answer == 0)
+                 self->finish (file);
+             else
+                 self->focusNameForTyping();
+         });
+}
+
+void FileChooserWindow::finish (const juce::File& file)
+{
+    chosen = file;
+    exitModalState (1);
 }
 
 bool FileChooserWindow::keyPressed (const juce::KeyPress& key)
 {
-    return juce::FileChooserDialogBox::keyPressed (key) || typing.typeInto (key);
+    return keys.handle (key) || juce::FileChooserDialogBox::keyPressed (key) || typing.typeInto (key);
 }
 
 void FileChooserWindow::focusGained (FocusChangeType)
 {
-    typing.focus();
+    keys.focusHome();
 }
 
-bool FileChooserWindow::createFolder()
+void FileChooserWindow::selectionChanged()
+{
+    // As the framework's box does, except that a name typed without its extension opens the file that has it.
+    if (okButton != nullptr)
+        okButton->setEnabled (browser.currentFileIsValid() || getChosenFile().existsAsFile());
+
+    if (newFolderButton != nullptr)
+        newFolderButton->setVisible (browser.isSaveMode() && browser.getRoot().isDirectory());
+}
+
+std::unique_ptr<juce::ComponentTraverser> FileChooserWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FocusRingTraverser>();
+}
+
+void FileChooserWindow::createFolder()
 {
     const auto parent = browser.getRoot();
 
     if (! parent.isDirectory())
-        return false;
+        return;
 
-    TextQuestionWindow question (TRANS ("New Folder"), TRANS ("Please enter the name for the folder"), "Folder Name",
-                                 this);
-    question.addButton (TRANS ("Create Folder"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-    question.addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    const juce::Component::SafePointer<FileChooserWindow> self (this);
+    ask (*this, TRANS ("New Folder"), TRANS ("Please enter the name for the folder"), juce::MessageBoxIconType::NoIcon,
+         { TRANS ("Create Folder"), TRANS ("Cancel") }, "Folder Name",
+         [self, parent] (int answer, const juce::String& typed)
+         {
+             if (self == nullptr)
+                 return;
 
-    if (ModalLoop::run (question) == 0)
-        return false;
+             const auto name = juce::File::createLegalFileName (typed.trim());
 
-    const auto name = juce::File::createLegalFileName (question.getAnswer().trim());
+             if (answer == 0 && name.isNotEmpty())
+             {
+                 const auto folder = parent.getChildFile (name);
 
-    if (name.isEmpty())
-        return false;
+                 if (folder.createDirectory())
+                 {
+                     self->browser.setRoot (folder);
+                 }
+                 else
+                 {
+                     ask (*self, TRANS ("New Folder"), TRANS ("Couldn't create the folder!"),
+                          juce::MessageBoxIconType::WarningIcon, { TRANS ("OK") }, {},
+                          [self] (int, const juce::String&)
+                          {
+                              if (self != nullptr)
+                                  self->focusNameForTyping();
+                          });
+                     return;
+                 }
+             }
 
-    const auto folder = parent.getChildFile (name);
+             self->focusNameForTyping();
+         });
+}
 
-    if (! folder.createDirectory())
-    {
-        juce::AlertWindow failure (TRANS ("New Folder"), TRANS ("Couldn't create the folder!"),
-                                   juce::MessageBoxIconType::WarningIcon, this);
-        failure.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey),
-                           juce::KeyPress (juce::KeyPress::escapeKey));
-        ModalLoop::run (failure);
-        return false;
-    }
+void FileChooserWindow::focusNameForTyping()
+{
+    if (auto* field = getNameField(); field != nullptr && field->isShowing())
+        FocusRingTraverser::focusWithRing (*field);
 
-    browser.refresh();
-    return true;
+    typing.offerForReplacing();
 }

@@ -40,6 +40,16 @@ void TypedKeysToField::focus()
         field->grabKeyboardFocus();
 }
 
+void TypedKeysToField::offerForReplacing()
+{
+    if (field == nullptr || ! field->isShowing())
+        return;
+
+    field->setSelectAllWhenFocused (true);
+    focus();
+    field->selectAll();
+}
+
 bool TypedKeysToField::typeInto (const juce::KeyPress& key)
 {
     if (field == nullptr || ! field->isShowing() || field->isReadOnly() || ! editsText (key))

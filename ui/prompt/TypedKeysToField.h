@@ -20,6 +20,9 @@ public:
     /** Gives the field the keyboard focus. */
     void focus();
 
+    /** Gives the field the focus with its text all selected, as at first: what is typed next replaces it. */
+    void offerForReplacing();
+
     /** Types a key that edits text (a character, Backspace or Delete, without Ctrl or Alt) into the field,
         focusing it first; false for any other key and without a field that shows. */
     bool typeInto (const juce::KeyPress& key);

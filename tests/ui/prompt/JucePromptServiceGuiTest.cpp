@@ -1,9 +1,14 @@
 #include "MessagePump.h"
+#include "QuestionByKeys.h"
+#include "tests/ui/ControlTestSupport.h"
 #include "TempHome.h"
 #include "XInput.h"
 
+#include "ui/look/VexaLookAndFeel.h"
 #include "ui/prompt/FileChooserWindow.h"
 #include "ui/prompt/JucePromptService.h"
+#include "ui/prompt/QuestionWindow.h"
+#include "ui/settings/SessionHasBeenModifiedDialog.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -115,6 +120,30 @@ public:
 private:
     std::unique_ptr<PromptService> previous;
 };
+
+/** The program's look, with its focus ring, for every window made meanwhile. */
+class ScopedProgramLook
+{
+public:
+    ScopedProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~ScopedProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+private:
+    VexaLookAndFeel look;
+};
+
+/** The window the user works in, on screen with the keyboard focus. */
+class WorkWindow : public juce::Component
+{
+public:
+    WorkWindow()
+    {
+        setBounds (0, 0, 800, 600);
+        addToDesktop (0);
+        setVisible (true);
+        toFront (true);
+    }
+};
 } // namespace
 
 TEST (JucePromptService, AnswersTheButtonTheUserPressed)
@@ -135,6 +164,57 @@ TEST (JucePromptService, AnswersTheButtonTheUserPressed)
                    c.expected);
         EXPECT_EQ (presser.seenTitle, "Korvala");
     }
+}
+
+// Every question the mixer window asks, with its buttons as the program gives them.
+TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
+{
+    const ScopedJucePrompts prompts;
+    const ScopedProgramLook look;
+    const ModalWatchdog watchdog;
+    WorkWindow window;
+    XInput input;
+    ASSERT_TRUE (input.isOpen());
+    SessionHasBeenModifiedDialog::installInPromptService();
+
+    const auto asked = [] (const juce::String& title, const juce::StringArray& buttons)
+    {
+        return [title, buttons]
+        {
+            const auto answer = PromptService::get().askQuestion (PromptService::Icon::warning, title,
+                                                                  "The question's message.", buttons);
+            return answer >= 0 ? buttons[answer] : juce::String();
+        };
+    };
+
+    const juce::StringArray okCancel { "OK", "Cancel" }, continueCancel { "Continue", "Cancel" };
+    const QuestionByKeys::Question questions[] = {
+        { "message", { "OK" }, "OK", "OK", asked ("Session Not Opened", { "OK" }) },
+        { "phantom-power", okCancel, "OK", "Cancel", asked ("+48V Enabled In Session", okCancel) },
+        { "mixdown-mode", okCancel, "OK", "Cancel", asked ("Korvala - Enter Mixdown Mode", okCancel) },
+        { "newer-session", okCancel, "OK", "Cancel", asked ("Korvala", okCancel) },
+        { "io-configuration", continueCancel, "Continue", "Cancel", asked ("Korvala", continueCancel) },
+        { "replace-at-quit", { "Save", "Cancel" }, "Save", "Cancel", asked ("Replace at Quit?", { "Save", "Cancel" }) },
+        { "save-failed-at-quit",
+          { "Retry", "Quit Without Saving" },
+          "Retry",
+          {},
+          asked ("The Session Could Not Be Saved", { "Retry", "Quit Without Saving" }) },
+        { "session-modified",
+          { "Don't Save", "Cancel", "Save" },
+          "Save",
+          "Cancel",
+          []
+          {
+              const juce::StringArray buttons { "Save", "Don't Save", "Cancel" };
+              return buttons[PromptService::get().askToSaveModifiedSession ("Live Set", {}, buttons)];
+          } },
+    };
+
+    for (const auto& question : questions)
+        QuestionByKeys::check (input, window, question, "mixer-question-");
+
+    JucePromptService::setSaveModifiedSessionDialog (nullptr);
 }
 
 TEST (JucePromptService, ProgressWindowClosesWhenFinished)
@@ -160,11 +240,7 @@ TEST (JucePromptService, KeysTypedAsAFileChooserAppearsReachItsNameField)
     ASSERT_TRUE (folder.getChildFile ("Session.vexamix").replaceWithText ("kept"));
     ASSERT_TRUE (folder.getChildFile ("Show0.vexamix").replaceWithText ("earlier"));
 
-    juce::Component window;
-    window.setBounds (0, 0, 800, 600);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    window.toFront (true);
+    WorkWindow window;
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
     XInput input;
     ASSERT_TRUE (input.isOpen());
@@ -173,12 +249,12 @@ TEST (JucePromptService, KeysTypedAsAFileChooserAppearsReachItsNameField)
     {
         return PromptService::get()
             .chooseFileToSave ("Save session file as:", folder.getChildFile ("Session.vexamix"), "*.vexamix")
-            .getFileName();
+            .getRelativePathFrom (folder);
     };
 
     input.type ("Show1");
     input.key ("Return");
-    EXPECT_EQ (saveAs(), "Show1") << "the typed name replaces the one offered";
+    EXPECT_EQ (saveAs(), "Show1.vexamix") << "the typed name replaces the one offered, with the extension";
 
     {
         // The first key, then the window system's focus: the keys after it go on after the first.
@@ -191,34 +267,138 @@ TEST (JucePromptService, KeysTypedAsAFileChooserAppearsReachItsNameField)
                 input.type ("how2");
                 input.key ("Return");
             });
-        EXPECT_EQ (saveAs(), "Show2");
+        EXPECT_EQ (saveAs(), "Show2.vexamix");
         EXPECT_TRUE (lateFocus.hasRun());
     }
 
     {
-        // "New Folder" asks for a name that is typed the same way, and the chooser takes typing again after it.
+        // A name typed, then "New Folder": the folder's name is typed into its question the same way, the chooser
+        // shows the new folder, and what is typed next replaces the name typed before.
         WhenModal<FileChooserWindow> newFolder (
             [&] (FileChooserWindow& chooser)
             {
-                input.type ("Set A");
+                input.type ("Show2");
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser.getNameField()->getText() == "Show2"; }));
+                chooser.createFolder();
+                input.type ("Nest");
                 input.key ("Return");
-                EXPECT_TRUE (chooser.createFolder());
-                input.type ("Show3");
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Nest").isDirectory(); }));
+                input.type ("Test");
                 input.key ("Return");
             });
-        EXPECT_EQ (saveAs(), "Show3");
+        EXPECT_EQ (saveAs(), "Nest/Test.vexamix");
         EXPECT_TRUE (newFolder.hasRun());
-        EXPECT_TRUE (folder.getChildFile ("Set A").isDirectory());
     }
 
-    // Back in the window the user works in, a name typed as the open chooser appears opens that file.
-    window.toFront (true);
-    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
-    input.type ("Show0.vexamix");
-    input.key ("Return");
-    EXPECT_EQ (
-        PromptService::get().chooseFileToOpen ("Choose a session file to open:", folder, "*.vexamix").getFullPathName(),
-        folder.getChildFile ("Show0.vexamix").getFullPathName())
-        << "a typed name opens that file";
+    // Back in the window the user works in, a name typed as the open chooser appears opens that file, with or
+    // without its extension.
+    for (const auto* typed : { "Show0.vexamix", "Show0" })
+    {
+        window.toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+        input.type (typed);
+        input.key ("Return");
+        EXPECT_EQ (PromptService::get()
+                       .chooseFileToOpen ("Choose a session file to open:", folder, "*.vexamix")
+                       .getFullPathName(),
+                   folder.getChildFile ("Show0.vexamix").getFullPathName())
+            << typed;
+    }
+
     EXPECT_EQ (folder.getChildFile ("Session.vexamix").loadFileAsString(), "kept");
+}
+
+// The question comes for the file the chooser answers, whose name has the extension even when it was typed
+// without; Escape is Cancel in the question and in the chooser, wherever the focus is.
+TEST (JucePromptService, SaveAsAsksBeforeReplacingTheFileOfTheTypedNameAndEscapeCancels)
+{
+    const ScopedJucePrompts prompts;
+    const ScopedProgramLook look;
+    const ModalWatchdog watchdog;
+    const TempHome home;
+    const auto folder = home.getHome();
+    const auto existing = folder.getChildFile ("Show2.vexamix");
+    ASSERT_TRUE (existing.replaceWithText ("earlier"));
+
+    WorkWindow window;
+    XInput input;
+    ASSERT_TRUE (input.isOpen());
+
+    const auto saveAs = [&]
+    {
+        window.toFront (true);
+        EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+        return PromptService::get().chooseFileToSave ("Save session file as:", folder.getChildFile ("Session.vexamix"),
+                                                      "*.vexamix");
+    };
+
+    // The name typed without its extension; the replace question answered by a key.
+    struct Case
+    {
+        const char* answerKey;
+        juce::File expected;
+    };
+
+    for (const auto& c : { Case { "Escape", folder.getChildFile ("Show9.vexamix") }, Case { "Return", existing } })
+    {
+        juce::String asked;
+        juce::Component::SafePointer<FileChooserWindow> chooser;
+        WhenModal<FileChooserWindow> typeName (
+            [&] (FileChooserWindow& shown)
+            {
+                chooser = &shown;
+                input.type ("Show2");
+                input.key ("Return");
+            });
+        WhenModal<QuestionWindow> answer (
+            [&] (QuestionWindow& question)
+            {
+                asked = question.getDescription(); // the title, then the message
+                input.key (c.answerKey);
+
+                // Cancelled, the chooser is back with the name ready to be typed over.
+                if (juce::String (c.answerKey) == "Escape")
+                {
+                    ASSERT_NE (chooser, nullptr);
+                    ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser->getNameField()->hasKeyboardFocus (false); }));
+                    input.type ("Show9");
+                    input.key ("Return");
+                }
+            });
+        EXPECT_EQ (saveAs(), c.expected) << c.answerKey;
+        EXPECT_TRUE (asked.startsWith ("File already exists. ")) << asked;
+        EXPECT_TRUE (asked.contains (existing.getFullPathName())) << asked;
+    }
+
+    // Escape with the focus in the name field, and after Tab moved it on, shown by the ring.
+    for (const int tabs : { 0, 1 })
+    {
+        juce::Component* ringed = nullptr;
+        WhenModal<FileChooserWindow> escape (
+            [&] (FileChooserWindow& chooser)
+            {
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser.getNameField()->hasKeyboardFocus (false); }));
+
+                if (tabs > 0)
+                {
+                    input.key ("Tab");
+                    ASSERT_TRUE (pumpMessagesUntil (
+                        [&]
+                        {
+                            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                            return focused != chooser.getNameField() && chooser.isParentOf (focused)
+                                   && focused->hasFocusOutline();
+                        }));
+                    ringed = juce::Component::getCurrentlyFocusedComponent();
+                    pumpPendingMessages();
+                    snapshotOf (chooser, "mixer-chooser-tab");
+                }
+
+                input.key ("Escape");
+            });
+        EXPECT_EQ (saveAs(), juce::File()) << "Escape after " << tabs << " Tab";
+        EXPECT_EQ (tabs > 0, ringed != nullptr);
+    }
+
+    EXPECT_EQ (existing.loadFileAsString(), "earlier");
 }
