@@ -2,6 +2,7 @@
 
 #include "FileChooserWindow.h"
 #include "ModalLoop.h"
+#include "ProgressWindow.h"
 #include "QuestionWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -126,11 +127,7 @@ void JucePromptService::runProgress (const juce::String& title, const juce::Stri
     if (isFinished())
         return;
 
-    double endless = -1.0;
-    QuestionWindow window (title, message, juce::MessageBoxIconType::NoIcon);
-    window.addProgressBarComponent (endless);
-    window.centreAroundComponent (nullptr, window.getWidth(), window.getHeight());
-
+    ProgressWindow window (title, message);
     const FinishWatcher watcher (window, std::move (isFinished));
     ModalLoop::run (window);
 }

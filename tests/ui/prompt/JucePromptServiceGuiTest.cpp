@@ -7,6 +7,7 @@
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/prompt/FileChooserWindow.h"
 #include "ui/prompt/JucePromptService.h"
+#include "ui/prompt/ProgressWindow.h"
 #include "ui/prompt/QuestionWindow.h"
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 
@@ -227,6 +228,81 @@ TEST (JucePromptService, ProgressWindowClosesWhenFinished)
 
     EXPECT_EQ (polls, 3) << "the window ends at the poll that finds the work finished";
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+// What the user does in the program's other windows while a progress window is up cannot be carried out; each
+// click, key and wheel move is refused where the user sees it: the window it was meant for stays as it was and
+// the progress window says that it was not taken.
+TEST (JucePromptService, InputForOtherWindowsDuringProgressIsRefusedVisibly)
+{
+    const ScopedJucePrompts prompts;
+    const ModalWatchdog watchdog;
+
+    struct Window : public juce::Component
+    {
+        Window()
+        {
+            for (auto* control : std::initializer_list<juce::Component*> { &mute, &field, &fader })
+                addAndMakeVisible (control);
+
+            mute.setBounds (20, 20, 80, 40);
+            field.setBounds (20, 80, 200, 30);
+            fader.setBounds (20, 130, 200, 40);
+            fader.setRange (0.0, 1.0);
+            mute.onClick = [this] { ++clicks; };
+        }
+
+        juce::TextButton mute { "MUTE" };
+        juce::TextEditor field;
+        juce::Slider fader { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+        int clicks = 0;
+    } window;
+
+    window.setBounds (0, 0, 400, 300);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    window.toFront (true);
+    window.field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+    XInput input;
+    ASSERT_TRUE (input.isOpen());
+
+    const std::pair<const char*, std::function<void()>> attempts[] = {
+        { "click", [&] { input.click (window.mute.getScreenBounds().getCentre()); } },
+        { "key", [&] { input.type ("m"); } },
+        { "wheel",
+          [&]
+          {
+              juce::MouseWheelDetails wheel {};
+              wheel.deltaY = 0.5f;
+              window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                                  window.fader.getBounds().getCentre().toFloat(),
+                                                  juce::Time::currentTimeMillis(), wheel);
+          } },
+    };
+
+    for (const auto& [name, attempt] : attempts)
+    {
+        SCOPED_TRACE (name);
+        bool finished = false;
+        juce::String said;
+        WhenModal<ProgressWindow> during (
+            [&] (ProgressWindow& progress)
+            {
+                attempt();
+                pumpMessagesUntil ([&] { return progress.getShownMessage() != ""; });
+                said = progress.getShownMessage();
+                snapshotOf (progress, juce::String ("progress_refusal_") + name);
+                finished = true;
+            });
+        PromptService::get().showProgressUntil ("Connecting to Tolvane...", {}, [&] { return finished; });
+
+        EXPECT_TRUE (during.hasRun());
+        EXPECT_EQ (said, juce::String (ProgressWindow::kRefusedText)) << "the progress window says what became of it";
+        EXPECT_EQ (window.clicks, 0);
+        EXPECT_EQ (window.field.getText(), "");
+        EXPECT_EQ (window.fader.getValue(), 0.0);
+    }
 }
 
 // The keys are on their way through the X server as the chooser appears, to the window the user worked in, as
