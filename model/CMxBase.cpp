@@ -1365,7 +1365,8 @@ CMxBase* CMxBase::FindXmlLoadTarget (const juce::XmlElement& element, int type, 
         }
     }
 
-    return FindChild (type, index);
+    // The index a session records is the object's place among its parent's children of its kind.
+    return CMxBase::FindChild (type, index);
 }
 
 CMxBase* CMxBase::AddChildFromFactory (int type)

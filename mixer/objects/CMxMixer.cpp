@@ -139,9 +139,11 @@ void CMxMixer::SetOnline (bool isOnline)
 
         OnUnitOnline();
     }
-    else if (! isOnline && wasOnline && GetMultiUnitOrder() == 0)
+    else if (! isOnline && wasOnline)
     {
-        if (auto* root = GetRoot())
+        sentUnitConfigWord.reset();
+
+        if (auto* root = GetRoot(); root != nullptr && GetMultiUnitOrder() == 0)
             (void) root->SetBoolValue (kPropClockLocked, false, 0);
     }
 }
@@ -211,11 +213,18 @@ void CMxMixer::ApplyUnitConfig()
     if (! IsOnline() || root == nullptr)
         return;
 
-    const auto converter = root->GetIntValue (kPropConverterMode);
-    const bool merge = root->GetBoolValue (kPropMixMerge);
+    const auto word = GetUnitConfigWord (*root);
+    SendDeviceParam (kUnitConfigParameter, word);
+    sentUnitConfigWord = word;
+}
+
+uint32_t CMxMixer::GetUnitConfigWord (CMxRoot& root)
+{
+    const auto converter = root.GetIntValue (kPropConverterMode);
+    const bool merge = root.GetBoolValue (kPropMixMerge);
     const auto order = GetMultiUnitOrder();
 
-    uint32_t word = converter != 0 || merge ? (uint32_t) GetCascadeCode (root->GetMixerCount(), order)
+    uint32_t word = converter != 0 || merge ? (uint32_t) GetCascadeCode (root.GetMixerCount(), order)
                                             : (mixerTypeId == kMixerTypeM64 ? 4u : 0u);
     const auto position = mixerTypeId == kMixerTypeM64 ? GetMADIBlockPosition() : order;
     word |= (uint32_t) position << 6;
@@ -227,10 +236,10 @@ void CMxMixer::ApplyUnitConfig()
         case 3: word |= 0x30; break;
 
         default:
-            if (mixerTypeId != kMixerTypePellorin && order == 0 && root->GetBoolValue (kPropPTMode))
+            if (mixerTypeId != kMixerTypePellorin && order == 0 && root.GetBoolValue (kPropPTMode))
                 word |= 8;
 
-            if (mixerTypeId == kMixerTypeT16 && root->GetBoolValue (kPropV2Cue4Mode))
+            if (mixerTypeId == kMixerTypeT16 && root.GetBoolValue (kPropV2Cue4Mode))
                 word |= 0x10;
 
             if (mixerTypeId == kMixerTypePellorin && toslinkType == 3)
@@ -239,7 +248,7 @@ void CMxMixer::ApplyUnitConfig()
             break;
     }
 
-    SendDeviceParam (kUnitConfigParameter, word);
+    return word;
 }
 
 void CMxMixer::ApplyMultiUnitConfig()
@@ -332,9 +341,11 @@ int CMxMixer::GetIndexAmongMadiMixers()
 int32_t CMxMixer::GetMultiUnitOrder()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (StMultiUnitOrder::IsPassOpen())
-        return cachedMultiUnitOrder;
+    return StMultiUnitOrder::IsPassOpen() ? cachedMultiUnitOrder : WorkOutMultiUnitOrder();
+}
 
+int32_t CMxMixer::WorkOutMultiUnitOrder()
+{
     if (IsKnownUnitOrderCurrent())
         return knownUnitOrder.order;
 
@@ -390,6 +401,24 @@ void CMxMixer::RememberUnitOrder (int32_t order)
     known.settingsChanges = GlobalSettings::GetUnitOrderChanges();
     known.order = order;
     known.valid = true;
+}
+
+void CMxMixer::FollowMultiUnitOrder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto order = WorkOutMultiUnitOrder();
+    cachedMultiUnitOrder = order;
+
+    if (announcedMultiUnitOrder != order)
+    {
+        announcedMultiUnitOrder = order;
+        CMxValueBuffer buffer;
+        CMxValueBuffer::PutInt (buffer.data(), order);
+        NotifyPropertyChange (kPropMultiUnitOrder, buffer.data());
+    }
+
+    if (auto* root = GetRoot(); root != nullptr && IsOnline() && sentUnitConfigWord != GetUnitConfigWord (*root))
+        ApplyUnitConfig();
 }
 
 void CMxMixer::SetMultiUnitOrder (int32_t position)

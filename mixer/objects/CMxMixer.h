@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CMxInput;
@@ -80,6 +81,11 @@ public:
 
     /** Caches the unit order for an update pass. */
     void CacheMultiUnitOrder() { cachedMultiUnitOrder = GetMultiUnitOrder(); }
+
+    /** Brings everything that holds the unit order to the order as it now stands: the update pass under way, the
+        listeners (kPropMultiUnitOrder announced when it changed since the last announcement) and the unit (the
+        configuration word sent when it differs from the one the unit last got). */
+    void FollowMultiUnitOrder();
 
     //==============================================================================
     /** Stops every input's and aux bus's plug-in chain (the instances stay). */
@@ -172,8 +178,10 @@ private:
     std::vector<CMxPluginHelper*> GetChannelChains();
     const std::vector<CMxInput*>& GetFrontPanelChannels();
     void PollOnlineUnit (CMxRoot& root);
+    int32_t WorkOutMultiUnitOrder();
     bool IsKnownUnitOrderCurrent();
     void RememberUnitOrder (int32_t order);
+    uint32_t GetUnitConfigWord (CMxRoot& root);
     void PollOfflineUnit (CMxRoot& root);
     void PollFrontPanelSwitches (const std::vector<CMxInput*>& channels, uint32_t word);
     void PollMonitorOutput (uint32_t word);
@@ -219,6 +227,8 @@ private:
     int32_t outputsAttenuate = 0;
     float temperature = 30.0f;
     int32_t cachedMultiUnitOrder = 0;
+    std::optional<int32_t> announcedMultiUnitOrder;
+    std::optional<uint32_t> sentUnitConfigWord; // while online
     int32_t mixerTypeId = -1;
     int32_t toslinkType = 2;
     int32_t directOutputSlots[8] = {};

@@ -203,32 +203,31 @@ bool CMxRoot::HasMadiMixer()
     return false;
 }
 
-// The mixers by index in a session holding a MADI mixer: the mixers before the first MADI mixer answer to their
-// unit order, every other index to the mixer at that position. Unit orders count from 0 among the units of each
-// kind, so that can answer one mixer under two indexes and another under none: then all answer by position.
+// The mixers by index in a session holding a MADI mixer. The MADI mixers keep their positions (they take their
+// units by position); the other mixers fill the remaining indexes in their unit order, which counts from 0 among
+// them alone, so the indexes put their units in the order the units are told, wherever the MADI mixers sit.
 std::vector<CMxBase*> CMxRoot::GetMixersByIndexBesideMadi()
 {
     const auto count = NumChildrenOfType (kMixer);
-    std::vector<CMxBase*> byPosition, byIndex ((size_t) count, nullptr);
-    std::vector<int> orders;
+    std::vector<CMxBase*> byIndex ((size_t) count, nullptr);
+    std::vector<std::pair<int, int>> others; // (unit order, position); equal orders go by position
 
     for (int i = 0; i < count; ++i)
     {
-        byPosition.push_back (CMxBase::FindChild (kMixer, i));
+        auto* mixer = CMxBase::FindChild (kMixer, i);
 
-        if (orders.size() == (size_t) i && byPosition.back()->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
-            orders.push_back (byPosition.back()->GetIntValue (kPropMultiUnitOrder));
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
+            byIndex[(size_t) i] = mixer;
+        else
+            others.emplace_back (mixer->GetIntValue (kPropMultiUnitOrder), i);
     }
 
-    for (int index = 0; index < count; ++index)
-    {
-        const auto byOrder = std::find (orders.begin(), orders.end(), index);
-        byIndex[(size_t) index] =
-            byOrder != orders.end() ? byPosition[(size_t) (byOrder - orders.begin())] : byPosition[(size_t) index];
-    }
+    std::sort (others.begin(), others.end());
+    auto next = others.begin();
 
-    if (std::set<CMxBase*> (byIndex.begin(), byIndex.end()).size() != byIndex.size())
-        return byPosition;
+    for (auto& slot : byIndex)
+        if (slot == nullptr)
+            slot = CMxBase::FindChild (kMixer, (next++)->second);
 
     return byIndex;
 }

@@ -205,7 +205,8 @@ public:
     //==============================================================================
     /** Follows units arriving and leaving: mixers whose units vanished go offline, mixers whose units came back
         go online, and new units are given an offline mixer of their type or a mixer from their type's default
-        session. Does nothing while it runs already. */
+        session; then every unit and listener follows the unit orders (FollowMultiUnitOrders). Does nothing while
+        it runs already. */
     void HandleDeviceChange();
 
     /** Sets every mixer's online state from the unit list (and the unit's firmware). */
@@ -222,8 +223,13 @@ public:
     bool SkipFireWireAlert();
 
     /** Numbers the mixers' unit orders 0 to n-1 by child position unless they are that already; a set with a
-        64-channel MADI mixer keeps its orders. */
+        64-channel MADI mixer keeps its orders. Then every unit and listener follows the orders. */
     void FixMultiUnitOrder();
+
+    /** Brings the units (their configuration words), the mixers' listeners (kPropMultiUnitOrder) and an update
+        pass under way to the unit orders as they now stand, after anything that may have moved them: a reorder,
+        a load, units arriving, leaving or replaced. */
+    void FollowMultiUnitOrders();
 
     /** Sets every input's kPropLatency to its insert latency, or to the largest of its delay-compensation group
         while delay compensation is on. */
@@ -255,6 +261,7 @@ protected:
 private:
     bool HasMadiMixer();
     std::vector<CMxBase*> GetMixersByIndexBesideMadi();
+    bool MultiUnitOrdersFit();
     void InitSampleRateList();
     void InitClockSourceList();
     void AddPostCommands();

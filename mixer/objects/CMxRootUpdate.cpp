@@ -245,7 +245,19 @@ void CMxRoot::FixMultiUnitOrder()
     if (fixingMultiUnitOrder)
         return;
 
-    const juce::ScopedValueSetter<bool> fixing (fixingMultiUnitOrder, true);
+    {
+        const juce::ScopedValueSetter<bool> fixing (fixingMultiUnitOrder, true);
+
+        if (! MultiUnitOrdersFit())
+            for (int i = GetMixerCount() - 1; i >= 0; --i)
+                (void) CMxBase::FindChild (kMixer, i)->SetIntValue (kPropMultiUnitOrder, i, 0);
+    }
+
+    FollowMultiUnitOrders();
+}
+
+bool CMxRoot::MultiUnitOrdersFit()
+{
     const auto count = GetMixerCount();
     std::vector<bool> seen ((size_t) count, false);
     bool fits = true;
@@ -255,7 +267,7 @@ void CMxRoot::FixMultiUnitOrder()
         auto* mixer = CMxBase::FindChild (kMixer, i);
 
         if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64)
-            return;
+            return true;
 
         const auto order = mixer->GetIntValue (kPropMultiUnitOrder);
 
@@ -265,11 +277,15 @@ void CMxRoot::FixMultiUnitOrder()
             seen[(size_t) order] = true;
     }
 
-    if (fits)
-        return;
+    return fits;
+}
 
-    for (int i = count - 1; i >= 0; --i)
-        (void) CMxBase::FindChild (kMixer, i)->SetIntValue (kPropMultiUnitOrder, i, 0);
+void CMxRoot::FollowMultiUnitOrders()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    for (int i = 0; i < NumChildrenOfType (kMixer); ++i)
+        if (auto* mixer = dynamic_cast<CMxMixer*> (CMxBase::FindChild (kMixer, i)))
+            mixer->FollowMultiUnitOrder();
 }
 
 void CMxRoot::HandleDeviceChange()
@@ -321,6 +337,7 @@ void CMxRoot::HandleDeviceChange()
                 mixer->ApplyMultiUnitConfig();
 
     handlingDeviceChange = false;
+    FollowMultiUnitOrders();
 }
 
 void CMxRoot::CheckMixersForOnlineStatusChanges()

@@ -3,6 +3,7 @@
 #include "FifoFeeder.h"
 
 #include "engine/StPauseMixerServerTimer.h"
+#include "mixer/objects/CMxPath.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "platform/paths/Rack_Utils.h"
 
@@ -362,6 +363,25 @@ namespace
 {
 class HotPlugTest : public EngineTest, public ::testing::WithParamInterface<HotPlugSequence>
 {
+protected:
+    /** Plugs the units of each step in turn, with three seconds of the engine after each (a replaced session
+        takes the other connected units back one check later), then calls afterStep with the step's units. */
+    void plugEachStep (const std::function<void (const std::vector<HotPlugSequence::Unit>&)>& afterStep = {})
+    {
+        const auto& sequence = GetParam();
+
+        for (size_t step = 0; step < sequence.steps.size(); ++step)
+        {
+            SCOPED_TRACE ("step " + std::to_string (step));
+            plugUnits (sequence.steps[step]);
+
+            for (int second = 0; second < 3; ++second)
+                tickSecond();
+
+            if (afterStep)
+                afterStep (sequence.steps[step]);
+        }
+    }
 };
 
 // The hardware ids the session file's mixers name, sorted; a mixer without one adds nothing.
@@ -415,17 +435,7 @@ TEST_P (HotPlugTest, EveryConnectedUnitKeepsOneMixerItsNameAndItsIdInSavedSessio
         EXPECT_EQ ((int) indexed.size(), root().GetMixerCount()) << "each mixer under one index";
     };
 
-    for (size_t step = 0; step < sequence.steps.size(); ++step)
-    {
-        SCOPED_TRACE ("step " + std::to_string (step));
-        plugUnits (sequence.steps[step]);
-
-        // A replaced session takes the other connected units back one check later.
-        for (int second = 0; second < 3; ++second)
-            tickSecond();
-
-        checkMixers (sequence.steps[step]);
-    }
+    plugEachStep (checkMixers);
 
     auto rows = mixers();
     std::sort (rows.begin(), rows.end());
@@ -457,6 +467,104 @@ TEST_P (HotPlugTest, EveryConnectedUnitKeepsOneMixerItsNameAndItsIdInSavedSessio
     std::sort (rows.begin(), rows.end());
     EXPECT_EQ (rows, sequence.mixers) << "the saved session loaded back";
     checkNames();
+}
+
+namespace
+{
+/** The online units beside the MADI units (which keep an order of their own), as three lists of hardware ids,
+    each in one account of their order: the places last sent to the units (bits 6 and up of the configuration
+    word, parameter 33, in the simulation's record of calls), the mixers' unit orders, and the mixers' paths in
+    the tree, by which clients and the window's tabs reach them. */
+struct UnitOrders
+{
+    std::vector<uint64_t> units, model, tree;
+    std::vector<int> places, orders; ///< the places sent and the mixers' unit orders, each ascending
+};
+
+UnitOrders unitOrders (CMxRoot& root)
+{
+    std::map<uint64_t, int> sent;
+
+    for (const auto& line : Vexa2Simulation::getCallLog())
+    {
+        const auto arguments = juce::StringArray::fromTokens (
+            line.fromFirstOccurrenceOf ("SetDeviceParam(", false, false).upToFirstOccurrenceOf (")", false, false), ",",
+            {});
+
+        if (line.startsWith ("SetDeviceParam(") && arguments.size() == 3 && arguments[1].trim() == "33")
+            sent[(uint64_t) arguments[0].trim().getLargeIntValue()] = arguments[2].trim().getIntValue() >> 6;
+    }
+
+    std::vector<std::tuple<int, int, int, uint64_t>> rows; // (place sent, unit order, path index, id)
+
+    for (auto* mixer : CMxBase::ChildrenOf (&root, kMixer))
+    {
+        const auto id = CMxMixer::HardwareIdOf (mixer);
+
+        if (mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64 || ! mixer->GetBoolValue (kPropDeviceOnline))
+            continue;
+
+        const auto path = CMxPath::GetPath (mixer);
+        EXPECT_TRUE (path.startsWith ("/mixer_")) << path;
+        rows.emplace_back (sent.count (id) != 0 ? sent[id] : -1, mixer->GetIntValue (kPropMultiUnitOrder),
+                           path.fromFirstOccurrenceOf ("_", false, false).getIntValue(), id);
+    }
+
+    const auto idsBy = [&rows] (auto key)
+    {
+        std::stable_sort (rows.begin(), rows.end(), [&] (const auto& a, const auto& b) { return key (a) < key (b); });
+        std::vector<uint64_t> ids;
+
+        for (const auto& row : rows)
+            ids.push_back (std::get<3> (row));
+
+        return ids;
+    };
+
+    std::vector<int> places, orders;
+
+    for (const auto& row : rows)
+    {
+        places.push_back (std::get<0> (row));
+        orders.push_back (std::get<1> (row));
+    }
+
+    std::sort (places.begin(), places.end());
+    std::sort (orders.begin(), orders.end());
+
+    return { idsBy ([] (const auto& row) { return std::get<0> (row); }),
+             idsBy ([] (const auto& row) { return std::get<1> (row); }),
+             idsBy ([] (const auto& row) { return std::get<2> (row); }), places, orders };
+}
+
+void expectOneOrder (CMxRoot& root)
+{
+    const auto orders = unitOrders (root);
+    EXPECT_EQ (orders.places, orders.orders) << "each unit sent the place of its mixer";
+    EXPECT_EQ (orders.model, orders.units) << "the mixers' unit orders and the places sent to the units";
+    EXPECT_EQ (orders.model, orders.tree) << "the mixers' unit orders and their paths";
+}
+} // namespace
+
+// After every step the units, the mixers' unit orders and the tree put the units in one order; a unit moved to
+// the first place afterwards (as a tab dragged onto the first tab moves it) is first in all three.
+TEST_P (HotPlugTest, TheUnitsTheMixersAndTheTreeKeepOneUnitOrder)
+{
+    plugUnits (GetParam().steps.front());
+    start();
+    plugEachStep ([] (const auto&) { expectOneOrder (root()); });
+
+    const auto before = unitOrders (root()).model;
+    ASSERT_GE (before.size(), 2u);
+    auto* moved = root().FindMixerByHwID (before.back());
+    auto* first = root().FindMixerByHwID (before.front());
+    ASSERT_EQ (moved->SetIntValue (kPropMultiUnitOrder, first->GetIntValue (kPropMultiUnitOrder), 0), kMxSuccess);
+    tickSecond();
+
+    auto expected = before;
+    std::rotate (expected.begin(), expected.end() - 1, expected.end());
+    EXPECT_EQ (unitOrders (root()).model, expected);
+    expectOneOrder (root());
 }
 
 INSTANTIATE_TEST_SUITE_P (EngineTest, HotPlugTest, ::testing::ValuesIn (HotPlugSequence::all()),

@@ -25,9 +25,10 @@ struct HotPlugSequence
     std::vector<std::tuple<uint64_t, int, bool>> mixers; ///< (hardware id, mixer type, online), one per unit, sorted
     std::map<uint64_t, juce::String> names;              ///< the name of each unit's mixer
 
-    /** Two sequences around a MADI unit whose id lies between those of the other units, so an order of the
+    /** Three sequences around a MADI unit whose id lies between those of the other units, so an order of the
         other units that counted it would show: the Talvern unplugged and a second T16 plugged (the session is
-        replaced), and a T16 plugged, taken offline, deleted and brought back. */
+        replaced), once with the MADI unit listed last and once first by the driver, which makes it join the new
+        session between the two T16s; and a T16 plugged, taken offline, deleted and brought back. */
     static std::vector<HotPlugSequence> all()
     {
         constexpr uint64_t talvern = 32768, firstT16 = 32769, madi = 32770, secondT16 = 32771;
@@ -37,6 +38,10 @@ struct HotPlugSequence
 
         return { { "TalvernUnpluggedThenASecondT16",
                    { { talvernUnit, t16, madiUnit }, { t16, madiUnit }, { t16, madiUnit, second } },
+                   { { firstT16, 1, true }, { madi, 3, true }, { secondT16, 1, true } },
+                   { { firstT16, "Talvern 16-1" }, { madi, "[Tolvane]" }, { secondT16, "Talvern 16-2" } } },
+                 { "TalvernUnpluggedThenASecondT16WithTheMadiUnitListedFirst",
+                   { { madiUnit, talvernUnit, t16 }, { madiUnit, t16 }, { madiUnit, t16, second } },
                    { { firstT16, 1, true }, { madi, 3, true }, { secondT16, 1, true } },
                    { { firstT16, "Talvern 16-1" }, { madi, "[Tolvane]" }, { secondT16, "Talvern 16-2" } } },
                  { "T16PluggedTakenOfflineDeletedAndBroughtBack",

@@ -55,6 +55,46 @@ protected:
 };
 } // namespace
 
+// The repair numbers the mixers by child position only when their orders are not each of 0 to n-1 once, and leaves
+// the orders of a set with a 64-channel MADI mixer as they are.
+TEST_F (CMxRootTest, FixMultiUnitOrderNumbersByPositionOnlyOrdersThatDoNotFit)
+{
+    const struct
+    {
+        std::vector<int> types, orders, expected;
+    } cases[] = {
+        { { 0, 0 }, { -1, -1 }, { 0, 1 } },          // as a session leaves them
+        { { 0, 0 }, { 1, 0 }, { 1, 0 } },            // the user's order
+        { { 0, 0 }, { 0, 0 }, { 0, 1 } },            // one place twice
+        { { 1, 1, 1 }, { 2, 0, 1 }, { 2, 0, 1 } },   // each place once
+        { { 1, 1, 1 }, { 0, 3, 1 }, { 0, 1, 2 } },   // a place past the last
+        { { 1, 3, 1 }, { 2, -1, 0 }, { 2, -1, 0 } }, // beside a MADI mixer
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (root().RemoveAllChildren(), kMxSuccess);
+        std::vector<TestChannel*> mixers;
+
+        for (size_t i = 0; i < c.types.size(); ++i)
+        {
+            auto* mixer = new TestChannel (kMixer);
+            mixer->values[kPropMixerTypeId] = c.types[i];
+            mixer->values[kPropMultiUnitOrder] = c.orders[i];
+            ASSERT_EQ (root().AddChild (mixer), kMxSuccess);
+            mixers.push_back (mixer);
+        }
+
+        root().FixMultiUnitOrder();
+        std::vector<int> orders;
+
+        for (auto* mixer : mixers)
+            orders.push_back (mixer->values[kPropMultiUnitOrder]);
+
+        EXPECT_EQ (orders, c.expected) << ::testing::PrintToString (c.orders);
+    }
+}
+
 TEST_F (CMxRootTest, MixMergeIsComputedFromTheMixerTypes)
 {
     const std::pair<std::vector<int>, bool> cases[] = {
