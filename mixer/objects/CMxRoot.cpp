@@ -325,6 +325,15 @@ bool CMxRoot::AllMixersOnline()
     return true;
 }
 
+bool CMxRoot::AnyMixerOnline()
+{
+    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+        if (CMxBase::FindChild (kMixer, i)->GetBoolValue (kPropDeviceOnline))
+            return true;
+
+    return false;
+}
+
 int32_t CMxRoot::ClockSourceToHwCode (int32_t value)
 {
     for (const auto& row : kClockSourceTable)

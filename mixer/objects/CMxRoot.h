@@ -213,7 +213,9 @@ public:
     void CheckMixersForOnlineStatusChanges();
 
     /** Gives each listed unit without a mixer an offline mixer of its type, or adds one from its type's default
-        session (replacing the session when some other mixer is offline). */
+        session. When some other mixer is offline the session is replaced instead, unless the unit was connected
+        before the session load under way and the loaded session drives some unit: a session that covers some of
+        the connected units keeps them and takes the others in. */
     void AssignNewDevices();
 
     /** True when a unit's firmware may be used; otherwise asks the application to open the meter application. */
@@ -262,6 +264,7 @@ private:
     bool HasMadiMixer();
     std::vector<CMxBase*> GetMixersByIndexBesideMadi();
     bool MultiUnitOrdersFit();
+    bool AnyMixerOnline();
     void InitSampleRateList();
     void InitClockSourceList();
     void AddPostCommands();

@@ -416,8 +416,10 @@ void CMxRoot::AssignNewDevices()
         if (! found && mixerType != -1)
         {
             CMxBase* mixer = nullptr;
+            const bool joinsLoadedSession =
+                MixerSessionControl::get().WasHardwareOnlineBeforeReload (id) && AnyMixerOnline();
 
-            if (AllMixersOnline())
+            if (AllMixersOnline() || joinsLoadedSession)
             {
                 mixer = MixerSessionControl::get().LoadDefaultSessionForType (mixerType, id, true);
                 MixerSessionControl::get().SyncMergedMixerInputs (mixer);

@@ -570,6 +570,53 @@ TEST_P (HotPlugTest, TheUnitsTheMixersAndTheTreeKeepOneUnitOrder)
 INSTANTIATE_TEST_SUITE_P (EngineTest, HotPlugTest, ::testing::ValuesIn (HotPlugSequence::all()),
                           [] (const auto& info) { return info.param.name; });
 
+// A session opened while more units are connected than it has mixers for keeps the units it has mixers for, with
+// its own settings, and takes the other connected units in, even while one of its mixers has no unit: it stays the
+// session opened. Only a session that drives none of the connected units is replaced by a new one.
+TEST_F (EngineTest, ASessionCoveringSomeConnectedUnitsLoadsThemAndTakesTheOthersIn)
+{
+    const auto t16 = makeUnit (32769, kT16), madi = makeUnit (32770, kM64), secondT16 = makeUnit (32771, kT16);
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+    const auto talvernOnly = home.getHome().getChildFile ("Talvern.vexamix");
+    ASSERT_TRUE (manager->SaveSessionToFile (talvernOnly));
+
+    setUnits ({ makeUnit (32768, kTalvern), t16, madi });
+    tickSecond();
+    ASSERT_EQ (mixers().size(), 3u);
+    auto* input = root().FindMixerByHwID (32769)->FindChild (kInput, 0);
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, 0.25f, 0), kMxSuccess);
+    const auto covering = home.getHome().getChildFile ("Covering.vexamix");
+    ASSERT_TRUE (manager->SaveSessionToFile (covering));
+
+    // The Talvern unplugged and a second T16 plugged: a new session for the three units replaces that one.
+    setUnits ({ t16, madi });
+    tickSecond();
+    setUnits ({ t16, madi, secondT16 });
+
+    for (int second = 0; second < 3; ++second)
+        tickSecond();
+
+    ASSERT_TRUE (sessionName().endsWith ("newDeviceSession"));
+    ASSERT_NE (root().FindMixerByHwID (32769)->FindChild (kInput, 0)->GetFloatValue (kPropFaderLevel), 0.25f);
+    const auto newSessionNotices = [this] { return countPrompts (Kind::question, "New Session Created"); };
+    const auto noticesBefore = newSessionNotices();
+
+    ASSERT_EQ (manager->LoadSession (covering, false), kMxSuccess);
+    auto rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, (Rows { { 32768, 0, false }, { 32769, 1, true }, { 32770, 3, true }, { 32771, 1, true } }));
+    EXPECT_EQ (root().FindMixerByHwID (32769)->FindChild (kInput, 0)->GetFloatValue (kPropFaderLevel), 0.25f)
+        << "the session's own settings";
+    EXPECT_EQ (sessionName(), covering.getFullPathName());
+    EXPECT_EQ (newSessionNotices(), noticesBefore);
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
+
+    ASSERT_EQ (manager->LoadSession (talvernOnly, false), kMxSuccess);
+    EXPECT_TRUE (sessionName().isEmpty()) << "a new session for the connected units";
+    EXPECT_EQ (newSessionNotices(), noticesBefore + 1);
+}
+
 TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplication)
 {
     setUnits ({ makeUnit (32768, kTalvern, 0x04000000) });
