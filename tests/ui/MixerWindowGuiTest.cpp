@@ -357,8 +357,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     pumpPendingMessages();
     ASSERT_EQ (tabs.getNumTabs(), (int) sequence.mixers.size());
 
-    // The tabs go in the units' order, as the mixer indexes do; a unit moved to the first place (as a tab dragged
-    // onto the first tab moves it) takes the first tab of its kind.
+    // The tabs go in the units' order, as the mixer indexes do.
     const auto tabsFollowTheIndexes = [&]
     {
         for (int i = 0; i < tabs.getNumTabs(); ++i)
@@ -369,26 +368,6 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     };
 
     EXPECT_TRUE (tabsFollowTheIndexes());
-    CMxBase* firstOfKind = nullptr;
-    CMxBase* lastOfKind = nullptr;
-
-    for (int i = 0; i < tabs.getNumTabs(); ++i)
-        if (auto* mixer = BlockSupport::asBase (tabs.getTab (i)->getMixer());
-            mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
-            (firstOfKind == nullptr ? firstOfKind : lastOfKind) = mixer;
-
-    ASSERT_NE (lastOfKind, nullptr);
-    ASSERT_EQ (lastOfKind->SetIntValue (kPropMultiUnitOrder, firstOfKind->GetIntValue (kPropMultiUnitOrder), 0),
-               kMxSuccess);
-    EXPECT_TRUE (pumpMessagesUntil (tabsFollowTheIndexes));
-
-    for (int i = 0; i < tabs.getNumTabs(); ++i)
-        if (auto* mixer = BlockSupport::asBase (tabs.getTab (i)->getMixer());
-            mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
-        {
-            EXPECT_EQ (mixer, lastOfKind) << "the moved unit's tab first of its kind";
-            break;
-        }
 
     juce::StringArray shownNames, expectedNames;
     std::set<DMixer::CMxObject*> tabMixers;
@@ -427,6 +406,29 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     }
 
     pictureOf (window, juce::String ("mixer_window_hot_plug_") + sequence.name);
+
+    // A unit moved to the first place (as a tab dragged onto the first tab moves it) takes the first tab of its
+    // kind, and the tabs still follow the indexes.
+    CMxBase* firstOfKind = nullptr;
+    CMxBase* lastOfKind = nullptr;
+
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+        if (auto* mixer = BlockSupport::asBase (tabs.getTab (i)->getMixer());
+            mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
+            (firstOfKind == nullptr ? firstOfKind : lastOfKind) = mixer;
+
+    ASSERT_NE (lastOfKind, nullptr);
+    ASSERT_EQ (lastOfKind->SetIntValue (kPropMultiUnitOrder, firstOfKind->GetIntValue (kPropMultiUnitOrder), 0),
+               kMxSuccess);
+    EXPECT_TRUE (pumpMessagesUntil (tabsFollowTheIndexes));
+
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+        if (auto* mixer = BlockSupport::asBase (tabs.getTab (i)->getMixer());
+            mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
+        {
+            EXPECT_EQ (mixer, lastOfKind) << "the moved unit's tab first of its kind";
+            break;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P (HotPlugs, MixerWindowHotPlugTest, ::testing::ValuesIn (HotPlugSequence::all()),
