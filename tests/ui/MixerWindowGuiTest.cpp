@@ -638,7 +638,9 @@ TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
 {
     startUnits (kTalvern, 1);
     auto* window = &openWindow();
-    window->setBounds (120, 80, window->getWidth(), 500);
+    // A width that leaves the window inside the screen from x 120: a window that would reach past the screen's
+    // edge is moved back into it.
+    window->setBounds (120, 80, 800, 500);
     windows->closeMixerWindow();
     EXPECT_EQ (windows->getMixerWindow(), nullptr);
     EXPECT_EQ (settings->getIntValue ("KorvalaWindowXPosition"), 120);
