@@ -63,8 +63,9 @@ struct PipeConnection::Alive
     bool closing = false;
 };
 
-PipeConnection::PipeConnection()
+PipeConnection::PipeConnection (Lifetime pipeLifetime)
     : alive (std::make_shared<Alive>())
+    , lifetime (pipeLifetime)
     , wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
@@ -197,6 +198,7 @@ void PipeConnection::close()
     if (reader.joinable())
         reader.join();
 
+    dropRequested = false;
     closeHandle (inHandle);
     closeOutput();
 
@@ -210,6 +212,7 @@ void PipeConnection::close()
     input.clear();
     frameReader.reset();
     state = kStateNew;
+    ended = false;
 
     // A fresh token for the next pipe; work posted for the old one finds its token closed.
     alive = std::make_shared<Alive>();
@@ -266,25 +269,41 @@ void PipeConnection::closeOutput()
 }
 
 //==============================================================================
+bool PipeConnection::keepsPipeForNextPeer() const noexcept
+{
+    return createdPipe && lifetime == Lifetime::keptForNextPeer;
+}
+
 void PipeConnection::readerLoop()
 {
+    const bool endsWithPeer = createdPipe && ! keepsPipeForNextPeer();
+
     while (! stopRequested)
     {
-        // A peer that fell too far behind (see writeMessage) is dropped here, where the input is handled.
-        if (peerTooSlow.exchange (false))
+        // A peer that fell too far behind or left (see writeMessage) is dropped here, where the input is handled.
+        if (dropRequested.exchange (false))
         {
             dropPeer();
 
-            if (! createdPipe)
+            if (! keepsPipeForNextPeer())
                 break;
+        }
+
+        if (endsWithPeer && ! hasPeerArrived())
+        {
+            peerLost();
+            break;
         }
 
         pollfd handles[3] = { { inHandle, POLLIN, 0 }, { wakeHandle, POLLIN, 0 }, { -1, POLLOUT, 0 } };
         {
             const std::lock_guard<std::mutex> lock (outputLock);
+            const bool queued = queueOffset < queue.size();
 
-            if (queueOffset < queue.size())
-                handles[2].fd = outHandle;
+            // A pipe that ends with its peer watches its writing end throughout: it reports an error once the
+            // peer closed its reading end.
+            if (queued || endsWithPeer)
+                handles[2] = { outHandle, (short) (queued ? POLLOUT : 0), 0 };
         }
 
         if (::poll (handles, 3, 1000) < 0 && errno != EINTR)
@@ -299,8 +318,18 @@ void PipeConnection::readerLoop()
             juce::ignoreUnused (::read (wakeHandle, &count, sizeof (count)));
         }
 
-        if ((handles[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0)
-            flushQueue();
+        const auto outputEvents = handles[2].revents;
+
+        if ((outputEvents & (POLLOUT | POLLERR | POLLHUP)) != 0)
+        {
+            const bool written = flushQueue();
+
+            if (endsWithPeer && (! written || (outputEvents & POLLERR) != 0))
+            {
+                peerLost();
+                break;
+            }
+        }
 
         if ((handles[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && ! readInput())
             break;
@@ -319,7 +348,7 @@ bool PipeConnection::readInput()
     if (count == 0)
     {
         peerLost();
-        return createdPipe;
+        return keepsPipeForNextPeer();
     }
 
     // The creator opens its writing end once a peer has written: by then the peer reads its end.
@@ -344,7 +373,7 @@ bool PipeConnection::readInput()
         if (magic != magicNumber || size > maxMessageSize)
         {
             dropPeer();
-            return createdPipe;
+            return keepsPipeForNextPeer();
         }
 
         if (input.size() - offset < messageHeaderSize + size)
@@ -355,7 +384,7 @@ bool PipeConnection::readInput()
         if (! handleMessageBytes (input.data() + offset, size))
         {
             dropPeer();
-            return createdPipe;
+            return keepsPipeForNextPeer();
         }
 
         offset += size;
@@ -396,6 +425,22 @@ bool PipeConnection::handleMessageBytes (const char* data, size_t size)
     return true;
 }
 
+// On a pipe that ends with its peer: true once the peer came, and until peerArrivalMs after the pipe was made. A
+// peer that has not written by then but holds the reading end of "<name>_out" has come too.
+bool PipeConnection::hasPeerArrived()
+{
+    if (hadPeer || juce::Time::getMillisecondCounter() - createdAtMs < (juce::uint32) peerArrivalMs)
+        return true;
+
+    if (! openOutput())
+        return false;
+
+    hadPeer = true;
+    state = kStateConnected;
+    connectionMade();
+    return true;
+}
+
 void PipeConnection::peerLost()
 {
     input.clear();
@@ -404,11 +449,17 @@ void PipeConnection::peerLost()
     // A fresh reading end forgets the hang-up, so the next peer can connect. It opens before the old one closes,
     // so a peer connecting meanwhile always finds a reader. The writing end stays open: closing it would hang up
     // on a next peer that already opened its reading end; a write nobody reads fails (EPIPE) and closes it.
-    if (createdPipe)
+    if (keepsPipeForNextPeer())
     {
         const int fresh = openFifo (inFile, O_RDONLY);
         closeHandle (inHandle);
         inHandle = fresh;
+    }
+    else if (createdPipe)
+    {
+        // The pipe ends with its peer: nothing more is read or written, and its FIFOs go at close.
+        closeHandle (inHandle);
+        closeOutput();
     }
 
     setPeerLost();
@@ -420,6 +471,7 @@ void PipeConnection::setPeerLost()
     {
         const std::lock_guard<std::mutex> lock (responseLock);
         state = kStateWaitingForPeer;
+        ended = createdPipe && ! keepsPipeForNextPeer();
     }
     responseArrived.notify_all();
     connectionLost();
@@ -427,7 +479,7 @@ void PipeConnection::setPeerLost()
 
 void PipeConnection::dropPeer()
 {
-    if (! createdPipe)
+    if (! keepsPipeForNextPeer())
     {
         peerLost();
         return;
@@ -487,8 +539,10 @@ int PipeConnection::writeMessage (const juce::MemoryBlock& frameBytes)
     message.append (static_cast<const char*> (frameBytes.getData()), frameBytes.getSize());
 
     const std::lock_guard<std::mutex> lock (outputLock);
+    const bool endsWithPeer = lifetime == Lifetime::endsWithPeer;
 
-    if (outHandle < 0)
+    // A pipe that ends with its peer opens its writing end once, when the peer comes.
+    if (outHandle < 0 && ! endsWithPeer)
         outHandle = openFifo (outFile, O_WRONLY);
 
     if (outHandle < 0)
@@ -500,7 +554,7 @@ int PipeConnection::writeMessage (const juce::MemoryBlock& frameBytes)
         closeHandle (outHandle);
         queue.clear();
         queueOffset = 0;
-        peerTooSlow = true;
+        dropRequested = true;
         wakeReader();
         return kPipeMessageNotSent;
     }
@@ -514,6 +568,14 @@ int PipeConnection::writeMessage (const juce::MemoryBlock& frameBytes)
         if (written < 0 && errno != EAGAIN && errno != EINTR)
         {
             closeHandle (outHandle);
+
+            // Nobody reads the pipe any more: one that ends with its peer ends.
+            if (endsWithPeer)
+            {
+                dropRequested = true;
+                wakeReader();
+            }
+
             return kPipeMessageNotSent;
         }
 

@@ -20,8 +20,14 @@
     message carries one pipe frame (PipeFrame). A reading thread reads the frames; a command frame sent with
     send waits up to 10 s for its response, every other received frame goes to handleMessage on the reading
     thread. Sends never block: what the peer does not take at once waits in a queue that the reading thread
-    writes out. A peer that goes over a size limit, or lets the queue grow past its limit, is disconnected:
-    the FIFOs are made anew, so its ends lead nowhere.
+    writes out.
+
+    On the side that created it, the pipe either serves one peer after another (the peer that goes leaves it
+    for the next) or ends with its peer: once the peer closed its end of "<name>_in" (end of file there) or of
+    "<name>_out" (an error on it), or when no peer came within peerArrivalMs, the pipe stops reading, closes
+    its ends and reports kStateEnded; its FIFOs go at close(). A peer that goes over a size limit, or lets the
+    queue grow past its limit, is disconnected: a pipe kept for the next peer makes its FIFOs anew, so the old
+    ends lead nowhere, and one that ends with its peer ends.
 
     Derived classes call close() in their destructors, so no callback reaches a half-destroyed object.
 */
@@ -39,10 +45,18 @@ public:
         kStateWaitingForPeer = 1,     ///< pipe created (or peer lost), waiting for a peer
         kStateConnected = 2,          ///< a peer is connected
         kStateWaitingForResponse = 3, ///< a command waits for its response
-        kStateSendFailed = 4          ///< the last send failed
+        kStateSendFailed = 4,         ///< the last send failed
+        kStateEnded = 5               ///< the peer of a pipe that ends with it has gone; nothing more is read
     };
 
-    PipeConnection();
+    /** What a created pipe does when its peer goes. */
+    enum class Lifetime
+    {
+        keptForNextPeer, ///< it waits for the next peer
+        endsWithPeer     ///< it ends
+    };
+
+    explicit PipeConnection (Lifetime lifetime = Lifetime::keptForNextPeer);
     virtual ~PipeConnection();
 
     //==============================================================================
@@ -66,7 +80,7 @@ public:
               juce::int32 secondLength, juce::int32 status, juce::int32 sequence, PipeFrame* response = nullptr);
 
     /** The connection state (State). */
-    int getState() const noexcept { return state.load(); }
+    int getState() const noexcept { return ended.load() ? (int) kStateEnded : state.load(); }
 
     /** The name given to createPipe or connectToPipe. */
     const juce::String& getPipeName() const noexcept { return pipeName; }
@@ -84,7 +98,7 @@ protected:
     /** A peer connected (reading thread, or the caller of connectToPipe). */
     virtual void connectionMade() {}
 
-    /** The peer went away (reading thread). */
+    /** The peer went away (reading thread); on a pipe that ends with its peer, the pipe has ended. */
     virtual void connectionLost() {}
 
     /** A complete frame arrived that no command of this end is waiting for (reading thread). */
@@ -108,6 +122,8 @@ private:
     bool readInput();
     bool handleMessageBytes (const char* data, size_t size);
     bool flushQueue();
+    bool keepsPipeForNextPeer() const noexcept;
+    bool hasPeerArrived();
     void peerLost();
     void setPeerLost();
     void dropPeer();
@@ -117,6 +133,7 @@ private:
     int writeMessage (const juce::MemoryBlock& frameBytes);
 
     std::shared_ptr<Alive> alive;
+    const Lifetime lifetime;
     juce::String pipeName;
     juce::File inFile, outFile; // this end's input and output FIFOs
     bool createdPipe = false;
@@ -126,8 +143,9 @@ private:
     int inHandle = -1, outHandle = -1, wakeHandle = -1;
     std::thread reader;
     std::atomic<bool> stopRequested { false };
-    std::atomic<bool> peerTooSlow { false };
+    std::atomic<bool> dropRequested { false }; // the peer fell too far behind, or left a pipe that ends with it
     std::atomic<int> state { kStateNew };
+    std::atomic<bool> ended { false }; // the pipe ended with its peer; no send changes that
 
     std::mutex sendLock; // held for the whole of a send, including a command's wait
     juce::int32 sequenceCounter = 0;

@@ -9,11 +9,16 @@
 
 #include <cstdio>
 
-PipeServer::PipeServer() = default;
+PipeServer::PipeServer()
+    : alive (std::make_shared<Alive> (this))
+{
+}
 
 PipeServer::~PipeServer()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    *alive = nullptr;
+
     while (! clients.empty())
         clients.pop_back();
 
@@ -50,6 +55,8 @@ int PipeServer::createClientConnection (const juce::String& name)
     if (! PipeConnection::isValidPipeName (name) || name == controlPipeName)
         return kPipeFailedToCreatePipe;
 
+    removeEndedClients();
+
     const auto existing = std::find_if (clients.begin(), clients.end(),
                                         [&name] (const auto& client) { return client->getPipeName() == name; });
 
@@ -63,12 +70,42 @@ int PipeServer::createClientConnection (const juce::String& name)
         return kPipeFailedToCreatePipe;
 
     auto connection = makeClientConnection();
+    connection->onEnded = [token = alive]
+    {
+        juce::MessageManager::callAsync (
+            [token]
+            {
+                if (auto* server = token->load())
+                    server->removeEndedClients();
+            });
+    };
 
     if (connection->createPipe (name) != kPipeOK)
         return kPipeFailedToCreatePipe;
 
     clients.push_back (std::move (connection));
     return kPipeOK;
+}
+
+// Deletes the pipes whose clients have gone once they are out of the list, so their deletion (which removes their
+// registrations from the model) never meets the list half-changed.
+void PipeServer::removeEndedClients()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::vector<std::unique_ptr<PipeServerConnection>> ended;
+
+    for (auto it = clients.begin(); it != clients.end();)
+    {
+        if ((*it)->getState() == PipeConnection::kStateEnded)
+        {
+            ended.push_back (std::move (*it));
+            it = clients.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
 }
 
 std::unique_ptr<PipeServerConnection> PipeServer::makeClientConnection()

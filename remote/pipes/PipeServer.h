@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -11,15 +12,16 @@ class PipeServerConnection;
 /** The local pipe server: other processes of the same user reach the mixer object interface through it.
 
     A client asks the control pipe "QXPipeServerControlConnection" for a pipe of its own, and every further
-    exchange runs on that private pipe (PipeServerConnection). The mixer server creates the pipe server when it
-    starts, calls start, and deletes it when it stops. Pipes live in the private runtime folder. Everything
-    here is called on the message thread.
+    exchange runs on that private pipe (PipeServerConnection), which ends with the client: the server then
+    deletes it, so its FIFOs and its thread go, and any number of clients can come and go over time. The mixer
+    server creates the pipe server when it starts, calls start, and deletes it when it stops. Pipes live in the
+    private runtime folder. Everything here is called on the message thread.
 */
 class PipeServer
 {
 public:
     static constexpr const char* controlPipeName = "QXPipeServerControlConnection"; ///< the pipe clients ask first
-    static constexpr int maxClientConnections = 64;                                 ///< private pipes kept at once
+    static constexpr int maxClientConnections = 64;                                 ///< private pipes at once
 
     /** A server without control pipe or client pipes. */
     PipeServer();
@@ -37,7 +39,7 @@ public:
         or when the server holds its most client pipes. */
     int createClientConnection (const juce::String& name);
 
-    /** The number of client pipes. */
+    /** The number of client pipes, those whose client has gone and that are not deleted yet included. */
     int getNumClientConnections() const noexcept { return (int) clients.size(); }
 
     /** A client pipe by its position in order of creation, or null. */
@@ -51,6 +53,10 @@ protected:
     virtual std::unique_ptr<PipeServerConnection> makeClientConnection();
 
 private:
+    void removeEndedClients();
+
+    using Alive = std::atomic<PipeServer*>;
+    std::shared_ptr<Alive> alive;
     std::unique_ptr<PipeServerControl> control;
     std::vector<std::unique_ptr<PipeServerConnection>> clients;
 

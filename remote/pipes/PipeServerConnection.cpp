@@ -50,7 +50,10 @@ juce::MemoryBlock listBlock (const juce::StringPairArray& list)
 }
 } // namespace
 
-PipeServerConnection::PipeServerConnection() = default;
+PipeServerConnection::PipeServerConnection()
+    : PipeConnection (Lifetime::endsWithPeer)
+{
+}
 
 PipeServerConnection::~PipeServerConnection()
 {
@@ -82,6 +85,12 @@ void PipeServerConnection::respond (const PipeFrame& command, juce::int32 status
     payload.append (second.getData(), second.getSize());
     send (kPipeResponse, command.code, payload.getData(), (juce::int32) first.getSize(), (juce::int32) second.getSize(),
           status, command.sequence);
+}
+
+void PipeServerConnection::connectionLost()
+{
+    if (onEnded)
+        onEnded();
 }
 
 //==============================================================================

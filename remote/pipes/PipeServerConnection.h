@@ -10,6 +10,8 @@
     thread and only loaded on the message thread. Pointer-typed and name-list properties and the raw form of
     the posted-command property are never taken from the client: a SetProperty of the posted-command property
     posts its text as a command.
+
+    The pipe ends with its client (PipeConnection::Lifetime::endsWithPeer), and then calls onEnded.
 */
 class PipeServerConnection : public PipeConnection
 {
@@ -25,8 +27,13 @@ public:
     /** Sends an ObjectChangeNotification: the object id and the reason. */
     int sendObjectChange (juce::uint32 objectId, juce::int32 reason);
 
+    /** Called on the reading thread once the client has gone and the pipe has ended; set it before the pipe is
+        created. */
+    std::function<void()> onEnded;
+
 protected:
     void handleMessage (const PipeFrame& frame) override;
+    void connectionLost() override;
 
 private:
     void execute (const PipeFrame& command);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <system_error>
 #include <poll.h>
@@ -88,6 +89,22 @@ juce::MemoryBlock withValue (juce::MemoryBlock block, const CMxValueBuffer& valu
 juce::MemoryBlock text (const juce::String& string)
 {
     return juce::MemoryBlock (string.toRawUTF8(), string.getNumBytesAsUTF8() + 1);
+}
+
+int fifosIn (const juce::File& folder)
+{
+    int count = 0;
+
+    for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString()))
+        count += entry.is_fifo() ? 1 : 0;
+
+    return count;
+}
+
+int threadsOfThisProcess()
+{
+    return (int) std::distance (std::filesystem::directory_iterator ("/proc/self/task"),
+                                std::filesystem::directory_iterator());
 }
 
 /** A pipe client as another process would use it: commands wait for their responses on a thread of their own
@@ -180,8 +197,8 @@ protected:
         MixerServer::SetRootFactory (nullptr);
     }
 
-    /** Asks the control pipe for a private pipe of the name and connects the client to it. */
-    bool connect (TestPipeClient& client, const juce::String& name)
+    /** Asks the control pipe for a private pipe of the name. */
+    static bool requestPipe (const juce::String& name)
     {
         TestPipeClient control;
 
@@ -189,8 +206,13 @@ protected:
             return false;
 
         const auto reply = control.command (kPipeRequestCommunicationPipe, text (name));
-        return control.sendStatus == kPipeOK && reply.code == kPipeRequestCommunicationPipe && reply.status == kPipeOK
-               && client.connectToPipe (name, 2000) == kPipeOK;
+        return control.sendStatus == kPipeOK && reply.code == kPipeRequestCommunicationPipe && reply.status == kPipeOK;
+    }
+
+    /** Asks the control pipe for a private pipe of the name and connects the client to it. */
+    static bool connect (TestPipeClient& client, const juce::String& name)
+    {
+        return requestPipe (name) && client.connectToPipe (name, 2000) == kPipeOK;
     }
 
     TempHome home;
@@ -242,6 +264,41 @@ TEST_F (PipeServerTest, ControlPipeHandsOutPrivatePipesWithPlainNamesOnly)
     control.command (kPipeRequestCommunicationPipe, text ("by-note"), {}, kPipeNotification);
     EXPECT_EQ (control.takeNotifications (1, 300).size(), 0u);
     EXPECT_EQ (pipes->getNumClientConnections(), 1);
+}
+
+// Clients that come and go leave nothing behind, so any number of them are served over time; at most
+// maxClientConnections hold a pipe at once.
+TEST_F (PipeServerTest, ClientsComeAndGoWithoutLeavingPipesOrThreads)
+{
+    const auto runtime = Paths::getRuntimeFolder();
+    const int threadsBefore = threadsOfThisProcess();
+
+    for (int i = 0; i < 100; ++i)
+    {
+        TestPipeClient client;
+        ASSERT_TRUE (connect (client, "passing-" + juce::String (i))) << "client " << i;
+        EXPECT_EQ (PipeBytes::readInt (client.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
+    }
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    EXPECT_EQ (fifosIn (runtime), 2) << "the control pipe's only";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsOfThisProcess() <= threadsBefore; }))
+        << threadsOfThisProcess() << " threads, " << threadsBefore << " before";
+
+    std::vector<std::unique_ptr<TestPipeClient>> held;
+
+    for (int i = 0; i < PipeServer::maxClientConnections; ++i)
+    {
+        held.push_back (std::make_unique<TestPipeClient>());
+        ASSERT_TRUE (connect (*held.back(), "held-" + juce::String (i))) << "client " << i;
+    }
+
+    TestPipeClient late;
+    EXPECT_FALSE (connect (late, "late"));
+    held.pop_back();
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return pipes->getNumClientConnections() < PipeServer::maxClientConnections; }));
+    EXPECT_TRUE (connect (late, "late"));
 }
 
 // A folder for the pipes that another user could reach (or owns) is not used, and the program says so.
@@ -459,28 +516,25 @@ TEST_F (PipeServerTest, RegistrationsNotifyUntilRemoved)
     EXPECT_EQ (client.takeNotifications (1, 300).size(), 0u);
 }
 
-TEST_F (PipeServerTest, AClientThatIsGoneLosesItsRegistrations)
+// A client's pipe ends with it: its FIFOs, its reading thread and its registrations go once it closed its ends.
+TEST_F (PipeServerTest, AClientThatIsGoneLosesItsPipeAndRegistrations)
 {
+    const auto runtime = Paths::getRuntimeFolder();
     auto client = std::make_unique<TestPipeClient>();
     ASSERT_TRUE (connect (*client, "leaving"));
     const auto inputId = (juce::int32) inputs[1]->GetObjectId();
     const auto reply = client->command (kPipeAddPropertyChangeCallback, ints ({ inputId, kPropMute }));
     ASSERT_EQ (reply.status, kMxSuccess);
-    auto* registration =
-        PipeCallbackRegistration::find (pipes->getClientConnection (0), PipeBytes::readInt64 (reply.first, 0));
-    ASSERT_NE (registration, nullptr);
-
-    // The first notice after the client left fails to be sent; the second finds the pipe not open, and the model
-    // drops the callback.
-    client.reset();
     auto* connection = pipes->getClientConnection (0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection->getState() == PipeConnection::kStateWaitingForPeer; }));
+    ASSERT_NE (PipeCallbackRegistration::find (connection, PipeBytes::readInt64 (reply.first, 0)), nullptr);
+    ASSERT_TRUE (inputs[1]->HasPropertyChangeCallbacks (kPropMute));
 
-    EXPECT_EQ (inputs[1]->SetBoolValue (kPropMute, true, 0), kMxSuccess);
-    EXPECT_EQ (connection->getState(), PipeConnection::kStateSendFailed);
-    EXPECT_FALSE (registration->callbackGone);
-    EXPECT_EQ (inputs[1]->SetBoolValue (kPropMute, false, 0), kMxSuccess);
-    EXPECT_TRUE (registration->callbackGone);
+    client.reset();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    EXPECT_EQ (PipeCallbackRegistration::count (connection), 0);
+    EXPECT_FALSE (inputs[1]->HasPropertyChangeCallbacks (kPropMute));
+    EXPECT_FALSE (runtime.getChildFile ("leaving_in").exists());
+    EXPECT_FALSE (runtime.getChildFile ("leaving_out").exists());
 
     // The same name connects again to a fresh pipe; deleting the server removes what is left.
     TestPipeClient again;
@@ -642,9 +696,8 @@ TEST_F (PipeServerTest, APeerBreakingTheFramingIsDisconnected)
 {
     TestPipeClient client;
     ASSERT_TRUE (connect (client, "rude"));
-    auto* connection = pipes->getClientConnection (0);
 
-    // A message whose header is not the protocol's: the server makes the pipe anew and the old ends lead nowhere.
+    // A message whose header is not the protocol's: the pipe ends, and the client asks for a new one.
     const auto inFile = Paths::getRuntimeFolder().getChildFile ("rude_in");
     const int writer = ::open (inFile.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE (writer, 0);
@@ -652,12 +705,13 @@ TEST_F (PipeServerTest, APeerBreakingTheFramingIsDisconnected)
     ASSERT_EQ (::write (writer, garbage.getData(), garbage.getSize()), (ssize_t) garbage.getSize());
     ::close (writer);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return connection->getState() == PipeConnection::kStateWaitingForPeer; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    EXPECT_FALSE (inFile.exists());
     client.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 }));
     EXPECT_NE (client.sendStatus, kPipeOK);
 
     TestPipeClient fresh;
-    ASSERT_EQ (fresh.connectToPipe ("rude", 2000), kPipeOK);
+    ASSERT_TRUE (connect (fresh, "rude"));
     EXPECT_EQ (PipeBytes::readInt (fresh.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
 }
 
@@ -692,11 +746,8 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
 
 TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotifications)
 {
-    TestPipeClient client;
-    ASSERT_TRUE (connect (client, "stalled"));
-    client.close();
-
     // A peer that registers and then never reads its pipe.
+    ASSERT_TRUE (requestPipe ("stalled"));
     const auto runtime = Paths::getRuntimeFolder();
     const int reading =
         ::open (runtime.getChildFile ("stalled_out").getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
@@ -719,22 +770,21 @@ TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotificat
 
     // Far more notifications than the pipe and the queue hold: no change waits for the peer (a write that waited
     // would wait for ever, so the hang guard tells it apart from a slow machine), and the peer is dropped once the
-    // queue is full; the registration's callback goes with the next notices.
+    // queue is full: its pipe ends and its registration goes.
     const auto started = juce::Time::getMillisecondCounter();
 
     for (int i = 0; i < 20000; ++i)
         EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0), kMxSuccess);
 
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) hangGuardMs);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return connection->getState() != PipeConnection::kStateConnected; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    EXPECT_EQ (PipeCallbackRegistration::count (connection), 0);
+    EXPECT_FALSE (inputs[0]->HasPropertyChangeCallbacks (kPropFaderLevel));
 
     // The response with the token is still the first thing in the old pipe.
     char response[8 + 26 + 8];
     ASSERT_EQ (::read (reading, response, sizeof (response)), (ssize_t) sizeof (response));
-    const auto token = juce::ByteOrder::littleEndianInt64 (response + 8 + 25);
-    const auto* kept = PipeCallbackRegistration::find (connection, token);
-    ASSERT_NE (kept, nullptr);
-    EXPECT_TRUE (kept->callbackGone);
+    EXPECT_EQ (PipeBytes::readInt (juce::MemoryBlock (response + 8 + 9, 4), 0), kPipeAddPropertyChangeCallback);
     ::close (reading);
     ::close (writing);
 }
