@@ -1,8 +1,8 @@
 #include "model/CMxFailureLog.h"
 
-#include <juce_events/juce_events.h>
+#include "platform/log/ProgramLog.h"
 
-#include <iostream>
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -16,7 +16,7 @@ juce::StringArray& waiting()
 void CMxFailureLog::Report (const juce::String& reason)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    std::cerr << "ERROR: " << reason << std::endl;
+    ProgramLog::error ("ERROR: " + reason);
 
     auto& reasons = waiting();
     reasons.add (reason);

@@ -5,7 +5,8 @@
 /** Why an operation was refused, for whoever asked for it.
 
     An operation that fails for a reason the user can act on (a file that cannot be written, a name a command
-    cannot take) reports it here: the reason is printed as an "ERROR: " line on standard error and kept until the
+    cannot take) reports it here: the reason is printed as an "ERROR: " line on standard error (ProgramLog, which
+    keeps a name from outside within the line) and kept until the
     caller that ran the operation for a client takes it, as the network server does after each set and post and
     sends each reason to that client's "log" path. Only the newest kMostKept reasons wait. Message thread only.
 */

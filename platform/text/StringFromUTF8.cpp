@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-namespace
+size_t WellFormedUTF8Length (const char* bytes, size_t available)
 {
-// The length of the well-formed sequence at the start of the bytes, or 0.
-size_t wellFormedLength (const unsigned char* b, size_t available)
-{
+    const auto* b = reinterpret_cast<const unsigned char*> (bytes);
+
+    if (available == 0)
+        return 0;
+
     if (b[0] >= 0x01 && b[0] <= 0x7f)
         return 1;
 
@@ -39,20 +41,18 @@ size_t wellFormedLength (const unsigned char* b, size_t available)
 
     return 0;
 }
-} // namespace
 
 juce::String StringFromUTF8 (const char* bytes, size_t size)
 {
     if (bytes == nullptr || size == 0)
         return {};
 
-    const auto* b = reinterpret_cast<const unsigned char*> (bytes);
     std::string clean;
     clean.reserve (size);
 
     for (size_t i = 0; i < size;)
     {
-        const auto length = wellFormedLength (b + i, size - i);
+        const auto length = WellFormedUTF8Length (bytes + i, size - i);
 
         if (length == 0)
         {
@@ -70,11 +70,9 @@ juce::String StringFromUTF8 (const char* bytes, size_t size)
 
 bool IsWellFormedUTF8 (const char* bytes, size_t size)
 {
-    const auto* b = reinterpret_cast<const unsigned char*> (bytes);
-
     for (size_t i = 0; i < size;)
     {
-        const auto length = b[i] == 0 ? 1 : wellFormedLength (b + i, size - i);
+        const auto length = bytes[i] == 0 ? 1 : WellFormedUTF8Length (bytes + i, size - i);
 
         if (length == 0)
             return false;

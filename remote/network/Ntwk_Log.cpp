@@ -2,6 +2,8 @@
 
 #include "remote/network/Ntwk_LogView.h"
 
+#include "platform/log/ProgramLog.h"
+
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -30,6 +32,5 @@ void Ntwk_Log (const char* format, ...)
     if (length == 0)
         return;
 
-    std::fprintf (stderr, "%s\n", area);
-    std::fflush (stderr);
+    ProgramLog::error (area, length);
 }

@@ -1,7 +1,8 @@
 #include "Ntwk_MemoryBudget.h"
 
+#include "platform/log/ProgramLog.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 Ntwk_MemoryBudget::Ntwk_MemoryBudget (const char* whatItHolds, size_t maximum)
@@ -72,9 +73,9 @@ void Ntwk_MemoryBudget::shed()
     }
 
     for (const auto& peer : dropped)
-        std::fprintf (
-            stderr, "ERROR: The %s of all network peers went over %s: dropping the peer that holds the most, %s\n",
-            what, juce::File::descriptionOfSizeInBytes ((juce::int64) limit.load()).toRawUTF8(), peer.toRawUTF8());
+        ProgramLog::error ("ERROR: The " + juce::String (what) + " of all network peers went over "
+                           + juce::File::descriptionOfSizeInBytes ((juce::int64) limit.load())
+                           + ": dropping the peer that holds the most, " + peer);
 }
 
 //==============================================================================

@@ -23,6 +23,7 @@
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/desktop/SingleInstanceChannel.h"
 #include "platform/files/SettingsFile.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaPluginInstance.h"
@@ -430,6 +431,13 @@ void commandText (const uint8_t* data, size_t size)
     command.GetDataInt (integer);
     command.GetDataBool (flag);
     juce::ignoreUnused (Ntwk_WriteValue (command.getData()), command.getPath().toString());
+
+    // Whatever the peer sent, the log quotes it as one line of well-formed UTF-8 text.
+    const auto logged = ProgramLog::escaped (reinterpret_cast<const char*> (data), size);
+
+    if (logged.find_first_of (std::string ("\n\r\0", 3)) != std::string::npos
+        || ! IsWellFormedUTF8 (logged.data(), logged.size()))
+        __builtin_trap();
 }
 
 void connectionStream (const uint8_t* data, size_t size)

@@ -11,7 +11,7 @@ namespace FuzzEntries
 {
 using Entry = void (*) (const uint8_t* data, size_t size);
 
-/** The text command reader, on one message. */
+/** The text command reader, on one message, and the log's escape of the same bytes. */
 void commandText (const uint8_t* data, size_t size);
 /** One message through the reader of value updates, checked against the JSON parser, and what the reader took
     written back by the server's writer, checked against the command writer. */
