@@ -2,6 +2,7 @@
 
 #include "model/CMxFailureLog.h"
 #include "model/PostedCommandAnswer.h"
+#include "platform/paths/FileNamesForPeers.h"
 #include "remote/network/Ntwk_Socket.h"
 #include "remote/network/Ntwk_UpdateWriter.h"
 
@@ -957,6 +958,6 @@ void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* conn
 void Ntwk_QX_Server::sendLog (const juce::String& text, Ntwk_Socket* connection)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    Ntwk_Command_Update log ("log", text);
+    Ntwk_Command_Update log ("log", FileNamesForPeers::relativeToProgramFolders (text));
     sendToConnections (log, connection);
 }

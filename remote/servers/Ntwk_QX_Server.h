@@ -99,7 +99,8 @@ public:
         of the server. */
     void sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride = nullptr);
 
-    /** Sends a text as data for the path "log": how every error reaches the requesting client. */
+    /** Sends a text as data for the path "log": how every error reaches the requesting client. Files in the text
+        are named from the program's folders (FileNamesForPeers). */
     void sendLog (const juce::String& text, Ntwk_Socket* connection);
 
     /** Fills result["properties"] with the description of each exposed property that passes the filter. */

@@ -3,8 +3,10 @@
 #include "remote/servers/CMxNtwk_Maps.h"
 #include "remote/servers/CMxNtwk_Server.h"
 
+#include "model/CMxFailureLog.h"
 #include "model/CMxPointerHandles.h"
 
+#include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 
 #include "engine/MixerSessionLoading.h"
@@ -70,6 +72,22 @@ struct MarkCommand : CMxPostCommand
     juce::StringArray& log;
 };
 
+/** Refuses, with the reason that the "file" in the snapshots folder cannot be read, followed by the "why". */
+struct RefuseCommand : CMxPostCommand
+{
+    RefuseCommand()
+        : CMxPostCommand ("refuse")
+    {
+    }
+
+    int execute (const juce::var& command) override
+    {
+        const auto file = Paths::getSnapshotsFolder().getChildFile (command["file"].toString());
+        CMxFailureLog::Report ("Unable to read " + file.getFullPathName() + ": " + command["why"].toString());
+        return kMxErrCommand;
+    }
+};
+
 class CMxNtwk_ServerTest : public MixerTest
 {
 protected:
@@ -84,6 +102,8 @@ protected:
 
         std::unique_ptr<CMxPostCommand> mark = std::make_unique<MarkCommand> (marks);
         root().AddCommand (mark);
+        std::unique_ptr<CMxPostCommand> refuse = std::make_unique<RefuseCommand>();
+        root().AddCommand (refuse);
 
         server = std::make_unique<CMxNtwk_Server> (0);
         server->setListenAddress ("127.0.0.1");
@@ -488,6 +508,22 @@ TEST_F (CMxNtwk_ServerTest, ARefusedCommandSendsItsReasonToTheLogOfTheClientThat
     client.send (R"(post / {"command": "mark", "text": "fine"})");
     EXPECT_EQ ((int) client.nextData ("/")["result"], kMxSuccess);
     EXPECT_TRUE (client.staysQuiet());
+}
+
+// A reason sent to the peer names its file from the program's folders; the standard error names it in full, and
+// keeps whatever the peer wrote within the reason's one line.
+TEST_F (CMxNtwk_ServerTest, ARefusalNamesItsFileForThePeerAndStaysOneLineInTheLog)
+{
+    auto client = connect();
+
+    testing::internal::CaptureStderr();
+    client.send (R"(post / {"command": "refuse", "file": "Show/A.vexamix", "why": "bad\nERROR: forged\r\u001b[2J"})");
+    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxErrCommand);
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to read Snapshots/Show/A.vexamix: bad\nERROR: forged\r\x1b[2J");
+
+    const auto file = Paths::getSnapshotsFolder().getChildFile ("Show/A.vexamix").getFullPathName();
+    EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()),
+               "ERROR: Unable to read " + file + ": bad\\nERROR: forged\\r\\x1B[2J\n");
 }
 
 TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
