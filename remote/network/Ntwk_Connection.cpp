@@ -1,6 +1,7 @@
 #include "Ntwk_Connection.h"
 
 #include "platform/desktop/QuitSignals.h"
+#include "platform/log/ProgramLog.h"
 
 #include "remote/codecs/Ntwk_HttpCodec.h"
 #include "remote/network/Ntwk_Log.h"
@@ -343,9 +344,9 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         }
         else if (Clock::now() - repliesWaitingSince >= stallLimit)
         {
-            Ntwk_Log ("Ntwk_Connection::readerLoop() ERROR: The peer took none of its %d waiting bytes for %d ms; "
-                      "closing the connection\n",
-                      (int) repliesWaiting, stalledMessageMs);
+            ProgramLog::error ("ERROR: The network peer " + socket->getHostName() + " took none of its "
+                               + juce::String ((juce::int64) repliesWaiting) + " waiting bytes for "
+                               + juce::String (stalledMessageMs) + " ms: closing the connection");
             failed = true;
             break;
         }
@@ -369,9 +370,8 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
         }
         else if (reading && decoder.hasUnfinishedInput() && Clock::now() - waitingSince >= stallLimit)
         {
-            Ntwk_Log ("Ntwk_Connection::readerLoop() ERROR: The peer sent nothing of its message for %d ms; "
-                      "closing the connection\n",
-                      stalledMessageMs);
+            ProgramLog::error ("ERROR: The network peer " + socket->getHostName() + " sent nothing of its message for "
+                               + juce::String (stalledMessageMs) + " ms: closing the connection");
             failed = true;
             break;
         }
@@ -686,6 +686,9 @@ bool Ntwk_Connection::writeBytes (const void* data, size_t size)
 
     if (pending + size > maxQueuedBytes)
     {
+        ProgramLog::error ("ERROR: The network peer " + socket->getHostName() + " left "
+                           + juce::File::descriptionOfSizeInBytes ((juce::int64) pending)
+                           + " of replies unread: closing the connection");
         writeFailed = true;
         failed = true;
         wakeReader();

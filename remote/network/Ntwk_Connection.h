@@ -46,7 +46,8 @@ class Ntwk_StreamSocket;
     Ntwk_MemoryBudget::input(), and the replies the peer has not taken on Ntwk_MemoryBudget::replies(); past
     either, the peers holding the most are dropped. A peer that sends nothing for Ntwk_Timing::stalledMessageMs
     in the middle of a message (in any wire form) while its input is read, or takes none of its waiting replies
-    for as long, is dropped too.
+    for as long, is dropped too, as is one that leaves more than maxQueuedBytes of replies unread. Each of these
+    drops is said in an ERROR line on the standard error that names the peer.
 */
 class Ntwk_Connection : protected juce::MultiTimer
 {

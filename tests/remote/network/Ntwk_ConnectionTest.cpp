@@ -608,12 +608,15 @@ TEST_F (Ntwk_ConnectionTest, AnUpgradeWithoutKeyGetsNoReply)
     ASSERT_TRUE (waitForRawMessages (1));
 }
 
+// A peer that reads too slowly for what it is sent (here: not at all) never holds the sender up; it is dropped once
+// too much waits for it, and the log says so.
 TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
 {
-    auto peer = connectPeer(); // never reads
+    auto peer = connectPeer();
     auto* socket = server.getSockets().front();
     const std::string block (1 << 20, 'z');
     const auto payload = message (block + '\0');
+    testing::internal::CaptureStderr();
 
     // A send that waited for this peer would wait for ever, so the sends run on a thread of their own and the
     // test only asks that they end. How long they take depends on the machine's load, not on the peer.
@@ -631,6 +634,10 @@ TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
     EXPECT_LT (accepted, 200) << "a peer that takes nothing is given up once too much waits for it";
     EXPECT_GE (accepted, 64);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_NE (said.find ("ERROR: The network peer 127.0.0.1 left "), std::string::npos) << said;
+    EXPECT_NE (said.find (" of replies unread: closing the connection\n"), std::string::npos) << said;
 }
 
 TEST_F (Ntwk_ConnectionTest, GarbageNeverStopsAServer)
