@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <deque>
 #include <map>
@@ -27,9 +29,12 @@ class Ntwk_Socket_Server
 {
 public:
     static constexpr int maxAcceptsWaiting = 8; ///< accepted connections waiting for the message thread
-    static constexpr int listenBacklog = 64;    ///< connections the system holds for the accepting thread
-    static constexpr size_t maxPending = 64;    ///< accepted connections waiting for their turn to be handed over
-    static constexpr int maxEndedServed = 2;    ///< connections served at once whose peers had ended their side
+    /// connections the system holds for the accepting thread (it keeps at most net.core.somaxconn of them): a flood
+    /// that fills the backlog makes the system drop a newcomer's connection request, which it sends again only a
+    /// second or more later
+    static constexpr int listenBacklog = SOMAXCONN;
+    static constexpr size_t maxPending = 64; ///< accepted connections waiting for their turn to be handed over
+    static constexpr int maxEndedServed = 2; ///< connections served at once whose peers had ended their side
     /// descriptors left for the program's own files: no connection is taken unless this many more can be opened
     static constexpr int reservedDescriptors = 16;
 

@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -167,4 +172,91 @@ TEST (Ntwk_Socket_ServerTest, AConnectionWithoutAThreadIsRefusedAndTheServerGoes
     ASSERT_NE (server.waitForSocket(), nullptr);
     served.send ("QX Ping\0"s);
     EXPECT_EQ (served.receive (8), "QX Pong\0"s);
+}
+
+// While the program is too busy to take connections, those that arrive wait in the system's backlog with their
+// handshake done: a newcomer during a flood is connected at once rather than dropped until it tries again seconds
+// later. Here the message thread takes none, so the accepting thread fills its hand-over and its waiting list and
+// then takes no more.
+TEST (Ntwk_Socket_ServerTest, ConnectionsBeyondThoseTakenWaitConnectedInTheBacklog)
+{
+    TempHome home;
+    RecordingServer server;
+    ASSERT_TRUE (server.startOnFreePort());
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons ((uint16_t) server.getPort());
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    std::vector<int> clients;
+
+    const auto connectMore = [&] (size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            clients.push_back (::socket (AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            ASSERT_GE (clients.back(), 0);
+            const int connected = ::connect (clients.back(), reinterpret_cast<sockaddr*> (&address), sizeof (address));
+            ASSERT_TRUE (connected == 0 || errno == EINPROGRESS);
+        }
+    };
+
+    // The listening socket's queue, as the system keeps it.
+    int listening = -1;
+
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd"))
+    {
+        const int handle = std::stoi (entry.path().filename().string());
+        sockaddr_in bound {};
+        socklen_t length = sizeof (bound);
+        int accepting = 0;
+        socklen_t flagLength = sizeof (accepting);
+
+        if (::getsockname (handle, reinterpret_cast<sockaddr*> (&bound), &length) == 0 && bound.sin_family == AF_INET
+            && bound.sin_port == address.sin_port
+            && ::getsockopt (handle, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &flagLength) == 0 && accepting != 0)
+            listening = handle;
+    }
+
+    ASSERT_GE (listening, 0);
+    const auto queued = [listening]
+    {
+        tcp_info info {};
+        socklen_t length = sizeof (info);
+        return ::getsockopt (listening, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 ? (int) info.tcpi_unacked : -1;
+    };
+
+    // Waited for without running the message loop, which would take connections.
+    const auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) hangGuardMs;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < giveUp)
+            juce::Thread::sleep (5);
+
+        return condition();
+    };
+
+    connectMore (Ntwk_Socket_Server::maxAcceptsWaiting + Ntwk_Socket_Server::maxPending);
+    ASSERT_TRUE (waitFor ([&] { return queued() == 0; })) << "the accepting thread took what it holds";
+
+    connectMore (150);
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            for (const int client : clients)
+            {
+                pollfd state { client, POLLOUT, 0 };
+
+                if (::poll (&state, 1, 0) != 1 || state.revents != POLLOUT)
+                    return false;
+            }
+
+            return true;
+        }))
+        << queued() << " connections in the backlog";
+    EXPECT_EQ (queued(), 150);
+
+    for (const int client : clients)
+        ::close (client);
 }
