@@ -31,6 +31,9 @@ enum RequestID
 
 const juce::String mixerStatePath = Rack_MixerPaths().GetRootValuePath (kPropMixerState);
 
+// The service name of the fixed local server.
+const char* const localServerName = "LOCAL";
+
 juce::String valueListRequest (int propertyId, int commandID)
 {
     return "/" + Rack_MixerPaths::PropertyName (propertyId) + "/values/?cmdID=" + juce::String (commandID);
@@ -97,7 +100,7 @@ void Rack_Client::Start (Rack_ClientPeers::Application* applicationBase)
 
     midi.Start();
 
-    addServerInfo ({}, serviceType, "LOCAL", "LOCAL", "127.0.0.1", localServerPort);
+    addServerInfo ({}, serviceType, localServerName, localServerName, "127.0.0.1", localServerPort);
 }
 
 void Rack_Client::Stop()
@@ -386,6 +389,11 @@ void Rack_Client::SelectServer()
     if (wanted.isEmpty())
         wanted = Ntwk_GetNetworkID();
 
+    // Following another program's server found at the fixed local address, the rack keeps this program's engine
+    // off that port: once the server restarts it must find its port free, or the rack would never see it again.
+    if (auto* engine = CMxNtwk_Server::getStartedInProcess())
+        engine->setLeavingPortToOthers (wanted != Ntwk_GetNetworkID() && wanted == localServerID);
+
     const auto sockets = getSockets();
     const bool currentStillMatches = currentSocket != nullptr
                                      && std::find (sockets.begin(), sockets.end(), currentSocket) != sockets.end()
@@ -607,6 +615,10 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
 
     if (path == "networkID")
     {
+        if (socket != nullptr && socket->getServerInfo().name == localServerName
+            && socket->getPeerNetworkID() != Ntwk_GetNetworkID())
+            localServerID = socket->getPeerNetworkID();
+
         SelectServer();
         return;
     }

@@ -86,7 +86,9 @@ public:
     bool IsEngineNetworkOff() const;
 
     //==============================================================================
-    /** Makes the connected server with the wanted network ID current, connecting it when needed. */
+    /** Makes the connected server with the wanted network ID current, connecting it when needed. While the wanted
+        server is another program's that answered at the fixed local address, this program's engine leaves that
+        port to it (Ntwk_Server::setLeavingPortToOthers). */
     void SelectServer();
     /** Identifies or connects the servers that have not told their ID yet, then selects. */
     void Reconnect();
@@ -148,6 +150,7 @@ private:
     std::set<Rack_Path_Listener*> pathListeners;
     juce::StringArray requests;
     int localServerPort = localPort;
+    juce::String localServerID; // the network ID another program's server last gave at the fixed local address
     bool started = false, stopped = false;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Client)

@@ -80,7 +80,10 @@ void Ntwk_Socket::connectionMade()
 
 void Ntwk_Socket::connectionLost()
 {
+    // Whoever answers at this address next says who it is: it may be another server than the one that went.
     stopTimer (keepAliveTimerID);
+    peerNetworkID = {};
+    peerProcessID = {};
     owner.connectionLost (*this);
 }
 

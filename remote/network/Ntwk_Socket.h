@@ -44,7 +44,8 @@ public:
     /** Sets the linked flag. */
     void setLinked (bool isLinkedNow) noexcept { linked = isLinkedNow; }
 
-    /** The network ID the peer announced; empty until it did. */
+    /** The network ID the peer announced; empty until it did, and again once the connection was lost (a
+        disconnect keeps it). */
     const juce::String& getPeerNetworkID() const noexcept { return peerNetworkID; }
     /** The process ID the peer announced on this connection; empty until it did. */
     const juce::String& getPeerProcessID() const noexcept { return peerProcessID; }

@@ -15,7 +15,7 @@
 
 namespace
 {
-const CMxNtwk_Server* startedInProcess = nullptr;
+CMxNtwk_Server* startedInProcess = nullptr;
 
 CMxBase* toObject (void* object)
 {
@@ -50,7 +50,7 @@ CMxNtwk_Server::CMxNtwk_Server (int portNumber)
         startedInProcess = nullptr;
 }
 
-const CMxNtwk_Server* CMxNtwk_Server::getStartedInProcess() noexcept
+CMxNtwk_Server* CMxNtwk_Server::getStartedInProcess() noexcept
 {
     return startedInProcess;
 }

@@ -68,8 +68,9 @@ public:
     const CMxNtwk_ObjectCallbacks& getCallbacks() const noexcept { return callbacks; }
 
     /** The server of this process between its start and its stop (the program's own engine), or null: a rack in
-        the same process says when that engine cannot be reached. Message thread only. */
-    static const CMxNtwk_Server* getStartedInProcess() noexcept;
+        the same process says when that engine cannot be reached, and leaves its port to the server the rack
+        follows there. Message thread only. */
+    static CMxNtwk_Server* getStartedInProcess() noexcept;
 
 protected:
     std::unique_ptr<Ntwk_QX_Maps> createMaps() override;

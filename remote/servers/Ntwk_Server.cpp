@@ -128,7 +128,7 @@ void Ntwk_Server::timerCallback (int timerID)
             stop();
             runStartSequence();
         }
-        else if (publisher == nullptr && listenAndPublish())
+        else if (publisher == nullptr && ! leavingPortToOthers && listenAndPublish())
         {
             std::cerr << serviceName << " listens on port " << getPort() << " now" << std::endl;
         }

@@ -43,6 +43,11 @@ public:
     /** Restricts listening to one IPv4 address (tests use 127.0.0.1); empty means every interface. */
     void setListenAddress (const juce::String& address) { listenAddress = address; }
 
+    /** While true, a server that could not have its port does not try it again at the housekeeping ticks, so
+        another program's server that had the port finds it free when it starts again (false at first). Set when
+        this program's rack follows that server there. */
+    void setLeavingPortToOthers (bool shouldLeave) noexcept { leavingPortToOthers = shouldLeave; }
+
     /** True while listening. */
     bool isListening() const;
     /** The port listened on, or 0. */
@@ -73,5 +78,6 @@ private:
     juce::String serviceType, serviceName, description, listenAddress;
     int port = 0;
     bool startedWithLink = false;
+    bool leavingPortToOthers = false;
     std::set<Ntwk_Socket*> unconnected;
 };

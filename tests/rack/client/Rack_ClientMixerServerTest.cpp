@@ -1,3 +1,4 @@
+#include "FakeMixerServer.h"
 #include "RackHarness.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -5,11 +6,23 @@
 #include "remote/servers/CMxNtwk_Server.h"
 
 #include "mixer/objects/CMxPath.h"
+#include "remote/network/Ntwk_NetworkID.h"
+#include "remote/network/Ntwk_Socket.h"
 
 #include <set>
 
 namespace
 {
+/** The engine's network server whose housekeeping ticks, which try a port it could not have again, are the test's
+    to give. */
+class TickedEngineServer : public CMxNtwk_Server
+{
+public:
+    using CMxNtwk_Server::CMxNtwk_Server;
+
+    void housekeepingTick() { timerCallback (publisherTimerID); }
+};
+
 /** The mixer engine over simulated units with its network server on a free loopback port, and the rack's
     models connected to it as the application connects them. */
 class Rack_ClientMixerServerTest : public EngineTest
@@ -217,6 +230,55 @@ TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnoth
         "set " + rack->client.mixerPaths.GetChannelValuePath (1, kPropFaderLevelTapered).toStdString() + " 0.75";
     other.write (set.c_str(), (int) set.size() + 1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (1) == 0.75f; }));
+}
+
+// A second program's rack follows the first program's server, on the fixed local port its own engine could not
+// have. While the first restarts, the second's engine leaves the port alone, and the rack finds the server again
+// at its next look. The engine's housekeeping and the rack's looks are the test's to give, not the timers'.
+TEST_F (Rack_ClientMixerServerTest, ARackFollowingAnotherProgramsServerFindsItAgainAfterItRestarts)
+{
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+    FakeMixerServer other ("the other program");
+    const int port = other.getPort();
+    TickedEngineServer engine (port);
+    engine.setListenAddress ("127.0.0.1");
+    engine.start();
+    ASSERT_FALSE (engine.isListening());
+
+    rack = std::make_unique<RackHarness>();
+    rack->preferences.SetNetworkID ("the other program");
+    rack->start (port);
+    const auto following = [&] (const juce::String& id)
+    {
+        return pumpMessagesUntil (
+            [&]
+            {
+                const auto* current = rack->client.GetCurrentSocket();
+                return current != nullptr && current->isConnected() && current->getPeerNetworkID() == id;
+            });
+    };
+    ASSERT_TRUE (following ("the other program"));
+
+    other.shutDown();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->client.HasServer(); }));
+    engine.housekeepingTick();
+    EXPECT_FALSE (engine.isListening()) << "the engine took the port of the server its rack follows";
+    ASSERT_TRUE (other.restart());
+    rack->client.Reconnect();
+    EXPECT_TRUE (following ("the other program"));
+
+    // Back on its own engine, the rack finds it once the port is free and the engine has taken it.
+    other.shutDown();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->client.HasServer(); }));
+    rack->preferences.SetNetworkID ({});
+    rack->client.SelectServer();
+    engine.housekeepingTick();
+    ASSERT_TRUE (engine.isListening());
+    rack->client.Reconnect();
+    EXPECT_TRUE (following (Ntwk_GetNetworkID()));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->client.IsServerInProcess(); }));
+    rack.reset();
 }
 
 TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithItsMirrorsUpToDate)

@@ -255,9 +255,12 @@ TEST_F (Ntwk_ServerClientTest, ClientReconnectsAfterTheServerCameBack)
     auto* socket = client.getSocket ("Mixer");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return socket->getPeerProcessID().isNotEmpty(); }));
 
+    // Whoever answers at the address next may be another server: the lost one's identity is forgotten.
     server.stop();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.lost.size() == 1; }));
     EXPECT_FALSE (socket->isConnected());
+    EXPECT_TRUE (socket->getPeerNetworkID().isEmpty());
+    EXPECT_TRUE (socket->getPeerProcessID().isEmpty());
     EXPECT_FALSE (client.connectSocket (*socket));
 
     ASSERT_TRUE (server.start (RecordingServer::serviceType, "Mixer", port, {}, false));
@@ -265,7 +268,8 @@ TEST_F (Ntwk_ServerClientTest, ClientReconnectsAfterTheServerCameBack)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.made.size() == 2; }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.commands.size() == 2; }))
         << "the client identified itself again";
-    EXPECT_EQ (socket->getPeerNetworkID(), Ntwk_GetNetworkID()) << "the socket keeps its identities";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return socket->getPeerNetworkID() == Ntwk_GetNetworkID(); }))
+        << "the server said again who it is";
     pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (client.events.lost.size(), 1u) << "the old connection's loss is not reported again";
 }
