@@ -892,12 +892,17 @@ TEST_F (Ntwk_ConnectionTest, APeerThatTakesNoneOfItsWaitingRepliesIsDisconnected
 
     auto sleeper = TestPeer::connectTo (answering.getPort());
     ASSERT_NE (answering.waitForSocket(), nullptr);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE (sleeper.send (repeated ("get /\0"s, 100)));
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.events.lost.size() == 1; }));
     EXPECT_GE (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (900));
     EXPECT_TRUE (sleeper.waitForClose());
+
+    const auto said = testing::internal::GetCapturedStderr();
+    EXPECT_NE (said.find ("ERROR: The network peer 127.0.0.1 took none of its "), std::string::npos) << said;
+    EXPECT_NE (said.find (" waiting bytes for 1000 ms: closing the connection\n"), std::string::npos) << said;
 }
 
 // Each peer's work takes its turn on the message thread: a peer that asks for much costly work makes another
