@@ -426,12 +426,8 @@ void VexaKorvalaApp::shutdownApplication()
     // Asked only with a window on screen: without one no one could answer.
     const bool mayAsk = hasWindowOnScreen();
 
-    Shutdown();
-
-    mixerNetworkServer.stop();
-    deskServer.stop();
-
-    // Snapshots the clients asked for are on disk before the program ends.
+    // The session is on disk before anything else goes: closing many peers takes its time, and a shutdown cut
+    // short meanwhile keeps the last changes. Snapshots the clients asked for are written first.
     FileWriteQueue::get().finishAll();
 
     if (engineStarted && ! saveSessionsAtQuit (mayAsk))
@@ -440,6 +436,11 @@ void VexaKorvalaApp::shutdownApplication()
                   << std::endl;
         setApplicationReturnValue (1);
     }
+
+    Shutdown();
+
+    mixerNetworkServer.stop();
+    deskServer.stop();
 
     shuttingDown = true;
     closeAllWindows();

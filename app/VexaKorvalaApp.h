@@ -123,7 +123,7 @@ public:
         on standard error and in a message. */
     void openSessionNamed (const juce::File& file);
 
-    /** The ordered shutdown: rack side, network servers, last-used and Default sessions (saveSessionsAtQuit),
+    /** The ordered shutdown: last-used and Default sessions (saveSessionsAtQuit), rack side, network servers,
         windows, hot keys, sleep notifications, property listeners, settings, look-and-feel and undo manager, mixer
         server, client data. A session that could not be saved makes the program end with status 1. */
     void shutdownApplication();

@@ -14,12 +14,21 @@
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenarioSource.h"
 #include "platform/vexa2/Vexa2Simulation.h"
+#include "remote/servers/CMxNtwk_Server.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/binding/MixerSetValuePropertyAction.h"
 #include "ui/look/VexaLookAndFeel.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -305,6 +314,74 @@ TEST_F (VexaKorvalaAppTest, AQuitThatCannotSaveTheSessionSaysSoAsksAndEndsWithAF
         EXPECT_EQ (app->getApplicationReturnValue(), answer == 0 ? 0 : 1);
         EXPECT_TRUE (lastUsed.existsAsFile());
     }
+}
+
+// The sessions are on disk before the first peer's connection ends: closing many peers takes its time, and a
+// shutdown cut short meanwhile must not lose the last changes.
+TEST_F (VexaKorvalaAppTest, AQuitWritesTheSessionsBeforeItClosesAnyPeer)
+{
+    launch();
+    const juce::File sessions[] = { SessionFileManager::GetLastUsedSessionFile(), Paths::getDefaultSessionFile() };
+
+    for (const auto& session : sessions)
+        ASSERT_TRUE (session.deleteFile());
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons ((uint16_t) CMxNtwk_Server::getStartedInProcess()->getPort());
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    std::vector<pollfd> peers;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const int peer = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ (::connect (peer, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        ASSERT_EQ (::send (peer, "QX Ping", 8, 0), 8);
+        peers.push_back ({ peer, POLLIN, 0 });
+    }
+
+    // Every peer has been taken on once it is answered.
+    for (auto& peer : peers)
+    {
+        juce::String heard;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                char bytes[64];
+                const auto got = ::recv (peer.fd, bytes, sizeof (bytes), MSG_DONTWAIT);
+
+                if (got > 0)
+                    heard += juce::String (bytes, (size_t) got);
+
+                return heard.contains ("QX Pong");
+            }));
+    }
+
+    enum Seen
+    {
+        nothing,
+        endBeforeSessions,
+        endAfterSessions
+    };
+
+    std::atomic<int> seen { nothing };
+    std::thread watcher (
+        [&]
+        {
+            if (::poll (peers.data(), (nfds_t) peers.size(), 120000) <= 0)
+                return;
+
+            const bool written = sessions[0].existsAsFile() && sessions[1].existsAsFile();
+            seen = written ? endAfterSessions : endBeforeSessions;
+        });
+
+    app->systemRequestedQuit();
+    watcher.join();
+
+    EXPECT_EQ (seen, endAfterSessions);
+
+    for (const auto& peer : peers)
+        ::close (peer.fd);
 }
 
 TEST_F (VexaKorvalaAppTest, FirstLaunchCommandsThatNeedTheMixerRunOnceItHasTakenOverTheUnit)
