@@ -67,7 +67,12 @@ int PromptService::escapeButton (const juce::StringArray& buttons)
 void PromptService::showMessage (Icon icon, const juce::String& title, const juce::String& message)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    askQuestion (icon, title, message, { "OK" });
+    runMessage (icon, title, message);
+}
+
+void PromptService::runMessage (Icon icon, const juce::String& title, const juce::String& message)
+{
+    runQuestion (icon, title, message, { "OK" });
 }
 
 bool PromptService::askOkCancel (Icon icon, const juce::String& title, const juce::String& message,

@@ -11,7 +11,7 @@
     show nothing: a question is written to standard output and takes its first button, a chooser is cancelled and
     progress runs the message loop until it is finished. The program installs the user interface's windowed
     service at start; tests install a scripted service so nothing blocks without a display. Every operation runs
-    on the message thread and returns when the prompt has closed.
+    on the message thread and returns when the prompt has closed, except showMessage, which returns at once.
 */
 class PromptService
 {
@@ -34,11 +34,13 @@ public:
         null restores the default. */
     static std::unique_ptr<PromptService> install (std::unique_ptr<PromptService> service);
 
-    /** True while any prompt is open; work arriving from outside waits until it closes. */
+    /** True while any prompt that answers is open (a message is none); work arriving from outside waits until it
+        closes. */
     static bool isShowingPrompt();
 
     //==============================================================================
-    /** Shows a message with one "OK" button. */
+    /** Shows a message with one "OK" button and returns at once: a message waits for no answer, so it holds up
+        nothing while it is on screen. */
     void showMessage (Icon icon, const juce::String& title, const juce::String& message);
 
     /** Asks with the buttons "OK" and "Cancel"; true for OK. */
@@ -76,6 +78,8 @@ public:
 
 protected:
     //==============================================================================
+    /** Shows a message without waiting for it to be read; by default as a question of one button. */
+    virtual void runMessage (Icon icon, const juce::String& title, const juce::String& message);
     /** Writes the title and message to standard output and answers the first button. */
     virtual int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                              const juce::StringArray& buttons);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -34,6 +35,10 @@ const char* const unitA = R"({ "hardwareId": 32768, "deviceKind": 3, "liveMeters
                                "dice": { "guid": "0x0001F2FFFE000001", "nickname": "Studio A" } })";
 const char* const unitB = R"({ "hardwareId": 32769, "deviceKind": 3, "liveMeters": false,
                                "dice": { "guid": "0x0001F2FFFE000002", "nickname": "Studio B" } })";
+// A unit whose firmware is of another major version: the program refuses it and says so in an alert.
+const char* const refusedUnit = R"({ "hardwareId": 32770, "deviceKind": 3, "liveMeters": false,
+                                     "firmwareVersion": "0x04000000",
+                                     "dice": { "guid": "0x0001F2FFFE000003", "nickname": "Old Firmware" } })";
 
 juce::String scenarioOf (const juce::StringArray& units)
 {
@@ -718,4 +723,24 @@ TEST_F (KorvalaSessionGuiTest, ASessionEditedInTheWindowsIsSavedSurvivesAnUnplug
         launchAgain ({ "-quit" }, *program);
         EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
     }
+}
+
+// A message on screen holds up no client: while the alert about a unit refused for its firmware waits for someone
+// to close it, posted commands and sets are carried out and answered.
+TEST_F (KorvalaSessionGuiTest, ClientsAreAnsweredWhileAnAlertWaitsOnScreen)
+{
+    ASSERT_TRUE (scenario.replaceWithText (scenarioOf ({ unitA, unitB, refusedUnit })));
+    auto program = start ("alert");
+    const auto alert = waitForWindow ("Unable to launch");
+    ASSERT_TRUE (alert.isNotEmpty()) << program->output();
+
+    EXPECT_EQ (mixer->post (R"({"command": "identify", "path": "/mixer_0"})"), 0);
+    EXPECT_EQ (mixer->post (R"({"command": "saveAsSnapshot", "snapshotName": "While Alerted", "isNew": true})"), 0);
+    mixer->send ("set /mixer_0/input_0/FaderLevel/value -7");
+    EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_0/FaderLevel/value",
+                                 [] (const juce::var& level) { return std::abs ((double) level + 7.0) < 0.01; }));
+    EXPECT_TRUE (windowNamed ("Unable to launch").isNotEmpty()) << "the alert is still on screen";
+
+    launchAgain ({ "-quit" }, *program);
+    EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
 }

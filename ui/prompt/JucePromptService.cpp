@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace
 {
 juce::MessageBoxIconType toIconType (PromptService::Icon icon)
@@ -63,6 +65,34 @@ std::function<int (const juce::String&)>& saveModifiedSessionDialog()
 void JucePromptService::setSaveModifiedSessionDialog (std::function<int (const juce::String&)> dialog)
 {
     saveModifiedSessionDialog() = std::move (dialog);
+}
+
+JucePromptService::~JucePromptService()
+{
+    for (auto& shown : messages)
+        delete shown.window.getComponent();
+}
+
+void JucePromptService::runMessage (Icon icon, const juce::String& title, const juce::String& message)
+{
+    if (! hasDisplay())
+        return PromptService::runMessage (icon, title, message);
+
+    // A message raised again while the first still waits (at each change of the units, say) stays one window.
+    messages.erase (std::remove_if (messages.begin(), messages.end(),
+                                    [] (const Message& shown) { return shown.window == nullptr; }),
+                    messages.end());
+
+    for (const auto& shown : messages)
+        if (shown.title == title && shown.text == message)
+            return;
+
+    auto* window = new QuestionWindow (title, message, toIconType (icon));
+    window->setButtons ({ "OK" }, 0);
+    messages.push_back ({ window, title, message });
+
+    // Modal without a loop of its own: the window deletes itself once dismissed.
+    window->enterModalState (true, nullptr, true);
 }
 
 int JucePromptService::runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,

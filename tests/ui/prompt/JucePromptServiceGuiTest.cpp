@@ -218,6 +218,35 @@ TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
     JucePromptService::setSaveModifiedSessionDialog (nullptr);
 }
 
+// A message needs no answer: it shows and returns at once, holds up nothing that waits for a prompt, and one
+// already on screen is not shown twice; OK closes it.
+TEST (JucePromptService, AMessageShowsWithoutWaitingForItsReader)
+{
+    const ScopedJucePrompts prompts;
+    const ModalWatchdog watchdog;
+    ButtonPresser presser ("OK");
+    const auto alerts = []
+    {
+        int count = 0;
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i));
+                alert != nullptr && alert->isShowing())
+                ++count;
+
+        return count;
+    };
+
+    for (int i = 0; i < 2; ++i)
+        PromptService::get().showMessage (PromptService::Icon::warning, "Unable to launch Gaugewell", "No such tool.");
+
+    EXPECT_EQ (alerts(), 1) << "the message is on screen once as the call returns";
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return alerts() == 0; }));
+    EXPECT_EQ (presser.seenTitle, "Unable to launch Gaugewell");
+}
+
 TEST (JucePromptService, ProgressWindowClosesWhenFinished)
 {
     const ScopedJucePrompts prompts;
