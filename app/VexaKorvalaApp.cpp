@@ -47,6 +47,11 @@ bool isTestLine (const juce::StringArray& words)
 {
     return words.size() > 1 && words[0].equalsIgnoreCase ("-test");
 }
+
+bool asksToQuit (const juce::StringArray& words)
+{
+    return ! isTestLine (words) && words.contains ("-quit", true);
+}
 } // namespace
 
 VexaKorvalaApp::VexaKorvalaApp()
@@ -203,13 +208,15 @@ bool VexaKorvalaApp::startSingleInstance()
             ! argument.startsWithChar ('-') && (file.existsAsFile() || namesSessionFile (argument)))
             argument = file.getFullPathName();
 
-    // A later launch with a hardware test waits for its outcome, so its status says whether the test ran.
+    // A later launch with a hardware test or a quit waits for its outcome, so its status says whether the test ran
+    // or the running instance ended.
+    const bool waits = isTestLine (arguments) || asksToQuit (arguments);
     SingleInstanceChannel::ReceivedOutcome outcome;
     const auto role = instanceChannel->start (
         arguments,
         [this] (const juce::StringArray& received, std::shared_ptr<SingleInstanceChannel::Outcome> reply)
         { anotherInstanceStarted (joinArguments (received), std::move (reply)); },
-        isTestLine (arguments) ? &outcome : nullptr);
+        waits ? &outcome : nullptr);
 
     if (role == SingleInstanceChannel::Role::primary)
         return primaryInstance = true;
@@ -218,12 +225,14 @@ bool VexaKorvalaApp::startSingleInstance()
     {
         ProgramLog::trace ("***** Korvala is already running: the command line went to it");
 
-        if (isTestLine (arguments) && ! outcome.arrived)
+        if (waits && ! outcome.arrived)
         {
-            ProgramLog::error ("ERROR: the running Korvala ended before it ran the hardware test");
+            ProgramLog::error (isTestLine (arguments)
+                                   ? "ERROR: the running Korvala ended before it ran the hardware test"
+                                   : "ERROR: the running Korvala did not say that it quit");
             setApplicationReturnValue (1);
         }
-        else if (isTestLine (arguments))
+        else if (waits)
         {
             if (outcome.status == 0)
                 ProgramLog::trace (outcome.text);
@@ -322,6 +331,15 @@ void VexaKorvalaApp::shutdown()
     if (engineStarted && ! shuttingDown)
         shutdownApplication();
 
+    // The later launches that asked for the quit end with it, their status saying how it went.
+    const auto status = getApplicationReturnValue();
+
+    for (auto& outcome : quitOutcomes)
+        outcome->send (status, status == 0 ? "***** The running Korvala has quit"
+                                           : "ERROR: the running Korvala has quit with status " + juce::String (status)
+                                                 + ": the session was not saved");
+
+    quitOutcomes.clear();
     removeProgramServices();
     instanceChannel.reset();
     QuitSignals::uninstall();
@@ -597,6 +615,17 @@ void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine)
 void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine,
                                              std::shared_ptr<SingleInstanceChannel::Outcome> outcome)
 {
+    // A quit waits for no prompt or load: it ends them (a file chooser as Cancel) and the program, the rest of its
+    // line unheeded, and the later launch hears how it ended once the program has shut down.
+    if (asksToQuit (splitCommandLine (commandLine)))
+    {
+        if (outcome != nullptr)
+            quitOutcomes.push_back (std::move (outcome));
+
+        systemRequestedQuit();
+        return;
+    }
+
     // Work from another process waits while a prompt is open or a session loads, like every outside request.
     MixerServer::RunWhenModelIsFree (
         [commandLine, outcome]

@@ -70,7 +70,9 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
 
     /** The same, for a later launch that waits for the outcome of its line: the outcome of a "-test" line is sent
-        back (status 0 when the test was carried out, else 1 and the reason); other lines answer nothing. */
+        back (status 0 when the test was carried out, else 1 and the reason). A line with "-quit" ends the program
+        at once, closing an open prompt as cancelled, and its outcome is sent once the program has shut down
+        (status 0, or the program's own status when the session was not saved); other lines answer nothing. */
     void anotherInstanceStarted (const juce::String& commandLine,
                                  std::shared_ptr<SingleInstanceChannel::Outcome> outcome);
 
@@ -227,6 +229,7 @@ private:
     std::unique_ptr<MessageLoopWaker> loopWaker;
     std::unique_ptr<ProgramWindowIcon> windowIcon;
     std::unique_ptr<PromptService> replacedPrompts; ///< the prompt service in use before the program's, put back last
+    std::vector<std::shared_ptr<SingleInstanceChannel::Outcome>> quitOutcomes; ///< later launches waiting for the end
     CMxCallbackHandle clientDataHandle = nullptr;
     juce::File sessionToLoadAtStart;
     juce::String testLineAtStart;

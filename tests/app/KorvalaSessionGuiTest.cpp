@@ -744,3 +744,21 @@ TEST_F (KorvalaSessionGuiTest, ClientsAreAnsweredWhileAnAlertWaitsOnScreen)
     launchAgain ({ "-quit" }, *program);
     EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
 }
+
+// "-quit" from a later launch ends the program while a file chooser waits, closing it as Cancel would, and the later
+// launch ends with the program, its status saying so.
+TEST_F (KorvalaSessionGuiTest, ALaterQuitEndsTheProgramWhileAFileChooserWaits)
+{
+    auto program = start ("chooser");
+
+    // File > Open, asked for by a client as the rack asks for the application's commands.
+    mixer->send ("set /AppCommand/value " + juce::String (0x0002000000002100LL));
+    ASSERT_TRUE (waitForWindow ("Choose a session file to open").isNotEmpty()) << program->output();
+
+    ProgramRun later ({ "-quit" }, logFile ("later"));
+    ASSERT_EQ (later.waitForExit (startTimeoutMs), 0) << later.output() << "\n---\n" << program->output();
+    EXPECT_TRUE (later.output().contains ("has quit")) << later.output();
+    EXPECT_TRUE (program->hasEnded()) << "the running program ended before the later launch did";
+    EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
+    EXPECT_TRUE (program->output().contains ("Korvala stopped")) << program->output();
+}
