@@ -74,6 +74,8 @@ CommandLineOptions::Reading CommandLineOptions::read (const juce::StringArray& a
         else if (! file.getFileExtension().equalsIgnoreCase (sessionExtension))
             reading.ignored.add ("WARNING: " + quoted + " ignored: not an option, and not a session file ("
                                  + sessionExtension + ")");
+        else if (file.isDirectory())
+            reading.ignored.add ("WARNING: session file " + quoted + " ignored: it is a folder");
         else if (! file.existsAsFile())
             reading.ignored.add ("WARNING: session file " + quoted + " ignored: there is no such file");
         else

@@ -187,8 +187,9 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     if (settings->getBoolValue ("EnableGlobalHotkeys", true))
         installHotKeys();
 
-    mixerNetworkServer.start();
-    deskServer.start();
+    // With a session named on the command line, clients are served once it is in place (runPendingStartWork).
+    if (sessionToLoadAtStart == juce::File())
+        startServers();
 
     Initialise (false);
     CreateWindows();
@@ -305,7 +306,10 @@ void VexaKorvalaApp::runPendingStartWork()
                         return;
 
                     if (file != juce::File())
+                    {
                         app->openSessionNamed (file);
+                        app->startServers();
+                    }
 
                     if (line.isEmpty())
                         return;
@@ -320,6 +324,12 @@ void VexaKorvalaApp::runPendingStartWork()
 
     sessionToLoadAtStart = juce::File();
     testLineAtStart = {};
+}
+
+void VexaKorvalaApp::startServers()
+{
+    mixerNetworkServer.start();
+    deskServer.start();
 }
 
 void VexaKorvalaApp::shutdown()

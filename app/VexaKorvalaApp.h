@@ -208,6 +208,7 @@ private:
     void installProgramServices();
     void removeProgramServices();
     void runPendingStartWork();
+    void startServers();
     void displayLost();
     CMxBase* findMonitorOutput() const;
 

@@ -53,6 +53,13 @@ TEST (CommandLineOptionsTest, HelpAndVersionEndTheRunAndUnknownArgumentsAreNamed
 
         EXPECT_EQ (reading.kept, kept);
     }
+
+    // Why a session named is ignored: a folder by that name is said to be a folder.
+    ASSERT_TRUE (folder.getChildFile ("Old Sets.vexamix").createDirectory());
+    const auto reading = CommandLineOptions::read ({ "Old Sets.vexamix", "Missing.vexamix" }, folder);
+    ASSERT_EQ (reading.ignored.size(), 2);
+    EXPECT_TRUE (reading.ignored[0].endsWith ("ignored: it is a folder")) << reading.ignored[0];
+    EXPECT_TRUE (reading.ignored[1].endsWith ("ignored: there is no such file")) << reading.ignored[1];
 }
 
 TEST (CommandLineOptionsTest, TheUsageNamesTheProgramAsStartedItsFoldersAndItsEnvironment)

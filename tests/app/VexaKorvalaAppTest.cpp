@@ -410,6 +410,33 @@ TEST_F (VexaKorvalaAppTest, FirstLaunchCommandsThatNeedTheMixerRunOnceItHasTaken
     EXPECT_EQ (app->quitRequests, 0);
 }
 
+// The servers take clients once the session named at the first launch is in place: a client's early sets are
+// neither replaced by it nor half kept.
+TEST_F (VexaKorvalaAppTest, ClientsAreServedOnceTheSessionNamedAtTheFirstLaunchIsInPlace)
+{
+    launch();
+    const auto session = writeSession ("Named Session", "2");
+    app->systemRequestedQuit();
+    app->shutdown();
+    app.reset();
+
+    app = std::make_unique<TestApp>();
+    app->initialise (VexaKorvalaApp::joinArguments ({ session.getFullPathName() }));
+    juce::File sessionWhenServed;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto* server = CMxNtwk_Server::getStartedInProcess();
+
+            if (server == nullptr || ! server->isListening())
+                return false;
+
+            sessionWhenServed = VexaKorvalaApp::getSessionFileManager()->GetSessionFile();
+            return true;
+        }));
+    EXPECT_EQ (sessionWhenServed, session);
+}
+
 TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOrHandled)
 {
     launch();
