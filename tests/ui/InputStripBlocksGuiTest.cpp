@@ -20,6 +20,15 @@ public:
         startTimer (10);
     }
 
+    /** Runs the message loop until the item was picked and the menu's answer carried out; false when no menu came. */
+    bool awaitChoice() const
+    {
+        const bool closed =
+            pumpMessagesUntil ([this] { return picked && juce::Component::getCurrentlyModalComponent() == nullptr; });
+        pumpPendingMessages();
+        return closed;
+    }
+
 private:
     void timerCallback() override
     {
@@ -32,9 +41,11 @@ private:
                 menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
             menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            picked = true;
         }
     }
 
+    bool picked = false;
     const int downs;
     const juce::String name;
 };
@@ -127,6 +138,7 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
     // Down once reaches "Options", twice the first plug-in of the list.
     const MenuKeys keys { 2, "insert_slot_menu_empty" };
     press (slot.getSelector(), { 30.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    ASSERT_TRUE (keys.awaitChoice());
 
     auto* effect = channel->FindChild (kEffect, 1);
     auto* loaded = instanceOf (*effect);
@@ -142,6 +154,7 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
     // A press on the arrow shows the menu of a loaded slot too: "Remove Plug-In" is its first item.
     const MenuKeys arrowKeys { 1, "insert_slot_menu_loaded" };
     press (slot.getSelector(), { 4.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    ASSERT_TRUE (arrowKeys.awaitChoice());
     EXPECT_EQ (instanceOf (*effect), nullptr);
     EXPECT_FALSE (slot.getEnableButton().isEnabled());
 }
@@ -158,7 +171,7 @@ TEST_F (InputStripBlocksGuiTest, CopyMixMenuOpensFromTheFaderAndThePan)
     // HP 1, HP 2, AUX 1.
     const MenuKeys keys { 3, "copy_mix_menu" };
     press (block.getFader(), { 14.0f, 100.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    EXPECT_FALSE (block.getFader().isMenuOpen());
+    ASSERT_TRUE (keys.awaitChoice());
 
     for (int i = 0; i < talvern->NumChildrenOfType (kInput); ++i)
         EXPECT_FLOAT_EQ (input (*talvern, i).GetFloatValue (kPropAux1SendLevelTapered), 0.5f) << i;
@@ -171,6 +184,7 @@ TEST_F (InputStripBlocksGuiTest, CopyMixMenuOpensFromTheFaderAndThePan)
     // HP 2 from the pan knob.
     const MenuKeys panKeys { 2, "copy_mix_menu_from_pan" };
     press (*block.getPanKnob(), { 23.0f, 20.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    ASSERT_TRUE (panKeys.awaitChoice());
     EXPECT_FLOAT_EQ (input (*talvern, 0).GetFloatValue (kPropHP2SendLevelTapered), 0.5f);
 }
 
@@ -183,6 +197,7 @@ TEST_F (InputStripBlocksGuiTest, OutputChooserMenuEndsWithTheFreeRoutes)
     // "Monitor", then "Line 1" (taken by another input, so disabled, and skipped), then "Line 2".
     const MenuKeys keys { 2, "output_routing_menu" };
     block.getChooser()->showChooser();
+    ASSERT_TRUE (keys.awaitChoice());
     EXPECT_EQ (channel->GetIntValue (kPropOutputDestination), 9);
     EXPECT_EQ (block.getChooser()->getText(), "Line 2");
 }

@@ -66,11 +66,13 @@ TEST_F (MasterBlocksGuiTest, AuxChooserWritesTheChosenDestination)
     // The menu lists Monitor, then Line 1-2, Line 3-4...: two steps down from the top is Line 1-2.
     whenMenuOpens ([] (juce::Component& menu) { pickWithKeys (menu, 2); });
     chooser.mouseDown (mouseEventOn (chooser, { 10.0f, 5.0f }, { 10.0f, 5.0f }));
+    ASSERT_TRUE (awaitMenuClosed());
     EXPECT_EQ (aux.GetIntValue (kPropOutputDestination), 8);
     EXPECT_EQ (chooser.getText(), "Line 1-2");
 
     whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
     chooser.mouseDown (mouseEventOn (chooser, { 10.0f, 5.0f }, { 10.0f, 5.0f }));
+    ASSERT_TRUE (awaitMenuClosed());
     EXPECT_EQ (aux.GetIntValue (kPropOutputDestination), 8) << "a dismissed menu writes nothing";
 
     block.setEnabled (false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -16,4 +18,13 @@ inline void whenMenuOpens (std::function<void (juce::Component& menu)> action)
                                      else
                                          whenMenuOpens (action);
                                  });
+}
+
+/** Runs the message loop until no menu is open and the answer of the one that closed has been carried out (menus
+    show without a loop of their own, so the call that opened one has returned long before). */
+inline bool awaitMenuClosed()
+{
+    const bool closed = pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    pumpPendingMessages();
+    return closed;
 }

@@ -83,19 +83,13 @@ TEST_F (InputStripControlsTest, InputFaderShowsTheChannelLevelAndOpensTheMenuOnR
     {
         control->setValue (0.5, juce::dontSendNotification);
         int menus = 0;
-        bool openDuringMenu = false;
-        const auto show = [&]
-        {
-            ++menus;
-            openDuringMenu = control == &fader ? fader.isMenuOpen() : knob.isMenuOpen();
-        };
+        const auto show = [&] { ++menus; };
         fader.showCopyMixMenu = show;
         knob.showCopyMixMenu = show;
 
         const juce::Point<float> at (5.0f, 5.0f);
         pressDragRelease (*control, at, { { 30.0f, 150.0f } }, rightButton);
         EXPECT_EQ (menus, 1) << control->getName();
-        EXPECT_TRUE (openDuringMenu);
         EXPECT_DOUBLE_EQ (control->getValue(), 0.5) << control->getName() << " keeps its value";
     }
 }

@@ -2,6 +2,8 @@
 #include "MenuTestSupport.h"
 #include "MessagePump.h"
 
+#include "ui/automation/JSrvr_Command_Click.h"
+#include "ui/automation/JSrvr_Maps.h"
 #include "ui/strip/VexaKorvalaPopup.h"
 #include "ui/strip/VexaKorvalaPopupListener.h"
 
@@ -63,6 +65,7 @@ TEST_F (VexaKorvalaPopupGuiTest, ChosenItemGoesToTheOwner)
             menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         });
     popup.showChooser();
+    ASSERT_TRUE (awaitMenuClosed());
 
     EXPECT_EQ (owner.chosen, std::vector<int> { 9 });
     EXPECT_GE (menuWidth, 69) << "the menu is at least as wide as the box";
@@ -73,6 +76,46 @@ TEST_F (VexaKorvalaPopupGuiTest, DismissedMenuChoosesNothing)
 {
     whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
     popup.showChooser();
+    ASSERT_TRUE (awaitMenuClosed());
 
     EXPECT_TRUE (owner.chosen.empty());
+}
+
+// The UI-automation server's click runs inside a dispatched message: the menu it opens must not run a loop of its
+// own in there (the framework's nested loop frees the list of callbacks that dispatch is walking). The click
+// returns with the menu open, and the item chosen afterwards still reaches the owner.
+TEST_F (VexaKorvalaPopupGuiTest, AClickFromInsideAMessageOpensTheMenuAndReturns)
+{
+    JSrvr_Command_Click click;
+    bool clicked = false, openAfterClick = false;
+    int result = -1;
+
+    // Should the click wait for the menu, the menu is closed for it, so the test ends either way.
+    whenMenuOpens (
+        [&] (juce::Component&)
+        {
+            if (! clicked)
+                juce::PopupMenu::dismissAllActiveMenus();
+        });
+
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            auto* data = new juce::DynamicObject();
+            data->setProperty ("path", JSrvr_Maps::pathOf (&popup));
+            result = click.execute (juce::var (data));
+            clicked = true;
+            openAfterClick = juce::Component::getCurrentlyModalComponent() != nullptr;
+        });
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clicked; }));
+    EXPECT_EQ (result, 0);
+    ASSERT_TRUE (openAfterClick) << "the click returned only once the menu had closed";
+
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr);
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (awaitMenuClosed());
+    EXPECT_EQ (owner.chosen, std::vector<int> { 8 });
 }

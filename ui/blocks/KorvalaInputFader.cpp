@@ -380,15 +380,16 @@ juce::PopupMenu KorvalaInputFader::createCopyMixMenu()
 
 void KorvalaInputFader::showCopyMixMenu()
 {
-    VexaPopupLookAndFeel lookAndFeel (0.0f);
+    // The menu shows without a loop of its own; the look lives as long as the menu, held by its callback.
+    auto lookAndFeel = std::make_shared<VexaPopupLookAndFeel> (0.0f);
     auto menu = createCopyMixMenu();
-    menu.setLookAndFeel (&lookAndFeel);
-
-    const juce::Component::SafePointer<KorvalaInputFader> self (this);
-    const int chosen = menu.show();
-
-    if (self != nullptr && chosen != 0)
-        copyMix (chosen);
+    menu.setLookAndFeel (lookAndFeel.get());
+    menu.showMenuAsync ({},
+                        [self = juce::Component::SafePointer<KorvalaInputFader> (this), lookAndFeel] (int chosen)
+                        {
+                            if (self != nullptr && chosen != 0)
+                                self->copyMix (chosen);
+                        });
 }
 
 void KorvalaInputFader::copyMix (int itemId)

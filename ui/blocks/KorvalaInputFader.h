@@ -55,7 +55,7 @@ public:
 
     /** The copy-mix menu as it would show now (its look is the caller's). */
     juce::PopupMenu createCopyMixMenu();
-    /** Shows the copy-mix menu modally and copies the mix to the chosen send. */
+    /** Shows the copy-mix menu and returns; a send chosen in it later gets the mix. */
     void showCopyMixMenu();
     /** Copies each input's fader level and pan into the send of an item id, on the input's unit (every unit under
         mix merge), straight to the model without undo. */

@@ -429,21 +429,22 @@ juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juce::MouseEvent& e, bool forceMenu)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto command = getClickCommand (e.mods, forceMenu);
-
-    if (command == 0)
+    if (const auto command = getClickCommand (e.mods, forceMenu); command != 0)
     {
-        VexaPopupLookAndFeel lookAndFeel (16.0f);
-        const juce::Component::SafePointer<KorvalaInsert> self (this);
-        command = createPlugInMenu (&lookAndFeel)
-                      .showMenu (juce::PopupMenu::Options().withTargetComponent (
-                          selectorPressed != nullptr ? selectorPressed : &selector));
-
-        if (self == nullptr)
-            return;
+        performCommand (command);
+        return;
     }
 
-    performCommand (command);
+    // The menu shows without a loop of its own; the look lives as long as the menu, held by its callback.
+    auto lookAndFeel = std::make_shared<VexaPopupLookAndFeel> (16.0f);
+    createPlugInMenu (lookAndFeel.get())
+        .showMenuAsync (
+            juce::PopupMenu::Options().withTargetComponent (selectorPressed != nullptr ? selectorPressed : &selector),
+            [self = juce::Component::SafePointer<KorvalaInsert> (this), lookAndFeel] (int chosen)
+            {
+                if (self != nullptr)
+                    self->performCommand (chosen);
+            });
 }
 
 void KorvalaInsert::performCommand (int commandId)

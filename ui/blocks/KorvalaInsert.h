@@ -73,7 +73,7 @@ public:
     void setWindowTitle (PluginWindow* window, bool channelStrip);
 
     /** A press on the selector: opens the editor of a loaded slot on a plain click (the channel strip with
-        Ctrl), or shows the plug-in menu and carries out the chosen command. */
+        Ctrl), or shows the plug-in menu and returns; the command chosen in it is carried out when chosen. */
     void showPlugInMenu (QXInsertSelector* selector, const juce::MouseEvent& e, bool forceMenu);
     /** The command a press with these modifiers runs without a menu (showEditorCommand or
         showChannelStripCommand); 0 when the menu is to be shown. */

@@ -20,9 +20,6 @@ public:
     /** Opens the owner's copy-mix menu; set by the owner. */
     std::function<void()> showCopyMixMenu;
 
-    /** True while the copy-mix menu is open. */
-    bool isMenuOpen() const noexcept { return menuOpen; }
-
     void mouseDown (const juce::MouseEvent& e) override
     {
         menuPress = e.mods.isPopupMenu();
@@ -34,15 +31,7 @@ public:
         }
 
         if (showCopyMixMenu != nullptr)
-        {
-            // The menu may delete the control.
-            const juce::Component::SafePointer<juce::Component> self (this);
-            menuOpen = true;
             showCopyMixMenu();
-
-            if (self != nullptr)
-                menuOpen = false;
-        }
     }
 
     void mouseDrag (const juce::MouseEvent& e) override
@@ -60,6 +49,5 @@ public:
     }
 
 private:
-    bool menuOpen = false;
     bool menuPress = false;
 };

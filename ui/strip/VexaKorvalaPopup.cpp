@@ -34,11 +34,13 @@ void VexaKorvalaPopup::showChooser()
     if (! canOpen())
         return;
 
-    const juce::Component::SafePointer<VexaKorvalaPopup> self (this);
-    const auto chosen = createMenu().showMenu (createMenuOptions());
-
-    if (self != nullptr && chosen != 0 && listener != nullptr)
-        listener->popupMenuItemChosen (this, chosen);
+    // The menu shows without a loop of its own: a click carried out inside a message returns at once.
+    createMenu().showMenuAsync (createMenuOptions(),
+                                [self = juce::Component::SafePointer<VexaKorvalaPopup> (this)] (int chosen)
+                                {
+                                    if (self != nullptr && chosen != 0 && self->listener != nullptr)
+                                        self->listener->popupMenuItemChosen (self.getComponent(), chosen);
+                                });
 }
 
 void VexaKorvalaPopup::mouseDown (const juce::MouseEvent&)

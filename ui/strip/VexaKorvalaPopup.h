@@ -23,8 +23,8 @@ public:
         12 to 24 pixels, item 1 kept visible. */
     juce::PopupMenu::Options createMenuOptions();
 
-    /** Opens the menu (modally) and hands a choice to the listener; does nothing while the box is disabled or
-        has no listener. */
+    /** Opens the menu and returns; a choice made in it later goes to the listener. Does nothing while the box is
+        disabled or has no listener. */
     void showChooser();
 
     void mouseDown (const juce::MouseEvent& e) override;

@@ -180,11 +180,16 @@ juce::PopupMenu MixerTabComponent::buildTabMenu() const
 
 void MixerTabComponent::showTabMenu()
 {
-    VexaPopupLookAndFeel look (0.0f);
+    // The look lives as long as the menu: the callback holds it.
+    auto look = std::make_shared<VexaPopupLookAndFeel> (0.0f);
     auto menu = buildTabMenu();
-    menu.setLookAndFeel (&look);
-    const auto chosen = menu.showMenu (juce::PopupMenu::Options().withTargetComponent (this));
-    performTabMenuItem (chosen);
+    menu.setLookAndFeel (look.get());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [self = juce::Component::SafePointer<MixerTabComponent> (this), look] (int chosen)
+                        {
+                            if (self != nullptr)
+                                self->performTabMenuItem (chosen);
+                        });
 }
 
 void MixerTabComponent::performTabMenuItem (int itemId)

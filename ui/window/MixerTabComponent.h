@@ -45,7 +45,7 @@ public:
         "Delete". */
     juce::PopupMenu buildTabMenu() const;
 
-    /** Shows the tab menu and carries out the choice. */
+    /** Shows the tab menu and returns; the choice is carried out when it is made. */
     void showTabMenu();
 
     /** Carries out a tab menu item. "Delete" removes the unit's mixer and with it this tab. */

@@ -254,11 +254,16 @@ void Rack_InfoSection::ShowClockMenu()
     const float scale = GetScale();
     const auto area = localAreaToGlobal (juce::Rectangle<int> (
         juce::roundToInt ((float) clockX * scale), 0, juce::roundToInt ((float) clockWidth * scale), getHeight()));
-    const int result =
-        menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (clockWidth));
+    // The menu shows without a loop of its own; the source chosen is set on the session then in use.
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (clockWidth),
+                        [self = juce::Component::SafePointer<Rack_InfoSection> (this)] (int result)
+                        {
+                            if (self == nullptr || result == 0)
+                                return;
 
-    if (result != 0)
-        session->SetClockSource (result - 1);
+                            if (auto* current = self->GetDocument().session)
+                                current->SetClockSource (result - 1);
+                        });
 }
 
 bool Rack_InfoSection::ParseTempo (const juce::String& text, float& tempo)

@@ -105,25 +105,28 @@ void Rack_HoverPopup::mouseDown (const juce::MouseEvent&)
     showing = true;
     repaint();
 
-    juce::Component::SafePointer<Rack_HoverPopup> self (this);
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     owner->FillPopupMenu (*this, menu);
-    const int chosen = menu.showMenu (
-        juce::PopupMenu::Options().withTargetScreenArea (getScreenBounds()).withMinimumWidth (getWidth()));
 
-    // The popup may have gone while its list was open (a window rebuilt from the modal loop).
-    if (self == nullptr)
-        return;
+    // The list shows without a loop of its own. The popup may have gone by the time it closes (a window rebuilt
+    // meanwhile), and with it the choice.
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea (getScreenBounds()).withMinimumWidth (getWidth()),
+        [self = juce::Component::SafePointer<Rack_HoverPopup> (this)] (int chosen)
+        {
+            if (self == nullptr)
+                return;
 
-    if (chosen > 0)
-        owner->PopupItemChosen (*this, chosen);
+            if (chosen > 0)
+                self->owner->PopupItemChosen (*self, chosen);
 
-    if (self != nullptr)
-    {
-        showing = false;
-        repaint();
-    }
+            if (self != nullptr)
+            {
+                self->showing = false;
+                self->repaint();
+            }
+        });
 }
 
 void Rack_HoverPopup::paint (juce::Graphics& g)

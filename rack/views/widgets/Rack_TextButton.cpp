@@ -104,9 +104,14 @@ void Rack_TextButton::mouseDown (const juce::MouseEvent& event)
         menu.setLookAndFeel (&getLookAndFeel());
         menuOwner->FillMenu (*this, menu);
         const auto target = localAreaToGlobal (juce::Rectangle<int> (0, 0, 200, getHeight()));
-        const int chosen =
-            menu.showMenu (juce::PopupMenu::Options().withTargetScreenArea (target).withMinimumWidth (200));
-        menuOwner->MenuItemChosen (*this, chosen);
+
+        // The menu shows without a loop of its own; the choice reaches the owner when it is made.
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (target).withMinimumWidth (200),
+                            [self = juce::Component::SafePointer<Rack_TextButton> (this)] (int chosen)
+                            {
+                                if (self != nullptr && self->menuOwner != nullptr)
+                                    self->menuOwner->MenuItemChosen (*self, chosen);
+                            });
         return;
     }
 

@@ -41,7 +41,7 @@ public:
     juce::String GetItemText (Rack_HoverPopup&, int itemId) override { return itemId == 1 ? "INSERTS" : "GAINS"; }
 
     int fills = 0, current = 1;
-    std::function<void()> onFill; ///< posted once, so it runs inside the list's own loop
+    std::function<void()> onFill; ///< posted once, so it runs while the list is open
 };
 
 class Rack_AutomationWidgetsGuiTest : public RackViewsFixture
@@ -141,7 +141,7 @@ TEST_F (Rack_AutomationWidgetsGuiTest, APopupOpensOnlyOnAPressAndIgnoresASecondP
         juce::PopupMenu::dismissAllActiveMenus();
     };
     popup.mouseDown (press);
-    EXPECT_FALSE (popup.IsShowing());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! popup.IsShowing(); }));
     EXPECT_EQ (owner.fills, 1);
     EXPECT_EQ (owner.current, 1) << "a dismissed list chooses nothing";
     EXPECT_TRUE (open.isValid());

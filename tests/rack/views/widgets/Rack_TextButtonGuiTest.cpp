@@ -15,7 +15,7 @@ public:
         ++fills;
         menu.addItem (1, "One");
         menu.addItem (2, "Two");
-        // Dismissed from the menu's own modal loop, as a click elsewhere would.
+        // Dismissed while the menu is open, as a click elsewhere would.
         ++pendingDismissals;
         juce::Timer::callAfterDelay (100,
                                      [this]
@@ -62,6 +62,7 @@ TEST_F (Rack_TextButtonGuiTest, ToggledOnButtonWithAMenuOwnerOpensItsMenuInstead
     button.mouseDown (press);
     button.mouseUp (press);
     EXPECT_EQ (owner.fills, 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! owner.chosen.empty(); }));
     EXPECT_EQ (owner.chosen, std::vector<int> ({ 0 })) << "a dismissed menu hands 0 to the owner";
     EXPECT_TRUE (button.getToggleState()) << "the press did not toggle";
 
