@@ -341,6 +341,14 @@ void VexaKorvalaApp::shutdown()
     if (engineStarted && ! shuttingDown)
         shutdownApplication();
 
+    removeProgramServices();
+    instanceChannel.reset();
+    QuitSignals::uninstall();
+    windowIcon.reset();
+    DisplayConnection::close();
+    loopWaker.reset();
+    ProgramLog::trace ("***** Korvala stopped");
+
     // The later launches that asked for the quit end with it, their status saying how it went.
     const auto status = getApplicationReturnValue();
 
@@ -350,13 +358,6 @@ void VexaKorvalaApp::shutdown()
                                                  + ": the session was not saved");
 
     quitOutcomes.clear();
-    removeProgramServices();
-    instanceChannel.reset();
-    QuitSignals::uninstall();
-    windowIcon.reset();
-    DisplayConnection::close();
-    loopWaker.reset();
-    ProgramLog::trace ("***** Korvala stopped");
 }
 
 void VexaKorvalaApp::systemRequestedQuit()

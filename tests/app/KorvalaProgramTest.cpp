@@ -125,7 +125,8 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
 
 // What the program cannot read or write is named, never passed over: a FIFO as the last-used session (the start
 // goes on without opening it), a session named at the first launch that is missing, one a later launch names that
-// is a FIFO (the running program goes on), and a quit that cannot write its session, which ends with status 1.
+// is a FIFO (the running program goes on), and a quit that cannot write its session, which ends with status 1, as
+// does the later launch that asked for it.
 TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuitEndsWithAFailure)
 {
     const auto lastUsed = SessionFileManager::GetLastUsedSessionFile();
@@ -156,8 +157,13 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
         << first->output();
     EXPECT_FALSE (feeder.fedAnyReader());
 
+    // The later launch that asked for the quit ends with the same failure, and says why.
     ASSERT_TRUE (lastUsed.deleteFile() && lastUsed.createDirectory());
-    launchAgain ({ "-quit" });
+    ProgramRun later ({ "-quit" }, logFile ("later"));
+    EXPECT_EQ (later.waitForExit(), 1) << later.output();
+    EXPECT_TRUE (
+        later.output().contains ("ERROR: the running Korvala has quit with status 1: the session was not saved"))
+        << later.output();
     EXPECT_EQ (first->waitForExit(), 1);
     EXPECT_FALSE (first->output().contains (missing.getFullPathName() + " does not exist")) << first->output();
     EXPECT_TRUE (

@@ -735,7 +735,8 @@ TEST_F (KorvalaSessionGuiTest, ClientsAreAnsweredWhileAnAlertWaitsOnScreen)
     ASSERT_TRUE (alert.isNotEmpty()) << program->output();
 
     EXPECT_EQ (mixer->post (R"({"command": "identify", "path": "/mixer_0"})"), 0);
-    EXPECT_EQ (mixer->post (R"({"command": "saveAsSnapshot", "snapshotName": "While Alerted", "isNew": true})"), 0);
+    EXPECT_EQ (mixer->post (R"({"command": "saveAsSnapshot", "snapshotName": "Show/While Alerted", "isNew": false})"),
+               0);
     mixer->send ("set /mixer_0/input_0/FaderLevel/value -7");
     EXPECT_TRUE (mixer->waitFor ("/mixer_0/input_0/FaderLevel/value",
                                  [] (const juce::var& level) { return std::abs ((double) level + 7.0) < 0.01; }));
@@ -746,7 +747,7 @@ TEST_F (KorvalaSessionGuiTest, ClientsAreAnsweredWhileAnAlertWaitsOnScreen)
 }
 
 // "-quit" from a later launch ends the program while a file chooser waits, closing it as Cancel would, and the later
-// launch ends with the program, its status saying so.
+// launch ends once the program has shut down, its status saying so.
 TEST_F (KorvalaSessionGuiTest, ALaterQuitEndsTheProgramWhileAFileChooserWaits)
 {
     auto program = start ("chooser");
@@ -758,7 +759,8 @@ TEST_F (KorvalaSessionGuiTest, ALaterQuitEndsTheProgramWhileAFileChooserWaits)
     ProgramRun later ({ "-quit" }, logFile ("later"));
     ASSERT_EQ (later.waitForExit (startTimeoutMs), 0) << later.output() << "\n---\n" << program->output();
     EXPECT_TRUE (later.output().contains ("has quit")) << later.output();
-    EXPECT_TRUE (program->hasEnded()) << "the running program ended before the later launch did";
+    EXPECT_TRUE (program->output().contains ("Korvala stopped"))
+        << "the running program had shut down when the later launch ended:\n"
+        << program->output();
     EXPECT_EQ (program->waitForExit (startTimeoutMs), 0) << program->output();
-    EXPECT_TRUE (program->output().contains ("Korvala stopped")) << program->output();
 }
