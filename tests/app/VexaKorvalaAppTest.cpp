@@ -416,6 +416,9 @@ TEST_F (VexaKorvalaAppTest, ClientsAreServedOnceTheSessionNamedAtTheFirstLaunchI
 {
     launch();
     const auto session = writeSession ("Named Session", "2");
+
+    // The start-up session (the last-used one) is another.
+    writeSession ("Other Session", "1");
     app->systemRequestedQuit();
     app->shutdown();
     app.reset();
