@@ -1,5 +1,6 @@
 #include "BoundedDocument.h"
 #include "platform/log/ProgramLog.h"
+#include "platform/text/NumberText.h"
 
 #include <array>
 #include <cstring>
@@ -59,6 +60,7 @@ BoundedDocument::Shape BoundedDocument::jsonShape (const juce::String& text)
     char quote = 0; // the quote of the string being read; the parser takes both kinds
     const char* stringStart = nullptr;
     NameCount names;
+    juce::String malformedNumber;
 
     for (auto* p = text.toRawUTF8(); *p != 0; ++p)
     {
@@ -96,9 +98,22 @@ BoundedDocument::Shape BoundedDocument::jsonShape (const juce::String& text)
         {
             --depth;
         }
+        else if ((c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9')) && malformedNumber.isEmpty())
+        {
+            // A number runs to the next character that can follow a value.
+            auto* end = p;
+
+            while (*end != 0 && std::strchr (" \t\r\n,:]}[{\"'", *end) == nullptr)
+                ++end;
+
+            if (! NumberText::isNumber (std::string_view (p, (size_t) (end - p))))
+                malformedNumber = juce::String::fromUTF8 (p, (int) (end - p));
+
+            p = end - 1;
+        }
     }
 
-    return { deepest, names.count() };
+    return { deepest, names.count(), 0, malformedNumber };
 }
 
 namespace
@@ -590,15 +605,23 @@ BoundedDocument::Shape BoundedDocument::xmlShape (const juce::String& text)
     NameCount names;
     std::int64_t attributeWork = 0;
     const auto nesting = XmlNestingScan (text.getCharPointer(), answers, names, attributeWork).scanDocument();
-    return { nesting, names.count(), attributeWork };
+    return { nesting, names.count(), attributeWork, {} };
 }
 
 juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& result)
 {
-    if (! accepts ("JSON", jsonShape (text)))
+    const auto shape = jsonShape (text);
+
+    if (! accepts ("JSON", shape))
     {
         result = juce::var();
         return juce::Result::fail ("nested too deeply or too many names");
+    }
+
+    if (shape.malformedNumber.isNotEmpty())
+    {
+        result = juce::var();
+        return juce::Result::fail (NumberText::refusal (shape.malformedNumber));
     }
 
     return juce::JSON::parse (text, result);

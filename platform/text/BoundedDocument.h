@@ -39,9 +39,12 @@ public:
         int nesting = 0; ///< how deeply the document nests; above maxNesting when it is refused outright
         int names = 0;   ///< distinct names, or attributes of the fullest element when more; counted to maxNames + 1
         std::int64_t attributeWork = 0; ///< entity references times bytes, summed over the attribute values
+        juce::String malformedNumber;   ///< JSON only: the first number that is no whole JSON number, if any
     };
 
-    /** Parses JSON text; fails without parsing when it nests deeper than maxNesting. */
+    /** Parses JSON text; fails without parsing when it nests deeper than maxNesting, or when a number in it is no
+        whole JSON number (NumberText): the framework's parser would read "-x" or "- 5" as a number, "01" and
+        "1." too. */
     static juce::Result parseJson (const juce::String& text, juce::var& result);
 
     /** The value of JSON text, or a void var when it does not parse or nests too deeply. */
@@ -53,7 +56,8 @@ public:
     /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
     static int jsonNesting (const juce::String& text);
 
-    /** The nesting of JSON text and the distinct names of its object members (as written, escapes and all). */
+    /** The nesting of JSON text, the distinct names of its object members (as written, escapes and all) and the
+        first malformed number outside its strings. */
     static Shape jsonShape (const juce::String& text);
 
     /** How deeply XML text nests elements; comments, CDATA, processing instructions and the DOCTYPE do not

@@ -33,6 +33,7 @@
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/simulation/SimulationScenario.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/NumberText.h"
 #include "platform/text/StringFromUTF8.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
@@ -55,6 +56,7 @@
 #include "ui/automation/JSrvr_Server.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -438,6 +440,20 @@ void commandText (const uint8_t* data, size_t size)
     if (logged.find_first_of (std::string ("\n\r\0", 3)) != std::string::npos
         || ! IsWellFormedUTF8 (logged.data(), logged.size()))
         __builtin_trap();
+
+    // The number reader takes a whole number or nothing, and every float it takes reads back the same once written.
+    const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+    const auto number = NumberText::parse (bytes);
+
+    if (number && ! NumberText::isNumber (bytes))
+        __builtin_trap();
+
+    if (NumberText::parseInteger (bytes) && ! (number && NumberText::isInteger (bytes)))
+        __builtin_trap();
+
+    if (const auto single = number ? (float) *number : 0.0f; number && std::isfinite (single))
+        if (const auto back = NumberText::parse (NumberText::format (single)); ! back || (float) *back != single)
+            __builtin_trap();
 }
 
 void connectionStream (const uint8_t* data, size_t size)

@@ -201,3 +201,24 @@ TEST (BoundedDocumentTest, AttributeValuesOfTooManyEntityReferencesAreRefusedBef
     EXPECT_EQ (testing::internal::GetCapturedStderr(),
                "ERROR: XML document refused: its attribute values hold too many entity references\n");
 }
+
+// The framework's parser reads "-x" as a number and "- 5" as -5; a document holding a number that is no whole JSON
+// number does not parse.
+TEST (BoundedDocumentTest, JsonWithANumberThatIsNoWholeJsonNumberDoesNotParse)
+{
+    for (const auto* text : { R"({"mode": -x})", R"({"mode": - 5})", R"({"mode": -})", R"([01])", R"([1.])",
+                              R"([1.5.5])", R"([1e])", R"([+5])", R"({"a": .5})", R"([0x10])", R"([-e5])" })
+    {
+        juce::var result (1);
+        const auto parsed = BoundedDocument::parseJson (text, result);
+        EXPECT_TRUE (parsed.failed()) << text;
+        EXPECT_TRUE (parsed.getErrorMessage().endsWith ("is not a number")) << text;
+        EXPECT_TRUE (result.isVoid()) << text;
+    }
+
+    // Digits and signs inside strings and names are text.
+    const auto parsed = BoundedDocument::parseJson (R"({"-1x": "- 5", "n": [-0.5e-3, 12, 0, -7]})");
+    EXPECT_EQ (parsed["-1x"].toString(), "- 5");
+    EXPECT_EQ ((double) parsed["n"][0], -0.5e-3);
+    EXPECT_EQ ((int) parsed["n"][3], -7);
+}
