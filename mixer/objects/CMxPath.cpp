@@ -3,6 +3,7 @@
 #include "mixer/objects/CMxRoot.h"
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
+#include "platform/text/NumberText.h"
 
 #include <unordered_map>
 
@@ -167,8 +168,12 @@ CMxBase* CMxPath::FindObject (const juce::String& path, juce::String* remainder)
 
         if (pieces.size() == 2)
         {
+            // The index is a whole number: "input_1x" or "input_x" names no input.
             const auto type = ObjectTypeFromName (pieces[0]);
-            auto* child = type >= 0 ? current->FindChild (type, pieces[1].getIntValue()) : nullptr;
+            const auto index = NumberText::parseInteger (pieces[1]);
+            auto* child = type >= 0 && index && juce::isPositiveAndBelow (*index, (juce::int64) 1 << 31)
+                              ? current->FindChild (type, (int) *index)
+                              : nullptr;
 
             if (child != nullptr)
             {

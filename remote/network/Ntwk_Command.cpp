@@ -31,71 +31,6 @@ juce::var parameterValue (const juce::String& text)
     return juce::String (number) == text ? juce::var (number) : juce::var (text);
 }
 
-// Optional sign and leading digits after white space; 0 without digits. Values beyond 32 bits stay 64-bit.
-juce::var parseInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    juce::uint64 magnitude = 0;
-    const juce::uint64 limit = (juce::uint64) std::numeric_limits<juce::int64>::max();
-
-    while (p.isDigit())
-    {
-        magnitude = juce::jmin (limit + 1, magnitude * 10 + (juce::uint64) (p.getAndAdvance() - '0'));
-
-        if (magnitude > limit)
-            while (p.isDigit())
-                ++p;
-    }
-
-    const auto value = negative
-                           ? (magnitude > limit ? std::numeric_limits<juce::int64>::min() : -(juce::int64) magnitude)
-                           : (juce::int64) juce::jmin (magnitude, limit);
-
-    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-        return (int) value;
-
-    return value;
-}
-
-// Optional sign, digits, "e" or "E", optional sign and digits at the start of the text.
-bool hasExponent (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    if (! p.isDigit())
-        return false;
-
-    while (p.isDigit())
-        ++p;
-
-    if (*p != 'e' && *p != 'E')
-        return false;
-
-    ++p;
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    return p.isDigit();
-}
-
-bool isNonFiniteName (const juce::String& text)
-{
-    const auto name = text.startsWithChar ('-') || text.startsWithChar ('+') ? text.substring (1) : text;
-    return name.equalsIgnoreCase ("nan") || name.equalsIgnoreCase ("inf") || name.equalsIgnoreCase ("infinity");
-}
 } // namespace
 
 //==============================================================================
@@ -119,7 +54,7 @@ juce::String Ntwk_WriteValue (const juce::var& value)
     return JsonText (value);
 }
 
-juce::var Ntwk_ParseValue (const juce::String& text)
+std::optional<juce::var> Ntwk_ParseValue (const juce::String& text)
 {
     const auto trimmed = text.trim();
 
@@ -135,19 +70,19 @@ juce::var Ntwk_ParseValue (const juce::String& text)
     if (trimmed == "false" || trimmed == "true")
         return trimmed == "true";
 
-    // A number with an exponent is read whole: its leading digits alone ("1" of "1e39") would be another number.
-    if (trimmed.containsChar ('.') || hasExponent (trimmed))
+    // Written without fraction or exponent, a number is an integer; beyond 32 bits it stays 64-bit.
+    if (const auto integer = NumberText::parseInteger (trimmed))
     {
-        // "nan." or "1.0e999" is no number a property takes; as text it is refused like any other wrong type.
-        const auto number = trimmed.getDoubleValue();
-        return std::isfinite (number) ? juce::var (number) : juce::var (trimmed);
+        if (*integer >= std::numeric_limits<int>::min() && *integer <= std::numeric_limits<int>::max())
+            return juce::var ((int) *integer);
+
+        return juce::var (*integer);
     }
 
-    // Nor are "nan" and "inf", which would otherwise read as 0.
-    if (isNonFiniteName (trimmed))
-        return trimmed;
+    if (const auto number = NumberText::parse (trimmed))
+        return juce::var (*number);
 
-    return parseInteger (trimmed);
+    return std::nullopt;
 }
 
 void Ntwk_RemoveTrailingSlash (juce::String& text)
@@ -173,6 +108,7 @@ void Ntwk_Command::copyFrom (const Ntwk_Command* source)
     path = source->path;
     parameters = source->parameters;
     data = source->data;
+    refusedValue = source->refusedValue;
 }
 
 Ntwk_CommandType Ntwk_Command::getTypeOfWord (const juce::String& word)
@@ -265,6 +201,7 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
     path = {};
     parameters = juce::var();
     data = juce::var();
+    refusedValue.clear();
 
     auto skipWhiteSpace = [&]
     {
@@ -298,7 +235,12 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
         while (valueEnd < end && *valueEnd != 0)
             ++valueEnd;
 
-        data = Ntwk_ParseValue (StringFromUTF8 (p, (size_t) (valueEnd - p)));
+        const auto text = StringFromUTF8 (p, (size_t) (valueEnd - p));
+
+        if (auto value = Ntwk_ParseValue (text))
+            data = std::move (*value);
+        else
+            refusedValue = text.trim();
     }
 
     return getType();

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** The kind of a network command, looked up from its word (exact, case-sensitive). */
 enum Ntwk_CommandType
 {
@@ -70,6 +72,10 @@ public:
     /** The command's value. */
     const juce::var& getData() const noexcept { return data; }
 
+    /** The value text of a received command that reads as no value (a malformed number: "12abc", "-x"), trimmed;
+        the value is then void. Empty when the value was read or there was none. */
+    const juce::String& getRefusedValue() const noexcept { return refusedValue; }
+
     /** Replaces the command word. */
 
     /** Replaces the path. */
@@ -119,6 +125,7 @@ private:
     Ntwk_Path path;
     juce::var parameters;
     juce::var data;
+    juce::String refusedValue;
     juce::MemoryBlock wire;
 };
 
@@ -126,10 +133,11 @@ private:
     decimal text, a double's "%.9g" text, nothing for void, and one-line JSON for anything else. */
 juce::String Ntwk_WriteValue (const juce::var& value);
 
-/** Reads a value text: a quoted string (quotes removed, nothing unescaped), a JSON object, "true"/"false", a
-    double when it holds ".", otherwise an integer (0 when it has no leading digits). Integers beyond 32 bits
-    become 64-bit ints. */
-juce::var Ntwk_ParseValue (const juce::String& text);
+/** Reads a value text (spaces around it allowed): a quoted string (quotes removed, nothing unescaped), a JSON
+    object (void when it does not parse), "true"/"false", or a whole JSON number (NumberText): an int when written
+    without fraction and exponent (64-bit beyond 32 bits, the nearest end of 64 bits beyond those), a double
+    otherwise. Nothing for any other text: no prefix of it and no zero. */
+std::optional<juce::var> Ntwk_ParseValue (const juce::String& text);
 
 /** Removes one trailing "/" from a text of two or more characters. */
 void Ntwk_RemoveTrailingSlash (juce::String& text);

@@ -1,5 +1,7 @@
 #include "Ntwk_UpdateReader.h"
 
+#include "platform/text/NumberText.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -40,10 +42,18 @@ bool isDigit (char c) noexcept
 }
 
 // A number as the JSON parser reads it: digits alone make an int (an int64 from 2^31 on), digits followed by
-// "." a double read by the framework's own reader. Longer runs of digits than an int64 holds, and numbers with an
-// exponent, are left to the parser.
+// "." a double read by the framework's own reader. Longer runs of digits than an int64 holds, numbers with an
+// exponent, and text that is no whole JSON number (which the parser refuses) are left to the parser.
 bool readNumber (const char*& p, const char* end, juce::var& result)
 {
+    const auto* token = p;
+
+    while (token < end && (isDigit (*token) || (*token != 0 && std::strchr (".eE+-", *token) != nullptr)))
+        ++token;
+
+    if (! NumberText::isNumber (std::string_view (p, (size_t) (token - p))))
+        return false;
+
     const bool negative = *p == '-';
 
     if (negative)

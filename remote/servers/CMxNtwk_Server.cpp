@@ -169,16 +169,27 @@ void CMxNtwk_Server::takeHeldChanges()
     callbacks.deliverRecordedChanges();
 }
 
+bool CMxNtwk_Server::canBeSet (void*, int propertyId)
+{
+    // In-process addresses (pointers, name lists, the raw form of a posted command: commands arrive only by
+    // posting) and object ids and types never come from outside.
+    switch (CMxPropertyTable::GetValueType (propertyId))
+    {
+        case kPTBoolean:
+        case kPTFloat:
+        case kPTInt:
+        case kPTString:
+        case kPTInt64: return CMxPropertyTable::AcceptsValueFromOutside (propertyId);
+        default: return false;
+    }
+}
+
 int CMxNtwk_Server::setPropertyValue (void* object, int propertyId, const Ntwk_Command& set)
 {
     auto& target = *toObject (object);
 
-    // The raw form of a posted command holds an in-process address; commands arrive only by posting.
-    if (propertyId == kPropCommands)
-        return kMxErrNotSupported;
-
-    // Network sets are not undoable and carry no modifier keys: edit flags 0. A value of the wrong kind, and
-    // the value types that cannot come from outside, change nothing; the client gets the value unchanged.
+    // Network sets are not undoable and carry no modifier keys: edit flags 0. A value of the wrong kind changes
+    // nothing; the client gets the value unchanged.
     switch (CMxPropertyTable::GetValueType (propertyId))
     {
         case kPTBoolean:
@@ -217,7 +228,7 @@ int CMxNtwk_Server::setPropertyValue (void* object, int propertyId, const Ntwk_C
             return set.GetDataInt64 (value) ? target.SetInt64Value (propertyId, value, 0) : kMxSuccess;
         }
 
-        default: return kMxSuccess;
+        default: return kMxErrNotSupported;
     }
 }
 

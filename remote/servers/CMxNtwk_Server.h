@@ -77,6 +77,7 @@ protected:
     void addPropertyListener (void* object, int propertyId) override;
     void takeHeldChanges() override;
     int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) override;
+    bool canBeSet (void* object, int propertyId) override;
     int postCommand (void* object, const Ntwk_Command& post) override;
     bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;
     void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) override;

@@ -3,6 +3,7 @@
 #include "model/CMxFailureLog.h"
 #include "model/PostedCommandAnswer.h"
 #include "platform/paths/FileNamesForPeers.h"
+#include "platform/text/NumberText.h"
 #include "remote/network/Ntwk_Socket.h"
 #include "remote/network/Ntwk_UpdateWriter.h"
 
@@ -409,7 +410,19 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         const auto path = normalisedPath (set);
         int propertyId = -1;
 
-        if (auto* object = getMaps().pathToProperty (propertyPathOf (path), propertyId))
+        auto* object = getMaps().pathToProperty (propertyPathOf (path), propertyId);
+
+        // Refused sets change nothing and say why; they are never answered with the value asked for.
+        if (object != nullptr && set.getRefusedValue().isNotEmpty())
+        {
+            sendLog ("ERROR: Unable to set value for " + path + ": " + NumberText::refusal (set.getRefusedValue()),
+                     &connection);
+        }
+        else if (object != nullptr && ! canBeSet (object, propertyId))
+        {
+            sendLog ("ERROR: Unable to set value for " + path + ": the property cannot be set", &connection);
+        }
+        else if (object != nullptr)
         {
             const int status = setPropertyValue (object, propertyId, set);
 
@@ -436,6 +449,11 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         }
     }
     inSet = false;
+}
+
+bool Ntwk_QX_Server::canBeSet (void*, int)
+{
+    return true;
 }
 
 // Whether the next flush sends the property's value.

@@ -173,6 +173,10 @@ protected:
     /** Sets a property from a set command; 0 for success. */
     virtual int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) = 0;
 
+    /** Whether a set from outside may reach the property at all; a set of one that may not is refused before
+        setPropertyValue. Every property here. */
+    virtual bool canBeSet (void* object, int propertyId);
+
     /** Runs a posted command on the object; its status. */
     virtual int postCommand (void* object, const Ntwk_Command& post) = 0;
 

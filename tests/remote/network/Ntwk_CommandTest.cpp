@@ -105,51 +105,65 @@ TEST (Ntwk_CommandTest, ReadsEveryValueForm)
         { "-17", -17, "int" },
         { "3.0", 3.0, "double" },
         { "0.200000003", 0.200000003, "double" },
-        { "1.5abc", 1.5, "double" },
-        { "nan.x", "nan.x", "string" },
-        { "-1.0e999", "-1.0e999", "string" },
         { "1e39", 1e39, "double" },
-        { "-2.5E-3x", -2.5e-3, "double" },
-        { "1e999", "1e999", "string" },
-        { "-1e999", "-1e999", "string" },
-        { "nan", "nan", "string" },
-        { "-Inf", "-Inf", "string" },
-        { "infinity", "infinity", "string" },
-        { "2e", 2, "int" },
+        { "-2.5E-3", -2.5e-3, "double" },
+        { "  7 ", 7, "int" },
         { "true", true, "bool" },
         { "false", false, "bool" },
-        { "True", 0, "int" },
-        { "TRUE", 0, "int" },
-        { "[1,2]", 0, "int" },
-        { "abc", 0, "int" },
-        { "12abc", 12, "int" },
         { "4294967296", (juce::int64) 4294967296LL, "int64" },
         { "-2147483649", (juce::int64) -2147483649LL, "int64" },
         { "\"a\"b\"", "a\"b", "string" },
         { "\"\"", "", "string" },
         { "{\"k\": [1, 2]}", object, "object" },
         { "{broken", juce::var(), "void" },
+        // Text that is none of these is no value at all: no prefix of it, no zero.
+        { "1.5abc", {}, "refused" },
+        { "12abc", {}, "refused" },
+        { "2e", {}, "refused" },
+        { "-x", {}, "refused" },
+        { "0x10", {}, "refused" },
+        { "1e999", {}, "refused" },
+        { "nan", {}, "refused" },
+        { "-Inf", {}, "refused" },
+        { "True", {}, "refused" },
+        { "[1,2]", {}, "refused" },
+        { "abc", {}, "refused" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        const auto value = parsed ("set /p " + c.text + '\0').getData();
-        const std::string kind = value.isInt()      ? "int"
-                                 : value.isInt64()  ? "int64"
-                                 : value.isDouble() ? "double"
-                                 : value.isBool()   ? "bool"
-                                 : value.isString() ? "string"
-                                 : value.isObject() ? "object"
-                                 : value.isVoid()   ? "void"
-                                                    : "other";
+        const auto command = parsed ("set /p " + c.text + '\0');
+        const auto& value = command.getData();
+        const std::string kind = command.getRefusedValue().isNotEmpty() ? "refused"
+                                 : value.isInt()                        ? "int"
+                                 : value.isInt64()                      ? "int64"
+                                 : value.isDouble()                     ? "double"
+                                 : value.isBool()                       ? "bool"
+                                 : value.isString()                     ? "string"
+                                 : value.isObject()                     ? "object"
+                                 : value.isVoid()                       ? "void"
+                                                                        : "other";
         EXPECT_EQ (kind, c.kind);
+
+        if (kind == "refused")
+        {
+            EXPECT_EQ (command.getRefusedValue(), juce::String (c.text));
+        }
 
         if (c.expected.isObject())
             EXPECT_EQ (juce::JSON::toString (value, true), juce::JSON::toString (c.expected, true));
         else
             EXPECT_TRUE (value.equalsWithSameType (c.expected)) << value.toString();
     }
+
+    // A command read again forgets what an earlier one refused.
+    Ntwk_Command command;
+    const std::string refused = "set /p 12abc\0", taken = "set /p 12\0";
+    command.parse (refused.data(), refused.size());
+    command.parse (taken.data(), taken.size());
+    EXPECT_TRUE (command.getRefusedValue().isEmpty());
+    EXPECT_TRUE (command.getData().equalsWithSameType (12));
 }
 
 TEST (Ntwk_CommandTest, RoundTripsValuesThroughTheTextForm)

@@ -36,7 +36,6 @@ TEST (Ntwk_UpdateReaderTest, ReadsTheValueFormAsTheParserDoesAndLeavesTheRestToI
         { R"({"path": "/a/value", "data": 42})", true },
         { R"({"path": "/a/value", "data": -2147483648})", true },
         { R"({"path": "/a/value", "data": 2147483648})", true },
-        { R"({"path": "/a/value", "data": 007})", true },
         { R"({"path": "/a/value", "data": -0})", true },
         { R"({"path": "/a/value", "data": true})", true },
         { R"({"path": "/a/value", "data": false})", true },
@@ -66,6 +65,8 @@ TEST (Ntwk_UpdateReaderTest, ReadsTheValueFormAsTheParserDoesAndLeavesTheRestToI
         { R"({"path": "/a/value", "data": tru})", false },
         { R"({"path": "/a/value", "data": })", false },
         { R"({"path": "/a/value)", false },
+        { R"({"path": "/a/value", "data": 007})", false },
+        { R"({"path": "/a/value", "data": 1.})", false },
     };
 
     for (const auto& c : cases)
@@ -87,6 +88,14 @@ TEST (Ntwk_UpdateReaderTest, ReadsTheValueFormAsTheParserDoesAndLeavesTheRestToI
         EXPECT_EQ (command.getAddress(), fast.path);
         EXPECT_TRUE (command.getData().equalsWithSameType (fast.data));
         EXPECT_TRUE (command.getParameters().isVoid());
+    }
+
+    // A value that is no whole JSON number makes no command, neither here nor through the parser.
+    for (const std::string message : { R"({"path": "/a/value", "data": 007})", R"({"path": "/a/value", "data": - 1})",
+                                       R"({"path": "/a/value", "data": 1.})", R"({"path": "/a/value", "data": -x})" })
+    {
+        Ntwk_Command command;
+        EXPECT_EQ (command.parse (message.data(), message.size()), kNtwkCommandOther) << message;
     }
 }
 

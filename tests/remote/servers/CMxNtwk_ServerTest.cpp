@@ -318,13 +318,8 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         // A float property takes an integer; an int property does not take a fraction.
         { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
           [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
-        // A number beyond the range ends at its nearest end, whatever its form; one that is no number changes
-        // nothing.
+        // A number beyond the range ends at its nearest end, whatever its form.
         { "set /mixer_0/input_0/Gain/value 1e39", "/mixer_0/input_0/Gain/value", 65.0,
-          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
-        { "set /mixer_0/input_0/Gain/value -1e999", "/mixer_0/input_0/Gain/value", 65.0,
-          [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
-        { "set /mixer_0/input_0/Gain/value nan", "/mixer_0/input_0/Gain/value", 65.0,
           [&] { return channel->GetFloatValue (kPropGain) == 65.0f; } },
         { "set /mixer_0/input_0/Gain/value -1E39", "/mixer_0/input_0/Gain/value", -144.0,
           [&] { return channel->GetFloatValue (kPropGain) == -144.0f; } },
@@ -349,9 +344,6 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
           (juce::int64) 1099511660544LL,
           [&] { return channel->GetInt64Value (kPropClockMasterHwId) == (1LL << 40) + 32768; } },
         { "set /AppCommand/value 5", "/AppCommand/value", 5, nullptr },
-        // A pointer never comes from outside: the value stays and is answered unchanged.
-        { "set /mixer_0/input_0/effect.0/Instance/value 4096", "/mixer_0/input_0/effect.0/Instance/value",
-          CMxPointerHandles::handleOf (&pointee), nullptr },
     };
 
     for (const auto& c : cases)
@@ -373,11 +365,6 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         }
     }
 
-    // The pointer's stored bytes are untouched.
-    CMxValueBuffer value;
-    ASSERT_EQ (channel->GetPropertyValue (kPropEffect1, value.data()), kMxSuccess);
-    EXPECT_EQ (CMxValueBuffer::GetPointer (value.data()), &pointee);
-
     // A refused value is reported with the model's code.
     client.send ("set /ClockMasterHwId/value 5");
     EXPECT_EQ (client.nextData ("log").toString(),
@@ -387,6 +374,59 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
     EXPECT_EQ (client.nextData ("log").toString(),
                "ERROR: Unable to resolve path for set: /mixer_0/input_9/Gain/value");
     EXPECT_TRUE (client.staysQuiet());
+}
+
+// A value text that is no whole number, nor any other value, is refused by name and sets nothing; so is a set of a
+// property no value from outside may reach, however well formed the value.
+TEST_F (CMxNtwk_ServerTest, ASetThatCannotTakeEffectIsRefusedAndChangesNothing)
+{
+    auto client = connect();
+    ASSERT_EQ (channel->SetFloatValue (kPropGain, -6.0f, 0), kMxSuccess);
+
+    for (const auto* text :
+         { "12abc", "-x", "-", "- 5", "-.", "-e5", "0x10", "--5", "1.5.5", "1e", "+5", "nan", "1e999" })
+    {
+        for (const auto* property : { "Gain", "IOType" })
+        {
+            client.send ("set /mixer_0/input_0/" + std::string (property) + "/value " + text);
+            EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for /mixer_0/input_0/" + juce::String (property)
+                                             + "/value: \"" + text + "\" is not a number")
+                << property << " " << text;
+        }
+    }
+
+    EXPECT_EQ (channel->GetFloatValue (kPropGain), -6.0f);
+    EXPECT_EQ (channel->GetIntValue (kPropIOType), 3);
+
+    // The value of an in-process pointer, of a name list and the raw form of a posted command never come from
+    // outside.
+    for (const auto* path :
+         { "/mixer_0/input_0/effect.0/Instance/value", "/SampleRateListGetNames/value", "/Commands/value" })
+    {
+        client.send (std::string ("set ") + path + " 1094795585");
+        EXPECT_EQ (client.nextLog(),
+                   "ERROR: Unable to set value for " + juce::String (path) + ": the property cannot be set")
+            << path;
+    }
+
+    CMxValueBuffer value;
+    ASSERT_EQ (channel->GetPropertyValue (kPropEffect1, value.data()), kMxSuccess);
+    EXPECT_EQ (CMxValueBuffer::GetPointer (value.data()), &pointee);
+    EXPECT_TRUE (client.staysQuiet());
+
+    // An index in a path is a whole number too: no prefix of it names a channel.
+    for (const auto* path :
+         { "/mixer_0/input_0x/Gain/value", "/mixer_0/input_x/Gain/value", "/mixer_0x/input_0/Gain/value" })
+    {
+        client.send (std::string ("set ") + path + " 1.0");
+        EXPECT_EQ (client.nextLog(), "ERROR: Unable to resolve path for set: " + juce::String (path));
+    }
+
+    EXPECT_EQ (channel->GetFloatValue (kPropGain), -6.0f);
+
+    // Well-formed numbers still set.
+    client.send ("set /mixer_0/input_0/Gain/value -0.5e1");
+    EXPECT_EQ ((double) client.nextData ("/mixer_0/input_0/Gain/value"), -5.0);
 }
 
 namespace
@@ -482,9 +522,9 @@ TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
 
     // The raw form of kPropCommands holds an address: a set of it is refused and runs nothing.
     client.send (R"(set /Commands/value "AAAAAAAA")");
-    EXPECT_EQ (client.nextData ("log").toString(), "ERROR: Unable to set value for /Commands/value.  status = -8");
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for /Commands/value: the property cannot be set");
     client.send (R"(set /Commands/value "{\"command\": \"mark\"}")");
-    EXPECT_EQ (client.nextData ("log").toString(), "ERROR: Unable to set value for /Commands/value.  status = -8");
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for /Commands/value: the property cannot be set");
     EXPECT_EQ (marks.size(), 1);
 }
 
