@@ -7,6 +7,7 @@
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
+#include "model/CMxXmlValue.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
@@ -264,6 +265,13 @@ int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId
     if (excess.isNotEmpty())
     {
         sayRefused (excess, add);
+        return kMxErrSession;
+    }
+
+    // So is one holding a number that does not read: no part of it becomes a value.
+    if (const auto malformed = CMxXmlValue::FindMalformedNumber (tree); malformed.isNotEmpty())
+    {
+        sayRefused (malformed, add);
         return kMxErrSession;
     }
 

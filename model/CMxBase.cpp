@@ -1,5 +1,6 @@
 #include "model/CMxBase.h"
 
+#include "model/CMxFailureLog.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxValueBuffer.h"
 #include "model/CMxXmlValue.h"
@@ -1354,11 +1355,11 @@ CMxBase* CMxBase::FindXmlLoadTarget (const juce::XmlElement& element, int type, 
             const auto hardwareId = CMxXmlValue::ParseInt64 (propertyTextOf (*property));
 
             // 0 names no unit: it is what session-only mixers and MADI mixers without a unit write.
-            if (hardwareId == 0)
+            if (! hardwareId || *hardwareId == 0)
                 break;
 
             for (const auto& mixer : children[kMixer])
-                if (mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
+                if (mixer->GetInt64Value (kPropDeviceHwID) == *hardwareId)
                     return mixer.get();
 
             break;
@@ -1418,12 +1419,20 @@ int CMxBase::ReadXmlProperties (const juce::XmlElement& element)
 
 int CMxBase::SetPropertyFromXmlText (int propertyId, int valueType, const juce::String& text)
 {
+    // A number that does not read leaves the value as it is, and says so.
+    if (! CMxXmlValue::Reads (valueType, text))
+    {
+        CMxFailureLog::Report (juce::String ("Unable to read property ")
+                               + CMxPropertyTable::GetPropertyName (propertyId) + ": " + NumberText::refusal (text));
+        return kMxErrValueType;
+    }
+
     switch (valueType)
     {
-        case kPTBoolean: return SetBoolValue (propertyId, CMxXmlValue::ParseBool (text), 0);
-        case kPTFloat: return SetFloatValue (propertyId, CMxXmlValue::ParseFloat (text), 0);
-        case kPTInt: return SetIntValue (propertyId, CMxXmlValue::ParseInt (text), 0);
-        case kPTInt64: return SetInt64Value (propertyId, CMxXmlValue::ParseInt64 (text), 0);
+        case kPTBoolean: return SetBoolValue (propertyId, *CMxXmlValue::ParseBool (text), 0);
+        case kPTFloat: return SetFloatValue (propertyId, *CMxXmlValue::ParseFloat (text), 0);
+        case kPTInt: return SetIntValue (propertyId, *CMxXmlValue::ParseInt (text), 0);
+        case kPTInt64: return SetInt64Value (propertyId, *CMxXmlValue::ParseInt64 (text), 0);
 
         case kPTString:
         {

@@ -4,11 +4,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** The text form of property values in session files, and its reading back.
 
     Booleans are "0" or "1", integers decimal, floats the C-locale "%.9g" text (NumberText), 64-bit values
     decimal without loss (written unsigned, so hardware ids read the same in every file the program writes),
-    strings as they are. Reading never fails: text that is not a number reads as 0, as atoi would.
+    strings as they are. A number is read back only from a whole JSON number (white space around it allowed, as
+    XML text may carry it); any other text reads as nothing, never as a prefix of it or 0.
 */
 class CMxXmlValue
 {
@@ -23,18 +26,25 @@ public:
     /** The text of a 64-bit value, as the unsigned decimal of its bits. */
     static juce::String FormatInt64 (int64_t value);
 
-    /** Reads a 64-bit value: an optional sign and decimal digits, after any leading white space. Unsigned
-        values up to 2^64 - 1 keep their bits; a leading '-' reads the signed form. Anything else, or a value
-        outside both ranges, reads as 0. */
-    static int64_t ParseInt64 (const juce::String& text);
+    /** Reads a 64-bit value, an integer: unsigned values up to 2^64 - 1 keep their bits, negative ones read the
+        signed form; nothing for other text or a value outside both ranges. */
+    static std::optional<int64_t> ParseInt64 (const juce::String& text);
 
-    /** Reads a 32-bit integer as the session reader does (leading digits; 0 for no number). */
-    static int32_t ParseInt (const juce::String& text) { return text.getIntValue(); }
+    /** Reads a 32-bit integer; beyond 32 bits it gives the nearest end. */
+    static std::optional<int32_t> ParseInt (const juce::String& text);
 
-    /** Reads a float as the session reader does (independent of the process locale; 0 for no number). */
-    static float ParseFloat (const juce::String& text) { return text.getFloatValue(); }
+    /** Reads a float (any JSON number; independent of the process locale). */
+    static std::optional<float> ParseFloat (const juce::String& text);
 
-    /** Reads a boolean as the session reader does: the integer value of the text, nonzero meaning true, so
-        "1" is true and "true" is false. */
-    static bool ParseBool (const juce::String& text) { return text.getIntValue() != 0; }
+    /** Reads a boolean: an integer, nonzero meaning true. */
+    static std::optional<bool> ParseBool (const juce::String& text);
+
+    /** Whether the text reads as a value of the type (kPTBoolean, kPTInt, kPTInt64, kPTFloat); every text for
+        other types. */
+    static bool Reads (int valueType, const juce::String& text);
+
+    /** Empty when every number of a "mixer_tree" reads as one: the values of its number-typed properties (by
+        their "type" attribute) and the "version", "relative_index" and "index" attributes of its objects and
+        inserts. Otherwise the reason the tree is refused, naming a number that does not read. */
+    static juce::String FindMalformedNumber (const juce::XmlElement& tree);
 };

@@ -2,6 +2,8 @@
 
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/ModalAlertRequest.h"
+#include "model/CMxXmlValue.h"
+#include "model/MixerFactory.h"
 #include "model/SessionLimits.h"
 #include "platform/desktop/QuitSignals.h"
 
@@ -371,24 +373,91 @@ TEST_F (SessionLoadingTest, MixersWithoutAUnitLoadBackIntoThemselves)
         EXPECT_FLOAT_EQ (firstInput (i)->GetFloatValue (kPropFaderLevel), -1.0f - (float) i) << "mixer " << i;
 }
 
-TEST_F (SessionLoadingTest, NumbersThatAreNotFiniteInASessionKeepTheValuesThere)
+// A number that does not read is no value at all: the session holding it is refused before anything changes, and
+// the one running stays, the values inside it included.
+TEST_F (SessionLoadingTest, ASessionHoldingANumberThatDoesNotReadIsRefusedAndChangesNothing)
 {
     auto* input = root().GetMixer (0)->FindChild (kInput, 0);
     ASSERT_EQ (root().SetFloatValue (kPropTempo, 132.0f, 0), kMxSuccess);
     ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -6.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetBoolValue (kPropMute, true, 0), kMxSuccess);
     const auto saved = sessionText();
     ASSERT_EQ (root().SetFloatValue (kPropTempo, 90.0f, 0), kMxSuccess);
     ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -12.0f, 0), kMxSuccess);
+    const auto ids = mixerIds();
 
-    for (const auto* text : { "nan", "inf", "-inf" })
+    const auto firstProperty = [&saved] (const char* id)
     {
-        SCOPED_TRACE (text);
-        const auto replacement = juce::String (">") + text + "<";
-        const auto session = saved.replace (">132<", replacement).replace (">-6<", replacement);
-        ASSERT_EQ (MixerServer::LoadSessionText (session, 0, false), kMxSuccess);
+        const auto start = saved.indexOf ("<property id=\"" + juce::String (id) + "\"");
+        return saved.substring (start, saved.indexOf (start, "</property>"));
+    };
+    const auto replaced = [&saved] (const juce::String& element, const juce::String& text)
+    { return saved.replace (element, element.upToLastOccurrenceOf (">", true, false) + text); };
+
+    const auto tempo = firstProperty ("kPropTempo");
+    const auto fader = firstProperty ("kPropFaderLevel");
+    const auto mute = firstProperty ("kPropMute");
+    const auto hardwareId = firstProperty ("kPropDeviceHwID");
+    ASSERT_TRUE (fader.endsWith (">-6")) << fader;
+
+    const struct
+    {
+        juce::String session, reason;
+    } cases[] = {
+        { replaced (fader, "12abc"), "property kPropFaderLevel: \"12abc\" is not a number" },
+        { replaced (fader, "-x"), "property kPropFaderLevel: \"-x\" is not a number" },
+        { replaced (fader, "1.5.5"), "property kPropFaderLevel: \"1.5.5\" is not a number" },
+        { replaced (fader, "nan"), "property kPropFaderLevel: \"nan\" is not a number" },
+        { replaced (tempo, "-inf"), "property kPropTempo: \"-inf\" is not a number" },
+        { replaced (tempo, "1e"), "property kPropTempo: \"1e\" is not a number" },
+        { replaced (mute, "true"), "property kPropMute: \"true\" is not a number" },
+        { replaced (hardwareId, "0x8000"), "property kPropDeviceHwID: \"0x8000\" is not a number" },
+        { saved.replace ("relative_index=\"0\"", "relative_index=\"0abc\""),
+          "attribute relative_index of mixer_object: \"0abc\" is not a number" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        ASSERT_NE (c.session, saved);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (MixerServer::LoadSessionText (c.session, 0, false), kMxErrSession);
+        EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: session refused: " + c.reason + "\n");
         EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), 90.0f);
         EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -12.0f);
+        EXPECT_EQ (mixerIds(), ids);
     }
+
+    EXPECT_EQ (MixerServer::LoadSessionText (saved, 0, false), kMxSuccess);
+    EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -6.0f);
+}
+
+// What the program writes reads back as it was: the sessions of every model, with values at the ends of their
+// ranges and between them.
+TEST_F (SessionLoadingTest, EverySessionTheProgramWritesReadsBackTheSame)
+{
+    auto& factory = MixerFactory::GetInstance();
+
+    for (int i = 0; i < factory.GetNumTypes(); ++i)
+    {
+        const auto document = MixerServer::ParseSessionText (factory.GetDefaultSession (factory.GetTypeIdAt (i)));
+        ASSERT_NE (document, nullptr);
+        EXPECT_EQ (CMxXmlValue::FindMalformedNumber (*document->getChildByName ("mixer_tree")), "")
+            << "model " << factory.GetTypeIdAt (i);
+    }
+
+    auto* input = root().GetMixer (0)->FindChild (kInput, 0);
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 133.333333f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, -144.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropCRPanPosition, 0.1f, 0), kMxSuccess);
+    ASSERT_EQ (input->SetFloatValue (kPropGain, 1.0e-5f, 0), kMxSuccess);
+    const auto saved = sessionText();
+    EXPECT_EQ (CMxXmlValue::FindMalformedNumber (*MixerServer::ParseSessionText (saved)->getChildByName ("mixer_tree")),
+               "");
+
+    ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, 0.0f, 0), kMxSuccess);
+    ASSERT_EQ (MixerServer::LoadSessionText (saved, 0, false), kMxSuccess);
+    EXPECT_EQ (sessionText(), saved);
 }
 
 TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChangesNothing)

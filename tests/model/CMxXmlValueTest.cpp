@@ -3,30 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 TEST (CMxXmlValueTest, SixtyFourBitTextReadsBackWithoutLoss)
 {
     struct Case
     {
         const char* text;
-        int64_t expected;
+        std::optional<int64_t> expected;
     };
 
     const Case cases[] = {
         { "0", 0 },
         { "32768", 32768 },
-        { " 42", 42 },
-        { "+5", 5 },
-        { "12abc", 12 },
+        { " 42\n", 42 },
         { "18446744073709551615", -1 }, // the unsigned form of all bits set
         { "-1", -1 },
         { "9223372036854775808", std::numeric_limits<int64_t>::min() },
         { "-9223372036854775808", std::numeric_limits<int64_t>::min() },
-        { "18446744073709551616", 0 }, // beyond 64 bits
-        { "-9223372036854775809", 0 },
-        { "abc", 0 },
-        { "", 0 },
-        { "-", 0 },
+        { "18446744073709551616", {} }, // beyond 64 bits
+        { "-9223372036854775809", {} },
+        { "+5", {} },
+        { "12abc", {} },
+        { "1.0", {} },
+        { "abc", {} },
+        { "", {} },
+        { "-", {} },
     };
 
     for (const auto& c : cases)
@@ -47,4 +49,23 @@ TEST (CMxXmlValueTest, FloatTextReadsBackToTheSameFloat)
 
     EXPECT_EQ (CMxXmlValue::FormatFloat (0.1f), "0.100000001");
     EXPECT_EQ (CMxXmlValue::FormatFloat (-144.0f), "-144");
+}
+
+TEST (CMxXmlValueTest, TextThatIsNoWholeNumberReadsAsNothing)
+{
+    for (const auto* text : { "12abc", "-x", "-", "- 5", "0x10", "1.5.5", "1e", "", "true", "nan" })
+    {
+        EXPECT_FALSE (CMxXmlValue::ParseFloat (text)) << text;
+        EXPECT_FALSE (CMxXmlValue::ParseInt (text)) << text;
+        EXPECT_FALSE (CMxXmlValue::ParseBool (text)) << text;
+    }
+
+    // Integers take no fraction; beyond 32 bits an integer gives the nearest end.
+    EXPECT_FALSE (CMxXmlValue::ParseInt ("1.5"));
+    EXPECT_FALSE (CMxXmlValue::ParseBool ("1.0"));
+    EXPECT_EQ (CMxXmlValue::ParseInt ("-6"), -6);
+    EXPECT_EQ (CMxXmlValue::ParseInt ("99999999999"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ (CMxXmlValue::ParseBool ("2"), true);
+    EXPECT_EQ (CMxXmlValue::ParseBool ("0"), false);
+    EXPECT_EQ (CMxXmlValue::ParseFloat ("-6"), -6.0f);
 }

@@ -2,6 +2,7 @@
 #include "TempHome.h"
 #include "TestPrinters.h"
 
+#include "model/CMxFailureLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/ScriptedPromptService.h"
 
@@ -416,7 +417,7 @@ TEST (SessionXmlTest, PropertiesAreReadByTheirFileTypeAndBadOnesSkipped)
         longName << juce::String::fromUTF8 ("\xc3\xa9"); // 1200 bytes of two-byte characters
 
     const auto properties = prop ("kPropFaderLevel", "kPTInt", "5")            // wrong type: skipped
-                            + prop ("kPropMute", "kPTBoolean", "true")         // not an integer: false
+                            + prop ("kPropMute", "kPTBoolean", "true")         // no number: stays, said
                             + prop ("kPropSolo", "kPTBoolean", "1")            // true
                             + prop ("kPropNoSuchThing", "kPTInt", "1")         // unknown id
                             + prop ("kPropGain", "kPTNoSuchType", "3")         // unknown type
@@ -428,12 +429,15 @@ TEST (SessionXmlTest, PropertiesAreReadByTheirFileTypeAndBadOnesSkipped)
                             + prop ("kPropTempo", "kPTFloat", "1e-05") // clamped to its range
                             + prop ("kPropName", "kPTString", longName);
 
+    CMxFailureLog::Take();
     ASSERT_EQ (MixerServer::LoadSessionText (
                    session (obj ("kRoot", 0, 1, obj ("kMixer", 0, 1, obj ("kInput", 0, 1, properties)))), 0, false),
                kMxSuccess);
 
     EXPECT_FLOAT_EQ (input.GetFloatValue (kPropFaderLevel), -10.0f);
-    EXPECT_FALSE (input.GetBoolValue (kPropMute));
+    EXPECT_TRUE (input.GetBoolValue (kPropMute));
+    EXPECT_EQ (CMxFailureLog::Take(),
+               juce::StringArray ("Unable to read property kPropMute: \"true\" is not a number"));
     EXPECT_TRUE (input.GetBoolValue (kPropSolo));
     EXPECT_FALSE (input.Holds (kPropGain));
     EXPECT_FALSE (input.Holds (kPropPhaseInvert));
