@@ -4,6 +4,7 @@
 
 #include "platform/files/FileSaves.h"
 #include "platform/files/SettingsFile.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <iostream>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace
 {
@@ -105,17 +108,41 @@ public:
 
     int GetInt (const juce::String& key, int defaultValue) const
     {
-        return Contains (key) ? values[key].getIntValue() : defaultValue;
+        const auto number = GetNumber (key, true);
+        return number ? (int) juce::jlimit ((double) std::numeric_limits<int>::min(),
+                                            (double) std::numeric_limits<int>::max(), *number)
+                      : defaultValue;
     }
 
     bool GetBool (const juce::String& key, bool defaultValue) const
     {
-        return Contains (key) ? values[key].getIntValue() != 0 : defaultValue;
+        const auto number = GetNumber (key, true);
+        return number ? *number != 0.0 : defaultValue;
     }
 
     double GetDouble (const juce::String& key, double defaultValue) const
     {
-        return Contains (key) ? values[key].getDoubleValue() : defaultValue;
+        return GetNumber (key, false).value_or (defaultValue);
+    }
+
+    // The number stored under a key: nothing when the key is missing, and nothing with one ERROR line when its
+    // text is no whole number (an integer where one is wanted), so the caller keeps its default.
+    std::optional<double> GetNumber (const juce::String& key, bool integer) const
+    {
+        if (! Contains (key))
+            return std::nullopt;
+
+        const auto text = values[key].trim();
+        std::optional<double> number;
+
+        if (! integer || NumberText::isInteger (text.toStdString()))
+            number = NumberText::parse (text);
+
+        if (! number)
+            ProgramLog::error ("ERROR: " + file.getFullPathName() + ": setting " + key + " holds \"" + values[key]
+                               + "\", which is no " + (integer ? "whole " : "") + "number; its default is used");
+
+        return number;
     }
 
     void Set (const juce::String& key, const juce::String& text)

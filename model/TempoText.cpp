@@ -2,9 +2,7 @@
 
 #include "model/CMxPropertyTable.h"
 #include "model/CMxTypes.h"
-
-#include <cmath>
-#include <cstdlib>
+#include "platform/text/NumberText.h"
 
 float TempoText::lowest()
 {
@@ -18,20 +16,12 @@ float TempoText::highest()
 
 std::optional<float> TempoText::parse (const juce::String& text)
 {
-    const auto trimmed = text.trim();
+    const auto value = NumberText::parse (text.trim());
 
-    if (trimmed.isEmpty())
+    if (! value || *value < lowest() || *value > highest())
         return std::nullopt;
 
-    // The process runs in the C locale: a point is the decimal separator whatever the user's locale.
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value) || value < lowest() || value > highest())
-        return std::nullopt;
-
-    return (float) value;
+    return (float) *value;
 }
 
 juce::String TempoText::refusal (const juce::String& text)

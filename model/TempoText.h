@@ -10,8 +10,8 @@
 class TempoText
 {
 public:
-    /** The tempo a text names (spaces around it allowed); nothing for text that is not a number, a number with
-        anything after it, or a number outside the session tempo's range. */
+    /** The tempo a text names: one whole number (NumberText), spaces around it allowed; nothing for any other
+        text or a number outside the session tempo's range. */
     static std::optional<float> parse (const juce::String& text);
 
     /** The message refusing a text that is not a tempo. */

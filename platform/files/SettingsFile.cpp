@@ -2,8 +2,10 @@
 
 #include "platform/files/FileSaves.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/NumberText.h"
 #include "platform/log/ProgramLog.h"
 
+#include <limits>
 #include <mutex>
 
 namespace
@@ -162,6 +164,22 @@ std::unique_ptr<juce::PropertiesFile> SettingsFile::open (const juce::File& file
     // A file that does not parse and could not be set aside is not written over either.
     const bool writable = ! keptUnread && (content != nullptr || ! file.exists());
     return std::make_unique<BoundedPropertiesFile> (writable ? file : juce::File(), options, content.get());
+}
+
+std::optional<int> SettingsFile::intValue (const juce::PropertiesFile& file, juce::StringRef key)
+{
+    if (! file.containsKey (key))
+        return std::nullopt;
+
+    const auto text = file.getValue (key);
+    const auto number = NumberText::parseInteger (text.trim());
+
+    if (number && *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max())
+        return (int) *number;
+
+    ProgramLog::error ("ERROR: " + file.getFile().getFullPathName() + ": setting " + juce::String (key) + " holds \""
+                       + text + "\", which is no whole number within 32 bits; it is not used");
+    return std::nullopt;
 }
 
 std::unique_ptr<juce::XmlElement> SettingsFile::xmlValue (const juce::PropertySet& properties, juce::StringRef key)

@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 
 /** The one way the program reads its settings files and caches (properties files in the config folder).
 
@@ -39,6 +40,11 @@ public:
     /** The XML stored under a key of a properties file, parsed with the same depth limit; nullptr when the key is
         missing or its text does not parse. */
     static std::unique_ptr<juce::XmlElement> xmlValue (const juce::PropertySet& properties, juce::StringRef key);
+
+    /** The integer stored under a key of a properties file, a whole JSON integer (NumberText) within 32 bits;
+        nothing when the key is missing, and nothing with one "ERROR:" line naming the file, the key and the text
+        when that text is no such number. The caller then keeps the value it has. */
+    static std::optional<int> intValue (const juce::PropertiesFile& file, juce::StringRef key);
 
     /** Where a file that does not parse is kept: the first of "<name>.unreadable", "<name> (2).unreadable"...
         that does not exist. */

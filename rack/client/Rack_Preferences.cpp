@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_Preferences_Listener.h"
 #include "rack/client/Rack_Values.h"
+#include "platform/files/SettingsFile.h"
 
 namespace
 {
@@ -149,19 +150,22 @@ void Rack_Preferences::Load (juce::PropertiesFile& file)
     JUCE_ASSERT_MESSAGE_THREAD
 
     const auto text = [&file] (const char* key) { return Rack_Values::CutText (file.getValue (key)); };
+    // A setting missing or holding no number keeps the value it has.
+    const auto number = [&file] (const char* key, int current)
+    { return SettingsFile::intValue (file, key).value_or (current); };
 
-    if (const int stored = file.getIntValue (channelsPerGroupKey, 16); stored > 0)
+    if (const int stored = number (channelsPerGroupKey, channelsPerGroup); stored > 0)
         SetChannelsPerGroup (stored);
 
-    SetMonitorEmulation (file.getIntValue (monitorEmulationKey, kEmulationOff));
-    SetColumnLocation (file.getIntValue (columnLocationKey, kColumnLeft));
-    SetInfoLocation (file.getIntValue (infoLocationKey, kInfoBottom));
+    SetMonitorEmulation (number (monitorEmulationKey, monitorEmulation));
+    SetColumnLocation (number (columnLocationKey, columnLocation));
+    SetInfoLocation (number (infoLocationKey, infoLocation));
     SetNetworkID (text (networkIDKey));
     SetShowOnAllMonitors (file.getBoolValue (showOnAllMonitorsKey, true));
     SetMIDIInputName (text (midiInputNameKey));
-    SetMIDIInputChannel (file.getIntValue (midiInputChannelKey, 1));
-    SetMIDITapTempoSource (file.getIntValue (midiTapTempoSourceKey, kTapNote));
-    SetMIDITapTempoValue (file.getIntValue (midiTapTempoValueKey, 64));
-    SetSafeMode (file.getIntValue (safeModeKey, 0) != 0);
-    SetTimeoutSeconds (file.getIntValue (timeoutSecondsKey, 6));
+    SetMIDIInputChannel (number (midiInputChannelKey, midiInputChannel));
+    SetMIDITapTempoSource (number (midiTapTempoSourceKey, midiTapTempoSource));
+    SetMIDITapTempoValue (number (midiTapTempoValueKey, midiTapTempoValue));
+    SetSafeMode (number (safeModeKey, safeMode ? 1 : 0) != 0);
+    SetTimeoutSeconds (number (timeoutSecondsKey, timeoutSeconds));
 }

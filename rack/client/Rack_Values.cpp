@@ -1,5 +1,6 @@
 #include "Rack_Values.h"
 
+#include "platform/text/NumberText.h"
 #include "remote/network/Ntwk_Command.h"
 
 #include <cmath>
@@ -13,19 +14,17 @@ bool isPlain (const juce::var& value)
               || value.isUndefined());
 }
 
-// A decimal integer text: an optional minus and 1 to 19 digits, nothing else.
+// A whole JSON integer that fits 64 bits with room to spare (so it converts to double and back safely).
 bool parseIntegerText (const juce::String& text, juce::int64& result)
 {
-    auto digits = text.trim();
-    const bool negative = digits.startsWithChar ('-');
+    const auto trimmed = text.trim();
+    const auto number = NumberText::parse (trimmed);
+    const auto whole = NumberText::parseInteger (trimmed);
 
-    if (negative)
-        digits = digits.substring (1);
-
-    if (digits.isEmpty() || digits.length() > 18 || ! digits.containsOnly ("0123456789"))
+    if (! whole || ! number || std::abs (*number) >= 9.2e18)
         return false;
 
-    result = negative ? -digits.getLargeIntValue() : digits.getLargeIntValue();
+    result = *whole;
     return true;
 }
 
@@ -36,19 +35,12 @@ bool readNumber (const juce::var& value, double& result)
 
     if (value.isString())
     {
-        const auto text = value.toString().trim();
-        juce::int64 whole = 0;
+        const auto number = NumberText::parse (value.toString().trim());
 
-        if (parseIntegerText (text, whole))
-        {
-            result = (double) whole;
-            return true;
-        }
-
-        if (text.isEmpty() || ! text.containsOnly ("0123456789.-+eE"))
+        if (! number)
             return false;
 
-        result = text.getDoubleValue();
+        result = *number;
     }
     else
     {

@@ -145,11 +145,16 @@ TEST_F (GlobalSettingsTest, AdvancedValuesAreReadButNeverWritten)
                R"(<VALUE name="kPropSampleRate" val="48000"/>)"
                R"(<VALUE name="SomethingByHand" val="kept"/>)");
 
+    testing::internal::CaptureStderr();
     settings().Load();
+    const juce::String said (testing::internal::GetCapturedStderr());
     EXPECT_EQ (settings().GetMsecToWaitOnHWConnect(), 500);
     EXPECT_FLOAT_EQ (settings().GetMeterDecayCoefficient(), 0.5f);
     EXPECT_FALSE (settings().GetDontDeallocatePluginsOnSleep());
-    EXPECT_EQ (settings().GetDelayCompLongSamples(), 0) << "a present key that is no number reads as 0";
+    EXPECT_EQ (settings().GetDelayCompLongSamples(), 1000) << "a present key that is no number keeps the default";
+    EXPECT_TRUE (said.contains (": setting DelayCompLongSamples holds \"abc\", which is no whole number; its default "
+                                "is used\n"))
+        << said;
     EXPECT_EQ (settings().GetDelayCompShortSamples(), 100);
     EXPECT_EQ (settings().GetSampleRate(), 48000);
 

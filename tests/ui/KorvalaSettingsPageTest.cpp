@@ -38,7 +38,7 @@ TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndTextThatI
         { "120.5", 120.5f, "120.5", false }, { "12.3.4", 120.5f, "120.5", true }, { "98.7654", 98.765f, "98.8", false },
         { "", 98.765f, "98.8", true },       { "abc", 98.765f, "98.8", true },    { "-5", 98.765f, "98.8", true },
         { "1500", 98.765f, "98.8", true },   { "0", 98.765f, "98.8", true },      { " 90 ", 90.0f, "90.0", false },
-        { "999", 999.0f, "999.0", false },
+        { "999", 999.0f, "999.0", false },   { "0x78", 999.0f, "999.0", true },   { "+90", 999.0f, "999.0", true },
     };
 
     for (const auto& entry : cases)

@@ -62,6 +62,14 @@ TEST (Rack_ValuesTest, NetworkValuesAreCheckedBeforeTheyAreStored)
     EXPECT_TRUE (Rack_Values::Read (juce::var (-12.5), f));
     EXPECT_EQ (f, -12.5f);
 
+    // Numbers in text are whole JSON numbers or nothing.
+    for (const auto* textOfNoNumber : { "1.5.5", "1e", "-", "-.", "--5", "+-1", "1e+-5", "0x10" })
+        EXPECT_FALSE (Rack_Values::Read (juce::var (textOfNoNumber), f)) << textOfNoNumber;
+
+    EXPECT_EQ (f, -12.5f);
+    EXPECT_TRUE (Rack_Values::Read (juce::var (" -2.5e1 "), f));
+    EXPECT_EQ (f, -25.0f);
+
     bool b = false;
     EXPECT_TRUE (Rack_Values::Read (juce::var ("true"), b));
     EXPECT_TRUE (b);

@@ -96,6 +96,37 @@ TEST (Rack_PreferencesTest, StoredValuesAreBroughtIntoRangeAndSurviveASave)
     EXPECT_TRUE (reloaded.GetSafeMode());
 }
 
+// A stored setting that is no whole number is no value: the preference keeps what it holds and the file is named.
+TEST (Rack_PreferencesTest, StoredTextThatIsNoNumberIsNamedAndLeavesThePreferenceAsItWas)
+{
+    TempHome home;
+    writeRackFile (value ("MIDI Input Channel", "12abc") + value ("MIDI Tap Tempo Value", "-x")
+                   + value ("Timeout Seconds", "abc") + value ("Column Location", "2.0")
+                   + value ("Channels Per Group", "1e1"));
+
+    auto file = openRackFile();
+    Rack_Preferences preferences;
+    preferences.SetMIDIInputChannel (5);
+    testing::internal::CaptureStderr();
+    preferences.Load (*file);
+    const juce::String said (testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ (preferences.GetMIDIInputChannel(), 5);
+    EXPECT_EQ (preferences.GetMIDITapTempoValue(), 64);
+    EXPECT_EQ (preferences.GetTimeoutSeconds(), 6);
+    EXPECT_EQ (preferences.GetColumnLocation(), Rack_Preferences::kColumnLeft);
+    EXPECT_EQ (preferences.GetChannelsPerGroup(), 16);
+
+    const auto path = Paths::getSettingsFile ("QX Rack").getFullPathName();
+    EXPECT_TRUE (said.contains ("ERROR: " + path
+                                + ": setting MIDI Input Channel holds \"12abc\", which is no whole number within 32 "
+                                  "bits; it is not used\n"))
+        << said;
+
+    for (const auto* text : { "\"-x\"", "\"abc\"", "\"2.0\"", "\"1e1\"" })
+        EXPECT_TRUE (said.contains (text)) << text;
+}
+
 TEST (Rack_SessionTest, StripsBanksAndLabels)
 {
     TempHome home;
