@@ -1,5 +1,9 @@
 #include "Rack_SettingsGrid.h"
 
+#include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/framework/Rack_ContentBase.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
@@ -35,4 +39,32 @@ std::unique_ptr<juce::Label> Rack_SettingsGrid::MakeField()
     field->setJustificationType (juce::Justification::centred);
     field->setEditable (true, false, false);
     return field;
+}
+
+void Rack_SettingsGrid::RefuseTyped (Rack_Section& page, juce::Label& field, const juce::String& title,
+                                     const juce::String& message)
+{
+    // The question waits until the field's edit has ended.
+    juce::MessageManager::callAsync (
+        [safePage = juce::Component::SafePointer<Rack_Section> (&page),
+         safeField = juce::Component::SafePointer<juce::Label> (&field), title, message]
+        {
+            if (safePage == nullptr)
+                return;
+
+            juce::Component* owner = safePage->GetDocument().content;
+
+            if (owner == nullptr)
+                owner = safePage->getTopLevelComponent();
+
+            if (owner == nullptr)
+                return;
+
+            Rack_Question::Ask (*owner, title, message, { "OK" });
+
+            // The focus the question gives back lies on the field, which is not being edited: typing would go
+            // nowhere.
+            if (safeField != nullptr && safeField->isShowing())
+                safeField->showEditor();
+        });
 }

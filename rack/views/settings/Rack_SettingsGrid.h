@@ -5,6 +5,7 @@
 #include <memory>
 
 class Rack_ComboBox;
+class Rack_Section;
 
 /** The grid the settings pages lay their rows on, and the parts they place there. A row is a right-aligned
     caption with its control beside it; the first row lies 20 pixels from the top and the next ones follow every
@@ -39,4 +40,10 @@ public:
     static std::unique_ptr<Rack_ComboBox> MakeChooser (bool takesFocus = false);
     /** An editable number field with centred text, edited on a single click. */
     static std::unique_ptr<juce::Label> MakeField();
+
+    /** Refuses text typed into a field of a page, after the field was made to show its setting again: once the
+        edit has ended a message with the title says why, and after it the field is edited again with its setting
+        selected, so what the user types next replaces it. */
+    static void RefuseTyped (Rack_Section& page, juce::Label& field, const juce::String& title,
+                             const juce::String& message);
 };

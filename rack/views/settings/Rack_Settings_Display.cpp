@@ -1,5 +1,6 @@
 #include "Rack_Settings_Display.h"
 
+#include "platform/text/NumberText.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
 #include "rack/views/framework/Rack_CommandID.h"
@@ -80,23 +81,6 @@ Rack_Settings_Display::~Rack_Settings_Display()
         chooser->removeListener (this);
 }
 
-int Rack_Settings_Display::ReadInteger (const juce::String& text)
-{
-    auto p = text.trimStart().getCharPointer();
-    const bool negative = *p == '-';
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    juce::int64 value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max() + 1, value * 10 + (*p - '0'));
-
-    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                               (juce::int64) std::numeric_limits<int>::max(), negative ? -value : value);
-}
-
 void Rack_Settings_Display::ShowMonitors()
 {
     const auto* preferences = GetDocument().preferences;
@@ -154,9 +138,20 @@ void Rack_Settings_Display::labelTextChanged (juce::Label* label)
     if (label != timeoutField.get() || preferences == nullptr)
         return;
 
-    // Text without a leading number reads 0, which the preferences raise to 1.
-    preferences->SetTimeoutSeconds (ReadInteger (label->getText()));
+    // A whole number below 1 becomes 1 in the preferences, one beyond the int range its nearest end; any other
+    // text is refused and the setting stays.
+    const auto text = label->getText().trim();
+    const auto seconds = NumberText::parseInteger (text);
+
+    if (seconds)
+        preferences->SetTimeoutSeconds ((int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                                            (juce::int64) std::numeric_limits<int>::max(), *seconds));
+
     ShowTimeout();
+
+    if (! seconds)
+        Rack_SettingsGrid::RefuseTyped (*this, *label, "Timeout Length",
+                                        "\"" + text + "\" is not a number of seconds. Please enter a whole number.");
 }
 
 void Rack_Settings_Display::selectionChanged()

@@ -15,10 +15,6 @@ public:
     explicit Rack_Settings_Display (Rack_Document& document);
     ~Rack_Settings_Display() override;
 
-    /** The number a typed text starts with (after blanks, with an optional sign), held within the int range; 0
-        for text that does not start with a number. */
-    static int ReadInteger (const juce::String& text);
-
     /** How many displays the desktop has; replaceable, so the two-display layout can be seen anywhere. */
     std::function<int()> numDisplays;
 

@@ -1,9 +1,8 @@
 #include "Rack_Settings_NetworkMIDI.h"
 
 #include "rack/client/Rack_Client.h"
+#include "platform/text/NumberText.h"
 #include "rack/client/Rack_Preferences.h"
-#include "rack/views/dialogs/Rack_Question.h"
-#include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Selection.h"
 #include "rack/views/settings/Rack_Settings.h"
@@ -208,16 +207,12 @@ void Rack_Settings_NetworkMIDI::comboBoxChanged (juce::ComboBox* comboBox)
 
 bool Rack_Settings_NetworkMIDI::ReadNumber (const juce::String& text, int lowest, int highest, int& value)
 {
-    const auto trimmed = text.trim();
-    const auto digits = trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+') ? trimmed.substring (1) : trimmed;
+    const auto number = NumberText::parseInteger (text.trim());
 
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+    if (! number || *number < lowest || *number > highest)
         return false;
 
-    // A number out of range is kept within it, however long.
-    const auto number = digits.length() > 9 ? (juce::int64) highest + 1 : digits.getLargeIntValue();
-    value = (int) juce::jlimit ((juce::int64) lowest, (juce::int64) highest,
-                                trimmed.startsWithChar ('-') ? -number : number);
+    value = (int) *number;
     return true;
 }
 
@@ -235,26 +230,13 @@ void Rack_Settings_NetworkMIDI::labelTextChanged (juce::Label* label)
 
     if (! ReadNumber (text, lowest, highest, value))
     {
-        // Text that is no number is refused, as a typed tempo is: the field shows the setting again, which stays,
-        // and the user is told why. The question waits until the field's edit has ended.
+        // Text that is no number in range is refused, as a typed tempo is: the field shows the setting again,
+        // which stays, and the user is told why.
         channel ? ShowChannel() : ShowTapTempo();
-        const auto message = "\"" + text + "\" is not " + (channel ? "a MIDI channel" : "a note or controller number")
-                             + ". Please enter a number from " + juce::String (lowest) + " to " + juce::String (highest)
-                             + ".";
-        juce::MessageManager::callAsync (
-            [page = juce::Component::SafePointer<Rack_Settings_NetworkMIDI> (this), channel, message]
-            {
-                if (page == nullptr)
-                    return;
-
-                juce::Component* owner = page->GetDocument().content;
-
-                if (owner == nullptr)
-                    owner = page->getTopLevelComponent();
-
-                if (owner != nullptr)
-                    Rack_Question::Ask (*owner, channel ? "MIDI Channel" : "MIDI Tap Tempo", message, { "OK" });
-            });
+        Rack_SettingsGrid::RefuseTyped (
+            *this, *label, channel ? "MIDI Channel" : "MIDI Tap Tempo",
+            "\"" + text + "\" is not " + (channel ? "a MIDI channel" : "a note or controller number")
+                + ". Please enter a number from " + juce::String (lowest) + " to " + juce::String (highest) + ".");
         return;
     }
 

@@ -48,7 +48,7 @@ public:
     void parentHierarchyChanged() override;
     void resized() override;
 
-    /** Reads a whole number (blanks around it allowed), kept within lowest to highest; false for any other text. */
+    /** Reads a whole number (blanks around it allowed) from lowest to highest; false for any other text. */
     static bool ReadNumber (const juce::String& text, int lowest, int highest, int& value);
 
 private:

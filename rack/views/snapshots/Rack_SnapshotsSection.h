@@ -134,7 +134,8 @@ private:
     /** Runs the folder operation on the folder list or the snapshot operation on the snapshot list, whichever is
         the operated list. */
     void OnOperatedList (void (Rack_SnapshotsSection::*onFolder)(), void (Rack_SnapshotsSection::*onSnapshot)());
-    /** Asks for a new title of a numbered name, its number kept: false when the user cancels. */
+    /** Asks for a new title of a numbered name, its number kept: false when the user cancels, and false after
+        saying so when the title typed is empty or blank. */
     bool AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
                          juce::String& newName);
     void timerCallback() override;

@@ -445,6 +445,14 @@ bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce
     if (! Rack_GetStringDialog::AskForString (DialogOwner(), dialogTitle, message + quoted (title) + ".", typed))
         return false;
 
+    // Without a title the name would be its number alone ("001 - "), or nothing.
+    if (typed.trim().isEmpty())
+    {
+        Rack_Question::Ask (DialogOwner(), dialogTitle, "The title cannot be empty. " + quoted (title) + " is kept.",
+                            { "OK" });
+        return false;
+    }
+
     newName = number + typed;
     return true;
 }

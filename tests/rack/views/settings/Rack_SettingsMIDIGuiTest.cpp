@@ -2,6 +2,7 @@
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/views/dialogs/Rack_Question.h"
+#include "rack/views/settings/Rack_Settings_Display.h"
 #include "rack/views/settings/Rack_Settings_NetworkMIDI.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
@@ -40,7 +41,7 @@ protected:
 };
 } // namespace
 
-TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberIsRefusedWithAMessageAndTheSettingStays)
+TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberInRangeIsRefusedWithAMessageAndTheSettingStays)
 {
     preferences.SetMIDIInputChannel (16);
     preferences.SetMIDITapTempoValue (64);
@@ -59,6 +60,12 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberIsRefusedWithAMessageAndTheS
         { page.GetChannelField(), "12abc", "\"12abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16,
           64 },
         { page.GetChannelField(), " 7 ", "", 7, 64 },
+        // A number out of range is refused too, as the tempo dialog refuses one; so is one not written whole.
+        { page.GetChannelField(), "17", "\"17\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
+        { page.GetChannelField(), "-5", "\"-5\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
+        { page.GetChannelField(), "+5", "\"+5\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
+        { page.GetTapValueField(), "128",
+          "\"128\" is not a note or controller number. Please enter a number from 0 to 127.", 7, 64 },
         { page.GetTapValueField(), "C3",
           "\"C3\" is not a note or controller number. Please enter a number from 0 to 127.", 7, 64 },
         { page.GetTapValueField(), "36", "", 7, 36 },
@@ -87,4 +94,51 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberIsRefusedWithAMessageAndTheS
         EXPECT_EQ (page.GetChannelField().getText(), juce::String (c.channel)) << "the field shows the setting";
         EXPECT_EQ (page.GetTapValueField().getText(), juce::String (c.tapValue));
     }
+}
+
+// After the message the field is edited again with its setting selected: what the user types next replaces it and
+// arrives with Return, on every field that refuses.
+TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
+{
+    Rack_Settings_Display display { *document };
+    display.setLookAndFeel (&lookAndFeel);
+    display.setBounds (0, 0, 1280, 700);
+    display.addToDesktop (0);
+    display.setVisible (true);
+
+    struct Case
+    {
+        juce::Label& field;
+        const char *refused, *typedNext;
+        std::function<int()> setting;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { page.GetChannelField(), "abc", "5", [this] { return preferences.GetMIDIInputChannel(); }, 5 },
+        { page.GetTapValueField(), "200", "36", [this] { return preferences.GetMIDITapTempoValue(); }, 36 },
+        { display.GetTimeoutField(), "abc", "9", [this] { return preferences.GetTimeoutSeconds(); }, 9 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.refused);
+        const auto before = c.setting();
+        WhenModal<Rack_Question> refusal ([] (Rack_Question& question) { question.GetButton (0).triggerClick(); });
+        type (c.field, c.refused);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun(); }));
+        pumpPendingMessages();
+        EXPECT_EQ (c.setting(), before);
+
+        auto* editor = c.field.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr) << "the field is edited again";
+        EXPECT_EQ (editor->getHighlightedText(), juce::String (before));
+        editor->insertTextAtCaret (c.typedNext);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_EQ (c.setting(), c.expected);
+        EXPECT_EQ (c.field.getText(), juce::String (c.expected));
+    }
+
+    display.removeFromDesktop();
+    display.setLookAndFeel (nullptr);
 }

@@ -383,6 +383,42 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         << files().joinIntoString (", ");
 }
 
+// A name is never its number alone: an empty or blank title is refused with a message and nothing is renamed.
+TEST_F (Rack_SnapshotsGuiTest, ARenameToAnEmptyOrBlankTitleIsRefusedAndRenamesNothing)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro" });
+    const auto before = files();
+
+    for (const auto* typed : { "", "   " })
+    {
+        for (const bool folder : { false, true })
+        {
+            SCOPED_TRACE (juce::String (folder ? "folder " : "snapshot ") + "\"" + typed + "\"");
+            selectSnapshot ("001 - Show/001 - Intro");
+
+            if (folder)
+                selectFolder ("001 - Show");
+
+            WhenModal<Rack_GetStringDialog> rename (
+                [typed] (Rack_GetStringDialog& dialog)
+                {
+                    replace (dialog.GetTextLabel(), typed);
+                    dialog.GetOkButton()->triggerClick();
+                });
+            Answer refusal ("OK");
+
+            folder ? section->RenameFolder() : section->RenameSnapshot();
+            ASSERT_TRUE (rename.hasRun());
+            EXPECT_TRUE (refusal.asked());
+            EXPECT_EQ (refusal.title, folder ? "RENAME SNAPSHOT FOLDER" : "RENAME SNAPSHOT");
+            EXPECT_EQ (refusal.message, folder ? "The title cannot be empty. \"Show\" is kept."
+                                               : "The title cannot be empty. \"Intro\" is kept.");
+            pumpPendingMessages();
+            EXPECT_EQ (files(), before);
+        }
+    }
+}
+
 TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheServerAsInTheRack)
 {
     makeSnapshots ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
