@@ -148,14 +148,26 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
     ASSERT_EQ (channel.SetFloatValue (kPropFaderLevel, -20.0f, 0), kMxSuccess);
     KorvalaInputFader block (&channel);
 
-    for (const auto& [text, level] : { std::pair { "3.5", -3.5f }, std::pair { "-3.5", -3.5f },
-                                       std::pair { "6 dB", -6.0f }, std::pair { "loud", 0.0f } })
+    for (const auto& [text, level] :
+         { std::pair { "3.5", -3.5f }, std::pair { "-3.5", -3.5f }, std::pair { " 0 ", 0.0f } })
     {
         block.getFaderLabel().setText (text, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), level) << text;
         EXPECT_EQ (block.getFaderLabel().getText(), juce::String (level, 1)) << text;
         ASSERT_TRUE (undoManager.undo());
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), -20.0f) << text << " is one undo step";
+    }
+
+    // Text that is no whole number (no prefix of it, no 0 dB) is refused with a message and the level stays.
+    for (const auto* text : { "loud", "6 dB", "12abc", "-x", "1.5.5" })
+    {
+        const auto asked = prompts().getRecords().size();
+        block.getFaderLabel().setText (text, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), -20.0f) << text;
+        EXPECT_EQ (block.getFaderLabel().getText(), "-20.0") << text;
+        ASSERT_EQ (prompts().getRecords().size(), asked + 1) << text;
+        EXPECT_EQ (prompts().getRecords().back().message,
+                   "\"" + juce::String (text) + "\" is not a level. Please enter a number of dB.");
     }
 }
 

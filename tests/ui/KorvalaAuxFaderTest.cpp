@@ -89,7 +89,7 @@ TEST_F (KorvalaAuxFaderTest, UserEditsReachTheModelAsUndoableSteps)
 
     const auto levelBeforeTyping = aux->GetFloatValue (kPropFaderLevel);
     const std::pair<const char*, float> typed[] = {
-        { "3.5", -3.5f }, { "-6", -6.0f }, { "12", -12.0f }, { "abc", 0.0f }
+        { "3.5", -3.5f }, { "-6", -6.0f }, { "12", -12.0f }, { "abc", -12.0f }, { "3x", -12.0f }
     };
 
     for (const auto& [text, level] : typed)

@@ -3,6 +3,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
+#include "platform/prompt/PromptService.h"
 #include "ui/look/VexaLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,5 +70,11 @@ inline void styleCaption (juce::Label& label, const juce::String& text, bool bri
     label.setEditable (false, false, false);
     label.setColour (juce::Label::textColourId, VexaLookAndFeel::getLabelColour (bright));
     label.setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
+}
+/** Says why a typed fader level was refused: its text is no number. The level stays as it was. */
+inline void refuseTypedLevel (const juce::String& text)
+{
+    PromptService::get().showMessage (PromptService::Icon::warning, "Fader Level",
+                                      "\"" + text.trim() + "\" is not a level. Please enter a number of dB.");
 }
 } // namespace BlockSupport

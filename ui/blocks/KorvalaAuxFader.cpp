@@ -3,6 +3,8 @@
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
+#include "platform/text/NumberText.h"
+#include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/names/ChannelNames.h"
 
@@ -286,9 +288,21 @@ void KorvalaAuxFader::sliderValueChanged (juce::Slider* slider)
 
 void KorvalaAuxFader::labelTextChanged (juce::Label* label)
 {
-    // Levels are typed as attenuations: "6" and "-6" both mean -6 dB.
+    // Levels are typed as attenuations: "6" and "-6" both mean -6 dB; text that is no number changes nothing.
     if (label == &levelEntry)
-        setFloatProperty (kPropFaderLevel, -std::abs (levelEntry.getText().getFloatValue()), true);
+    {
+        const auto text = levelEntry.getText();
+        const auto typed = NumberText::parse (text.trim());
+
+        if (! typed)
+        {
+            levelEntry.setText (oneDecimal (getFloatProperty (kPropFaderLevel)), juce::dontSendNotification);
+            BlockSupport::refuseTypedLevel (text);
+            return;
+        }
+
+        setFloatProperty (kPropFaderLevel, (float) -std::abs (*typed), true);
+    }
 }
 
 void KorvalaAuxFader::fillPopupMenu (VexaKorvalaPopup*, juce::PopupMenu& menu)

@@ -4,6 +4,7 @@
 #include "mixer/objects/CMxInput.h"
 #include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
+#include "platform/text/NumberText.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/look/VexaPopupLookAndFeel.h"
 #include "ui/names/HeadphoneNaming.h"
@@ -344,11 +345,21 @@ void KorvalaInputFader::buttonClicked (juce::Button* button)
 
 void KorvalaInputFader::labelTextChanged (juce::Label* label)
 {
-    // Typing 6 or -6 both mean a cut of 6 dB; no number means 0 dB (not "-0").
+    // Typing 6 or -6 both mean a cut of 6 dB (0 is 0 dB, not "-0"); text that is no number changes nothing.
     if (label == &faderLabel)
     {
-        const auto typed = std::abs (faderLabel.getText().getFloatValue());
-        setFloatProperty (kPropFaderLevel, typed > 0.0f ? -typed : 0.0f, true);
+        const auto text = faderLabel.getText();
+        const auto typed = NumberText::parse (text.trim());
+
+        if (! typed)
+        {
+            showFaderLevel (getFloatProperty (kPropFaderLevel));
+            BlockSupport::refuseTypedLevel (text);
+            return;
+        }
+
+        const auto cut = (float) std::abs (*typed);
+        setFloatProperty (kPropFaderLevel, cut > 0.0f ? -cut : 0.0f, true);
     }
 }
 
