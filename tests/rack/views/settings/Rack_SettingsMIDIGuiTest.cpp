@@ -135,7 +135,7 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
         EXPECT_EQ (editor->getHighlightedText(), juce::String (before));
         editor->insertTextAtCaret (c.typedNext);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_EQ (c.setting(), c.expected);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return c.setting() == c.expected; }));
         EXPECT_EQ (c.field.getText(), juce::String (c.expected));
     }
 

@@ -253,14 +253,15 @@ TEST_F (Rack_SettingsTest, MIDIDevicesAreWatchedAndAnAbsentPreferredDeviceShowsN
     EXPECT_FALSE (page.IsWatching());
 }
 
-TEST_F (Rack_SettingsTest, MIDINumbersAreKeptInRange)
+// Numbers out of range are refused with a message (the settings' GUI test); those at the ends are taken.
+TEST_F (Rack_SettingsTest, MIDINumbersAtTheEndsOfTheirRangesAreTaken)
 {
     Rack_Settings_NetworkMIDI page (*document);
     const std::tuple<juce::Label*, const char*, int (Rack_Preferences::*)() const noexcept, int> cases[] = {
-        { &page.GetChannelField(), "0", &Rack_Preferences::GetMIDIInputChannel, 1 },
-        { &page.GetChannelField(), "20", &Rack_Preferences::GetMIDIInputChannel, 16 },
-        { &page.GetTapValueField(), "200", &Rack_Preferences::GetMIDITapTempoValue, 127 },
-        { &page.GetTapValueField(), "-5", &Rack_Preferences::GetMIDITapTempoValue, 0 },
+        { &page.GetChannelField(), "1", &Rack_Preferences::GetMIDIInputChannel, 1 },
+        { &page.GetChannelField(), "16", &Rack_Preferences::GetMIDIInputChannel, 16 },
+        { &page.GetTapValueField(), "127", &Rack_Preferences::GetMIDITapTempoValue, 127 },
+        { &page.GetTapValueField(), "0", &Rack_Preferences::GetMIDITapTempoValue, 0 },
     };
 
     for (const auto& [field, text, getter, stored] : cases)
