@@ -443,15 +443,15 @@ void commandText (const uint8_t* data, size_t size)
 
     // The number reader takes a whole number or nothing, and every float it takes reads back the same once written.
     const std::string_view bytes (reinterpret_cast<const char*> (data), size);
-    const auto number = NumberText::parse (bytes);
+    const auto read = NumberText::parse (bytes);
 
-    if (number && ! NumberText::isNumber (bytes))
+    if (read && ! NumberText::isNumber (bytes))
         __builtin_trap();
 
-    if (NumberText::parseInteger (bytes) && ! (number && NumberText::isInteger (bytes)))
+    if (NumberText::parseInteger (bytes) && ! (read && NumberText::isInteger (bytes)))
         __builtin_trap();
 
-    if (const auto single = number ? (float) *number : 0.0f; number && std::isfinite (single))
+    if (const auto single = read ? (float) *read : 0.0f; read && std::isfinite (single))
         if (const auto back = NumberText::parse (NumberText::format (single)); ! back || (float) *back != single)
             __builtin_trap();
 }
