@@ -159,11 +159,11 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
 
     // The later launch that asked for the quit ends with the same failure, and says why.
     ASSERT_TRUE (lastUsed.deleteFile() && lastUsed.createDirectory());
-    ProgramRun later ({ "-quit" }, logFile ("later"));
-    EXPECT_EQ (later.waitForExit(), 1) << later.output();
+    ProgramRun quitter ({ "-quit" }, logFile ("later"));
+    EXPECT_EQ (quitter.waitForExit(), 1) << quitter.output();
     EXPECT_TRUE (
-        later.output().contains ("ERROR: the running Korvala has quit with status 1: the session was not saved"))
-        << later.output();
+        quitter.output().contains ("ERROR: the running Korvala has quit with status 1: the session was not saved"))
+        << quitter.output();
     EXPECT_EQ (first->waitForExit(), 1);
     EXPECT_FALSE (first->output().contains (missing.getFullPathName() + " does not exist")) << first->output();
     EXPECT_TRUE (
