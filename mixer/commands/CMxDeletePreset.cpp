@@ -4,6 +4,7 @@
 #include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
+#include "platform/paths/Paths.h"
 
 CMxDeletePreset::CMxDeletePreset()
     : CMxPostCommand ("deletePreset")
@@ -30,10 +31,12 @@ int CMxDeletePreset::execute (const juce::var& command)
 
     const auto presetName = command["presetName"].toString();
     const auto file = CMxPresetFile::Resolve (command["pluginName"].toString(), presetName);
-    const auto reason = file == juce::File() ? juce::String ("a preset name is one or more plain names joined by \"/\"")
-                        : ! file.existsAsFile() ? file.getFullPathName() + " does not exist"
-                        : ! file.deleteFile()   ? file.getFullPathName() + " cannot be deleted"
-                                                : juce::String();
+    const auto reason =
+        file == juce::File()
+            ? Paths::whyNotPlain (presetName, "a preset name is one or more plain names joined by \"/\"")
+        : ! file.existsAsFile() ? file.getFullPathName() + " does not exist"
+        : ! file.deleteFile()   ? file.getFullPathName() + " cannot be deleted"
+                                : juce::String();
 
     if (reason.isEmpty())
         return kMxSuccess;

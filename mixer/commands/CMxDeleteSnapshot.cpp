@@ -73,7 +73,8 @@ int CMxDeleteSnapshot::DeleteSnapshotFile (const juce::String& snapshotName)
 
     if (! Rack_Utils::SplitFolderAndName (snapshotName, folder, file) || ! Paths::isPlainName (folder)
         || ! Paths::isPlainName (file))
-        return refuse (snapshotName, "a snapshot name is a folder and a file name, \"folder/name\"");
+        return refuse (snapshotName, Paths::whyNotPlain (snapshotName, "a snapshot name is a folder and a file name, "
+                                                                       "\"folder/name\""));
 
     const auto item =
         Rack_Utils::GetSnapshotsFolder (false).getChildFile (snapshotName + MixerServer::kSessionFileExtension);
@@ -84,7 +85,7 @@ int CMxDeleteSnapshot::DeleteSnapshotFile (const juce::String& snapshotName)
 int CMxDeleteSnapshot::DeleteSnapshotFolder (const juce::String& folderName)
 {
     if (! Paths::isPlainName (folderName))
-        return refuse (folderName, "a folder name is one plain name");
+        return refuse (folderName, Paths::whyNotPlain (folderName, "a folder name is one plain name"));
 
     const auto item = Rack_Utils::GetSnapshotsFolder (false).getChildFile (folderName);
     return item.isDirectory() ? moveToTrash (folderName, item)

@@ -4,6 +4,7 @@
 #include "mixer/commands/CommandFileMoves.h"
 #include "model/CMxFailureLog.h"
 #include "model/CMxTypes.h"
+#include "platform/paths/Paths.h"
 
 CMxMovePreset::CMxMovePreset()
     : CMxPostCommand ("movePreset")
@@ -41,7 +42,8 @@ int CMxMovePreset::execute (const juce::var& command)
     };
 
     if (original == juce::File() || renamed == juce::File())
-        return refuse ("a preset name is one or more plain names joined by \"/\"");
+        return refuse (Paths::whyNotPlain (
+            newName, Paths::whyNotPlain (origName, "a preset name is one or more plain names joined by \"/\"")));
 
     if (! original.existsAsFile())
         return refuse (original.getFullPathName() + " does not exist");

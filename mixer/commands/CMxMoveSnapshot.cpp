@@ -27,6 +27,12 @@ juce::String withNamePart (const juce::String& key, const juce::String& name)
     return key.containsChar ('/') ? key.upToLastOccurrenceOf ("/", true, false) + name : name;
 }
 
+// Why a move between the names is refused: a name of either that would be hidden, else the rule.
+juce::String whyNotPlain (const juce::String& origName, const juce::String& newName, const juce::String& rule)
+{
+    return Paths::whyNotPlain (newName, Paths::whyNotPlain (origName, rule));
+}
+
 bool splitPlainSnapshotName (const juce::String& name, juce::String& folder, juce::String& file)
 {
     return Rack_Utils::SplitFolderAndName (name, folder, file) && Paths::isPlainName (folder)
@@ -105,7 +111,8 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
 
     if (! splitPlainSnapshotName (origName, origFolder, origFile)
         || ! splitPlainSnapshotName (newName, folderName, fileName))
-        return Refuse (origName, newName, "a snapshot name is a folder and a file name, \"folder/name\"");
+        return Refuse (origName, newName,
+                       whyNotPlain (origName, newName, "a snapshot name is a folder and a file name, \"folder/name\""));
 
     const auto source = snapshots.getChildFile (origName + snapshotFileExtension);
     const auto target = snapshots.getChildFile (newName + snapshotFileExtension);
@@ -156,7 +163,7 @@ int CMxMoveSnapshot::renameFolder (const juce::String& origName, const juce::Str
     const auto snapshots = Rack_Utils::GetSnapshotsFolder (false);
 
     if (! Paths::isPlainName (origName) || ! Paths::isPlainName (newName))
-        return Refuse (origName, newName, "a folder name is one plain name");
+        return Refuse (origName, newName, whyNotPlain (origName, newName, "a folder name is one plain name"));
 
     const auto source = snapshots.getChildFile (origName);
     const auto target = snapshots.getChildFile (newName);

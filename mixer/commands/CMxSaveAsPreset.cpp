@@ -10,6 +10,7 @@
 #include "model/PostedCommandAnswer.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/FileSaves.h"
+#include "platform/paths/Paths.h"
 #include "platform/plugins/VexaProgramFile.h"
 
 CMxSaveAsPreset::CMxSaveAsPreset()
@@ -53,7 +54,8 @@ int CMxSaveAsPreset::SaveChannelStripPreset (const juce::var& command)
     auto* channel = CMxPath::FindObject (command["path"].toString());
 
     if (file == juce::File())
-        return Refuse (presetName, "a preset name is one or more plain names joined by \"/\"");
+        return Refuse (presetName,
+                       Paths::whyNotPlain (presetName, "a preset name is one or more plain names joined by \"/\""));
 
     if (! IsChannelStripSource (channel))
         return Refuse (presetName, command["path"].toString() + " names no input");
@@ -95,7 +97,8 @@ int CMxSaveAsPreset::SavePluginPreset (const juce::var& command)
     const auto presetName = command["presetName"].toString();
 
     if (file == juce::File())
-        return Refuse (presetName, "a preset name is one or more plain names joined by \"/\"");
+        return Refuse (presetName,
+                       Paths::whyNotPlain (presetName, "a preset name is one or more plain names joined by \"/\""));
 
     if (plugin == nullptr || CMxPluginHelper::GetPluginName (plugin) != pluginName)
         return Refuse (presetName, command["path"].toString() + " holds no " + pluginName);

@@ -52,7 +52,7 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
 
     if (! Rack_Utils::SplitFolderAndName (name, folderName, fileName) || ! Paths::isPlainName (folderName)
         || ! Paths::isPlainName (fileName))
-        return refuse ("a snapshot name is a folder and a file name, \"folder/name\"");
+        return refuse (Paths::whyNotPlain (name, "a snapshot name is a folder and a file name, \"folder/name\""));
 
     auto* manager = ApplicationServices::get().getSessionFileManager();
     auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());

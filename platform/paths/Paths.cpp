@@ -359,8 +359,17 @@ juce::File Paths::getExportedSnapshotsFolder (const juce::File& volumeFolder)
 //==============================================================================
 bool Paths::isPlainName (const juce::String& name)
 {
-    // A juce::String ends at its first NUL, so no NUL ever reaches a path.
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+    // A juce::String ends at its first NUL, so no NUL ever reaches a path. A leading dot covers "." and "..".
+    return name.isNotEmpty() && ! name.startsWithChar ('.') && ! name.containsAnyOf ("/\\");
+}
+
+juce::String Paths::whyNotPlain (const juce::String& path, const juce::String& rule)
+{
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+        if (part.startsWithChar ('.') && part != "." && part != "..")
+            return "\"" + part + "\" begins with a dot, and such a name would be hidden";
+
+    return rule;
 }
 
 bool Paths::isPlainRelativePath (const juce::String& path)

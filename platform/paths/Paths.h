@@ -120,9 +120,14 @@ public:
     static juce::File getExportedSnapshotsFolder (const juce::File& volumeFolder);
 
     //==============================================================================
-    /** True for a name that is one plain path component: not empty, "." or "..", without "/" or backslash. Names
-        that become file paths pass this (or isPlainRelativePath) so they stay inside their root folder. */
+    /** True for a name that is one plain path component: not empty, not beginning with a dot (so neither "." nor
+        ".." nor a name every listing hides), without "/" or backslash. Names that become file paths pass this (or
+        isPlainRelativePath) so they stay inside their root folder and are listed. */
     static bool isPlainName (const juce::String& name);
+
+    /** The reason to give for a name or "/"-joined path that is not plain: that a component beginning with a dot
+        (other than "." and "..") would be hidden, when one does; otherwise the rule given. */
+    static juce::String whyNotPlain (const juce::String& path, const juce::String& rule);
 
     /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
     static bool isPlainRelativePath (const juce::String& path);

@@ -77,14 +77,30 @@ TEST (Rack_UtilsTest, OnlyExactlyOneSlashSplitsAFolderFromAName)
 
 TEST (Rack_UtilsTest, PlainNamesStayInsideTheirFolder)
 {
-    for (const auto* name : { "001 - Verse", "Live Set", ".hidden", "a..b" })
+    for (const auto* name : { "001 - Verse", "Live Set", "a..b", "end.", "Gtr \xf0\x9f\x8e\xb8 end" })
     {
-        EXPECT_TRUE (Paths::isPlainName (name)) << name;
-        EXPECT_TRUE (Paths::isPlainRelativePath (name)) << name;
+        EXPECT_TRUE (Paths::isPlainName (juce::String::fromUTF8 (name))) << name;
+        EXPECT_TRUE (Paths::isPlainRelativePath (juce::String::fromUTF8 (name))) << name;
     }
 
-    for (const auto* name : { "", ".", "..", "a/b", "/a", "a\\b" })
+    // A name beginning with a dot would be hidden from every listing.
+    for (const auto* name :
+         { "", ".", "..", "a/b", "/a", "a\\b", ".hidden", ".~lock", ".korvala-aside-0123456789abcdef" })
         EXPECT_FALSE (Paths::isPlainName (name)) << name;
+
+    // The reason given for a path that is not plain names a component that would be hidden.
+    const std::pair<const char*, const char*> reasons[] = {
+        { "K/.hidden", "\".hidden\" begins with a dot, and such a name would be hidden" },
+        { ".K/y", "\".K\" begins with a dot, and such a name would be hidden" },
+        { "../a", "rule" },
+        { "a\\b", "rule" },
+    };
+
+    for (const auto& [path, reason] : reasons)
+    {
+        EXPECT_FALSE (Paths::isPlainRelativePath (path)) << path;
+        EXPECT_EQ (Paths::whyNotPlain (path, "rule"), reason) << path;
+    }
 
     EXPECT_TRUE (Paths::isPlainRelativePath ("Vocals/Lead/Warm"));
 

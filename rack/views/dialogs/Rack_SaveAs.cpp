@@ -10,7 +10,7 @@
 
 namespace
 {
-const juce::String invalidNameMessage ("A name cannot be empty, \".\" or \"..\", or hold \"/\" or \"\\\".");
+const juce::String invalidNameMessage ("A name cannot be empty, begin with \".\", or hold \"/\" or \"\\\".");
 } // namespace
 
 Rack_SaveAs::Rack_SaveAs (juce::Component& owner, const juce::String& title, Rack_FolderList& folderList,

@@ -8,8 +8,11 @@
 #include "mixer/commands/CMxMovePreset.h"
 #include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/commands/CMxSaveAsPreset.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxValueBuffer.h"
 #include "platform/plugins/VexaProgramFile.h"
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -145,6 +148,37 @@ TEST_F (CMxPresetCommandsTest, SavingFailsForBadTargetsAndNamesWithoutWritingAny
 
     EXPECT_EQ (saveAsPreset.execute ("text"), kMxErrCommand);
     EXPECT_TRUE (filesUnder (presets.getParentDirectory()).isEmpty());
+}
+
+// A preset named with a leading dot would never be listed: it is refused with the reason, saved or renamed.
+TEST_F (CMxPresetCommandsTest, ANameThatWouldBeHiddenIsRefusedWithTheReason)
+{
+    ASSERT_EQ (save ("Vexa Delay", "/mixer_0/input_0/effect_1", "Warm"), kMxSuccess);
+    const auto before = filesUnder (presets.getParentDirectory());
+    const auto hidden = [] (const char* part)
+    { return "\"" + juce::String (part) + "\" begins with a dot, and such a name would be hidden"; };
+
+    const std::pair<std::function<int()>, juce::String> cases[] = {
+        { [&] { return save ("Vexa Delay", "/mixer_0/input_0/effect_1", ".hidden"); },
+          "Unable to save preset \".hidden\": " + hidden (".hidden") },
+        { [&] { return save ("Vexa Delay", "/mixer_0/input_0/effect_1", ".A/Warm"); },
+          "Unable to save preset \".A/Warm\": " + hidden (".A") },
+        { [&] { return save (CMxPresetFile::kChannelStripName, "/mixer_0/input_0", "A/.hidden"); },
+          "Unable to save preset \"A/.hidden\": " + hidden (".hidden") },
+        { [&] { return move ("Warm", ".hidden"); },
+          "Unable to rename preset \"Warm\" to \".hidden\": " + hidden (".hidden") },
+    };
+
+    for (const auto& [command, reason] : cases)
+    {
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (command(), kMxErrCommand) << reason;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ (CMxFailureLog::Take(), juce::StringArray (reason));
+    }
+
+    EXPECT_EQ (filesUnder (presets.getParentDirectory()), before);
 }
 
 TEST_F (CMxPresetCommandsTest, AFailedWriteIsReportedAndKeepsTheOldPreset)

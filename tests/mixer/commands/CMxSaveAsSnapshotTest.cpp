@@ -238,3 +238,29 @@ TEST_F (SaveAsSnapshotTest, ASaveThatCannotHappenSaysWhy)
             << reasons[0];
     }
 }
+
+// A name beginning with a dot would never be listed, and one like the program's own aside items would be taken
+// for a leftover: such names are refused with the reason, before anything is made.
+TEST_F (SaveAsSnapshotTest, ANameThatWouldBeHiddenIsRefusedWithTheReason)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "K/.hidden", ".hidden" },
+        { ".K/y", ".K" },
+        { "K/.~lock", ".~lock" },
+        { "K/.korvala-aside-0123456789abcdef", ".korvala-aside-0123456789abcdef" },
+    };
+
+    for (const auto& [name, part] : cases)
+    {
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (save (name), kMxErrCommand) << name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ (CMxFailureLog::Take(),
+                   juce::StringArray ("Unable to save snapshot \"" + juce::String (name) + "\": \"" + part
+                                      + "\" begins with a dot, and such a name would be hidden"));
+    }
+
+    EXPECT_FALSE (snapshots.exists());
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+}

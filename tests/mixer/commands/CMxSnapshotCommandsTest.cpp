@@ -262,6 +262,9 @@ TEST_F (CMxSnapshotCommandsTest, MovesWithBadNamesOrMissingItemsChangeNothing)
         { "F", ".." },
         { "Missing", "Other" },
         { "..", "Mine" },
+        { "F/001 - A", "F/.hidden" },
+        { "F/001 - A", ".K/y" },
+        { "F", ".K" },
     };
 
     for (const auto& entry : refused)
