@@ -608,6 +608,85 @@ BoundedDocument::Shape BoundedDocument::xmlShape (const juce::String& text)
     return { nesting, names.count(), attributeWork, {} };
 }
 
+namespace
+{
+// The value of four hex digits at p; -1 unless all four are hex digits (a NUL ends the text, and is none).
+int fourHexDigits (const char* p)
+{
+    int value = 0;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) p[i]);
+
+        if (digit < 0)
+            return -1;
+
+        value = (value << 4) | digit;
+    }
+
+    return value;
+}
+
+bool isSurrogate (int unit, int first, int last)
+{
+    return unit >= first && unit <= last;
+}
+
+// The framework reads every "\u" escape as one character, so a character outside the Basic Multilingual
+// Plane, which JSON writes as two escaped UTF-16 surrogates, would become two surrogate code points: bytes that
+// are no UTF-8 in every name, file and reply made from it. Here a pair becomes the character it encodes, written
+// as itself, and a surrogate without its partner becomes U+FFFD.
+juce::String joinSurrogateEscapes (const juce::String& text)
+{
+    if (! text.contains ("\\u"))
+        return text;
+
+    const auto* p = text.toRawUTF8();
+    const auto* const end = p + std::strlen (p);
+    const auto* copied = p;
+    juce::MemoryOutputStream joined;
+
+    while (p < end)
+    {
+        if (*p != '\\')
+        {
+            ++p;
+            continue;
+        }
+
+        const int unit = p[1] == 'u' ? fourHexDigits (p + 2) : -1;
+
+        if (! isSurrogate (unit, 0xD800, 0xDFFF))
+        {
+            // The escaped character is skipped too, so an escaped backslash starts no escape.
+            p += p[1] != 0 ? 2 : 1;
+            continue;
+        }
+
+        joined.write (copied, (size_t) (p - copied));
+        const int low = isSurrogate (unit, 0xD800, 0xDBFF) && p[6] == '\\' && p[7] == 'u' ? fourHexDigits (p + 8) : -1;
+
+        if (isSurrogate (low, 0xDC00, 0xDFFF))
+        {
+            const auto character = (juce::juce_wchar) (0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            joined << juce::String::charToString (character);
+            p += 12;
+        }
+        else
+        {
+            joined << "\\ufffd";
+            p += 6;
+        }
+
+        copied = p;
+    }
+
+    joined.write (copied, (size_t) (end - copied));
+    return joined.toUTF8();
+}
+} // namespace
+
 juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& result)
 {
     const auto shape = jsonShape (text);
@@ -624,7 +703,7 @@ juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& re
         return juce::Result::fail (NumberText::refusal (shape.malformedNumber));
     }
 
-    return juce::JSON::parse (text, result);
+    return juce::JSON::parse (joinSurrogateEscapes (text), result);
 }
 
 juce::var BoundedDocument::parseJson (const juce::String& text)

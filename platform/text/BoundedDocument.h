@@ -44,7 +44,8 @@ public:
 
     /** Parses JSON text; fails without parsing when it nests deeper than maxNesting, or when a number in it is no
         whole JSON number (NumberText): the framework's parser would read "-x" or "- 5" as a number, "01" and
-        "1." too. */
+        "1." too. A character written as a pair of escaped UTF-16 surrogates (two "\u" escapes) is read as that one
+        character, and an escaped surrogate without its partner as U+FFFD. */
     static juce::Result parseJson (const juce::String& text, juce::var& result);
 
     /** The value of JSON text, or a void var when it does not parse or nests too deeply. */

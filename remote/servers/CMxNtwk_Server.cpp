@@ -7,6 +7,7 @@
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
+#include "platform/text/BoundedDocument.h"
 #include "platform/text/JsonText.h"
 
 #include <juce_events/juce_events.h>
@@ -303,7 +304,9 @@ bool CMxNtwk_Server::addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetO
             return false;
         }
 
-        const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (description != nullptr ? description : ""));
+        // Names in the description (snapshots, say) may hold characters outside the Basic Multilingual Plane.
+        const auto parsed =
+            BoundedDocument::parseJson (juce::String::fromUTF8 (description != nullptr ? description : ""));
         std::free (description);
 
         if (parsed.isObject())

@@ -222,3 +222,41 @@ TEST (BoundedDocumentTest, JsonWithANumberThatIsNoWholeJsonNumberDoesNotParse)
     EXPECT_EQ ((double) parsed["n"][0], -0.5e-3);
     EXPECT_EQ ((int) parsed["n"][3], -7);
 }
+
+// Characters outside the Basic Multilingual Plane arrive as escaped UTF-16 surrogate pairs (that is how the
+// framework's own writer sends them); each is read as the one character, never as two surrogates in turn.
+TEST (BoundedDocumentTest, EscapedSurrogatePairsReadAsOneCharacterAndLoneOnesAsTheReplacement)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { R"(["Gtr \ud83c\udfb8 end"])", "Gtr \xf0\x9f\x8e\xb8 end" },
+        { R"(["\uD83C\uDFB8"])", "\xf0\x9f\x8e\xb8" },
+        { R"(["\udbff\udfff\ud800\udc00"])", "\xf4\x8f\xbf\xbf\xf0\x90\x80\x80" },
+        { R"(["\ud83c"])", "\xef\xbf\xbd" },
+        { R"(["\udfb8\ud83c"])", "\xef\xbf\xbd\xef\xbf\xbd" },
+        { R"(["\ud83c\u0041"])", "\xef\xbf\xbd"
+                                 "A" },
+        { R"(["\ud83cx\udfb8"])", "\xef\xbf\xbd"
+                                  "x\xef\xbf\xbd" },
+        { R"(["\\ud83c\\udfb8"])", R"(\ud83c\udfb8)" },
+        { R"(["\u00e9\u20ac"])", "\xc3\xa9\xe2\x82\xac" },
+    };
+
+    for (const auto& [json, expected] : cases)
+    {
+        const auto parsed = BoundedDocument::parseJson (juce::String (json));
+        ASSERT_TRUE (parsed.isArray()) << json;
+        const juce::String text = parsed[0];
+        EXPECT_EQ (std::string (text.toRawUTF8()), std::string (expected)) << json;
+    }
+
+    // A name goes out through the framework's writer and comes back the same, member names included.
+    const auto name = juce::String::fromUTF8 ("Gtr \xf0\x9f\x8e\xb8 end");
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("snapshotName", name);
+    object->setProperty (juce::Identifier (name), 1);
+    const auto written = juce::JSON::toString (juce::var (object), true);
+    ASSERT_TRUE (written.contains ("\\ud83c\\udfb8")) << written;
+    const auto back = BoundedDocument::parseJson (written);
+    EXPECT_EQ (back["snapshotName"].toString(), name);
+    EXPECT_TRUE (back.hasProperty (juce::Identifier (name)));
+}

@@ -5,6 +5,7 @@
 #include "mixer/commands/CMxSaveAsSnapshot.h"
 #include "model/CMxFailureLog.h"
 #include "platform/paths/Rack_Utils.h"
+#include "platform/text/BoundedDocument.h"
 
 namespace
 {
@@ -263,4 +264,31 @@ TEST_F (SaveAsSnapshotTest, ANameThatWouldBeHiddenIsRefusedWithTheReason)
 
     EXPECT_FALSE (snapshots.exists());
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+}
+
+// A name outside the Basic Multilingual Plane travels in posted JSON as an escaped surrogate pair; the file, its
+// folder and every answer hold the character as its one four-byte UTF-8 sequence, and the snapshot recalls.
+TEST_F (SaveAsSnapshotTest, ANameOutsideTheBasicPlaneIsStoredAsTypedAndReadsBack)
+{
+    const char* const folderBytes = "Gtr \xf0\x9f\x8e\xb8 end";
+    const auto name = juce::String::fromUTF8 (folderBytes) + "/000 - " + juce::String::fromUTF8 (folderBytes);
+    nameInput ("Take One");
+    ASSERT_EQ (save (name), kMxSuccess);
+
+    const auto onDisk =
+        snapshots.getFullPathName().toStdString() + "/" + folderBytes + "/000 - " + folderBytes + ".vexamix";
+    EXPECT_TRUE (juce::File (juce::String::fromUTF8 (onDisk.c_str())).existsAsFile()) << onDisk;
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), name);
+
+    char* text = nullptr;
+    ASSERT_EQ (root().GetPropertyDescription (kPropSnapshot, &text), kMxSuccess);
+    const auto description = BoundedDocument::parseJson (juce::String::fromUTF8 (text));
+    std::free (text);
+    EXPECT_EQ (description["values"][0]["value"].toString(), name);
+
+    nameInput ("Take Two");
+    CMxValueBuffer value;
+    CMxValueBuffer::PutString (value.data(), name);
+    ASSERT_EQ (root().SetPropertyValue (kPropSnapshot, value.data(), 0), kMxSuccess);
+    EXPECT_EQ (firstInput().GetStringValue (kPropName), "Take One");
 }
