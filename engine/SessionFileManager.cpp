@@ -117,38 +117,63 @@ bool SessionFileManager::AskToSaveIfModified()
 int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    // Read before anything is asked or put off: a file that is not there, cannot be read or does not parse
+    // changes nothing, and its load answers so at once.
+    std::shared_ptr<juce::XmlElement> document = ReadSessionDocument (file);
+
+    if (document == nullptr)
+        return kMxErrSession;
+
     // A load asked for while a prompt waits for the user (a remote client's, say) must not run inside it.
     if (PromptService::isShowingPrompt() || MixerServer::IsReloading())
     {
-        MixerServer::RunWhenModelIsFree ([this, file, askToSave] { LoadSessionNow (file, askToSave); });
+        MixerServer::RunWhenModelIsFree ([this, file, document, askToSave]
+                                         { LoadSessionDocument (file, *document, askToSave); });
         return kMxSuccess;
     }
 
-    return LoadSessionNow (file, askToSave);
+    return LoadSessionDocument (file, *document, askToSave);
 }
 
 int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
 {
+    const auto document = ReadSessionDocument (file);
+    return document != nullptr ? LoadSessionDocument (file, *document, askToSave) : kMxErrSession;
+}
+
+std::unique_ptr<juce::XmlElement> SessionFileManager::ReadSessionDocument (const juce::File& file)
+{
     lastLoadProblem.clear();
     FileWriteQueue::get().waitFor (file);
 
-    // Read before asking anything: a file that is not there, cannot be read or does not parse changes nothing.
     juce::String problem;
-    const auto document = MixerServer::ParseSessionFile (file, &problem);
+    auto document = MixerServer::ParseSessionFile (file, &problem);
+
+    // A document that is no session is refused with the file's other problems, before any load is put off.
+    if (document != nullptr
+        && (! document->hasTagName ("vexa_mixer_session") || document->getChildByName ("mixer_tree") == nullptr))
+    {
+        problem = "session " + file.getFullPathName() + " holds no mixer tree";
+        document.reset();
+    }
 
     if (document == nullptr)
     {
         lastLoadProblem = problem;
         CMxFailureLog::Report (problem);
-        return kMxErrSession;
     }
 
+    return document;
+}
+
+int SessionFileManager::LoadSessionDocument (const juce::File& file, juce::XmlElement& document, bool askToSave)
+{
     if (askToSave && ! AskToSaveIfModified())
         return kMxErrSession;
 
     setSessionName ({});
     const auto declined = MixerServer::CountNewerSessionsDeclined();
-    const auto result = MixerServer::LoadSessionDocument (document.get(), 0, false);
+    const auto result = MixerServer::LoadSessionDocument (&document, 0, false);
 
     if (result != kMxSuccess)
     {
@@ -181,7 +206,7 @@ int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
 
     setSessionDirty (false);
 
-    if (const auto* settings = document->getChildByName ("korvala_settings"); settings != nullptr && isOwnCopy (file))
+    if (const auto* settings = document.getChildByName ("korvala_settings"); settings != nullptr && isOwnCopy (file))
         RestoreCopyAttributes (file, *settings);
 
     return kMxSuccess;

@@ -36,7 +36,8 @@ public:
         name, and reports why (CMxFailureLog, GetLastLoadProblem). The last-used and
         automatic copies bring back the path and modified state of the session they were made from (and an
         automatic copy is deleted once loaded); other files' copy attributes are ignored. While a prompt is open
-        the load waits until it closes and 0 is answered. */
+        the file is read at once (a file that cannot be read or does not parse answers its error then), its load
+        waits until the prompt closes and 0 is answered. */
     int LoadSession (const juce::File& file, bool askToSave) override;
 
     /** Offers to save a modified session, lets the user choose a file and loads it; a failed load makes a new
@@ -127,6 +128,10 @@ public:
 private:
     bool AskToSaveIfModified();
     int LoadSessionNow (const juce::File& file, bool askToSave);
+    /** The file's session document; null, with the problem said, when it cannot be read, does not parse or holds
+        no mixer tree. */
+    std::unique_ptr<juce::XmlElement> ReadSessionDocument (const juce::File& file);
+    int LoadSessionDocument (const juce::File& file, juce::XmlElement& document, bool askToSave);
     void RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings);
     std::unique_ptr<juce::XmlElement> CreateDocument (bool withCopyAttributes);
     bool WriteDocument (const juce::XmlElement* document, const juce::File& file);

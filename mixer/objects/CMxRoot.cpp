@@ -401,13 +401,13 @@ void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
     }
 }
 
-void CMxRoot::RecallSnapshot (const juce::String& name)
+int CMxRoot::RecallSnapshot (const juce::String& name)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
     {
         CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": there is no such snapshot");
-        return;
+        return kMxErrNotFound;
     }
 
     const auto file = getSnapshotFile (name);
@@ -415,22 +415,27 @@ void CMxRoot::RecallSnapshot (const juce::String& name)
     // A save of this snapshot still being written is the one recalled.
     FileWriteQueue::get().waitFor (file);
 
-    // The loader reads only a regular file, and says why it does not load one.
     if (! sessionFileLoader())
-        return;
+    {
+        CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": no session can be loaded now");
+        return kMxErrNotSupported;
+    }
 
     if (! file.exists())
     {
         CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": " + file.getFullPathName()
                                + " does not exist");
-        return;
+        return kMxErrNotFound;
     }
 
-    if (sessionFileLoader() (file, false) == kMxSuccess)
-    {
-        SetSnapshot (name, false);
-        (void) SetBoolValue (kPropDirty, false, 0);
-    }
+    // The loader reads only a regular file, and says why it does not load one; the name stays that of the
+    // snapshot really loaded.
+    if (const auto loaded = sessionFileLoader() (file, false); loaded != kMxSuccess)
+        return loaded;
+
+    SetSnapshot (name, false);
+    (void) SetBoolValue (kPropDirty, false, 0);
+    return kMxSuccess;
 }
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
@@ -739,7 +744,7 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
 
             return kMxSuccess;
 
-        case kPropSnapshot: RecallSnapshot (CMxValueBuffer::GetString (value)); return kMxSuccess;
+        case kPropSnapshot: return RecallSnapshot (CMxValueBuffer::GetString (value));
         case kPropPrimedSnapshot: SetPrimedSnapshot (CMxValueBuffer::GetString (value), false); return kMxSuccess;
         case kPropCommands: return RunPostedCommand (value);
         case kPropTempo: SetTempo (CMxValueBuffer::GetFloat (value)); return kMxSuccess;

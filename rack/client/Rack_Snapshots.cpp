@@ -152,6 +152,11 @@ bool Rack_Snapshots::RecallSnapshot (const juce::String& name)
         currentSnapshot = name;
     }
     Set (currentPath, name, true);
+
+    // A recall the server refuses changes neither its current snapshot nor its modified flag, and tells only
+    // the ERROR; both are read back at once, so the rack shows again what is loaded and that it holds changes.
+    Get (currentPath);
+    Get (GetMixerPaths().GetRootValuePath (kPropDirty));
     return true;
 }
 

@@ -63,7 +63,8 @@ public:
         here or there, and answer false while it does not: what the server never hears of is not shown as done. */
     bool CanSend() const;
 
-    /** Clears the mirrored "Dirty" flag and sets the server's current snapshot (the server recalls it). */
+    /** Clears the mirrored "Dirty" flag and sets the server's current snapshot (the server recalls it); both are
+        read back at once, so a recall the server refuses leaves them as the server holds them. */
     bool RecallSnapshot (const juce::String& name);
     /** Sets the server's primed snapshot. */
     bool PrimeSnapshot (const juce::String& name);

@@ -181,7 +181,7 @@ TEST_F (EngineTest, ARecalledSnapshotThatIsNoRegularFileIsRefusedAtOnceWithItsRe
         CMxValueBuffer value;
         CMxValueBuffer::PutString (value.data(), "T/" + file.getFileNameWithoutExtension());
         testing::internal::CaptureStderr();
-        EXPECT_EQ (root().SetPropertyValue (kPropSnapshot, value.data(), 0), kMxSuccess);
+        EXPECT_EQ (root().SetPropertyValue (kPropSnapshot, value.data(), 0), kMxErrSession);
         const juce::String said (testing::internal::GetCapturedStderr());
 
         EXPECT_EQ (said, "ERROR: session " + file.getFullPathName() + " is not a regular file (" + kind + ")\n");
@@ -189,6 +189,42 @@ TEST_F (EngineTest, ARecalledSnapshotThatIsNoRegularFileIsRefusedAtOnceWithItsRe
     }
 
     EXPECT_FALSE (feeder.fedAnyReader());
+}
+
+// While a question waits for the user a recall's load waits too, but its file is read at once: one that does not
+// parse is refused then, and the current snapshot keeps its name; one that parses is loaded once the question closes.
+TEST_F (EngineTest, ARecallWhileAQuestionIsOpenReadsItsFileAtOnce)
+{
+    start();
+    const auto set = Rack_Utils::GetSnapshotsFolder (true).getChildFile ("T");
+    ASSERT_TRUE (set.createDirectory());
+    ASSERT_TRUE (set.getChildFile ("Broken.vexamix").replaceWithText ("<vexa_mixer_session"));
+    ASSERT_TRUE (manager->SaveSessionToFile (set.getChildFile ("Good.vexamix")));
+    editSession();
+    const auto tempo = root().GetFloatValue (kPropTempo);
+
+    const auto recall = [] (const char* name)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), name);
+        return root().SetPropertyValue (kPropSnapshot, value.data(), 0);
+    };
+
+    prompts->whileNextQuestionIsOpen (
+        [&]
+        {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ (recall ("T/Broken"), kMxErrSession);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ (root().GetStringValue (kPropSnapshot), "");
+            EXPECT_EQ (recall ("T/Good"), kMxSuccess);
+            EXPECT_EQ (root().GetFloatValue (kPropTempo), tempo) << "nothing is loaded while the question is open";
+        });
+    prompts->answerQuestion (2); // Cancel
+    EXPECT_FALSE (manager->NewSession (-1));
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == tempo - 1.0f; }));
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "T/Good");
 }
 
 TEST_F (EngineTest, StoppedOrStartedTwiceChangesNothing)

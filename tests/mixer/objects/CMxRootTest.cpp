@@ -331,14 +331,27 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
     root().SetDirty (true);
     auto& names = follow (kPropSnapshot);
 
-    for (const auto* name : { "../outside", "/001 - Set/002 - Verse", "001 - Set/missing", "001 - Set/002 - Verse" })
-        EXPECT_EQ (setString (kPropSnapshot, name), kMxSuccess) << name;
+    // A recall that loads nothing answers why not, and neither stores nor announces the name asked for.
+    for (const auto* name : { "../outside", "/001 - Set/002 - Verse", "001 - Set/missing", "001 - Set/.hidden" })
+        EXPECT_EQ (setString (kPropSnapshot, name), kMxErrNotFound) << name;
+
+    EXPECT_TRUE (loaded.empty());
+    EXPECT_TRUE (root().GetDirty());
+    EXPECT_EQ (setString (kPropSnapshot, "001 - Set/002 - Verse"), kMxSuccess);
 
     ASSERT_EQ (loaded.size(), 1u);
     EXPECT_EQ (loaded[0], folder.getChildFile ("001 - Set/002 - Verse.vexamix"));
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Set/002 - Verse");
     EXPECT_FALSE (root().GetDirty());
-    EXPECT_EQ (names.values.size(), 4u) << "every set is announced with the requested name";
+    EXPECT_EQ (names.values, (std::vector<juce::String> { "001 - Set/002 - Verse" }));
+
+    // Nor does a recall whose load fails.
+    CMxRoot::SetSessionFileLoader ([] (const juce::File&, bool) { return kMxErrSession; });
+    root().SetDirty (true);
+    EXPECT_EQ (setString (kPropSnapshot, "loose"), kMxErrSession);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Set/002 - Verse");
+    EXPECT_TRUE (root().GetDirty());
+    EXPECT_EQ (names.values.size(), 1u);
 
     // The description lists snapshots in set folders only.
     char* text = nullptr;

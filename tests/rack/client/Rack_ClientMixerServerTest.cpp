@@ -6,6 +6,8 @@
 #include "remote/servers/CMxNtwk_Server.h"
 
 #include "mixer/objects/CMxPath.h"
+#include "platform/paths/Rack_Utils.h"
+#include "rack/client/Rack_Snapshots.h"
 #include "remote/network/Ntwk_NetworkID.h"
 #include "remote/network/Ntwk_Socket.h"
 
@@ -309,4 +311,45 @@ TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithIt
     // The subscriptions are live again: a change on the mixer reaches the mirror.
     input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (4) == 0.1f; }));
+}
+
+// A recall the mixer refuses (no such snapshot, a file that does not parse) leaves the rack's current snapshot on
+// the one loaded and the mix marked as modified, as the mixer has them: the next save goes to the snapshot that is
+// loaded, and the file that would not load stays as it was.
+TEST_F (Rack_ClientMixerServerTest, ARecallTheMixerRefusesLeavesTheRacksCurrentSnapshotOnTheOneLoaded)
+{
+    startEngineAndRack (kTalvern);
+    Rack_Snapshots snapshots (rack->client, rack->session);
+    snapshots.MixerTreeChanged();
+    const juce::String loaded ("000 - Set 1/001 - Loaded");
+    const auto set = Rack_Utils::GetSnapshotsFolder (false).getChildFile ("000 - Set 1");
+
+    ASSERT_TRUE (snapshots.SaveSnapshot (loaded));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return root().GetStringValue (kPropSnapshot) == loaded && snapshots.GetCurrentSnapshot() == loaded; }));
+    const auto broken = set.getChildFile ("002 - Broken.vexamix");
+    ASSERT_TRUE (broken.replaceWithText ("<vexa_mixer_session"));
+
+    CMxValueBuffer name;
+    CMxValueBuffer::PutString (name.data(), "Changed Since");
+    ASSERT_EQ (input (0, 0)->SetPropertyValue (kPropName, name.data(), 0), kMxSuccess);
+    editSession();
+    tickSecond(); // the modified flag is announced with the one-second update
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->session.dirty.Get(); }));
+
+    for (const auto* failing : { "000 - Set 1/999 - Nope", "000 - Set 1/002 - Broken" })
+    {
+        ASSERT_TRUE (snapshots.RecallSnapshot (failing));
+        EXPECT_TRUE (
+            pumpMessagesUntil ([&] { return snapshots.GetCurrentSnapshot() == loaded && rack->session.dirty.Get(); }))
+            << failing << ": " << snapshots.GetCurrentSnapshot();
+    }
+
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), loaded);
+    EXPECT_TRUE (dirty());
+
+    ASSERT_TRUE (snapshots.SaveSnapshot (snapshots.GetCurrentSnapshot()));
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&] { return set.getChildFile ("001 - Loaded.vexamix").loadFileAsString().contains ("Changed Since"); }));
+    EXPECT_EQ (broken.loadFileAsString(), "<vexa_mixer_session");
 }

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 /** The mixer's network server over the whole engine, with a file writer that waits at a gate before each write,
@@ -144,4 +146,48 @@ TEST_F (CMxNtwk_ServerSavesTest, ARecallOfASnapshotBeingWrittenLoadsWhatIsSaved)
     EXPECT_TRUE (pumpMessagesUntil ([] { return firstInputName() == "Saved Take"; }));
     letGo.join();
     EXPECT_EQ ((int) saver.next()["data"]["result"], kMxSuccess);
+}
+
+// A recall that fails (no such snapshot, a file that does not parse, one too big to read) is answered with an
+// ERROR and the reason to the client that asked; the current snapshot stays the one loaded, the mix keeps its
+// changes and a subscriber hears nothing.
+TEST_F (CMxNtwk_ServerSavesTest, AFailedRecallIsAnsweredWithAnErrorAndChangesNoName)
+{
+    gate.signal();
+    const juce::String loaded ("000 - Set 1/001 - Loaded");
+    auto recaller = connect();
+    auto subscriber = connect();
+    recaller.send (saveCommand (loaded));
+    ASSERT_EQ ((int) recaller.next()["data"]["result"], kMxSuccess);
+
+    const auto set = snapshots.getChildFile ("000 - Set 1");
+    ASSERT_TRUE (set.getChildFile ("002 - Broken.vexamix").replaceWithText ("<vexa_mixer_session"));
+    const auto huge = set.getChildFile ("003 - Huge.vexamix");
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), 200 * 1024 * 1024), 0);
+
+    nameFirstInput ("Changed Since");
+    editSession();
+    ASSERT_TRUE (dirty());
+    subscriber.send ("subscribe /Snapshot");
+    ASSERT_EQ (subscriber.nextData ("/Snapshot/value").toString(), loaded);
+
+    for (const auto* name : { "000 - Set 1/999 - Nope", "000 - Set 1/002 - Broken", "000 - Set 1/003 - Huge" })
+    {
+        testing::internal::CaptureStderr();
+        recaller.send ("set /Snapshot/value \"" + std::string (name) + "\"");
+        EXPECT_TRUE (recaller.nextLog().startsWith ("ERROR: Unable to set value for /Snapshot/value.  status = -"))
+            << name;
+        const auto reason = recaller.nextLog();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE (reason.startsWith ("ERROR: ")
+                     && reason.contains (juce::String (name).fromLastOccurrenceOf ("/", false, false)))
+            << reason;
+        EXPECT_EQ (recaller.get ("/Snapshot/value").toString(), loaded) << name;
+    }
+
+    EXPECT_TRUE (subscriber.staysQuiet());
+    EXPECT_EQ (firstInputName(), "Changed Since");
+    EXPECT_TRUE (dirty());
+    EXPECT_EQ (manager->GetSessionFile(), set.getChildFile ("001 - Loaded.vexamix"));
 }
