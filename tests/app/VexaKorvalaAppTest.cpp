@@ -458,7 +458,7 @@ TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOr
         { { "-unknown", "/no/such/file.vexamix" }, 1, 0 },
         { { "-config" }, 0, 1 },
         { { "-test", "SetLEDMode", "3" }, 0, 0 },
-        { { "-test", "NoSuchCommand" }, 1, 0 },
+        { { "-test", "NoSuchCommand" }, 0, 0 },
         { { session.getFullPathName() }, 1, 0 },
     };
 
