@@ -180,7 +180,7 @@ public:
     int SendBusGains (int bus, std::pair<float, float> pan, bool secondChannel, float gain);
 
     /** Follows the solo state of all channels: solo-muted while soloActive unless soloed itself; resends the
-        main mix and post-fader aux sends while online. Answers the last bus call's result. */
+        main mix and post-fader aux sends while online. Answers the first refused bus call's result, else 0. */
     int SetSoloMuted (bool soloActive);
 
     /** Whether another channel's solo mutes this one. */
@@ -321,15 +321,15 @@ private:
     // Hardware
     int32_t SendChannelParam (uint32_t channel, uint32_t parameter, uint32_t value);
     void SendToChannels (uint32_t parameter, uint32_t value);
-    void SendMainMix();
-    void SendPostFaderAuxSends();
+    int SendMainMix();
+    int SendPostFaderAuxSends();
     int SendBus (int bus);
     int ApplyPhantomPower();
     int ApplyDirectOutput();
     void ApplyPreampGain (int propertyId);
     void ApplyWhileOffline (CMxMixer& mixer, int propertyId);
     int ApplyInputStage (CMxMixer& mixer, int propertyId);
-    bool ApplyMixToUnit (CMxMixer& mixer, int propertyId);
+    int ApplyMixToUnit (CMxMixer& mixer, int propertyId);
     void ApplyPreampControls (int propertyId);
     bool AskToEnablePhantomPower();
     int64_t GetUnitHardwareId();

@@ -139,27 +139,35 @@ int CMxInput::SendBus (int bus)
                          bypassed ? 0.0f : (aux == 0 ? aux1Gain : aux2Gain));
 }
 
-void CMxInput::SendMainMix()
+int CMxInput::SendMainMix()
 {
     if (stereo != 0 && (hardwareInput & 1) != 0)
-        return;
+        return kMxSuccess;
 
-    SendBusGains (0, mainPanGains, false, faderGain);
+    auto result = SendBusGains (0, mainPanGains, false, faderGain);
 
-    if (stereo != 0)
-        SendBusGains (0, mainPan2Gains, true, faderGain);
+    if (stereo != 0 && result == kMxSuccess)
+        result = SendBusGains (0, mainPan2Gains, true, faderGain);
+
+    return result;
 }
 
-void CMxInput::SendPostFaderAuxSends()
+int CMxInput::SendPostFaderAuxSends()
 {
+    int result = kMxSuccess;
+
     for (int aux = 0; aux < 2; ++aux)
     {
         if (! IsAuxPostFader (aux))
             continue;
 
         RecomputeSendGains();
-        SendBus (auxBuses[aux]);
+
+        if (const auto sent = SendBus (auxBuses[aux]); result == kMxSuccess)
+            result = sent;
     }
+
+    return result;
 }
 
 int CMxInput::SetSoloMuted (bool soloActive)
@@ -170,21 +178,9 @@ int CMxInput::SetSoloMuted (bool soloActive)
     if (! IsOnline() || (stereo != 0 && (hardwareInput & 1) != 0))
         return kMxSuccess;
 
-    auto result = SendBusGains (0, mainPanGains, false, faderGain);
-
-    if (stereo != 0 && result == kMxSuccess)
-        result = SendBusGains (0, mainPan2Gains, true, faderGain);
-
-    for (int aux = 0; aux < 2; ++aux)
-    {
-        if (IsAuxPostFader (aux))
-        {
-            RecomputeSendGains();
-            result = SendBus (auxBuses[aux]);
-        }
-    }
-
-    return result;
+    const auto mainMix = SendMainMix();
+    const auto auxSends = SendPostFaderAuxSends();
+    return mainMix != kMxSuccess ? mainMix : auxSends;
 }
 
 void CMxInput::ClearDirectOutput()
@@ -300,7 +296,10 @@ int CMxInput::ApplyToHardware (int propertyId)
     if (const auto result = ApplyInputStage (*mixer, propertyId); result != kNotHandled)
         return result;
 
-    if (ApplyMixToUnit (*mixer, propertyId) || ! HasPreamp())
+    if (const auto result = ApplyMixToUnit (*mixer, propertyId); result != kNotHandled)
+        return result;
+
+    if (! HasPreamp())
         return kMxSuccess;
 
     ApplyPreampControls (propertyId);
@@ -400,33 +399,29 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
     }
 }
 
-bool CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
+int CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
 {
     switch (propertyId)
     {
         case kPropMute:
         case kPropFaderLevel:
-            SendMainMix();
-            SendPostFaderAuxSends();
-            return true;
+        {
+            const auto mainMix = SendMainMix();
+            const auto auxSends = SendPostFaderAuxSends();
+            return mainMix != kMxSuccess ? mainMix : auxSends;
+        }
 
-        case kPropSolo: mixer.UpdateSoloState (this); return true;
+        case kPropSolo: mixer.UpdateSoloState (this); return kMxSuccess;
 
         case kPropCRPanPosition:
             mainPanGains = PanGains (mainPan);
-
-            if (! (stereo != 0 && (hardwareInput & 1) != 0))
-                SendBusGains (0, mainPanGains, false, faderGain);
-
-            return true;
+            return stereo != 0 && (hardwareInput & 1) != 0 ? kMxSuccess
+                                                           : SendBusGains (0, mainPanGains, false, faderGain);
 
         case kPropCRPanPosition2:
             mainPan2Gains = PanGains (mainPan2);
-
-            if (stereo != 0 && (hardwareInput & 1) == 0)
-                SendBusGains (0, mainPan2Gains, true, faderGain);
-
-            return true;
+            return stereo != 0 && (hardwareInput & 1) == 0 ? SendBusGains (0, mainPan2Gains, true, faderGain)
+                                                           : kMxSuccess;
 
         default: break;
     }
@@ -435,31 +430,23 @@ bool CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
     if (const auto k = IndexOf (hpPanIds, propertyId); k >= 0)
     {
         hpPanGains[(size_t) k] = stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (hpPans[(size_t) k]);
-        SendBus (hpBuses[k]);
-        return true;
+        return SendBus (hpBuses[k]);
     }
 
     if (const auto aux = IndexOf (auxPanIds, propertyId); aux >= 0)
     {
         (aux == 0 ? aux1PanGains : aux2PanGains) =
             stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (aux == 0 ? aux1Pan : aux2Pan);
-        SendBus (auxBuses[aux]);
-        return true;
+        return SendBus (auxBuses[aux]);
     }
 
     if (const auto k = juce::jmax (IndexOf (hpSendIds, propertyId), IndexOf (hpBypassIds, propertyId)); k >= 0)
-    {
-        SendBus (hpBuses[k]);
-        return true;
-    }
+        return SendBus (hpBuses[k]);
 
     if (const auto aux = juce::jmax (IndexOf (auxSendIds, propertyId), IndexOf (auxBypassIds, propertyId)); aux >= 0)
-    {
-        SendBus (auxBuses[aux]);
-        return true;
-    }
+        return SendBus (auxBuses[aux]);
 
-    return false;
+    return kNotHandled;
 }
 
 void CMxInput::ApplyPreampControls (int propertyId)
