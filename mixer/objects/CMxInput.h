@@ -55,18 +55,6 @@ public:
         kNoChannelPlugin = 3     ///< none installed (after construction and after ClearPlugins)
     };
 
-    /** What the +48V question needs to know about a session reload, and how it pauses the mixer server's update
-        timers around the question. The mixer server installs them while it runs (its reload bookkeeping and its
-        timer pause), so the input does not depend on the server. A missing hook answers false (nothing is asked)
-        or, for the pause, runs the question without pausing. */
-    struct SessionReloadHooks
-    {
-        std::function<bool()> isSessionLoaded;                         ///< a session was loaded since start
-        std::function<bool()> isReloadInProgress;                      ///< a session reload is running
-        std::function<bool (CMxBase& input)> wasPhantomOnBeforeReload; ///< the input had +48V before the reload
-        std::function<void (const std::function<void()>& question)> runWithTimersPaused; ///< pauses the timers
-    };
-
     CMxInput();
 
     /** Deletes the meters that never became children and a custom preamp the chain does not hold. */
@@ -238,13 +226,6 @@ public:
     /** Tells the listeners of kPropGain the gain the input holds, which the stock preamp's 10 dB floor may have
         raised above the value set; every other property as given. */
     void NotifyPropertyChange (int propertyId, const void* value) override;
-
-    /** Replaces the input's pauses after custom preamp changes (tests record them instead of sleeping); null
-        restores sleeping. */
-    static void SetWaitFunction (std::function<void (int milliseconds)> wait);
-
-    /** Installs the session reload hooks of the +48V question. */
-    static void SetSessionReloadHooks (SessionReloadHooks hooks);
 
 protected:
     int GetProperty (int propertyId, void* value) override;

@@ -8,6 +8,7 @@
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
+#include "model/EngineServices.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
@@ -53,18 +54,7 @@ uint32_t floatBits (float value) noexcept
     std::memcpy (&bits, &value, sizeof (bits));
     return bits;
 }
-
-CMxInput::SessionReloadHooks& reloadHooks()
-{
-    static CMxInput::SessionReloadHooks hooks;
-    return hooks;
-}
 } // namespace
-
-void CMxInput::SetSessionReloadHooks (SessionReloadHooks hooks)
-{
-    reloadHooks() = std::move (hooks);
-}
 
 //==============================================================================
 int32_t CMxInput::SendChannelParam (uint32_t channel, uint32_t parameter, uint32_t value)
@@ -230,8 +220,8 @@ bool CMxInput::AskToEnablePhantomPower()
             "OK", "Cancel");
     };
 
-    if (reloadHooks().runWithTimersPaused)
-        reloadHooks().runWithTimersPaused (ask);
+    if (const auto& runWithTimersPaused = EngineServices::Get().runWithTimersPaused)
+        runWithTimersPaused (ask);
     else
         ask();
 
@@ -241,7 +231,7 @@ bool CMxInput::AskToEnablePhantomPower()
 int CMxInput::ApplyPhantomPower()
 {
     auto result = (int) kMxSuccess;
-    const auto& hooks = reloadHooks();
+    const auto& hooks = EngineServices::Get();
 
     // Phantom power that a reloaded session switches on for a channel that did not have it is confirmed first.
     if (phantomPower != 0 && hooks.isSessionLoaded && hooks.isSessionLoaded() && hooks.isReloadInProgress

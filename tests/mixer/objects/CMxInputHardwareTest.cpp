@@ -235,13 +235,18 @@ TEST_F (InputTest, ReloadedPhantomPowerIsConfirmed)
     auto& mic = inputOn (talvern, 1);
     bool reloading = false, wasOn = false;
     int pauses = 0;
-    CMxInput::SetSessionReloadHooks ({ [] { return true; }, [&] { return reloading; },
-                                       [&] (CMxBase& in) { return &in == &mic && wasOn; },
-                                       [&] (const std::function<void()>& question)
-                                       {
-                                           ++pauses;
-                                           question();
-                                       } });
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
+        {
+            services.isSessionLoaded = [] { return true; };
+            services.isReloadInProgress = [&] { return reloading; };
+            services.wasPhantomOnBeforeReload = [&] (CMxBase& in) { return &in == &mic && wasOn; };
+            services.runWithTimersPaused = [&] (const std::function<void()>& question)
+            {
+                ++pauses;
+                question();
+            };
+        });
     std::vector<bool> told;
     CMxCallbackHandle handle = nullptr;
     ASSERT_EQ (mic.AddPropertyChangeCallback (kProp48VEnable, recordBool, &told, &handle), kMxSuccess);
