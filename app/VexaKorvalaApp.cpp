@@ -6,7 +6,6 @@
 #include "MessageLoopWaker.h"
 #include "VexaKorvalaAppServices.h"
 
-#include "mixer/objects/CMxMixer.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/plugins/PluginWindowControl.h"
 #include "ui/PluginWindow.h"
@@ -32,7 +31,6 @@
 #include "platform/prompt/PromptService.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"
-#include "ui/names/ChannelNames.h"
 #include "ui/plugins/VexaPluginEditor.h"
 #include "ui/prompt/JucePromptService.h"
 
@@ -272,15 +270,12 @@ void VexaKorvalaApp::installProgramServices()
     VexaPluginEditor::installInHost();
     PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
                                  [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } });
-    CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
-                                   { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
     MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
 }
 
 void VexaKorvalaApp::removeProgramServices()
 {
     MixerServer::SetPipeServerFactory (nullptr);
-    CMxMixer::SetDestinationNamer (nullptr);
     PluginWindow::SetServices ({});
     VexaHost::setEditorMaker (nullptr);
     PromptService::install (std::move (replacedPrompts));

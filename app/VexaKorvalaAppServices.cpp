@@ -1,6 +1,7 @@
 #include "VexaKorvalaAppServices.h"
 
 #include "VexaKorvalaApp.h"
+#include "ui/names/ChannelNames.h"
 
 SessionFileManager* VexaKorvalaAppServices::getSessionFileManager()
 {
@@ -16,4 +17,9 @@ bool VexaKorvalaAppServices::invokeCommandAsync (int commandId)
 {
     auto* manager = VexaKorvalaApp::getCommandManager();
     return manager != nullptr && manager->invokeDirectly (commandId, true);
+}
+
+juce::String VexaKorvalaAppServices::getOutputDestinationName (int mixerTypeId, bool stereo, int code)
+{
+    return ::getOutputDestinationName (mixerTypeId, stereo, code, false);
 }

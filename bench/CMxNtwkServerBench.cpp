@@ -3,6 +3,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
+#include "tests/model/StandaloneEngineServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +88,6 @@ struct BenchModel
 {
     BenchModel()
     {
-        MixerServer::SetRootFactory ([] { return std::make_unique<CMxBase> (kRoot, "root", 1); });
         MixerServer::CreateRoot();
         auto* mixer = new BenchMixer();
         MixerServer::GetRoot()->AddChild (mixer);
@@ -98,7 +98,15 @@ struct BenchModel
 
     ~BenchModel() { MixerServer::DestroyRoot(); }
 
+    static EngineServices withPlainRoot()
+    {
+        auto services = standaloneEngineServices();
+        services.rootFactory = [] { return std::make_unique<CMxBase> (kRoot, "root", 1); };
+        return services;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
+    ScopedEngineServices services { withPlainRoot() };
 };
 
 /** A raw-text client on loopback whose replies are read by the message loop, so waiting for them runs the

@@ -10,6 +10,7 @@
 #include "model/SessionLimits.h"
 #include "platform/memory/HeapRetention.h"
 #include "platform/text/BoundedDocument.h"
+#include "tests/model/StandaloneEngineServices.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -105,17 +106,10 @@ struct SessionBench
             if (type->GetDefaultSession().length() > text.length())
                 text = type->GetDefaultSession();
 
-        previousFactory = CMxObjectFactory::Install (std::make_unique<StoringFactory>());
-        MixerServer::SetRootFactory ([] { return std::make_unique<StoringObject> (kRoot, 1); });
         MixerServer::CreateRoot();
     }
 
-    ~SessionBench()
-    {
-        MixerServer::DestroyRoot();
-        MixerServer::SetRootFactory (nullptr);
-        CMxObjectFactory::Install (std::move (previousFactory));
-    }
+    ~SessionBench() { MixerServer::DestroyRoot(); }
 
     static int load (const juce::String& sessionText)
     {
@@ -132,7 +126,15 @@ struct SessionBench
 
     const juce::ScopedJuceInitialiser_GUI juce; // the model runs on the message thread
     juce::String text;
-    std::unique_ptr<CMxObjectFactory> previousFactory;
+    static EngineServices storingServices()
+    {
+        auto services = standaloneEngineServices();
+        services.objectFactory = std::make_shared<StoringFactory>();
+        services.rootFactory = [] { return std::make_unique<StoringObject> (kRoot, 1); };
+        return services;
+    }
+
+    ScopedEngineServices services { storingServices() };
 };
 
 using Clock = std::chrono::steady_clock;

@@ -8,6 +8,7 @@
 
 class MixerServerUpdateTimer;
 class PipeServerHandle;
+struct EngineServices;
 
 namespace juce
 {
@@ -35,14 +36,20 @@ using PipeServerFactory = std::function<std::unique_ptr<PipeServerHandle>()>;
 /** Installs the pipe server's factory (null: none). */
 void SetPipeServerFactory (PipeServerFactory factory);
 
-/** Starts the model: pipe server, name tables, engine preferences, device list and driver reference, the input
+/** The engine services of the running program: the mixer objects' factories and posted commands, the plug-in
+    host's tree-load scope and edit-knob mode, this engine's session loading, reload bookkeeping and session
+    control, the application's destination names (ApplicationServices), the real clocks and sleeps. Start installs
+    them; tests start from them and replace some hooks. */
+EngineServices MakeServices();
+
+/** Starts the model: its engine services (MakeServices), pipe server, name tables, engine preferences, device list and driver reference, the input
     processor, the root, the start-up session of the application's session file manager, the stored settings,
     the update timer; then the mixer state becomes running. Does nothing while running. */
 void Start();
 
 /** Stops the model when running: pipe server and timer deleted, the Default session saved (unless the caller
     saved it already, saveDefaultSession false), the tree destroyed, device list closed, input processor deleted,
-    driver reference released, engine preferences saved. */
+    driver reference released, engine preferences saved, the engine services removed. */
 void Stop (bool saveDefaultSession = true);
 
 /** For an end that cannot run Stop (the display went away under the program): writes what Stop keeps, the Default

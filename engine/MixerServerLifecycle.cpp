@@ -9,9 +9,7 @@
 #include "engine/PipeServerHandle.h"
 #include "engine/SessionFileManager.h"
 #include "engine/StPauseMixerServerTimer.h"
-#include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxMixer.h"
-#include "mixer/objects/CMxRoot.h"
 #include "mixer/commands/CommandFileMoves.h"
 #include "mixer/commands/PostedCommandRegistry.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
@@ -19,10 +17,14 @@
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "mixer/factorytests/FactoryTestCommands.h"
+#include "mixer/devices/MixerClock.h"
 #include "mixer/plugins/MixerPluginManager.h"
+#include "mixer/plugins/PluginWindowControl.h"
+#include "mixer/plugins/StEffectLoader.h"
 #include "mixer/objects/MixerSessionControl.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
+#include "model/EngineServices.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerSessionXml.h"
 #include "platform/desktop/QuitSignals.h"
@@ -154,6 +156,43 @@ int loadSessionThroughFileManager (const juce::File& file, bool askToSave)
 } // namespace
 
 //==============================================================================
+EngineServices MixerServer::MakeServices()
+{
+    EngineServices services;
+
+    MixerObjectFactory::AddTo (services);
+    services.sessionTreeLoader = &LoadFromSessionXml;
+    services.treeLoadScope = &StEffectLoader::RunTreeLoad;
+    services.isolateStateQuery = []
+    {
+        const auto* manager = SessionFileManager::GetApplicationManager();
+        return manager != nullptr && manager->IsKeepingIsolateState();
+    };
+    services.loadAbandonQuery = &QuitSignals::isQuitRequested;
+
+    services.commandMaker = PostedCommandRegistry::MakeCommandMaker ({ &FactoryTestCommands::Make });
+    services.sessionFileLoader = &loadSessionThroughFileManager;
+    services.editKnobModeHandler = &setVSTEditKnobMode;
+    services.destinationNamer = [] (int mixerTypeId, bool stereo, int code)
+    { return ApplicationServices::get().getOutputDestinationName (mixerTypeId, stereo, code); };
+
+    services.isSessionLoaded = [] { return IsSessionLoaded(); };
+    services.isReloadInProgress = [] { return IsReloading(); };
+    services.wasPhantomOnBeforeReload = [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); };
+    services.runWithTimersPaused = [] (const std::function<void()>& question)
+    {
+        const StPauseMixerServerTimer pause (true);
+        question();
+    };
+    services.sessionControl = std::make_shared<EngineSessionControl>();
+
+    services.tickSource = &MixerClock::GetRealTickMilliseconds;
+    services.millisecondSource = &MixerClock::GetRealMillisecondCounter;
+    services.rootWait = [] (int milliseconds) { juce::Thread::sleep (milliseconds); };
+    services.inputWait = services.rootWait;
+    return services;
+}
+
 void MixerServer::SetPipeServerFactory (PipeServerFactory factory)
 {
     state().pipeServerFactory = std::move (factory);
@@ -173,20 +212,8 @@ void MixerServer::Start()
     BuildNameTables();
     settings().Load();
 
-    MixerObjectFactory::Install();
-    PostedCommandRegistry::Install ({ &FactoryTestCommands::Make });
-    SetSessionTreeLoader (&LoadFromSessionXml);
+    EngineServices::Install (MakeServices());
     ForgetAbandonedLoad();
-    SetLoadAbandonQuery (&QuitSignals::isQuitRequested);
-    CMxInput::SetSessionReloadHooks ({ [] { return IsSessionLoaded(); }, [] { return IsReloading(); },
-                                       [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); },
-                                       [] (const std::function<void()>& question)
-                                       {
-                                           const StPauseMixerServerTimer pause (true);
-                                           question();
-                                       } });
-    CMxRoot::SetSessionFileLoader (&loadSessionThroughFileManager);
-    MixerSessionControl::install (std::make_unique<EngineSessionControl>());
 
     // The simulated bus follows the simulated units from before the DICE system opens with the root.
     tcat::dice::scenario_feed::start();
@@ -254,11 +281,7 @@ void MixerServer::Stop (bool saveDefaultSession)
     ReleaseDriverRef (server.driverRef);
     server.driverRef = nullptr;
 
-    MixerSessionControl::install (nullptr);
-    CMxRoot::SetSessionFileLoader (nullptr);
-    CMxInput::SetSessionReloadHooks ({});
-    SetSessionTreeLoader (nullptr);
-    SetLoadAbandonQuery (nullptr);
+    EngineServices::Remove();
     settings().Save();
     server.running = false;
 }

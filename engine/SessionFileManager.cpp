@@ -64,16 +64,9 @@ bool isUsableCopyPath (const juce::String& path)
 } // namespace
 
 //==============================================================================
-SessionFileManager::SessionFileManager()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    MixerServer::SetIsolateStateQuery ([this] { return isolateState; });
-}
+SessionFileManager::SessionFileManager() { JUCE_ASSERT_MESSAGE_THREAD }
 
-SessionFileManager::~SessionFileManager()
-{
-    MixerServer::SetIsolateStateQuery (nullptr);
-}
+SessionFileManager::~SessionFileManager() = default;
 
 SessionFileManager* SessionFileManager::GetApplicationManager()
 {

@@ -29,6 +29,9 @@ public:
     /** The application's manager (ApplicationServices::getSessionFileManager), or null. */
     static SessionFileManager* GetApplicationManager();
 
+    /** True while the last-used session is written or read: objects then keep their kPropIsolate state in it. */
+    bool IsKeepingIsolateState() const noexcept { return isolateState; }
+
     //==============================================================================
     /** Loads a session file as the current session. With askToSave a modified session is offered for saving
         first; Cancel (or a failed save) answers kMxErrSession and changes nothing. A file that is missing, is no

@@ -57,6 +57,10 @@ public:
         is installed there. */
     virtual int askToSaveModifiedSession();
 
+    /** The name of a channel's output destination code for a mixer type, mono or stereo; empty when the code has
+        none. The default names none. */
+    virtual juce::String getOutputDestinationName (int /*mixerTypeId*/, bool /*stereo*/, int /*code*/) { return {}; }
+
     /** The text of the ask-to-save question for a session name (the current file's name without extension; empty
         without a file). */
     static juce::String getModifiedSessionMessage (const juce::String& sessionName);

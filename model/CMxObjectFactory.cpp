@@ -1,24 +1,9 @@
 #include "model/CMxObjectFactory.h"
 
 #include "model/CMxBase.h"
-
-namespace
-{
-std::unique_ptr<CMxObjectFactory>& getInstalledFactory()
-{
-    static std::unique_ptr<CMxObjectFactory> factory;
-    return factory;
-}
-} // namespace
+#include "model/EngineServices.h"
 
 CMxObjectFactory* CMxObjectFactory::Get()
 {
-    return getInstalledFactory().get();
-}
-
-std::unique_ptr<CMxObjectFactory> CMxObjectFactory::Install (std::unique_ptr<CMxObjectFactory> factory)
-{
-    auto previous = std::move (getInstalledFactory());
-    getInstalledFactory() = std::move (factory);
-    return previous;
+    return EngineServices::Get().objectFactory.get();
 }

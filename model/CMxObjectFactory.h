@@ -6,9 +6,9 @@ class CMxBase;
 
 /** Makes the mixer objects that a session tree names, while the tree is read into the model.
 
-    The layer that defines the concrete object classes (root, mixer, channels, effects) installs one; until a
-    factory is installed a load creates nothing and only reads into objects that already exist. Tests install
-    factories of their own.
+    The layer that defines the concrete object classes (root, mixer, channels, effects) makes one for the engine's
+    services (EngineServices::objectFactory); while none is installed a load creates nothing and only reads into
+    objects that already exist. Tests install factories of their own.
 */
 class CMxObjectFactory
 {
@@ -23,9 +23,6 @@ public:
     virtual int GetClassVersion (int objectType) = 0;
 
     //==============================================================================
-    /** The factory in use, or null while none is installed. */
+    /** The factory of the engine services in use, or null while none is installed. */
     static CMxObjectFactory* Get();
-
-    /** Installs a factory (null removes it) and hands back the one it replaces. */
-    static std::unique_ptr<CMxObjectFactory> Install (std::unique_ptr<CMxObjectFactory> factory);
 };

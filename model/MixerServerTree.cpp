@@ -2,6 +2,7 @@
 
 #include "model/CMxBase.h"
 #include "model/CMxPropertyTable.h"
+#include "model/EngineServices.h"
 #include "model/MixerSessionDirtyHook.h"
 
 #include <juce_events/juce_events.h>
@@ -39,7 +40,6 @@ struct TreeState
     std::map<uint32_t, CMxBase*> registry;
     std::unique_ptr<CMxBase> root;
     MixerSessionDirtyHook* dirtyHook = nullptr;
-    MixerServer::RootFactory rootFactory;
 };
 
 TreeState& getTreeState()
@@ -138,12 +138,6 @@ void MixerServer::ClearRegistry()
 }
 
 //==============================================================================
-void MixerServer::SetRootFactory (RootFactory factory)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    getTreeState().rootFactory = std::move (factory);
-}
-
 CMxBase* MixerServer::GetRoot()
 {
     return getTreeState().root.get();
@@ -156,10 +150,12 @@ bool MixerServer::CreateRoot()
 
     auto& state = getTreeState();
 
-    if (! state.rootFactory)
+    const auto& rootFactory = EngineServices::Get().rootFactory;
+
+    if (! rootFactory)
         return false;
 
-    auto root = state.rootFactory();
+    auto root = rootFactory();
 
     if (root == nullptr)
         return false;

@@ -13,8 +13,8 @@ class CMxBase;
     ids. The server's start, stop, sleep and wake are in engine/MixerServer.h; the driver reference and the unit
     list in mixer/devices/MixerServerDevices.h.
 
-    Everything here runs on the message thread. The root is built by a factory that the root's own layer installs
-    (SetRootFactory).
+    Everything here runs on the message thread. The root is built by the engine services' rootFactory, which the
+    root's own layer makes.
 */
 namespace MixerServer
 {
@@ -56,17 +56,11 @@ CMxBase* FindObjectById (uint32_t objectId);
 void ClearRegistry();
 
 //==============================================================================
-/** Builds a new root object (whose constructor gives it id 0). Installed by the layer that defines the root. */
-using RootFactory = std::function<std::unique_ptr<CMxBase>()>;
-
-/** Installs the factory CreateRoot uses. Until one is installed CreateRoot makes no root. */
-void SetRootFactory (RootFactory factory);
-
 /** The root, or null while there is none. */
 CMxBase* GetRoot();
 
-/** Deletes any existing root, builds one with the installed factory and registers it under its id. True when a
-    root was made. */
+/** Deletes any existing root, builds one with the engine services' root factory and registers it under its id.
+    True when a root was made; without a factory none is. */
 bool CreateRoot();
 
 /** Sets kPropMixerState to clearing, empties the registry, removes all the root's children, registers the root

@@ -2,6 +2,7 @@
 
 #include "model/CMxBase.h"
 #include "model/CMxFailureLog.h"
+#include "model/EngineServices.h"
 #include "model/MixerServerTree.h"
 #include "model/SessionLimits.h"
 #include "platform/files/FileSaves.h"
@@ -27,10 +28,6 @@ struct ClientDataEntry
 struct SessionState
 {
     std::vector<std::unique_ptr<ClientDataEntry>> clientData;
-    MixerServer::SessionTreeLoader treeLoader;
-    MixerServer::TreeLoadScope loadScope;
-    std::function<bool()> isolateStateQuery;
-    std::function<bool()> abandonQuery;
     bool warnNewerVersion = true;
     int newerSessionsDeclined = 0;
 };
@@ -149,7 +146,7 @@ int MixerServer::LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree,
         return result;
     };
 
-    const auto& scope = getState().loadScope;
+    const auto& scope = EngineServices::Get().treeLoadScope;
     return scope ? scope (create, load) : load();
 }
 
@@ -284,7 +281,7 @@ int MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardw
     if (tree == nullptr)
         return kMxErrSession;
 
-    const auto& loader = getState().treeLoader;
+    const auto& loader = EngineServices::Get().sessionTreeLoader;
 
     if (loader)
         return loader (*tree, hardwareId, add);
@@ -307,35 +304,15 @@ int MixerServer::LoadSessionText (const juce::String& text, uint64_t hardwareId,
 }
 
 //==============================================================================
-void MixerServer::SetSessionTreeLoader (SessionTreeLoader loader)
-{
-    getState().treeLoader = std::move (loader);
-}
-
-void MixerServer::SetTreeLoadScope (TreeLoadScope scope)
-{
-    getState().loadScope = std::move (scope);
-}
-
-void MixerServer::SetIsolateStateQuery (std::function<bool()> query)
-{
-    getState().isolateStateQuery = std::move (query);
-}
-
 bool MixerServer::ShouldSaveIsolateState()
 {
-    const auto& query = getState().isolateStateQuery;
+    const auto& query = EngineServices::Get().isolateStateQuery;
     return query && query();
-}
-
-void MixerServer::SetLoadAbandonQuery (std::function<bool()> query)
-{
-    getState().abandonQuery = std::move (query);
 }
 
 bool MixerServer::ShouldAbandonLoad()
 {
-    const auto& query = getState().abandonQuery;
+    const auto& query = EngineServices::Get().loadAbandonQuery;
     return query && query();
 }
 

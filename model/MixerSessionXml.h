@@ -72,7 +72,8 @@ std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text);
 
 /** Loads a parsed session document into the running model: kMxErrSession for no document, a root element
     other than "vexa_mixer_session" or no "mixer_tree" (the first one is read); otherwise the result of the
-    session tree loader. The load upgrades the document's tree in place, so the document is changed. */
+    engine services' sessionTreeLoader, or without one of LoadObjectTreeInPlace into the root. The load upgrades
+    the document's tree in place, so the document is changed. */
 int LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add);
 
 /** Parses a session file and loads it (LoadSessionDocument). */
@@ -82,37 +83,10 @@ int LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add);
 int LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add);
 
 //==============================================================================
-/** Loads a session's "mixer_tree" into the running model for the unit of a hardware id, adding to the
-    mixers there (add) or replacing the session. The loader may change the tree (objects upgrade it in place). */
-using SessionTreeLoader = std::function<int (juce::XmlElement& tree, uint64_t hardwareId, bool add)>;
-
-/** Installs the loader LoadSessionDocument uses; the running mixer server installs its session loading
-    (MixerServer::LoadFromSessionXml: mixer states, rebuilds, reload bookkeeping). The default, while none is
-    installed, reads the tree into the root as it is (LoadObjectTreeInPlace, creating objects when add is true);
-    null restores that default. */
-void SetSessionTreeLoader (SessionTreeLoader loader);
-
-/** Runs a tree load (the function given) inside the scopes that the insert-chain layer opens around it: a
-    batch of chain rebuilds and, when objects are reused (create false), deferred plug-in loading. */
-using TreeLoadScope = std::function<int (bool create, const std::function<int()>& load)>;
-
-/** Installs the scope of every tree load (the plug-in manager installs the insert chains' scope). The default runs the
-    load as it is; null restores it. */
-void SetTreeLoadScope (TreeLoadScope scope);
-
-/** Installs the question whether objects write their
-    kPropIsolate state into sessions (the manager's isolate-state flag, set while the last-used session is
-    written or read). The default answers false; null restores it. */
-void SetIsolateStateQuery (std::function<bool()> query);
-
-/** True while objects write their kPropIsolate state into sessions. */
+/** True while objects write their kPropIsolate state into sessions (the engine services' isolateStateQuery). */
 bool ShouldSaveIsolateState();
 
-/** Installs the question whether a tree load is to stop between two objects (the running server asks whether the
-    program is to quit). The default answers false; null restores it. */
-void SetLoadAbandonQuery (std::function<bool()> query);
-
-/** True when a tree load is to stop before its next object. */
+/** True when a tree load is to stop before its next object (the engine services' loadAbandonQuery). */
 bool ShouldAbandonLoad();
 
 //==============================================================================

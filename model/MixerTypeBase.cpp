@@ -1,15 +1,8 @@
 #include "model/MixerTypeBase.h"
 
-#include <algorithm>
+#include "model/EngineServices.h"
 
-namespace
-{
-MixerTypeBase::CodeBuiltMixerBuilder& getBuilder()
-{
-    static MixerTypeBase::CodeBuiltMixerBuilder builder;
-    return builder;
-}
-} // namespace
+#include <algorithm>
 
 MixerTypeBase::MixerTypeBase (const juce::String& displayName, int32_t mixerTypeId)
     : name (displayName)
@@ -29,11 +22,6 @@ bool MixerTypeBase::SupportsDeviceType (int32_t code) const
 
 CMxBase* MixerTypeBase::CreateMixer (CMxBase* parent)
 {
-    const auto& builder = getBuilder();
+    const auto& builder = EngineServices::Get().codeBuiltMixerBuilder;
     return builder && parent != nullptr ? builder (*this, parent) : nullptr;
-}
-
-void MixerTypeBase::SetCodeBuiltMixerBuilder (CodeBuiltMixerBuilder builder)
-{
-    getBuilder() = std::move (builder);
 }

@@ -39,16 +39,9 @@ public:
     /** Builds the template's mixer in code, adds it to the parent and answers it, or null. The running system
         builds mixers from the default session instead.
 
-        The build is handed to the installed CodeBuiltMixerBuilder (the layer of the concrete mixer classes
-        installs it with its object factory); without one nothing is built (null). */
+        The build is handed to the engine services' codeBuiltMixerBuilder (the layer of the concrete mixer
+        classes makes it with its object factory); without one nothing is built (null). */
     virtual CMxBase* CreateMixer (CMxBase* parent);
-
-    //==============================================================================
-    /** Builds a template's mixer in code under a parent; answers the mixer or null. */
-    using CodeBuiltMixerBuilder = std::function<CMxBase*(const MixerTypeBase& type, CMxBase* parent)>;
-
-    /** Installs the builder CreateMixer hands its work to (null removes it). */
-    static void SetCodeBuiltMixerBuilder (CodeBuiltMixerBuilder builder);
 
 private:
     juce::String name;

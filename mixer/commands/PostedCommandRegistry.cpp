@@ -20,7 +20,6 @@
 #include "mixer/commands/CMxSaveAsPreset.h"
 #include "mixer/commands/CMxSaveAsSnapshot.h"
 #include "mixer/commands/CMxShuffleInserts.h"
-#include "mixer/objects/CMxRoot.h"
 
 PostedCommandRegistry::Commands PostedCommandRegistry::MakeCommands()
 {
@@ -30,17 +29,17 @@ PostedCommandRegistry::Commands PostedCommandRegistry::MakeCommands()
                 CMxLEDTestCommand, CMxNewSession>();
 }
 
-void PostedCommandRegistry::Install (std::vector<Maker> furtherMakers)
+std::function<PostedCommandRegistry::Commands()>
+    PostedCommandRegistry::MakeCommandMaker (std::vector<Maker> furtherMakers)
 {
-    CMxRoot::SetCommandMaker (
-        [furtherMakers = std::move (furtherMakers)]
-        {
-            auto commands = MakeCommands();
+    return [furtherMakers = std::move (furtherMakers)]
+    {
+        auto commands = MakeCommands();
 
-            for (const auto maker : furtherMakers)
-                for (auto& command : maker())
-                    commands.push_back (std::move (command));
+        for (const auto maker : furtherMakers)
+            for (auto& command : maker())
+                commands.push_back (std::move (command));
 
-            return commands;
-        });
+        return commands;
+    };
 }

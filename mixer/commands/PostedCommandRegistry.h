@@ -2,14 +2,15 @@
 
 #include "model/CMxPostCommand.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 /** The posted commands a root accepts: the commands of this section (presets, inserts, channels, snapshots,
-    units, sessions) and those of further makers installed with them, such as the factory tests.
+    units, sessions) and those of further makers, such as the factory tests.
 
-    The engine installs the registry before it builds a root; every root built after that gets a new handler of
-    each command. Message thread only.
+    The engine's services hold the command maker (EngineServices::commandMaker); every root built while they are
+    installed gets a new handler of each command. Message thread only.
 */
 class PostedCommandRegistry
 {
@@ -32,6 +33,7 @@ public:
         return commands;
     }
 
-    /** Makes every root built from now on accept this section's commands and those of the further makers. */
-    static void Install (std::vector<Maker> furtherMakers);
+    /** What makes a root accept this section's commands and those of the further makers: the engine services'
+        commandMaker. */
+    static std::function<Commands()> MakeCommandMaker (std::vector<Maker> furtherMakers);
 };

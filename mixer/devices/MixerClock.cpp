@@ -1,42 +1,28 @@
 #include "mixer/devices/MixerClock.h"
 
+#include "model/EngineServices.h"
+
 #include <juce_core/juce_core.h>
-
-namespace
-{
-MixerClock::Source& tickSource()
-{
-    static MixerClock::Source source;
-    return source;
-}
-
-MixerClock::Source& millisecondSource()
-{
-    static MixerClock::Source source;
-    return source;
-}
-} // namespace
 
 uint32_t MixerClock::GetTickMilliseconds()
 {
-    if (tickSource())
-        return tickSource()();
-
-    const auto ticks = (uint64_t) (juce::Time::getMillisecondCounterHiRes() * 60.0 / 1000.0);
-    return (uint32_t) (ticks * 16);
+    const auto& source = EngineServices::Get().tickSource;
+    return source ? source() : GetRealTickMilliseconds();
 }
 
 uint32_t MixerClock::GetMillisecondCounter()
 {
-    return millisecondSource() ? millisecondSource()() : juce::Time::getMillisecondCounter();
+    const auto& source = EngineServices::Get().millisecondSource;
+    return source ? source() : GetRealMillisecondCounter();
 }
 
-void MixerClock::SetTickSource (Source source)
+uint32_t MixerClock::GetRealTickMilliseconds()
 {
-    tickSource() = std::move (source);
+    const auto ticks = (uint64_t) (juce::Time::getMillisecondCounterHiRes() * 60.0 / 1000.0);
+    return (uint32_t) (ticks * 16);
 }
 
-void MixerClock::SetMillisecondSource (Source source)
+uint32_t MixerClock::GetRealMillisecondCounter()
 {
-    millisecondSource() = std::move (source);
+    return juce::Time::getMillisecondCounter();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-/** The two clocks the mixer engine times against, each replaceable so tests step time by hand.
+/** The two clocks the mixer engine times against, each replaceable through the engine services (tickSource,
+    millisecondSource) so tests step time by hand.
 
     The tick clock counts 1/60 s ticks times 16 (a coarse millisecond clock that wraps at 32 bits); the meter
     ballistics measure hold and decay with it. The millisecond counter is the framework's 32-bit millisecond
@@ -12,18 +12,15 @@
 class MixerClock
 {
 public:
-    /** A replacement clock. */
-    using Source = std::function<uint32_t()>;
-
-    /** The tick clock in milliseconds (ticks of 1/60 s times 16). */
+    /** The tick clock in milliseconds (ticks of 1/60 s times 16): the engine services' source, else the real one. */
     static uint32_t GetTickMilliseconds();
 
-    /** The framework's millisecond counter. */
+    /** The millisecond counter: the engine services' source, else the framework's. */
     static uint32_t GetMillisecondCounter();
 
-    /** Replaces the tick clock; null restores the real one. */
-    static void SetTickSource (Source source);
+    /** The real tick clock. */
+    static uint32_t GetRealTickMilliseconds();
 
-    /** Replaces the millisecond counter; null restores the real one. */
-    static void SetMillisecondSource (Source source);
+    /** The framework's millisecond counter. */
+    static uint32_t GetRealMillisecondCounter();
 };

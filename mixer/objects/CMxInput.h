@@ -55,18 +55,6 @@ public:
         kNoChannelPlugin = 3     ///< none installed (after construction and after ClearPlugins)
     };
 
-    /** What the +48V question needs to know about a session reload, and how it pauses the mixer server's update
-        timers around the question. The mixer server installs them while it runs (its reload bookkeeping and its
-        timer pause), so the input does not depend on the server. A missing hook answers false (nothing is asked)
-        or, for the pause, runs the question without pausing. */
-    struct SessionReloadHooks
-    {
-        std::function<bool()> isSessionLoaded;                         ///< a session was loaded since start
-        std::function<bool()> isReloadInProgress;                      ///< a session reload is running
-        std::function<bool (CMxBase& input)> wasPhantomOnBeforeReload; ///< the input had +48V before the reload
-        std::function<void (const std::function<void()>& question)> runWithTimersPaused; ///< pauses the timers
-    };
-
     CMxInput();
 
     /** Deletes the meters that never became children and a custom preamp the chain does not hold. */
@@ -180,7 +168,7 @@ public:
     int SendBusGains (int bus, std::pair<float, float> pan, bool secondChannel, float gain);
 
     /** Follows the solo state of all channels: solo-muted while soloActive unless soloed itself; resends the
-        main mix and post-fader aux sends while online. Answers the last bus call's result. */
+        main mix and post-fader aux sends while online. Answers the first refused bus call's result, else 0. */
     int SetSoloMuted (bool soloActive);
 
     /** Whether another channel's solo mutes this one. */
@@ -238,13 +226,6 @@ public:
     /** Tells the listeners of kPropGain the gain the input holds, which the stock preamp's 10 dB floor may have
         raised above the value set; every other property as given. */
     void NotifyPropertyChange (int propertyId, const void* value) override;
-
-    /** Replaces the input's pauses after custom preamp changes (tests record them instead of sleeping); null
-        restores sleeping. */
-    static void SetWaitFunction (std::function<void (int milliseconds)> wait);
-
-    /** Installs the session reload hooks of the +48V question. */
-    static void SetSessionReloadHooks (SessionReloadHooks hooks);
 
 protected:
     int GetProperty (int propertyId, void* value) override;
@@ -321,15 +302,15 @@ private:
     // Hardware
     int32_t SendChannelParam (uint32_t channel, uint32_t parameter, uint32_t value);
     void SendToChannels (uint32_t parameter, uint32_t value);
-    void SendMainMix();
-    void SendPostFaderAuxSends();
+    int SendMainMix();
+    int SendPostFaderAuxSends();
     int SendBus (int bus);
     int ApplyPhantomPower();
     int ApplyDirectOutput();
     void ApplyPreampGain (int propertyId);
     void ApplyWhileOffline (CMxMixer& mixer, int propertyId);
     int ApplyInputStage (CMxMixer& mixer, int propertyId);
-    bool ApplyMixToUnit (CMxMixer& mixer, int propertyId);
+    int ApplyMixToUnit (CMxMixer& mixer, int propertyId);
     void ApplyPreampControls (int propertyId);
     bool AskToEnablePhantomPower();
     int64_t GetUnitHardwareId();

@@ -8,6 +8,7 @@
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
+#include "model/EngineServices.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
@@ -53,18 +54,7 @@ uint32_t floatBits (float value) noexcept
     std::memcpy (&bits, &value, sizeof (bits));
     return bits;
 }
-
-CMxInput::SessionReloadHooks& reloadHooks()
-{
-    static CMxInput::SessionReloadHooks hooks;
-    return hooks;
-}
 } // namespace
-
-void CMxInput::SetSessionReloadHooks (SessionReloadHooks hooks)
-{
-    reloadHooks() = std::move (hooks);
-}
 
 //==============================================================================
 int32_t CMxInput::SendChannelParam (uint32_t channel, uint32_t parameter, uint32_t value)
@@ -139,27 +129,35 @@ int CMxInput::SendBus (int bus)
                          bypassed ? 0.0f : (aux == 0 ? aux1Gain : aux2Gain));
 }
 
-void CMxInput::SendMainMix()
+int CMxInput::SendMainMix()
 {
     if (stereo != 0 && (hardwareInput & 1) != 0)
-        return;
+        return kMxSuccess;
 
-    SendBusGains (0, mainPanGains, false, faderGain);
+    auto result = SendBusGains (0, mainPanGains, false, faderGain);
 
-    if (stereo != 0)
-        SendBusGains (0, mainPan2Gains, true, faderGain);
+    if (stereo != 0 && result == kMxSuccess)
+        result = SendBusGains (0, mainPan2Gains, true, faderGain);
+
+    return result;
 }
 
-void CMxInput::SendPostFaderAuxSends()
+int CMxInput::SendPostFaderAuxSends()
 {
+    int result = kMxSuccess;
+
     for (int aux = 0; aux < 2; ++aux)
     {
         if (! IsAuxPostFader (aux))
             continue;
 
         RecomputeSendGains();
-        SendBus (auxBuses[aux]);
+
+        if (const auto sent = SendBus (auxBuses[aux]); result == kMxSuccess)
+            result = sent;
     }
+
+    return result;
 }
 
 int CMxInput::SetSoloMuted (bool soloActive)
@@ -170,21 +168,9 @@ int CMxInput::SetSoloMuted (bool soloActive)
     if (! IsOnline() || (stereo != 0 && (hardwareInput & 1) != 0))
         return kMxSuccess;
 
-    auto result = SendBusGains (0, mainPanGains, false, faderGain);
-
-    if (stereo != 0 && result == kMxSuccess)
-        result = SendBusGains (0, mainPan2Gains, true, faderGain);
-
-    for (int aux = 0; aux < 2; ++aux)
-    {
-        if (IsAuxPostFader (aux))
-        {
-            RecomputeSendGains();
-            result = SendBus (auxBuses[aux]);
-        }
-    }
-
-    return result;
+    const auto mainMix = SendMainMix();
+    const auto auxSends = SendPostFaderAuxSends();
+    return mainMix != kMxSuccess ? mainMix : auxSends;
 }
 
 void CMxInput::ClearDirectOutput()
@@ -234,8 +220,8 @@ bool CMxInput::AskToEnablePhantomPower()
             "OK", "Cancel");
     };
 
-    if (reloadHooks().runWithTimersPaused)
-        reloadHooks().runWithTimersPaused (ask);
+    if (const auto& runWithTimersPaused = EngineServices::Get().runWithTimersPaused)
+        runWithTimersPaused (ask);
     else
         ask();
 
@@ -245,7 +231,7 @@ bool CMxInput::AskToEnablePhantomPower()
 int CMxInput::ApplyPhantomPower()
 {
     auto result = (int) kMxSuccess;
-    const auto& hooks = reloadHooks();
+    const auto& hooks = EngineServices::Get();
 
     // Phantom power that a reloaded session switches on for a channel that did not have it is confirmed first.
     if (phantomPower != 0 && hooks.isSessionLoaded && hooks.isSessionLoaded() && hooks.isReloadInProgress
@@ -300,7 +286,10 @@ int CMxInput::ApplyToHardware (int propertyId)
     if (const auto result = ApplyInputStage (*mixer, propertyId); result != kNotHandled)
         return result;
 
-    if (ApplyMixToUnit (*mixer, propertyId) || ! HasPreamp())
+    if (const auto result = ApplyMixToUnit (*mixer, propertyId); result != kNotHandled)
+        return result;
+
+    if (! HasPreamp())
         return kMxSuccess;
 
     ApplyPreampControls (propertyId);
@@ -400,33 +389,29 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
     }
 }
 
-bool CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
+int CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
 {
     switch (propertyId)
     {
         case kPropMute:
         case kPropFaderLevel:
-            SendMainMix();
-            SendPostFaderAuxSends();
-            return true;
+        {
+            const auto mainMix = SendMainMix();
+            const auto auxSends = SendPostFaderAuxSends();
+            return mainMix != kMxSuccess ? mainMix : auxSends;
+        }
 
-        case kPropSolo: mixer.UpdateSoloState (this); return true;
+        case kPropSolo: mixer.UpdateSoloState (this); return kMxSuccess;
 
         case kPropCRPanPosition:
             mainPanGains = PanGains (mainPan);
-
-            if (! (stereo != 0 && (hardwareInput & 1) != 0))
-                SendBusGains (0, mainPanGains, false, faderGain);
-
-            return true;
+            return stereo != 0 && (hardwareInput & 1) != 0 ? kMxSuccess
+                                                           : SendBusGains (0, mainPanGains, false, faderGain);
 
         case kPropCRPanPosition2:
             mainPan2Gains = PanGains (mainPan2);
-
-            if (stereo != 0 && (hardwareInput & 1) == 0)
-                SendBusGains (0, mainPan2Gains, true, faderGain);
-
-            return true;
+            return stereo != 0 && (hardwareInput & 1) == 0 ? SendBusGains (0, mainPan2Gains, true, faderGain)
+                                                           : kMxSuccess;
 
         default: break;
     }
@@ -435,31 +420,23 @@ bool CMxInput::ApplyMixToUnit (CMxMixer& mixer, int propertyId)
     if (const auto k = IndexOf (hpPanIds, propertyId); k >= 0)
     {
         hpPanGains[(size_t) k] = stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (hpPans[(size_t) k]);
-        SendBus (hpBuses[k]);
-        return true;
+        return SendBus (hpBuses[k]);
     }
 
     if (const auto aux = IndexOf (auxPanIds, propertyId); aux >= 0)
     {
         (aux == 0 ? aux1PanGains : aux2PanGains) =
             stereo != 0 ? PanPair (1.0f, 1.0f) : PanGains (aux == 0 ? aux1Pan : aux2Pan);
-        SendBus (auxBuses[aux]);
-        return true;
+        return SendBus (auxBuses[aux]);
     }
 
     if (const auto k = juce::jmax (IndexOf (hpSendIds, propertyId), IndexOf (hpBypassIds, propertyId)); k >= 0)
-    {
-        SendBus (hpBuses[k]);
-        return true;
-    }
+        return SendBus (hpBuses[k]);
 
     if (const auto aux = juce::jmax (IndexOf (auxSendIds, propertyId), IndexOf (auxBypassIds, propertyId)); aux >= 0)
-    {
-        SendBus (auxBuses[aux]);
-        return true;
-    }
+        return SendBus (auxBuses[aux]);
 
-    return false;
+    return kNotHandled;
 }
 
 void CMxInput::ApplyPreampControls (int propertyId)

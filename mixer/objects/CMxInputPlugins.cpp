@@ -8,6 +8,7 @@
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
+#include "model/EngineServices.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
@@ -19,12 +20,6 @@ namespace
 {
 // The impedance the stock preamp starts at when a custom preamp leaves.
 constexpr int32_t stockPreampImpedance = 9200;
-
-std::function<void (int)>& inputWaitFunction()
-{
-    static std::function<void (int)> wait;
-    return wait;
-}
 
 // The values a custom preamp sets through its host interface that are sent even when unchanged.
 bool isForcedPreampValue (int propertyId) noexcept
@@ -45,15 +40,10 @@ bool isForcedPreampValue (int propertyId) noexcept
 }
 } // namespace
 
-void CMxInput::SetWaitFunction (std::function<void (int milliseconds)> wait)
-{
-    inputWaitFunction() = std::move (wait);
-}
-
 void CMxInput::Wait (int milliseconds)
 {
-    if (inputWaitFunction())
-        inputWaitFunction() (milliseconds);
+    if (const auto& wait = EngineServices::Get().inputWait)
+        wait (milliseconds);
     else
         juce::Thread::sleep (milliseconds);
 }

@@ -10,6 +10,7 @@
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
+#include "model/EngineServices.h"
 #include "model/MixerFactory.h"
 #include "model/MixerServerTree.h"
 
@@ -34,12 +35,6 @@ void changeIdentity (Value& field, Value value)
         field = value;
         ++mixerIdentityChanges;
     }
-}
-
-CMxMixer::DestinationNamer& destinationNamer()
-{
-    static CMxMixer::DestinationNamer namer;
-    return namer;
 }
 
 // A unit that was online before the session reload is not newly connected: it gets no connecting window.
@@ -85,12 +80,6 @@ int32_t CMxMixer::SendDeviceParam (uint32_t parameter, uint32_t value)
 {
     auto* proxy = MixerServer::GetDriverRef();
     return proxy != nullptr ? proxy->SetDeviceParam ((int64_t) hardwareId, parameter, value) : kMxErrNoDriver;
-}
-
-void CMxMixer::SetDestinationNamer (DestinationNamer namer)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    destinationNamer() = std::move (namer);
 }
 
 //==============================================================================
@@ -746,7 +735,8 @@ int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, b
         if (stereo && code != -1 && code != currentCode)
             enabled = enabled && IsDestinationFree (code + 1, currentCode, stereo, limit);
 
-        const auto name = destinationNamer() ? destinationNamer() (mixerTypeId, stereo, code) : juce::String();
+        const auto& namer = EngineServices::Get().destinationNamer;
+        const auto name = namer ? namer (mixerTypeId, stereo, code) : juce::String();
 
         if (name.isEmpty())
             continue;

@@ -32,9 +32,6 @@ public:
         kUnitConfigParameter = 33
     };
 
-    /** Names an output destination code for a mixer type, mono or stereo; empty when the code has none. */
-    using DestinationNamer = std::function<juce::String (int mixerTypeId, bool stereo, int code)>;
-
     CMxMixer();
     ~CMxMixer() override;
 
@@ -129,10 +126,6 @@ public:
     /** DescribeOutputDestinations of a channel's mixer; kMxErrNotFound without a mixer or a description. */
     static int DescribeOutputDestinationsOf (CMxMixer* mixer, char** description, int currentCode, bool stereo,
                                              bool limit);
-
-    /** Installs the names of the destination codes (the application's); without one no destination has a name
-        and the list is empty. */
-    static void SetDestinationNamer (DestinationNamer namer);
 
     /** Takes the first free of the 8 direct-output slots; 255 when all are taken. */
     int AllocDirectOutputSlot();

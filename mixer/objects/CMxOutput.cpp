@@ -370,11 +370,17 @@ int CMxOutput::SetPad (bool padOn)
 
     SetIOPadSetting (true, padOn);
 
-    // The two outputs of a hardware pair share one reference-level switch on the unit.
+    // The two outputs of a hardware pair share one reference-level switch on the unit: the partner follows
+    // without sending the switch a second time.
     bool isRight = false;
 
     if (auto* partner = FindStereoPartner (isRight); partner != nullptr && partner->GetBoolValue (kPropPad) != padOn)
+    {
+        const auto suspended = partner->GetHardwareApplySuspended();
+        partner->SetHardwareApplySuspended (1);
         (void) partner->SetBoolValue (kPropPad, padOn, 0);
+        partner->SetHardwareApplySuspended (suspended);
+    }
 
     return kMxSuccess;
 }

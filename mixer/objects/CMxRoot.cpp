@@ -9,6 +9,7 @@
 #include "mixer/objects/SnapshotVolumes.h"
 #include "model/CMxFailureLog.h"
 #include "model/CMxValueBuffer.h"
+#include "model/EngineServices.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerKnobMode.h"
 #include "model/MixerServerTree.h"
@@ -26,28 +27,9 @@
 namespace
 {
 
-CMxRoot::SessionFileLoader& sessionFileLoader()
+const EngineServices& services()
 {
-    static CMxRoot::SessionFileLoader loader;
-    return loader;
-}
-
-CMxRoot::CommandMaker& commandMaker()
-{
-    static CMxRoot::CommandMaker maker;
-    return maker;
-}
-
-std::function<void (int)>& editKnobModeHandler()
-{
-    static std::function<void (int)> handler;
-    return handler;
-}
-
-std::function<void (int)>& waitFunction()
-{
-    static std::function<void (int)> wait;
-    return wait;
+    return EngineServices::Get();
 }
 
 GlobalSettings& settings()
@@ -122,39 +104,15 @@ void CMxRoot::InitClockSourceList()
 
 void CMxRoot::AddPostCommands()
 {
-    if (commandMaker())
-        for (auto& handler : commandMaker()())
+    if (const auto& maker = services().commandMaker)
+        for (auto& handler : maker())
             AddCommand (handler);
-}
-
-void CMxRoot::SetCommandMaker (CommandMaker maker)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    commandMaker() = std::move (maker);
-}
-
-void CMxRoot::SetSessionFileLoader (SessionFileLoader loader)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    sessionFileLoader() = std::move (loader);
-}
-
-void CMxRoot::SetEditKnobModeHandler (std::function<void (int)> handler)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    editKnobModeHandler() = std::move (handler);
-}
-
-void CMxRoot::SetWaitFunction (std::function<void (int)> wait)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    waitFunction() = std::move (wait);
 }
 
 void CMxRoot::Wait (int milliseconds)
 {
-    if (waitFunction())
-        waitFunction() (milliseconds);
+    if (const auto& wait = services().rootWait)
+        wait (milliseconds);
     else
         juce::Thread::sleep (milliseconds);
 }
@@ -415,7 +373,9 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
     // A save of this snapshot still being written is the one recalled.
     FileWriteQueue::get().waitFor (file);
 
-    if (! sessionFileLoader())
+    const auto& sessionFileLoader = services().sessionFileLoader;
+
+    if (! sessionFileLoader)
     {
         CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": no session can be loaded now");
         return kMxErrNotSupported;
@@ -430,7 +390,7 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
 
     // The loader reads only a regular file, and says why it does not load one; the name stays that of the
     // snapshot really loaded.
-    if (const auto loaded = sessionFileLoader() (file, false); loaded != kMxSuccess)
+    if (const auto loaded = sessionFileLoader (file, false); loaded != kMxSuccess)
         return loaded;
 
     SetSnapshot (name, false);
@@ -560,8 +520,8 @@ void CMxRoot::SetControlsMode (int32_t mode)
 
     MixerKnobMode::SetDefaultKnobMode (mode);
 
-    if (editKnobModeHandler())
-        editKnobModeHandler() (mode);
+    if (const auto& handler = services().editKnobModeHandler)
+        handler (mode);
 }
 
 void CMxRoot::HandleAppCommand (int64_t value)
@@ -733,8 +693,8 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropV2Cue4Mode: SetV2Cue4Mode (CMxValueBuffer::GetInt (value) == 1); return kMxSuccess;
 
         case kPropSessionFile:
-            if (sessionFileLoader())
-                sessionFileLoader() (juce::File (CMxValueBuffer::GetString (value)), true);
+            if (const auto& loader = services().sessionFileLoader)
+                loader (juce::File (CMxValueBuffer::GetString (value)), true);
 
             return kMxSuccess;
 

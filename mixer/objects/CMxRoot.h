@@ -47,15 +47,8 @@ public:
     /** The clock sources a unit accepts, in table order. */
     static const ClockSourceRow kClockSourceTable[5];
 
-    /** Loads a session file into the running model (askToSave: ask to save a modified session first); answers
-        0 on success. Installed by the session file manager. */
-    using SessionFileLoader = std::function<int (const juce::File& file, bool askToSave)>;
-
-    /** New handlers of the posted commands a new root accepts. Installed by the command registry
-        (PostedCommandRegistry in mixer/commands). */
-    using CommandMaker = std::function<std::vector<std::unique_ptr<CMxPostCommand>>()>;
-
-    /** Builds the root: lists, DICE glue opened, object id 0, the installed maker's posted commands entered. */
+    /** Builds the root: lists, DICE glue opened, object id 0, the posted commands of the engine services'
+        commandMaker entered. */
     CMxRoot();
     ~CMxRoot() override;
 
@@ -239,20 +232,6 @@ public:
         while delay compensation is on. */
     void UpdateLatencyGroups();
 
-    //==============================================================================
-    /** Installs the session loader that kPropSessionFile and snapshot recall use (null: no file manager yet;
-        such sets do nothing). */
-    static void SetSessionFileLoader (SessionFileLoader loader);
-
-    /** Installs what gives each root built afterwards its posted commands (null: roots accept none). */
-    static void SetCommandMaker (CommandMaker maker);
-
-    /** Installs what a controls-mode change tells the plug-in editors (their knob mode); null for nothing. */
-    static void SetEditKnobModeHandler (std::function<void (int controlsMode)> handler);
-
-    /** Replaces the 80 ms pause of a rate change (tests record it instead of sleeping); null restores it. */
-    static void SetWaitFunction (std::function<void (int milliseconds)> wait);
-
 protected:
     int GetProperty (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
@@ -278,6 +257,7 @@ private:
     void ResumeAllPlugins();
     int32_t GetDelayCompSamples (int32_t mode);
     CVexa2Info* GetDriver();
+    /** Pauses for a rate change: the engine services' rootWait, else a sleep. */
     static void Wait (int milliseconds);
 
     void UpdateEverySecond();

@@ -44,11 +44,6 @@ bool isEffectPower (int propertyId)
 }
 } // namespace
 
-void CodeBuiltMixer::Install()
-{
-    MixerTypeBase::SetCodeBuiltMixerBuilder (&CreateMixer);
-}
-
 CMxBase* CodeBuiltMixer::CreateMixer (const MixerTypeBase& type, CMxBase* parent)
 {
     if (parent == nullptr)

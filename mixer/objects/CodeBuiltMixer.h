@@ -27,10 +27,7 @@ class MixerTypeBase;
 class CodeBuiltMixer
 {
 public:
-    /** Installs CreateMixer as the builder of every template. */
-    static void Install();
-
-    /** Builds a template's mixer under the parent and answers it; null for a null parent or one that does not
+    /** Builds a template's mixer (the engine services' codeBuiltMixerBuilder) under the parent and answers it; null for a null parent or one that does not
         take the mixer. The parent's listeners hear of the new mixer once, with its channels. */
     static CMxBase* CreateMixer (const MixerTypeBase& type, CMxBase* parent);
 

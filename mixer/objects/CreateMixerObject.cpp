@@ -7,7 +7,7 @@
 #include "mixer/objects/CMxOutput.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/objects/CodeBuiltMixer.h"
-#include "model/MixerServerTree.h"
+#include "model/EngineServices.h"
 
 std::unique_ptr<CMxBase> CreateMixerObject (int objectType)
 {
@@ -35,9 +35,9 @@ int MixerObjectFactory::GetClassVersion (int objectType)
     return object != nullptr ? object->GetClassVersion() : 0;
 }
 
-void MixerObjectFactory::Install()
+void MixerObjectFactory::AddTo (EngineServices& services)
 {
-    CMxObjectFactory::Install (std::make_unique<MixerObjectFactory>());
-    CodeBuiltMixer::Install();
-    MixerServer::SetRootFactory ([] { return std::unique_ptr<CMxBase> (std::make_unique<CMxRoot>()); });
+    services.objectFactory = std::make_shared<MixerObjectFactory>();
+    services.codeBuiltMixerBuilder = &CodeBuiltMixer::CreateMixer;
+    services.rootFactory = [] { return std::unique_ptr<CMxBase> (std::make_unique<CMxRoot>()); };
 }

@@ -3,6 +3,7 @@
 #include "model/CMxObjectFactory.h"
 
 class CMxBase;
+struct EngineServices;
 
 /** A new mixer object of an object type with its class defaults and no parent: kRoot a CMxRoot, kMixer a
     CMxMixer, kAuxBus a CMxAuxBus, kOutput a CMxOutput, kEffect a CMxEffect; inputs once their class exists; null
@@ -17,7 +18,7 @@ public:
     std::unique_ptr<CMxBase> CreateObject (int objectType) override { return CreateMixerObject (objectType); }
     int GetClassVersion (int objectType) override;
 
-    /** Installs the factory into session loading, the root factory into the mixer server and the builder of the
-        templates' code-built mixers. */
-    static void Install();
+    /** Puts this factory, the root factory and the builder of the templates' code-built mixers into a set of
+        engine services. */
+    static void AddTo (EngineServices& services);
 };

@@ -8,21 +8,17 @@ class CMxBase;
 /** What the mixer objects ask of the engine that runs them: replacing the session, adding and removing mixers,
     the reload in progress and the connecting notice.
 
-    The engine installs its implementation when it starts and removes it when it stops. Until then the defaults
-    below stand in: no session changes, no reload in progress, no notice, so mixer objects also work on their own
-    (in tests and tools). Message thread only.
+    The engine's services hold its implementation (EngineServices::sessionControl) while it runs. Otherwise the
+    defaults below stand in: no session changes, no reload in progress, no notice, so mixer objects also work on
+    their own (in tests and tools). Message thread only.
 */
 class MixerSessionControl
 {
 public:
     virtual ~MixerSessionControl() = default;
 
-    /** The control in use: the installed one, else the defaults. */
+    /** The control in use: the engine services' one, else the defaults. */
     static MixerSessionControl& get();
-
-    /** Replaces the control in use and answers the one replaced (null when the defaults were in use). Null
-        restores the defaults. */
-    static std::unique_ptr<MixerSessionControl> install (std::unique_ptr<MixerSessionControl> control);
 
     /** Replaces the session by the default session of a mixer type (-1: the running session's) for a unit (-1: a
         free session-only id). The default does nothing. */

@@ -4,9 +4,7 @@
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
 #include "mixer/plugins/MixerKnownPluginList.h"
 #include "mixer/plugins/PluginWindowControl.h"
-#include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxPointerHandles.h"
-#include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
@@ -91,10 +89,6 @@ MixerPluginManager::MixerPluginManager()
 {
     // Each plug-in notes the plug-in-bar setting it saw while it was made.
     VexaHost::setPluginBarSettingReader (&GetPluginBarDisabledSetting);
-
-    // Session loads create their plug-ins first and switch them on at the end, with every chain rebuilt once.
-    MixerServer::SetTreeLoadScope (&StEffectLoader::RunTreeLoad);
-
     LoadPluginList();
 }
 
@@ -103,7 +97,6 @@ MixerPluginManager::~MixerPluginManager()
     if (instance == this)
     {
         instance = nullptr;
-        MixerServer::SetTreeLoadScope (nullptr);
         VexaHost::setPluginBarSettingReader (nullptr);
     }
 }

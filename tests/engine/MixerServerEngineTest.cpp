@@ -5,6 +5,8 @@
 #include "engine/StPauseMixerServerTimer.h"
 #include "mixer/objects/CMxPath.h"
 #include "mixer/devices/MixerDeviceList.h"
+#include "model/EngineServices.h"
+#include "platform/plugins/VexaHost.h"
 #include "platform/paths/Rack_Utils.h"
 
 #include <map>
@@ -283,6 +285,31 @@ TEST_F (EngineTest, TheStartedRootAcceptsEveryPostedCommandAndFactoryTest)
                                            "setmadiconvertertest",
                                            "setparamtest",
                                            "shuffleInserts" }));
+}
+
+// Every hook the lower floors reach up through is filled while the engine runs, and none is left after it stops.
+TEST_F (EngineTest, TheRunningEngineHoldsEveryServiceAndAControlsModeReachesThePlugInHost)
+{
+    EXPECT_FALSE (EngineServices::IsInstalled());
+    start();
+    ASSERT_TRUE (EngineServices::IsInstalled());
+    EXPECT_TRUE (EngineServices::Get().GetMissingHooks().isEmpty());
+
+    // Each set changes the mode, starting from the one the root holds.
+    const auto held = root().GetIntValue (kPropControlsMode);
+
+    for (const int mode : { (held + 1) % 3, (held + 2) % 3, held })
+    {
+        ASSERT_EQ (root().SetIntValue (kPropControlsMode, mode, 0), kMxSuccess);
+        EXPECT_EQ (VexaHost::getEditKnobMode(), mode) << "the mode plug-in editors receive";
+    }
+
+    app->destinationNamer = [] (int, bool, int code) { return "Output " + juce::String (code); };
+    EXPECT_EQ (EngineServices::Get().destinationNamer (0, false, 3), "Output 3") << "the application's names";
+
+    MixerServer::Stop();
+    EXPECT_FALSE (EngineServices::IsInstalled());
+    EXPECT_EQ (MixerServer::GetRoot(), nullptr);
 }
 
 TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)

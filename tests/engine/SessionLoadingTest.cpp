@@ -564,7 +564,8 @@ TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNever
 {
     const auto defaultSession = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
     int asked = 0;
-    MixerServer::SetLoadAbandonQuery ([&] { return ++asked > 5; });
+    ScopedEngineServices::change ([&] (EngineServices& services)
+                                  { services.loadAbandonQuery = [&] { return ++asked > 5; }; });
     EXPECT_NE (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32768, 40000 }), 0, false), kMxSuccess);
     EXPECT_TRUE (MixerServer::WasLoadAbandoned());
     EXPECT_FALSE (manager->SaveLastUsedSession());

@@ -1,5 +1,6 @@
 #include "FuzzEntries.h"
 
+#include "ScopedEngineServices.h"
 #include "StartedEngine.h"
 #include "TempHome.h"
 #include "XmlElementDepth.h"
@@ -12,7 +13,6 @@
 #include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
-#include "mixer/objects/CreateMixerObject.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "mixer/plugins/MixerPluginManager.h"
@@ -38,6 +38,7 @@
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/client/Rack_Client.h"
+#include "tests/mixer/MixerObjectServices.h"
 #include "rack/client/Rack_PlugInImages.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Session.h"
@@ -58,6 +59,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <poll.h>
@@ -86,10 +88,11 @@ public:
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
                               "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n");
         GlobalSettings::GetInstance()->Load();
-        CMxRoot::SetWaitFunction ([] (int) {});
-        CMxInput::SetWaitFunction ([] (int) {});
+        auto services = mixerObjectServices();
+        services.rootWait = [] (int) {};
+        services.inputWait = [] (int) {};
+        engineServices.emplace (std::move (services));
 
-        MixerObjectFactory::Install();
         MixerServer::GetDeviceList().Open();
         proxy = MixerServer::AcquireDriverRef (true);
         MixerServer::GetIdentifySequencer().SetDriver (proxy->GetDriver());
@@ -113,9 +116,8 @@ public:
         MixerServer::GetIdentifySequencer().SetDriver (nullptr);
         MixerServer::GetDeviceList().Close();
         MixerServer::ReleaseDriverRef (proxy);
-        CMxRoot::SetWaitFunction (nullptr);
-        CMxInput::SetWaitFunction (nullptr);
         delete MixerPluginManager::GetInstance();
+        engineServices.reset();
         delete GlobalSettings::GetInstanceWithoutCreating();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         tcat::dice::simulation::get().reset();
@@ -149,6 +151,7 @@ public:
 private:
     TempHome home;
     CVexa2InfoDebugProxy* proxy = nullptr;
+    std::optional<ScopedEngineServices> engineServices;
 };
 
 std::unique_ptr<RunningMixer>& runningMixerHolder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedEngineServices.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
 
@@ -25,7 +26,8 @@
 
 #include <gtest/gtest.h>
 
-/** Application services of a test: its session file manager, and the commands the engine asked for. */
+/** Application services of a test: its session file manager, the commands the engine asked for and, when a test
+    gives them, the names of the output destinations. */
 class TestApplicationServices : public ApplicationServices
 {
 public:
@@ -42,8 +44,14 @@ public:
         return true;
     }
 
+    juce::String getOutputDestinationName (int mixerTypeId, bool stereo, int code) override
+    {
+        return destinationNamer ? destinationNamer (mixerTypeId, stereo, code) : juce::String();
+    }
+
     SessionFileManager& manager;
     std::vector<int> commands;
+    std::function<juce::String (int mixerTypeId, bool stereo, int code)> destinationNamer;
 };
 
 /** A stand-in for the pipe server that notes when the mixer server makes and deletes it. */

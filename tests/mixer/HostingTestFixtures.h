@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopedEngineServices.h"
 #include "TempHome.h"
 
 #include "mixer/plugins/CMxEffect.h"
@@ -12,10 +13,13 @@
 #include "platform/plugins/VexaPluginInstance.h"
 #include "platform/plugins/VexaPluginManifest.h"
 #include "platform/vexa2/Vexa2Simulation.h"
+#include "tests/mixer/MixerObjectServices.h"
 #include "tests/model/TestMixerObjects.h"
 #include "tests/platform/VexaPluginFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 /** Sets a text property; answers the object's result. */
 inline int setText (CMxBase& object, int propertyId, const juce::String& text)
@@ -75,7 +79,9 @@ protected:
     void SetUp() override
     {
         Vexa2Simulation::reset();
-        MixerServer::SetRootFactory ([] { return std::make_unique<HostingRoot>(); });
+        auto services = mixerObjectServices();
+        services.rootFactory = [] { return std::make_unique<HostingRoot>(); };
+        engineServices.emplace (std::move (services));
         MixerServer::CreateRoot();
         mixer = new TestMixer (32768, 0);
         root().AddChild (mixer);
@@ -84,10 +90,12 @@ protected:
     void TearDown() override
     {
         MixerServer::DestroyRoot();
-        MixerServer::SetRootFactory (nullptr);
         delete MixerPluginManager::GetInstance();
+        engineServices.reset();
         Vexa2Simulation::reset();
     }
+
+    std::optional<ScopedEngineServices> engineServices;
 
     static HostingRoot& root() { return *static_cast<HostingRoot*> (MixerServer::GetRoot()); }
 

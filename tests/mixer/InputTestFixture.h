@@ -36,15 +36,14 @@ protected:
     {
         MixerTest::SetUp();
         setUnits ({});
-        CMxInput::SetWaitFunction ([this] (int ms) { waits.push_back (ms); });
+        ScopedEngineServices::change ([this] (EngineServices& services)
+                                      { services.inputWait = [this] (int ms) { waits.push_back (ms); }; });
         EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
 
     void TearDown() override
     {
         MixerTest::TearDown();
-        CMxInput::SetWaitFunction (nullptr);
-        CMxInput::SetSessionReloadHooks ({});
         delete MixerPluginManager::GetInstance();
     }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedEngineServices.h"
 #include "TempHome.h"
 
-#include "mixer/commands/PostedCommandRegistry.h"
+#include "tests/mixer/MixerObjectServices.h"
+
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
-#include "mixer/devices/MixerClock.h"
 #include "mixer/devices/MixerDeviceList.h"
-#include "mixer/factorytests/FactoryTestCommands.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/objects/CreateMixerObject.h"
@@ -22,6 +22,8 @@
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace juce
 {
@@ -101,8 +103,8 @@ private:
 };
 
 /** A running mixer model over the simulated driver and DICE bus: fresh home and preferences, the engine's driver
-    reference, the device list, a root with the posted commands the engine installs, hand-stepped clocks and recorded
-    waits. */
+    reference, the device list, a root with the posted commands of the program's engine services (mixerObjectServices),
+    hand-stepped clocks and recorded waits. */
 class MixerTest : public ::testing::Test
 {
 protected:
@@ -119,12 +121,12 @@ protected:
                                            "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n"));
         GlobalSettings::GetInstance()->Load();
 
-        MixerClock::SetTickSource ([this] { return tick; });
-        MixerClock::SetMillisecondSource ([this] { return milliseconds; });
-        CMxRoot::SetWaitFunction ([this] (int ms) { journal.push_back ("wait " + juce::String (ms)); });
+        auto services = mixerObjectServices();
+        services.tickSource = [this] { return tick; };
+        services.millisecondSource = [this] { return milliseconds; };
+        services.rootWait = [this] (int ms) { journal.push_back ("wait " + juce::String (ms)); };
+        engineServices.emplace (std::move (services));
 
-        MixerObjectFactory::Install();
-        PostedCommandRegistry::Install ({ &FactoryTestCommands::Make });
         MixerServer::GetDeviceList().Open();
         proxy = MixerServer::AcquireDriverRef (true);
         MixerServer::GetIdentifySequencer().SetDriver (proxy->GetDriver());
@@ -139,12 +141,7 @@ protected:
         MixerServer::GetIdentifySequencer().SetDriver (nullptr);
         MixerServer::GetDeviceList().Close();
         MixerServer::ReleaseDriverRef (proxy);
-        MixerClock::SetTickSource (nullptr);
-        MixerClock::SetMillisecondSource (nullptr);
-        CMxRoot::SetWaitFunction (nullptr);
-        CMxRoot::SetSessionFileLoader (nullptr);
-        CMxRoot::SetCommandMaker (nullptr);
-        CMxMixer::SetDestinationNamer (nullptr);
+        engineServices.reset();
         delete GlobalSettings::GetInstanceWithoutCreating();
         pumpPendingMessages();
         tcat::dice::simulation::get().reset();
@@ -218,4 +215,5 @@ protected:
     std::vector<juce::String> journal;
     uint32_t tick = 1000;
     uint32_t milliseconds = 1000;
+    std::optional<ScopedEngineServices> engineServices;
 };

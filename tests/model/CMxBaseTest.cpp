@@ -1,4 +1,5 @@
 #include "TestMixerObjects.h"
+#include "StandaloneEngineServices.h"
 
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace
@@ -446,15 +448,19 @@ class CMxBaseTreeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MixerServer::SetRootFactory ([] { return std::make_unique<TestRoot>(); });
+        auto withRoot = standaloneEngineServices();
+        withRoot.rootFactory = [] { return std::make_unique<TestRoot>(); };
+        services.emplace (std::move (withRoot));
         ASSERT_TRUE (MixerServer::CreateRoot());
     }
 
     void TearDown() override
     {
         MixerServer::DestroyRoot();
-        MixerServer::SetRootFactory (nullptr);
+        services.reset();
     }
+
+    std::optional<ScopedEngineServices> services;
 
     template <typename Object>
     static Object* add (CMxBase& parent, Object* child)

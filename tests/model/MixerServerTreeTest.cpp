@@ -1,8 +1,11 @@
 #include "TestMixerObjects.h"
+#include "StandaloneEngineServices.h"
 
 #include "model/MixerServerTree.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -11,14 +14,18 @@ class MixerServerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MixerServer::SetRootFactory ([] { return std::make_unique<TestRoot>(); });
+        auto withRoot = standaloneEngineServices();
+        withRoot.rootFactory = [] { return std::make_unique<TestRoot>(); };
+        services.emplace (std::move (withRoot));
     }
 
     void TearDown() override
     {
         MixerServer::DestroyRoot();
-        MixerServer::SetRootFactory (nullptr);
+        services.reset();
     }
+
+    std::optional<ScopedEngineServices> services;
 
     static TestRoot* root() { return dynamic_cast<TestRoot*> (MixerServer::GetRoot()); }
 };
@@ -71,7 +78,7 @@ TEST_F (MixerServerTest, ResetEmptiesTheTreeButKeepsTheRoot)
 
 TEST_F (MixerServerTest, CreateRootWithoutFactoryMakesNoRoot)
 {
-    MixerServer::SetRootFactory (nullptr);
+    services.reset();
     EXPECT_FALSE (MixerServer::CreateRoot());
     EXPECT_EQ (MixerServer::GetRoot(), nullptr);
 }

@@ -89,18 +89,20 @@ TEST (MixerTemplateTest, CodeBuiltMixersWaitForTheirBuilder)
     EXPECT_EQ (factory.CreateMixer (0, &env.root()), nullptr);
     EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 0);
 
-    MixerTypeBase::SetCodeBuiltMixerBuilder (
-        [] (const MixerTypeBase& type, CMxBase* parent) -> CMxBase*
+    ScopedEngineServices::change (
+        [] (EngineServices& services)
         {
-            auto* mixer = new SessionTestObject (kMixer);
-            parent->AddChild (mixer);
-            EXPECT_EQ (mixer->SetIntValue (kPropMixerTypeId, type.GetMixerTypeId(), 0), kMxSuccess);
-            return mixer;
+            services.codeBuiltMixerBuilder = [] (const MixerTypeBase& type, CMxBase* parent) -> CMxBase*
+            {
+                auto* mixer = new SessionTestObject (kMixer);
+                parent->AddChild (mixer);
+                EXPECT_EQ (mixer->SetIntValue (kPropMixerTypeId, type.GetMixerTypeId(), 0), kMxSuccess);
+                return mixer;
+            };
         });
 
     auto* mixer = factory.CreateMixer (1, &env.root());
     EXPECT_EQ (factory.CreateMixer (2, &env.root()), nullptr);
-    MixerTypeBase::SetCodeBuiltMixerBuilder (nullptr);
 
     ASSERT_NE (mixer, nullptr);
     EXPECT_EQ (env.root().FindChild (kMixer, 0), mixer);

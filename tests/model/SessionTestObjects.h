@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StandaloneEngineServices.h"
+
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxValueBuffer.h"
@@ -136,29 +138,21 @@ public:
     }
 };
 
-/** Installs a SessionTestFactory and a root factory of SessionTestObjects for its lifetime, with the other
-    session hooks at their defaults. */
+/** Installs engine services with a SessionTestFactory and a root factory of SessionTestObjects for its lifetime,
+    the other hooks standing alone (standaloneEngineServices). */
 class SessionTestEnvironment
 {
 public:
     SessionTestEnvironment()
+        : services (withTestFactories (factory))
     {
-        auto owned = std::make_unique<SessionTestFactory>();
-        factory = owned.get();
-        previous = CMxObjectFactory::Install (std::move (owned));
-        MixerServer::SetRootFactory ([] { return std::make_unique<SessionTestObject> (kRoot); });
         MixerServer::CreateRoot();
     }
 
     ~SessionTestEnvironment()
     {
         MixerServer::DestroyRoot();
-        MixerServer::SetRootFactory (nullptr);
-        MixerServer::SetSessionTreeLoader (nullptr);
-        MixerServer::SetTreeLoadScope (nullptr);
-        MixerServer::SetIsolateStateQuery (nullptr);
         MixerServer::SetWarnNewerVersion (true);
-        CMxObjectFactory::Install (std::move (previous));
     }
 
     /** The root of the tree. */
@@ -167,7 +161,17 @@ public:
     SessionTestFactory* factory = nullptr;
 
 private:
-    std::unique_ptr<CMxObjectFactory> previous;
+    static EngineServices withTestFactories (SessionTestFactory*& made)
+    {
+        auto services = standaloneEngineServices();
+        auto owned = std::make_shared<SessionTestFactory>();
+        made = owned.get();
+        services.objectFactory = std::move (owned);
+        services.rootFactory = [] { return std::make_unique<SessionTestObject> (kRoot); };
+        return services;
+    }
+
+    ScopedEngineServices services;
 };
 
 /** Adds a new SessionTestObject of a type under a parent and answers it. */

@@ -350,7 +350,7 @@ TEST (SessionXmlTest, IsolatedObjectsKeepTheirStateAndChildren)
     { return isolated.SaveToXml()->toString().contains ("id=\"kPropIsolate\" type=\"kPTBoolean\">1<"); };
 
     EXPECT_FALSE (savedIsolate());
-    MixerServer::SetIsolateStateQuery ([] { return true; });
+    ScopedEngineServices::change ([] (EngineServices& services) { services.isolateStateQuery = [] { return true; }; });
     EXPECT_TRUE (savedIsolate());
 }
 
@@ -592,23 +592,29 @@ TEST (SessionXmlTest, LoadsRunInsideTheInstalledScopeAndLoader)
     const auto text = session (obj ("kRoot", 0, 1, prop ("kPropTempo", "kPTFloat", "99")));
     juce::StringArray calls;
 
-    MixerServer::SetTreeLoadScope (
-        [&] (bool create, const std::function<int()>& load)
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
         {
-            calls.add ("open " + juce::String (create ? "create" : "reuse"));
-            const auto result = load();
-            calls.add ("close " + juce::String (env.root().GetFloatValue (kPropTempo)));
-            return result;
+            services.treeLoadScope = [&] (bool create, const std::function<int()>& load)
+            {
+                calls.add ("open " + juce::String (create ? "create" : "reuse"));
+                const auto result = load();
+                calls.add ("close " + juce::String (env.root().GetFloatValue (kPropTempo)));
+                return result;
+            };
         });
 
     ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
     EXPECT_EQ (calls.joinIntoString (","), "open reuse,close 99");
 
-    MixerServer::SetSessionTreeLoader (
-        [&] (const juce::XmlElement& tree, uint64_t hardwareId, bool add)
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
         {
-            calls.add (tree.getTagName() + " " + juce::String (hardwareId) + (add ? " add" : " replace"));
-            return kMxErrValueRejected;
+            services.sessionTreeLoader = [&] (const juce::XmlElement& tree, uint64_t hardwareId, bool add)
+            {
+                calls.add (tree.getTagName() + " " + juce::String (hardwareId) + (add ? " add" : " replace"));
+                return (int) kMxErrValueRejected;
+            };
         });
 
     EXPECT_EQ (MixerServer::LoadSessionText (text, 40000, true), kMxErrValueRejected);

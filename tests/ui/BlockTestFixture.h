@@ -17,8 +17,12 @@ protected:
     {
         InputTest::SetUp();
         MixerBlockComponent::setUndoManager (&undoManager);
-        CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
-                                       { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
+        ScopedEngineServices::change (
+            [] (EngineServices& services)
+            {
+                services.destinationNamer = [] (int mixerTypeId, bool stereo, int destination)
+                { return getOutputDestinationName (mixerTypeId, stereo, destination, false); };
+            });
     }
 
     void TearDown() override

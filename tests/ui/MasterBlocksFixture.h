@@ -19,13 +19,16 @@ protected:
         SessionMixerTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
         MixerBlockComponent::setUndoManager (&undoManager);
-        CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
-                                       { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
+        ScopedEngineServices::change (
+            [] (EngineServices& services)
+            {
+                services.destinationNamer = [] (int mixerTypeId, bool stereo, int destination)
+                { return getOutputDestinationName (mixerTypeId, stereo, destination, false); };
+            });
     }
 
     void TearDown() override
     {
-        CMxMixer::SetDestinationNamer (nullptr);
         delete MixerPluginManager::GetInstance();
         undoManager.clearUndoHistory();
         MixerBlockComponent::setUndoManager (nullptr);

@@ -30,8 +30,8 @@ public:
         EngineTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
         MixerBlockComponent::setUndoManager (&undo);
-        CMxMixer::SetDestinationNamer ([] (int mixerTypeId, bool stereo, int destination)
-                                       { return getOutputDestinationName (mixerTypeId, stereo, destination, false); });
+        app->destinationNamer = [] (int mixerTypeId, bool stereo, int destination)
+        { return getOutputDestinationName (mixerTypeId, stereo, destination, false); };
         settings = std::make_unique<juce::PropertiesFile> (home.getHome().getChildFile ("Tolvane.ini"),
                                                            juce::PropertiesFile::Options());
         windows = std::make_unique<KorvalaWindowManager> (nullptr, [this] { return settings.get(); });
@@ -44,7 +44,6 @@ public:
         undo.clearUndoHistory();
         EngineTest::TearDown();
         MixerBlockComponent::setUndoManager (nullptr);
-        CMxMixer::SetDestinationNamer (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         pumpPendingMessages();
     }

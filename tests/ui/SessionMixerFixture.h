@@ -1,11 +1,13 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedEngineServices.h"
 #include "TempHome.h"
+
+#include "tests/mixer/MixerObjectServices.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
-#include "mixer/objects/CreateMixerObject.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "model/GlobalSettings.h"
 #include "engine/MixerServer.h"
@@ -15,6 +17,8 @@
 #include "platform/vexa2/Vexa2Simulation.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 /** A running mixer model in a fresh home holding one session-only mixer of a type, loaded from that type's
     default session (no unit behind it), for tests of components bound to mixer objects. */
@@ -28,7 +32,7 @@ protected:
         previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
         delete GlobalSettings::GetInstanceWithoutCreating();
         GlobalSettings::GetInstance()->Load();
-        MixerObjectFactory::Install();
+        engineServices.emplace (mixerObjectServices());
         ASSERT_TRUE (MixerServer::CreateRoot());
         EXPECT_EQ (MixerServer::GetRoot()->SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
@@ -37,6 +41,7 @@ protected:
     {
         MixerServer::DestroyRoot();
         delete MixerPluginManager::GetInstance();
+        engineServices.reset();
         delete GlobalSettings::GetInstanceWithoutCreating();
         pumpPendingMessages();
         PromptService::install (std::move (previousPrompts));
@@ -64,4 +69,5 @@ protected:
 
     std::unique_ptr<TempHome> home;
     std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedEngineServices> engineServices;
 };

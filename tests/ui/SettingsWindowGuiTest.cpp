@@ -1,17 +1,18 @@
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
+#include "ScopedEngineServices.h"
 #include "ScreenPixels.h"
 #include "TempHome.h"
 #include "TestWindowManager.h"
 
 #include "engine/MixerServer.h"
-#include "mixer/objects/CreateMixerObject.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "model/CMxFileMgr.h"
 #include "model/GlobalSettings.h"
 #include "platform/desktop/X11FullScreen.h"
 #include "platform/prompt/ScriptedPromptService.h"
+#include "tests/mixer/MixerObjectServices.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/prompt/JucePromptService.h"
 #include "ui/settings/SessionHasBeenModifiedContent.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -103,7 +105,7 @@ protected:
         previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
         delete GlobalSettings::GetInstanceWithoutCreating();
         GlobalSettings::GetInstance()->Load();
-        MixerObjectFactory::Install();
+        engineServices.emplace (mixerObjectServices());
         ASSERT_TRUE (MixerServer::CreateRoot());
         settingsFile = std::make_unique<juce::PropertiesFile> (home.getHome().getChildFile ("Tolvane.settings"),
                                                                juce::PropertiesFile::Options());
@@ -117,6 +119,7 @@ protected:
     {
         controller.reset();
         MixerServer::DestroyRoot();
+        engineServices.reset();
         delete GlobalSettings::GetInstanceWithoutCreating();
         pumpPendingMessages();
         PromptService::install (std::move (previousPrompts));
@@ -126,6 +129,7 @@ protected:
     TempHome home;
     VexaLookAndFeel look;
     std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedEngineServices> engineServices;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     SettingsWindowController* controllerPointer = nullptr;
     CloseCommandTarget target { controllerPointer };

@@ -337,9 +337,12 @@ TEST_F (CMxAuxBusTest, DestinationsBelongToOneBusAndOnlyToTheFirstModel)
 
 TEST_F (CMxAuxBusTest, DestinationDescriptionComesFromTheMixer)
 {
-    CMxMixer::SetDestinationNamer (
-        [] (int, bool stereo, int code)
-        { return code == -1 ? juce::String ("None") : (stereo ? "Pair " : "Out ") + juce::String (code); });
+    ScopedEngineServices::change (
+        [] (EngineServices& services)
+        {
+            services.destinationNamer = [] (int, bool stereo, int code)
+            { return code == -1 ? juce::String ("None") : (stereo ? "Pair " : "Out ") + juce::String (code); };
+        });
     auto& mixer = loadTemplate (0);
     aux (mixer, 0).SetIntValue (kPropOutputDestination, 8, 0);
 

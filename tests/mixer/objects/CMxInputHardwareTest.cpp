@@ -235,13 +235,18 @@ TEST_F (InputTest, ReloadedPhantomPowerIsConfirmed)
     auto& mic = inputOn (talvern, 1);
     bool reloading = false, wasOn = false;
     int pauses = 0;
-    CMxInput::SetSessionReloadHooks ({ [] { return true; }, [&] { return reloading; },
-                                       [&] (CMxBase& in) { return &in == &mic && wasOn; },
-                                       [&] (const std::function<void()>& question)
-                                       {
-                                           ++pauses;
-                                           question();
-                                       } });
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
+        {
+            services.isSessionLoaded = [] { return true; };
+            services.isReloadInProgress = [&] { return reloading; };
+            services.wasPhantomOnBeforeReload = [&] (CMxBase& in) { return &in == &mic && wasOn; };
+            services.runWithTimersPaused = [&] (const std::function<void()>& question)
+            {
+                ++pauses;
+                question();
+            };
+        });
     std::vector<bool> told;
     CMxCallbackHandle handle = nullptr;
     ASSERT_EQ (mic.AddPropertyChangeCallback (kProp48VEnable, recordBool, &told, &handle), kMxSuccess);
@@ -328,4 +333,45 @@ TEST_F (InputTest, SendsReachTheirBuses)
     const auto calls = takeCalls();
     EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 4, 1, 1)"));
     EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 5, 1, 1)"));
+}
+
+TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusal)
+{
+    auto& talvern = loadTemplate (0);
+    const auto refuseChannel = [] (uint64_t channel)
+    {
+        Vexa2Simulation::setResult (Vexa2Simulation::Call::setMixerBusParams, -5,
+                                    [channel] (uint64_t, uint64_t refused) { return refused == channel; });
+    };
+
+    struct Case
+    {
+        int hardwareInput;
+        int propertyId;
+        float value;
+    };
+
+    // Mono input 12 (its main mix, post-fader aux send, headphone send and pans) and the stereo pair 8/9, whose
+    // left member also sends the right channel's main mix: that one refused is the pair's refusal.
+    const Case cases[] = {
+        { 12, kPropFaderLevel, -3.0f },      { 12, kPropMute, 1 },          { 12, kPropAux1SendLevel, -2.0f },
+        { 12, kPropHP1SendLevel, -4.0f },    { 12, kPropHP1Bypass, 1 },     { 12, kPropCRPanPosition, 0.5f },
+        { 12, kPropAux2PanPosition, -0.5f }, { 9, kPropFaderLevel, -8.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& in = inputOn (talvern, c.hardwareInput == 9 ? 8 : c.hardwareInput);
+        const auto set = [&] (float value)
+        {
+            return CMxPropertyTable::GetValueType (c.propertyId) == kPTFloat
+                       ? in.SetFloatValue (c.propertyId, value, 0)
+                       : in.SetBoolValue (c.propertyId, value != 0.0f, 0);
+        };
+
+        refuseChannel ((uint64_t) c.hardwareInput);
+        EXPECT_EQ (set (c.value), CMxInput::kMxErrBusCall) << "property " << c.propertyId;
+        Vexa2Simulation::clearResult (Vexa2Simulation::Call::setMixerBusParams);
+        EXPECT_EQ (set (0.0f), kMxSuccess) << "property " << c.propertyId;
+    }
 }

@@ -188,7 +188,11 @@ TEST_F (CMxMixerTest, AuxSendPointsChangeTogetherWithTheApplyToAllFlag)
 
 TEST_F (CMxMixerTest, OutputDestinationsFollowMergeRateAndRouting)
 {
-    CMxMixer::SetDestinationNamer ([] (int, bool, int code) { return juce::String ("Out ") + juce::String (code); });
+    ScopedEngineServices::change (
+        [] (EngineServices& services) {
+            services.destinationNamer = [] (int, bool, int code)
+            { return juce::String ("Out ") + juce::String (code); };
+        });
     auto [first, second] = addMergedUnits();
 
     const auto all = destinations (*first, -1, false, false);

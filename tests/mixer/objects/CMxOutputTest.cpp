@@ -212,8 +212,7 @@ TEST_F (CMxOutputTest, ReferenceLevelsAreSharedByHardwarePairs)
         EXPECT_TRUE (output (mixer, i).GetBoolValue (kPropPad)) << i;
         EXPECT_TRUE (output (mixer, i + 1).GetBoolValue (kPropPad)) << i + 1;
         EXPECT_TRUE (settings().GetIOPad (32768, true, i));
-        EXPECT_EQ (takeCalls(), lines ({ deviceParam ((int) parameters[i], 1), deviceParam ((int) parameters[i], 1) }))
-            << "output " << i;
+        EXPECT_EQ (takeCalls(), lines ({ deviceParam ((int) parameters[i], 1) })) << "one switch, set once: " << i;
     }
 
     bool isRight = false;

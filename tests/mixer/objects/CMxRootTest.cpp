@@ -253,7 +253,8 @@ TEST_F (CMxRootTest, ControlsModeKeepsTheEditModeFlags)
 {
     const char* key = "Software\\Brenmoor\\Fluxon\\Vexa Quenlix";
     int editKnobMode = -1;
-    CMxRoot::SetEditKnobModeHandler ([&] (int mode) { editKnobMode = mode; });
+    ScopedEngineServices::change ([&] (EngineServices& services)
+                                  { services.editKnobModeHandler = [&] (int mode) { editKnobMode = mode; }; });
 
     ASSERT_EQ (root().SetIntValue (kPropControlsMode, 1, 0), kMxSuccess);
     uint32_t stored = 0;
@@ -267,7 +268,6 @@ TEST_F (CMxRootTest, ControlsModeKeepsTheEditModeFlags)
     EXPECT_EQ (stored, 0x2001u);
     EXPECT_EQ (MixerKnobMode::GetDefaultKnobMode(), MixerKnobMode::kRelativeCircular);
     EXPECT_EQ (editKnobMode, 1);
-    CMxRoot::SetEditKnobModeHandler (nullptr);
 }
 
 TEST_F (CMxRootTest, AppCommandSetsTheFirstUnitsLedsAndReachesListeners)
@@ -295,16 +295,19 @@ TEST_F (CMxRootTest, SessionNameReachesSessionFileListenersWithoutOpeningIt)
     EXPECT_EQ (files.values, (std::vector<juce::String> { "/tmp/a.vexamix" }));
     EXPECT_EQ (root().GetStringValue (kPropSessionFile), "/tmp/a.vexamix");
 
-    // Before a file manager exists a set of the file does nothing.
+    // Without a session file manager a set of the file loads nothing.
     EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxSuccess);
 
-    CMxRoot::SetSessionFileLoader (
-        [&] (const juce::File& file, bool ask)
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
         {
-            ++loads;
-            askedToSave = ask;
-            EXPECT_EQ (file.getFullPathName(), "/tmp/b.vexamix");
-            return kMxSuccess;
+            services.sessionFileLoader = [&] (const juce::File& file, bool ask)
+            {
+                ++loads;
+                askedToSave = ask;
+                EXPECT_EQ (file.getFullPathName(), "/tmp/b.vexamix");
+                return (int) kMxSuccess;
+            };
         });
     EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxSuccess);
     EXPECT_EQ (loads, 1);
@@ -319,12 +322,15 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
     ASSERT_TRUE (folder.getParentDirectory().getChildFile ("outside.vexamix").create().wasOk());
 
     std::vector<juce::File> loaded;
-    CMxRoot::SetSessionFileLoader (
-        [&] (const juce::File& file, bool ask)
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
         {
-            EXPECT_FALSE (ask);
-            loaded.push_back (file);
-            return kMxSuccess;
+            services.sessionFileLoader = [&] (const juce::File& file, bool ask)
+            {
+                EXPECT_FALSE (ask);
+                loaded.push_back (file);
+                return (int) kMxSuccess;
+            };
         });
 
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
@@ -346,7 +352,9 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
     EXPECT_EQ (names.values, (std::vector<juce::String> { "001 - Set/002 - Verse" }));
 
     // Nor does a recall whose load fails.
-    CMxRoot::SetSessionFileLoader ([] (const juce::File&, bool) { return kMxErrSession; });
+    ScopedEngineServices::change (
+        [] (EngineServices& services)
+        { services.sessionFileLoader = [] (const juce::File&, bool) { return (int) kMxErrSession; }; });
     root().SetDirty (true);
     EXPECT_EQ (setString (kPropSnapshot, "loose"), kMxErrSession);
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Set/002 - Verse");

@@ -8,6 +8,7 @@
 #include "model/MixerSessionXml.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
+#include "tests/model/StandaloneEngineServices.h"
 #include "tests/model/TestMixerObjects.h"
 
 #include "MessagePump.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <poll.h>
 #include <sys/stat.h>
@@ -170,7 +172,9 @@ class PipeServerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MixerServer::SetRootFactory ([] { return std::make_unique<PipeTestRoot>(); });
+        auto services = standaloneEngineServices();
+        services.rootFactory = [] { return std::make_unique<PipeTestRoot>(); };
+        engineServices.emplace (std::move (services));
         ASSERT_TRUE (MixerServer::CreateRoot());
         root = dynamic_cast<PipeTestRoot*> (MixerServer::GetRoot());
 
@@ -192,9 +196,8 @@ protected:
     void TearDown() override
     {
         pipes.reset();
-        MixerServer::SetSessionTreeLoader (nullptr);
         MixerServer::DestroyRoot();
-        MixerServer::SetRootFactory (nullptr);
+        engineServices.reset();
     }
 
     /** Asks the control pipe for a private pipe of the name. */
@@ -220,6 +223,7 @@ protected:
     TestObject* mixer = nullptr;
     TestObject* inputs[2] = {};
     std::unique_ptr<PipeServer> pipes;
+    std::optional<ScopedEngineServices> engineServices;
 };
 } // namespace
 
@@ -586,7 +590,9 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
 
     // A tree that parses but that the load refuses is answered with the load's failure and leaves the session as
     // it was.
-    MixerServer::SetSessionTreeLoader ([] (juce::XmlElement&, uint64_t, bool) { return kMxErrSession; });
+    ScopedEngineServices::change (
+        [] (EngineServices& services)
+        { services.sessionTreeLoader = [] (juce::XmlElement&, uint64_t, bool) { return (int) kMxErrSession; }; });
     root->SetDirty (true);
     reply = client.command (kPipeLoadFromSessionXml, {}, text (edited));
     EXPECT_EQ (reply.code, kPipeLoadFromSessionXml);
@@ -598,11 +604,14 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
 {
     // The load refuses the later text, which also stands for the earlier one it replaced.
     juce::StringArray loaded;
-    MixerServer::SetSessionTreeLoader (
-        [&] (const juce::XmlElement& tree, uint64_t, bool)
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
         {
-            loaded.add (tree.getStringAttribute ("which"));
-            return kMxErrSession;
+            services.sessionTreeLoader = [&] (const juce::XmlElement& tree, uint64_t, bool)
+            {
+                loaded.add (tree.getStringAttribute ("which"));
+                return (int) kMxErrSession;
+            };
         });
 
     TestPipeClient first, second;

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMxBase;
+class CMxObjectFactory;
+class CMxPostCommand;
+class MixerSessionControl;
+class MixerTypeBase;
+
+namespace juce
+{
+class XmlElement;
+}
+
+/** Every hook through which the model and the mixer objects reach the floors above them (the concrete mixer
+    classes, the plug-in host, the posted commands, the engine), in one set.
+
+    The engine builds the running program's set (MixerServer::MakeServices) and installs it as a whole when it
+    starts, and removes it when it stops. Install refuses a set with an empty hook and names it, so a hook nobody
+    fills fails at start instead of silently doing nothing. While no set is installed every hook is empty and each
+    caller does without, as documented with the hook: objects then work on their own (in tools and tests). Tests
+    install a whole set too, the program's or one of their own with some hooks replaced. Message thread only.
+*/
+struct EngineServices
+{
+    //==============================================================================
+    // Session loading (model)
+
+    /** Makes the objects a session tree names. Without one a load creates nothing and only reads into objects
+        that already exist. */
+    std::shared_ptr<CMxObjectFactory> objectFactory;
+
+    /** Builds a new root (id 0). Without one MixerServer::CreateRoot makes no root. */
+    std::function<std::unique_ptr<CMxBase>()> rootFactory;
+
+    /** Builds a template's mixer in code under a parent and answers it (MixerTypeBase::CreateMixer). Without one
+        nothing is built. */
+    std::function<CMxBase*(const MixerTypeBase& type, CMxBase* parent)> codeBuiltMixerBuilder;
+
+    /** Loads a session's "mixer_tree" into the running model for a unit, adding to its mixers or replacing the
+        session (the engine's mixer states, rebuilds and reload bookkeeping). Without one the tree is read into the
+        root as it is (MixerServer::LoadObjectTreeInPlace). */
+    std::function<int (juce::XmlElement& tree, uint64_t hardwareId, bool add)> sessionTreeLoader;
+
+    /** Runs a tree load (the function given) inside the insert chains' scopes: one batch of chain rebuilds and,
+        when objects are reused (create false), plug-ins switched on at the end. Without one the load runs as it
+        is. */
+    std::function<int (bool create, const std::function<int()>& load)> treeLoadScope;
+
+    /** Whether objects write their kPropIsolate state into sessions (while the last-used session is written or
+        read). Without one: false. */
+    std::function<bool()> isolateStateQuery;
+
+    /** Whether a tree load is to stop before its next object (the program is quitting). Without one: false. */
+    std::function<bool()> loadAbandonQuery;
+
+    //==============================================================================
+    // The root
+
+    /** New handlers of the posted commands each new root accepts. Without one roots accept none. */
+    std::function<std::vector<std::unique_ptr<CMxPostCommand>>()> commandMaker;
+
+    /** Loads a session file into the running model (askToSave: ask to save a modified session first); 0 on
+        success. kPropSessionFile and snapshot recall use it; without one such sets do nothing. */
+    std::function<int (const juce::File& file, bool askToSave)> sessionFileLoader;
+
+    /** What a controls-mode change tells the plug-in host (the edit-knob mode its editors receive). Without one
+        the plug-ins are not told. */
+    std::function<void (int controlsMode)> editKnobModeHandler;
+
+    /** The name of a channel's output destination code for a mixer type (the application's names). Without one
+        no destination has a name and a channel's list of destinations is empty. */
+    std::function<juce::String (int mixerTypeId, bool stereo, int code)> destinationNamer;
+
+    //==============================================================================
+    // The inputs' +48V question during a session reload. Without them nothing is asked and the question runs
+    // without pausing the timers.
+
+    std::function<bool()> isSessionLoaded;                         ///< a session was loaded since start
+    std::function<bool()> isReloadInProgress;                      ///< a session reload is running
+    std::function<bool (CMxBase& input)> wasPhantomOnBeforeReload; ///< the input had +48V before the reload
+    std::function<void (const std::function<void()>& question)> runWithTimersPaused; ///< pauses the timers
+
+    //==============================================================================
+    /** What the mixer objects ask of the running engine: replacing the session, adding and removing mixers, the
+        connecting notice. Without one MixerSessionControl's defaults stand in (nothing changes). */
+    std::shared_ptr<MixerSessionControl> sessionControl;
+
+    //==============================================================================
+    // Time (tests step it by hand). Without them the real clocks run and waits sleep.
+
+    std::function<uint32_t()> tickSource;             ///< the tick clock in milliseconds (1/60 s ticks times 16)
+    std::function<uint32_t()> millisecondSource;      ///< the framework's 32-bit millisecond counter
+    std::function<void (int milliseconds)> rootWait;  ///< the root's pause after a rate change
+    std::function<void (int milliseconds)> inputWait; ///< an input's pause after a custom preamp change
+
+    //==============================================================================
+    /** The names of the hooks this set leaves empty, in declaration order. */
+    juce::StringArray GetMissingHooks() const;
+
+    /** The set in use: the installed one, else a set whose every hook is empty. */
+    static const EngineServices& Get();
+
+    /** True while a set is installed. */
+    static bool IsInstalled();
+
+    /** Installs a complete set in place of the one in use. A set with an empty hook throws std::invalid_argument
+        naming every empty hook, and the set in use stays. */
+    static void Install (EngineServices services);
+
+    /** Removes the installed set: every hook is empty again. */
+    static void Remove();
+};
