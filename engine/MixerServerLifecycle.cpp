@@ -277,6 +277,9 @@ void MixerServer::Stop (bool saveDefaultSession)
     tcat::dice::scenario_feed::stop();
     MixerPluginManager::DeleteInstance (std::move (server.inputProcessor));
 
+    // The manager Start made (or found) goes too, so a later start lists the plug-ins folder as it is then.
+    delete MixerPluginManager::GetInstance();
+
     GetIdentifySequencer().SetDriver (nullptr);
     ReleaseDriverRef (server.driverRef);
     server.driverRef = nullptr;

@@ -7,6 +7,8 @@
 #include "mixer/devices/MixerDeviceList.h"
 #include "model/EngineServices.h"
 #include "platform/plugins/VexaHost.h"
+#include "mixer/plugins/MixerPluginManager.h"
+#include "tests/platform/VexaPluginFixtures.h"
 #include "platform/paths/Rack_Utils.h"
 
 #include <map>
@@ -239,6 +241,20 @@ TEST_F (EngineTest, StoppedOrStartedTwiceChangesNothing)
     MixerServer::Start();
     EXPECT_EQ (&root(), firstRoot);
     EXPECT_EQ (journal.size(), 1u);
+}
+
+// A stop takes down what its start put up: the next start lists the plug-ins as they are then, and until it
+// comes no root can be built.
+TEST_F (EngineTest, AStartAfterAStopFindsThePluginsAddedMeanwhile)
+{
+    start();
+    MixerServer::Stop();
+    EXPECT_FALSE (MixerServer::CreateRoot());
+
+    writeBundle (Paths::getPlugInsFolder(), "Vexa Aardvark",
+                 withReplaced (withReplaced (testManifest, "Vexa Test", "Vexa Aardvark"), "QXts", "QXaa"));
+    start();
+    EXPECT_TRUE (MixerPluginManager::GetInstance()->FindKnownPlugin ("Vexa Aardvark").has_value());
 }
 
 // The root is built without knowing its commands; what the engine installs is what remote clients can post.

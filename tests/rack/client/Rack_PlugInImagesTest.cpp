@@ -135,6 +135,7 @@ TEST_F (Rack_PlugInImagesTest, UnreadableHugeOrBrokenFilesFallBackToTheMissingPi
 
 TEST_F (Rack_PlugInImagesTest, TheProcessWideCacheLoadsTheUsersIconFolder)
 {
+    delete &Rack_PlugInImages::GetInstance(); // one made by an earlier test holds the icons of that test's home
     writeIcon (Paths::getPlugInIconsFolder().getChildFile ("Vexa Chorus.png"), juce::Colours::yellow);
     auto& instance = Rack_PlugInImages::GetInstance();
     EXPECT_EQ (&Rack_PlugInImages::GetInstance(), &instance);

@@ -208,11 +208,21 @@ TEST_F (Rack_LookAndFeelTest, DisabledToggleButtonTextIsDimmed)
 
 TEST_F (Rack_LookAndFeelTest, CharactersTheRackTypefaceLacksAreDrawnFromAnInstalledTypefaceThatHasThem)
 {
-    // As in the program, the rack's look answers every font's typeface.
+    // As in the program, the rack's look answers every font's typeface. Typefaces resolved earlier in the process
+    // under another look are forgotten, as the program's look does when it is made.
     struct DefaultLook
     {
-        explicit DefaultLook (juce::LookAndFeel& look) { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-        ~DefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+        explicit DefaultLook (juce::LookAndFeel& look)
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (&look);
+            juce::Typeface::clearTypefaceCache();
+        }
+
+        ~DefaultLook()
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+            juce::Typeface::clearTypefaceCache();
+        }
     } defaultLook (lookAndFeel);
 
     const auto draw = [] (const juce::String& text)
