@@ -229,13 +229,22 @@ function(korvala_check_layers)
 endfunction()
 
 # The test binaries of one folder under tests/, linked with the shared test support. Files named *GuiTest.cpp
-# need a display: they go into a second binary whose tests carry the label "gui" and each run under an X server
-# of their own (tests/support/with-own-display), so they run in parallel like the rest, which carry the label
-# "headless". TIMEOUT (300 s when not given) is each test's hang guard.
+# need a display: they go into a second binary whose cases carry the label "gui" and each run as a test of its
+# own under an X server of their own (tests/support/with-own-display), so they run in parallel; TIMEOUT (300 s
+# when not given) is each such case's hang guard. The other binary, labelled "headless", runs whole in one
+# process, its cases in a new random order each time (gtest prints the seed), so no case may depend on another;
+# SHARDS splits it into that many processes, named korvala_tests_<folder>.<n>of<SHARDS>, which ctest runs side
+# by side. Each of them has HEADLESS_TIMEOUT (1800 s when not given) as its hang guard.
 function(korvala_add_test_binary folder)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;HEADLESS_TIMEOUT;SHARDS" "LINK" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
+    endif()
+    if(NOT ARG_HEADLESS_TIMEOUT)
+        set(ARG_HEADLESS_TIMEOUT 1800)
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
     endif()
     string(REPLACE "/" "_" name "${folder}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -264,8 +273,22 @@ function(korvala_add_test_binary folder)
             set_target_properties(${target} PROPERTIES
                 CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/with-own-display)
         endif()
-        gtest_discover_tests(${target}
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_TIMEOUT})
+        if(kind STREQUAL "gui")
+            gtest_discover_tests(${target}
+                DISCOVERY_TIMEOUT 60
+                PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_TIMEOUT})
+        elseif(ARG_SHARDS EQUAL 1)
+            add_test(NAME ${target} COMMAND ${target} --gtest_shuffle)
+            set_tests_properties(${target} PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_HEADLESS_TIMEOUT})
+        else()
+            math(EXPR last "${ARG_SHARDS} - 1")
+            foreach(index RANGE ${last})
+                math(EXPR shard "${index} + 1")
+                set(shard_name "${target}.${shard}of${ARG_SHARDS}")
+                add_test(NAME ${shard_name} COMMAND ${target} --gtest_shuffle)
+                set_tests_properties(${shard_name} PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_HEADLESS_TIMEOUT}
+                    ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+            endforeach()
+        endif()
     endforeach()
 endfunction()
