@@ -56,6 +56,14 @@ bool FileWriteQueue::writes (const juce::File& item) const
 void FileWriteQueue::waitFor (const juce::File& item)
 {
     std::unique_lock<std::mutex> guard (lock);
+
+    if (const auto before = beforeEachWait)
+    {
+        guard.unlock();
+        before (item);
+        guard.lock();
+    }
+
     changed.wait (guard, [&] { return ! writes (item); });
 }
 
@@ -69,6 +77,12 @@ void FileWriteQueue::setBeforeEachJobForTests (std::function<void()> function)
 {
     const std::lock_guard<std::mutex> guard (lock);
     beforeEachJob = std::move (function);
+}
+
+void FileWriteQueue::setBeforeEachWaitForTests (std::function<void (const juce::File&)> function)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    beforeEachWait = std::move (function);
 }
 
 void FileWriteQueue::writerLoop()

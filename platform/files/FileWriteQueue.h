@@ -47,6 +47,10 @@ public:
         null for none. */
     void setBeforeEachJobForTests (std::function<void()> function);
 
+    /** For tests: a function waitFor calls with its item, on the waiting thread, before it waits (to learn that
+        a caller waits); null for none. */
+    void setBeforeEachWaitForTests (std::function<void (const juce::File&)> function);
+
 private:
     struct Job
     {
@@ -63,6 +67,7 @@ private:
     std::deque<Job> jobs; // the front one is running while busy
     bool stopping = false;
     std::function<void()> beforeEachJob;
+    std::function<void (const juce::File&)> beforeEachWait;
     std::thread writer;
 
     JUCE_DECLARE_NON_COPYABLE (FileWriteQueue)

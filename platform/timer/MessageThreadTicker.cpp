@@ -14,9 +14,15 @@
 
 namespace
 {
-// Steady time is the monotonic clock the timer descriptors count in.
-using Clock = std::chrono::steady_clock;
+using Clock = MessageThreadTicker::Clock;
 using std::chrono::milliseconds;
+
+std::function<Clock::time_point()> replacedClock;
+
+Clock::time_point currentTime()
+{
+    return replacedClock != nullptr ? replacedClock() : Clock::now();
+}
 
 /** The display's frames as windows report them. */
 struct DisplayFrames
@@ -106,7 +112,7 @@ struct MessageThreadTicker::State
             return;
 
         if (armed)
-            fire (Clock::now());
+            fire (currentTime());
     }
 };
 
@@ -157,7 +163,7 @@ void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMillise
         }
     }
 
-    const auto now = Clock::now();
+    const auto now = currentTime();
     state->interval = milliseconds (juce::jmax (1, intervalMilliseconds));
     state->due = now + (firstDelayMilliseconds > 0 ? milliseconds (firstDelayMilliseconds) : state->interval);
     state->repeating = false;
@@ -189,7 +195,7 @@ void MessageThreadTicker::stop()
 void MessageThreadTicker::onDisplayFrame()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto now = Clock::now();
+    const auto now = currentTime();
     const auto sinceLast = now - frames.last;
 
     // Two windows report one frame within a millisecond; a gap of more than a tenth of a second is a pause.
@@ -214,4 +220,10 @@ void MessageThreadTicker::onDisplayFrame()
     for (const auto& ticker : states)
         if (isDue (ticker))
             ticker->fire (now);
+}
+
+void MessageThreadTicker::setClock (std::function<Clock::time_point()> clock)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    replacedClock = std::move (clock);
 }

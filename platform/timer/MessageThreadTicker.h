@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,13 @@ public:
     /** A frame of the display: windows call it from their frame callback (several windows may each call it for one
         frame). Runs the ticks that have fallen due. */
     static void onDisplayFrame();
+
+    /** The monotonic clock the ticks are timed on, and the one the descriptor counts in. */
+    using Clock = std::chrono::steady_clock;
+
+    /** Replaces the time the tickers and frames read, so a test steps it by hand; null restores the real clock.
+        The descriptor still counts real time: a test that steps the clock reports the frames itself. */
+    static void setClock (std::function<Clock::time_point()> now);
 
     /** What the loop's callback of a ticker reaches; it outlives the ticker. */
     struct State;

@@ -11,11 +11,23 @@
 
 Ntwk_Socket_SetMgr::Ntwk_Socket_SetMgr (Ntwk_Client& owner)
     : client (owner)
-    , clock ([] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }) { JUCE_ASSERT_MESSAGE_THREAD }
+    , clock (&RealClock) { JUCE_ASSERT_MESSAGE_THREAD }
 
     Ntwk_Socket_SetMgr::~Ntwk_Socket_SetMgr()
 {
     stopTimer();
+}
+
+juce::int64 Ntwk_Socket_SetMgr::RealClock()
+{
+    return (juce::int64) juce::Time::getMillisecondCounterHiRes();
+}
+
+void Ntwk_Socket_SetMgr::SetClock (std::function<juce::int64()> newClock)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    clock = newClock != nullptr ? std::move (newClock) : std::function<juce::int64()> (&RealClock);
 }
 
 int Ntwk_Socket_SetMgr::NextAfter (int number) noexcept

@@ -47,11 +47,16 @@ public:
         one of the same path is pending. */
     bool Accept (Ntwk_Socket* socket, const Ntwk_Command& command);
 
+    /** Replaces the millisecond clock that the sets' ages are measured on (tests step one by hand); null
+        restores the real one. */
+    void SetClock (std::function<juce::int64()> newClock);
+
     /** Reads back every pending set that is old enough and forgets it. */
     void timerCallback() override;
 
 private:
     static int NextAfter (int number) noexcept;
+    static juce::int64 RealClock();
 
     struct Pending
     {

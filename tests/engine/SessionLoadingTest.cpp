@@ -2,6 +2,7 @@
 
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/ModalAlertRequest.h"
+#include "model/CMxObjectFactory.h"
 #include "model/CMxXmlValue.h"
 #include "model/MixerFactory.h"
 #include "model/SessionLimits.h"
@@ -12,6 +13,35 @@
 
 namespace
 {
+/** Stands in for the installed object factory while it lives, counting the objects it has the installed one make. */
+class CountingObjectFactory : public CMxObjectFactory
+{
+public:
+    static CountingObjectFactory* install()
+    {
+        auto counting = std::make_unique<CountingObjectFactory>();
+        auto* installed = counting.get();
+        installed->inner = CMxObjectFactory::Install (std::move (counting));
+        return installed;
+    }
+
+    /** Puts the factory it stood in for back in place (and so deletes this one). */
+    void uninstall() { (void) CMxObjectFactory::Install (std::move (inner)); }
+
+    std::unique_ptr<CMxBase> CreateObject (int objectType) override
+    {
+        ++made;
+        return inner->CreateObject (objectType);
+    }
+
+    int GetClassVersion (int objectType) override { return inner->GetClassVersion (objectType); }
+
+    int made = 0;
+
+private:
+    std::unique_ptr<CMxObjectFactory> inner;
+};
+
 class SessionLoadingTest : public EngineTest
 {
 protected:
@@ -487,34 +517,46 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     const auto withEffects =
         withInputs (1).replaceSection (firstInput + inputText.lastIndexOf ("</mixer_object>"), 0, effects);
 
+    // The reason a refusal gives tells where it was found: a text with more objects than any set of units has is
+    // refused before it is parsed.
     const struct
     {
         const char* what;
         juce::String text;
         bool add;
+        juce::String reason; // empty: not said again, as a refused addition for the same units is not
     } cases[] = {
-        { "five mixers", sessionWithMixerIds ({ 32768, 32769, 32770, 32771, 32772 }), false },
-        { "inputs past the largest model", withInputs (SessionLimits::GetMostChannels (kInput)), false },
-        { "an input of nine effects", withEffects, false },
-        { "an input for every channel of 29248", withInputs (29248), false },
-        { "four mixers added to one", sessionWithMixerIds ({ 32769, 32770, 32771, 32772 }), true },
+        { "five mixers", sessionWithMixerIds ({ 32768, 32769, 32770, 32771, 32772 }), false, "more than 4 mixers" },
+        { "inputs past the largest model", withInputs (SessionLimits::GetMostChannels (kInput)), false,
+          "more than " + juce::String (SessionLimits::GetMostChannels (kInput)) + " inputs in a mixer" },
+        { "an input of nine effects", withEffects, false, "more than 8 effects in a channel" },
+        { "an input for every channel of 29248", withInputs (29248), false,
+          "more than " + juce::String (SessionLimits::kMostObjectsInText) + " mixer objects" },
+        { "four mixers added to one", sessionWithMixerIds ({ 32769, 32770, 32771, 32772 }), true, {} },
     };
+
+    // A refusal costs reading the text, never the building of what it holds.
+    auto* factory = CountingObjectFactory::install();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        // A refusal costs about what reading the text costs, never the building of what it holds; measured
-        // against the parse on the same machine, so a loaded machine slows both alike.
-        auto started = juce::Time::getMillisecondCounterHiRes();
-        (void) MixerServer::ParseSessionText (c.text); // text past the size limit is refused here already
-        const auto parsing = juce::Time::getMillisecondCounterHiRes() - started;
-        started = juce::Time::getMillisecondCounterHiRes();
+        testing::internal::CaptureStderr();
         EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, c.add), kMxErrSession);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 4.0 * parsing + 500.0);
+        const juce::String said (testing::internal::GetCapturedStderr());
+
+        if (c.reason.isNotEmpty())
+            EXPECT_EQ (said, "ERROR: session refused: " + c.reason + "\n");
+
+        EXPECT_EQ (factory->made, 0) << "objects were built for a session that is refused";
         EXPECT_EQ (mixerIds(), ids) << "the running session stays as it was";
         EXPECT_EQ (mixerState(), kMixerStateRunning);
     }
 
+    // Loads that build objects do so through the factory.
+    EXPECT_EQ (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32769 }), 0, true), kMxSuccess);
+    EXPECT_GT (factory->made, 0);
+    factory->uninstall();
     EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess)
         << "the running session's own text still loads";
 }

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 TEST (MessageThreadTickerTest, TicksOnTheMessageThreadUntilStopped)
@@ -91,51 +90,57 @@ TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassI
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ticks > stoppedAt; }));
 }
 
-// Frames reported by hand, with the message loop not running: every tick that comes must have ridden a frame.
+// Frames reported by hand on a clock stepped by hand, with the message loop not running: every tick rides a frame,
+// the first at or after its time, and a late frame does not push the later ticks back.
 TEST (MessageThreadTickerTest, WhileFramesComeTheTicksRideThemAndTheDescriptorTakesOverWhenTheyStop)
 {
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::duration> tickTimes;
+    using Clock = MessageThreadTicker::Clock;
+    using std::chrono::milliseconds;
+    auto now = Clock::now();
+    MessageThreadTicker::setClock ([&now] { return now; });
+
+    struct RealClockAtTheEnd
+    {
+        ~RealClockAtTheEnd() { MessageThreadTicker::setClock (nullptr); }
+    } realClockAtTheEnd;
+
+    std::vector<milliseconds> tickTimes;
     bool inFrame = false, allInFrames = true;
+    Clock::time_point started;
     MessageThreadTicker ticker (
         [&]
         {
-            tickTimes.push_back (Clock::now() - Clock::time_point {});
+            tickTimes.push_back (std::chrono::duration_cast<milliseconds> (now - started));
             allInFrames &= inFrame;
         });
-    const auto frameEvery = std::chrono::milliseconds (10), interval = std::chrono::milliseconds (100);
 
-    // Frames before the ticker starts, so their pace is known when it does.
-    for (int i = 0; i < 5; ++i)
+    // Frames every 30 ms, a pace that does not divide the interval; some come before the ticker starts, so their
+    // pace is known when it does.
+    const auto frame = [&]
     {
-        MessageThreadTicker::onDisplayFrame();
-        std::this_thread::sleep_for (frameEvery);
-    }
-
-    const auto started = Clock::now();
-    ticker.start ((int) interval.count());
-
-    while (Clock::now() - started < 10 * interval + interval / 2)
-    {
-        std::this_thread::sleep_for (frameEvery);
+        now += milliseconds (30);
         inFrame = true;
         MessageThreadTicker::onDisplayFrame();
         inFrame = false;
-    }
+    };
 
-    const auto elapsed = Clock::now() - started;
+    for (int i = 0; i < 5; ++i)
+        frame();
+
+    started = now;
+    ticker.start (100);
+
+    while (now - started < milliseconds (1050))
+        frame();
+
     EXPECT_TRUE (allInFrames);
+    EXPECT_EQ (tickTimes, (std::vector<milliseconds> { milliseconds (120), milliseconds (210), milliseconds (300),
+                                                       milliseconds (420), milliseconds (510), milliseconds (600),
+                                                       milliseconds (720), milliseconds (810), milliseconds (900),
+                                                       milliseconds (1020) }));
 
-    // One tick per interval that passed, none before its time; on a busy machine a frame late by more than an
-    // interval loses that tick, as a busy loop does.
-    const auto dueCount = (int) (elapsed / interval);
-    EXPECT_GE ((int) tickTimes.size(), dueCount / 2);
-    EXPECT_LE ((int) tickTimes.size(), dueCount);
-
-    for (size_t i = 0; i < tickTimes.size(); ++i)
-        EXPECT_GE (tickTimes[i], (started - Clock::time_point {}) + (int) (i + 1) * interval) << "tick " << i;
-
-    // Without frames the descriptor brings the ticks again.
+    // Without frames the descriptor brings the ticks again, on the real clock.
+    MessageThreadTicker::setClock (nullptr);
     const auto ridden = tickTimes.size();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return tickTimes.size() >= ridden + 2; }));
 }

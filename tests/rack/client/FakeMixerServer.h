@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessagePump.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -48,7 +50,7 @@ public:
     /** How many received messages have this word and path (query included). */
     int count (const juce::String& word, const juce::String& path) const;
     /** Waits until a message with this word and path arrived. */
-    bool waitFor (const juce::String& word, const juce::String& path, int timeoutMs = 3000);
+    bool waitFor (const juce::String& word, const juce::String& path, int timeoutMs = hangGuardMs);
     /** The last "set" of the address (query ignored), or null. */
     const Message* lastSet (const juce::String& address) const;
 

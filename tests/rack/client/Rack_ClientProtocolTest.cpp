@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 // The filter's commas travel escaped.
@@ -261,19 +263,27 @@ TEST_F (Rack_ClientProtocolTest, EchoesOfOlderSetsAreDroppedAndTheLatestIsDelive
 
 TEST_F (Rack_ClientProtocolTest, ASetWithoutAnEchoIsReadBackOnceAfterHalfASecond)
 {
+    // The sets' ages are measured on a clock stepped by hand; the tracker's own timer may run meanwhile and sees
+    // the same time.
+    const auto now = std::make_shared<juce::int64> (1000);
+    rack.client.setManager.SetClock ([now] { return *now; });
     connect();
     sendTree();
     const juce::String path = "/mixer_0/input_0/Isolate/value";
     auto* socket = rack.client.GetCurrentSocket();
 
-    const auto sentAt = juce::Time::getMillisecondCounterHiRes();
     rack.session.SetIsolate (0, true);
-    ASSERT_TRUE (fake.waitFor ("get", path, 3000));
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - sentAt;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet (path) != nullptr; }));
+    const int number = lastTransaction (path);
 
-    EXPECT_GE (elapsed, 500.0);
-    EXPECT_LT (elapsed, 1500.0);
+    *now += Ntwk_Socket_SetMgr::readBackAgeMs - 1;
+    rack.client.setManager.timerCallback();
+    EXPECT_EQ (rack.client.setManager.GetPending (socket, path), number) << "not read back before its time";
+
+    *now += 1;
+    rack.client.setManager.timerCallback();
     EXPECT_EQ (rack.client.setManager.GetPending (socket, path), 0);
+    ASSERT_TRUE (fake.waitFor ("get", path));
 
     // The read-back's answer sets the mirror to what the server holds.
     update (path, false);
@@ -305,10 +315,9 @@ TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndEditsAreRefused
     EXPECT_FALSE (rack.session.IsIsolated (1));
     EXPECT_TRUE (view.heard.empty());
 
-    // It comes back within the reconnect interval and everything is subscribed again.
-    const auto lostAt = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (fake.waitFor ("subscribe", "/MixerState/value", 3000));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - lostAt, Rack_Session::reconnectIntervalMs + 1500.0);
+    // It keeps looking for the server, comes back and subscribes everything again.
+    EXPECT_TRUE (rack.session.IsReconnecting());
+    ASSERT_TRUE (fake.waitFor ("subscribe", "/MixerState/value"));
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_1/Isolate/value"), nullptr);
     sendTree();
     EXPECT_TRUE (fake.waitFor ("subscribe", "/mixer_0/input_1/Isolate/value"));
@@ -346,7 +355,7 @@ TEST_F (Rack_ClientProtocolTest, AServerOfAnotherNetworkIDIsDroppedUntilThePrefe
     fake.setNetworkID ("another-machine");
     fake.setAnswersIdentity (true);
     rack.preferences.SetNetworkID ("another-machine");
-    EXPECT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3", 4000));
+    EXPECT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3"));
     EXPECT_TRUE (rack.session.IsConnected());
 }
 

@@ -42,6 +42,8 @@ public:
     }
 
     using MultiTimer::isTimerRunning;
+    using MultiTimer::stopTimer;
+    using Ntwk_Server::timerCallback;
     std::map<Ntwk_Socket*, int> reports;
 };
 
@@ -108,24 +110,26 @@ TEST_F (Ntwk_ServerClientTest, APortInUseIsSaidAndTakenOnceFree)
 
 TEST_F (Ntwk_ServerClientTest, TheSweepDeletesSocketsFoundUnconnectedTwice)
 {
-    Ntwk_Timing timing;
-    timing.housekeepingMs = 100;
-    const ScopedTiming fastSweep (timing);
-
     SweptServer server;
     ASSERT_TRUE (server.startOnFreePort());
+    // The test sweeps by hand.
+    server.stopTimer (Ntwk_Server::sweepTimerID);
     auto peer = TestPeer::connectTo (server.getPort());
     auto* socket = server.waitForSocket();
     ASSERT_NE (socket, nullptr);
 
+    server.timerCallback (Ntwk_Server::sweepTimerID);
+    server.timerCallback (Ntwk_Server::sweepTimerID);
+    EXPECT_EQ (server.getSockets().size(), 1u) << "a connected socket stays";
+
     peer.close();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
-    const auto reported = juce::Time::getMillisecondCounter();
     EXPECT_EQ (server.getSockets().size(), 1u) << "the derived server kept it";
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getSockets().empty(); }));
-    const auto swept = juce::Time::getMillisecondCounter() - reported;
-    EXPECT_GE (swept, 90u) << "seen unconnected on one sweep, removed on the next";
+    server.timerCallback (Ntwk_Server::sweepTimerID);
+    EXPECT_EQ (server.getSockets().size(), 1u) << "seen unconnected on one sweep";
+    server.timerCallback (Ntwk_Server::sweepTimerID);
+    EXPECT_TRUE (server.getSockets().empty()) << "removed on the next";
     EXPECT_EQ (server.reports[socket], 2);
 }
 

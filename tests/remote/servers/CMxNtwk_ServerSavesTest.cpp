@@ -41,6 +41,7 @@ protected:
         gate.signal();
         FileWriteQueue::get().finishAll();
         FileWriteQueue::get().setBeforeEachJobForTests (nullptr);
+        FileWriteQueue::get().setBeforeEachWaitForTests (nullptr);
         server.reset();
         EngineTest::TearDown();
     }
@@ -134,17 +135,29 @@ TEST_F (CMxNtwk_ServerSavesTest, ARecallOfASnapshotBeingWrittenLoadsWhatIsSaved)
     ASSERT_TRUE (waitForWriteToStart());
     nameFirstInput ("Changed Since");
 
-    // The recall waits for the write on the message thread, so the write is let go from another one.
-    std::thread letGo (
-        [this]
+    // The recall waits for the write on the message thread, so the write is let go from another one once the
+    // recall waits for it.
+    const auto file = snapshots.getChildFile ("Set/Shared.vexamix");
+    juce::WaitableEvent recallWaits;
+    FileWriteQueue::get().setBeforeEachWaitForTests (
+        [&] (const juce::File& item)
         {
-            juce::Thread::sleep (300);
+            if (item == file)
+                recallWaits.signal();
+        });
+    bool waited = false;
+    std::thread letGo (
+        [&]
+        {
+            waited = recallWaits.wait (hangGuardMs);
             gate.signal();
         });
 
     recaller.send ("set /Snapshot/value \"Set/Shared\"");
     EXPECT_TRUE (pumpMessagesUntil ([] { return firstInputName() == "Saved Take"; }));
     letGo.join();
+    FileWriteQueue::get().setBeforeEachWaitForTests (nullptr);
+    EXPECT_TRUE (waited) << "the recall waited for the write";
     EXPECT_EQ ((int) saver.next()["data"]["result"], kMxSuccess);
 }
 
