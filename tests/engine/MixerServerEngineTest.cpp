@@ -755,6 +755,47 @@ TEST_F (EngineTest, AUnitNoMixerTypeServesIsSkippedWithoutTouchingTheOthers)
     }
 }
 
+// Missed bus callbacks raise the FireWire alert, unless every unit on the bus is of a kind whose bus errors are
+// expected: one unit of any other kind brings the alert back, wherever it sits. The counters are cleared either way.
+TEST_F (EngineTest, TheFireWireAlertIsSilentOnlyWhenTheUnitsAreOfKindsThatExpectBusErrors)
+{
+    const juce::String title = "FireWire Interrupt Detected";
+    const struct
+    {
+        const char* what;
+        std::vector<uint32_t> kinds;
+        bool alert;
+    } cases[] = {
+        { "a Talvern", { kTalvern }, true },
+        { "units expecting errors", { 5, 7, 8, 11 }, false },
+        { "a MADI unit after one", { 8, kM64 }, true },
+        { "a 16-channel unit before one", { kT16, 5 }, true },
+        { "a kind neither way beside one", { 4, 7 }, false },
+        { "a kind neither way alone", { 4 }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MixerServer::Stop();
+        Vexa2Simulation::reset();
+        std::vector<SimulationScenario::Unit> units;
+
+        for (const auto kind : c.kinds)
+            units.push_back (makeUnit (32768 + (uint64_t) units.size(), kind));
+
+        setUnits (units);
+        start();
+        const auto bus = tcat::dice::simulation::get().buses().front();
+        tcat::dice::simulation::get().set_error_counters (bus, { 0, 3, 0, 0, 0 });
+        const int before = countPrompts (Kind::question, title);
+
+        tickSecond();
+        EXPECT_EQ (countPrompts (Kind::question, title) - before, c.alert ? 1 : 0);
+        EXPECT_EQ (tcat::dice::simulation::get().error_counters (bus)[1], 0u);
+    }
+}
+
 TEST_F (EngineTest, AUnitWithoutNicknameIsNamedAfterItsOwnMixerTypeEvenWhenAWrongNameWasCached)
 {
     // A Talvern without a nickname beside a MADI unit listed first; once with nothing cached, once with the name

@@ -95,6 +95,52 @@ TEST_F (CMxRootTest, FixMultiUnitOrderNumbersByPositionOnlyOrdersThatDoNotFit)
     }
 }
 
+// While delay compensation is on, every input of a group takes the group's largest insert latency, so the group
+// stays aligned across mixers; an input in no group, and every input while compensation is off, keeps its own.
+TEST_F (CMxRootTest, LatencyGroupsAlignEveryInputOfAGroupToItsLargestInsertLatency)
+{
+    auto& first = addMixer (32768, 0, false);
+    auto& second = addMixer (32769, 0, false);
+    const struct
+    {
+        CMxBase& mixer;
+        int group;
+        std::vector<int> effectLatencies;
+    } inputs[] = {
+        { first, 0, { 10, 20 } }, { first, 0, { 64 } }, { first, 1, { 7 } },
+        { first, -1, { 40 } },    { second, 1, {} },    { second, 0, { 5 } },
+    };
+    std::vector<TestChannel*> channels;
+
+    for (const auto& input : inputs)
+    {
+        auto& channel = addChannel (input.mixer, kInput);
+        channel.values[kPropDelayCompGroup] = input.group;
+        channel.values[kPropLatency] = -1;
+
+        for (const auto latency : input.effectLatencies)
+            addChannel (channel, kEffect).values[kPropLatency] = latency;
+
+        channels.push_back (&channel);
+    }
+
+    const auto latencies = [&]
+    {
+        root().UpdateLatencyGroups();
+        std::vector<int> result;
+
+        for (auto* channel : channels)
+            result.push_back (channel->values[kPropLatency]);
+
+        return result;
+    };
+
+    root().SetMaxDelayComp (1);
+    EXPECT_EQ (latencies(), (std::vector<int> { 64, 64, 7, 40, 7, 64 }));
+    root().SetMaxDelayComp (0);
+    EXPECT_EQ (latencies(), (std::vector<int> { 30, 64, 7, 40, 0, 5 }));
+}
+
 TEST_F (CMxRootTest, MixMergeIsComputedFromTheMixerTypes)
 {
     const std::pair<std::vector<int>, bool> cases[] = {

@@ -162,6 +162,24 @@ TEST_F (Rack_SessionDataTest, EditsAreAppliedLocallyAndRefusedWithoutAServer)
     EXPECT_EQ (events.events.back(), "tapered 7 fader");
 }
 
+// A new mixer tree forgets the units' names, whose mixers may now be others, and keeps every other value until the
+// server sends it again.
+TEST_F (Rack_SessionDataTest, ANewMixerTreeForgetsTheDeviceNamesAndKeepsTheOtherValues)
+{
+    arrive ("/mixer_0/DeviceName/value", "Stage Left");
+    arrive ("/mixer_0/input_1/FaderLevel/value", -6.0);
+    arrive ("/Tempo/value", 98.0);
+    ASSERT_EQ (rack.session.GetDeviceName (0), "Stage Left");
+
+    rack.session.MixerTreeChanged();
+    EXPECT_EQ (rack.session.GetDeviceName (0), "");
+    EXPECT_EQ (rack.session.GetFaderLevel (1), -6.0f);
+    EXPECT_EQ (rack.session.tempo.Get(), 98.0f);
+
+    arrive ("/mixer_0/DeviceName/value", "Stage Right");
+    EXPECT_EQ (rack.session.GetDeviceName (0), "Stage Right") << "the name's path is followed again";
+}
+
 TEST_F (Rack_SessionDataTest, AStereoChannelFeedsTheNextChannelsMetersFromItsOwnMeters)
 {
     struct : Rack_Meter_Listener
