@@ -104,13 +104,13 @@ TEST (MessageThreadTickerTest, WhileFramesComeTheTicksRideThemAndTheDescriptorTa
         ~RealClockAtTheEnd() { MessageThreadTicker::setClock (nullptr); }
     } realClockAtTheEnd;
 
-    std::vector<milliseconds> tickTimes;
+    std::vector<int> tickTimes; // milliseconds after the start
     bool inFrame = false, allInFrames = true;
     Clock::time_point started;
     MessageThreadTicker ticker (
         [&]
         {
-            tickTimes.push_back (std::chrono::duration_cast<milliseconds> (now - started));
+            tickTimes.push_back ((int) std::chrono::duration_cast<milliseconds> (now - started).count());
             allInFrames &= inFrame;
         });
 
@@ -134,10 +134,7 @@ TEST (MessageThreadTickerTest, WhileFramesComeTheTicksRideThemAndTheDescriptorTa
         frame();
 
     EXPECT_TRUE (allInFrames);
-    EXPECT_EQ (tickTimes, (std::vector<milliseconds> { milliseconds (120), milliseconds (210), milliseconds (300),
-                                                       milliseconds (420), milliseconds (510), milliseconds (600),
-                                                       milliseconds (720), milliseconds (810), milliseconds (900),
-                                                       milliseconds (1020) }));
+    EXPECT_EQ (tickTimes, (std::vector<int> { 120, 210, 300, 420, 510, 600, 720, 810, 900, 1020 }));
 
     // Without frames the descriptor brings the ticks again, on the real clock.
     MessageThreadTicker::setClock (nullptr);
