@@ -191,6 +191,15 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
     ModalWatchdog watchdog;
     juce::String typed, afterTaps;
 
+    // Counts the starts and ends of tap sessions: a session ends two seconds of real time after its last tap, so
+    // a test that waited to see one active could wait for ever on a loaded machine.
+    struct TapSessionChanges : Rack_MIDI_Listener
+    {
+        void tapStateChanged() override { ++count; }
+        int count = 0;
+    } tapSessionChanges;
+    rack->GetClient().GetMIDI().AddListener (&tapSessionChanges);
+
     WhenModal<Rack_GetTempoDialog> dialogUp (
         [&] (Rack_GetTempoDialog& dialog)
         {
@@ -200,9 +209,10 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
 
             // A click on TAP starts a tap session; four more taps of the same kind 0.4 s apart hold the last four
             // times, which give 150 beats per minute; the tempo comes back into the text. (Not 120, the session's
-            // tempo: when the click and the first tap share a millisecond, the taps would change nothing.)
+            // tempo: when the click and the first tap share a millisecond, the taps would change nothing.) Should
+            // the click's session have ended meanwhile, the four taps start one of their own with the same tempo.
             dialog.GetTapButton()->triggerClick();
-            pumpMessagesUntil ([&] { return rack->GetClient().GetMIDI().IsTapActive(); });
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return tapSessionChanges.count > 0; }));
             const double start = juce::Time::currentTimeMillis() / 1000.0;
 
             for (int i = 1; i <= 4; ++i)
