@@ -9,6 +9,7 @@
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
@@ -108,6 +109,8 @@ protected:
     void TearDown() override
     {
         MixerServer::Stop();
+        // The plug-in manager the start made lists this test's home: a later test in the process has its own.
+        delete MixerPluginManager::GetInstance();
         MixerServer::SetPipeServerFactory (nullptr);
         MixerServer::SetUndoManager (nullptr);
         ApplicationServices::install (nullptr);
