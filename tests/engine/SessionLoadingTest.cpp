@@ -3,6 +3,7 @@
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/ModalAlertRequest.h"
 #include "model/CMxObjectFactory.h"
+#include "model/EngineServices.h"
 #include "model/CMxXmlValue.h"
 #include "model/MixerFactory.h"
 #include "model/SessionLimits.h"
@@ -17,16 +18,10 @@ namespace
 class CountingObjectFactory : public CMxObjectFactory
 {
 public:
-    static CountingObjectFactory* install()
+    explicit CountingObjectFactory (std::shared_ptr<CMxObjectFactory> installed)
+        : inner (std::move (installed))
     {
-        auto counting = std::make_unique<CountingObjectFactory>();
-        auto* installed = counting.get();
-        installed->inner = CMxObjectFactory::Install (std::move (counting));
-        return installed;
     }
-
-    /** Puts the factory it stood in for back in place (and so deletes this one). */
-    void uninstall() { (void) CMxObjectFactory::Install (std::move (inner)); }
 
     std::unique_ptr<CMxBase> CreateObject (int objectType) override
     {
@@ -39,7 +34,7 @@ public:
     int made = 0;
 
 private:
-    std::unique_ptr<CMxObjectFactory> inner;
+    std::shared_ptr<CMxObjectFactory> inner;
 };
 
 class SessionLoadingTest : public EngineTest
@@ -536,7 +531,8 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     };
 
     // A refusal costs reading the text, never the building of what it holds.
-    auto* factory = CountingObjectFactory::install();
+    const auto factory = std::make_shared<CountingObjectFactory> (EngineServices::Get().objectFactory);
+    ScopedEngineServices::change ([&] (EngineServices& services) { services.objectFactory = factory; });
 
     for (const auto& c : cases)
     {
@@ -556,7 +552,6 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     // Loads that build objects do so through the factory.
     EXPECT_EQ (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32769 }), 0, true), kMxSuccess);
     EXPECT_GT (factory->made, 0);
-    factory->uninstall();
     EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess)
         << "the running session's own text still loads";
 }
