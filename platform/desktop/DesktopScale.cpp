@@ -2,7 +2,10 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/text/NumberText.h"
+
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -16,8 +19,9 @@ double within (double scale)
 
 double DesktopScale::fromSettings (const juce::String& gdkScale, const juce::String& xResources)
 {
-    if (gdkScale.trim().containsOnly ("0123456789") && gdkScale.trim().getIntValue() > 0)
-        return within (gdkScale.trim().getIntValue());
+    // Whole numbers only, never a prefix of one: "2x" or "1.5" leave the scale to the next source.
+    if (const auto scale = NumberText::parseIntegerWithin (gdkScale.trim(), 1, std::numeric_limits<juce::int64>::max()))
+        return within ((double) *scale);
 
     for (const auto& line : juce::StringArray::fromLines (xResources))
     {
@@ -26,8 +30,8 @@ double DesktopScale::fromSettings (const juce::String& gdkScale, const juce::Str
 
         const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
 
-        if (value.containsOnly ("0123456789.") && value.getDoubleValue() > 0.0)
-            return within (value.getDoubleValue() / 96.0);
+        if (const auto dpi = NumberText::parse (value); dpi && *dpi > 0.0)
+            return within (*dpi / 96.0);
     }
 
     return 0.0;

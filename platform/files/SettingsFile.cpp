@@ -40,8 +40,10 @@ std::unique_ptr<juce::XmlElement> parseProperties (const juce::String& text)
 class BoundedPropertiesFile final : public juce::PropertiesFile
 {
 public:
-    BoundedPropertiesFile (const juce::File& target, const Options& options, const juce::XmlElement* content)
+    BoundedPropertiesFile (const juce::File& source, const juce::File& target, const Options& options,
+                           const juce::XmlElement* content)
         : juce::PropertiesFile (juce::File(), options)
+        , source (source)
         , target (options.doNotSave ? juce::File() : target)
         , savesAtOnce (options.millisecondsBeforeSaving == 0)
     {
@@ -61,6 +63,9 @@ public:
         if (unsaved)
             write();
     }
+
+    /** The file the values were read from, also when it is never written. */
+    const juce::File source;
 
 protected:
     void propertyChanged() override
@@ -163,7 +168,15 @@ std::unique_ptr<juce::PropertiesFile> SettingsFile::open (const juce::File& file
 
     // A file that does not parse and could not be set aside is not written over either.
     const bool writable = ! keptUnread && (content != nullptr || ! file.exists());
-    return std::make_unique<BoundedPropertiesFile> (writable ? file : juce::File(), options, content.get());
+    return std::make_unique<BoundedPropertiesFile> (file, writable ? file : juce::File(), options, content.get());
+}
+
+juce::String SettingsFile::pathOf (const juce::PropertiesFile& file)
+{
+    if (const auto* bounded = dynamic_cast<const BoundedPropertiesFile*> (&file))
+        return bounded->source.getFullPathName();
+
+    return file.getFile().getFullPathName();
 }
 
 std::optional<int> SettingsFile::intValue (const juce::PropertiesFile& file, juce::StringRef key)
@@ -177,8 +190,23 @@ std::optional<int> SettingsFile::intValue (const juce::PropertiesFile& file, juc
     if (number && *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max())
         return (int) *number;
 
-    ProgramLog::error ("ERROR: " + file.getFile().getFullPathName() + ": setting " + juce::String (key) + " holds \""
-                       + text + "\", which is no whole number within 32 bits; it is not used");
+    ProgramLog::error ("ERROR: " + pathOf (file) + ": setting " + juce::String (key) + " holds \"" + text
+                       + "\", which is no whole number within 32 bits; it is not used");
+    return std::nullopt;
+}
+
+std::optional<double> SettingsFile::doubleValue (const juce::PropertiesFile& file, juce::StringRef key)
+{
+    if (! file.containsKey (key))
+        return std::nullopt;
+
+    const auto text = file.getValue (key);
+
+    if (const auto number = NumberText::parse (text.trim()))
+        return number;
+
+    ProgramLog::error ("ERROR: " + pathOf (file) + ": setting " + juce::String (key) + " holds \"" + text
+                       + "\", which is no number; it is not used");
     return std::nullopt;
 }
 

@@ -41,10 +41,17 @@ public:
         missing or its text does not parse. */
     static std::unique_ptr<juce::XmlElement> xmlValue (const juce::PropertySet& properties, juce::StringRef key);
 
+    /** The path of the file a properties file holds: the one open read it from, also when it is never written. */
+    static juce::String pathOf (const juce::PropertiesFile& file);
+
     /** The integer stored under a key of a properties file, a whole JSON integer (NumberText) within 32 bits;
         nothing when the key is missing, and nothing with one "ERROR:" line naming the file, the key and the text
         when that text is no such number. The caller then keeps the value it has. */
     static std::optional<int> intValue (const juce::PropertiesFile& file, juce::StringRef key);
+
+    /** The number stored under a key of a properties file, a whole JSON number (NumberText) within the range of
+        double; nothing when the key is missing, and nothing with one "ERROR:" line as intValue has it otherwise. */
+    static std::optional<double> doubleValue (const juce::PropertiesFile& file, juce::StringRef key);
 
     /** Where a file that does not parse is kept: the first of "<name>.unreadable", "<name> (2).unreadable"...
         that does not exist. */

@@ -2,6 +2,8 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/files/RegularFileReader.h"
+#include "platform/log/ProgramLog.h"
+#include "platform/text/NumberText.h"
 
 #include <algorithm>
 #include <map>
@@ -37,16 +39,18 @@ juce::String linePrefix (const char* keyPath, const char* valueName)
     return holdable (key) && holdable (name) ? key + "|" + name + "=" : juce::String();
 }
 
-/** Reads a whole decimal number that fits 32 bits. */
-std::optional<std::uint32_t> parseValue (const juce::String& text)
+/** Reads a whole number (NumberText) that fits 32 bits without sign; a text that is none is named on the standard
+    error, and the value counts as missing. */
+std::optional<std::uint32_t> parseValue (const juce::String& line, const juce::String& prefix)
 {
-    const auto trimmed = text.trim();
+    const auto text = line.substring (prefix.length());
 
-    if (trimmed.isEmpty() || trimmed.length() > 10 || ! trimmed.containsOnly ("0123456789"))
-        return std::nullopt;
+    if (const auto number = NumberText::parseIntegerWithin (text.trim(), 0, 0xFFFFFFFFLL))
+        return (std::uint32_t) *number;
 
-    const auto number = trimmed.getLargeIntValue();
-    return number <= 0xFFFFFFFFLL ? std::optional<std::uint32_t> ((std::uint32_t) number) : std::nullopt;
+    ProgramLog::error ("ERROR: " + Paths::getOsDataStoreFile().getFullPathName() + ": " + prefix.dropLastCharacters (1)
+                       + " holds \"" + text + "\", which is no whole number from 0 to 4294967295; it is not used");
+    return std::nullopt;
 }
 } // namespace
 
@@ -73,7 +77,7 @@ std::int32_t QX::OsDataGetVal (const char* keyPath, const char* valueName, std::
     {
         if (line.startsWith (prefix))
         {
-            const auto number = parseValue (line.substring (prefix.length()));
+            const auto number = parseValue (line, prefix);
 
             if (! number.has_value())
                 return osDataNotFound;

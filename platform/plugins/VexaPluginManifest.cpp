@@ -1,6 +1,7 @@
 #include "VexaPluginManifest.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -373,9 +374,9 @@ juce::String VexaPluginManifest::Parameter::getText (float normalized) const
     return unit.isEmpty() ? number : number + " " + unit;
 }
 
-float VexaPluginManifest::Parameter::parseText (const juce::String& text) const
+std::optional<float> VexaPluginManifest::Parameter::parseText (const juce::String& text) const
 {
-    const auto trimmed = text.trim();
+    auto trimmed = text.trim();
 
     if (isStepped())
     {
@@ -383,10 +384,20 @@ float VexaPluginManifest::Parameter::parseText (const juce::String& text) const
             if (texts[i].equalsIgnoreCase (trimmed))
                 return toNormalized (i);
 
-        return toNormalized (trimmed.getIntValue());
+        if (const auto index = NumberText::parseIntegerWithin (trimmed, 0, texts.size() - 1))
+            return toNormalized ((double) *index);
+
+        return std::nullopt;
     }
 
-    return toNormalized (trimmed.getDoubleValue());
+    // The unit getText writes after the number may follow it.
+    if (unit.isNotEmpty() && trimmed.endsWithIgnoreCase (unit))
+        trimmed = trimmed.dropLastCharacters (unit.length()).trimEnd();
+
+    if (const auto number = NumberText::parse (trimmed))
+        return toNormalized (*number);
+
+    return std::nullopt;
 }
 
 //==============================================================================

@@ -63,8 +63,9 @@ public:
         /** The display text of a normalized position: the value text, or the number with its unit. */
         juce::String getText (float normalized) const;
 
-        /** The normalized position a display text stands for. */
-        float parseText (const juce::String& text) const;
+        /** The normalized position a display text stands for: one of the value texts, a step's index, or a JSON
+            number (NumberText) with or without the unit; nothing for any other text. */
+        std::optional<float> parseText (const juce::String& text) const;
     };
 
     /** One program: a name and a normalized value per parameter. */

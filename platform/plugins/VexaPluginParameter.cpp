@@ -1,5 +1,8 @@
 #include "VexaPluginParameter.h"
 
+#include "platform/log/ProgramLog.h"
+#include "platform/text/NumberText.h"
+
 VexaPluginParameter::VexaPluginParameter (const VexaPluginManifest::Parameter& declaration)
     : declared (declaration)
     , value (quantize (declared.toNormalized (declared.defaultValue)))
@@ -53,7 +56,12 @@ juce::String VexaPluginParameter::getText (float normalized, int maximumStringLe
 
 float VexaPluginParameter::getValueForText (const juce::String& text) const
 {
-    return quantize (declared.parseText (text));
+    if (const auto normalized = declared.parseText (text))
+        return quantize (*normalized);
+
+    // A text that stands for no value leaves the value as it is.
+    ProgramLog::error ("ERROR: parameter " + declared.id + ": " + NumberText::refusal (text) + "; the value stays");
+    return value;
 }
 
 int VexaPluginParameter::getNumSteps() const

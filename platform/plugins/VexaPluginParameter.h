@@ -28,6 +28,8 @@ public:
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override;
     juce::String getText (float normalized, int maximumStringLength) const override;
+    /** The value a text stands for (VexaPluginManifest::Parameter::parseText); the current value, with an
+        "ERROR:" line naming the text, for a text that stands for none. */
     float getValueForText (const juce::String& text) const override;
     int getNumSteps() const override;
     bool isDiscrete() const override;

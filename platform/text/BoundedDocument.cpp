@@ -2,8 +2,10 @@
 #include "platform/log/ProgramLog.h"
 #include "platform/text/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <unordered_set>
 
@@ -47,6 +49,23 @@ private:
     std::unordered_set<std::string_view> names;
     int fullestElement = 0;
 };
+} // namespace
+
+namespace
+{
+// Whether the framework's parser reads a number as written: a whole JSON number within the range of double whose
+// integer part fits 64 bits. The parser adds up the integer digits in a 64-bit integer before it looks for a
+// fraction or an exponent, so more would wrap round ("99999999999999999999" reading as a negative number).
+bool isReadableJsonNumber (std::string_view text) noexcept
+{
+    if (! NumberText::parse (text))
+        return false;
+
+    // The parser adds up the digits without the sign, so the most negative 64-bit number is beyond it as well.
+    constexpr auto most = std::numeric_limits<juce::int64>::max();
+    const auto integerPart = text.substr (0, std::min (text.find_first_of (".eE"), text.size()));
+    return NumberText::parseIntegerWithin (integerPart, -most, most).has_value();
+}
 } // namespace
 
 int BoundedDocument::jsonNesting (const juce::String& text)
@@ -106,7 +125,7 @@ BoundedDocument::Shape BoundedDocument::jsonShape (const juce::String& text)
             while (*end != 0 && std::strchr (" \t\r\n,:]}[{\"'", *end) == nullptr)
                 ++end;
 
-            if (! NumberText::isNumber (std::string_view (p, (size_t) (end - p))))
+            if (! isReadableJsonNumber (std::string_view (p, (size_t) (end - p))))
                 malformedNumber = juce::String::fromUTF8 (p, (int) (end - p));
 
             p = end - 1;
@@ -700,7 +719,10 @@ juce::Result BoundedDocument::parseJson (const juce::String& text, juce::var& re
     if (shape.malformedNumber.isNotEmpty())
     {
         result = juce::var();
-        return juce::Result::fail (NumberText::refusal (shape.malformedNumber));
+        const auto& number = shape.malformedNumber;
+        return juce::Result::fail (NumberText::isNumber (number.toStdString())
+                                       ? "\"" + number + "\" is beyond the numbers a document may hold"
+                                       : NumberText::refusal (number));
     }
 
     return juce::JSON::parse (joinSurrogateEscapes (text), result);

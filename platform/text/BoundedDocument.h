@@ -39,13 +39,16 @@ public:
         int nesting = 0; ///< how deeply the document nests; above maxNesting when it is refused outright
         int names = 0;   ///< distinct names, or attributes of the fullest element when more; counted to maxNames + 1
         std::int64_t attributeWork = 0; ///< entity references times bytes, summed over the attribute values
-        juce::String malformedNumber;   ///< JSON only: the first number that is no whole JSON number, if any
+        juce::String malformedNumber;   ///< JSON only: the first number that is no whole JSON number, or one too
+                                        ///< large to read as written, if any
     };
 
     /** Parses JSON text; fails without parsing when it nests deeper than maxNesting, or when a number in it is no
         whole JSON number (NumberText): the framework's parser would read "-x" or "- 5" as a number, "01" and
-        "1." too. A character written as a pair of escaped UTF-16 surrogates (two "\u" escapes) is read as that one
-        character, and an escaped surrogate without its partner as U+FFFD. */
+        "1." too. A number beyond the range of double, or whose integer part does not fit 64 bits, is refused too:
+        the parser would read it as infinity or wrap it round. A character written as a pair of escaped UTF-16
+        surrogates (two "\u" escapes) is read as that one character, and an escaped surrogate without its partner as
+        U+FFFD. */
     static juce::Result parseJson (const juce::String& text, juce::var& result);
 
     /** The value of JSON text, or a void var when it does not parse or nests too deeply. */

@@ -151,6 +151,27 @@ std::optional<juce::int64> NumberText::parseInteger (const juce::String& text)
     return parseInteger (viewOf (text));
 }
 
+std::optional<juce::int64> NumberText::parseIntegerWithin (std::string_view text, juce::int64 lowest,
+                                                           juce::int64 highest) noexcept
+{
+    if (! isInteger (text))
+        return std::nullopt;
+
+    juce::int64 value = 0;
+    const auto result = std::from_chars (text.data(), text.data() + text.size(), value);
+
+    if (result.ec != std::errc() || value < lowest || value > highest)
+        return std::nullopt;
+
+    return value;
+}
+
+std::optional<juce::int64> NumberText::parseIntegerWithin (const juce::String& text, juce::int64 lowest,
+                                                           juce::int64 highest)
+{
+    return parseIntegerWithin (viewOf (text), lowest, highest);
+}
+
 juce::String NumberText::refusal (const juce::String& text)
 {
     return "\"" + text + "\" is not a number";

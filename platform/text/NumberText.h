@@ -36,6 +36,13 @@ public:
     static std::optional<juce::int64> parseInteger (std::string_view text) noexcept;
     static std::optional<juce::int64> parseInteger (const juce::String& text);
 
+    /** The value of a whole JSON number without fraction and exponent when it lies within lowest and highest;
+        nothing for other text and for numbers outside, those beyond 64 bits included. */
+    static std::optional<juce::int64> parseIntegerWithin (std::string_view text, juce::int64 lowest,
+                                                          juce::int64 highest) noexcept;
+    static std::optional<juce::int64> parseIntegerWithin (const juce::String& text, juce::int64 lowest,
+                                                          juce::int64 highest);
+
     /** The words that refuse a text as a number: "\"12abc\" is not a number". */
     static juce::String refusal (const juce::String& text);
 };

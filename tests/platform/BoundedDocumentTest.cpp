@@ -1,8 +1,11 @@
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
+#include "MalformedNumbers.h"
 #include "XmlElementDepth.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -216,6 +219,14 @@ TEST (BoundedDocumentTest, JsonWithANumberThatIsNoWholeJsonNumberDoesNotParse)
         EXPECT_TRUE (result.isVoid()) << text;
     }
 
+    for (const auto* number : malformedIntegers())
+    {
+        juce::var result (1);
+        const auto text = juce::String (R"({"level": )") + number + "}";
+        EXPECT_TRUE (BoundedDocument::parseJson (text, result).failed()) << text;
+        EXPECT_TRUE (result.isVoid()) << text;
+    }
+
     // Digits and signs inside strings and names are text.
     const auto parsed = BoundedDocument::parseJson (R"({"-1x": "- 5", "n": [-0.5e-3, 12, 0, -7]})");
     EXPECT_EQ (parsed["-1x"].toString(), "- 5");
@@ -259,4 +270,25 @@ TEST (BoundedDocumentTest, EscapedSurrogatePairsReadAsOneCharacterAndLoneOnesAsT
     const auto back = BoundedDocument::parseJson (written);
     EXPECT_EQ (back["snapshotName"].toString(), name);
     EXPECT_TRUE (back.hasProperty (juce::Identifier (name)));
+}
+
+// The framework's parser adds up integer digits in 64 bits: a number whose integer part does not fit is refused
+// rather than wrapped round, as is one beyond the range of double; the ends of the 64-bit range read as written.
+TEST (BoundedDocumentTest, JsonNumbersBeyondWhatReadsAsWrittenAreRefused)
+{
+    for (const auto* number : { "9223372036854775808", "-9223372036854775808", "18446744073709551617",
+                                "99999999999999999999.5", "99999999999999999999e-10", "1e999", "-1e400" })
+    {
+        juce::var result;
+        const auto parsed = BoundedDocument::parseJson (juce::String ("[") + number + "]", result);
+        EXPECT_EQ (parsed.getErrorMessage(),
+                   "\"" + juce::String (number) + "\" is beyond the numbers a document may hold");
+        EXPECT_TRUE (result.isVoid()) << number;
+    }
+
+    const auto parsed = BoundedDocument::parseJson ("[9223372036854775807, -9223372036854775807, 1.5e300, 1e-400]");
+    EXPECT_EQ ((juce::int64) parsed[0], std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ ((juce::int64) parsed[1], -std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ ((double) parsed[2], 1.5e300);
+    EXPECT_EQ ((double) parsed[3], 0.0);
 }

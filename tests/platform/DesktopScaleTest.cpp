@@ -22,6 +22,12 @@ TEST (DesktopScaleTest, GdkScaleComesFirstThenTheXResourcesDpi)
         { "3", "", 3.0 },
         { "0", "Xft.dpi:\t144\n", 1.5 },
         { "1.5", "", 0.0 },
+        // No prefix of a number counts: the next source does.
+        { "2x", "Xft.dpi:\t144\n", 1.5 },
+        { "99999999999999999999999", "", 0.0 },
+        { "", "Xft.dpi:\t192.5.5\n", 0.0 },
+        { "", "Xft.dpi:\t192dpi\n", 0.0 },
+        { "", "Xft.dpi:\t-192\n", 0.0 },
     };
 
     for (const auto& c : cases)

@@ -84,6 +84,22 @@ TEST (NumberText, ReadsOnlyWholeJsonNumbers)
     EXPECT_FALSE (NumberText::parse (std::string_view ("5\0", 2))) << "a NUL is part of the text";
 }
 
+TEST (NumberText, ReadsIntegersWithinARangeAndNoneBeyond)
+{
+    constexpr auto most = std::numeric_limits<juce::int64>::max(), least = std::numeric_limits<juce::int64>::min();
+
+    EXPECT_EQ (NumberText::parseIntegerWithin (std::string_view ("16"), 1, 16), 16);
+    EXPECT_EQ (NumberText::parseIntegerWithin (std::string_view ("1"), 1, 16), 1);
+    EXPECT_EQ (NumberText::parseIntegerWithin (std::string_view ("-9223372036854775808"), least, most), least);
+    EXPECT_EQ (NumberText::parseIntegerWithin (std::string_view ("9223372036854775807"), least, most), most);
+
+    for (const auto* text : { "17", "0", "-5", "1.0", "1e1", "12abc", "" })
+        EXPECT_FALSE (NumberText::parseIntegerWithin (std::string_view (text), 1, 16)) << text;
+
+    for (const auto* text : { "9223372036854775808", "-9223372036854775809", "99999999999999999999999" })
+        EXPECT_FALSE (NumberText::parseIntegerWithin (std::string_view (text), least, most)) << text;
+}
+
 TEST (NumberText, EveryFiniteNumberItWritesReadsBack)
 {
     for (const auto value : { 0.1f, -144.0f, 1.0e-5f, 3.40282347e38f, -1.17549435e-38f, 1.0e-45f, 0.333333343f })

@@ -2,6 +2,7 @@
 
 #include "platform/paths/Paths.h"
 
+#include "MalformedNumbers.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,41 @@ TEST_F (OsDataStoreTest, MissingValuesReadAsFailures)
     EXPECT_FALSE (read (key, "UseSystemThread").has_value());
     EXPECT_FALSE (read ("Software\\Brenmoor\\Fluxon\\Vexa Quenlix", "ChainingEnabled").has_value())
         << "values are kept per key path";
+}
+
+// A stored text that is no whole number within 32 bits counts as missing, so the caller keeps its default, and the
+// text is named; never a prefix of it, never a wrapped number.
+TEST_F (OsDataStoreTest, ValuesThatAreNoWholeNumberAreNamedAndCountAsMissing)
+{
+    std::vector<juce::String> texts;
+
+    for (const auto* text : malformedIntegers())
+        texts.push_back (text);
+
+    for (const auto* text : { "4294967296", "-1", "1.0", "" })
+        texts.push_back (text);
+
+    for (const auto& text : texts)
+    {
+        ASSERT_TRUE (file.replaceWithText (juce::String (key) + "|Headroom=" + text + "\n"));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (read (key, "Headroom").has_value()) << text;
+        EXPECT_EQ (testing::internal::GetCapturedStderr(),
+                   ("ERROR: " + file.getFullPathName() + ": " + juce::String (key).replace ("\\", "\\\\")
+                    + "|Headroom holds \"" + text
+                    + "\", which is no whole number from 0 to 4294967295; it is not used\n")
+                       .toStdString());
+    }
+
+    // What the store writes reads back, blanks around it allowed.
+    for (const std::uint32_t value : { 0u, 7u, 4294967295u })
+    {
+        ASSERT_EQ (QX::OsDataSetVal (key, "Headroom", value, 0), QX::osDataNoError);
+        EXPECT_EQ (read (key, "Headroom"), value);
+    }
+
+    ASSERT_TRUE (file.replaceWithText (juce::String (key) + "|Headroom= 12 \n"));
+    EXPECT_EQ (read (key, "Headroom"), 12u);
 }
 
 TEST_F (OsDataStoreTest, SetsReplaceValuesAndKeepTheRestOfTheFile)

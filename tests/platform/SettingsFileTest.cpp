@@ -4,6 +4,7 @@
 
 #include "DescriptorSqueeze.h"
 #include "FifoFeeder.h"
+#include "MalformedNumbers.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +191,47 @@ TEST_F (SettingsFileTest, AFileThatCannotBeReadNowIsKeptAndNeverWrittenOver)
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_FALSE (feeder.fedAnyReader());
     EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable").size(), 0);
+}
+
+// A stored number is a whole JSON number or it is not used, with the file, the key and the text named; every number
+// the file itself writes reads back the same.
+TEST_F (SettingsFileTest, NumbersAreReadWholeOrNotAtAll)
+{
+    auto opened = SettingsFile::open (file, xmlOptions());
+
+    for (const auto* text : malformedIntegers())
+    {
+        opened->setValue ("n", text);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (SettingsFile::intValue (*opened, "n")) << text;
+        EXPECT_EQ (testing::internal::GetCapturedStderr(),
+                   ("ERROR: " + file.getFullPathName() + ": setting n holds \"" + text
+                    + "\", which is no whole number within 32 bits; it is not used\n")
+                       .toStdString());
+    }
+
+    for (const auto* text : kMalformedNumbers)
+    {
+        opened->setValue ("n", text);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (SettingsFile::doubleValue (*opened, "n")) << text;
+        EXPECT_EQ (testing::internal::GetCapturedStderr(), ("ERROR: " + file.getFullPathName() + ": setting n holds \""
+                                                            + text + "\", which is no number; it is not used\n")
+                                                               .toStdString());
+    }
+
+    EXPECT_FALSE (SettingsFile::intValue (*opened, "missing"));
+    EXPECT_FALSE (SettingsFile::doubleValue (*opened, "missing"));
+
+    for (const int value : { 0, -12, 2147483647, -2147483647 - 1 })
+    {
+        opened->setValue ("n", value);
+        EXPECT_EQ (SettingsFile::intValue (*opened, "n"), value);
+    }
+
+    for (const double value : { 0.4, -0.5, 1.0e-5, 123456.789, 1.0e20, -3.0 })
+    {
+        opened->setValue ("n", value);
+        EXPECT_EQ (SettingsFile::doubleValue (*opened, "n"), value) << opened->getValue ("n");
+    }
 }

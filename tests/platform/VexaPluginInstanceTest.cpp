@@ -251,6 +251,13 @@ TEST (VexaPluginInstance, ExposesItsParameters)
     setValue (*plugin, 0, 1.5f);
     EXPECT_EQ (textOf (*plugin, 0), "12.0 dB");
     EXPECT_FLOAT_EQ (parameters[0]->getValueForText ("-60 dB"), 0.0f);
+
+    // A text that stands for no value leaves the value as it is, and says so.
+    testing::internal::CaptureStderr();
+    EXPECT_FLOAT_EQ (parameters[0]->getValueForText ("12abc dB"), 1.0f);
+    const juce::String said (testing::internal::GetCapturedStderr());
+    EXPECT_TRUE (said.startsWith ("ERROR: parameter ")) << said;
+    EXPECT_TRUE (said.endsWith (": \"12abc dB\" is not a number; the value stays\n")) << said;
 }
 
 TEST (VexaPluginInstance, KeepsEachProgramsValues)

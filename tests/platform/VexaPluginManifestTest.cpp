@@ -2,6 +2,8 @@
 
 #include "TempHome.h"
 
+#include "MalformedNumbers.h"
+
 #include <gtest/gtest.h>
 
 TEST (VexaPluginManifest, ReadsEveryField)
@@ -86,7 +88,8 @@ TEST (VexaPluginManifest, RefusesBadManifestsWithTheirReason)
         { withReplaced (good, "\"QXts\"", "1234"), "\"uniqueId\" must be text" },
         { withReplaced (good, "\"1.2.3\"", "\"1.2.3.4\""), "\"version\"" },
         { withReplaced (good, "\"latency\": 100", "\"latency\": -1"), "\"latency\" must lie between" },
-        { withReplaced (good, "\"latency\": 100", "\"latency\": 1e999"), "\"latency\" must be a number" },
+        { withReplaced (good, "\"latency\": 100", "\"latency\": 1e999"),
+          "\"1e999\" is beyond the numbers a document may hold" },
         { withReplaced (good, "\"latency\": 100", "\"latency\": 1.5"), "whole number" },
         { withReplaced (good, "\"latency\": 100", "\"channels\": 3"), "\"channels\" must lie between" },
         { withReplaced (good, "\"width\": 300", "\"width\": 0"), "\"width\" must lie between" },
@@ -142,10 +145,29 @@ TEST (VexaPluginManifest, ParameterTextsAndPositions)
     for (const auto& t : texts)
         EXPECT_EQ (t.parameter.getText (t.normalized), t.text) << t.parameter.id << " " << t.normalized;
 
-    EXPECT_FLOAT_EQ (level.parseText ("6.0 dB"), 66.0f / 72.0f);
-    EXPECT_NEAR (frequency.parseText ("632 Hz"), 0.5f, 0.001f);
-    EXPECT_FLOAT_EQ (mode.parseText ("hard"), 1.0f);
-    EXPECT_FLOAT_EQ (mode.parseText ("1"), 0.5f);
+    EXPECT_FLOAT_EQ (*level.parseText ("6.0 dB"), 66.0f / 72.0f);
+    EXPECT_FLOAT_EQ (*level.parseText ("-6"), 54.0f / 72.0f);
+    EXPECT_NEAR (*frequency.parseText ("632 Hz"), 0.5f, 0.001f);
+    EXPECT_FLOAT_EQ (*mode.parseText ("hard"), 1.0f);
+    EXPECT_FLOAT_EQ (*mode.parseText ("1"), 0.5f);
+
+    // Every text a parameter writes reads back to its position.
+    for (const auto& t : texts)
+        EXPECT_EQ (t.parameter.getText (*t.parameter.parseText (t.text)), t.text) << t.text;
+
+    // No prefix of a number, no unit alone, no step beyond the last.
+    for (const auto* text : kMalformedNumbers)
+    {
+        EXPECT_FALSE (level.parseText (text)) << text;
+        EXPECT_FALSE (level.parseText (juce::String (text) + " dB")) << text;
+        EXPECT_FALSE (mode.parseText (text)) << text;
+    }
+
+    for (const auto* text : { "dB", "6 Hz", "6dB dB" })
+        EXPECT_FALSE (level.parseText (text)) << text;
+
+    for (const auto* text : { "3", "-1", "1.0", kIntegerBeyond64Bits })
+        EXPECT_FALSE (mode.parseText (text)) << text;
     EXPECT_NEAR (frequency.fromNormalized (frequency.toNormalized (440.0)), 440.0, 0.01);
 }
 
