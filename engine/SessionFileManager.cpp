@@ -13,6 +13,7 @@
 #include "platform/files/MoveJournal.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
+#include "platform/text/XmlNumber.h"
 
 #include <juce_events/juce_events.h>
 
@@ -242,10 +243,11 @@ void SessionFileManager::RestoreCopyAttributes (const juce::File& loadedFile, co
             SetSessionFile (path.isNotEmpty() ? juce::File (path) : juce::File());
     }
 
-    if (settings.hasAttribute ("origSessionDirty"))
-        setSessionDirty (settings.getBoolAttribute ("origSessionDirty"));
-    else if (settings.hasAttribute ("lastUsedSessionDirty"))
-        setSessionDirty (settings.getBoolAttribute ("lastUsedSessionDirty"));
+    // A mark that does not read (named by XmlNumber) leaves the session's state as it is.
+    const auto* dirtyKey = settings.hasAttribute ("origSessionDirty") ? "origSessionDirty" : "lastUsedSessionDirty";
+
+    if (const auto dirty = XmlNumber::flag (settings, dirtyKey))
+        setSessionDirty (*dirty);
 }
 
 bool SessionFileManager::OpenSession()

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** A named command that clients post to a mixer object (in practice the root) as a JSON object
     {"command": name, parameters...}.
 
@@ -25,6 +27,17 @@ public:
 
     /** Runs the command with the whole posted object; 0 on success, a negative CMxResult on failure. */
     virtual int execute (const juce::var& command) = 0;
+
+protected:
+    /** The whole number in a field of the posted object: an integer, a double without fraction, or a text holding
+        a whole JSON number (NumberText), within 64 bits. A missing field gives whenMissing; any other value gives
+        nothing and reports (CMxFailureLog) the command, the field and the value, so the command can be refused. */
+    std::optional<juce::int64> ReadInteger (const juce::var& command, const juce::Identifier& field,
+                                            juce::int64 whenMissing) const;
+
+    /** A yes-or-no field of the posted object: a bool, true or false as text, or a whole number as ReadInteger
+        takes it (true when not 0). A missing field is false; any other value gives nothing and is reported. */
+    std::optional<bool> ReadFlag (const juce::var& command, const juce::Identifier& field) const;
 
 private:
     const juce::String name;

@@ -8,12 +8,14 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/BoundedDocument.h"
+#include "platform/text/XmlNumber.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -25,10 +27,29 @@ GlobalSettings* currentSettings = nullptr;
 const char* const settingsFileName = "QX Mixer Engine";
 const char* const interfaceSettingsKey = "kPropInterfaceSettings";
 
-uint64_t parseUnsigned64 (const juce::String& text)
+// A hardware id: a whole number (NumberText) within 64 bits without sign, or the signed form of the same 64 bits;
+// nothing, with an ERROR line naming the text and where it was kept, for any other text.
+std::optional<uint64_t> parseUnsigned64 (const juce::String& text, const juce::String& where)
 {
-    // Unsigned decimal text; a leading '-' (the signed form of the same 64 bits) is accepted too.
-    return std::strtoull (text.trim().toRawUTF8(), nullptr, 10);
+    const auto trimmed = text.trim();
+
+    if (trimmed.startsWithChar ('-'))
+    {
+        if (const auto value = NumberText::parseIntegerWithin (trimmed, std::numeric_limits<juce::int64>::min(), 0))
+            return (uint64_t) *value;
+    }
+    else if (NumberText::isInteger (trimmed.toStdString()))
+    {
+        uint64_t value = 0;
+        const auto* start = trimmed.toRawUTF8();
+        const auto* end = start + trimmed.getNumBytesAsUTF8();
+
+        if (const auto result = std::from_chars (start, end, value); result.ec == std::errc() && result.ptr == end)
+            return value;
+    }
+
+    ProgramLog::error ("ERROR: " + where + " holds \"" + text + "\", which is no hardware id; it is not used");
+    return std::nullopt;
 }
 
 juce::String unsigned64Text (uint64_t value)
@@ -277,7 +298,9 @@ void GlobalSettings::ReadInterfaceSettings()
     bufferSize = inPropertyRange (kPropBufferSize, file->GetInt ("kPropBufferSize", 512));
     clipHold = inPropertyRange (kPropClipHold, file->GetInt ("kPropClipHold", 2));
     clockMasterHwId =
-        file->Contains ("kPropClockMasterHwId") ? parseUnsigned64 (file->GetText ("kPropClockMasterHwId")) : 0;
+        file->Contains ("kPropClockMasterHwId")
+            ? parseUnsigned64 (file->GetText ("kPropClockMasterHwId"), "setting kPropClockMasterHwId").value_or (0)
+            : 0;
     clockSource = file->GetInt ("kPropClockSource", kClockSourceInternal);
 
     if (clockSource < kClockSourceInternal || clockSource > kClockSourceMadi)
@@ -370,20 +393,35 @@ void GlobalSettings::ReadInterfaceSettingsXml (const juce::String& text)
     if (xml == nullptr)
         return;
 
+    // A pad or unit order holding a number that does not read (named on the standard error) is left out.
+    const auto flag = [] (const juce::XmlElement& pad, const char* name)
+    { return pad.hasAttribute (name) ? XmlNumber::flag (pad, name) : std::optional<bool> (false); };
+
     if (auto* pads = xml->getChildByName ("IOPads"))
         for (auto* pad : pads->getChildWithTagNameIterator ("Pad"))
-            SetIOPad (parseUnsigned64 (pad->getStringAttribute ("HardwareID")),
-                      pad->getBoolAttribute ("IsOutput", false), pad->getIntAttribute ("Index", 0),
-                      pad->getBoolAttribute ("Value", false));
+            if (const auto hardwareId = parseUnsigned64 (pad->getStringAttribute ("HardwareID"), "Pad HardwareID");
+                hardwareId)
+                if (const auto isOutput = flag (*pad, "IsOutput"), value = flag (*pad, "Value"); isOutput && value)
+                    if (const auto index = pad->hasAttribute ("Index") ? XmlNumber::integer (*pad, "Index") : 0)
+                        SetIOPad (*hardwareId, *isOutput, *index, *value);
 
     if (auto* orders = xml->getChildByName ("MultiUnitOrderMap"))
     {
         for (auto* entry : orders->getChildIterator())
         {
             UnitOrder order;
+            bool complete = true;
 
             for (auto* unit : entry->getChildIterator())
-                order.push_back (parseUnsigned64 (unescapeDigitTag (unit->getTagName())));
+            {
+                if (const auto id = parseUnsigned64 (unescapeDigitTag (unit->getTagName()), "MultiUnitOrderMap"))
+                    order.push_back (*id);
+                else
+                    complete = false;
+            }
+
+            if (! complete)
+                continue;
 
             multiUnitOrderMap[unescapeDigitTag (entry->getTagName())] = std::move (order);
             ++unitOrderChanges;

@@ -22,8 +22,13 @@ int CMxAddMixer::execute (const juce::var& command)
     if (! command.isObject())
         return kMxErrCommand;
 
+    const auto read = ReadInteger (command, "type", 0);
+
+    if (! read)
+        return kMxErrCommand;
+
     // Read at full width, so no large number wraps round into a valid type; negative types compare as large.
-    const auto type = static_cast<uint64_t> (static_cast<juce::int64> (command["type"]));
+    const auto type = static_cast<uint64_t> (*read);
     auto* root = MixerServer::GetRoot();
 
     if (type < 5 && root != nullptr)

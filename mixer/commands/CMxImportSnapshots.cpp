@@ -18,7 +18,12 @@ int CMxImportSnapshots::execute (const juce::var& command)
     CommandFileMoves::WaitForSaves();
 
     const auto set = ReadSetFolder (command);
-    const bool append = command["append"];
+    const auto appendFlag = ReadFlag (command, "append");
+
+    if (! appendFlag)
+        return kMxErrCommand;
+
+    const bool append = *appendFlag;
     MoveJournal journal;
 
     if (set == juce::File() || ! set.isDirectory())

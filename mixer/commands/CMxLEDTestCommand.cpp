@@ -4,6 +4,9 @@
 #include "mixer/objects/CMxPath.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "model/CMxFailureLog.h"
+
+#include <limits>
 
 CMxLEDTestCommand::CMxLEDTestCommand()
     : CMxPostCommand ("ledtest")
@@ -24,14 +27,22 @@ int CMxLEDTestCommand::execute (const juce::var& command)
         return kMxErrProperty;
 
     const auto path = command["path"].toString();
-    const auto mode = command["mode"].toString().getIntValue();
+    const auto mode = ReadInteger (command, "mode", 0);
     auto* object = CMxPath::FindObject (path);
 
-    if (object == nullptr)
+    if (object == nullptr || ! mode)
         return kMxErrProperty;
 
+    // A mode beyond 32 bits is refused, not cut to another mode.
+    if (*mode < std::numeric_limits<int32_t>::min() || *mode > std::numeric_limits<int32_t>::max())
+    {
+        CMxFailureLog::Report (GetName() + ": mode " + juce::String (*mode) + " is beyond 32 bits");
+        return kMxErrProperty;
+    }
+
     if (auto* mixer = dynamic_cast<CMxMixer*> (object))
-        MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID), mode);
+        MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID),
+                                                        (int32_t) *mode);
 
     return kMxSuccess;
 }

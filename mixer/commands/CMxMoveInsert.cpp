@@ -27,20 +27,20 @@ int CMxMoveInsert::execute (const juce::var& command)
         return kMxErrCommand;
 
     auto* source = CMxChannelSlots::FindChannel (command["srcPath"].toString());
-    const juce::int64 sourceIndex = command["srcIndex"];
+    const auto sourceIndex = ReadInteger (command, "srcIndex", 0);
     auto* destination = CMxChannelSlots::FindChannel (command["dstPath"].toString());
-    const juce::int64 destinationIndex = command["dstIndex"];
+    const auto destinationIndex = ReadInteger (command, "dstIndex", 0);
 
     // Checked before anything changes (indexes at full width, so none wraps round into a slot): an insert taken
     // out of its slot must have somewhere to go.
-    if (source == nullptr || destination == nullptr
-        || ! juce::isPositiveAndBelow (sourceIndex, (juce::int64) CMxChannelSlots::GetSlotCount (*source))
-        || ! juce::isPositiveAndBelow (destinationIndex, (juce::int64) CMxChannelSlots::GetSlotCount (*destination))
+    if (source == nullptr || destination == nullptr || ! sourceIndex || ! destinationIndex
+        || ! juce::isPositiveAndBelow (*sourceIndex, (juce::int64) CMxChannelSlots::GetSlotCount (*source))
+        || ! juce::isPositiveAndBelow (*destinationIndex, (juce::int64) CMxChannelSlots::GetSlotCount (*destination))
         || CMxChannelSlots::KeepsAnySlot (*destination))
         return kMxErrCommand;
 
-    const auto from = (int) sourceIndex;
-    const auto to = (int) destinationIndex;
+    const auto from = (int) *sourceIndex;
+    const auto to = (int) *destinationIndex;
     const auto moved = CMxChannelSlots::SaveSlot (*source, from);
 
     if (moved == nullptr)

@@ -70,7 +70,12 @@ int CMxMoveSnapshot::execute (const juce::var& command)
     if (origName.isEmpty() || newName.isEmpty() || origName == newName)
         return Refuse (origName, newName, "the names must differ and neither be empty");
 
-    const bool shuffle = command["shuffle"];
+    const auto shuffleFlag = ReadFlag (command, "shuffle");
+
+    if (! shuffleFlag)
+        return kMxErrCommand;
+
+    const bool shuffle = *shuffleFlag;
     history.clear();
     journal = std::make_unique<MoveJournal>();
 

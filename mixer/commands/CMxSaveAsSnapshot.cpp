@@ -41,8 +41,13 @@ int CMxSaveAsSnapshot::execute (const juce::var& command)
         return kMxErrCommand;
 
     const auto name = command["snapshotName"].toString();
-    const bool isNew = command["isNew"];
+    const auto isNewFlag = ReadFlag (command, "isNew");
     juce::String folderName, fileName;
+
+    if (! isNewFlag)
+        return kMxErrCommand;
+
+    const bool isNew = *isNewFlag;
 
     const auto refuse = [&name] (const juce::String& reason)
     {

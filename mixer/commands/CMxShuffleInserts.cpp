@@ -26,19 +26,19 @@ int CMxShuffleInserts::execute (const juce::var& command)
         return kMxErrCommand;
 
     auto* channel = CMxChannelSlots::FindChannel (command["channelPath"].toString());
-    const juce::int64 source = command["srcIndex"];
-    const juce::int64 destination = command["dstIndex"];
+    const auto source = ReadInteger (command, "srcIndex", 0);
+    const auto destination = ReadInteger (command, "dstIndex", 0);
 
-    if (channel == nullptr || CMxChannelSlots::KeepsAnySlot (*channel))
+    if (channel == nullptr || ! source || ! destination || CMxChannelSlots::KeepsAnySlot (*channel))
         return kMxErrCommand;
 
     // Indexes at full width, so none wraps round into a slot.
     const auto count = (juce::int64) CMxChannelSlots::GetSlotCount (*channel);
 
-    if (! juce::isPositiveAndBelow (source, count) || ! juce::isPositiveAndBelow (destination, count))
+    if (! juce::isPositiveAndBelow (*source, count) || ! juce::isPositiveAndBelow (*destination, count))
         return kMxErrCommand;
 
-    const auto order = BuildOrder (*channel, (int) source, (int) destination);
+    const auto order = BuildOrder (*channel, (int) *source, (int) *destination);
 
     if ((juce::int64) order.size() != count)
         return kMxErrCommand;

@@ -2,6 +2,8 @@
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/factorytests/FactoryTestSupport.h"
+#include "model/CMxFailureLog.h"
+#include "platform/text/NumberText.h"
 
 using Support = FactoryTestSupport;
 
@@ -10,6 +12,16 @@ namespace
 int resultOf (int setResult)
 {
     return setResult == kMxSuccess ? kMxSuccess : CMxFactoryTestCommand::kFailed;
+}
+
+// The number of a value; a value that is no number is reported, for the client that posted it.
+bool readNumber (const juce::String& value, double& number)
+{
+    if (Support::ParseNumber (value, number))
+        return true;
+
+    CMxFailureLog::Report ("setparamtest: " + NumberText::refusal (value));
+    return false;
 }
 } // namespace
 
@@ -90,7 +102,7 @@ int CMxSetParamTestCommand::SetOutputControl (CMxBase& mixer, const juce::String
         auto* monitor = Support::FindMonitorOutput (mixer);
         double level = 0.0;
 
-        if (monitor == nullptr || ! Support::ParseNumber (value, level))
+        if (monitor == nullptr || ! readNumber (value, level))
             return kFailed;
 
         return resultOf (monitor->SetFloatValue (kPropCRMonitorLevel, (float) level, 0));
@@ -111,10 +123,13 @@ int CMxSetParamTestCommand::SetInputControl (CMxBase& mixer, const juce::String&
 
     // The setting is checked before the target is looked up, so a bad value changes nothing either way.
     double number = 0.0;
-    const bool isNumber = Support::ParseNumber (value, number);
-    const auto impedanceCode = isNumber ? Support::GetImpedanceCode (number) : -1;
 
-    if ((propertyId == kPropGain && ! isNumber) || (propertyId == kPropImpedance && impedanceCode < 0))
+    if ((propertyId == kPropGain || propertyId == kPropImpedance) && ! readNumber (value, number))
+        return kFailed;
+
+    const auto impedanceCode = Support::GetImpedanceCode (number);
+
+    if (propertyId == kPropImpedance && impedanceCode < 0)
         return kFailed;
 
     auto* input = Support::FindInputOnHardwareInput (mixer, hardwareInput);

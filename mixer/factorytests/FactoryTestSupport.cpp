@@ -1,6 +1,7 @@
 #include "mixer/factorytests/FactoryTestSupport.h"
 
 #include "mixer/objects/CMxInput.h"
+#include "platform/text/NumberText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -101,18 +102,12 @@ FactoryTestSupport::InputControl FactoryTestSupport::FindInputControl (const juc
 
 bool FactoryTestSupport::ParseNumber (const juce::String& text, double& number)
 {
-    const auto trimmed = text.trim();
+    const auto value = NumberText::parse (text.trim());
 
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
+    if (! value)
         return false;
 
-    auto position = trimmed.getCharPointer();
-    const auto value = juce::CharacterFunctions::readDoubleValue (position);
-
-    if (! position.isEmpty() || ! std::isfinite (value))
-        return false;
-
-    number = value;
+    number = *value;
     return true;
 }
 

@@ -65,8 +65,8 @@ public:
         is not listed selects the row's fallback input. */
     static InputControl FindInputControl (const juce::String& word, bool entireWord);
 
-    /** Reads a number written in decimal (surrounding blanks allowed); false for other text and for values that
-        are not finite. */
+    /** Reads a whole JSON number (NumberText), surrounding blanks allowed; false for other text, a prefix of a
+        number included, and for numbers beyond the range of double. */
     static bool ParseNumber (const juce::String& text, double& number);
 
     //==============================================================================

@@ -5,11 +5,14 @@
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerServerDevices.h"
 #include "model/MixerServerTree.h"
+#include "platform/text/NumberText.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -72,7 +75,19 @@ bool setOutputReference (CMxBase& mixer, const juce::String& control, const juce
     return false;
 }
 
-bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+// The number of a setting (NumberText); nothing, with the reason, for a setting that is no number.
+std::optional<double> numberOf (const juce::String& setting, juce::String& whyNot)
+{
+    double number = 0.0;
+
+    if (Support::ParseNumber (setting, number))
+        return number;
+
+    whyNot = NumberText::refusal (setting);
+    return std::nullopt;
+}
+
+bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting, juce::String& whyNot)
 {
     auto* monitor = Support::FindMonitorOutput (mixer);
 
@@ -80,7 +95,10 @@ bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::
         return false;
 
     if (control.equalsIgnoreCase ("outlevel"))
-        return monitor->SetFloatValue (kPropCRMonitorLevel, setting.getFloatValue(), 0) == kMxSuccess;
+    {
+        const auto level = numberOf (setting, whyNot);
+        return level && monitor->SetFloatValue (kPropCRMonitorLevel, (float) *level, 0) == kMxSuccess;
+    }
 
     if (control.equalsIgnoreCase ("outmute"))
         return mixer.SetBoolValue (kPropOutputsAttenuate, setting.equalsIgnoreCase ("on"), 0) == kMxSuccess;
@@ -88,16 +106,21 @@ bool setOutputControl (CMxBase& mixer, const juce::String& control, const juce::
     return false;
 }
 
-bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting)
+bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::String& setting, juce::String& whyNot)
 {
     const auto [propertyId, hardwareInput] = Support::FindInputControl (control, true);
 
     if (propertyId == kNoProperty)
         return false;
 
-    const auto impedanceCode = Support::GetImpedanceCode (setting.getIntValue());
+    // Gains and impedances are numbers, checked before anything is looked up so a bad one changes nothing.
+    std::optional<double> number;
 
-    if (propertyId == kPropImpedance && impedanceCode < 0)
+    if (propertyId == kPropGain || propertyId == kPropImpedance)
+        if (number = numberOf (setting, whyNot); ! number)
+            return false;
+
+    if (propertyId == kPropImpedance && Support::GetImpedanceCode (*number) < 0)
         return false;
 
     auto* input = Support::FindInputOnHardwareInput (mixer, hardwareInput);
@@ -107,8 +130,9 @@ bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::S
 
     switch (propertyId)
     {
-        case kPropGain: return input->SetFloatValue (kPropGain, setting.getFloatValue(), 0) == kMxSuccess;
-        case kPropImpedance: return input->SetIntValue (kPropImpedance, impedanceCode, 0) == kMxSuccess;
+        case kPropGain: return input->SetFloatValue (kPropGain, (float) *number, 0) == kMxSuccess;
+        case kPropImpedance:
+            return input->SetIntValue (kPropImpedance, Support::GetImpedanceCode (*number), 0) == kMxSuccess;
         case kPropIOType:
             return input->SetIntValue (kPropIOType, setting.equalsIgnoreCase ("line") ? kLineIOType : kMicIOType, 0)
                    == kMxSuccess;
@@ -116,7 +140,7 @@ bool setInputControl (CMxBase& mixer, const juce::String& control, const juce::S
     }
 }
 
-bool setParam (CMxBase& mixer, const juce::StringArray& words)
+bool setParam (CMxBase& mixer, const juce::StringArray& words, juce::String& whyNot)
 {
     if (words.size() < 4)
         return false;
@@ -125,18 +149,26 @@ bool setParam (CMxBase& mixer, const juce::StringArray& words)
         return setOutputReference (mixer, words[2], words[3]);
 
     if (words[2].containsIgnoreCase ("out"))
-        return setOutputControl (mixer, words[2], words[3]);
+        return setOutputControl (mixer, words[2], words[3], whyNot);
 
-    return setInputControl (mixer, words[2], words[3]);
+    return setInputControl (mixer, words[2], words[3], whyNot);
 }
 
-bool setLEDMode (CMxBase& mixer, const juce::StringArray& words)
+bool setLEDMode (CMxBase& mixer, const juce::StringArray& words, juce::String& whyNot)
 {
     if (words.size() < 3)
         return false;
 
-    MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer.GetInt64Value (kPropDeviceHwID),
-                                                    words[2].getIntValue());
+    const auto mode = NumberText::parseIntegerWithin (words[2], std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max());
+
+    if (! mode)
+    {
+        whyNot = words[2].quoted() + " is not a whole number within 32 bits";
+        return false;
+    }
+
+    MixerServer::GetIdentifySequencer().SetLEDMode ((uint64_t) mixer.GetInt64Value (kPropDeviceHwID), (int32_t) *mode);
     return true;
 }
 
@@ -291,6 +323,13 @@ Command::Run onMixer (bool (*action) (CMxBase& mixer, const juce::StringArray& w
 {
     return [action] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String&)
     { return action (mixer, words); };
+}
+
+/** What carries out a command that needs the mixer and the words, and may say why it was not carried out. */
+Command::Run onMixer (bool (*action) (CMxBase& mixer, const juce::StringArray& words, juce::String& whyNot))
+{
+    return [action] (CMxBase&, CMxMixer& mixer, const juce::StringArray& words, juce::String& whyNot)
+    { return action (mixer, words, whyNot); };
 }
 
 const std::vector<Command>& commands()

@@ -1,5 +1,7 @@
 #include "mixer/plugins/MixerKnownPluginList.h"
 
+#include "platform/text/XmlNumber.h"
+
 MixerKnownPluginList::MixerKnownPluginList() = default;
 
 MixerKnownPluginList::~MixerKnownPluginList() = default;
@@ -79,10 +81,11 @@ const std::vector<ParameterDescriptor>&
 ParameterDescriptor MixerKnownPluginList::readParameterXml (const juce::XmlElement& element)
 {
     ParameterDescriptor descriptor;
-    descriptor.parameterIndex = element.getIntAttribute ("paramId", 0);
-    descriptor.indexed = element.getBoolAttribute ("isIndexed", false);
-    descriptor.maximum = element.getIntAttribute ("maxInt", 0);
-    descriptor.minimum = element.getIntAttribute ("minInt", 0);
+    // A number that does not read (named by XmlNumber) leaves the field at its default.
+    descriptor.parameterIndex = XmlNumber::integer (element, "paramId").value_or (0);
+    descriptor.indexed = XmlNumber::flag (element, "isIndexed").value_or (false);
+    descriptor.maximum = XmlNumber::integer (element, "maxInt").value_or (0);
+    descriptor.minimum = XmlNumber::integer (element, "minInt").value_or (0);
 
     if (descriptor.indexed)
         if (const auto* texts = element.getChildByName ("STEPTEXT"))

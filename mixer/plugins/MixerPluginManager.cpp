@@ -247,7 +247,13 @@ PluginInstancePtr MixerPluginManager::CreatePluginByName (const juce::String& na
 PluginInstancePtr MixerPluginManager::CreatePluginByUniqueId (const juce::String& hexText)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return CreateKnown (FindKnownPluginByUniqueId (hexText.getHexValue32()));
+    // One to eight hexadecimal digits and nothing else: the framework's reader skips any other character.
+    const auto digits = hexText.trim();
+
+    if (digits.isEmpty() || digits.length() > 8 || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+        return nullptr;
+
+    return CreateKnown (FindKnownPluginByUniqueId (digits.getHexValue32()));
 }
 
 PluginInstancePtr MixerPluginManager::CreatePluginByIdString (const juce::String& identifier)

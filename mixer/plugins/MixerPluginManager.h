@@ -90,7 +90,8 @@ public:
     /** The known plug-in whose file is the plug-ins folder + "/Vexa " + name + ".vst", exactly; null for none. */
     PluginInstancePtr CreatePluginByName (const juce::String& name);
 
-    /** The first known plug-in whose unique id is the hexadecimal value of the text; null for none. */
+    /** The first known plug-in whose unique id is the hexadecimal value of the text (one to eight digits, blanks
+        around them allowed); null for none and for any other text. */
     PluginInstancePtr CreatePluginByUniqueId (const juce::String& hexText);
 
     /** The known plug-in whose identifier string is the text; null for none. */

@@ -1,3 +1,4 @@
+#include "MalformedNumbers.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
 
@@ -264,6 +265,42 @@ TEST_F (GlobalSettingsTest, PadsAndUnitOrdersRoundTripAsInterfaceXml)
     EXPECT_TRUE (again.GetIOPad (0xFFFFFFFFFFFF0000ull, true, 0));
     EXPECT_EQ (again.GetUnitAtPosition (units, 0), 22136u);
     EXPECT_EQ (again.GetUnitPosition (units, 4660), 1);
+}
+
+// A pad or unit order holding a number that does not read is left out and named, never read as a prefix of it;
+// the entries that read are kept.
+TEST_F (GlobalSettingsTest, PadsAndUnitOrdersWithNumbersThatDoNotReadAreLeftOut)
+{
+    juce::String pads;
+
+    for (const auto* text : malformedIntegers())
+        pads << "<Pad HardwareID=\"32768" << text << "\" IsOutput=\"0\" Index=\"3\" Value=\"1\"/>"
+             << "<Pad HardwareID=\"32769\" IsOutput=\"0\" Index=\"3" << text << "\" Value=\"1\"/>"
+             << "<Pad HardwareID=\"32770\" IsOutput=\"0" << text << "\" Index=\"3\" Value=\"1\"/>";
+
+    const auto interface = "<kPropInterfaceSettings><IOPads>" + pads
+                           + "<Pad HardwareID=\"-65536\" IsOutput=\"1\" Index=\"0\" Value=\"1\"/></IOPads>"
+                             "<MultiUnitOrderMap><4660_22136><22136x/><4660/></4660_22136></MultiUnitOrderMap>"
+                             "</kPropInterfaceSettings>";
+    writeFile (R"(<VALUE name="kPropClockMasterHwId" val="32768abc"/><VALUE name="kPropInterfaceSettings" val=")"
+               + interface.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;").replace ("\"", "&quot;")
+               + "\"/>");
+
+    testing::internal::CaptureStderr();
+    settings().Load();
+    const juce::String said (testing::internal::GetCapturedStderr());
+
+    for (const auto* text : malformedIntegers())
+        EXPECT_TRUE (said.contains ("\"32768" + juce::String (text) + "\", which is no hardware id")) << said;
+
+    EXPECT_TRUE (said.contains ("setting kPropClockMasterHwId holds \"32768abc\", which is no hardware id")) << said;
+    EXPECT_EQ (settings().GetClockMasterHwId(), 0u);
+
+    for (const uint64_t id : { 32768u, 32769u, 32770u })
+        EXPECT_FALSE (settings().GetIOPad (id, false, 3)) << id;
+
+    EXPECT_TRUE (settings().GetIOPad (0xFFFFFFFFFFFF0000ull, true, 0)) << "the signed form of a hardware id reads";
+    EXPECT_EQ (settings().GetUnitAtPosition ({ 22136, 4660 }, 0), 4660u) << "an order that does not read is left out";
 }
 
 TEST_F (GlobalSettingsTest, UnparsableInterfaceXmlLeavesTheMapsEmpty)

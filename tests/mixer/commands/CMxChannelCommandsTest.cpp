@@ -1,4 +1,5 @@
 #include "tests/mixer/ChannelCommandTestFixture.h"
+#include "MalformedNumbers.h"
 
 #include "mixer/objects/CMxAuxBus.h"
 #include "mixer/commands/CMxCopyChannel.h"
@@ -261,6 +262,24 @@ TEST_F (ChannelCommandTest, InsertMovesThatNameNoSlotFailBeforeAnythingChanges)
                        { "dstPath", path (second) },
                        { "dstIndex", 0 } }),
                kMxErrCommand);
+
+    // An index given as text is a whole number or the move is refused, never a prefix of one ("1abc" as 1).
+    for (const auto* text : malformedIntegers())
+    {
+        for (const auto* field : { "srcIndex", "dstIndex" })
+        {
+            auto* command = new juce::DynamicObject();
+            const juce::var move (command);
+            command->setProperty ("srcPath", path (first));
+            command->setProperty ("dstPath", path (second));
+            command->setProperty ("srcIndex", "1");
+            command->setProperty ("dstIndex", "1");
+            command->setProperty (field, text);
+            EXPECT_EQ (CMxMoveInsert().execute (move), kMxErrCommand) << field << " " << text;
+            command->setProperty ("channelPath", path (first));
+            EXPECT_EQ (CMxShuffleInserts().execute (move), kMxErrCommand) << field << " " << text;
+        }
+    }
 
     EXPECT_EQ (CMxMoveInsert().execute (juce::var()), kMxErrCommand);
     EXPECT_EQ (slots (first), "A B C D");

@@ -1,7 +1,11 @@
 #include "tests/mixer/MixerTestFixture.h"
+#include "tests/mixer/PostedCommand.h"
+#include "MalformedNumbers.h"
 
 #include "mixer/commands/CMxIdentify.h"
 #include "mixer/commands/CMxLEDTestCommand.h"
+#include "model/CMxFailureLog.h"
+#include "platform/paths/Rack_Utils.h"
 
 namespace
 {
@@ -85,4 +89,62 @@ TEST_F (CMxPostCommandTest, CommandsDescribeTheirParameters)
 
     EXPECT_EQ (paths["identify"], "<path>");
     EXPECT_EQ (paths["ledtest"], "<path>");
+}
+
+// A number or yes-or-no field given as text is read as a whole number, never as a prefix of one: anything else
+// fails the command before it does anything, and the reason names the command, the field and the text.
+TEST_F (CMxPostCommandTest, FieldsThatAreNoWholeNumberFailTheCommandAndAreNamed)
+{
+    addMixer (32768, 0);
+    takeCalls();
+    CMxFailureLog::Take();
+
+    const struct
+    {
+        const char* command;
+        const char* field;
+        const char* reason;
+    } fields[] = {
+        { "ledtest", "mode", "is not a whole number" },
+        { "addMixer", "type", "is not a whole number" },
+        { "saveAsSnapshot", "isNew", "is neither true, false nor a whole number" },
+        { "moveSnapshot", "shuffle", "is neither true, false nor a whole number" },
+    };
+
+    std::vector<juce::var> values;
+
+    for (const auto* text : malformedIntegers())
+        values.push_back (text);
+
+    values.insert (values.end(), { "1.5", " 1", "yes", 1.5, juce::var (juce::Array<juce::var> { 1 }) });
+
+    for (const auto& f : fields)
+    {
+        for (const auto& value : values)
+        {
+            const auto shown = value.isString() ? "\"" + value.toString() + "\"" : juce::JSON::toString (value, true);
+            SCOPED_TRACE (juce::String (f.command) + " " + f.field + " " + shown);
+            EXPECT_NE (postCommand (root(), { { "command", f.command },
+                                              { "path", "/mixer_0" },
+                                              { "snapshotName", "001 - Set/001 - Cue" },
+                                              { "origName", "001 - Set/001 - Cue" },
+                                              { "newName", "001 - Set/002 - Cue" },
+                                              { f.field, value } }),
+                       kMxSuccess);
+            EXPECT_EQ (CMxFailureLog::Take(),
+                       juce::StringArray (juce::String (f.command) + ": " + f.field + " " + shown + " " + f.reason));
+        }
+    }
+
+    EXPECT_TRUE (takeCalls().isEmpty());
+    EXPECT_EQ (root().NumChildrenOfType (kMixer), 1);
+    EXPECT_FALSE (Rack_Utils::GetSnapshotsFolder (false).getChildFile ("001 - Set").exists());
+
+    // Numbers as the program writes them, as text or not, still read.
+    for (const auto& mode : { juce::var (2), juce::var ("3"), juce::var (4.0), juce::var ("-0") })
+        EXPECT_EQ (postCommand (root(), { { "command", "ledtest" }, { "path", "/mixer_0" }, { "mode", mode } }),
+                   kMxSuccess);
+
+    EXPECT_EQ (takeCalls(), juce::StringArray ({ "SetDeviceParam(32768, 29, 2)", "SetDeviceParam(32768, 29, 3)",
+                                                 "SetDeviceParam(32768, 29, 4)", "SetDeviceParam(32768, 29, 0)" }));
 }

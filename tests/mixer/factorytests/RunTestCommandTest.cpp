@@ -1,4 +1,5 @@
 #include "tests/mixer/EngineTestFixture.h"
+#include "MalformedNumbers.h"
 #include "RecordedCalls.h"
 
 #include "mixer/factorytests/RunTestCommand.h"
@@ -174,7 +175,7 @@ TEST_F (RunTestCommandTest, RoutingCommandsDriveTheFirstUnit)
     EXPECT_FALSE (inputOn (22).GetBoolValue (kPropMute));
     EXPECT_TRUE (inputOn (8).GetBoolValue (kPropMute));
 
-    ASSERT_TRUE (RunTestCommand (words ({ "-test", "SetLEDMode", "2x" })));
+    ASSERT_TRUE (RunTestCommand (words ({ "-test", "SetLEDMode", "2" })));
     EXPECT_TRUE (takeCalls().contains (deviceParam (29, 2)));
 }
 
@@ -187,7 +188,7 @@ TEST_F (RunTestCommandTest, SetParamSetsOneControlByItsExactWord)
         { "outref7", "-10", [&] { return (float) outputOn (1, 14).GetBoolValue (kPropPad); }, 1.0f },
         { "OUTREF7", "+4", [&] { return (float) outputOn (1, 14).GetBoolValue (kPropPad); }, 0.0f },
         { "outref9", "-10", [&] { return (float) outputOn (1, 14).GetBoolValue (kPropPad); }, 1.0f },
-        { "outlevel", "-20.5dB", [&] { return monitor.GetFloatValue (kPropCRMonitorLevel); }, -20.5f },
+        { "outlevel", "-20.5", [&] { return monitor.GetFloatValue (kPropCRMonitorLevel); }, -20.5f },
         { "outmute", "ON", [&] { return (float) mixer().GetBoolValue (kPropOutputsAttenuate); }, 1.0f },
         { "gain1", "30", [&] { return inputOn (0).GetFloatValue (kPropGain); }, 30.0f },
         { "impedance2", "2400", [&] { return (float) inputOn (1).GetIntValue (kPropImpedance); }, 3.0f },
@@ -206,6 +207,42 @@ TEST_F (RunTestCommandTest, SetParamSetsOneControlByItsExactWord)
     }
 
     EXPECT_TRUE (takeCalls().contains (deviceParam (28, 1))) << "line outputs 7 and 8 at -10";
+}
+
+// A level, gain, impedance or LED mode is a whole number, never a prefix of one: anything else is refused with the
+// text named, and nothing changes.
+TEST_F (RunTestCommandTest, NumbersThatAreNoWholeNumberAreRefusedAndNamed)
+{
+    startWithTalvern();
+    const auto session = mixer().SaveToXml()->toString();
+
+    for (const juce::String text : { "-20.5dB", "2x" })
+    {
+        juce::String whyNot;
+        EXPECT_FALSE (RunTestCommand (words ({ "-test", "SetParam", "gain1", text.toRawUTF8() }), &whyNot));
+        EXPECT_EQ (whyNot, "\"" + text + "\" is not a number");
+    }
+
+    for (const auto* text : kMalformedNumbers)
+    {
+        for (const auto* control : { "outlevel", "gain1", "impedance2" })
+        {
+            juce::String whyNot;
+            EXPECT_FALSE (RunTestCommand (words ({ "-test", "SetParam", control, text }), &whyNot))
+                << control << " " << text;
+            EXPECT_EQ (whyNot, "\"" + juce::String (text) + "\" is not a number") << control;
+        }
+    }
+
+    for (const auto* text : malformedIntegers())
+    {
+        juce::String whyNot;
+        EXPECT_FALSE (RunTestCommand (words ({ "-test", "SetLEDMode", text }), &whyNot)) << text;
+        EXPECT_EQ (whyNot, "\"" + juce::String (text) + "\" is not a whole number within 32 bits");
+    }
+
+    EXPECT_EQ (mixer().SaveToXml()->toString(), session);
+    EXPECT_TRUE (takeCalls().isEmpty());
 }
 
 TEST_F (RunTestCommandTest, GetParamsWritesASettingsReportThatSetParamAndClockTakeBack)

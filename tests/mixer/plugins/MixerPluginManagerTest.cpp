@@ -183,6 +183,10 @@ TEST_F (MixerPluginManagerTest, CreatesOnlyKnownPluginsByNameIdAndMenuItem)
         { "path in a name", [] { return manager().CreatePluginByName ("../Vexa-2 Fluxon/Vexa EQ"); }, nullptr },
         { "unique id", [] { return manager().CreatePluginByUniqueId (hexId ("QXRV")); }, "Vexa Reverb" },
         { "unique id 0", [] { return manager().CreatePluginByUniqueId ("0"); }, nullptr },
+        // The framework's hexadecimal reader skips characters that are no digits: "x" and "zz" never name it.
+        { "unique id with others", [] { return manager().CreatePluginByUniqueId ("zz" + hexId ("QXRV")); }, nullptr },
+        { "unique id with 0x", [] { return manager().CreatePluginByUniqueId ("0x" + hexId ("QXRV")); }, nullptr },
+        { "unique id too long", [] { return manager().CreatePluginByUniqueId ("1" + hexId ("QXRV")); }, nullptr },
         { "identifier", [&] { return manager().CreatePluginByIdString (eq->createIdentifierString()); }, "Vexa EQ" },
         { "first menu item", [] { return manager().CreatePluginForMenuItem (MixerPluginManager::menuItemBase); },
           "Vexa Clean Preamp" },
