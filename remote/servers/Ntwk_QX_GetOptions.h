@@ -17,8 +17,10 @@ struct Ntwk_QX_GetOptions
     int levels = 1;               ///< "levels": how many levels of children are described
     int depth = 0;                ///< the nesting counter while children are described; not a parameter
     juce::StringArray propfilter; ///< "propfilter": comma-separated property names; empty means all
+    juce::String refusal;         ///< why a parameter was not read ("levels: ..."); empty when all were
 
-    /** The options of a command: each parameter present and not empty replaces its default. A bool becomes
-        true when the text's integer value is not 0. */
+    /** The options of a command: each parameter present and not empty replaces its default. The bools and levels
+        are whole numbers (NumberText) within 32 bits, a bool true when not 0; a parameter that is no such number
+        keeps its default and the first one is named in refusal, so the command can be refused. */
     static Ntwk_QX_GetOptions fromCommand (const Ntwk_Command& command);
 };

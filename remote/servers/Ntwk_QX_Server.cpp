@@ -339,6 +339,13 @@ void Ntwk_QX_Server::handleGet (const Ntwk_Command& get, Ntwk_Socket& connection
         return;
 
     auto options = Ntwk_QX_GetOptions::fromCommand (get);
+
+    if (options.refusal.isNotEmpty())
+    {
+        sendLog ("ERROR: Unable to get " + get.getAddress() + " - " + options.refusal, &connection);
+        return;
+    }
+
     const auto path = normalisedPath (get);
     auto& tree = getMaps();
 
@@ -587,6 +594,15 @@ void Ntwk_QX_Server::answerPost (const Ntwk_Path& path, const juce::var& data, i
 void Ntwk_QX_Server::handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe)
 {
     auto options = Ntwk_QX_GetOptions::fromCommand (command);
+
+    if (options.refusal.isNotEmpty())
+    {
+        sendLog ("ERROR: Unable to " + juce::String (subscribe ? "subscribe to " : "unsubscribe from ")
+                     + command.getAddress() + " - " + options.refusal,
+                 &connection);
+        return;
+    }
+
     const auto path = normalisedPath (command);
 
     if (auto* object = getMaps().pathToObject (path))

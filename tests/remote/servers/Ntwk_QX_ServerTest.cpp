@@ -1,6 +1,7 @@
 #include "tests/remote/NetworkTestSupport.h"
 #include "TestTreeServer.h"
 
+#include "MalformedNumbers.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -293,6 +294,42 @@ TEST_F (Ntwk_QX_ServerTest, ObjectSubscriptionsCoverEachExposedProperty)
     EXPECT_EQ (client.nextLog(), "ERROR: Unable to resolve path for connection - /mixer_0/input_5/Gain");
     client.send ("unsubscribe /mixer_0/input_5/Gain");
     EXPECT_TRUE (client.staysQuiet());
+}
+
+// A query switch or level count that is no whole number refuses the get or subscribe with the text named, instead
+// of describing or subscribing to a prefix of what was asked for.
+TEST_F (Ntwk_QX_ServerTest, QueryNumbersThatAreNoWholeNumberRefuseTheCommand)
+{
+    auto client = connect();
+    std::vector<juce::String> numbers;
+
+    for (const auto* text : malformedIntegers())
+        numbers.push_back (text);
+
+    numbers.push_back ("1.5");
+    numbers.push_back ("true");
+
+    for (const auto& number : numbers)
+    {
+        const auto query = number.replace (" ", "%20");
+
+        for (const juce::String name : { "levels", "children", "recursive" })
+        {
+            SCOPED_TRACE ((name + "=" + number).toStdString());
+            client.send (("get /mixer_0?" + name + "=" + query).toStdString());
+            EXPECT_EQ (client.nextLog(),
+                       "ERROR: Unable to get /mixer_0 - " + name + ": \"" + number + "\" is not a whole number");
+        }
+
+        client.send (("subscribe /mixer_0/input_0?propvalue=1&levels=" + query).toStdString());
+        EXPECT_EQ (client.nextLog(),
+                   "ERROR: Unable to subscribe to /mixer_0/input_0 - levels: \"" + number + "\" is not a whole number");
+        EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 0) << number;
+    }
+
+    // The program's own forms still read.
+    client.send ("get /mixer_0?properties=0&commands=0&children=0&levels=-1");
+    EXPECT_EQ (json (client.nextData ("/mixer_0")), "{}");
 }
 
 TEST_F (Ntwk_QX_ServerTest, LostConnectionsArePrunedFromSubscriptions)
