@@ -3,6 +3,7 @@
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/plugins/PluginEditorHolder.h"
 #include "mixer/plugins/PluginWindowControl.h"
+#include "platform/files/SettingsFile.h"
 
 namespace
 {
@@ -37,16 +38,17 @@ bool readBool (const char* key, bool defaultValue)
     return settings != nullptr ? settings->getBoolValue (key, defaultValue) : defaultValue;
 }
 
+// A setting that is missing or no number (named on the standard error) leaves the default.
 int readInt (const char* key, int defaultValue)
 {
     auto* settings = getSettings();
-    return settings != nullptr ? settings->getIntValue (key, defaultValue) : defaultValue;
+    return settings != nullptr ? SettingsFile::intValue (*settings, key).value_or (defaultValue) : defaultValue;
 }
 
 double readDouble (const char* key, double defaultValue)
 {
     auto* settings = getSettings();
-    return settings != nullptr ? settings->getDoubleValue (key, defaultValue) : defaultValue;
+    return settings != nullptr ? SettingsFile::doubleValue (*settings, key).value_or (defaultValue) : defaultValue;
 }
 
 // Showing, hiding or deleting windows changes which one is active; the list keeps its order during such a walk.

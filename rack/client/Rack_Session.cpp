@@ -6,6 +6,8 @@
 #include "rack/client/Rack_Values.h"
 
 #include "platform/files/SettingsFile.h"
+#include "platform/log/ProgramLog.h"
+#include "platform/text/NumberText.h"
 
 namespace
 {
@@ -245,16 +247,23 @@ void Rack_Session::LoadFromProperties (juce::PropertiesFile& file)
             }
             else if (entry->hasTagName ("ChannelName"))
             {
-                const int channel = attributeIgnoringCase (*entry, "channel", "-1").getIntValue();
+                const auto text = attributeIgnoringCase (*entry, "channel");
+                const auto channel = NumberText::parseIntegerWithin (text, 0, maxStoredChannels - 1);
                 const auto name = attributeIgnoringCase (*entry, "name");
 
-                if (channel >= 0 && channel < maxStoredChannels && name.isNotEmpty())
-                    channelNames.emplace (channel, Rack_Values::CutText (name));
+                if (! channel)
+                    ProgramLog::error ("ERROR: " + SettingsFile::pathOf (file) + ": a channel name is kept for \""
+                                       + text + "\", which is no channel from 0 to "
+                                       + juce::String (maxStoredChannels - 1) + "; it is not used");
+                else if (name.isNotEmpty())
+                    channelNames.emplace ((int) *channel, Rack_Values::CutText (name));
             }
         }
     }
 
-    numChannels = juce::jlimit (0, maxStoredChannels, file.getIntValue ("Num Channels", defaultStoredChannels));
+    // A count that is missing, or no number (named by intValue), is the default one.
+    numChannels = juce::jlimit (0, maxStoredChannels,
+                                SettingsFile::intValue (file, "Num Channels").value_or (defaultStoredChannels));
     MixerTreeChanged();
 }
 

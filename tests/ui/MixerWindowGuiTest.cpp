@@ -663,6 +663,13 @@ TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
     EXPECT_EQ (window->getY(), 90);
     EXPECT_TRUE (window->isShowing()) << "a window of its own on the desktop";
     EXPECT_NE (window->getPeer(), nullptr);
+
+    // A kept place that is no number is not used, never a prefix of it: the window opens where an unkept one does.
+    windows->closeMixerWindow();
+    settings->setValue ("KorvalaWindowXPosition", "290abc");
+    window = &openWindow();
+    EXPECT_EQ (window->getX(), 0);
+    EXPECT_EQ (window->getHeight(), 500) << "the settings that read are still used";
 }
 
 TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
@@ -1322,6 +1329,19 @@ TEST_F (MixerWindowTest, ARestoredTabShowsItsOwnUnitsStrips)
         pumpPendingMessages();
         EXPECT_EQ (tabs.getSelectedTabIndex(), 1);
         EXPECT_TRUE (showsTheHighlightedTab (window));
+    }
+
+    {
+        SCOPED_TRACE ("a tab that is no whole number");
+        tabs.setSelectedTab (0);
+        tabs.sendChangeMessage();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return showsTheHighlightedTab (window); }));
+        testing::internal::CaptureStderr();
+        windows->setWindowState (*juce::parseXML ("<korvala_window version=\"0\" tab=\"1abc\"/>"));
+        EXPECT_EQ (testing::internal::GetCapturedStderr(),
+                   "ERROR: attribute tab of korvala_window holds \"1abc\", which is no whole number from -2147483648 "
+                   "to 2147483647; it is not used\n");
+        EXPECT_EQ (tabs.getSelectedTabIndex(), 0);
     }
 }
 

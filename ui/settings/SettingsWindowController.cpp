@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsWindowController.h"
 
+#include "platform/files/SettingsFile.h"
+
 SettingsWindowController::SettingsWindowController (juce::ApplicationCommandManager* commandManager,
                                                     std::function<juce::PropertiesFile*()> settingsFile)
     : commands (commandManager)
@@ -24,8 +26,10 @@ void SettingsWindowController::showSettingsWindow()
 void SettingsWindowController::placeWindow()
 {
     auto* file = settings != nullptr ? settings() : nullptr;
-    const auto x = file != nullptr ? file->getIntValue (xPositionKey, unsetPosition) : unsetPosition;
-    const auto y = file != nullptr ? file->getIntValue (yPositionKey, unsetPosition) : unsetPosition;
+    const auto read = [file] (const char* key)
+    { return file != nullptr ? SettingsFile::intValue (*file, key).value_or (unsetPosition) : unsetPosition; };
+    const auto x = read (xPositionKey);
+    const auto y = read (yPositionKey);
 
     // The whole window is in the work area of a screen, however it was kept.
     window->placeInWorkArea (x == unsetPosition || y == unsetPosition ? std::nullopt

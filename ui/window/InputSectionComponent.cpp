@@ -9,6 +9,7 @@
 #include "ui/blocks/BlockSupport.h"
 #include "ui/widgets/Filmstrip.h"
 #include "ui/window/InputStripComponent.h"
+#include "platform/text/XmlNumber.h"
 
 #include <iterator>
 
@@ -556,11 +557,16 @@ void InputSectionComponent::saveSendViews (juce::XmlElement& parent) const
 void InputSectionComponent::loadSendViews (const juce::XmlElement& element)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (element.getIntAttribute ("version", -1) < 0)
+    if (! XmlNumber::integer (element, "version", 0))
         return;
+
+    // An entry with a number that does not read (named by XmlNumber) is left out.
+    const auto read = [] (const juce::XmlElement& view, const char* name)
+    { return view.hasAttribute (name) ? XmlNumber::integer (view, name) : std::optional<int> (0); };
 
     for (auto* view : element.getChildWithTagNameIterator ("send_view"))
         if (view->hasAttribute ("track"))
-            setSendViewState (view->getIntAttribute ("track"), view->getIntAttribute ("index"),
-                              view->getIntAttribute ("state"));
+            if (const auto track = read (*view, "track"), index = read (*view, "index"), state = read (*view, "state");
+                track && index && state)
+                setSendViewState (*track, *index, *state);
 }

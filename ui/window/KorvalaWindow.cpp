@@ -15,6 +15,7 @@
 #include "ui/window/MixerTabbedSelector.h"
 #include "ui/window/WindowPainter.h"
 #include "ui/look/FocusRingTraverser.h"
+#include "platform/text/XmlNumber.h"
 
 #include <cmath>
 
@@ -315,25 +316,30 @@ void KorvalaWindow::setStateXml (const juce::XmlElement& element)
         return;
     }
 
-    if (! element.hasTagName ("korvala_window") || element.getIntAttribute ("version", -1) < 0)
+    // Numbers that do not read (named by XmlNumber) leave what they would have set as it is.
+    if (! element.hasTagName ("korvala_window") || ! XmlNumber::integer (element, "version", 0))
         return;
 
     const auto selected = tabBar != nullptr ? tabBar->getSelectedTabIndex() : 0;
 
     for (auto* view : element.getChildWithTagNameIterator ("tab_view"))
     {
-        const auto tab = view->getIntAttribute ("tab");
-        tabViews[tab] = std::make_unique<juce::XmlElement> (*view);
+        const auto tab = view->hasAttribute ("tab") ? XmlNumber::integer (*view, "tab") : 0;
 
-        if (tab == selected)
-            applyStoredView (tab);
+        if (! tab)
+            continue;
+
+        tabViews[*tab] = std::make_unique<juce::XmlElement> (*view);
+
+        if (*tab == selected)
+            applyStoredView (*tab);
 
         relayout();
     }
 
     if (tabBar != nullptr && element.hasAttribute ("tab"))
     {
-        const auto tab = element.getIntAttribute ("tab");
+        const auto tab = XmlNumber::integer (element, "tab").value_or (-1);
 
         if (tab >= 0 && tab < tabBar->getNumTabs())
         {

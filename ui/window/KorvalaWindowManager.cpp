@@ -7,6 +7,7 @@
 #include "model/CMxBase.h"
 #include "ui/window/KorvalaWindow.h"
 #include "ui/window/MainKorvalaComponent.h"
+#include "platform/files/SettingsFile.h"
 
 #include <iostream>
 
@@ -89,10 +90,11 @@ void KorvalaWindowManager::createMixerWindow()
     window = std::make_unique<KorvalaWindow> (commandManager, mixer);
 
     auto* file = settings();
+    // A setting that is missing or no number (named on the standard error) leaves the default.
     const auto readInt = [file] (const char* key, int fallback)
-    { return file != nullptr ? file->getIntValue (key, fallback) : fallback; };
+    { return file != nullptr ? SettingsFile::intValue (*file, key).value_or (fallback) : fallback; };
     const auto readDouble = [file] (const char* key)
-    { return file != nullptr ? file->getDoubleValue (key, 0.0) : 0.0; };
+    { return file != nullptr ? SettingsFile::doubleValue (*file, key).value_or (0.0) : 0.0; };
 
     const auto x = readInt ("KorvalaWindowXPosition", unsetPosition);
     const auto y = readInt ("KorvalaWindowYPosition", unsetPosition);

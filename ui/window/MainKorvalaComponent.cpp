@@ -6,6 +6,7 @@
 #include "ui/window/MainBackgroundComponent.h"
 #include "ui/window/MasterSection.h"
 #include "ui/window/WindowArtwork.h"
+#include "platform/text/XmlNumber.h"
 
 namespace
 {
@@ -179,12 +180,12 @@ void MainKorvalaComponent::applyTabView (const juce::XmlElement& tabView)
     {
         if (child->hasTagName ("view_filter"))
         {
-            if (child->getIntAttribute ("version", -1) < 0)
+            if (! XmlNumber::integer (*child, "version", 0))
                 continue;
 
             for (auto* filter : child->getChildWithTagNameIterator ("filter"))
-                inputSection->setViewFilterEnabled (filter->getStringAttribute ("name"),
-                                                    filter->getBoolAttribute ("state", false));
+                if (const auto state = filter->hasAttribute ("state") ? XmlNumber::flag (*filter, "state") : false)
+                    inputSection->setViewFilterEnabled (filter->getStringAttribute ("name"), *state);
 
             inputSection->updateLayout();
             inputViewport->repaint();

@@ -4,6 +4,9 @@
 #include "rack/views/dialogs/Rack_FolderList.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "platform/text/NumberText.h"
+
+#include <limits>
 
 Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_FolderList& folderList, int currentFolder,
                       const juce::String& itemName, bool withPosition, bool folderMoved)
@@ -111,9 +114,26 @@ void Rack_Move::SetFolder (int folder)
                                   juce::dontSendNotification);
 }
 
-int Rack_Move::GetIndex() const
+juce::String Rack_Move::GetIndexText() const
 {
-    return positionEditor != nullptr ? positionEditor->getText (true).getIntValue() : 0;
+    return positionEditor != nullptr ? positionEditor->getText (true).trim() : juce::String ("0");
+}
+
+std::optional<int> Rack_Move::GetIndex() const
+{
+    // The field shows numbers as names hold them, zero-padded ("002"): leading zeros are taken.
+    const auto text = GetIndexText();
+    const auto sign = text.startsWithChar ('-') ? juce::String ("-") : juce::String();
+    auto digits = text.substring (sign.length());
+
+    while (digits.length() > 1 && digits.startsWithChar ('0'))
+        digits = digits.substring (1);
+
+    if (const auto index = NumberText::parseIntegerWithin (sign + digits, std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()))
+        return (int) *index;
+
+    return std::nullopt;
 }
 
 juce::String Rack_Move::GetFolder() const

@@ -5,6 +5,7 @@
 #include "rack/views/widgets/Rack_ComboBox.h"
 
 #include <memory>
+#include <optional>
 
 class Rack_FolderList;
 
@@ -21,8 +22,12 @@ public:
     /** Makes a folder the target (-1: the top level); nothing while a folder is moved. */
     void SetFolder (int folder);
 
-    /** The position typed (an open editor's contents included); 0 for a text that is no number. */
-    int GetIndex() const;
+    /** The position typed (an open editor's contents included), trimmed. */
+    juce::String GetIndexText() const;
+
+    /** The position typed as a whole number (NumberText, leading zeros allowed as the field shows them) within 32
+        bits; nothing for a text that is none. */
+    std::optional<int> GetIndex() const;
     /** The target folder's name; empty at the top level or when a folder is moved. */
     juce::String GetFolder() const;
 

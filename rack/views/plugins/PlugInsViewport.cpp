@@ -5,6 +5,7 @@
 
 #include "platform/files/SettingsFile.h"
 #include "platform/log/ProgramLog.h"
+#include "platform/text/XmlNumber.h"
 
 namespace
 {
@@ -293,10 +294,10 @@ void PlugInsViewport::loadSessionData (juce::PropertySet& properties)
     for (auto* child : element->getChildWithTagNameIterator ("PlugIn_Scale"))
     {
         const auto name = child->getStringAttribute ("plugin");
-        auto scale = child->getDoubleAttribute ("scale", 1.0);
+        auto scale = child->hasAttribute ("scale") ? XmlNumber::number (*child, "scale").value_or (1.0) : 1.0;
 
         // A scale is divided by when it changes: only the slider's own range is taken from the file.
-        if (! std::isfinite (scale) || scale < 1.0 || scale > 4.0)
+        if (scale < 1.0 || scale > 4.0)
             scale = 1.0;
 
         if (name.isNotEmpty() && scales.count (name) == 0)

@@ -7,6 +7,8 @@
 #include "rack/views/widgets/Rack_ListFocusRow.h"
 #include "rack/views/widgets/Rack_ListOwner.h"
 
+#include <optional>
+
 class Rack_ListBoxSeparator;
 class Rack_SmallOverview;
 class Rack_SnapshotActions;
@@ -145,6 +147,9 @@ private:
     bool Refuse (const juce::String& title, const juce::String& action);
     /** True when the mixer can be reached; otherwise says so (Refuse). */
     bool CanReachMixer (const juce::String& title, const juce::String& action);
+    /** True when a position typed in a move dialog is a whole number from 0 to 999; otherwise says so, naming
+        what was typed. */
+    bool IsIndexInRange (std::optional<int> index, const juce::String& typed);
     bool IsDirty() const;
     /** Selects a row as a user would (the owner hears of it). */
     static void SelectRow (Rack_ListBox& list, int row);

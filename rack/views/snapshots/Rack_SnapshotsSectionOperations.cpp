@@ -33,6 +33,16 @@ juce::String quoted (const juce::String& text)
 }
 } // namespace
 
+bool Rack_SnapshotsSection::IsIndexInRange (std::optional<int> index, const juce::String& typed)
+{
+    if (index && *index >= 0 && *index <= maxNumber)
+        return true;
+
+    Rack_Question::Ask (DialogOwner(), "Index Range",
+                        "The index entry of " + typed + " must be in the range between 0 and 999.", { "OK" });
+    return false;
+}
+
 void Rack_SnapshotsSection::SaveSnapshot()
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -536,7 +546,8 @@ void Rack_SnapshotsSection::MoveSnapshot()
     int current = -1;
     list.FindEntry (folder, current);
     juce::String target;
-    int n = 0;
+    std::optional<int> index;
+    juce::String typed;
     {
         // Snapshots live in folders: the top level is not offered as a target.
         Rack_FileListFolders folders (list, {});
@@ -546,16 +557,14 @@ void Rack_SnapshotsSection::MoveSnapshot()
             return;
 
         target = dialog.GetFolder();
-        n = dialog.GetIndex();
+        index = dialog.GetIndex();
+        typed = dialog.GetIndexText();
     }
 
-    if (n < 0 || n > maxNumber)
-    {
-        Rack_Question::Ask (DialogOwner(), "Index Range",
-                            "The index entry of " + juce::String (n) + " must be in the range between 0 and 999.",
-                            { "OK" });
+    if (! IsIndexInRange (index, typed))
         return;
-    }
+
+    const int n = *index;
 
     if (target.isEmpty())
         return;
@@ -606,7 +615,8 @@ void Rack_SnapshotsSection::MoveFolder()
 
     Rack_FileList list;
     model->GetSnapshotList (list);
-    int n = 0;
+    std::optional<int> index;
+    juce::String typed;
     {
         Rack_FileListFolders folders (list, "Snapshots");
         Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT FOLDER", folders, folderList->getSelectedRow(), folder, true,
@@ -615,16 +625,14 @@ void Rack_SnapshotsSection::MoveFolder()
         if (dialog.RunModal() != 1)
             return;
 
-        n = dialog.GetIndex();
+        index = dialog.GetIndex();
+        typed = dialog.GetIndexText();
     }
 
-    if (n < 0 || n > maxNumber)
-    {
-        Rack_Question::Ask (DialogOwner(), "Index Range",
-                            "The index entry of " + juce::String (n) + " must be in the range between 0 and 999.",
-                            { "OK" });
+    if (! IsIndexInRange (index, typed))
         return;
-    }
+
+    const int n = *index;
 
     int number = 0;
     juce::String title;

@@ -1,3 +1,4 @@
+#include "MalformedNumbers.h"
 #include "RackHarness.h"
 #include "TempHome.h"
 
@@ -212,6 +213,38 @@ TEST (Rack_SessionTest, SessionDataRoundTripsThroughTheRackFileAndDropsMalformed
     EXPECT_EQ (reloaded.session.GetChannelName (3), "Bass");
     EXPECT_FALSE (reloaded.session.IsPlugInShown ("EQ"));
     EXPECT_TRUE (reloaded.session.IsPlugInShown (""));
+}
+
+// A channel or channel count kept as text that is no whole number is not used and is named: "12abc" names no
+// channel 12, "-x" no channel 0.
+TEST (Rack_SessionTest, KeptChannelNumbersThatAreNoWholeNumberAreNamedAndNotUsed)
+{
+    TempHome home;
+    juce::String entries;
+
+    for (const auto* text : malformedIntegers())
+        entries << "&lt;ChannelName channel=&quot;" << text << "&quot; name=&quot;Bad&quot;/&gt;";
+
+    writeRackFile (value ("Session Data", "&lt;Session&gt;" + entries
+                                              + "&lt;ChannelName channel=&quot;7&quot; name=&quot;Good&quot;/&gt;"
+                                                "&lt;/Session&gt;")
+                   + value ("Num Channels", "12abc"));
+
+    testing::internal::CaptureStderr();
+    RackHarness rack;
+    const juce::String errors (testing::internal::GetCapturedStderr());
+
+    for (const auto* text : malformedIntegers())
+        EXPECT_TRUE (errors.contains (": a channel name is kept for \"" + juce::String (text)
+                                      + "\", which is no channel from 0 to 4095; it is not used\n"))
+            << text << "\n"
+            << errors;
+
+    EXPECT_TRUE (errors.contains ("setting Num Channels holds \"12abc\", which is no whole number")) << errors;
+    EXPECT_EQ (rack.session.GetNumChannels(), 64) << "the default count, as for none kept";
+
+    for (int channel = 0; channel < 64; ++channel)
+        EXPECT_EQ (rack.session.GetChannelName (channel), channel == 7 ? "Good" : "") << channel;
 }
 
 TEST (Rack_SessionTest, ReconnectTimerRunsOnlyWhileDisconnectedAndChangesAreAnnouncedOnce)

@@ -430,7 +430,7 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
         ASSERT_NE (move.GetFolderChooser(), nullptr);
         EXPECT_NE (move.GetNewFolderButton(), nullptr);
         EXPECT_EQ (move.GetPositionLabel()->getText(), "AT");
-        EXPECT_EQ (move.GetIndex(), 2) << "the item's own number";
+        EXPECT_EQ (move.GetIndex(), 2) << "the item's own number, as the field shows it: 002";
         EXPECT_EQ (move.GetFolder(), "001 - Live");
         move.GetFolderChooser()->setSelectedId (101, juce::sendNotificationSync);
         EXPECT_EQ (move.GetFolder(), "002 - Rehearsal");
@@ -444,7 +444,8 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
             },
             [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
         EXPECT_EQ (move.RunModal(), 1);
-        EXPECT_EQ (move.GetIndex(), 0) << "a position that is no number reads as 0";
+        EXPECT_EQ (move.GetIndexText(), "x7");
+        EXPECT_FALSE (move.GetIndex()) << "a position that is no number reads as none, not as 0";
     }
 
     Rack_Move unnumbered (owner, "Move Snapshot", snapshots, 0, "Loose", true, false);

@@ -1,3 +1,4 @@
+#include "MalformedNumbers.h"
 #include "ScreenPixels.h"
 #include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
@@ -221,11 +222,17 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
     load ({ "001 - A/001 - X", "001 - A/002 - Y", "Plain/001 - Z" });
     const auto before = names();
 
-    for (const auto& [position, expected] : { std::pair<const char*, const char*> { "1000", "1000" }, { "-1", "-1" } })
+    // A position that is no whole number is refused by name, never read as a prefix of it ("1abc" as 1).
+    std::vector<std::pair<juce::String, juce::String>> positions { { "1000", "1000" }, { "-1", "-1" } };
+
+    for (const auto* text : malformedIntegers())
+        positions.emplace_back (text, text);
+
+    for (const auto& [position, expected] : positions)
     {
         select ("001 - A", "002 - Y");
         WhenModal<Rack_Move> move (
-            [position = juce::String (position)] (Rack_Move& dialog)
+            [position = position] (Rack_Move& dialog)
             {
                 replace (dialog.GetPositionEditor(), position);
                 clickMove (dialog);
