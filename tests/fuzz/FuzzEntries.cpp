@@ -35,6 +35,7 @@
 #include "platform/text/BoundedDocument.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/StringFromUTF8.h"
+#include "platform/text/XmlNumber.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/client/Rack_Client.h"
@@ -534,6 +535,28 @@ void sessionXml (const uint8_t* data, size_t size)
         if (const auto parsed = juce::XmlDocument (text).getDocumentElement())
             if (xmlElementDepth (*parsed) > depth + 1)
                 __builtin_trap();
+
+    // The attribute numbers of a document's top elements (as a session's window state is read) are whole numbers
+    // or none.
+    if (const auto parsed = BoundedDocument::parseXml (text))
+    {
+        for (auto* element = parsed.get(); element != nullptr; element = element->getFirstChildElement())
+        {
+            for (int i = 0; i < element->getNumAttributes(); ++i)
+            {
+                const auto name = element->getAttributeName (i);
+                const auto trimmed = element->getAttributeValue (i).trim().toStdString();
+
+                if (XmlNumber::integer (*element, name) && ! NumberText::isInteger (trimmed))
+                    __builtin_trap();
+
+                if (XmlNumber::number (*element, name) && ! NumberText::isNumber (trimmed))
+                    __builtin_trap();
+
+                XmlNumber::flag (*element, name);
+            }
+        }
+    }
 }
 
 void channelStripFile (const uint8_t* data, size_t size)
@@ -556,6 +579,18 @@ void pluginManifest (const uint8_t* data, size_t size)
 
     if (VexaPluginManifest::parse (textOf (data, size), manifest).wasOk())
     {
+        // A value text reads as a position or as none; every text a parameter writes reads back.
+        for (const auto& parameter : manifest.parameters)
+        {
+            if (const auto position = parameter.parseText (manifest.name);
+                position && ! (*position >= 0.0f && *position <= 1.0f))
+                __builtin_trap();
+
+            for (const auto position : { 0.0f, 0.5f, 1.0f })
+                if (! parameter.parseText (parameter.getText (position)))
+                    __builtin_trap();
+        }
+
         VexaPluginInstance plugin (manifest, juce::PluginDescription());
         juce::MemoryBlock state;
         plugin.getStateInformation (state);
