@@ -1,7 +1,8 @@
 #include "model/CMxPropertyTable.h"
 
 const CMxPropertyInfo CMxPropertyInfoTable[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) { id, type, minimum, maximum, flags },
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix)                                   \
+    { id, type, minimum, maximum, flags },
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
@@ -9,13 +10,13 @@ const CMxPropertyInfo CMxPropertyInfoTable[kNumProperties] = {
 namespace
 {
 const char* const propertyNames[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) #name,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) #name,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
 
 const char* const networkNames[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) networkName,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) networkName,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
@@ -30,7 +31,7 @@ const char* const valueTypeNames[kNumNamedPropertyTypes] = { "kPTBoolean",  "kPT
 constexpr bool rowsAreInIdOrder()
 {
     int expected = 0;
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags)                                             \
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix)                                   \
     if (id != expected++)                                                                                              \
         return false;
 #include "model/CMxPropertyList.h"

@@ -60,7 +60,7 @@ enum CMxPropertyFlags : int32_t
 /** The property ids 0 to 215, generated from the property table rows; kNumProperties (216) means no property. */
 enum CMxPropertyID : int32_t
 {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags) name = id,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) name = id,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
     kNumProperties

@@ -459,6 +459,20 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
         return (int) kMxSuccess;
     };
 
+    switch (MixRoleOf (propertyId))
+    {
+        case MixRole::toggle: return putInt (0);
+        case MixRole::pan: return putFloat (0.0f);
+        case MixRole::mainPan: return putFloat (stereo == 0 ? 0.0f : propertyId == kPropCRPanPosition ? -1.0f : 1.0f);
+
+        // The fader starts at unity, the sends off.
+        case MixRole::level: return putFloat (propertyId == kPropFaderLevel ? 0.0f : -144.0f);
+        case MixRole::position:
+            return putFloat (propertyId == kPropFaderLevelTapered ? FaderLevelToPosition (0.0f) : 0.0f);
+
+        case MixRole::none: break;
+    }
+
     switch (propertyId)
     {
         case kPropIOType: return preamp ? putInt (0) : kMxErrProperty;
@@ -493,45 +507,11 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
                 default: return kMxSuccess;
             }
 
-        case kPropMute:
-        case kPropSolo:
-        case kPropHP1Bypass:
-        case kPropHP2Bypass:
-        case kPropHP3Bypass:
-        case kPropHP4Bypass:
-        case kPropAux1Bypass:
-        case kPropAux2Bypass:
         case kPropStereo:
         case kPropDelayCompGroup: return putInt (0);
 
         case kPropOutputDestination: return putInt (-1);
         case kPropDirectOutputMonitorMixEnable: return putInt (1);
-
-        case kPropFaderLevel:
-        case kPropHP1PanPosition:
-        case kPropHP2PanPosition:
-        case kPropHP3PanPosition:
-        case kPropHP4PanPosition:
-        case kPropAux1PanPosition:
-        case kPropAux2PanPosition:
-        case kPropAux1SendLevelTapered:
-        case kPropAux2SendLevelTapered:
-        case kPropHP1SendLevelTapered:
-        case kPropHP2SendLevelTapered:
-        case kPropHP3SendLevelTapered:
-        case kPropHP4SendLevelTapered: return putFloat (0.0f);
-
-        case kPropCRPanPosition: return putFloat (stereo != 0 ? -1.0f : 0.0f);
-        case kPropCRPanPosition2: return putFloat (stereo != 0 ? 1.0f : 0.0f);
-
-        case kPropAux1SendLevel:
-        case kPropAux2SendLevel:
-        case kPropHP1SendLevel:
-        case kPropHP2SendLevel:
-        case kPropHP3SendLevel:
-        case kPropHP4SendLevel: return putFloat (-144.0f);
-
-        case kPropFaderLevelTapered: return putFloat (FaderLevelToPosition (0.0f));
 
         case kPropGainTapered:
             if (preamp)

@@ -201,47 +201,22 @@ int CMxInput::SetMixProperty (const Edit& edit)
 {
     const auto always = [] (CMxInput&) { return true; };
 
-    switch (edit.propertyId)
+    switch (MixRoleOf (edit.propertyId))
     {
-        case kPropMute:
-        case kPropSolo:
-        case kPropHP1Bypass:
-        case kPropHP2Bypass:
-        case kPropHP3Bypass:
-        case kPropHP4Bypass:
-        case kPropAux1Bypass:
-        case kPropAux2Bypass:
-        case kPropHP1PanPosition:
-        case kPropHP2PanPosition:
-        case kPropHP3PanPosition:
-        case kPropHP4PanPosition:
-        case kPropAux1PanPosition:
-        case kPropAux2PanPosition:
+        case MixRole::toggle:
+        case MixRole::pan:
             StoreField (edit);
             RepeatEdit (edit, always);
             return kMxSuccess;
 
-        case kPropFaderLevel:
-        case kPropAux1SendLevel:
-        case kPropAux2SendLevel:
-        case kPropHP1SendLevel:
-        case kPropHP2SendLevel:
-        case kPropHP3SendLevel:
-        case kPropHP4SendLevel: return StoreLevel (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
+        case MixRole::level: return StoreLevel (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
 
-        case kPropFaderLevelTapered:
-        case kPropAux1SendLevelTapered:
-        case kPropAux2SendLevelTapered:
-        case kPropHP1SendLevelTapered:
-        case kPropHP2SendLevelTapered:
-        case kPropHP3SendLevelTapered:
-        case kPropHP4SendLevelTapered:
+        case MixRole::position:
             StorePosition (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
             RepeatEdit (edit, always);
             return kMxSuccess;
 
-        case kPropCRPanPosition:
-        case kPropCRPanPosition2:
+        case MixRole::mainPan:
         {
             StoreField (edit);
 
@@ -260,6 +235,11 @@ int CMxInput::SetMixProperty (const Edit& edit)
             return kMxSuccess;
         }
 
+        case MixRole::none: break;
+    }
+
+    switch (edit.propertyId)
+    {
         case kPropClearPeak:
         case kPropClearPeak2: ClearMeters (kPropClearPeak); return kMxSuccess;
 

@@ -25,6 +25,29 @@ constexpr int auxBypassIds[2] = { kPropAux1Bypass, kPropAux2Bypass };
 constexpr int auxPostFaderIds[2] = { kPropAux1SendPostFader, kPropAux2SendPostFader };
 constexpr int auxBuses[2] = { 3, 4 };
 
+/** The part a property plays in an input's mixes: the input-mix column of the property table. */
+enum class MixRole
+{
+    none,
+    toggle,   ///< mute, solo, a bypass: stored and repeated, off by default
+    pan,      ///< a send pan: stored and repeated, centred by default
+    mainPan,  ///< a main pan, one side of a stereo pair
+    level,    ///< a level in dB, its fader position kept with it
+    position, ///< the fader position of a level, the level kept with it
+};
+
+constexpr MixRole mixRoles[kNumProperties] = {
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) MixRole::inputMix,
+#include "model/CMxPropertyList.h"
+#undef CMX_PROPERTY
+};
+
+/** The part of a property in an input's mixes; none for an id out of range. */
+constexpr MixRole MixRoleOf (int propertyId) noexcept
+{
+    return propertyId >= 0 && propertyId < kNumProperties ? mixRoles[propertyId] : MixRole::none;
+}
+
 /** True for the I/O types whose inputs have a gain control: microphone, line and MADI. */
 constexpr bool HasGainControl (int ioType) noexcept
 {
