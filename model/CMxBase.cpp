@@ -323,6 +323,31 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
         return stored;
     }
 
+    return FinishPropertyChange (propertyId, value, walk);
+}
+
+bool CMxBase::StoreInStep (int propertyId, float& field, float value) const noexcept
+{
+    const auto& info = CMxPropertyInfoTable[propertyId];
+    const auto clamped = juce::jlimit (info.minimum, info.maximum, value);
+
+    if (filterUnchanged != 0 && std::abs (clamped - field) <= floatEqualityTolerance)
+        return false;
+
+    field = clamped;
+    return true;
+}
+
+int CMxBase::ReportStoredProperty (int propertyId, const void* value)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ActiveWalk walk;
+    BeginWalk (walk);
+    return FinishPropertyChange (propertyId, value, walk);
+}
+
+int CMxBase::FinishPropertyChange (int propertyId, const void* value, ActiveWalk& walk)
+{
     if (IsPersistentProperty (propertyId))
         MixerServer::SetSessionDirty (true);
 

@@ -279,6 +279,16 @@ public:
     int GetFilterUnchanged() const noexcept { return filterUnchanged; }
 
 protected:
+    /** Takes a float the object keeps in step with another property it is storing (a level and the fader position
+        kept with it) as a set of that property with no flags would: clamped to its range, and false, with the
+        field left as it is, when the value equals the stored one (unless filter-unchanged is off). */
+    bool StoreInStep (int propertyId, float& field, float value) const noexcept;
+
+    /** The second half of the set pipeline for a value the object stored itself with StoreInStep: the session
+        dirty mark, the hardware apply and the listeners, as ProcessPropertyChange has them after its store, so
+        the value is stored and reported once without a set pipeline of its own. */
+    int ReportStoredProperty (int propertyId, const void* value);
+
     /** Reads a property. The base answers kPropType, kPropAbsoluteIndex and kPropObjectID (the object id),
         kPropParentRelativeIndex, kPropParentID (not for the root), kPropName, kPropExportedProperties and
         kPropIsolate; kMxErrProperty for the rest. */
@@ -359,6 +369,8 @@ private:
 
     void BeginWalk (ActiveWalk& walk) noexcept;
     void EndWalk (ActiveWalk& walk);
+    /** ProcessPropertyChange after a successful store, inside the walk that the store began. */
+    int FinishPropertyChange (int propertyId, const void* value, ActiveWalk& walk);
     void RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry);
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);

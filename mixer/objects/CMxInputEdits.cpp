@@ -328,26 +328,17 @@ int CMxInput::StoreLevel (int propertyId, float level)
     *FindFloatField (propertyId) = level;
     RecomputeSendGains();
 
-    if (pairGuard)
-        return kMxSuccess;
-
-    int positionId;
-    float position;
-
     if (propertyId == kPropFaderLevel)
     {
-        positionId = kPropFaderLevelTapered;
-        position = FaderLevelToPosition (level);
+        KeepInStep (kPropFaderLevelTapered, FaderLevelToPosition (level));
     }
     else
     {
         const auto aux = IndexOf (auxSendIds, propertyId);
-        positionId = aux >= 0 ? auxPositionIds[aux] : hpPositionIds[IndexOf (hpSendIds, propertyId)];
-        position = LevelToTaper (nullptr, 0, level);
+        KeepInStep (aux >= 0 ? auxPositionIds[aux] : hpPositionIds[IndexOf (hpSendIds, propertyId)],
+                    LevelToTaper (nullptr, 0, level));
     }
 
-    const PairGuard guard (pairGuard);
-    (void) SetFloatValue (positionId, position, 0);
     return kMxSuccess;
 }
 
@@ -355,27 +346,33 @@ int CMxInput::StorePosition (int propertyId, float position)
 {
     *FindFloatField (propertyId) = position;
 
-    if (pairGuard)
-        return kMxSuccess;
-
-    int levelId;
-    float level;
-
     if (propertyId == kPropFaderLevelTapered)
     {
-        levelId = kPropFaderLevel;
-        level = PositionToFaderLevel (position);
+        KeepInStep (kPropFaderLevel, PositionToFaderLevel (position));
     }
     else
     {
         const auto aux = IndexOf (auxPositionIds, propertyId);
-        levelId = aux >= 0 ? auxSendIds[aux] : hpSendIds[IndexOf (hpPositionIds, propertyId)];
-        level = TaperToLevel (nullptr, 0, position);
+        KeepInStep (aux >= 0 ? auxSendIds[aux] : hpSendIds[IndexOf (hpPositionIds, propertyId)],
+                    TaperToLevel (nullptr, 0, position));
     }
 
-    const PairGuard guard (pairGuard);
-    (void) SetFloatValue (levelId, level, 0);
     return kMxSuccess;
+}
+
+void CMxInput::KeepInStep (int propertyId, float value)
+{
+    auto& field = *FindFloatField (propertyId);
+
+    if (! StoreInStep (propertyId, field, value))
+        return;
+
+    if (MixRoleOf (propertyId) == MixRole::level)
+        RecomputeSendGains();
+
+    CMxValueBuffer stored;
+    CMxValueBuffer::PutFloat (stored.data(), field);
+    (void) ReportStoredProperty (propertyId, stored.data());
 }
 
 int CMxInput::StoreGain (float newGain)
