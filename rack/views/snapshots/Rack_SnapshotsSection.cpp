@@ -154,20 +154,31 @@ juce::Component& Rack_SnapshotsSection::DialogOwner()
     return *this;
 }
 
-bool Rack_SnapshotsSection::Refuse (const juce::String& title, const juce::String& action)
+Rack_SnapshotsSection::Operation Rack_SnapshotsSection::BeginOperation (const juce::String& title,
+                                                                        const juce::String& action, Needs needs)
 {
-    // Nothing reaches the mixer, so nothing is shown as done; the info strip shows OFFLINE meanwhile.
-    Rack_Question::Ask (DialogOwner(), title, "The mixer needs to be online for you to be able to " + action + ".",
-                        { "OK" });
-    return false;
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    Operation operation { title, action, Model(), folderList->GetSelectedText(), snapshotList->GetSelectedText() };
+
+    if ((needs != Needs::nothing && operation.folder.isEmpty())
+        || (needs == Needs::snapshot && operation.snapshot.isEmpty()))
+        operation.model = nullptr;
+
+    if (operation.model != nullptr && ! operation.model->CanSend())
+    {
+        Refuse (operation);
+        operation.model = nullptr;
+    }
+
+    return operation;
 }
 
-bool Rack_SnapshotsSection::CanReachMixer (const juce::String& title, const juce::String& action)
+void Rack_SnapshotsSection::Refuse (const Operation& operation)
 {
-    if (Model() != nullptr && Model()->CanSend())
-        return true;
-
-    return Refuse (title, action);
+    // Nothing reaches the mixer, so nothing is shown as done; the info strip shows OFFLINE meanwhile.
+    Rack_Question::Ask (DialogOwner(), operation.title,
+                        "The mixer needs to be online for you to be able to " + operation.action + ".", { "OK" });
 }
 
 bool Rack_SnapshotsSection::IsDirty() const

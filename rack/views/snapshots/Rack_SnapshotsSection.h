@@ -143,10 +143,31 @@ private:
     void timerCallback() override;
     Rack_Snapshots* Model() const;
     juce::Component& DialogOwner();
-    /** Says under a title that the action needs the mixer online; false. */
-    bool Refuse (const juce::String& title, const juce::String& action);
-    /** True when the mixer can be reached; otherwise says so (Refuse). */
-    bool CanReachMixer (const juce::String& title, const juce::String& action);
+
+    /** An operation that changes the snapshots: the title of its messages, what it does in words ("delete
+        snapshots"), and the model and the selected names it acts on. */
+    struct Operation
+    {
+        juce::String title, action;
+        Rack_Snapshots* model = nullptr; ///< null when the operation does not go ahead
+        juce::String folder, snapshot;   ///< the selected folder and snapshot
+
+        explicit operator bool() const noexcept { return model != nullptr; }
+    };
+
+    /** The selection an operation needs before it may go ahead. */
+    enum class Needs
+    {
+        nothing,
+        folder,
+        snapshot ///< a folder and a snapshot
+    };
+
+    /** Starts an operation on the message thread. It does not go ahead without a model or without the selection it
+        needs, and, after saying so (Refuse), when the mixer cannot be reached. */
+    Operation BeginOperation (const juce::String& title, const juce::String& action, Needs needs = Needs::nothing);
+    /** Says under the operation's title that it needs the mixer online. */
+    void Refuse (const Operation& operation);
     /** True when a position typed in a move dialog is a whole number from 0 to 999; otherwise says so, naming
         what was typed. */
     bool IsIndexInRange (std::optional<int> index, const juce::String& typed);

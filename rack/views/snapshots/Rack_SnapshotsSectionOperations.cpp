@@ -55,7 +55,7 @@ void Rack_SnapshotsSection::SaveSnapshot()
 
     if (! model->SaveSnapshot (current))
     {
-        Refuse ("Save Snapshot", "save the snapshot");
+        Refuse ({ "Save Snapshot", "save the snapshot", model, {}, {} });
         return;
     }
 
@@ -98,11 +98,9 @@ bool Rack_SnapshotsSection::AskToSaveChanges()
 
 void Rack_SnapshotsSection::NewSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("New Snapshot", "make a snapshot");
 
-    auto* model = Model();
-
-    if (model == nullptr || ! CanReachMixer ("New Snapshot", "make a snapshot") || ! AskToSaveChanges())
+    if (! operation || ! AskToSaveChanges())
         return;
 
     juce::String folder ("000 - Untitled");
@@ -118,13 +116,13 @@ void Rack_SnapshotsSection::NewSnapshot()
 
     const auto path = folder + "/" + Rack_Utils::FormatNumberedName (number, "Untitled");
 
-    if (! model->CreateSnapshot (path))
+    if (! operation.model->CreateSnapshot (path))
     {
-        Refuse ("New Snapshot", "make a snapshot");
+        Refuse (operation);
         return;
     }
 
-    model->PrimeSnapshot (path);
+    operation.model->PrimeSnapshot (path);
     selectionChanged();
 }
 
@@ -144,12 +142,14 @@ void Rack_SnapshotsSection::RecallSnapshot()
         return;
     }
 
-    if (! CanReachMixer ("Recall Snapshot", "recall a snapshot") || ! AskToSaveChanges())
+    const auto operation = BeginOperation ("Recall Snapshot", "recall a snapshot");
+
+    if (! operation || ! AskToSaveChanges())
         return;
 
     if (! model->RecallSnapshot (model->GetPrimedSnapshot()))
     {
-        Refuse ("Recall Snapshot", "recall a snapshot");
+        Refuse (operation);
         return;
     }
 
@@ -160,11 +160,9 @@ void Rack_SnapshotsSection::RecallSnapshot()
 
 void Rack_SnapshotsSection::ExportAllSnapshots()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Export Snapshots", "export the snapshots");
 
-    auto* model = Model();
-
-    if (model == nullptr || ! CanReachMixer ("Export Snapshots", "export the snapshots"))
+    if (! operation)
         return;
 
     juce::String volume, folder;
@@ -192,13 +190,13 @@ void Rack_SnapshotsSection::ExportAllSnapshots()
 
     juce::WeakReference<Rack_SnapshotsSection> self (this);
 
-    if (! model->ExportSnapshots (volume, folder,
-                                  [self, volume, folder] (bool done)
-                                  {
-                                      if (self != nullptr)
-                                          self->ShowExportResult (done, volume, folder);
-                                  }))
-        Refuse ("Export Snapshots", "export the snapshots");
+    if (! operation.model->ExportSnapshots (volume, folder,
+                                            [self, volume, folder] (bool done)
+                                            {
+                                                if (self != nullptr)
+                                                    self->ShowExportResult (done, volume, folder);
+                                            }))
+        Refuse (operation);
 }
 
 void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& volume, const juce::String& folder)
@@ -215,11 +213,9 @@ void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& vol
 
 void Rack_SnapshotsSection::ImportAllSnapshots()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Import Snapshots", "import snapshots");
 
-    auto* model = Model();
-
-    if (model == nullptr || ! CanReachMixer ("Import Snapshots", "import snapshots"))
+    if (! operation)
         return;
 
     juce::String volume, folder;
@@ -250,9 +246,9 @@ void Rack_SnapshotsSection::ImportAllSnapshots()
         append = answer == 2;
     }
 
-    if (! model->ImportSnapshots (volume, folder, append))
+    if (! operation.model->ImportSnapshots (volume, folder, append))
     {
-        Refuse ("Import Snapshots", "import snapshots");
+        Refuse (operation);
         return;
     }
 
@@ -312,19 +308,18 @@ bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)
 
 void Rack_SnapshotsSection::SaveSnapshotAs()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Save Snapshot As", "save a snapshot");
 
-    auto* model = Model();
-
-    if (model == nullptr || ! CanReachMixer ("Save Snapshot As", "save a snapshot"))
+    if (! operation)
         return;
 
+    auto* model = operation.model;
     Rack_FileList list;
     model->GetSnapshotList (list);
     int start = -1;
 
-    if (const auto selected = folderList->GetSelectedText(); selected.isNotEmpty())
-        if (int index = -1; list.FindEntry (selected, index) && list.IsFolder (index))
+    if (operation.folder.isNotEmpty())
+        if (int index = -1; list.FindEntry (operation.folder, index) && list.IsFolder (index))
             start = index;
 
     if (list.GetNumFolders() == 0)
@@ -377,7 +372,7 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
     // Saved first, then the one it replaces deleted: a save that fails leaves the old snapshot in place.
     if (! model->SaveSnapshot (path))
     {
-        Refuse ("Save Snapshot As", "save a snapshot");
+        Refuse (operation);
         return;
     }
 
@@ -391,12 +386,10 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
 
 void Rack_SnapshotsSection::DeleteFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Delete Snapshot Folder", "delete snapshots", Needs::folder);
+    const auto& folder = operation.folder;
 
-    auto* model = Model();
-    const auto folder = folderList->GetSelectedText();
-
-    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Delete Snapshot Folder", "delete snapshots"))
+    if (! operation)
         return;
 
     if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot Folder",
@@ -405,9 +398,9 @@ void Rack_SnapshotsSection::DeleteFolder()
         != 1)
         return;
 
-    if (! model->DeleteFolder (folder))
+    if (! operation.model->DeleteFolder (folder))
     {
-        Refuse ("Delete Snapshot Folder", "delete snapshots");
+        Refuse (operation);
         return;
     }
 
@@ -416,14 +409,10 @@ void Rack_SnapshotsSection::DeleteFolder()
 
 void Rack_SnapshotsSection::DeleteSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Delete Snapshot", "delete snapshots", Needs::snapshot);
+    const auto &folder = operation.folder, &snapshot = operation.snapshot;
 
-    auto* model = Model();
-    const auto folder = folderList->GetSelectedText();
-    const auto snapshot = snapshotList->GetSelectedText();
-
-    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
-        || ! CanReachMixer ("Delete Snapshot", "delete snapshots"))
+    if (! operation)
         return;
 
     if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot",
@@ -432,9 +421,9 @@ void Rack_SnapshotsSection::DeleteSnapshot()
         != 1)
         return;
 
-    if (! model->DeleteSnapshot (folder + "/" + snapshot))
+    if (! operation.model->DeleteSnapshot (folder + "/" + snapshot))
     {
-        Refuse ("Delete Snapshot", "delete snapshots");
+        Refuse (operation);
         return;
     }
 
@@ -469,12 +458,10 @@ bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce
 
 void Rack_SnapshotsSection::RenameFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Rename Snapshot Folder", "rename snapshots", Needs::folder);
+    const auto& folder = operation.folder;
 
-    auto* model = Model();
-    const auto folder = folderList->GetSelectedText();
-
-    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Rename Snapshot Folder", "rename snapshots"))
+    if (! operation)
         return;
 
     juce::String newName;
@@ -485,9 +472,9 @@ void Rack_SnapshotsSection::RenameFolder()
     if (! IsValidSnapshotName (newName) || newName == folder)
         return;
 
-    if (! model->MoveFolder (folder, newName, false))
+    if (! operation.model->MoveFolder (folder, newName, false))
     {
-        Refuse ("Rename Snapshot Folder", "rename snapshots");
+        Refuse (operation);
         return;
     }
 
@@ -496,14 +483,10 @@ void Rack_SnapshotsSection::RenameFolder()
 
 void Rack_SnapshotsSection::RenameSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Rename Snapshot", "rename snapshots", Needs::snapshot);
+    const auto &folder = operation.folder, &snapshot = operation.snapshot;
 
-    auto* model = Model();
-    const auto folder = folderList->GetSelectedText();
-    const auto snapshot = snapshotList->GetSelectedText();
-
-    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
-        || ! CanReachMixer ("Rename Snapshot", "rename snapshots"))
+    if (! operation)
         return;
 
     juce::String newName;
@@ -519,28 +502,25 @@ void Rack_SnapshotsSection::RenameSnapshot()
     if (oldPath == newPath)
         return;
 
-    if (! model->MoveSnapshot (oldPath, newPath, false))
+    if (! operation.model->MoveSnapshot (oldPath, newPath, false))
     {
-        Refuse ("Rename Snapshot", "rename snapshots");
+        Refuse (operation);
         return;
     }
 
-    model->PrimeSnapshot (newPath);
+    operation.model->PrimeSnapshot (newPath);
     ReloadAndSelect (newPath);
 }
 
 void Rack_SnapshotsSection::MoveSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Move Snapshot", "move snapshots", Needs::snapshot);
+    const auto &folder = operation.folder, &snapshot = operation.snapshot;
 
-    auto* model = Model();
-    const auto folder = folderList->GetSelectedText();
-    const auto snapshot = snapshotList->GetSelectedText();
-
-    if (model == nullptr || folder.isEmpty() || snapshot.isEmpty()
-        || ! CanReachMixer ("Move Snapshot", "move snapshots"))
+    if (! operation)
         return;
 
+    auto* model = operation.model;
     Rack_FileList list;
     model->GetSnapshotList (list);
     int current = -1;
@@ -595,7 +575,7 @@ void Rack_SnapshotsSection::MoveSnapshot()
 
     if (! model->MoveSnapshot (folder + "/" + snapshot, newPath, shuffle))
     {
-        Refuse ("Move Snapshot", "move snapshots");
+        Refuse (operation);
         return;
     }
 
@@ -605,14 +585,13 @@ void Rack_SnapshotsSection::MoveSnapshot()
 
 void Rack_SnapshotsSection::MoveFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto operation = BeginOperation ("Move Snapshot Folder", "move snapshots", Needs::folder);
+    const auto& folder = operation.folder;
 
-    auto* model = Model();
-    const auto folder = folderList->GetSelectedText();
-
-    if (model == nullptr || folder.isEmpty() || ! CanReachMixer ("Move Snapshot Folder", "move snapshots"))
+    if (! operation)
         return;
 
+    auto* model = operation.model;
     Rack_FileList list;
     model->GetSnapshotList (list);
     std::optional<int> index;
@@ -662,7 +641,7 @@ void Rack_SnapshotsSection::MoveFolder()
 
     if (! model->MoveFolder (folder, moved, shuffle))
     {
-        Refuse ("Move Snapshot Folder", "move snapshots");
+        Refuse (operation);
         return;
     }
 
