@@ -6,7 +6,7 @@
 #include <png.h>
 #include <vector>
 
-Rack_PlugInImages* Rack_PlugInImages::instance = nullptr;
+JUCE_IMPLEMENT_SINGLETON (Rack_PlugInImages)
 
 namespace
 {
@@ -75,21 +75,19 @@ juce::Image decodePng (const juce::MemoryBlock& bytes, int maxSide)
 
 Rack_PlugInImages::~Rack_PlugInImages()
 {
-    if (instance == this)
-        instance = nullptr;
+    clearSingletonInstance();
 }
 
 Rack_PlugInImages& Rack_PlugInImages::GetInstance()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (instance == nullptr)
-    {
-        instance = new Rack_PlugInImages();
-        instance->LoadFolders (Paths::getPlugInIconsFolder(), Paths::getBundledPlugInIconsFolder());
-    }
+    if (auto* existing = getInstanceWithoutCreating())
+        return *existing;
 
-    return *instance;
+    auto& made = *getInstance();
+    made.LoadFolders (Paths::getPlugInIconsFolder(), Paths::getBundledPlugInIconsFolder());
+    return made;
 }
 
 const juce::Image* Rack_PlugInImages::Find (const juce::String& name, float factor) const

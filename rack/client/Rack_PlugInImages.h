@@ -62,7 +62,6 @@ private:
     juce::Image missingImage;
     std::map<float, juce::Image> fadedMissingImages;
 
-    static Rack_PlugInImages* instance;
-
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED (Rack_PlugInImages, false)
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInImages)
 };

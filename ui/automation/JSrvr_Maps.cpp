@@ -63,7 +63,7 @@ juce::Component* JSrvr_Maps::findComponent (const juce::String& path)
         return nullptr;
 
     if (segments.size() == 1 && segments[0].isEmpty())
-        return &JSrvr_Root::getInstance().getComponent();
+        return &JSrvr_Root::getInstance()->getComponent();
 
     return walk (segments, segments.size());
 }
@@ -106,7 +106,7 @@ void* JSrvr_Maps::pathToProperty (const juce::String& path, int& propertyId)
         return nullptr;
 
     if (segments.size() == 1)
-        return &JSrvr_Root::getInstance().getComponent();
+        return &JSrvr_Root::getInstance()->getComponent();
 
     return walk (segments, segments.size() - 1);
 }

@@ -6,7 +6,7 @@
 #include "ui/automation/JSrvr_PropertyID.h"
 #include "platform/log/ProgramLog.h"
 
-JSrvr_Root* JSrvr_Root::instance = nullptr;
+JUCE_IMPLEMENT_SINGLETON (JSrvr_Root)
 
 JSrvr_Root::JSrvr_Root()
     : JSrvr_Object (&rootComponent)
@@ -18,21 +18,13 @@ JSrvr_Root::JSrvr_Root()
 
 JSrvr_Root::~JSrvr_Root()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-JSrvr_Root& JSrvr_Root::getInstance()
-{
-    if (instance == nullptr)
-        instance = new JSrvr_Root();
-
-    return *instance;
+    clearSingletonInstance();
 }
 
 bool JSrvr_Root::isRootComponent (const juce::Component* component)
 {
-    return instance != nullptr && component == &instance->rootComponent;
+    const auto* root = getInstanceWithoutCreating();
+    return root != nullptr && component == &root->rootComponent;
 }
 
 void JSrvr_Root::addCommand (std::unique_ptr<JSrvr_Command> command)

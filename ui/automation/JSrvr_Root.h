@@ -14,7 +14,8 @@ public:
     ~JSrvr_Root() override;
 
     /** The root, made (with its "click", "drag" and "press" commands) on first use. */
-    static JSrvr_Root& getInstance();
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (JSrvr_Root)
+
     /** Whether the component is the root's own (never shown) component. */
     static bool isRootComponent (const juce::Component* component);
 
@@ -40,6 +41,4 @@ private:
 
     juce::Component rootComponent;
     std::map<juce::String, std::unique_ptr<JSrvr_Command>> commands;
-
-    static JSrvr_Root* instance;
 };

@@ -94,23 +94,13 @@ const char* findFile (const juce::String& family, const juce::String& style)
 }
 } // namespace
 
-VexaTypefaceCache* VexaTypefaceCache::instance = nullptr;
-
-VexaTypefaceCache& VexaTypefaceCache::getInstance()
-{
-    // Made on the message thread at start-up in practice; the lock covers fonts resolved on other threads.
-    static juce::CriticalSection creationLock;
-    const juce::ScopedLock sl (creationLock);
-    if (instance == nullptr)
-        instance = new VexaTypefaceCache();
-    return *instance;
-}
+JUCE_IMPLEMENT_SINGLETON (VexaTypefaceCache)
 
 VexaTypefaceCache::~VexaTypefaceCache()
 {
     const juce::ScopedLock sl (lock);
     typefaces.clear();
-    instance = nullptr;
+    clearSingletonInstance();
 }
 
 juce::Typeface::Ptr VexaTypefaceCache::getTypeface (const void* data, int size)
@@ -118,7 +108,7 @@ juce::Typeface::Ptr VexaTypefaceCache::getTypeface (const void* data, int size)
     if (data == nullptr || size <= 0)
         return {};
 
-    auto& cache = getInstance();
+    auto& cache = *getInstance();
     const juce::ScopedLock sl (cache.lock);
     const auto found = cache.typefaces.find (data);
     if (found != cache.typefaces.end())

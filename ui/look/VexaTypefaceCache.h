@@ -35,12 +35,11 @@ public:
 
 private:
     VexaTypefaceCache() = default;
-    static VexaTypefaceCache& getInstance();
 
     juce::CriticalSection lock;
     std::map<const void*, juce::Typeface::Ptr> typefaces;
 
-    static VexaTypefaceCache* instance;
-
+    // Made on the message thread at start-up in practice; fonts may be resolved on other threads too.
+    JUCE_DECLARE_SINGLETON (VexaTypefaceCache, false)
     JUCE_DECLARE_NON_COPYABLE (VexaTypefaceCache)
 };

@@ -14,7 +14,7 @@ Rack_FaderBridge_OpenGL::Rack_FaderBridge_OpenGL (Rack_Document& documentToUse)
     faderTexture = Rack_Images::GetTexture (Rack_Image_FaderCap);
 
     if (! IsDrawingWithOpenGL())
-        (new Rack_Message_CreateFaders (GetRef()))->post();
+        (new Rack_Message_CreateFaders (self))->post();
 }
 
 Rack_FaderBridge_OpenGL::~Rack_FaderBridge_OpenGL()
@@ -107,7 +107,7 @@ void Rack_FaderBridge_OpenGL::newOpenGLContextCreated()
 {
     Rack_MeterBridge_OpenGL::newOpenGLContextCreated();
     faderTextureId = CreateTexture (faderTexture);
-    (new Rack_Message_CreateFaders (GetRef()))->post();
+    (new Rack_Message_CreateFaders (self))->post();
 }
 
 void Rack_FaderBridge_OpenGL::openGLContextClosing()

@@ -4,9 +4,9 @@
 
 void Rack_Message_CreateFaders::messageCallback()
 {
-    if (auto* bridge = dynamic_cast<Rack_FaderBridge_OpenGL*> (ref->owner))
+    if (auto* target = dynamic_cast<Rack_FaderBridge_OpenGL*> (bridge.getComponent()))
     {
-        bridge->CreateFaders();
-        bridge->resized();
+        target->CreateFaders();
+        target->resized();
     }
 }

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "rack/views/bridges/Rack_RefObject.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include <juce_events/juce_events.h>
+class Rack_MeterBridge_OpenGL;
 
 /** Posted by an OpenGL fader bridge's render thread once its context exists: on the message thread it assigns
     the bridge's faders and lays them out, unless the bridge is gone. */
 class Rack_Message_CreateFaders : public juce::MessageManager::MessageBase
 {
 public:
-    explicit Rack_Message_CreateFaders (Rack_RefObject::CRef::Ptr r)
-        : ref (std::move (r))
+    explicit Rack_Message_CreateFaders (juce::Component::SafePointer<Rack_MeterBridge_OpenGL> b)
+        : bridge (std::move (b))
     {
     }
 
     void messageCallback() override;
 
 private:
-    Rack_RefObject::CRef::Ptr ref;
+    juce::Component::SafePointer<Rack_MeterBridge_OpenGL> bridge;
 };

@@ -4,9 +4,9 @@
 
 void Rack_Message_CreateMeters::messageCallback()
 {
-    if (auto* bridge = dynamic_cast<Rack_MeterBridge_OpenGL*> (ref->owner))
+    if (auto* target = dynamic_cast<Rack_MeterBridge_OpenGL*> (bridge.getComponent()))
     {
-        bridge->CreateMeters (bridge->GetMeterPair());
-        bridge->resized();
+        target->CreateMeters (target->GetMeterPair());
+        target->resized();
     }
 }

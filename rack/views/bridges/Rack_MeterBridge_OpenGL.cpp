@@ -99,7 +99,7 @@ Rack_MeterBridge_OpenGL::Rack_MeterBridge_OpenGL (Rack_Document& documentToUse, 
     }
     else
     {
-        (new Rack_Message_CreateMeters (GetRef()))->post();
+        (new Rack_Message_CreateMeters (self))->post();
     }
 }
 
@@ -380,7 +380,7 @@ void Rack_MeterBridge_OpenGL::newOpenGLContextCreated()
     BuildProgram();
     backgroundTextureId = CreateTexture (backgroundTexture);
     levelTextureId = CreateTexture (levelTexture);
-    (new Rack_Message_CreateMeters (GetRef()))->post();
+    (new Rack_Message_CreateMeters (self))->post();
     ++contextsCreated;
 }
 

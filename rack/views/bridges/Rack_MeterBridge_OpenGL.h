@@ -6,7 +6,6 @@
 #include "rack/views/bridges/Rack_CheckClock.h"
 #include "rack/views/bridges/Rack_GLDraw.h"
 #include "rack/views/bridges/Rack_MeterBridge.h"
-#include "rack/views/bridges/Rack_RefObject.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -39,7 +38,6 @@ class Rack_TextureImage;
 */
 class Rack_MeterBridge_OpenGL : public Rack_MeterBridge,
                                 public juce::OpenGLRenderer,
-                                public Rack_RefObject,
                                 public Rack_Session_Listener,
                                 public Rack_Meter_Listener
 {
@@ -84,6 +82,10 @@ public:
     juce::Colour GetClearColour() const;
 
 protected:
+    /** The bridge as its posted messages hold it: they find it only while it lives. Taken on the message thread
+        when the bridge is made, so the render thread only copies it. */
+    const juce::Component::SafePointer<Rack_MeterBridge_OpenGL> self { this };
+
     /** Stops rendering before anything the render thread reads goes away; the most derived destructor calls it
         first. */
     void DetachContext();

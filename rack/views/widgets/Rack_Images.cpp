@@ -2,7 +2,7 @@
 
 #include "ui/look/ArtworkResources.h"
 
-Rack_Images* Rack_Images::instance = nullptr;
+JUCE_IMPLEMENT_SINGLETON (Rack_Images)
 
 namespace
 {
@@ -26,15 +26,9 @@ juce::Image decode (Rack_Image resource)
 Rack_Images::~Rack_Images()
 {
     const juce::ScopedLock scope (lock);
-    instance = nullptr;
+    clearSingletonInstance();
     drawables.clear();
     textures.clear();
-}
-
-void Rack_Images::CreateInstance()
-{
-    if (instance == nullptr)
-        instance = new Rack_Images();
 }
 
 int Rack_Images::GetResourceSize (Rack_Image resource)
@@ -45,12 +39,14 @@ int Rack_Images::GetResourceSize (Rack_Image resource)
 
 const juce::Drawable* Rack_Images::GetDrawable (Rack_Image resource)
 {
-    if (instance == nullptr)
+    auto* cache = getInstanceWithoutCreating();
+
+    if (cache == nullptr)
         return nullptr;
 
-    const juce::ScopedLock scope (instance->lock);
+    const juce::ScopedLock scope (cache->lock);
 
-    if (const auto found = instance->drawables.find (resource); found != instance->drawables.end())
+    if (const auto found = cache->drawables.find (resource); found != cache->drawables.end())
         return found->second.get();
 
     const auto data = findData (resource);
@@ -63,18 +59,20 @@ const juce::Drawable* Rack_Images::GetDrawable (Rack_Image resource)
     if (drawable == nullptr)
         return nullptr;
 
-    return (instance->drawables[resource] = std::move (drawable)).get();
+    return (cache->drawables[resource] = std::move (drawable)).get();
 }
 
 const juce::Image* Rack_Images::GetImageWithAlpha (Rack_Image resource, float alphaFactor)
 {
-    if (instance == nullptr)
+    auto* cache = getInstanceWithoutCreating();
+
+    if (cache == nullptr)
         return nullptr;
 
-    const juce::ScopedLock scope (instance->lock);
+    const juce::ScopedLock scope (cache->lock);
     const auto key = std::make_pair (resource, alphaFactor);
 
-    if (const auto found = instance->images.find (key); found != instance->images.end())
+    if (const auto found = cache->images.find (key); found != cache->images.end())
         return &found->second;
 
     auto image = decode (resource);
@@ -89,25 +87,27 @@ const juce::Image* Rack_Images::GetImageWithAlpha (Rack_Image resource, float al
         image.multiplyAllAlphas (alphaFactor);
     }
 
-    return &(instance->images[key] = image);
+    return &(cache->images[key] = image);
 }
 
 const juce::Image* Rack_Images::GetFilmstripFrame (Rack_Image resource, int numFrames, int frameIndex)
 {
-    if (instance == nullptr)
+    auto* cache = getInstanceWithoutCreating();
+
+    if (cache == nullptr)
         return nullptr;
 
-    const juce::ScopedLock scope (instance->lock);
-    auto found = instance->filmstrips.find (resource);
+    const juce::ScopedLock scope (cache->lock);
+    auto found = cache->filmstrips.find (resource);
 
-    if (found == instance->filmstrips.end())
+    if (found == cache->filmstrips.end())
     {
         const auto image = decode (resource);
 
         if (! image.isValid() || numFrames <= 0)
             return nullptr;
 
-        auto& frames = instance->filmstrips[resource];
+        auto& frames = cache->filmstrips[resource];
         const int width = image.getWidth(), height = image.getHeight();
 
         for (int i = 0; i < numFrames; ++i)
@@ -118,7 +118,7 @@ const juce::Image* Rack_Images::GetFilmstripFrame (Rack_Image resource, int numF
                 frames.push_back (image.getClippedImage ({ i * (width / numFrames), 0, width / numFrames, height }));
         }
 
-        found = instance->filmstrips.find (resource);
+        found = cache->filmstrips.find (resource);
     }
 
     auto& frames = found->second;
@@ -127,12 +127,14 @@ const juce::Image* Rack_Images::GetFilmstripFrame (Rack_Image resource, int numF
 
 Rack_TextureImage* Rack_Images::GetTexture (Rack_Image resource)
 {
-    if (instance == nullptr)
+    auto* cache = getInstanceWithoutCreating();
+
+    if (cache == nullptr)
         return nullptr;
 
-    const juce::ScopedLock scope (instance->lock);
+    const juce::ScopedLock scope (cache->lock);
 
-    if (const auto found = instance->textures.find (resource); found != instance->textures.end())
+    if (const auto found = cache->textures.find (resource); found != cache->textures.end())
         return found->second.get();
 
     const auto* image = GetImageWithAlpha (resource, 1.0f);
@@ -140,5 +142,5 @@ Rack_TextureImage* Rack_Images::GetTexture (Rack_Image resource)
     if (image == nullptr)
         return nullptr;
 
-    return (instance->textures[resource] = std::make_unique<Rack_TextureImage> (*image)).get();
+    return (cache->textures[resource] = std::make_unique<Rack_TextureImage> (*image)).get();
 }

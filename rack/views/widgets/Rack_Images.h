@@ -23,7 +23,7 @@ public:
     ~Rack_Images() override;
 
     /** Creates the cache when there is none. */
-    static void CreateInstance();
+    static void CreateInstance() { (void) getInstance(); }
 
     /** The byte size of the embedded picture; 0 for an address that is no rack picture. */
     static int GetResourceSize (Rack_Image resource);
@@ -51,7 +51,6 @@ private:
     std::map<Rack_Image, std::vector<juce::Image>> filmstrips;
     std::map<Rack_Image, std::unique_ptr<Rack_TextureImage>> textures;
 
-    static Rack_Images* instance;
-
+    JUCE_DECLARE_SINGLETON (Rack_Images, false)
     JUCE_DECLARE_NON_COPYABLE (Rack_Images)
 };
