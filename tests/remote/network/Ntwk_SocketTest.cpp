@@ -252,14 +252,14 @@ TEST_F (Ntwk_SocketTest, ClientSocketsPingAndGiveUpOnASilentPeer)
     // Pongs keep the connection; each ping comes two ticks after the last pong.
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (peer.receive (8, 1000), "QX Ping\0"s);
+        EXPECT_EQ (peer.receive (8), "QX Ping\0"s);
         peer.send ("QX Pong\0"s);
     }
 
     EXPECT_TRUE (client.events.lost.empty());
 
     // Six ticks after an unanswered ping the connection counts as lost and is closed.
-    EXPECT_EQ (peer.receive (8, 1000), "QX Ping\0"s);
+    EXPECT_EQ (peer.receive (8), "QX Ping\0"s);
     const auto pingTime = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.lost.size() == 1; }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - pingTime, 250u);
