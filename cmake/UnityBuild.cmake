@@ -7,7 +7,13 @@
 # macros (None, Status, Bool, Window) break the files after it, or the kernel's, whose structures clash with the C
 # library's (linux/tcp.h with netinet/tcp.h), or when it sets JUCE's configuration macros before including a module.
 set(KORVALA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per translation unit of a unity build (0: one per target)")
+# Off, each file is a translation unit of its own: a first build takes longer, a rebuild after editing one file
+# compiles that file alone instead of its whole batch.
+option(KORVALA_UNITY_BUILD "Compile sources in unity batches" ON)
 function(korvala_unity_build target)
+    if(NOT KORVALA_UNITY_BUILD)
+        return()
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVALA_UNITY_BATCH_SIZE})
     # GCC takes the batched files for headers and warns of every class that derives from one in an anonymous
     # namespace (a test fixture's TEST_F classes), which is sound in a .cpp file.
