@@ -130,9 +130,6 @@ public:
         server, client data. A session that could not be saved makes the program end with status 1. */
     void shutdownApplication();
 
-    /** True until a later launch clears it: a launch then shows no mixer window. */
-    bool isSilent() const noexcept { return silent; }
-
     //==============================================================================
     /** The running application, or null. */
     static VexaKorvalaApp* getApp();
@@ -236,4 +233,9 @@ private:
     juce::String testLineAtStart;
 
     JUCE_DECLARE_NON_COPYABLE (VexaKorvalaApp)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True until a later launch clears it: a launch then shows no mixer window. */
+    bool isSilent() const noexcept { return silent; }
 };

@@ -59,12 +59,6 @@ public:
     /** True when a driver object is held; with probe, its system record must also read. */
     bool IsOpen (bool probe);
 
-    /** The kind flag the handle was created with. */
-    bool GetKind() const { return kind; }
-
-    /** The result the last open reported. */
-    std::int32_t GetOpenResult() const { return openResult; }
-
     //==============================================================================
     /** The number of DSP devices the driver knows; 0 when it cannot be read. */
     std::uint32_t GetDeviceCount();
@@ -84,17 +78,10 @@ public:
     /** The device type code of a device; 0 when it is not recognised or its record cannot be read. */
     Vexa2DeviceType GetDeviceType (std::uint32_t device);
 
-    /** True for the device kinds of audio interfaces (3, 5 to 11); false when the record cannot be read. */
-    bool IsInterfaceKind (std::uint32_t device);
-
     /** Compares a device's firmware with a requirement: 2 or -2 when the required major version is above or below
         the unit's, else 1 when a compared word is above the unit's (the unit is older than required), -1 when one
         is below (the unit is newer), 0 when they match. */
     std::int32_t CompareFirmware (std::uint32_t device, const Vexa2FirmwareRequirement& requirement);
-
-    /** Writes a device's second version as "%d.%02d.%03d" and its controller kind ("STM" or "AT"); both empty when
-        the unit has no such version, "N/A" (and the kind untouched) when the record cannot be read. */
-    void GetVersionText (std::uint32_t device, juce::String& versionText, juce::String* kindText);
 
     //==============================================================================
     /** The driver's sample rate: that of the first running client record; 44100 without one. */
@@ -102,9 +89,6 @@ public:
 
     /** The driver's block size, from the first running client record; 512 without one. */
     std::uint32_t GetBufferSize();
-
-    /** The length of one block in milliseconds. */
-    float GetBufferDurationMs();
 
     /** The driver's latency in samples for a block size at a sample rate; 0 without a driver. */
     std::uint32_t GetLatencySamples (std::uint32_t blockSize, std::uint32_t reserved, std::uint32_t sampleRate);
@@ -117,10 +101,6 @@ public:
 
     /** A device's mean program-resource use in percent (per DSP the fullest of its three resources). */
     float GetAveragePGMLoad (std::uint32_t device);
-
-    /** The FireWire bandwidth the driver needs at a sample rate (0: the driver's current rate), with the headroom
-        stored in the driver settings. */
-    std::uint32_t GetRequiredBandwidth (std::uint32_t sampleRate);
 
     //==============================================================================
     /** Sets the driver's sample rate and block size. */
@@ -182,4 +162,21 @@ private:
     bool kind = false;
 
     JUCE_DECLARE_NON_COPYABLE (CVexa2Info)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The kind flag the handle was created with. */
+    bool GetKind() const { return kind; }
+    /** The result the last open reported. */
+    std::int32_t GetOpenResult() const { return openResult; }
+    /** True for the device kinds of audio interfaces (3, 5 to 11); false when the record cannot be read. */
+    bool IsInterfaceKind (std::uint32_t device);
+    /** Writes a device's second version as "%d.%02d.%03d" and its controller kind ("STM" or "AT"); both empty when
+        the unit has no such version, "N/A" (and the kind untouched) when the record cannot be read. */
+    void GetVersionText (std::uint32_t device, juce::String& versionText, juce::String* kindText);
+    /** The length of one block in milliseconds. */
+    float GetBufferDurationMs();
+    /** The FireWire bandwidth the driver needs at a sample rate (0: the driver's current rate), with the headroom
+        stored in the driver settings. */
+    std::uint32_t GetRequiredBandwidth (std::uint32_t sampleRate);
 };

@@ -34,35 +34,11 @@ public:
     /** The number of member records. */
     int GetMemberCount() const;
 
-    /** The capacity of an entry; 0 for an index that names no entry. */
-    std::uint32_t GetCapacity (int entryIndex) const;
-
-    /** Counter A of an entry; 0 for an index that names no entry. */
-    std::uint32_t GetCounterA (int entryIndex) const;
-
-    /** Counter B of an entry; 0 for an index that names no entry. */
-    std::uint32_t GetCounterB (int entryIndex) const;
-
-    /** Counter C of an entry; 0 for an index that names no entry. */
-    std::uint32_t GetCounterC (int entryIndex) const;
-
-    /** Counter D of an entry; 0 for an index that names no entry. */
-    std::uint32_t GetCounterD (int entryIndex) const;
-
     /** A copy of an entry; all zero for an index that names no entry. */
     Vexa2BusBandwidthRecord GetEntry (int entryIndex) const;
 
     /** The unused bandwidth of an entry: capacity - counter B - counter C, or 0 when those counters exceed it. */
     static std::uint32_t GetFreeBandwidth (const Vexa2BusBandwidthRecord& entry);
-
-    /** Per member the free share of its capacity in whole percent ("37%", "0%" without capacity), joined by ", ". */
-    juce::String GetFreePercentText() const;
-
-    /** Per member counter D's share of its capacity in whole percent, joined by ", ". */
-    juce::String GetCounterDPercentText() const;
-
-    /** Per member its capacity in units of 98240, joined by ", ". */
-    juce::String GetCapacityText() const;
 
 private:
     const Vexa2BusBandwidthRecord* findEntry (int entryIndex) const;
@@ -72,4 +48,23 @@ private:
     juce::OwnedArray<Vexa2BusBandwidthRecord> entries;
 
     JUCE_DECLARE_NON_COPYABLE (Vexa2BusBandwidthList)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The capacity of an entry; 0 for an index that names no entry. */
+    std::uint32_t GetCapacity (int entryIndex) const;
+    /** Counter A of an entry; 0 for an index that names no entry. */
+    std::uint32_t GetCounterA (int entryIndex) const;
+    /** Counter B of an entry; 0 for an index that names no entry. */
+    std::uint32_t GetCounterB (int entryIndex) const;
+    /** Counter C of an entry; 0 for an index that names no entry. */
+    std::uint32_t GetCounterC (int entryIndex) const;
+    /** Counter D of an entry; 0 for an index that names no entry. */
+    std::uint32_t GetCounterD (int entryIndex) const;
+    /** Per member the free share of its capacity in whole percent ("37%", "0%" without capacity), joined by ", ". */
+    juce::String GetFreePercentText() const;
+    /** Per member counter D's share of its capacity in whole percent, joined by ", ". */
+    juce::String GetCounterDPercentText() const;
+    /** Per member its capacity in units of 98240, joined by ", ". */
+    juce::String GetCapacityText() const;
 };

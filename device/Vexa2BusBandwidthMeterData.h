@@ -15,18 +15,18 @@ public:
     /** Reads the bus's records again and computes the three percentages; answers 0 for a null handle, else 1. */
     int DeviceUpdate (CVexa2Info* handle) override;
 
-    /** The first percentage: counter C's share of the capacity, rounded; the driver's own bandwidth percent while
-        every readable client is in state 1 or 2. */
-    std::int32_t GetFirstPercent() const { return firstPercent; }
-
-    /** The second percentage: counter D's share of the capacity. */
-    std::int32_t GetSecondPercent() const { return secondPercent; }
-
-    /** The third percentage: the free share of the capacity. */
-    std::int32_t GetThirdPercent() const { return thirdPercent; }
-
 private:
     std::int32_t entryIndex;
     std::int32_t busId;
     std::int32_t firstPercent = 0, secondPercent = 0, thirdPercent = 0;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The first percentage: counter C's share of the capacity, rounded; the driver's own bandwidth percent while
+        every readable client is in state 1 or 2. */
+    std::int32_t GetFirstPercent() const { return firstPercent; }
+    /** The second percentage: counter D's share of the capacity. */
+    std::int32_t GetSecondPercent() const { return secondPercent; }
+    /** The third percentage: the free share of the capacity. */
+    std::int32_t GetThirdPercent() const { return thirdPercent; }
 };

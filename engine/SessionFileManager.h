@@ -116,9 +116,6 @@ public:
     /** The mixer type of new sessions made after a failed load. */
     int GetDefaultMixerTypeId() const noexcept { return defaultMixerTypeId; }
 
-    /** Why the last write of a session file failed (naming the file); empty when it succeeded. */
-    const juce::String& GetLastSaveProblem() const noexcept { return lastSaveProblem; }
-
     /** Why the last load of a session file failed (naming the file); empty when it succeeded or was cancelled. */
     const juce::String& GetLastLoadProblem() const noexcept { return lastLoadProblem; }
 
@@ -147,4 +144,9 @@ private:
     bool isolateState = false;
 
     JUCE_DECLARE_NON_COPYABLE (SessionFileManager)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Why the last write of a session file failed (naming the file); empty when it succeeded. */
+    const juce::String& GetLastSaveProblem() const noexcept { return lastSaveProblem; }
 };

@@ -107,13 +107,15 @@ struct EngineServices
     /** The set in use: the installed one, else a set whose every hook is empty. */
     static const EngineServices& Get();
 
-    /** True while a set is installed. */
-    static bool IsInstalled();
-
     /** Installs a complete set in place of the one in use. A set with an empty hook throws std::invalid_argument
         naming every empty hook, and the set in use stays. */
     static void Install (EngineServices services);
 
     /** Removes the installed set: every hook is empty again. */
     static void Remove();
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True while a set is installed. */
+    static bool IsInstalled();
 };

@@ -97,8 +97,6 @@ public:
 
     /** The hardware id of the clock master unit (0). */
     uint64_t GetClockMasterHwId() const noexcept { return clockMasterHwId; }
-    /** Stores the clock master's hardware id. */
-    void SetClockMasterHwId (uint64_t value) noexcept { clockMasterHwId = value; }
 
     /** The clip hold mode (CMxMeterHoldMode, 2). */
     int GetClipHold() const noexcept { return clipHold; }
@@ -115,8 +113,6 @@ public:
     /** Stores the Pro Tools mode. */
     void SetPTMode (bool value) noexcept { ptMode = value; }
 
-    /** The fourth-cue mode of the second unit generation (false); kept in memory only. */
-    bool GetV2Cue4Mode() const noexcept { return v2Cue4Mode; }
     /** Stores the fourth-cue mode. */
     void SetV2Cue4Mode (bool value) noexcept { v2Cue4Mode = value; }
 
@@ -149,8 +145,6 @@ public:
     int GetDelayCompMediumSamples() const noexcept { return delayCompMediumSamples; }
     /** Samples of the "Long" delay compensation (1000 once read). */
     int GetDelayCompLongSamples() const noexcept { return delayCompLongSamples; }
-    /** Extra input latency in samples (0). */
-    int GetExtraInputLatencySamples() const noexcept { return extraInputLatencySamples; }
     /** Extra output latency in samples (0). */
     int GetExtraOutputLatencySamples() const noexcept { return extraOutputLatencySamples; }
     /** Whether all six sample rates are allowed; true once the advanced values were read. */
@@ -233,4 +227,13 @@ private:
     UnitOrder* lastOrderEntry = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (GlobalSettings)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Stores the clock master's hardware id. */
+    void SetClockMasterHwId (uint64_t value) noexcept { clockMasterHwId = value; }
+    /** The fourth-cue mode of the second unit generation (false); kept in memory only. */
+    bool GetV2Cue4Mode() const noexcept { return v2Cue4Mode; }
+    /** Extra input latency in samples (0). */
+    int GetExtraInputLatencySamples() const noexcept { return extraInputLatencySamples; }
 };

@@ -16,10 +16,6 @@ public:
     /** The most insert effects under one channel. */
     static constexpr int kMostEffectsPerChannel = 8;
 
-    /** The most channels of an object type (kInput, kAuxBus, kOutput) in the mixer of any registered model; 0 for
-        other types. */
-    static int GetMostChannels (int objectType);
-
     /** More "mixer_object" elements than any session holds: the most mixers, each with 64 channels (more than
         any model has) full of effects. Fixed, so texts are checked on any thread. */
     static constexpr int kMostObjectsInText = 1 + kMostMixers * (1 + 64 * (1 + kMostEffectsPerChannel));
@@ -30,4 +26,10 @@ public:
     /** Empty when a session text names no more "mixer_object" elements than kMostObjectsInText, so it is worth
         parsing; otherwise the reason it is refused. Linear in the text's length; safe on any thread. */
     static juce::String FindExcessInText (const juce::String& text);
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The most channels of an object type (kInput, kAuxBus, kOutput) in the mixer of any registered model; 0 for
+        other types. */
+    static int GetMostChannels (int objectType);
 };

@@ -65,9 +65,6 @@ public:
     /** The open windows, from the least to the most recently activated. */
     static juce::Array<PluginWindow*> GetOpenWindows();
 
-    /** The plug-ins whose editors the window shows, in the order added. */
-    const juce::Array<juce::AudioProcessor*>& GetPlugins() const { return plugins; }
-
     //==============================================================================
     /** Passes the key press to the DAW when "EnableKeystrokePassingToDAW" is set; otherwise not handled. */
     bool keyPressed (const juce::KeyPress& key) override;
@@ -93,4 +90,9 @@ private:
     std::unique_ptr<PluginEditorContainer> container; ///< the content, shown but not owned by the window base
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The plug-ins whose editors the window shows, in the order added. */
+    const juce::Array<juce::AudioProcessor*>& GetPlugins() const { return plugins; }
 };

@@ -33,9 +33,6 @@ public:
     /** True while a sequence runs. */
     bool IsRunning() const noexcept { return stepIndex >= 0; }
 
-    /** The unit being blinked; 0 while idle. */
-    uint64_t GetUnit() const noexcept { return unit; }
-
 private:
     int32_t SendMode (uint64_t hardwareId, int32_t mode);
 
@@ -44,4 +41,9 @@ private:
     uint64_t unit = 0;
     uint64_t stepStart = 0;
     CVexa2Info* info = nullptr;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The unit being blinked; 0 while idle. */
+    uint64_t GetUnit() const noexcept { return unit; }
 };

@@ -84,9 +84,6 @@ public:
         session-only units stay in memory. */
     void SaveDeviceNames();
 
-    /** Appends a name entry. */
-    void AddDeviceName (uint64_t hardwareId, const juce::String& name);
-
 private:
     struct Unit
     {
@@ -109,4 +106,9 @@ private:
     std::vector<Unit> units;
     uint64_t changeCount = 0;
     std::vector<Name> names;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Appends a name entry. */
+    void AddDeviceName (uint64_t hardwareId, const juce::String& name);
 };

@@ -73,9 +73,6 @@ public:
     /** Makes the stock channel plug-in and puts it, running, into slot 0; once until ClearPlugins removes it. */
     void CreateChannelPlugin();
 
-    /** The channel plug-in in slot 0, or null. */
-    juce::AudioPluginInstance* GetChannelPlugin() const { return GetSlotPlugin (0); }
-
     /** Feeds the two meters from the unit's meter word: levels in dB, with the fader level added when the mixer
         meters post-fader. */
     void UpdateMeters (uint32_t now, bool clipLeft, bool clipRight, int32_t peakHoldMs, int32_t clipHoldMs,
@@ -131,4 +128,9 @@ private:
     bool pairGuard = false;
 
     JUCE_DECLARE_NON_COPYABLE (CMxAuxBus)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The channel plug-in in slot 0, or null. */
+    juce::AudioPluginInstance* GetChannelPlugin() const { return GetSlotPlugin (0); }
 };

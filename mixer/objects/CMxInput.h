@@ -171,24 +171,12 @@ public:
         main mix and post-fader aux sends while online. Answers the first refused bus call's result, else 0. */
     int SetSoloMuted (bool soloActive);
 
-    /** Whether another channel's solo mutes this one. */
-    bool IsSoloMuted() const noexcept { return soloMuted; }
-
     /** Tells the unit the input has no direct output and gives up the slot (the mixer frees its slots itself). */
     void ClearDirectOutput();
-
-    /** The direct-output slot the input holds; kNoDirectOutputSlot for none. */
-    int GetDirectOutputSlot() const noexcept { return directOutputSlot; }
 
     //==============================================================================
     /** Chooses the channel plug-in for the input (ignoring a custom preamp when asked) and installs it in slot 0. */
     void UpdateChannelPlugin (bool ignoreCustom);
-
-    /** The kind of channel plug-in in slot 0. */
-    int GetChannelPluginKind() const noexcept { return channelPluginKind; }
-
-    /** The custom preamp assigned to the input, or null. */
-    juce::AudioPluginInstance* GetCustomPreamp() const noexcept { return customPreamp; }
 
     /** Removes the inserts' plug-ins and, when asked, the channel plug-in and the custom preamp. */
     void ClearPlugins (bool removeChannelPlugin);
@@ -402,4 +390,15 @@ private:
     std::vector<std::unique_ptr<PreampWatch>> preampWatches;
 
     JUCE_DECLARE_NON_COPYABLE (CMxInput)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Whether another channel's solo mutes this one. */
+    bool IsSoloMuted() const noexcept { return soloMuted; }
+    /** The direct-output slot the input holds; kNoDirectOutputSlot for none. */
+    int GetDirectOutputSlot() const noexcept { return directOutputSlot; }
+    /** The kind of channel plug-in in slot 0. */
+    int GetChannelPluginKind() const noexcept { return channelPluginKind; }
+    /** The custom preamp assigned to the input, or null. */
+    juce::AudioPluginInstance* GetCustomPreamp() const noexcept { return customPreamp; }
 };

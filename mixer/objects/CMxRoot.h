@@ -102,9 +102,6 @@ public:
     /** Notifies kPropClockSource with the stored clock source; -3 when the value has no table row. */
     int NotifyClockSource (int32_t value);
 
-    /** The clock master's hardware id. */
-    uint64_t GetClockMasterHwID() const noexcept { return clockMasterHwId; }
-
     /** The number of soloed inputs over all mixers. */
     int GetTotalSoloCount();
 
@@ -303,4 +300,9 @@ private:
     bool fixingMultiUnitOrder = false;
     juce::String snapshot;
     juce::String primedSnapshot;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The clock master's hardware id. */
+    uint64_t GetClockMasterHwID() const noexcept { return clockMasterHwId; }
 };

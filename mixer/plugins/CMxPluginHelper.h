@@ -83,10 +83,6 @@ public:
         playing and tempo valid. */
     void SendTempo();
 
-    /** Asks the plug-in of a slot query 506 with value 0: true when it answers yes. False for a slot out of range
-        or empty. */
-    bool QuerySlotPlugin (int slot);
-
     /** Asks the plug-in of slot 0 query 506 with value 1: true when its delay compensation is exceeded. */
     bool IsDelayCompExceeded();
 
@@ -136,17 +132,11 @@ public:
     /** The plug-in of a slot; null for an empty slot or one out of range. */
     juce::AudioPluginInstance* GetSlotPlugin (int slot) const;
 
-    /** True when the slot's plug-in has a node (the slot runs). */
-    bool IsSlotEnabled (int slot) const;
-
     /** The number of slots. */
     int GetSlotCount() const { return slotCount; }
 
     /** True from a rebuild to the next stop. */
     bool IsRunning() const { return running; }
-
-    /** The plug-in the last rebuild marked; null when none is enabled. */
-    juce::AudioPluginInstance* GetMarkedPlugin() const { return markedPlugin; }
 
     /** The chain's graph; an owner that swaps its channel plug-in silently sets suppressChainNotices around it. */
     CMxPluginHelperGraph& GetGraph() { return graph; }
@@ -155,23 +145,14 @@ public:
     double GetSampleRate() const { return sampleRate; }
     void SetSampleRate (double rate) { sampleRate = rate; }
 
-    /** The block size the plug-ins are resumed with. */
-    int GetBlockSize() const { return blockSize; }
-
     /** 1 for a mono channel, 2 for a stereo one; the owner rebuilds after changing it. */
     int GetChannelCount() const { return channelCount; }
     void SetChannelCount (int count) { channelCount = count; }
 
-    /** The tempo SendTempo passes on. */
-    float GetTempo() const { return tempo; }
     void SetTempo (float beatsPerMinute) { tempo = beatsPerMinute; }
 
-    /** Marking mode: true marks the first enabled plug-in, false the last. */
-    bool GetMarkFirstEnabled() const { return markFirstEnabled; }
     void SetMarkFirstEnabled (bool first) { markFirstEnabled = first; }
 
-    /** The channel's DSP sync channel index (32 at first), reported in 'CHGM'. */
-    int GetSyncChannelIndex() const { return syncChannelIndex; }
     void SetSyncChannelIndex (int index) { syncChannelIndex = index; }
 
     /** The delay-compensation group (0 at first), reported in 'CHGM'. */
@@ -209,4 +190,22 @@ private:
     int delayCompGroup = 0;
 
     JUCE_DECLARE_NON_COPYABLE (CMxPluginHelper)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Asks the plug-in of a slot query 506 with value 0: true when it answers yes. False for a slot out of range
+        or empty. */
+    bool QuerySlotPlugin (int slot);
+    /** True when the slot's plug-in has a node (the slot runs). */
+    bool IsSlotEnabled (int slot) const;
+    /** The plug-in the last rebuild marked; null when none is enabled. */
+    juce::AudioPluginInstance* GetMarkedPlugin() const { return markedPlugin; }
+    /** The block size the plug-ins are resumed with. */
+    int GetBlockSize() const { return blockSize; }
+    /** The tempo SendTempo passes on. */
+    float GetTempo() const { return tempo; }
+    /** Marking mode: true marks the first enabled plug-in, false the last. */
+    bool GetMarkFirstEnabled() const { return markFirstEnabled; }
+    /** The channel's DSP sync channel index (32 at first), reported in 'CHGM'. */
+    int GetSyncChannelIndex() const { return syncChannelIndex; }
 };

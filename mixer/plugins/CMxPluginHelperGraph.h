@@ -76,13 +76,15 @@ public:
         processor of every node the new count, in node order. */
     void sendChainChanged();
 
-    /** The process-wide count of chain changes sent so far. */
-    static int getChainChangeCount();
-
     /** While true, sendChainChanged does nothing. */
     bool suppressChainNotices = false;
 
 private:
     std::vector<Node> nodes;
     std::vector<Connection> connections;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The process-wide count of chain changes sent so far. */
+    static int getChainChangeCount();
 };

@@ -33,9 +33,11 @@ public:
         while the key is held and a key-up event otherwise. False when no key types the character. */
     static bool postKeystrokeToWindow (uint64_t window, const Keystroke& key);
 
-    /** Replaces the target (null restores the X display's). */
-    static void setTarget (std::unique_ptr<KeystrokeTarget> target);
-
 private:
     static KeystrokeTarget& getTarget();
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Replaces the target (null restores the X display's). */
+    static void setTarget (std::unique_ptr<KeystrokeTarget> target);
 };

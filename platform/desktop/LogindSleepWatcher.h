@@ -25,13 +25,14 @@ public:
     /** True once the bus is connected and the signal subscribed (for tests). */
     bool isWatching() const;
 
-    /** True once connecting to the bus has failed; the watcher then does nothing. */
-    bool hasFailed() const;
-
-    /** True while the watcher holds an inhibitor (for tests). */
-    bool holdsInhibitor() const;
-
 private:
     struct State;
     std::shared_ptr<State> state;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True once connecting to the bus has failed; the watcher then does nothing. */
+    bool hasFailed() const;
+    /** True while the watcher holds an inhibitor (for tests). */
+    bool holdsInhibitor() const;
 };

@@ -22,13 +22,15 @@ public:
         touched. */
     static void removeLoginItem();
 
-    /** The executable that the entries start; tests may point it at another file (an invalid File restores the
-        running executable). */
-    static void setExecutableForTesting (const juce::File& executable);
-
     /** The name of the entry that addLoginItem writes. */
     static juce::File getEntryFile();
 
 private:
     static juce::File getExecutable();
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The executable that the entries start; tests may point it at another file (an invalid File restores the
+        running executable). */
+    static void setExecutableForTesting (const juce::File& executable);
 };

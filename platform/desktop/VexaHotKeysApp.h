@@ -35,6 +35,8 @@ public:
     /** Stops hearing them. Also done on destruction. */
     void uninstallHotKeys();
 
+public:
+    // For tests: nothing in the program calls the members below.
     /** Replaces the process's source of hot-key presses (null restores the desktop's); only while none is
         installed. */
     static void setSource (std::unique_ptr<HotKeySource> source);

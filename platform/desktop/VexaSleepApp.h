@@ -25,10 +25,12 @@ public:
     /** Stops hearing them. Also done on destruction. */
     void uninstallSleepNotifications();
 
+    /** True once the notices are watched on a connected bus (tests). */
+    static bool isWatching();
+
+public:
+    // For tests: nothing in the program calls the members below.
     /** Uses the bus at that address in place of the system bus (tests; empty for the system bus). Takes effect
         when the first object installs. */
     static void setBusAddress (const juce::String& address);
-
-    /** True once the notices are watched on a connected bus (tests). */
-    static bool isWatching();
 };

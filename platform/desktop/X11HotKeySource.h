@@ -20,9 +20,6 @@ public:
     void start (std::function<void (int hotKeyId)> onPress) override;
     void stop() override;
 
-    /** True while the hot key with that id is grabbed. */
-    bool isGrabbed (int hotKeyId) const;
-
 private:
     void handleEvent (union _XEvent& event);
 
@@ -31,4 +28,9 @@ private:
     int keyCodes[3] = {};
     bool grabbed[3] = {};
     bool held[3] = {};
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True while the hot key with that id is grabbed. */
+    bool isGrabbed (int hotKeyId) const;
 };

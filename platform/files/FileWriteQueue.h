@@ -43,14 +43,6 @@ public:
     /** Blocks until every job added so far has run. */
     void finishAll();
 
-    /** For tests: a function every job calls on the writer thread before its work (to hold the disk back);
-        null for none. */
-    void setBeforeEachJobForTests (std::function<void()> function);
-
-    /** For tests: a function waitFor calls with its item, on the waiting thread, before it waits (to learn that
-        a caller waits); null for none. */
-    void setBeforeEachWaitForTests (std::function<void (const juce::File&)> function);
-
 private:
     struct Job
     {
@@ -71,4 +63,13 @@ private:
     std::thread writer;
 
     JUCE_DECLARE_NON_COPYABLE (FileWriteQueue)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** For tests: a function every job calls on the writer thread before its work (to hold the disk back);
+        null for none. */
+    void setBeforeEachJobForTests (std::function<void()> function);
+    /** For tests: a function waitFor calls with its item, on the waiting thread, before it waits (to learn that
+        a caller waits); null for none. */
+    void setBeforeEachWaitForTests (std::function<void (const juce::File&)> function);
 };

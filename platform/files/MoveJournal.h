@@ -71,9 +71,6 @@ public:
         committed. A negative count lets every step run again. */
     static void dieAfterStepsForTests (int count);
 
-    /** True once a journal stopped at the moment dieAfterStepsForTests chose. */
-    static bool diedForTests();
-
 private:
     struct Step
     {
@@ -93,4 +90,9 @@ private:
     bool recorded = false, ended = false;
 
     JUCE_DECLARE_NON_COPYABLE (MoveJournal)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True once a journal stopped at the moment dieAfterStepsForTests chose. */
+    static bool diedForTests();
 };

@@ -48,11 +48,6 @@ public:
     bool canScanForPlugins() const override;
     bool isTrivialToScan() const override;
 
-    /** The bundles ("*.vst" entries) in the folders, sorted by path; hidden entries are left out. Recursion
-        descends into plain folders, never into bundles or through symbolic links. */
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directoriesToSearch, bool recursive,
-                                             bool allowPluginsWhichRequireAsynchronousInstantiation = false) override;
-
     /** The plug-ins folder. */
     juce::FileSearchPath getDefaultLocationsToSearch() override;
     bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override;
@@ -66,4 +61,11 @@ private:
     juce::StringPairArray skipped;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginFormat)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The bundles ("*.vst" entries) in the folders, sorted by path; hidden entries are left out. Recursion
+        descends into plain folders, never into bundles or through symbolic links. */
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directoriesToSearch, bool recursive,
+                                             bool allowPluginsWhichRequireAsynchronousInstantiation = false) override;
 };

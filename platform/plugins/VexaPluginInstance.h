@@ -56,10 +56,6 @@ public:
         failure nothing changes. */
     juce::Result loadProgramState (const void* data, size_t size);
 
-    /** Why the last setStateInformation or setCurrentProgramStateInformation refused its data; empty when it
-        succeeded. */
-    juce::String getLastStateError() const { return lastStateError; }
-
     /** Gives a program a name and one normalized value per parameter; the current program's values take effect
         at once. Fails, changing nothing, for a bad index or a wrong value count. */
     juce::Result setProgramData (int programIndex, const juce::String& name, const std::vector<float>& values);
@@ -78,14 +74,8 @@ public:
     /** Tells the plug-in its chain changed ('CHCC' with the change count). */
     void chainChanged (int changeCount);
 
-    /** Changes an answer to query 506 (value 0 or 1); an empty answer makes the plug-in ignore that query. */
-    void setQueryAnswer (int queryValue, std::optional<int32_t> answer);
-
     /** The edit-knob mode sent to the plug-in (dispatcher opcode 61). */
     void setEditKnobMode (int mode);
-
-    /** The last edit-knob mode the plug-in received; empty when none came yet. */
-    std::optional<int> getReceivedEditKnobMode() const;
 
     /** The plug-in's effect record; its initial delay is the plug-in's latency. */
     VexaEffectRecord* getEffect() { return &effect; }
@@ -95,9 +85,6 @@ public:
 
     /** Sets what answers the plug-in's own requests; the host keeps it alive while it is set (null clears). */
     void setHostCallback (VexaHostCallback* callback);
-
-    /** What answers the plug-in's own requests, or null. */
-    VexaHostCallback* getHostCallback() const { return hostCallback; }
 
     /** A vendor-specific request from the plug-in to its host (host opcode 35): 'CHGM' and 'CHGN' go to the host
         callback; without one, and for any other index, the answer is 0. */
@@ -109,43 +96,7 @@ public:
     /** Asks the host for its 'CHGN' record; empty when the host refused. */
     std::optional<PluginNeighbourInfo> requestNeighbourInfo();
 
-    /** What the host answered to 'CHGM' at the last resume; empty when it refused or no resume came yet. */
-    const std::optional<PluginHostInfo>& getLastHostInfo() const { return lastHostInfo; }
-
-    /** What the host answered to 'CHGN' at the last resume; empty when it refused or no resume came yet. */
-    const std::optional<PluginNeighbourInfo>& getLastNeighbourInfo() const { return lastNeighbourInfo; }
-
-    /** The interface a custom-preamp host handed over with 'CHPI', or null. */
-    const PreampHostInterface* getPreampHostInterface() const;
-
-    /** The change count of the last 'CHCC'; -1 before the first. */
-    int getLastChainChangeCount() const { return lastChainChangeCount; }
-
-    /** How many 'CHCC' notices arrived. */
-    int getChainChangeNoticeCount() const { return chainChangeNotices; }
-
-    /** Changes the plug-in's latency (its initial delay), as a plug-in does when its settings need more time. */
-    void setInitialDelay (int samples);
-
     //==============================================================================
-    /** True between a resume (prepareToPlay) and a suspend (releaseResources). */
-    bool isResumed() const { return resumed; }
-
-    /** How often the plug-in was resumed. */
-    int getPrepareCount() const { return prepareCount; }
-
-    /** How often the plug-in was suspended. */
-    int getReleaseCount() const { return releaseCount; }
-
-    /** How many blocks the plug-in processed. */
-    int getProcessCount() const { return processCount; }
-
-    /** The "PluginBarDisabled" setting the plug-in saw while it was made; empty without a reader (VexaHost). */
-    std::optional<bool> getPluginBarSettingAtCreation() const { return pluginBarAtCreation; }
-
-    /** The "PluginBarDisabled" setting the plug-in saw while its last editor was made; empty when none was made
-        or there is no reader. */
-    std::optional<bool> getPluginBarSettingAtEditor() const { return pluginBarAtEditor; }
 
     //==============================================================================
     const juce::String getName() const override;
@@ -205,4 +156,41 @@ private:
     std::optional<bool> pluginBarAtEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginInstance)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Why the last setStateInformation or setCurrentProgramStateInformation refused its data; empty when it
+        succeeded. */
+    juce::String getLastStateError() const { return lastStateError; }
+    /** Changes an answer to query 506 (value 0 or 1); an empty answer makes the plug-in ignore that query. */
+    void setQueryAnswer (int queryValue, std::optional<int32_t> answer);
+    /** The last edit-knob mode the plug-in received; empty when none came yet. */
+    std::optional<int> getReceivedEditKnobMode() const;
+    /** What answers the plug-in's own requests, or null. */
+    VexaHostCallback* getHostCallback() const { return hostCallback; }
+    /** What the host answered to 'CHGM' at the last resume; empty when it refused or no resume came yet. */
+    const std::optional<PluginHostInfo>& getLastHostInfo() const { return lastHostInfo; }
+    /** What the host answered to 'CHGN' at the last resume; empty when it refused or no resume came yet. */
+    const std::optional<PluginNeighbourInfo>& getLastNeighbourInfo() const { return lastNeighbourInfo; }
+    /** The interface a custom-preamp host handed over with 'CHPI', or null. */
+    const PreampHostInterface* getPreampHostInterface() const;
+    /** The change count of the last 'CHCC'; -1 before the first. */
+    int getLastChainChangeCount() const { return lastChainChangeCount; }
+    /** How many 'CHCC' notices arrived. */
+    int getChainChangeNoticeCount() const { return chainChangeNotices; }
+    /** Changes the plug-in's latency (its initial delay), as a plug-in does when its settings need more time. */
+    void setInitialDelay (int samples);
+    /** True between a resume (prepareToPlay) and a suspend (releaseResources). */
+    bool isResumed() const { return resumed; }
+    /** How often the plug-in was resumed. */
+    int getPrepareCount() const { return prepareCount; }
+    /** How often the plug-in was suspended. */
+    int getReleaseCount() const { return releaseCount; }
+    /** How many blocks the plug-in processed. */
+    int getProcessCount() const { return processCount; }
+    /** The "PluginBarDisabled" setting the plug-in saw while it was made; empty without a reader (VexaHost). */
+    std::optional<bool> getPluginBarSettingAtCreation() const { return pluginBarAtCreation; }
+    /** The "PluginBarDisabled" setting the plug-in saw while its last editor was made; empty when none was made
+        or there is no reader. */
+    std::optional<bool> getPluginBarSettingAtEditor() const { return pluginBarAtEditor; }
 };

@@ -65,9 +65,6 @@ public:
     /** Asks for a file to save to; an invalid File when cancelled. */
     juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns);
 
-    /** Asks for a folder; an invalid File when cancelled. */
-    juce::File chooseFolder (const juce::String& title, const juce::File& initial);
-
     /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms). */
     void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
 
@@ -98,4 +95,9 @@ protected:
 
 private:
     class OpenPrompt;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Asks for a folder; an invalid File when cancelled. */
+    juce::File chooseFolder (const juce::String& title, const juce::File& initial);
 };

@@ -32,18 +32,6 @@ public:
         juce::StringArray buttons;
     };
 
-    /** Queues the button index the next question answers. */
-    void answerQuestion (int buttonIndex) { questionAnswers.push_back (buttonIndex); }
-
-    /** Runs an action once, while the next question is open (as what happens while a user reads it). */
-    void whileNextQuestionIsOpen (std::function<void()> action) { duringQuestion = std::move (action); }
-
-    /** Queues the file the next chooser answers; an invalid File cancels it. */
-    void answerChooser (const juce::File& file) { chooserAnswers.push_back (file); }
-
-    /** Every prompt asked so far, oldest first. */
-    const std::vector<Record>& getRecords() const { return records; }
-
 protected:
     int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                      const juce::StringArray& buttons) override;
@@ -64,4 +52,15 @@ private:
     std::vector<Record> records;
     /** The longest a progress prompt waits for its condition. */
     static constexpr int progressTimeoutMs = 5000;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Queues the button index the next question answers. */
+    void answerQuestion (int buttonIndex) { questionAnswers.push_back (buttonIndex); }
+    /** Runs an action once, while the next question is open (as what happens while a user reads it). */
+    void whileNextQuestionIsOpen (std::function<void()> action) { duringQuestion = std::move (action); }
+    /** Queues the file the next chooser answers; an invalid File cancels it. */
+    void answerChooser (const juce::File& file) { chooserAnswers.push_back (file); }
+    /** Every prompt asked so far, oldest first. */
+    const std::vector<Record>& getRecords() const { return records; }
 };

@@ -57,9 +57,6 @@ public:
     /** The document element of XML text, or nullptr when it does not parse or is refused. */
     static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
 
-    /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
-    static int jsonNesting (const juce::String& text);
-
     /** The nesting of JSON text, the distinct names of its object members (as written, escapes and all) and the
         first malformed number outside its strings. */
     static Shape jsonShape (const juce::String& text);
@@ -72,4 +69,9 @@ public:
     /** The nesting of XML text (as xmlNesting), the attribute names it uses (the distinct ones, or the
         attributes of its fullest element when those are more) and the work of reading its attribute values. */
     static Shape xmlShape (const juce::String& text);
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
+    static int jsonNesting (const juce::String& text);
 };

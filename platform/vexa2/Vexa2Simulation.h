@@ -53,49 +53,7 @@ public:
         call record, the open failure, the meter clock, the power state and the counts cleared. */
     static void reset();
 
-    /** Plugs a unit in after the others; fails when the scenario would become invalid (hardware id or GUID 0 or
-        already used). */
-    static juce::Result plugUnit (const SimulationScenario::Unit& unit);
-
-    /** Unplugs a unit; false when there is none with that id. */
-    static bool unplugUnit (std::uint64_t hardwareId);
-
-    /** Takes a unit offline (still listed, but its record reports hardware id 0 and calls to it fail) or back
-        online; false when there is no such unit. */
-    static bool setUnitOnline (std::uint64_t hardwareId, bool online);
-
-    /** Switches the moving meter signal of a unit on or off; off, the meter words read as stored. */
-    static bool setLiveMeters (std::uint64_t hardwareId, bool live);
-
-    /** Stores one status word (0 to 31) of a unit, as its front panel would change it. */
-    static bool setStatusWord (std::uint64_t hardwareId, int index, std::uint32_t value);
-
-    /** One status word of a unit as a status read would answer it now. */
-    static std::optional<std::uint32_t> getStatusWord (std::uint64_t hardwareId, int index);
-
-    /** Replaces the clock of the meter signal (milliseconds); null restores the real one. */
-    static void setMeterClock (std::function<double()> milliseconds);
-
     //==============================================================================
-    /** The last value written to a device parameter of a unit. */
-    static std::optional<std::uint32_t> getDeviceParam (std::uint64_t hardwareId, std::uint32_t parameter);
-
-    /** The last value written to a channel parameter of a unit. */
-    static std::optional<std::uint32_t> getChannelParam (std::uint64_t hardwareId, std::uint32_t channel,
-                                                         std::uint32_t parameter);
-
-    /** The last gain written for one input, bus and side of a unit. */
-    static std::optional<float> getMixerBusParam (std::uint64_t hardwareId, std::uint32_t input, std::int32_t busId,
-                                                  std::int32_t side);
-
-    /** The last SetDeviceSampleRate value of a unit. */
-    static std::optional<std::uint32_t> getDeviceSampleRate (std::uint64_t hardwareId);
-
-    /** The last power state set (1 suspended, 2 resumed); 0 before any. */
-    static std::uint32_t getPowerState();
-
-    /** The last delay compensation set, in samples. */
-    static std::optional<std::uint32_t> getDelayCompensation();
 
     //==============================================================================
     /** Every setter call since the last reset or clearCallLog (the newest 100000), one line each, in order. */
@@ -109,18 +67,46 @@ public:
         answer (for GetLatencySamples and GetBusBandwidthPercent, result is the answer). */
     static void setResult (Call call, std::int32_t result, CallFilter filter = nullptr);
 
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Plugs a unit in after the others; fails when the scenario would become invalid (hardware id or GUID 0 or
+        already used). */
+    static juce::Result plugUnit (const SimulationScenario::Unit& unit);
+    /** Unplugs a unit; false when there is none with that id. */
+    static bool unplugUnit (std::uint64_t hardwareId);
+    /** Takes a unit offline (still listed, but its record reports hardware id 0 and calls to it fail) or back
+        online; false when there is no such unit. */
+    static bool setUnitOnline (std::uint64_t hardwareId, bool online);
+    /** Switches the moving meter signal of a unit on or off; off, the meter words read as stored. */
+    static bool setLiveMeters (std::uint64_t hardwareId, bool live);
+    /** Stores one status word (0 to 31) of a unit, as its front panel would change it. */
+    static bool setStatusWord (std::uint64_t hardwareId, int index, std::uint32_t value);
+    /** One status word of a unit as a status read would answer it now. */
+    static std::optional<std::uint32_t> getStatusWord (std::uint64_t hardwareId, int index);
+    /** Replaces the clock of the meter signal (milliseconds); null restores the real one. */
+    static void setMeterClock (std::function<double()> milliseconds);
+    /** The last value written to a device parameter of a unit. */
+    static std::optional<std::uint32_t> getDeviceParam (std::uint64_t hardwareId, std::uint32_t parameter);
+    /** The last value written to a channel parameter of a unit. */
+    static std::optional<std::uint32_t> getChannelParam (std::uint64_t hardwareId, std::uint32_t channel,
+                                                         std::uint32_t parameter);
+    /** The last gain written for one input, bus and side of a unit. */
+    static std::optional<float> getMixerBusParam (std::uint64_t hardwareId, std::uint32_t input, std::int32_t busId,
+                                                  std::int32_t side);
+    /** The last SetDeviceSampleRate value of a unit. */
+    static std::optional<std::uint32_t> getDeviceSampleRate (std::uint64_t hardwareId);
+    /** The last power state set (1 suspended, 2 resumed); 0 before any. */
+    static std::uint32_t getPowerState();
+    /** The last delay compensation set, in samples. */
+    static std::optional<std::uint32_t> getDelayCompensation();
     /** Lets an operation answer for itself again. */
     static void clearResult (Call call);
-
     /** Makes OpenVexa2Driver2 fail (as when the library or driver is missing) or work again. */
     static void setOpenFails (bool fails);
-
     /** Successful opens since the last reset. */
     static int getOpenCount();
-
     /** Driver objects open now (opened and not yet released). */
     static int getLiveDriverCount();
-
     /** The kind flag of the last successful open. */
     static bool getLastOpenKind();
 };

@@ -35,9 +35,6 @@ public:
     /** The service type searched for. */
     const juce::String& getServiceType() const noexcept { return serviceType; }
 
-    /** The services resolved so far, by name. */
-    const std::map<juce::String, Ntwk_ServerInfo>& getServices() const noexcept { return services; }
-
 protected:
     /** Stores a resolved service by name and passes it to the client. */
     void addService (const Ntwk_ServerInfo& record);
@@ -54,4 +51,9 @@ private:
     std::map<juce::String, Ntwk_ServerInfo> services;
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Client_ZeroConfig)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The services resolved so far, by name. */
+    const std::map<juce::String, Ntwk_ServerInfo>& getServices() const noexcept { return services; }
 };

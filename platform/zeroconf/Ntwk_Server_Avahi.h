@@ -24,9 +24,6 @@ public:
     void publish (const juce::String& type, const juce::String& name, int port,
                   const juce::String& description) override;
 
-    /** The name in use: the published one, or an alternative after a collision. Poll-thread data; for tests. */
-    juce::String getPublishedName() const;
-
 private:
     static void clientChanged (AvahiClient* client, int state, void* context);
     static void groupChanged (AvahiEntryGroup* group, int state, void* context);
@@ -40,4 +37,9 @@ private:
     int servicePort = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Server_Avahi)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The name in use: the published one, or an alternative after a collision. Poll-thread data; for tests. */
+    juce::String getPublishedName() const;
 };

@@ -16,8 +16,6 @@ public:
         inProcess ///< publish and browse among the objects of this process only
     };
 
-    /** Chooses the backend for publishers and browsers made from now on. */
-    static void setBackend (Backend backend);
     /** The backend in use. */
     static Backend getBackend();
 
@@ -26,4 +24,9 @@ public:
     /** A new browser for a service type on the backend in use; it does not search until startSearch. */
     static std::unique_ptr<Ntwk_Client_ZeroConfig> createBrowser (const juce::String& serviceType,
                                                                   Ntwk_Client_ZeroConfig::Client& client);
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Chooses the backend for publishers and browsers made from now on. */
+    static void setBackend (Backend backend);
 };

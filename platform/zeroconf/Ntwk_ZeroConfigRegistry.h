@@ -22,9 +22,6 @@ public:
     std::unique_ptr<Ntwk_Client_ZeroConfig> createBrowser (const juce::String& serviceType,
                                                            Ntwk_Client_ZeroConfig::Client& client);
 
-    /** Every service published now. */
-    std::vector<Ntwk_ServerInfo> getPublishedServices() const;
-
 private:
     class Publisher;
     class Browser;
@@ -47,4 +44,9 @@ private:
     std::vector<Entry> entries;
     std::map<int, Browser*> browsers;
     int nextBrowserID = 1;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Every service published now. */
+    std::vector<Ntwk_ServerInfo> getPublishedServices() const;
 };

@@ -47,10 +47,6 @@ public:
         one of the same path is pending. */
     bool Accept (Ntwk_Socket* socket, const Ntwk_Command& command);
 
-    /** Replaces the millisecond clock that the sets' ages are measured on (tests step one by hand); null
-        restores the real one. */
-    void SetClock (std::function<juce::int64()> newClock);
-
     /** Reads back every pending set that is old enough and forgets it. */
     void timerCallback() override;
 
@@ -70,4 +66,10 @@ private:
     std::function<juce::int64()> clock;
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket_SetMgr)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Replaces the millisecond clock that the sets' ages are measured on (tests step one by hand); null
+        restores the real one. */
+    void SetClock (std::function<juce::int64()> newClock);
 };

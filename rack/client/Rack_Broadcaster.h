@@ -23,9 +23,6 @@ public:
     /** Removes a listener from the set; the listener's own back-pointer is left alone. */
     void RemoveListener (Rack_Listener* listener);
 
-    /** The listeners, ordered by address. */
-    const std::set<Rack_Listener*>& GetListeners() const noexcept { return listeners; }
-
     /** Calls a function on every listener of the interface L, in set order. The set is copied first, so a
         listener may leave during the call. */
     template <typename L, typename Function>
@@ -44,4 +41,9 @@ private:
 
     Rack_Broadcaster (const Rack_Broadcaster&) = delete;
     Rack_Broadcaster& operator= (const Rack_Broadcaster&) = delete;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The listeners, ordered by address. */
+    const std::set<Rack_Listener*>& GetListeners() const noexcept { return listeners; }
 };

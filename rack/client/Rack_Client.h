@@ -46,8 +46,6 @@ public:
     /** Stops the MIDI input, unsubscribes every listener and closes every connection. Safe to call twice. */
     void Stop();
 
-    /** Replaces the fixed local server's port (tests use a free port); call before Start. */
-    void SetLocalServerPort (int port);
     /** Sets where the snapshot list reply goes (may be null). */
     void SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshots);
     /** The rack's MIDI input, started and stopped with the client. */
@@ -96,8 +94,6 @@ public:
     void Reset();
     /** Makes a socket current (null: none). */
     void SetCurrentSocket (Ntwk_Socket* socket);
-    /** The current socket, or null. */
-    Ntwk_Socket* GetCurrentSocket() const noexcept { return currentSocket; }
     /** Whether a server is current, so that sets reach it; without one, edits are refused. */
     bool HasServer() const noexcept { return currentSocket != nullptr; }
 
@@ -117,9 +113,6 @@ public:
         first. */
     void DispatchValue (const juce::String& path, const juce::var& value, const Rack_Path_Listener* except = nullptr);
     void MixerTreeRead();
-
-    /** How many listeners count on the server subscription of a path (0: not subscribed). */
-    int GetSubscriptionCount (const juce::String& path) const;
 
     /** The set tracker. */
     Ntwk_Socket_SetMgr setManager { *this };
@@ -154,4 +147,13 @@ private:
     bool started = false, stopped = false;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Client)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Replaces the fixed local server's port (tests use a free port); call before Start. */
+    void SetLocalServerPort (int port);
+    /** The current socket, or null. */
+    Ntwk_Socket* GetCurrentSocket() const noexcept { return currentSocket; }
+    /** How many listeners count on the server subscription of a path (0: not subscribed). */
+    int GetSubscriptionCount (const juce::String& path) const;
 };

@@ -52,7 +52,6 @@ public:
     void AddFolder (const juce::String& name);
 
     int GetNumEntries() const noexcept { return (int) entries.size(); }
-    const std::vector<TopEntry>& GetEntries() const noexcept { return entries; }
     bool HasFolders() const noexcept { return hasFolders; }
 
     /** The display name of a top entry; empty when out of range. */
@@ -85,4 +84,8 @@ private:
     juce::String currentFolder;
     bool hasFolders = false;
     std::vector<TopEntry> entries;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const std::vector<TopEntry>& GetEntries() const noexcept { return entries; }
 };

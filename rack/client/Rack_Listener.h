@@ -17,12 +17,14 @@ public:
     /** Moves the listener to another broadcaster (null: to none); the same one changes nothing. */
     void SetBroadcaster (Rack_Broadcaster* newBroadcaster);
 
-    /** The broadcaster the listener belongs to, or null. */
-    Rack_Broadcaster* GetBroadcaster() const noexcept { return broadcaster; }
-
 private:
     Rack_Broadcaster* broadcaster = nullptr;
 
     Rack_Listener (const Rack_Listener&) = delete;
     Rack_Listener& operator= (const Rack_Listener&) = delete;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The broadcaster the listener belongs to, or null. */
+    Rack_Broadcaster* GetBroadcaster() const noexcept { return broadcaster; }
 };

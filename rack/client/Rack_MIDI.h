@@ -55,8 +55,6 @@ public:
     /** Opens the device named by "MIDI Input Name", unless it is open already; no device of that name leaves
         none open. */
     void OpenMidiInput();
-    /** The name of the open device; empty when none is open. */
-    juce::String GetOpenDeviceName() const;
 
     /** Records one tap at a time in seconds. */
     void Tap (int source, double timeSeconds);
@@ -94,4 +92,9 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_MIDI)
     JUCE_DECLARE_NON_COPYABLE (Rack_MIDI)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The name of the open device; empty when none is open. */
+    juce::String GetOpenDeviceName() const;
 };

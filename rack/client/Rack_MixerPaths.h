@@ -43,8 +43,6 @@ public:
     void SetFromTree (const juce::var& tree);
     /** Forgets everything, back to the state before any tree (fallback paths). */
     void Clear();
-    /** True once a tree reply was read. */
-    bool HasTree() const noexcept { return treeRead; }
 
     //==============================================================================
     /** The name that ends a property's paths on the server, from the mixer's one property table ("" for an id
@@ -77,8 +75,6 @@ public:
     juce::String GetEffectPropertyPath (int channel, int slot, int propertyId) const;
     juce::String GetEffectValuePath (int channel, int slot, int propertyId) const;
 
-    /** The index of the channel's mixer; 0 for a channel that is not recorded. */
-    int GetChannelMixer (int channel) const;
     /** The number of insert effects recorded for the channel; 8 when it has none recorded. */
     int GetInsertCount (int channel) const;
 
@@ -102,4 +98,11 @@ private:
     std::map<int, int> channelMixer;
     std::map<int, std::vector<juce::String>> effectPaths;
     std::map<int, std::vector<juce::String>> meterPaths;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True once a tree reply was read. */
+    bool HasTree() const noexcept { return treeRead; }
+    /** The index of the channel's mixer; 0 for a channel that is not recorded. */
+    int GetChannelMixer (int channel) const;
 };

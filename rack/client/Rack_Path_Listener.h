@@ -51,10 +51,6 @@ public:
     void UnsubscribeAll();
     /** Unsubscribes everything, then subscribes the one path. */
     void Resubscribe (const juce::String& path);
-    /** Whether this object subscribed the path. */
-    bool IsSubscribedTo (const juce::String& path) const { return paths.count (path) != 0; }
-    /** The subscribed paths. */
-    const std::set<juce::String>& GetPaths() const noexcept { return paths; }
 
     /** Asks the server for the path's value; the answer arrives as a value of the path. */
     void Get (const juce::String& path);
@@ -68,8 +64,6 @@ public:
     static juce::var MakeCommand (const char* name,
                                   std::initializer_list<std::pair<juce::Identifier, juce::var>> parameters = {});
 
-    /** Batches deliveries per interval while enabled and the interval is above 0. */
-    void SetThrottle (bool enabled, int intervalMs);
     /** Whether deliveries are batched now. */
     bool IsThrottled() const noexcept { return throttled && throttleIntervalMs > 0; }
     /** Called by the client for every value of a subscribed path. */
@@ -104,4 +98,13 @@ private:
     Rack_Path_Listener_Timer timer { *this };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Path_Listener)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Whether this object subscribed the path. */
+    bool IsSubscribedTo (const juce::String& path) const { return paths.count (path) != 0; }
+    /** The subscribed paths. */
+    const std::set<juce::String>& GetPaths() const noexcept { return paths; }
+    /** Batches deliveries per interval while enabled and the interval is above 0. */
+    void SetThrottle (bool enabled, int intervalMs);
 };

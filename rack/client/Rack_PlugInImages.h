@@ -46,9 +46,6 @@ public:
         still free. */
     void AddImage (const juce::String& name, const juce::Image& image, float factor);
 
-    /** The number of (name, factor) entries. */
-    int GetCount() const noexcept { return (int) images.size(); }
-
     /** Reads and decodes one icon file within the limits above; an invalid image when it does not qualify. */
     static juce::Image ReadIconFile (const juce::File& file);
 
@@ -64,4 +61,9 @@ private:
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (Rack_PlugInImages, false)
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInImages)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The number of (name, factor) entries. */
+    int GetCount() const noexcept { return (int) images.size(); }
 };

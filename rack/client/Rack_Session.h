@@ -33,8 +33,6 @@ public:
     bool IsConnected() const override { return connected; }
     /** True when connected and any mixer's unit is online. */
     bool IsAnyDeviceOnline() const;
-    /** Whether the reconnect timer runs. */
-    bool IsReconnecting() const { return isTimerRunning(); }
 
     int GetNumChannels() const noexcept { return numChannels; }
     void SetNumChannels (int count) { numChannels = juce::jmax (0, count); }
@@ -84,4 +82,9 @@ private:
     std::unordered_map<juce::String, int> multiUnitOrders; // PathChanged's own paths, which no store takes
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Session)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Whether the reconnect timer runs. */
+    bool IsReconnecting() const { return isTimerRunning(); }
 };

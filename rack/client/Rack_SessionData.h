@@ -130,7 +130,6 @@ public:
     void SetFaderLevelTapered (int channel, float value) { faderLevelTapered.Set (channel, value, true); }
     void SetIsolate (int channel, bool value) { isolate.Set (channel, value, true); }
     void SetStereo (int channel, bool value, bool send) { stereo.Set (channel, value, send); }
-    void SetDeviceOnline (int mixer, bool value) { deviceOnline.Set (mixer, value, true); }
     void SetDeviceName (int mixer, const juce::String& value) { deviceName.Set (mixer, value, true); }
     void SetEffectName (int channel, int slot, const juce::String& value, bool send)
     {
@@ -139,10 +138,6 @@ public:
     void SetEffectPower (int channel, int slot, bool value, bool send)
     {
         effectPower.Set ({ channel, slot }, value, send);
-    }
-    void SetEffectInstance (int channel, int slot, juce::int64 value)
-    {
-        effectInstance.Set ({ channel, slot }, value, true);
     }
 
     //==============================================================================
@@ -244,4 +239,12 @@ private:
     std::set<int> meterChannels;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_SessionData)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    void SetDeviceOnline (int mixer, bool value) { deviceOnline.Set (mixer, value, true); }
+    void SetEffectInstance (int channel, int slot, juce::int64 value)
+    {
+        effectInstance.Set ({ channel, slot }, value, true);
+    }
 };

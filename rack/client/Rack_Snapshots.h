@@ -76,10 +76,6 @@ public:
     /** Recalls the snapshot at (bank, program), when there is one. Any thread; off the message thread the
         recall is sent from the message thread. */
     void RecallByProgram (int program);
-    /** The current MIDI bank. */
-    int GetMIDIBank() const;
-    /** (bank, program) to full snapshot name, for every snapshot in a folder whose numbers fit. */
-    std::map<std::pair<int, int>, juce::String> BuildMIDIMap() const;
 
     //==============================================================================
     /** Saves the mixer state as a new snapshot. */
@@ -146,4 +142,11 @@ private:
     std::vector<PendingPort> pendingPorts;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Snapshots)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The current MIDI bank. */
+    int GetMIDIBank() const;
+    /** (bank, program) to full snapshot name, for every snapshot in a folder whose numbers fit. */
+    std::map<std::pair<int, int>, juce::String> BuildMIDIMap() const;
 };

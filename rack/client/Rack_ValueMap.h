@@ -20,17 +20,10 @@ public:
     void Clear();
 
     int GetNumPoints() const;
-    /** Breakpoint n in x order; false when n is out of range. */
-    bool GetPoint (int n, float& x, float& y) const;
 
     /** The forward value of x: interpolated between breakpoints, clamped outside them, 0 when empty. */
     float Map (float x) const;
-    /** The same lookup on the inverse map. */
-    float Unmap (float y) const;
 
-    float GetXMin() const;
-    float GetXMax() const;
-    float GetYMin() const;
     float GetYMax() const;
 
 private:
@@ -41,4 +34,14 @@ private:
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_ValueMap)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Breakpoint n in x order; false when n is out of range. */
+    bool GetPoint (int n, float& x, float& y) const;
+    /** The same lookup on the inverse map. */
+    float Unmap (float y) const;
+    float GetXMin() const;
+    float GetXMax() const;
+    float GetYMin() const;
 };

@@ -49,8 +49,6 @@ public:
 
     /** The client's sockets. */
     std::vector<Ntwk_Socket*> getSockets() const;
-    /** The socket of a service name, or null. */
-    Ntwk_Socket* getSocket (const juce::String& serviceName) const;
 
     /** Identifies on the socket when the client was made to. */
     void connectionMade (Ntwk_Socket& socket) override;
@@ -71,4 +69,9 @@ private:
     std::shared_ptr<Alive> alive;
     std::unique_ptr<Ntwk_Client_ZeroConfig> browser;
     std::map<juce::String, std::unique_ptr<Ntwk_Socket>> sockets;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The socket of a service name, or null. */
+    Ntwk_Socket* getSocket (const juce::String& serviceName) const;
 };

@@ -83,9 +83,6 @@ public:
     /** Replaces the value. */
     void setData (const juce::var& newData) { data = newData; }
 
-    /** When the value is an object, sets one of its properties; otherwise does nothing. */
-    void setDataProperty (const juce::Identifier& property, const juce::var& value);
-
     /** When the value is an object, appends the object {key: value} to the array held in its property
         arrayName (an absent property becomes a one-element array). */
     void appendDataObject (const juce::Identifier& arrayName, const juce::Identifier& key, const juce::String& value);
@@ -127,6 +124,11 @@ private:
     juce::var data;
     juce::String refusedValue;
     juce::MemoryBlock wire;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** When the value is an object, sets one of its properties; otherwise does nothing. */
+    void setDataProperty (const juce::Identifier& property, const juce::var& value);
 };
 
 /** The value text of the text form: "true"/"false", a string between double quotes (not escaped), an int's

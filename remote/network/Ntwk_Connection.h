@@ -95,9 +95,6 @@ public:
     /** Whether framed headers are big-endian. */
     bool isBigEndian() const noexcept { return bigEndian.load(); }
 
-    /** The current framing of a raw connection. */
-    Ntwk_ConnectionMode getMode() const noexcept { return (Ntwk_ConnectionMode) mode.load(); }
-
     /** The posts of the peer's messages and requests handed to the message thread and not done yet. */
     int getWorkWaiting() const noexcept { return workInFlight.load(); }
 
@@ -277,4 +274,9 @@ private:
     size_t repliesReported = 0; // with the write lock: the queue's room, as counted
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The current framing of a raw connection. */
+    Ntwk_ConnectionMode getMode() const noexcept { return (Ntwk_ConnectionMode) mode.load(); }
 };

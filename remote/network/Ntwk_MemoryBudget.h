@@ -82,13 +82,6 @@ public:
     static constexpr size_t defaultInputLimit = size_t (128) << 20;   ///< the limit of input()
     static constexpr size_t defaultRepliesLimit = size_t (128) << 20; ///< the limit of replies()
 
-    /** What all accounts hold together. */
-    size_t getTotal() const noexcept { return total.load(); }
-    /** The limit. */
-    size_t getLimit() const noexcept { return limit.load(); }
-    /** Changes the limit (tests use small ones). */
-    void setLimit (size_t newLimit) noexcept { limit = newLimit; }
-
 private:
     void add (Account& account);
     void remove (Account& account);
@@ -100,4 +93,13 @@ private:
     std::set<Account*> accounts;
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_MemoryBudget)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** What all accounts hold together. */
+    size_t getTotal() const noexcept { return total.load(); }
+    /** The limit. */
+    size_t getLimit() const noexcept { return limit.load(); }
+    /** Changes the limit (tests use small ones). */
+    void setLimit (size_t newLimit) noexcept { limit = newLimit; }
 };

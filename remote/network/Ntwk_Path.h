@@ -37,9 +37,6 @@ public:
     /** The value of the first parameter with exactly this name; empty when there is none. */
     juce::String getParameter (const juce::String& name) const;
 
-    /** This path with one more parameter at the end. */
-    Ntwk_Path withParameter (const juce::String& name, const juce::String& value) const;
-
     /** The wire text: the address, then "?" and the escaped parameters when there are any. */
     juce::String toString() const;
 
@@ -52,4 +49,9 @@ public:
 private:
     juce::String address;
     juce::StringArray names, values;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** This path with one more parameter at the end. */
+    Ntwk_Path withParameter (const juce::String& name, const juce::String& value) const;
 };

@@ -38,9 +38,6 @@ public:
     /** The service this socket connects to (empty for sockets a server accepted). */
     const Ntwk_ServerInfo& getServerInfo() const noexcept { return serverInfo; }
 
-    /** On a server's socket: whether the peer is the linked machine. On a client's: whether this machine is
-        the one the server is linked to. */
-    bool isLinked() const noexcept { return linked; }
     /** Sets the linked flag. */
     void setLinked (bool isLinkedNow) noexcept { linked = isLinkedNow; }
 
@@ -50,8 +47,6 @@ public:
     /** The process ID the peer announced on this connection; empty until it did. */
     const juce::String& getPeerProcessID() const noexcept { return peerProcessID; }
 
-    /** Connection attempts that failed since the last made connection. */
-    int getFailedAttempts() const noexcept { return failedAttempts; }
     /** Counts one failed connection attempt. */
     void countFailedAttempt() noexcept { ++failedAttempts; }
 
@@ -85,4 +80,12 @@ private:
     juce::int64 quietMs = 0;      // the silence since then, as the ticks measure it
 
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** On a server's socket: whether the peer is the linked machine. On a client's: whether this machine is
+        the one the server is linked to. */
+    bool isLinked() const noexcept { return linked; }
+    /** Connection attempts that failed since the last made connection. */
+    int getFailedAttempts() const noexcept { return failedAttempts; }
 };

@@ -39,15 +39,6 @@ public:
         or when the server holds its most client pipes. */
     int createClientConnection (const juce::String& name);
 
-    /** The number of client pipes, those whose client has gone and that are not deleted yet included. */
-    int getNumClientConnections() const noexcept { return (int) clients.size(); }
-
-    /** A client pipe by its position in order of creation, or null. */
-    PipeServerConnection* getClientConnection (int index) const;
-
-    /** True while the control pipe exists. */
-    bool isStarted() const noexcept { return control != nullptr; }
-
 protected:
     /** A new, not yet created, client connection. */
     virtual std::unique_ptr<PipeServerConnection> makeClientConnection();
@@ -61,4 +52,13 @@ private:
     std::vector<std::unique_ptr<PipeServerConnection>> clients;
 
     JUCE_DECLARE_NON_COPYABLE (PipeServer)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The number of client pipes, those whose client has gone and that are not deleted yet included. */
+    int getNumClientConnections() const noexcept { return (int) clients.size(); }
+    /** A client pipe by its position in order of creation, or null. */
+    PipeServerConnection* getClientConnection (int index) const;
+    /** True while the control pipe exists. */
+    bool isStarted() const noexcept { return control != nullptr; }
 };

@@ -30,6 +30,8 @@ public:
     /** The result an outcome holds; empty while its text waits. */
     static std::optional<int> resultOf (const Outcome& outcome);
 
+public:
+    // For tests: nothing in the program calls the members below.
     /** True while a document waits to be loaded. */
     static bool isWaiting();
 };

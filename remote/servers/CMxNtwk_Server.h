@@ -64,9 +64,6 @@ public:
         becomes clearing (3) and calls onRunning when it becomes running (1), each once per change. */
     void handleRootState (int propertyId, const void* value);
 
-    /** The registrations held on mixer objects. */
-    const CMxNtwk_ObjectCallbacks& getCallbacks() const noexcept { return callbacks; }
-
     /** The server of this process between its start and its stop (the program's own engine), or null: a rack in
         the same process says when that engine cannot be reached, and leaves its port to the server the rack
         follows there. Message thread only. */
@@ -92,4 +89,9 @@ private:
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0); // queued work runs only while the server lives
     int lastMixerState = kMixerStateRunning;
     CMxNtwk_ObjectCallbacks callbacks;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The registrations held on mixer objects. */
+    const CMxNtwk_ObjectCallbacks& getCallbacks() const noexcept { return callbacks; }
 };

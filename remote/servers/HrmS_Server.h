@@ -51,10 +51,13 @@ public:
     bool reserveDownload (size_t size);
     /** Gives back room a download set aside. */
     void releaseDownload (size_t size);
-    /** The room the downloads in progress have set aside. */
-    size_t getDownloadBytesInProgress() const noexcept { return downloadBytesInProgress; }
 
 private:
     const int port;
     size_t downloadBytesInProgress = 0;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The room the downloads in progress have set aside. */
+    size_t getDownloadBytesInProgress() const noexcept { return downloadBytesInProgress; }
 };

@@ -60,9 +60,6 @@ public:
     explicit HrmS_Server_Connection (HrmS_Server& owner);
     ~HrmS_Server_Connection() override;
 
-    /** Where the current download stands. */
-    RequestState getRequestState() const noexcept { return requestState; }
-
     /** Sends one message given in host order: traced, turned to big-endian, framed and sent. */
     void sendDeskMessage (juce::MemoryBlock message);
 
@@ -109,4 +106,9 @@ private:
     size_t downloadHeld = 0;  // what its data holds, counted on the network's input budget
 
     JUCE_DECLARE_NON_COPYABLE (HrmS_Server_Connection)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Where the current download stands. */
+    RequestState getRequestState() const noexcept { return requestState; }
 };

@@ -115,9 +115,6 @@ public:
         allow it, to its children (forEachChild). */
     void subscribeObject (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe);
 
-    /** The number of connections subscribed to a property path (without "/value"). */
-    int countSubscribers (const juce::String& propertyPath) const;
-
     //==============================================================================
     /** Marks a set in progress for the whole process: the connection and path with query of the set, so the
         changes it makes are recognised as that client's echo. Nested scopes restore the outer one. */
@@ -305,4 +302,9 @@ private:
     std::map<Ntwk_Socket*, std::deque<std::shared_ptr<Ntwk_Command>>> awaitingAnswer;
     int dispatchDepth = 0;
     bool unpublishPending = false;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The number of connections subscribed to a property path (without "/value"). */
+    int countSubscribers (const juce::String& propertyPath) const;
 };

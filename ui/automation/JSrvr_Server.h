@@ -19,9 +19,6 @@ public:
     explicit JSrvr_Server (int port = defaultPort);
     ~JSrvr_Server() override;
 
-    /** Replaces the port (before start). */
-    void setPort (int newPort) { port = newPort; }
-
     /** Reads the switch file; publishes and answers true when "ENABLE" is on, false otherwise. */
     bool start() override;
     /** Unpublishes and forgets every subscription. */
@@ -43,4 +40,9 @@ protected:
 
 private:
     int port;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Replaces the port (before start). */
+    void setPort (int newPort) { port = newPort; }
 };

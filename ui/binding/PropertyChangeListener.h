@@ -42,9 +42,6 @@ public:
         call. Does nothing by default. */
     virtual void propertyChanged (int propertyId, const void* value, CMxBase* source);
 
-    /** The number of registrations held. */
-    int getNumPropertyListeners() const noexcept { return (int) registrations.size(); }
-
 protected:
     void setDefaultObject (DMixer::CMxObject* object) noexcept { defaultObject = object; }
 
@@ -81,4 +78,9 @@ private:
 
     PropertyChangeListener (const PropertyChangeListener&) = delete;
     PropertyChangeListener& operator= (const PropertyChangeListener&) = delete;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The number of registrations held. */
+    int getNumPropertyListeners() const noexcept { return (int) registrations.size(); }
 };

@@ -66,11 +66,6 @@ public:
     /** What runs after each tick of the mixer server: a round at every second one. */
     static void afterTick();
 
-    /** True when the component and its parents are visible in a window that is not minimised, and some part of
-        it lies inside every one of its parents. Whether a window is minimised is asked of the window system at
-        most once a second. */
-    static bool isOnScreen (const juce::Component& component);
-
     /** Sets a meter that is visible from a block's level, peak and clip properties; a hidden meter is left as
         it is. */
     static void feed (VexaAudioMeterCompBase& meter, MixerBlockComponent& block, int levelId, int peakId, int clipId);
@@ -84,4 +79,11 @@ private:
     /** True when the component and its parents are visible and some part of it lies inside every one of its
         parents; top is set to the outermost parent. */
     static bool liesInsideParents (const juce::Component& component, const juce::Component*& top);
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True when the component and its parents are visible in a window that is not minimised, and some part of
+        it lies inside every one of its parents. Whether a window is minimised is asked of the window system at
+        most once a second. */
+    static bool isOnScreen (const juce::Component& component);
 };

@@ -21,9 +21,6 @@ public:
 
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    /** The boxes of the first group of an id, in order of addition; empty for none. */
-    juce::Array<juce::ComboBox*> getBoxes (int groupId) const;
-
 private:
     struct Group
     {
@@ -34,4 +31,9 @@ private:
     Group* findGroupOf (juce::ComboBox* box);
 
     std::vector<std::unique_ptr<Group>> groups;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The boxes of the first group of an id, in order of addition; empty for none. */
+    juce::Array<juce::ComboBox*> getBoxes (int groupId) const;
 };

@@ -30,8 +30,6 @@ public:
 
     void attachToMixerObject (DMixer::CMxObject* object) override;
 
-    /** The dB scale beside the fader; null without an aux bus. */
-    const FaderScale* getScale() const noexcept { return scale.get(); }
     void detachFromMixerObject() override;
 
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
@@ -77,4 +75,9 @@ private:
     VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaAuxFader)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The dB scale beside the fader; null without an aux bus. */
+    const FaderScale* getScale() const noexcept { return scale.get(); }
 };

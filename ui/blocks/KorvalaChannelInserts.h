@@ -31,8 +31,6 @@ public:
     /** Unbinds the slots (last first), then the block. */
     void detachFromMixerObject() override;
 
-    /** The slot of an effect index; null where the channel had no such effect. */
-    KorvalaInsert* getSlot (int index) const;
     juce::Label& getTitle() noexcept { return title; }
 
 private:
@@ -41,4 +39,9 @@ private:
     std::array<std::unique_ptr<KorvalaInsert>, 8> slots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaChannelInserts)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The slot of an effect index; null where the channel had no such effect. */
+    KorvalaInsert* getSlot (int index) const;
 };

@@ -61,21 +61,7 @@ public:
         mix merge), straight to the model without undo. */
     void copyMix (int itemId);
 
-    /** The dB scale beside the fader, made for the input's fader taper; null without an input. */
-    const FaderScale* getScale() const noexcept { return scale.get(); }
-
     juce::Label& getNameLabel() noexcept { return nameLabel; }
-    InputPanKnob* getPanKnob() const noexcept { return panKnob.get(); }
-    InputPanKnob* getLeftPanKnob() const noexcept { return leftPanKnob.get(); }
-    InputPanKnob* getRightPanKnob() const noexcept { return rightPanKnob.get(); }
-    juce::ImageStripButton& getMuteButton() noexcept { return muteButton; }
-    juce::ImageStripButton& getSoloButton() noexcept { return soloButton; }
-    InputFaderSlider& getFader() noexcept { return fader; }
-    VexaAudioMeterDigitalComp& getMonoMeter() noexcept { return monoMeter; }
-    VexaAudioMeterDigitalComp& getLeftMeter() noexcept { return leftMeter; }
-    VexaAudioMeterDigitalComp& getRightMeter() noexcept { return rightMeter; }
-    juce::Label& getFaderLabel() noexcept { return faderLabel; }
-    juce::Label& getMeterLabel() noexcept { return meterLabel; }
 
 private:
     std::unique_ptr<InputPanKnob> makePanKnob (const juce::String& name, juce::Filmstrip::Ptr strip);
@@ -98,4 +84,20 @@ private:
     VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputFader)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The dB scale beside the fader, made for the input's fader taper; null without an input. */
+    const FaderScale* getScale() const noexcept { return scale.get(); }
+    InputPanKnob* getPanKnob() const noexcept { return panKnob.get(); }
+    InputPanKnob* getLeftPanKnob() const noexcept { return leftPanKnob.get(); }
+    InputPanKnob* getRightPanKnob() const noexcept { return rightPanKnob.get(); }
+    juce::ImageStripButton& getMuteButton() noexcept { return muteButton; }
+    juce::ImageStripButton& getSoloButton() noexcept { return soloButton; }
+    InputFaderSlider& getFader() noexcept { return fader; }
+    VexaAudioMeterDigitalComp& getMonoMeter() noexcept { return monoMeter; }
+    VexaAudioMeterDigitalComp& getLeftMeter() noexcept { return leftMeter; }
+    VexaAudioMeterDigitalComp& getRightMeter() noexcept { return rightMeter; }
+    juce::Label& getFaderLabel() noexcept { return faderLabel; }
+    juce::Label& getMeterLabel() noexcept { return meterLabel; }
 };

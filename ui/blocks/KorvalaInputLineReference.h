@@ -20,9 +20,6 @@ public:
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    /** The chooser; null on an empty block. */
-    VexaKorvalaComboBox* getComboBox() const noexcept { return comboBox.get(); }
-
 private:
     void refresh();
 
@@ -30,4 +27,9 @@ private:
     std::unique_ptr<VexaKorvalaComboBox> comboBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputLineReference)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The chooser; null on an empty block. */
+    VexaKorvalaComboBox* getComboBox() const noexcept { return comboBox.get(); }
 };

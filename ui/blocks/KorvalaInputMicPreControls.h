@@ -34,20 +34,6 @@ public:
     /** The readout of a gain: the shortest text that reads back as the same float, and " dB". */
     static juce::String formatGain (float gain);
 
-    juce::ImageKnob& getCurrentGainKnob() noexcept { return *currentGainKnob; }
-    juce::ImageKnob& getNormalGainKnob() noexcept { return normalGainKnob; }
-    juce::ImageKnob& getSelectedGainKnob() noexcept { return selectedGainKnob; }
-    juce::ImageKnob& getCustomGainKnob() noexcept { return customGainKnob; }
-    juce::ImageKnob& getCustomSelectedGainKnob() noexcept { return customSelectedGainKnob; }
-    juce::ImageStripButton& getMicLineButton() noexcept { return micLineButton; }
-    juce::ImageStripButton& getHiZIndicator() noexcept { return hiZIndicator; }
-    juce::ImageStripButton& getLowCutButton() noexcept { return lowCutButton; }
-    juce::ImageStripButton& getPhantomButton() noexcept { return phantomButton; }
-    juce::ImageStripButton& getPadButton() noexcept { return padButton; }
-    juce::ImageStripButton& getPhaseButton() noexcept { return phaseButton; }
-    juce::ImageStripButton& getLinkButton() noexcept { return linkButton; }
-    juce::Label& getGainLabel() noexcept { return gainLabel; }
-
 protected:
     void mixerObjectDestroyed (DMixer::CMxObject* object) override;
 
@@ -71,4 +57,20 @@ private:
     CMxBase* stereoPartner = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputMicPreControls)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::ImageKnob& getCurrentGainKnob() noexcept { return *currentGainKnob; }
+    juce::ImageKnob& getNormalGainKnob() noexcept { return normalGainKnob; }
+    juce::ImageKnob& getSelectedGainKnob() noexcept { return selectedGainKnob; }
+    juce::ImageKnob& getCustomGainKnob() noexcept { return customGainKnob; }
+    juce::ImageKnob& getCustomSelectedGainKnob() noexcept { return customSelectedGainKnob; }
+    juce::ImageStripButton& getMicLineButton() noexcept { return micLineButton; }
+    juce::ImageStripButton& getHiZIndicator() noexcept { return hiZIndicator; }
+    juce::ImageStripButton& getLowCutButton() noexcept { return lowCutButton; }
+    juce::ImageStripButton& getPhantomButton() noexcept { return phantomButton; }
+    juce::ImageStripButton& getPadButton() noexcept { return padButton; }
+    juce::ImageStripButton& getPhaseButton() noexcept { return phaseButton; }
+    juce::ImageStripButton& getLinkButton() noexcept { return linkButton; }
+    juce::Label& getGainLabel() noexcept { return gainLabel; }
 };

@@ -17,11 +17,13 @@ public:
     /** Unbinds the slot, then the block. */
     void detachFromMixerObject() override;
 
-    KorvalaInsert& getSlot() noexcept { return slot; }
-
 private:
     juce::Label label { "label" };
     KorvalaInsert slot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputMicPreInsert)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    KorvalaInsert& getSlot() noexcept { return slot; }
 };

@@ -40,9 +40,6 @@ public:
     /** "Routes Available:" and the free mono and stereo direct outputs on a second line. */
     juce::String getRoutesAvailableText();
 
-    juce::Label* getCaption() const noexcept { return caption.get(); }
-    VexaKorvalaPopup* getChooser() const noexcept { return chooser.get(); }
-
 protected:
     void mixerObjectDestroyed (DMixer::CMxObject* object) override;
 
@@ -52,4 +49,9 @@ private:
     juce::Colour defaultTextColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputOutputRoutingComp)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::Label* getCaption() const noexcept { return caption.get(); }
+    VexaKorvalaPopup* getChooser() const noexcept { return chooser.get(); }
 };

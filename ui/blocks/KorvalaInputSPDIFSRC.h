@@ -21,8 +21,6 @@ public:
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
     void buttonClicked (juce::Button* button) override;
 
-    juce::ImageStripButton& getEnableButton() noexcept { return enableButton; }
-
 private:
     void refresh();
 
@@ -30,4 +28,8 @@ private:
     juce::ImageStripButton enableButton { "SRC Enable" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputSPDIFSRC)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::ImageStripButton& getEnableButton() noexcept { return enableButton; }
 };

@@ -50,14 +50,6 @@ public:
         while the block shows. */
     void refreshMeters();
 
-    const SendDestinationRow& getCurrentRow() const noexcept { return currentRow; }
-    VexaKorvalaComboBox* getSelector() const noexcept { return selector.get(); }
-    juce::ImageKnob* getPanKnob() const noexcept { return panKnob.get(); }
-    KorvalaFader* getLevelFader() const noexcept { return levelFader.get(); }
-    juce::ImageStripButton* getEnableButton() const noexcept { return enableButton.get(); }
-    VexaDigitalMeterSmall* getLeftMeter() const noexcept { return leftMeter.get(); }
-    VexaDigitalMeterSmall* getRightMeter() const noexcept { return rightMeter.get(); }
-
 private:
     void selectRow (int index);
     void updateAuxAvailability (int sampleRate, int mixMerge);
@@ -75,4 +67,14 @@ private:
     VisibleMeterFeed::Registration meterFeed { *this, [this] { refreshMeters(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputSendRoutingComp)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const SendDestinationRow& getCurrentRow() const noexcept { return currentRow; }
+    VexaKorvalaComboBox* getSelector() const noexcept { return selector.get(); }
+    juce::ImageKnob* getPanKnob() const noexcept { return panKnob.get(); }
+    KorvalaFader* getLevelFader() const noexcept { return levelFader.get(); }
+    juce::ImageStripButton* getEnableButton() const noexcept { return enableButton.get(); }
+    VexaDigitalMeterSmall* getLeftMeter() const noexcept { return leftMeter.get(); }
+    VexaDigitalMeterSmall* getRightMeter() const noexcept { return rightMeter.get(); }
 };

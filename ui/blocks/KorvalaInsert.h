@@ -88,11 +88,6 @@ public:
     /** True when bound and the slot holds a plug-in. */
     bool isLoaded();
 
-    const juce::String& getSlotName() const noexcept { return slotName; }
-    int getSlotKind() const noexcept { return slotKind; }
-    QXInsertSelector& getSelector() noexcept { return selector; }
-    juce::ImageStripButton& getEnableButton() noexcept { return enableButton; }
-
 private:
     void refresh();
     void showState (DMixer::CMxObject* object);
@@ -111,4 +106,11 @@ private:
     juce::ImageStripButton enableButton { "Insert Enable" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInsert)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const juce::String& getSlotName() const noexcept { return slotName; }
+    int getSlotKind() const noexcept { return slotKind; }
+    QXInsertSelector& getSelector() noexcept { return selector; }
+    juce::ImageStripButton& getEnableButton() noexcept { return enableButton; }
 };

@@ -34,15 +34,6 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void resized() override;
 
-    /** The meters Clip Clear clears. */
-    KorvalaMeterManager& getMeterManager() noexcept { return *meterManager; }
-
-    /** The knob shown now (the muted one while the output is muted). */
-    juce::ImageKnob& getCurrentKnob() noexcept { return *currentKnob; }
-
-    /** True while a Solo Clear check waits for the next timer tick. */
-    bool isSoloCheckPending() const noexcept { return soloCheckPending == 1; }
-
     juce::Label sourceCaption { "MONITOR SOURCE", "MONITOR SOURCE" };
     juce::ImageStripButton monitorMixButton { "Monitor source" };
     /** Headphone (or cue) mixes 1 to 4; the last two exist with cue outputs only (null otherwise). */
@@ -73,4 +64,13 @@ private:
     std::unique_ptr<ShowingWatcher> showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterControlRoom)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The meters Clip Clear clears. */
+    KorvalaMeterManager& getMeterManager() noexcept { return *meterManager; }
+    /** The knob shown now (the muted one while the output is muted). */
+    juce::ImageKnob& getCurrentKnob() noexcept { return *currentKnob; }
+    /** True while a Solo Clear check waits for the next timer tick. */
+    bool isSoloCheckPending() const noexcept { return soloCheckPending == 1; }
 };

@@ -19,9 +19,6 @@ public:
     void buttonClicked (juce::Button* button) override;
     void resized() override;
 
-    /** The state last read: true while the send is taken before the inserts. */
-    bool isPre() const noexcept { return preState; }
-
     juce::Label caption { "label", "INSERT EFFECTS" };
     juce::ImageStripButton preButton { "Inserts Pre" };
     juce::ImageAnimationButton postButton { "Inserts Post" };
@@ -33,4 +30,9 @@ private:
     bool preState = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterInsertPrePost)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The state last read: true while the send is taken before the inserts. */
+    bool isPre() const noexcept { return preState; }
 };

@@ -50,9 +50,6 @@ public:
     /** Shows the menu's text in italics while the session is modified. */
     void setDirtyIndicator (bool dirty);
 
-    /** The files of the menu, in item order. */
-    const juce::Array<juce::File>& getSessionFiles() const noexcept { return sessionFiles; }
-
     void timerCallback() override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void buttonClicked (juce::Button* button) override;
@@ -77,4 +74,9 @@ private:
     std::unique_ptr<ShowingWatcher> showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterSessionRecall)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The files of the menu, in item order. */
+    const juce::Array<juce::File>& getSessionFiles() const noexcept { return sessionFiles; }
 };

@@ -38,9 +38,6 @@ public:
         asked for. */
     void clearMeters (bool clearPeaks, bool clearClips);
 
-    /** The owners, in mixer order and, within a mixer, inputs, aux buses and then the monitor output. */
-    const std::vector<Owner>& getOwners() const noexcept { return owners; }
-
 protected:
     void mixerObjectDestroyed (DMixer::CMxObject* object) override;
 
@@ -51,4 +48,9 @@ private:
     std::vector<Owner> owners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMeterManager)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The owners, in mixer order and, within a mixer, inputs, aux buses and then the monitor output. */
+    const std::vector<Owner>& getOwners() const noexcept { return owners; }
 };

@@ -35,8 +35,6 @@ public:
     juce::Font getTextFont() const;
     /** The title face at height 15. */
     juce::Font getTitleFont() const;
-    /** The 512 x 512 texture tiled behind menus, scroll bars and dialogs. */
-    const juce::Image& getBackgroundImage() const noexcept { return backgroundTexture; }
     /** The recessed bezel behind combo boxes and bezelled labels, in three slices with 10-pixel ends. */
     void drawBezel (juce::Graphics& g, int x, int y, int width, int height, float opacity) const;
     /** A dialog's face: the background texture inside a one-pixel raised edge in the title bars' edge colours. */
@@ -48,11 +46,7 @@ public:
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
                          bool shouldDrawButtonAsDown) override;
-    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
-                           bool shouldDrawButtonAsDown) override;
 
-    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
-                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
                         bool isMouseDown) override;
@@ -71,8 +65,6 @@ public:
     /** A ring just outside the control that has the keyboard focus, for the components that show one. */
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
 
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
-                       int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     /** No connecting lines: the plug-in editors list their parameters in a tree whose lines read as a scale. */
@@ -89,9 +81,6 @@ public:
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int width, int height, int titleSpaceX,
                                      int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton (int buttonType) override;
-    void positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
-                                        int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton,
-                                        juce::Button* closeButton, bool positionTitleBarButtonsOnLeft) override;
 
     void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
                                     const juce::Justification&, juce::GroupComponent&) override;
@@ -110,4 +99,18 @@ private:
     juce::Image comboArrows[2]; // normal, pressed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaLookAndFeel)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The 512 x 512 texture tiled behind menus, scroll bars and dialogs. */
+    const juce::Image& getBackgroundImage() const noexcept { return backgroundTexture; }
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    void positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
+                                        int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton,
+                                        juce::Button* closeButton, bool positionTitleBarButtonsOnLeft) override;
 };

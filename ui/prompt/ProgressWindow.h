@@ -18,9 +18,6 @@ public:
     ProgressWindow (const juce::String& title, const juce::String& message);
     ~ProgressWindow() override;
 
-    /** The message the window shows. */
-    const juce::String& getShownMessage() const noexcept { return shownMessage; }
-
     void inputAttemptWhenModal() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
@@ -45,4 +42,9 @@ private:
     WheelWatcher wheelWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ProgressWindow)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The message the window shows. */
+    const juce::String& getShownMessage() const noexcept { return shownMessage; }
 };

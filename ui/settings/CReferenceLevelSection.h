@@ -53,15 +53,6 @@ public:
     /** The height the section takes on the page (0 while it shows nothing). */
     int getSectionHeight() const noexcept { return sectionHeight; }
 
-    /** The group, or null for a unit without reference levels. */
-    VexaGroupBezel* getGroup() const noexcept { return group.get(); }
-
-    /** The box of a pair, or null. */
-    VexaComboBox* getPairBox (int pair) const { return entries[(size_t) pair].box.get(); }
-
-    /** The output a pair's box sets, or null. */
-    DMixer::CMxObject* getPairOutput (int pair) const { return entries[(size_t) pair].output; }
-
 private:
     struct Entry
     {
@@ -80,4 +71,13 @@ private:
     int sectionHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CReferenceLevelSection)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The group, or null for a unit without reference levels. */
+    VexaGroupBezel* getGroup() const noexcept { return group.get(); }
+    /** The box of a pair, or null. */
+    VexaComboBox* getPairBox (int pair) const { return entries[(size_t) pair].box.get(); }
+    /** The output a pair's box sets, or null. */
+    DMixer::CMxObject* getPairOutput (int pair) const { return entries[(size_t) pair].output; }
 };

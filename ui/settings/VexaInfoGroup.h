@@ -30,9 +30,6 @@ public:
     /** Shows the help text while the mouse is over the component or any of its children. */
     void addHelpText (juce::Component& component, const juce::String& helpText);
 
-    /** The text shown now (empty while the mouse is over no control with help). */
-    const juce::String& getHelpText() const noexcept { return helpText; }
-
     /** What the pane shows: the help text, or the program's name and version while there is none. */
     juce::String getShownText() const;
 
@@ -46,4 +43,9 @@ private:
     juce::String helpText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaInfoGroup)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The text shown now (empty while the mouse is over no control with help). */
+    const juce::String& getHelpText() const noexcept { return helpText; }
 };

@@ -50,7 +50,6 @@ public:
     std::unique_ptr<juce::ToggleButton> mirrorToggle;
     std::unique_ptr<VexaComboBox> operatingLevelBox;
     std::vector<std::unique_ptr<CReferenceLevelSection>> sections;
-    DMixer::CMxObject* getMonitorOutput() const noexcept { return monitorOutput; }
 
 private:
     int boundType() const;
@@ -61,4 +60,8 @@ private:
     UpdateReferenceLevelPropertyListenerProxy monitorLevelFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaOutputsPanel)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    DMixer::CMxObject* getMonitorOutput() const noexcept { return monitorOutput; }
 };

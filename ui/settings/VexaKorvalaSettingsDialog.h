@@ -28,12 +28,14 @@ public:
     /** The root's device list changed: the Interface page selects its unit again in a rebuilt chooser. */
     void deviceListChanged();
 
-    VexaKorvalaInterfacePanel* getInterfacePanel() const noexcept { return interfacePanel; }
-
 private:
     VexaKorvalaSettingsDialogLookAndFeel look;
     DMixer::CMxObject* firstMixer = nullptr;
     VexaKorvalaInterfacePanel* interfacePanel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaSettingsDialog)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    VexaKorvalaInterfacePanel* getInterfacePanel() const noexcept { return interfacePanel; }
 };

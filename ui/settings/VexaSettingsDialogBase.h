@@ -27,9 +27,6 @@ public:
         the work area of its display, frame included, drawing the content smaller where it would not fit. */
     void placeInWorkArea (std::optional<juce::Point<int>> position);
 
-    /** The scale the content is drawn at: 1, or less where the window would not fit at its size. */
-    float getContentScale() const noexcept { return contentScale; }
-
     /** Escape hides the window and Tab in the window itself enters its controls (true); other keys are not
         handled here. */
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
@@ -44,9 +41,6 @@ public:
     /** The current page, or null. */
     juce::Component* getCurrentPage() const;
 
-    /** The tab holder, or null before createContent. */
-    VexaSettingsTabbedComponent* getTabHolder() const noexcept { return tabHolder; }
-
 protected:
     juce::ApplicationCommandManager* const commands;
 
@@ -58,4 +52,11 @@ private:
     WindowFitter fitter { *this, [this] { placeInWorkArea (getPosition()); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaSettingsDialogBase)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The scale the content is drawn at: 1, or less where the window would not fit at its size. */
+    float getContentScale() const noexcept { return contentScale; }
+    /** The tab holder, or null before createContent. */
+    VexaSettingsTabbedComponent* getTabHolder() const noexcept { return tabHolder; }
 };

@@ -24,9 +24,6 @@ public:
     /** The number of tabs. */
     int getNumTabs() const noexcept { return pages.size(); }
 
-    /** The button of a tab, or null. */
-    VexaTextButton* getTabButton (int index) const { return buttons[index]; }
-
     void buttonClicked (juce::Button* button) override;
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -37,4 +34,9 @@ private:
     juce::OwnedArray<VexaSettingsPanelBase> pages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaSettingsTabbedComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The button of a tab, or null. */
+    VexaTextButton* getTabButton (int index) const { return buttons[index]; }
 };

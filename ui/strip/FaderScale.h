@@ -24,9 +24,6 @@ public:
     /** The scale of a fader placed in its parent, whose position for a level in dB is levelToPosition. */
     FaderScale (KorvalaFader& fader, const std::function<float (float)>& levelToPosition);
 
-    /** The numbers, from the top of the fader's travel down. */
-    const std::vector<Mark>& getMarks() const noexcept { return marks; }
-
     /** Draws the scale with its left edge at x of the fader's parent. */
     void draw (juce::Graphics& g, int x) const;
 
@@ -39,4 +36,9 @@ private:
     std::vector<Mark> marks;
     juce::Image picture;
     int top = 0;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The numbers, from the top of the fader's travel down. */
+    const std::vector<Mark>& getMarks() const noexcept { return marks; }
 };

@@ -41,9 +41,6 @@ public:
                   int trackY);
     ~KorvalaFader() override;
 
-    /** True from a press on the fader to its release. */
-    bool isPressed() const noexcept { return pressed; }
-
     /** The row of the fader nearest which the cap's centre line lies while the fader shows a value: the row a
         scale beside the fader marks that value at, since a drag that brings the line there sets the value most
         nearly. */
@@ -59,4 +56,9 @@ private:
     bool pressed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaFader)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** True from a press on the fader to its release. */
+    bool isPressed() const noexcept { return pressed; }
 };

@@ -16,8 +16,6 @@ public:
     public:
         explicit VexaKorvalaComboboxLookAndFeel (VexaKorvalaComboBox& box);
 
-        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                           int buttonW, int buttonH, juce::ComboBox& box) override;
         void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
         juce::Font getComboBoxFont (juce::ComboBox& box) override;
         void drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label) override;
@@ -30,6 +28,11 @@ public:
 
     private:
         VexaKorvalaComboBox& owner;
+
+    public:
+        // For tests: nothing in the program calls the members below.
+        void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox& box) override;
     };
 
     /** Not editable, text left-aligned and centred vertically, gold text on a transparent background. */

@@ -41,10 +41,8 @@ public:
     void setName (const String& newName) { name = newName; }
     const String& getName() const noexcept { return name; }
 
-    const Image& getImage() const noexcept { return image; }
     bool isVertical() const noexcept { return vertical; }
     int32 getFrameCount() const noexcept { return frameCount; }
-    int32 getFrameWidth() const noexcept { return frameWidth; }
 
     /** The source rectangle of one frame in the strip image (outside the image past the last frame). */
     Rectangle<int> getFrameBounds (int32 frameIndex) const;
@@ -64,5 +62,10 @@ private:
     String name;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filmstrip)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const Image& getImage() const noexcept { return image; }
+    int32 getFrameWidth() const noexcept { return frameWidth; }
 };
 } // namespace juce

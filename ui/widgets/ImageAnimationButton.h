@@ -24,9 +24,6 @@ public:
     /** Steps the animation once, as the timer does; the timer rests once the button is off and shows frame 0. */
     void tick();
 
-    /** The frame shown now; -1 before the first tick. */
-    int getDisplayedFrame() const noexcept { return displayedFrame; }
-
     /** The timer's interval; an owner that changes it restarts the timer itself. */
     int timerIntervalMs = 50;
 
@@ -54,5 +51,10 @@ private:
     int direction = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageAnimationButton)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The frame shown now; -1 before the first tick. */
+    int getDisplayedFrame() const noexcept { return displayedFrame; }
 };
 } // namespace juce

@@ -30,10 +30,6 @@ public:
     /** The mode new knobs take. */
     static int getDefaultKnobMode();
 
-    /** Sets this knob's mode. */
-    void setKnobMode (int mode) noexcept { knobMode = mode; }
-    int getKnobMode() const noexcept { return knobMode; }
-
     void mouseDown (const MouseEvent& e) override;
     void mouseDrag (const MouseEvent& e) override;
     void mouseUp (const MouseEvent& e) override;
@@ -52,5 +48,11 @@ private:
     bool dragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageKnob)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Sets this knob's mode. */
+    void setKnobMode (int mode) noexcept { knobMode = mode; }
+    int getKnobMode() const noexcept { return knobMode; }
 };
 } // namespace juce

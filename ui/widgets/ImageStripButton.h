@@ -13,7 +13,6 @@ public:
 
     /** Takes the artwork (null: none), cuts its four frames and updates the images. */
     void setFilmstrip (Filmstrip::Ptr newFilmstrip);
-    Filmstrip* getFilmstrip() const noexcept { return filmstrip.get(); }
 
     /** Sets the framework images for the button's look now, when it changed since the last update. */
     virtual void updateImages (bool isMouseOver, bool isButtonDown);
@@ -34,5 +33,9 @@ private:
     Filmstrip::Ptr filmstrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageStripButton)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Filmstrip* getFilmstrip() const noexcept { return filmstrip.get(); }
 };
 } // namespace juce

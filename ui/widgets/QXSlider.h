@@ -27,7 +27,6 @@ public:
         coarse 1/32 of it). A range change restores the defaults too. */
     void setFineStep (double step);
     void setCoarseStep (double step);
-    void setSteps (double fineStep, double coarseStep);
 
     double getFineStep() const;
     double getCoarseStep() const;
@@ -77,5 +76,9 @@ private:
     ListenerList<Slider::Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXSlider)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    void setSteps (double fineStep, double coarseStep);
 };
 } // namespace juce

@@ -38,8 +38,6 @@ public:
     /** Lights or darkens the clip indicator. */
     void setClip (bool clip);
 
-    float getLevel() const noexcept { return level; }
-    float getPeak() const noexcept { return peak; }
     float getWarpedLevel() const noexcept { return warpedLevel; }
     float getWarpedPeak() const noexcept { return warpedPeak; }
     float getLevelPosition() const noexcept { return levelPosition; }
@@ -102,4 +100,9 @@ private:
     BackdropWatch::Watcher backdropWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaAudioMeterCompBase)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    float getLevel() const noexcept { return level; }
+    float getPeak() const noexcept { return peak; }
 };

@@ -46,9 +46,6 @@ public:
     void paintBackground (juce::Graphics& g) override;
     void paintMeter (juce::Graphics& g) override;
 
-    int getSegmentCount() const noexcept { return segmentCount; }
-    int getLevelFrameCount() const noexcept { return levelStrip != nullptr ? levelStrip->getFrameCount() : 0; }
-
     /** The level frame painted now (-1: none) and the peak segment painted apart (-1: none). */
     int getLevelFrame() const noexcept;
     int getPeakSegmentDrawn() const noexcept;
@@ -82,4 +79,9 @@ private:
     int meterX = 0, meterY = 0, clipX = 0, clipY = 0;
     int shownLevelFrame = -1, shownPeakSegment = -1;
     bool shownClip = false;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    int getSegmentCount() const noexcept { return segmentCount; }
+    int getLevelFrameCount() const noexcept { return levelStrip != nullptr ? levelStrip->getFrameCount() : 0; }
 };

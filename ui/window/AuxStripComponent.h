@@ -25,7 +25,6 @@ public:
     void updateAvailability (int sampleRate, int mixMerge);
 
     KorvalaMasterCueSend* getSendBlock (int index) const noexcept;
-    const DisabledAppearanceComp& getDisabledOverlay() const noexcept { return overlay; }
 
 private:
     void listenToRoot();
@@ -36,4 +35,8 @@ private:
     DisabledAppearanceComp overlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxStripComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const DisabledAppearanceComp& getDisabledOverlay() const noexcept { return overlay; }
 };

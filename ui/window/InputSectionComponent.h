@@ -31,9 +31,6 @@ public:
     /** Places the strips of the enabled groups side by side and sizes the section. */
     void updateLayout();
 
-    /** The inputs of the shown unit (of every unit under mix merge). */
-    int getNumInputs() const;
-
     /** The strips the last layout placed (those of the enabled view filters). */
     int getNumStripsShown() const;
 
@@ -74,10 +71,6 @@ public:
     void buttonClicked (juce::Button* button) override;
     void paint (juce::Graphics&) override {}
 
-    int getNumStrips() const noexcept { return strips.size(); }
-    InputStripComponent* getStrip (int index) const noexcept { return strips[index]; }
-    juce::ImageButton* getLinkButton (int index) const noexcept { return linkButtons[index]; }
-
     /** The label a strip of an I/O type starts its name with on a mixer type ("ANALOG", "S/PDIF", ...). */
     static juce::String getGroupLabel (int ioType, int mixerTypeId);
 
@@ -100,4 +93,12 @@ private:
     uint16_t extraHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputSectionComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The inputs of the shown unit (of every unit under mix merge). */
+    int getNumInputs() const;
+    int getNumStrips() const noexcept { return strips.size(); }
+    InputStripComponent* getStrip (int index) const noexcept { return strips[index]; }
+    juce::ImageButton* getLinkButton (int index) const noexcept { return linkButtons[index]; }
 };

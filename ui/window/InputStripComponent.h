@@ -37,12 +37,7 @@ public:
     /** The name shown by the fader block, set without a notification. */
     void setStripName (const juce::String& text);
 
-    juce::Component* getTopBlock() const noexcept { return topBlock.get(); }
-    juce::Component* getSecondBlock() const noexcept { return secondBlock.get(); }
-    KorvalaInputInserts* getInsertsBlock() const noexcept { return insertsBlock.get(); }
     KorvalaInputSendRoutingComp* getSendBlock (int index) const noexcept;
-    KorvalaInputOutputRoutingComp* getOutputBlock() const noexcept { return outputBlock.get(); }
-    KorvalaInputFader* getFaderBlock() const noexcept { return faderBlock.get(); }
 
 private:
     /** The blocks in attach order. */
@@ -57,4 +52,12 @@ private:
     int mixerTypeId = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputStripComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::Component* getTopBlock() const noexcept { return topBlock.get(); }
+    juce::Component* getSecondBlock() const noexcept { return secondBlock.get(); }
+    KorvalaInputInserts* getInsertsBlock() const noexcept { return insertsBlock.get(); }
+    KorvalaInputOutputRoutingComp* getOutputBlock() const noexcept { return outputBlock.get(); }
+    KorvalaInputFader* getFaderBlock() const noexcept { return faderBlock.get(); }
 };

@@ -10,8 +10,6 @@ public:
     InputStripViewportLookAndFeel();
 
     int getScrollbarButtonSize (juce::ScrollBar&) override;
-    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
-                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
                         bool isMouseDown) override;
@@ -30,4 +28,9 @@ private:
     juce::Image arrowLeft, arrowRight, arrowUp, arrowDown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputStripViewportLookAndFeel)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
 };

@@ -31,9 +31,6 @@ public:
     /** Sets a filter's state; disabling the only enabled filter is refused, and an index out of range ignored. */
     void setEnabled (int index, bool value);
 
-    /** The state of the first filter of the name (exact comparison); false when there is none. */
-    bool isEnabledByName (const juce::String& name) const;
-
     /** Sets the state of the first filter of the name, without the at-least-one rule. */
     void setEnabledByName (const juce::String& name, bool value);
 
@@ -53,4 +50,9 @@ private:
     std::vector<Filter> filters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaViewFilterManager)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The state of the first filter of the name (exact comparison); false when there is none. */
+    bool isEnabledByName (const juce::String& name) const;
 };

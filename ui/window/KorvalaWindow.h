@@ -120,8 +120,6 @@ public:
     MainKorvalaComponent& getMainComponent() const noexcept { return *content; }
     /** Whether a tooltip window follows the pointer now (only while the pointer is over the window). */
     bool isFollowingPointer() const noexcept { return tooltips.isFollowingPointer(); }
-    MixerTabbedSelector* getTabBar() const noexcept { return tabBar.get(); }
-    MainKorvalaComponentBoundsConstrainer& getBoundsConstrainer() const noexcept { return *constrainer; }
 
     //==============================================================================
     juce::StringArray getMenuBarNames() override;
@@ -166,4 +164,9 @@ private:
     juce::VBlankAttachment displayFrames { this, MessageThreadTicker::onDisplayFrame };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaWindow)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    MixerTabbedSelector* getTabBar() const noexcept { return tabBar.get(); }
+    MainKorvalaComponentBoundsConstrainer& getBoundsConstrainer() const noexcept { return *constrainer; }
 };

@@ -48,18 +48,12 @@ public:
     /** Fits a shown window to its display, or back. */
     void fitMixerWindowToScreen();
 
-    /** The window, or null. */
-    KorvalaWindow* getMixerWindow() const noexcept { return window.get(); }
-
     //==============================================================================
     /** The window state for a session file: the open window's, else a copy of the kept one, else null. */
     std::unique_ptr<juce::XmlElement> getWindowState() const;
 
     /** Takes the window state of a loaded session: the open window applies it, else a copy is kept. */
     void setWindowState (const juce::XmlElement& element);
-
-    /** The state kept while there is no window, or null. */
-    const juce::XmlElement* getKeptWindowState() const noexcept { return keptState.get(); }
 
     //==============================================================================
     /** Fills in what the window knows of a command: the ticks of the metering commands and the names,
@@ -76,4 +70,11 @@ private:
     std::unique_ptr<juce::XmlElement> keptState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaWindowManager)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The window, or null. */
+    KorvalaWindow* getMixerWindow() const noexcept { return window.get(); }
+    /** The state kept while there is no window, or null. */
+    const juce::XmlElement* getKeptWindowState() const noexcept { return keptState.get(); }
 };

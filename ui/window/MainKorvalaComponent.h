@@ -57,7 +57,6 @@ public:
     //==============================================================================
     void showLoadingOverlay();
     void removeLoadingOverlay();
-    bool isShowingLoadingOverlay() const noexcept { return loadingOverlay != nullptr; }
 
     void attachToMixerObject (DMixer::CMxObject* mixer) override;
     void detachFromMixerObject() override;
@@ -65,8 +64,6 @@ public:
     void resized() override;
 
     InputSectionComponent& getInputSection() const noexcept { return *inputSection; }
-    InputStripViewport& getInputViewport() const noexcept { return *inputViewport; }
-    MasterSection& getMasterSection() const noexcept { return *masterSection; }
 
 private:
     /** The stretched background and edges, kept at the component's size by the art cache. */
@@ -83,4 +80,10 @@ private:
     std::unique_ptr<juce::Label> loadingOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainKorvalaComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    bool isShowingLoadingOverlay() const noexcept { return loadingOverlay != nullptr; }
+    InputStripViewport& getInputViewport() const noexcept { return *inputViewport; }
+    MasterSection& getMasterSection() const noexcept { return *masterSection; }
 };

@@ -18,12 +18,14 @@ public:
     void resizeStart() override {}
     void resizeEnd() override;
 
-    /** The width the last side drag snapped to; -1 for none. */
-    int getPendingWidth() const noexcept { return pendingWidth; }
-
 private:
     KorvalaWindow& window;
     int pendingWidth = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainKorvalaComponentBoundsConstrainer)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The width the last side drag snapped to; -1 for none. */
+    int getPendingWidth() const noexcept { return pendingWidth; }
 };

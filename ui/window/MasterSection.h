@@ -25,11 +25,6 @@ public:
     /** Takes the background of a mixer type (the Talvern and Pellorin units share one). */
     void setBackgroundForMixerType (int mixerTypeId);
 
-    KorvalaMasterMeters* getMasterMeters() const noexcept { return masterMeters.get(); }
-    MasterStripComponent* getMasterStrip() const noexcept { return masterStrip.get(); }
-    int getNumAuxStrips() const noexcept { return auxStrips.size(); }
-    AuxStripComponent* getAuxStrip (int index) const noexcept { return auxStrips[index]; }
-
 private:
     void buildStrips();
     void clearStrips();
@@ -41,4 +36,11 @@ private:
     juce::OwnedArray<AuxStripComponent> auxStrips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterSection)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    KorvalaMasterMeters* getMasterMeters() const noexcept { return masterMeters.get(); }
+    MasterStripComponent* getMasterStrip() const noexcept { return masterStrip.get(); }
+    int getNumAuxStrips() const noexcept { return auxStrips.size(); }
+    AuxStripComponent* getAuxStrip (int index) const noexcept { return auxStrips[index]; }
 };

@@ -27,9 +27,6 @@ public:
     /** The mixer's cue output of a routing kind (0 to 3: kPropSynchOut 2, 4, 24, 26); null when there is none. */
     static CMxBase* findCueOutput (CMxBase* mixer, int routingKind);
 
-    KorvalaMasterControlRoom* getControlRoomBlock() const noexcept { return controlRoom.get(); }
-    KorvalaMasterCueRoutingComp* getRoutingBlock (int index) const noexcept;
-
 private:
     std::unique_ptr<KorvalaMasterControlRoom> controlRoom;
     std::unique_ptr<KorvalaMasterCueRoutingComp> routing[4];
@@ -38,4 +35,9 @@ private:
     int mixerTypeId = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterStripComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    KorvalaMasterControlRoom* getControlRoomBlock() const noexcept { return controlRoom.get(); }
+    KorvalaMasterCueRoutingComp* getRoutingBlock (int index) const noexcept;
 };

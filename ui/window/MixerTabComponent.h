@@ -60,9 +60,6 @@ public:
     void paint (juce::Graphics&) override;
 
     juce::Label& getNameLabel() noexcept { return nameLabel; }
-    juce::ShapeButton& getStatusIndicator() noexcept { return statusIndicator; }
-    /** The colour of the online dot: green online, red otherwise. */
-    juce::Colour getStatusColour() const noexcept { return statusColour; }
 
 private:
     juce::Image composeTabImage (const juce::Image& left, const juce::Image& middle, const juce::Image& right) const;
@@ -81,4 +78,10 @@ private:
     int height;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTabComponent)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::ShapeButton& getStatusIndicator() noexcept { return statusIndicator; }
+    /** The colour of the online dot: green online, red otherwise. */
+    juce::Colour getStatusColour() const noexcept { return statusColour; }
 };

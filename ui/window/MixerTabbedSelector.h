@@ -30,7 +30,6 @@ public:
     int getSelectedTabIndex() const noexcept { return selectedIndex; }
     int getPreviousTabIndex() const noexcept { return previousIndex; }
     int getNumTabs() const noexcept { return tabs.size(); }
-    MixerTabComponent* getTab (int index) const noexcept { return tabs[index]; }
 
     void setTabMixer (int index, DMixer::CMxObject* mixer);
     /** Binds tab i to mixer i of the root again, then lays out and sends a change message. */
@@ -54,8 +53,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
 
-    const juce::ImageButton& getMoveIndicator() const noexcept { return moveIndicator; }
-
 private:
     void setHoverTab (int x);
     void clearTabs();
@@ -69,4 +66,9 @@ private:
     bool layingOut = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTabbedSelector)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    MixerTabComponent* getTab (int index) const noexcept { return tabs[index]; }
+    const juce::ImageButton& getMoveIndicator() const noexcept { return moveIndicator; }
 };

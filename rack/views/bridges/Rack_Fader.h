@@ -29,7 +29,6 @@ public:
     /** Shows a channel's gain (isGain) or fader level and takes its value; repaints on a change. */
     void SetChannel (int channel, bool isGain);
     int GetChannel() const noexcept { return channel; }
-    bool IsGain() const noexcept { return isGain; }
 
     /** The cap's left and right edges (device units), its height in pixels (that of the cap texture), the width
         of its edge bands (device units), and the fader's height in pixels. */
@@ -79,4 +78,8 @@ private:
     std::atomic<bool> takenCanAct { false };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Fader)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    bool IsGain() const noexcept { return isGain; }
 };

@@ -24,10 +24,6 @@ public:
     /** Shows gains (true) or fader levels. */
     void SetIsGain (bool isGain);
 
-    int GetFixedChannel() const noexcept { return fixedChannel; }
-    bool IsGain() const noexcept { return isGain; }
-    Rack_FaderBridge_OpenGL& GetOpenGLBridge() noexcept { return *openGLBridge; }
-
     /** The text of a value box: one decimal and " dB", or "-INF" below -143.9 dB. */
     static juce::String FormatLevel (float decibels);
 
@@ -51,4 +47,10 @@ private:
     std::unique_ptr<Rack_FaderBridge_OpenGL> openGLBridge;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_FaderBridge)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    int GetFixedChannel() const noexcept { return fixedChannel; }
+    bool IsGain() const noexcept { return isGain; }
+    Rack_FaderBridge_OpenGL& GetOpenGLBridge() noexcept { return *openGLBridge; }
 };

@@ -17,8 +17,6 @@ public:
     /** Assigns a fader to each strip shown now, making faders as needed and hiding the rest. */
     void CreateFaders();
 
-    const std::vector<std::unique_ptr<Rack_Fader>>& GetFaders() const noexcept { return faders; }
-
     bool hitTest (int x, int y) override { return juce::Component::hitTest (x, y); }
     void resized() override;
     void newOpenGLContextCreated() override;
@@ -39,4 +37,8 @@ private:
     int faderTextureId = -1;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_FaderBridge_OpenGL)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const std::vector<std::unique_ptr<Rack_Fader>>& GetFaders() const noexcept { return faders; }
 };

@@ -27,7 +27,6 @@ public:
         1, and takes its values. The bridge lays out and repaints afterwards. */
     void SetChannel (int channel, bool rightHalf, bool meterPair);
     int GetChannel() const noexcept { return channel; }
-    bool IsRightHalf() const noexcept { return rightHalf; }
 
     bool hitTest (int, int) override { return false; }
     void paint (juce::Graphics& g) override;
@@ -83,4 +82,8 @@ private:
     Rack_GLStrip background[3];
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Meter)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    bool IsRightHalf() const noexcept { return rightHalf; }
 };

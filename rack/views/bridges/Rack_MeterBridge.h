@@ -45,9 +45,6 @@ public:
     bool hitTest (int, int) override { return false; }
     void resized() override;
 
-    /** The meters, in strip order (read under the lock off the message thread). */
-    const std::vector<std::unique_ptr<Rack_Meter>>& GetMeters() const noexcept { return meters; }
-
     /** Height in pixels of the peak marker handed to every meter. */
     float peakHeight = 1.0f;
 
@@ -62,4 +59,9 @@ protected:
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Rack_MeterBridge)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The meters, in strip order (read under the lock off the message thread). */
+    const std::vector<std::unique_ptr<Rack_Meter>>& GetMeters() const noexcept { return meters; }
 };

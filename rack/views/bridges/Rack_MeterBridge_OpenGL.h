@@ -64,23 +64,6 @@ public:
     void meterChanged (int channel) override;
     void taperedLevelChanged (int channel, bool isGain) override;
 
-    /** Frames drawn so far (OpenGL or 2D). */
-    int GetFramesDrawn() const noexcept { return framesDrawn.load(); }
-    /** Frames the bridge asked for because what it shows changed; the window system can ask for more. */
-    int GetFramesRequested() const noexcept { return framesRequested.load(); }
-    /** Whether a frame the bridge asked for is not drawn yet. */
-    bool IsFramePending() const noexcept { return requestsDrawn.load() != framesRequested.load(); }
-    /** How often the bridge compared what it shows with its last frame. */
-    int GetChecksMade() const noexcept { return checksMade; }
-    /** Whether a check is scheduled and not yet made. */
-    bool IsCheckPending() const;
-    /** How many OpenGL contexts the bridge has set up; each lays the meters out again in a message it posts. */
-    int GetContextsCreated() const noexcept { return contextsCreated.load(); }
-    /** Whether the bridge's OpenGL program linked (render thread result). */
-    bool HasProgram() const noexcept { return programLinked.load(); }
-    /** The colour the view is cleared to. */
-    juce::Colour GetClearColour() const;
-
 protected:
     /** The bridge as its posted messages hold it: they find it only while it lives. Taken on the message thread
         when the bridge is made, so the render thread only copies it. */
@@ -216,4 +199,23 @@ private:
     float staticArtScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_MeterBridge_OpenGL)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Frames drawn so far (OpenGL or 2D). */
+    int GetFramesDrawn() const noexcept { return framesDrawn.load(); }
+    /** Frames the bridge asked for because what it shows changed; the window system can ask for more. */
+    int GetFramesRequested() const noexcept { return framesRequested.load(); }
+    /** Whether a frame the bridge asked for is not drawn yet. */
+    bool IsFramePending() const noexcept { return requestsDrawn.load() != framesRequested.load(); }
+    /** How often the bridge compared what it shows with its last frame. */
+    int GetChecksMade() const noexcept { return checksMade; }
+    /** Whether a check is scheduled and not yet made. */
+    bool IsCheckPending() const;
+    /** How many OpenGL contexts the bridge has set up; each lays the meters out again in a message it posts. */
+    int GetContextsCreated() const noexcept { return contextsCreated.load(); }
+    /** Whether the bridge's OpenGL program linked (render thread result). */
+    bool HasProgram() const noexcept { return programLinked.load(); }
+    /** The colour the view is cleared to. */
+    juce::Colour GetClearColour() const;
 };

@@ -43,11 +43,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    Rack_TextButton& GetNameButton() noexcept { return nameButton; }
-    Rack_ChannelKeyboardFocus& GetKeyboardFocusComponent() noexcept { return *keyboardFocus; }
-    Rack_FaderBridge& GetInputBridge() noexcept { return *inputBridge; }
-    Rack_FaderBridge& GetOutputBridge() noexcept { return *outputBridge; }
-    int GetNumRows() const noexcept { return (int) rows.size(); }
     juce::Component& GetRow (int slot) const;
 
     static constexpr int fadersWidth = 60;    ///< width of the fader column
@@ -74,4 +69,12 @@ private:
     Rack_TextButton nameButton { "" };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Channel)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_TextButton& GetNameButton() noexcept { return nameButton; }
+    Rack_ChannelKeyboardFocus& GetKeyboardFocusComponent() noexcept { return *keyboardFocus; }
+    Rack_FaderBridge& GetInputBridge() noexcept { return *inputBridge; }
+    Rack_FaderBridge& GetOutputBridge() noexcept { return *outputBridge; }
+    int GetNumRows() const noexcept { return (int) rows.size(); }
 };

@@ -32,11 +32,7 @@ public:
     bool HasPlugInTab() const;
     bool HasPresetsTab() const;
     bool HasAssignTab() const;
-    /** The tab texts as painted, left to right. */
-    juce::StringArray GetTabTexts() const;
 
-    Rack_TextButton& GetPowerButton() const noexcept { return *powerButton; }
-    juce::Label& GetZoomLabel() const noexcept { return *zoomLabel; }
     juce::Slider& GetZoomSlider() const noexcept { return *zoomSlider; }
 
     void paint (juce::Graphics& g) override;
@@ -56,4 +52,11 @@ private:
     std::unique_ptr<juce::Slider> zoomSlider;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_ChannelHeader)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The tab texts as painted, left to right. */
+    juce::StringArray GetTabTexts() const;
+    Rack_TextButton& GetPowerButton() const noexcept { return *powerButton; }
+    juce::Label& GetZoomLabel() const noexcept { return *zoomLabel; }
 };

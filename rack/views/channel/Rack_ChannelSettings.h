@@ -16,10 +16,6 @@ public:
     /** Shows the selected channel's name and link state and lays the page out. */
     void Refresh();
 
-    juce::Label& GetNameEditor() const noexcept { return *nameEditor; }
-    Rack_TextButton& GetLinkButton() const noexcept { return *linkButton; }
-    juce::Label& GetLinkCaption() const noexcept { return *linkCaption; }
-
     void selectionChanged() override;
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
@@ -45,4 +41,10 @@ private:
     std::unique_ptr<Rack_TextButton> linkButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_ChannelSettings)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::Label& GetNameEditor() const noexcept { return *nameEditor; }
+    Rack_TextButton& GetLinkButton() const noexcept { return *linkButton; }
+    juce::Label& GetLinkCaption() const noexcept { return *linkCaption; }
 };

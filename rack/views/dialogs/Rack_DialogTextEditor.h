@@ -16,13 +16,15 @@ public:
     /** True for the keys the dialog handles, which travel on to it. */
     static bool IsDialogKey (const juce::KeyPress& key);
 
-    /** The label being edited. */
-    Rack_DialogLabel& GetLabel() const noexcept { return label; }
-
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     Rack_DialogLabel& label;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_DialogTextEditor)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The label being edited. */
+    Rack_DialogLabel& GetLabel() const noexcept { return label; }
 };

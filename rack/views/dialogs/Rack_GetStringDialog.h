@@ -31,9 +31,6 @@ public:
     juce::String GetText() const;
 
     Rack_DialogLabel* GetTextLabel() const noexcept { return textLabel.get(); }
-    juce::Label* GetMessageLabel() const noexcept { return messageLabel.get(); }
-    Rack_TextButton* GetOkButton() const noexcept { return okButton.get(); }
-    Rack_TextButton* GetCancelButton() const noexcept { return cancelButton.get(); }
 
     void buttonClicked (juce::Button* button) override;
     void visibilityChanged() override;
@@ -55,4 +52,10 @@ private:
     std::unique_ptr<Rack_TextButton> cancelButton, okButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_GetStringDialog)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::Label* GetMessageLabel() const noexcept { return messageLabel.get(); }
+    Rack_TextButton* GetOkButton() const noexcept { return okButton.get(); }
+    Rack_TextButton* GetCancelButton() const noexcept { return cancelButton.get(); }
 };

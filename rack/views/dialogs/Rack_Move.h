@@ -31,11 +31,6 @@ public:
     /** The target folder's name; empty at the top level or when a folder is moved. */
     juce::String GetFolder() const;
 
-    Rack_ComboBox* GetFolderChooser() const noexcept { return folderChooser.get(); }
-    Rack_DialogLabel* GetPositionEditor() const noexcept { return positionEditor.get(); }
-    juce::Label* GetPositionLabel() const noexcept { return positionLabel.get(); }
-    Rack_TextButton* GetNewFolderButton() const noexcept { return newFolderButton.get(); }
-
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -63,4 +58,11 @@ private:
     std::unique_ptr<Rack_TextButton> newFolderButton, cancelButton, moveButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Move)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_ComboBox* GetFolderChooser() const noexcept { return folderChooser.get(); }
+    Rack_DialogLabel* GetPositionEditor() const noexcept { return positionEditor.get(); }
+    juce::Label* GetPositionLabel() const noexcept { return positionLabel.get(); }
+    Rack_TextButton* GetNewFolderButton() const noexcept { return newFolderButton.get(); }
 };

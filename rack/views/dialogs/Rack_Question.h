@@ -31,8 +31,6 @@ public:
     ~Rack_Question() override;
 
     int GetNumButtons() const noexcept { return (int) buttons.size(); }
-    Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
-    juce::Label& GetMessageLabel() const noexcept { return *messageLabel; }
 
     /** The button index a result of RunModal stands for: the pressed one, or Escape's when none was. */
     int AnswerFor (int result) const;
@@ -59,4 +57,9 @@ private:
     QuestionKeys keys { *this };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Question)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
+    juce::Label& GetMessageLabel() const noexcept { return *messageLabel; }
 };

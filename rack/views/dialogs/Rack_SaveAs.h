@@ -52,14 +52,6 @@ public:
     /** The selected row's name; empty when none. */
     juce::String GetSelectedName() const;
 
-    int GetCurrentFolder() const noexcept { return currentFolder; }
-    Rack_ComboBox& GetFolderChooser() noexcept { return folderChooser; }
-    Rack_ListBox& GetNameList() noexcept { return nameList; }
-    const juce::StringArray& GetShownNames() const noexcept { return shownNames; }
-    Rack_DialogLabel* GetNameEditor() const noexcept { return nameEditor.get(); }
-    Rack_TextButton& GetNewFolderButton() const noexcept { return *newFolderButton; }
-    Rack_TextButton& GetSaveButton() const noexcept { return *saveButton; }
-
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -109,4 +101,14 @@ private:
     std::unique_ptr<Rack_TextButton> newFolderButton, cancelButton, saveButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_SaveAs)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    int GetCurrentFolder() const noexcept { return currentFolder; }
+    Rack_ComboBox& GetFolderChooser() noexcept { return folderChooser; }
+    Rack_ListBox& GetNameList() noexcept { return nameList; }
+    const juce::StringArray& GetShownNames() const noexcept { return shownNames; }
+    Rack_DialogLabel* GetNameEditor() const noexcept { return nameEditor.get(); }
+    Rack_TextButton& GetNewFolderButton() const noexcept { return *newFolderButton; }
+    Rack_TextButton& GetSaveButton() const noexcept { return *saveButton; }
 };

@@ -76,8 +76,6 @@ public:
     int GetGroupPageCount() const noexcept { return groupPageCount; }
     int GetGainSide() const noexcept { return gainSide; }
     int GetOperationTicks() const noexcept { return operationTicks; }
-    const std::vector<HistoryEntry>& GetHistory() const noexcept { return history; }
-    int GetHistoryIndex() const noexcept { return historyIndex; }
 
     int GetBankStart() const noexcept { return bankStart; }
     /** The channel of the bank's last strip. */
@@ -167,4 +165,9 @@ private:
     bool historyRecording = true;
     std::vector<HistoryEntry> history;
     int historyIndex = 0;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const std::vector<HistoryEntry>& GetHistory() const noexcept { return history; }
+    int GetHistoryIndex() const noexcept { return historyIndex; }
 };

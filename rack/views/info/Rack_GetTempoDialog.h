@@ -28,12 +28,14 @@ public:
     void buttonClicked (juce::Button* button) override;
     void tempoChanged() override;
 
-    Rack_TapButton* GetTapButton() const noexcept { return tapButton.get(); }
-
 private:
     Rack_Client& client;
     Rack_Session& session;
     std::unique_ptr<Rack_TapButton> tapButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_GetTempoDialog)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_TapButton* GetTapButton() const noexcept { return tapButton.get(); }
 };

@@ -34,11 +34,6 @@ public:
         else "-". */
     static juce::String SnapshotText (const juce::String& currentSnapshot);
 
-    const juce::String& GetSnapshotText() const noexcept { return snapshotText; }
-    float GetDSPLoad() const noexcept { return dspLoad; }
-    float GetPGMLoad() const noexcept { return pgmLoad; }
-    float GetMEMLoad() const noexcept { return memLoad; }
-
     /** Turns safe mode on at once, or off after the user confirms. */
     void ToggleEditMode();
     /** The menu of clock sources, while a unit is online and safe mode is off. */
@@ -92,4 +87,11 @@ private:
     juce::String snapshotPath, dirtyPath, dspPath, pgmPath, memPath;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_InfoSection)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const juce::String& GetSnapshotText() const noexcept { return snapshotText; }
+    float GetDSPLoad() const noexcept { return dspLoad; }
+    float GetPGMLoad() const noexcept { return pgmLoad; }
+    float GetMEMLoad() const noexcept { return memLoad; }
 };

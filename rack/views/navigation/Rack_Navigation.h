@@ -46,10 +46,6 @@ public:
     int GetCurrentItemId (Rack_HoverPopup& popup) override;
     juce::String GetItemText (Rack_HoverPopup& popup, int itemId) override;
 
-    Rack_HoverPopup& GetViewChooser() const noexcept { return *viewChooser; }
-    juce::Component& GetGroupNavigator() const noexcept { return *groupNavigator; }
-    juce::Component& GetChannelNavigator() const noexcept { return *channelNavigator; }
-
     void resized() override;
     void paint (juce::Graphics& g) override;
 
@@ -64,4 +60,10 @@ private:
     std::unique_ptr<Rack_HoverPopup> viewChooser;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Navigation)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_HoverPopup& GetViewChooser() const noexcept { return *viewChooser; }
+    juce::Component& GetGroupNavigator() const noexcept { return *groupNavigator; }
+    juce::Component& GetChannelNavigator() const noexcept { return *channelNavigator; }
 };

@@ -34,8 +34,6 @@ public:
     int GetNumColumns() const;
     /** The channel of the strip under x (a pair's left channel); -1 without channels. */
     int GetChannelAtX (float x) const;
-    /** The meter bridge of the group navigator, else null. */
-    Rack_MeterBridge_OpenGL* GetMeterBridge() const noexcept { return meterBridge.get(); }
     /** Whether a channel shows as isolated, the isolate gesture in progress included. */
     bool GetIsolatePreview (int channel) const;
 
@@ -81,4 +79,9 @@ private:
     int lastBankStart = -1;
     bool doubleClicked = false;
     std::unique_ptr<Rack_MeterBridge_OpenGL> meterBridge;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The meter bridge of the group navigator, else null. */
+    Rack_MeterBridge_OpenGL* GetMeterBridge() const noexcept { return meterBridge.get(); }
 };

@@ -35,14 +35,6 @@ public:
     /** Consumes wheel movements, so nothing around the overview scrolls. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
-    Rack_Overview_Labels& GetLabels() const noexcept { return *labels; }
-    Rack_Overview_Inserts& GetInserts() const noexcept { return *inserts; }
-    Rack_FaderBridge& GetInputGains() const noexcept { return *inputGains; }
-    Rack_FaderBridge& GetOutputGains() const noexcept { return *outputGains; }
-    Rack_Overview_Links& GetLinks() const noexcept { return *links; }
-    Rack_Overview_Groups& GetGroups() const noexcept { return *groups; }
-    Rack_MeterBridge_OpenGL& GetOutputMeters() const noexcept { return *outputMeters; }
-
 private:
     // The pages fill the overview above the output meters and the channel labels; the links take the bottom row.
     static constexpr int labelsHeight = 24;    ///< the channel labels' row
@@ -59,4 +51,14 @@ private:
     std::unique_ptr<Rack_Overview_Links> links;
     std::unique_ptr<Rack_Overview_Groups> groups;
     std::unique_ptr<Rack_MeterBridge_OpenGL> outputMeters;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_Overview_Labels& GetLabels() const noexcept { return *labels; }
+    Rack_Overview_Inserts& GetInserts() const noexcept { return *inserts; }
+    Rack_FaderBridge& GetInputGains() const noexcept { return *inputGains; }
+    Rack_FaderBridge& GetOutputGains() const noexcept { return *outputGains; }
+    Rack_Overview_Links& GetLinks() const noexcept { return *links; }
+    Rack_Overview_Groups& GetGroups() const noexcept { return *groups; }
+    Rack_MeterBridge_OpenGL& GetOutputMeters() const noexcept { return *outputMeters; }
 };

@@ -22,7 +22,6 @@ public:
     int GetPageCountForHeight() const;
     /** The channel and the group row under a point: a group, offRow, or noRow. */
     std::pair<int, int> GetCellAt (float x, float y) const;
-    bool IsDragging() const noexcept { return dragging; }
 
     void DrawColumn (juce::Graphics& g, int channel, float x, float width) override;
     void resized() override;
@@ -44,4 +43,8 @@ private:
     void UpdatePageCount();
 
     bool dragging = false;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    bool IsDragging() const noexcept { return dragging; }
 };

@@ -44,11 +44,6 @@ public:
 
     /** Repaints what changed 20 ms after the last change of a burst; nothing while hidden. */
     void RepaintSoon (juce::Rectangle<int> area);
-    /** The area the pending repaint covers. */
-    juce::Rectangle<int> GetPendingRepaint() const noexcept { return pendingRepaint; }
-    bool IsRepaintPending() const { return isTimerRunning(); }
-
-    const std::vector<Entry>& GetTargetPreview() const noexcept { return targetPreview; }
 
     void DrawColumn (juce::Graphics& g, int channel, float x, float width) override;
     void PaintOverlay (juce::Graphics& g, float columnWidth) override;
@@ -78,4 +73,11 @@ private:
     Entry dragged;
     bool targetPower = false;
     juce::Rectangle<int> pendingRepaint;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The area the pending repaint covers. */
+    juce::Rectangle<int> GetPendingRepaint() const noexcept { return pendingRepaint; }
+    bool IsRepaintPending() const { return isTimerRunning(); }
+    const std::vector<Entry>& GetTargetPreview() const noexcept { return targetPreview; }
 };

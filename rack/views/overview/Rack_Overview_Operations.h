@@ -42,17 +42,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    Rack_TextButton& GetPowerButton() noexcept { return power; }
-    Rack_TextButton& GetRemoveButton() noexcept { return remove; }
-    Rack_TextButton& GetMoveButton() noexcept { return move; }
-    Rack_TextButton& GetCopyButton() noexcept { return copy; }
-    Rack_TextButton& GetIsolateButton() noexcept { return isolate; }
-    Rack_TextButton& GetInputsButton() noexcept { return inputs; }
-    Rack_TextButton& GetBothButton() noexcept { return both; }
-    Rack_TextButton& GetDefaultButton() noexcept { return defaults; }
-    Rack_ComboBox& GetDelayCompBox() noexcept { return delayComp; }
-    const std::vector<std::unique_ptr<Rack_TextButton>>& GetGroupPageButtons() const noexcept { return pageButtons; }
-
 private:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
@@ -65,4 +54,17 @@ private:
     std::vector<std::unique_ptr<Rack_TextButton>> pageButtons;
     juce::Label compensation { {}, "COMPENSATION" };
     Rack_ComboBox delayComp;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_TextButton& GetPowerButton() noexcept { return power; }
+    Rack_TextButton& GetRemoveButton() noexcept { return remove; }
+    Rack_TextButton& GetMoveButton() noexcept { return move; }
+    Rack_TextButton& GetCopyButton() noexcept { return copy; }
+    Rack_TextButton& GetIsolateButton() noexcept { return isolate; }
+    Rack_TextButton& GetInputsButton() noexcept { return inputs; }
+    Rack_TextButton& GetBothButton() noexcept { return both; }
+    Rack_TextButton& GetDefaultButton() noexcept { return defaults; }
+    Rack_ComboBox& GetDelayCompBox() noexcept { return delayComp; }
+    const std::vector<std::unique_ptr<Rack_TextButton>>& GetGroupPageButtons() const noexcept { return pageButtons; }
 };

@@ -58,15 +58,10 @@ public:
     static void loadSessionData (juce::PropertySet& properties);
     /** The scale remembered for a plug-in name; 1.0 for none. */
     static double getStoredScale (const juce::String& plugInName);
-    /** Forgets every remembered scale. */
-    static void clearStoredScales();
 
     //==============================================================================
     int getNumEditors() const noexcept { return (int) entries.size(); }
     juce::AudioProcessorEditor* getEditor (int index) const;
-    juce::Component* getStatusComponent (int index) const;
-    /** The editor's size as shown (its own size times its scale). */
-    juce::Rectangle<int> getShownBounds (int index) const;
     juce::ScrollBar& GetVerticalScrollBar() noexcept { return verticalBar; }
     juce::ScrollBar& GetHorizontalScrollBar() noexcept { return horizontalBar; }
 
@@ -97,4 +92,12 @@ private:
     juce::ScrollBar verticalBar { true }, horizontalBar { false };
 
     JUCE_DECLARE_NON_COPYABLE (PlugInsViewport)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Forgets every remembered scale. */
+    static void clearStoredScales();
+    juce::Component* getStatusComponent (int index) const;
+    /** The editor's size as shown (its own size times its scale). */
+    juce::Rectangle<int> getShownBounds (int index) const;
 };

@@ -87,15 +87,6 @@ public:
     void resized() override;
 
     //==============================================================================
-    Rack_SeeThroughContainer* GetContainer() const noexcept { return container.get(); }
-    Rack_ListBox& GetCategoryList() const noexcept { return *categoryList; }
-    Rack_ListBox& GetPlugInList() const noexcept { return *plugInList; }
-    Rack_ListBox& GetPresetList() const noexcept { return *presetList; }
-    Rack_ListBox& GetSubFolderList() const noexcept { return *subFolderList; }
-    Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
-    const juce::StringArray& GetCategoryNames() const noexcept { return categoryNames; }
-    const juce::StringArray& GetPlugInNames() const noexcept { return plugInNames; }
-    const juce::StringArray& GetPresetNames() const noexcept { return presetNames; }
 
 private:
     // Columns side by side under a row of captions, a rule under the captions and between the columns: the first
@@ -158,4 +149,16 @@ private:
     std::unique_ptr<Rack_KeyboardFocus> keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInAssign)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_SeeThroughContainer* GetContainer() const noexcept { return container.get(); }
+    Rack_ListBox& GetCategoryList() const noexcept { return *categoryList; }
+    Rack_ListBox& GetPlugInList() const noexcept { return *plugInList; }
+    Rack_ListBox& GetPresetList() const noexcept { return *presetList; }
+    Rack_ListBox& GetSubFolderList() const noexcept { return *subFolderList; }
+    Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
+    const juce::StringArray& GetCategoryNames() const noexcept { return categoryNames; }
+    const juce::StringArray& GetPlugInNames() const noexcept { return plugInNames; }
+    const juce::StringArray& GetPresetNames() const noexcept { return presetNames; }
 };

@@ -23,9 +23,6 @@ public:
     void UpdateViews();
     void LayoutViews();
 
-    /** The view of a slot, or null. */
-    Rack_PlugInView* GetView (int channel, int slot) const;
-
     void childBoundsChanged (juce::Component* child) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
@@ -39,4 +36,9 @@ private:
     int viewWidth = 40, viewHeight = 40;
     juce::Point<int> mouseAtPress, positionAtPress;
     bool updating = false;
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The view of a slot, or null. */
+    Rack_PlugInView* GetView (int channel, int slot) const;
 };

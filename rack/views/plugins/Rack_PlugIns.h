@@ -52,10 +52,6 @@ public:
     /** Safe mode locks the editors. */
     void preferenceChanged (int key) override;
 
-    Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport.get(); }
-    juce::Viewport* GetIconViewport() const noexcept { return iconViewport.get(); }
-    Rack_PlugInContent* GetContent() const noexcept { return content.get(); }
-
     void visibilityChanged() override;
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -69,4 +65,10 @@ private:
     std::vector<EditorKey> shownEditors;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugIns)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport.get(); }
+    juce::Viewport* GetIconViewport() const noexcept { return iconViewport.get(); }
+    Rack_PlugInContent* GetContent() const noexcept { return content.get(); }
 };

@@ -74,20 +74,13 @@ public:
     void ShowMixerWindow() override {}
 
     //==============================================================================
-    /** The windows by display index. */
-    const std::map<int, std::unique_ptr<Rack_Window>>& GetWindows() const noexcept { return windows; }
     /** The window of a display, or null. */
     Rack_Window* GetWindow (int displayIndex) const;
 
     Rack_Client& GetClient() noexcept { return client; }
-    Rack_Session& GetSession() noexcept { return session; }
     Rack_Editor& GetEditor() noexcept { return editor; }
     Rack_Presets& GetPresets() noexcept { return presets; }
     Rack_Snapshots& GetSnapshots() noexcept { return snapshots; }
-    Rack_Preferences& GetPreferences() noexcept { return preferences; }
-    Rack_BlinkManager& GetBlinkManager() noexcept { return blinkManager; }
-    JSrvr_Server& GetAutomationServer() noexcept { return automationServer; }
-    Rack_DisplayWatcher& GetDisplayWatcher() noexcept { return displayWatcher; }
 
 private:
     void MixerTreeRead() override { RefreshWindows(); }
@@ -109,4 +102,14 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_Application_Base)
     JUCE_DECLARE_NON_COPYABLE (Rack_Application_Base)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The windows by display index. */
+    const std::map<int, std::unique_ptr<Rack_Window>>& GetWindows() const noexcept { return windows; }
+    Rack_Session& GetSession() noexcept { return session; }
+    Rack_Preferences& GetPreferences() noexcept { return preferences; }
+    Rack_BlinkManager& GetBlinkManager() noexcept { return blinkManager; }
+    JSrvr_Server& GetAutomationServer() noexcept { return automationServer; }
+    Rack_DisplayWatcher& GetDisplayWatcher() noexcept { return displayWatcher; }
 };

@@ -42,9 +42,6 @@ public:
     /** The emulated screen's size for a "Monitor Emulation" value; empty for the content's own size. */
     static juce::Rectangle<int> GetEmulatedSize (int monitorEmulation);
 
-    juce::Component& GetMain() const noexcept { return *main; }
-    Rack_KeyboardFocus& GetKeyboardFocus() noexcept { return keyboardFocus; }
-    Rack_TextButton& GetRotateButton() noexcept { return rotateButton; }
     Rack_Section* FindSection (const juce::String& componentID) const override;
 
     void resized() override;
@@ -64,4 +61,10 @@ private:
     std::set<juce::Component*> shown;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Content)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    juce::Component& GetMain() const noexcept { return *main; }
+    Rack_KeyboardFocus& GetKeyboardFocus() noexcept { return keyboardFocus; }
+    Rack_TextButton& GetRotateButton() noexcept { return rotateButton; }
 };

@@ -34,10 +34,7 @@ public:
                  Rack_Preferences* preferences, Rack_BlinkManager* blinkManager, juce::LookAndFeel& lookAndFeel);
     ~Rack_Window() override;
 
-    bool IsOnMainDisplay() const noexcept { return mainDisplay; }
-    juce::Rectangle<int> GetDisplayArea() const noexcept { return displayArea; }
     Rack_Document& GetDocument() noexcept { return document; }
-    Rack_Content& GetContent() const noexcept { return *content; }
 
     bool keyPressed (const juce::KeyPress& key) override;
     void parentSizeChanged() override;
@@ -70,4 +67,10 @@ private:
     juce::VBlankAttachment displayFrames { this, MessageThreadTicker::onDisplayFrame };
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Window)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    bool IsOnMainDisplay() const noexcept { return mainDisplay; }
+    juce::Rectangle<int> GetDisplayArea() const noexcept { return displayArea; }
+    Rack_Content& GetContent() const noexcept { return *content; }
 };

@@ -15,7 +15,6 @@ public:
 
     /** "HIDE" while the plug-in is shown, "SHOW" while it is hidden. */
     void UpdateButton();
-    Rack_TextButton& GetButton() const noexcept { return *button; }
 
     void buttonClicked (juce::Button* button) override;
     void parentHierarchyChanged() override { UpdateButton(); }
@@ -26,4 +25,8 @@ private:
     std::unique_ptr<Rack_TextButton> button;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInListBoxRow)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_TextButton& GetButton() const noexcept { return *button; }
 };

@@ -36,10 +36,8 @@ public:
 
     /** Reads the session's plug-in catalogue into the rows. */
     void RebuildList();
-    const juce::StringArray& GetItems() const noexcept { return items; }
     bool IsShown (int row) const;
     void ToggleShown (int row);
-    bool IsRequesting() const { return isTimerRunning(); }
 
     void visibilityChanged() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
@@ -52,4 +50,9 @@ private:
     Rack_Document& document;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInsListBox)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    const juce::StringArray& GetItems() const noexcept { return items; }
+    bool IsRequesting() const { return isTimerRunning(); }
 };

@@ -30,7 +30,6 @@ public:
     explicit Rack_Settings (Rack_Document& document);
     ~Rack_Settings() override;
 
-    Rack_Settings_Header& GetHeader() const noexcept { return *header; }
     /** The sub-page of a settings tab. */
     juce::Component& GetPage (int index) const { return *pages.at ((size_t) index); }
 
@@ -45,4 +44,8 @@ private:
 
     std::unique_ptr<Rack_Settings_Header> header;
     std::array<std::unique_ptr<juce::Component>, numPages> pages; ///< by settings tab index
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_Settings_Header& GetHeader() const noexcept { return *header; }
 };

@@ -23,13 +23,6 @@ public:
     void FillTestSizes();
     void ShowFontOffset();
 
-    Rack_ComboBox& GetServerChooser() const noexcept { return *serverChooser; }
-    Rack_ComboBox& GetChannelChooser() const noexcept { return *channelChooser; }
-    Rack_ComboBox& GetEmulationChooser() const noexcept { return *emulationChooser; }
-    Rack_ComboBox& GetTestSizeChooser() const noexcept { return *testSizeChooser; }
-    juce::Label& GetFontOffsetCaption() const noexcept { return *fontOffsetCaption; }
-    juce::Button& GetMinusButton() const noexcept { return *minusButton; }
-    Rack_TextButton& GetKorvalaButton() const noexcept { return *korvalaButton; }
     /** Where "Testing" is drawn: the box below the test-size chooser, moved down by the font offset. */
     juce::Rectangle<int> GetTestTextArea() const;
 
@@ -70,4 +63,14 @@ private:
     std::unique_ptr<Rack_TextButton> korvalaButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Debug)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_ComboBox& GetServerChooser() const noexcept { return *serverChooser; }
+    Rack_ComboBox& GetChannelChooser() const noexcept { return *channelChooser; }
+    Rack_ComboBox& GetEmulationChooser() const noexcept { return *emulationChooser; }
+    Rack_ComboBox& GetTestSizeChooser() const noexcept { return *testSizeChooser; }
+    juce::Label& GetFontOffsetCaption() const noexcept { return *fontOffsetCaption; }
+    juce::Button& GetMinusButton() const noexcept { return *minusButton; }
+    Rack_TextButton& GetKorvalaButton() const noexcept { return *korvalaButton; }
 };

@@ -18,11 +18,6 @@ public:
     /** How many displays the desktop has; replaceable, so the two-display layout can be seen anywhere. */
     std::function<int()> numDisplays;
 
-    Rack_ComboBox& GetBankSizeChooser() const noexcept { return *bankSizeChooser; }
-    Rack_ComboBox& GetColumnChooser() const noexcept { return *columnChooser; }
-    Rack_ComboBox& GetMonitorsChooser() const noexcept { return *monitorsChooser; }
-    juce::Label& GetTimeoutField() const noexcept { return *timeoutField; }
-
     void comboBoxChanged (juce::ComboBox* comboBox) override;
     void labelTextChanged (juce::Label* label) override;
     void selectionChanged() override;
@@ -47,4 +42,11 @@ private:
     std::unique_ptr<juce::Label> timeoutField;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Display)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_ComboBox& GetBankSizeChooser() const noexcept { return *bankSizeChooser; }
+    Rack_ComboBox& GetColumnChooser() const noexcept { return *columnChooser; }
+    Rack_ComboBox& GetMonitorsChooser() const noexcept { return *monitorsChooser; }
+    juce::Label& GetTimeoutField() const noexcept { return *timeoutField; }
 };

@@ -33,12 +33,6 @@ public:
     /** The text of a unit's identify button. */
     juce::String IdentifyText (int unit) const;
 
-    Rack_ComboBox& GetSampleRateChooser() const noexcept { return *sampleRateChooser; }
-    Rack_ComboBox& GetClockSourceChooser() const noexcept { return *clockSourceChooser; }
-    Rack_ComboBox& GetMADIChooser() const noexcept { return *madiChooser; }
-    const std::vector<std::unique_ptr<Rack_TextButton>>& GetIdentifyButtons() const noexcept { return identifyButtons; }
-    const std::vector<std::unique_ptr<Rack_Ordered_Mixer>>& GetUnitViews() const noexcept { return unitViews; }
-
     void sampleRateChanged() override;
     void clockSourceChanged() override { FillClockSources(); }
     void firstMADIChannelBlockIndexChanged() override;
@@ -67,4 +61,12 @@ private:
     std::vector<std::unique_ptr<Rack_Ordered_Mixer>> unitViews;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Hardware)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_ComboBox& GetSampleRateChooser() const noexcept { return *sampleRateChooser; }
+    Rack_ComboBox& GetClockSourceChooser() const noexcept { return *clockSourceChooser; }
+    Rack_ComboBox& GetMADIChooser() const noexcept { return *madiChooser; }
+    const std::vector<std::unique_ptr<Rack_TextButton>>& GetIdentifyButtons() const noexcept { return identifyButtons; }
+    const std::vector<std::unique_ptr<Rack_Ordered_Mixer>>& GetUnitViews() const noexcept { return unitViews; }
 };

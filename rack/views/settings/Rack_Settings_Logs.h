@@ -24,9 +24,6 @@ public:
     /** The log view, made now if the page has not shown yet. */
     Ntwk_LogText& GetLogView();
 
-    /** Whether the log view has been made. */
-    bool HasLogView() const noexcept { return logView != nullptr; }
-
     /** The log view takes the page inset by 20 pixels on every side. */
     void resized() override;
 
@@ -38,4 +35,9 @@ private:
     ShowingWatcher firstShowing;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Logs)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Whether the log view has been made. */
+    bool HasLogView() const noexcept { return logView != nullptr; }
 };

@@ -33,12 +33,6 @@ public:
     /** Compares the system's inputs with the chooser and refills it when they differ. */
     void WatchDevices();
 
-    Rack_ComboBox& GetDeviceChooser() const noexcept { return *deviceChooser; }
-    Rack_ComboBox& GetTapSourceChooser() const noexcept { return *tapSourceChooser; }
-    juce::Label& GetChannelField() const noexcept { return *channelField; }
-    juce::Label& GetTapValueField() const noexcept { return *tapValueField; }
-    bool IsWatching() const { return isTimerRunning(); }
-
     void preferenceChanged (int key) override;
     void selectionChanged() override;
     void visibilityChanged() override;
@@ -71,4 +65,12 @@ private:
     std::unique_ptr<juce::Label> tapValueField;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_NetworkMIDI)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_ComboBox& GetDeviceChooser() const noexcept { return *deviceChooser; }
+    Rack_ComboBox& GetTapSourceChooser() const noexcept { return *tapSourceChooser; }
+    juce::Label& GetChannelField() const noexcept { return *channelField; }
+    juce::Label& GetTapValueField() const noexcept { return *tapValueField; }
+    bool IsWatching() const { return isTimerRunning(); }
 };

@@ -16,9 +16,6 @@ public:
 
     void FillControlsModes();
 
-    Rack_PlugInsListBox& GetList() const noexcept { return *list; }
-    Rack_ComboBox& GetControlsModeChooser() const noexcept { return *chooser; }
-
     void selectionChanged() override;
     void controlsModeChanged() override { FillControlsModes(); }
     void connectionChanged() override { FillControlsModes(); }
@@ -34,4 +31,9 @@ private:
     std::unique_ptr<Rack_ComboBox> chooser;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_PlugIns)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_PlugInsListBox& GetList() const noexcept { return *list; }
+    Rack_ComboBox& GetControlsModeChooser() const noexcept { return *chooser; }
 };

@@ -25,17 +25,12 @@ public:
 
     /** True when the last report lists a set of that name on that volume. */
     static bool FolderExists (const juce::String& volume, const juce::String& name);
-    /** The process-wide volume list (volumes with their sets). */
-    static Rack_FileList& GetVolumeList();
 
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
 
     bool GetRowDrawable (Rack_ListBox&, int row, bool selected, const juce::Drawable*& drawable, int& inset) override;
     void listRowDoubleClicked (Rack_ListBox& list, int row) override;
-
-    /** The "Retrieving Snapshot Info..." button, null once a report arrived. */
-    Rack_TextButton* GetWaitingButton() const noexcept { return waitingButton.get(); }
 
 protected:
     void LayoutPanel() override;
@@ -54,4 +49,11 @@ private:
     std::unique_ptr<Rack_TextButton> waitingButton;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_PortSnapshots)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The process-wide volume list (volumes with their sets). */
+    static Rack_FileList& GetVolumeList();
+    /** The "Retrieving Snapshot Info..." button, null once a report arrived. */
+    Rack_TextButton* GetWaitingButton() const noexcept { return waitingButton.get(); }
 };

@@ -102,19 +102,7 @@ public:
     bool IsRowItalic (Rack_ListBox& list, int row) override;
 
     //==============================================================================
-    Rack_ListBox& GetFolderList() const noexcept { return *folderList; }
     Rack_ListBox& GetSnapshotList() const noexcept { return *snapshotList; }
-    const juce::StringArray& GetFolderNames() const noexcept { return folderNames; }
-    const juce::StringArray& GetSnapshotNames() const noexcept { return snapshotNames; }
-    /** The button of an operation or action by its text ("SAVE", "RECALL", ...); the arrows are "previous" and
-        "next". */
-    Rack_TextButton* GetButton (const juce::String& text) const;
-    juce::Label& GetKindLabel() const noexcept { return *kindLabel; }
-    juce::Label& GetCurrentNameLabel() const noexcept { return *currentName; }
-    juce::Label& GetPrimedNameLabel() const noexcept { return *primedName; }
-    Rack_SmallOverview& GetSmallOverview() const noexcept { return *smallOverview; }
-    /** Whether the poll timer runs. */
-    bool IsPolling() const { return isTimerRunning(); }
     /** One poll tick now. */
     void Poll() { timerCallback(); }
 
@@ -204,4 +192,19 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Rack_SnapshotsSection)
     JUCE_DECLARE_NON_COPYABLE (Rack_SnapshotsSection)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    Rack_ListBox& GetFolderList() const noexcept { return *folderList; }
+    const juce::StringArray& GetFolderNames() const noexcept { return folderNames; }
+    const juce::StringArray& GetSnapshotNames() const noexcept { return snapshotNames; }
+    /** The button of an operation or action by its text ("SAVE", "RECALL", ...); the arrows are "previous" and
+        "next". */
+    Rack_TextButton* GetButton (const juce::String& text) const;
+    juce::Label& GetKindLabel() const noexcept { return *kindLabel; }
+    juce::Label& GetCurrentNameLabel() const noexcept { return *currentName; }
+    juce::Label& GetPrimedNameLabel() const noexcept { return *primedName; }
+    Rack_SmallOverview& GetSmallOverview() const noexcept { return *smallOverview; }
+    /** Whether the poll timer runs. */
+    bool IsPolling() const { return isTimerRunning(); }
 };

@@ -47,8 +47,6 @@ public:
     void SetIcon (const juce::Drawable* newIcon);
 
     const juce::String& GetText() const noexcept { return text; }
-    /** Whether the list is open. */
-    bool IsShowing() const noexcept { return showing; }
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -66,4 +64,9 @@ private:
     bool showing = false;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_HoverPopup)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Whether the list is open. */
+    bool IsShowing() const noexcept { return showing; }
 };

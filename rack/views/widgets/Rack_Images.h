@@ -25,9 +25,6 @@ public:
     /** Creates the cache when there is none. */
     static void CreateInstance() { (void) getInstance(); }
 
-    /** The byte size of the embedded picture; 0 for an address that is no rack picture. */
-    static int GetResourceSize (Rack_Image resource);
-
     /** The picture as a drawable (SVG or bitmap); the same object on every call. A picture that does not decode
         is tried again on the next call. */
     static const juce::Drawable* GetDrawable (Rack_Image resource);
@@ -53,4 +50,9 @@ private:
 
     JUCE_DECLARE_SINGLETON (Rack_Images, false)
     JUCE_DECLARE_NON_COPYABLE (Rack_Images)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** The byte size of the embedded picture; 0 for an address that is no rack picture. */
+    static int GetResourceSize (Rack_Image resource);
 };

@@ -21,11 +21,7 @@ public:
     ~Rack_Ordered_View() override;
 
     int GetIndex() const noexcept { return index; }
-    /** 0 none, 1 sliding sideways, 2 reordering. */
-    int GetDragState() const noexcept { return dragState; }
 
-    /** The process's uncovered remove button, or null. */
-    static Rack_TextButton* GetRemoveButton();
     /** Deletes the remove button and puts every row of its container back in full width. */
     static void CancelSlide();
 
@@ -65,4 +61,11 @@ private:
     int lowerLimit = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Ordered_View)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** 0 none, 1 sliding sideways, 2 reordering. */
+    int GetDragState() const noexcept { return dragState; }
+    /** The process's uncovered remove button, or null. */
+    static Rack_TextButton* GetRemoveButton();
 };

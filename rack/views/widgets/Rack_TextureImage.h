@@ -16,8 +16,6 @@ public:
     const juce::Image& GetImage() const noexcept { return image; }
     int GetWidth() const noexcept { return image.getWidth(); }
     int GetHeight() const noexcept { return image.getHeight(); }
-    /** Width x height x 4 bytes. */
-    const std::vector<juce::uint8>& GetPixels() const noexcept { return pixels; }
 
     /** Makes an OpenGL texture of the picture in the current context (nearest filtering, clamped edges) and
         answers its name; -1 for an empty picture. The picture never changes, so its pixels are uploaded here
@@ -29,4 +27,9 @@ private:
     std::vector<juce::uint8> pixels;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_TextureImage)
+
+public:
+    // For tests: nothing in the program calls the members below.
+    /** Width x height x 4 bytes. */
+    const std::vector<juce::uint8>& GetPixels() const noexcept { return pixels; }
 };
