@@ -542,7 +542,9 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
         const juce::String said (testing::internal::GetCapturedStderr());
 
         if (c.reason.isNotEmpty())
+        {
             EXPECT_EQ (said, "ERROR: session refused: " + c.reason + "\n");
+        }
 
         EXPECT_EQ (factory->made, 0) << "objects were built for a session that is refused";
         EXPECT_EQ (mixerIds(), ids) << "the running session stays as it was";
