@@ -63,7 +63,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginFormat)
 
 public:
-    // For tests: nothing in the program calls the members below.
     /** The bundles ("*.vst" entries) in the folders, sorted by path; hidden entries are left out. Recursion
         descends into plain folders, never into bundles or through symbolic links. */
     juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directoriesToSearch, bool recursive,

@@ -101,9 +101,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaLookAndFeel)
 
 public:
-    // For tests: nothing in the program calls the members below.
-    /** The 512 x 512 texture tiled behind menus, scroll bars and dialogs. */
-    const juce::Image& getBackgroundImage() const noexcept { return backgroundTexture; }
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
@@ -113,4 +110,8 @@ public:
     void positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW,
                                         int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton,
                                         juce::Button* closeButton, bool positionTitleBarButtonsOnLeft) override;
+
+    // For tests: nothing in the program calls the members below.
+    /** The 512 x 512 texture tiled behind menus, scroll bars and dialogs. */
+    const juce::Image& getBackgroundImage() const noexcept { return backgroundTexture; }
 };

@@ -30,7 +30,6 @@ public:
         VexaKorvalaComboBox& owner;
 
     public:
-        // For tests: nothing in the program calls the members below.
         void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                            int buttonW, int buttonH, juce::ComboBox& box) override;
     };

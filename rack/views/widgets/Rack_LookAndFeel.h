@@ -185,7 +185,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_LookAndFeel)
 
 public:
-    // For tests: nothing in the program calls the members below.
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
