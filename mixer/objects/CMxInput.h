@@ -269,7 +269,7 @@ private:
     void StoreField (const Edit& edit);
     void RepeatEdit (const Edit& edit, const std::function<bool (CMxInput&)>& filter);
     int StoreLevel (int propertyId, float level);
-    int StorePosition (int propertyId, float position);
+    void StorePosition (int propertyId, float position);
     /** Stores the other half of a level and its fader position and reports it (StoreInStep, ReportStoredProperty). */
     void KeepInStep (int propertyId, float value);
     int StoreGain (float gain);

@@ -342,22 +342,12 @@ int CMxInput::StoreLevel (int propertyId, float level)
     return kMxSuccess;
 }
 
-int CMxInput::StorePosition (int propertyId, float position)
+void CMxInput::StorePosition (int propertyId, float position)
 {
     *FindFloatField (propertyId) = position;
-
-    if (propertyId == kPropFaderLevelTapered)
-    {
-        KeepInStep (kPropFaderLevel, PositionToFaderLevel (position));
-    }
-    else
-    {
-        const auto aux = IndexOf (auxPositionIds, propertyId);
-        KeepInStep (aux >= 0 ? auxSendIds[aux] : hpSendIds[IndexOf (hpPositionIds, propertyId)],
-                    TaperToLevel (nullptr, 0, position));
-    }
-
-    return kMxSuccess;
+    KeepInStep (LevelOfPosition (propertyId), propertyId == kPropFaderLevelTapered
+                                                  ? PositionToFaderLevel (position)
+                                                  : TaperToLevel (nullptr, 0, position));
 }
 
 void CMxInput::KeepInStep (int propertyId, float value)
@@ -370,9 +360,14 @@ void CMxInput::KeepInStep (int propertyId, float value)
     if (MixRoleOf (propertyId) == MixRole::level)
         RecomputeSendGains();
 
+    // The property edited applies the mix to the unit and answers its status; the one kept with it is only
+    // reported, so the unit hears the change once.
+    const auto suspended = GetHardwareApplySuspended();
+    SetHardwareApplySuspended (1);
     CMxValueBuffer stored;
     CMxValueBuffer::PutFloat (stored.data(), field);
     (void) ReportStoredProperty (propertyId, stored.data());
+    SetHardwareApplySuspended (suspended);
 }
 
 int CMxInput::StoreGain (float newGain)

@@ -270,8 +270,10 @@ void CMxInput::ApplyPreampGain (int propertyId)
 }
 
 //==============================================================================
-int CMxInput::ApplyToHardware (int propertyId)
+int CMxInput::ApplyToHardware (int editedId)
 {
+    // A fader position reaches the unit as the level it stands for.
+    const auto propertyId = LevelOfPosition (editedId);
     auto* mixer = GetMixer();
 
     if (mixer == nullptr)

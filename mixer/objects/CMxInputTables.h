@@ -65,6 +65,21 @@ constexpr int IndexOf (const int (&ids)[size], int propertyId) noexcept
     return -1;
 }
 
+/** The level a fader position stands for (the main fader's or a send's); any other id is returned as it is. */
+constexpr int LevelOfPosition (int propertyId) noexcept
+{
+    if (propertyId == kPropFaderLevelTapered)
+        return kPropFaderLevel;
+
+    if (const auto aux = IndexOf (auxPositionIds, propertyId); aux >= 0)
+        return auxSendIds[aux];
+
+    if (const auto k = IndexOf (hpPositionIds, propertyId); k >= 0)
+        return hpSendIds[k];
+
+    return propertyId;
+}
+
 /** The ids of one meter: its level, peak and clip on the input. */
 struct MeterIds
 {

@@ -354,9 +354,19 @@ TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusal)
     // Mono input 12 (its main mix, post-fader aux send, headphone send and pans) and the stereo pair 8/9, whose
     // left member also sends the right channel's main mix: that one refused is the pair's refusal.
     const Case cases[] = {
-        { 12, kPropFaderLevel, -3.0f },      { 12, kPropMute, 1 },          { 12, kPropAux1SendLevel, -2.0f },
-        { 12, kPropHP1SendLevel, -4.0f },    { 12, kPropHP1Bypass, 1 },     { 12, kPropCRPanPosition, 0.5f },
-        { 12, kPropAux2PanPosition, -0.5f }, { 9, kPropFaderLevel, -8.0f },
+        { 12, kPropFaderLevel, -3.0f },
+        { 12, kPropMute, 1 },
+        { 12, kPropAux1SendLevel, -2.0f },
+        { 12, kPropHP1SendLevel, -4.0f },
+        { 12, kPropHP1Bypass, 1 },
+        { 12, kPropCRPanPosition, 0.5f },
+        { 12, kPropAux2PanPosition, -0.5f },
+        { 9, kPropFaderLevel, -8.0f },
+        // A fader moved by its position (the window's faders) is the level's move, refused the same way.
+        { 12, kPropFaderLevelTapered, 0.3f },
+        { 12, kPropAux1SendLevelTapered, 0.4f },
+        { 12, kPropHP2SendLevelTapered, 0.2f },
+        { 9, kPropFaderLevelTapered, 0.6f },
     };
 
     for (const auto& c : cases)
