@@ -34,7 +34,7 @@ int CMxDeletePreset::execute (const juce::var& command)
     const auto reason =
         file == juce::File()
             ? Paths::whyNotPlain (presetName, "a preset name is one or more plain names joined by \"/\"")
-        : ! file.existsAsFile() ? file.getFullPathName() + " does not exist"
+        : ! file.existsAsFile() ? Paths::whyNoFile (file)
         : ! file.deleteFile()   ? file.getFullPathName() + " cannot be deleted"
                                 : juce::String();
 

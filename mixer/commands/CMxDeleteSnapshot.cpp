@@ -78,8 +78,7 @@ int CMxDeleteSnapshot::DeleteSnapshotFile (const juce::String& snapshotName)
 
     const auto item =
         Rack_Utils::GetSnapshotsFolder (false).getChildFile (snapshotName + MixerServer::kSessionFileExtension);
-    return item.existsAsFile() ? moveToTrash (snapshotName, item)
-                               : refuse (snapshotName, item.getFullPathName() + " does not exist");
+    return item.existsAsFile() ? moveToTrash (snapshotName, item) : refuse (snapshotName, Paths::whyNoFile (item));
 }
 
 int CMxDeleteSnapshot::DeleteSnapshotFolder (const juce::String& folderName)

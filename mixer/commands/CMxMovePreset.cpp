@@ -46,7 +46,7 @@ int CMxMovePreset::execute (const juce::var& command)
             newName, Paths::whyNotPlain (origName, "a preset name is one or more plain names joined by \"/\"")));
 
     if (! original.existsAsFile())
-        return refuse (original.getFullPathName() + " does not exist");
+        return refuse (Paths::whyNoFile (original));
 
     if (original == renamed)
         return kMxSuccess;

@@ -124,7 +124,7 @@ int CMxMoveSnapshot::renameSnapshot (const juce::String& origName, const juce::S
     const auto targetFolder = target.getParentDirectory();
 
     if (! snapshots.isDirectory() || ! source.existsAsFile())
-        return Refuse (origName, newName, source.getFullPathName() + " does not exist");
+        return Refuse (origName, newName, Paths::whyNoFile (source));
 
     // Into a folder that does not exist yet: nothing to renumber there.
     if (! targetFolder.isDirectory())

@@ -372,6 +372,11 @@ juce::String Paths::whyNotPlain (const juce::String& path, const juce::String& r
     return rule;
 }
 
+juce::String Paths::whyNoFile (const juce::File& file)
+{
+    return file.getFullPathName() + (file.isDirectory() ? " is a folder" : " does not exist");
+}
+
 bool Paths::isPlainRelativePath (const juce::String& path)
 {
     if (path.isEmpty())

@@ -132,6 +132,10 @@ public:
     /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */
     static bool isPlainRelativePath (const juce::String& path);
 
+    /** Why a file a command names is not there to act on: "<path> is a folder" where a folder stands in its
+        place, else "<path> does not exist". */
+    static juce::String whyNoFile (const juce::File& file);
+
 private:
     static juce::File getHomeFolder();
     static juce::File getXdgFolder (const char* variable, const char* fallbackInHome);

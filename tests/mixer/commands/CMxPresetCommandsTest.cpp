@@ -236,6 +236,32 @@ TEST_F (CMxPresetCommandsTest, DeletingRemovesOnlyAnExistingPresetFile)
     EXPECT_EQ (remove ("Vexa Delay", "Vocals/Warm"), kMxErrCommand);
 }
 
+// A folder where a preset's file would be is named as a folder, not as a preset that does not exist.
+TEST_F (CMxPresetCommandsTest, DeletingOrMovingAFolderOrAMissingPresetSaysWhichItIs)
+{
+    ASSERT_TRUE (presets.getChildFile ("Folder.fxp").createDirectory().wasOk());
+    auto* command = new juce::DynamicObject();
+    command->setProperty ("pluginName", "Vexa Delay");
+    const juce::var deletion (command);
+
+    for (const auto& [name, what] : { std::pair ("Folder", " is a folder"), std::pair ("Missing", " does not exist") })
+    {
+        const auto file = presets.getChildFile (juce::String (name) + ".fxp").getFullPathName();
+        command->setProperty ("presetName", name);
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (deletePreset.execute (deletion), kMxErrCommand);
+        EXPECT_EQ (move (name, "Other"), kMxErrCommand);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ (
+            CMxFailureLog::Take(),
+            juce::StringArray ("Unable to delete preset \"" + juce::String (name) + "\": " + file + what,
+                               "Unable to rename preset \"" + juce::String (name) + "\" to \"Other\": " + file + what));
+    }
+
+    EXPECT_TRUE (presets.getChildFile ("Folder.fxp").isDirectory());
+}
+
 TEST_F (CMxPresetCommandsTest, MovingRenamesIntoSubfoldersAndReplacesAnExistingPreset)
 {
     ASSERT_TRUE (presets.createDirectory().wasOk());

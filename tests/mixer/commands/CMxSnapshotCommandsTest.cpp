@@ -3,6 +3,7 @@
 
 #include "mixer/commands/CMxDeleteSnapshot.h"
 #include "mixer/commands/CMxMoveSnapshot.h"
+#include "model/CMxFailureLog.h"
 #include "platform/files/MoveJournal.h"
 #include "platform/paths/Paths.h"
 
@@ -336,6 +337,31 @@ TEST_F (CMxSnapshotCommandsTest, DeletingSomethingMissingOrOutsideFails)
 
     EXPECT_EQ (tree(), juce::StringArray ("F/001 - A=F/001 - A"));
     EXPECT_TRUE (snapshots.getSiblingFile ("Outside.vexamix").existsAsFile());
+    EXPECT_TRUE (trashedNames().isEmpty());
+}
+
+// A folder where a snapshot's file would be is named as a folder, not as a snapshot that does not exist.
+TEST_F (CMxSnapshotCommandsTest, DeletingOrMovingAFolderOrAMissingSnapshotSaysWhichItIs)
+{
+    make ({ "F/001 - A" });
+    ASSERT_TRUE (snapshots.getChildFile ("F/002 - B.vexamix").createDirectory().wasOk());
+
+    for (const auto& [name, what] :
+         { std::pair ("F/002 - B", " is a folder"), std::pair ("F/003 - C", " does not exist") })
+    {
+        const auto file = snapshots.getChildFile (juce::String (name) + ".vexamix").getFullPathName();
+        CMxFailureLog::Take();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (remove (name), kMxErrCommand);
+        EXPECT_EQ (move (name, "F/004 - D", false), kMxErrCommand);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ (CMxFailureLog::Take(),
+                   juce::StringArray ("Unable to delete snapshot \"" + juce::String (name) + "\": " + file + what,
+                                      "Unable to move snapshot \"" + juce::String (name)
+                                          + "\" to \"F/004 - D\": " + file + what));
+    }
+
+    EXPECT_TRUE (snapshots.getChildFile ("F/002 - B.vexamix").isDirectory());
     EXPECT_TRUE (trashedNames().isEmpty());
 }
 
