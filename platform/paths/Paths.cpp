@@ -357,17 +357,36 @@ juce::File Paths::getExportedSnapshotsFolder (const juce::File& volumeFolder)
 }
 
 //==============================================================================
+namespace
+{
+// A line break, tab or other control character in a file name splits listings, logs and answers that show it.
+bool holdsControlCharacter (const juce::String& name)
+{
+    for (auto c = name.getCharPointer(); ! c.isEmpty(); ++c)
+        if (*c < 0x20 || *c == 0x7f)
+            return true;
+
+    return false;
+}
+} // namespace
+
 bool Paths::isPlainName (const juce::String& name)
 {
     // A juce::String ends at its first NUL, so no NUL ever reaches a path. A leading dot covers "." and "..".
-    return name.isNotEmpty() && ! name.startsWithChar ('.') && ! name.containsAnyOf ("/\\");
+    return name.isNotEmpty() && ! name.startsWithChar ('.') && ! name.containsAnyOf ("/\\")
+           && ! holdsControlCharacter (name);
 }
 
 juce::String Paths::whyNotPlain (const juce::String& path, const juce::String& rule)
 {
     for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+    {
+        if (holdsControlCharacter (part))
+            return "a name may not hold a control character, such as a line break or a tab";
+
         if (part.startsWithChar ('.') && part != "." && part != "..")
             return "\"" + part + "\" begins with a dot, and such a name would be hidden";
+    }
 
     return rule;
 }

@@ -83,9 +83,11 @@ TEST (Rack_UtilsTest, PlainNamesStayInsideTheirFolder)
         EXPECT_TRUE (Paths::isPlainRelativePath (juce::String::fromUTF8 (name))) << name;
     }
 
-    // A name beginning with a dot would be hidden from every listing.
+    // A name beginning with a dot would be hidden from every listing; a control character would split the lines
+    // that show the name.
     for (const auto* name :
-         { "", ".", "..", "a/b", "/a", "a\\b", ".hidden", ".~lock", ".korvala-aside-0123456789abcdef" })
+         { "", ".", "..", "a/b", "/a", "a\\b", ".hidden", ".~lock", ".korvala-aside-0123456789abcdef",
+           "a\nERROR: forged", "tab\tname", "bell\x07", "del\x7f", "\r" })
         EXPECT_FALSE (Paths::isPlainName (name)) << name;
 
     // The reason given for a path that is not plain names a component that would be hidden.
@@ -94,6 +96,7 @@ TEST (Rack_UtilsTest, PlainNamesStayInsideTheirFolder)
         { ".K/y", "\".K\" begins with a dot, and such a name would be hidden" },
         { "../a", "rule" },
         { "a\\b", "rule" },
+        { "K/a\nERROR: forged", "a name may not hold a control character, such as a line break or a tab" },
     };
 
     for (const auto& [path, reason] : reasons)

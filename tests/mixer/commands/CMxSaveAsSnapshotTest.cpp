@@ -241,25 +241,29 @@ TEST_F (SaveAsSnapshotTest, ASaveThatCannotHappenSaysWhy)
 }
 
 // A name beginning with a dot would never be listed, and one like the program's own aside items would be taken
-// for a leftover: such names are refused with the reason, before anything is made.
-TEST_F (SaveAsSnapshotTest, ANameThatWouldBeHiddenIsRefusedWithTheReason)
+// for a leftover; a control character would split every line that shows the name: such names are refused with
+// the reason, before anything is made.
+TEST_F (SaveAsSnapshotTest, ANameThatWouldBeHiddenOrSplitIsRefusedWithTheReason)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        { "K/.hidden", ".hidden" },
-        { ".K/y", ".K" },
-        { "K/.~lock", ".~lock" },
-        { "K/.korvala-aside-0123456789abcdef", ".korvala-aside-0123456789abcdef" },
+    const auto hidden = [] (const char* part)
+    { return "\"" + juce::String (part) + "\" begins with a dot, and such a name would be hidden"; };
+    const std::pair<const char*, juce::String> cases[] = {
+        { "K/.hidden", hidden (".hidden") },
+        { ".K/y", hidden (".K") },
+        { "K/.~lock", hidden (".~lock") },
+        { "K/.korvala-aside-0123456789abcdef", hidden (".korvala-aside-0123456789abcdef") },
+        { "K/a\nERROR: forged", "a name may not hold a control character, such as a line break or a tab" },
+        { "K\t/y", "a name may not hold a control character, such as a line break or a tab" },
     };
 
-    for (const auto& [name, part] : cases)
+    for (const auto& [name, reason] : cases)
     {
         CMxFailureLog::Take();
         testing::internal::CaptureStderr();
         EXPECT_EQ (save (name), kMxErrCommand) << name;
         testing::internal::GetCapturedStderr();
         EXPECT_EQ (CMxFailureLog::Take(),
-                   juce::StringArray ("Unable to save snapshot \"" + juce::String (name) + "\": \"" + part
-                                      + "\" begins with a dot, and such a name would be hidden"));
+                   juce::StringArray ("Unable to save snapshot \"" + juce::String (name) + "\": " + reason));
     }
 
     EXPECT_FALSE (snapshots.exists());
