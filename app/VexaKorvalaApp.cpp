@@ -182,7 +182,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
         addPropertyListener (kPropAppCommand, root);
     }
 
-    if (settings->getBoolValue ("EnableGlobalHotkeys", true))
+    if (SettingsFile::boolValue (*settings, "EnableGlobalHotkeys").value_or (true))
         installHotKeys();
 
     // With a session named on the command line, clients are served once it is in place (runPendingStartWork).

@@ -35,7 +35,7 @@ juce::PropertiesFile* getSettings()
 bool readBool (const char* key, bool defaultValue)
 {
     auto* settings = getSettings();
-    return settings != nullptr ? settings->getBoolValue (key, defaultValue) : defaultValue;
+    return settings != nullptr ? SettingsFile::boolValue (*settings, key).value_or (defaultValue) : defaultValue;
 }
 
 // A setting that is missing or no number (named on the standard error) leaves the default.

@@ -210,6 +210,21 @@ std::optional<double> SettingsFile::doubleValue (const juce::PropertiesFile& fil
     return std::nullopt;
 }
 
+std::optional<bool> SettingsFile::boolValue (const juce::PropertiesFile& file, juce::StringRef key)
+{
+    if (! file.containsKey (key))
+        return std::nullopt;
+
+    const auto text = file.getValue (key);
+
+    if (text.trim() == "1" || text.trim() == "0")
+        return text.trim() == "1";
+
+    ProgramLog::error ("ERROR: " + pathOf (file) + ": setting " + juce::String (key) + " holds \"" + text
+                       + "\", which is neither 1 nor 0; it is not used");
+    return std::nullopt;
+}
+
 std::unique_ptr<juce::XmlElement> SettingsFile::xmlValue (const juce::PropertySet& properties, juce::StringRef key)
 {
     return BoundedDocument::parseXml (properties.getValue (key));

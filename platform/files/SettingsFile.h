@@ -53,6 +53,11 @@ public:
         double; nothing when the key is missing, and nothing with one "ERROR:" line as intValue has it otherwise. */
     static std::optional<double> doubleValue (const juce::PropertiesFile& file, juce::StringRef key);
 
+    /** The switch stored under a key of a properties file: "1" or "0", as the file writes a bool; nothing when the
+        key is missing, and nothing with one "ERROR:" line as intValue has it for any other text ("true", "yes",
+        "2", "1abc"), so the caller uses its default rather than a value the text was never written for. */
+    static std::optional<bool> boolValue (const juce::PropertiesFile& file, juce::StringRef key);
+
     /** Where a file that does not parse is kept: the first of "<name>.unreadable", "<name> (2).unreadable"...
         that does not exist. */
     static juce::File asideFileFor (const juce::File& file);

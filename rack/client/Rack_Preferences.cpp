@@ -150,7 +150,7 @@ void Rack_Preferences::Load (juce::PropertiesFile& file)
     JUCE_ASSERT_MESSAGE_THREAD
 
     const auto text = [&file] (const char* key) { return Rack_Values::CutText (file.getValue (key)); };
-    // A setting missing or holding no number keeps the value it has.
+    // A setting missing or holding no number (a switch: neither 1 nor 0) keeps the value it has.
     const auto number = [&file] (const char* key, int current)
     { return SettingsFile::intValue (file, key).value_or (current); };
 
@@ -161,11 +161,11 @@ void Rack_Preferences::Load (juce::PropertiesFile& file)
     SetColumnLocation (number (columnLocationKey, columnLocation));
     SetInfoLocation (number (infoLocationKey, infoLocation));
     SetNetworkID (text (networkIDKey));
-    SetShowOnAllMonitors (file.getBoolValue (showOnAllMonitorsKey, true));
+    SetShowOnAllMonitors (SettingsFile::boolValue (file, showOnAllMonitorsKey).value_or (true));
     SetMIDIInputName (text (midiInputNameKey));
     SetMIDIInputChannel (number (midiInputChannelKey, midiInputChannel));
     SetMIDITapTempoSource (number (midiTapTempoSourceKey, midiTapTempoSource));
     SetMIDITapTempoValue (number (midiTapTempoValueKey, midiTapTempoValue));
-    SetSafeMode (number (safeModeKey, safeMode ? 1 : 0) != 0);
+    SetSafeMode (SettingsFile::boolValue (file, safeModeKey).value_or (safeMode));
     SetTimeoutSeconds (number (timeoutSecondsKey, timeoutSeconds));
 }

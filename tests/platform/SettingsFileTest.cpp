@@ -235,3 +235,33 @@ TEST_F (SettingsFileTest, NumbersAreReadWholeOrNotAtAll)
         EXPECT_EQ (SettingsFile::doubleValue (*opened, "n"), value) << opened->getValue ("n");
     }
 }
+
+// A switch reads only as the file writes one, 1 or 0; any other text is named and not used, so the caller's default
+// holds instead of the framework's reading ("2" and "1abc" on, "true" off).
+TEST_F (SettingsFileTest, SwitchesReadOnlyAsTheFileWritesThem)
+{
+    auto opened = SettingsFile::open (file, xmlOptions());
+
+    for (const bool value : { true, false })
+    {
+        opened->setValue ("s", value);
+        EXPECT_EQ (SettingsFile::boolValue (*opened, "s"), value);
+    }
+
+    auto texts = malformedIntegers();
+    texts.insert (texts.end(), { "2", "-1", "true", "false", "yes", "on", "", "1.0", "01" });
+
+    for (const auto* text : texts)
+    {
+        opened->setValue ("s", text);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (SettingsFile::boolValue (*opened, "s")) << text;
+        EXPECT_EQ (testing::internal::GetCapturedStderr(), ("ERROR: " + file.getFullPathName() + ": setting s holds \""
+                                                            + text + "\", which is neither 1 nor 0; it is not used\n")
+                                                               .toStdString());
+    }
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (SettingsFile::boolValue (*opened, "missing"));
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+}

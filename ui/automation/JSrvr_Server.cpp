@@ -1,5 +1,6 @@
 #include "JSrvr_Server.h"
 
+#include "platform/files/SettingsFile.h"
 #include "remote/network/Ntwk_NetworkID.h"
 #include "ui/automation/JSrvr_Maps.h"
 #include "ui/automation/JSrvr_Object.h"
@@ -49,7 +50,7 @@ bool JSrvr_Server::start()
 
     const auto settings = Ntwk_OpenSettingsFile ("Juce Server");
 
-    if (! settings->isValidFile() || ! settings->getBoolValue ("ENABLE", false))
+    if (! settings->isValidFile() || ! SettingsFile::boolValue (*settings, "ENABLE").value_or (false))
         return false;
 
     publish();

@@ -1,5 +1,6 @@
 #include "ui/blocks/KorvalaInputFader.h"
 
+#include "platform/files/SettingsFile.h"
 #include "model/ApplicationServices.h"
 #include "mixer/objects/CMxInput.h"
 #include "model/CMxValueBuffer.h"
@@ -87,7 +88,8 @@ KorvalaInputFader::KorvalaInputFader (DMixer::CMxObject* input)
     fader.setVelocityModeParameters (1.0, 1, 0.0, false);
 
     auto* settings = ApplicationServices::get().getSettings();
-    const bool showValueLabels = settings != nullptr && settings->getBoolValue ("EnableFaderMeterLabels", false);
+    const bool showValueLabels =
+        settings != nullptr && SettingsFile::boolValue (*settings, "EnableFaderMeterLabels").value_or (false);
     faderLabel.setVisible (showValueLabels);
     meterLabel.setVisible (showValueLabels);
 

@@ -1,5 +1,6 @@
 #include "ui/blocks/MasterSectionSupport.h"
 
+#include "platform/files/SettingsFile.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
 #include "ui/look/VexaLookAndFeel.h"
@@ -20,7 +21,7 @@ int mixerTypeAbove (DMixer::CMxObject* object)
 bool getSettingsFlag (const juce::String& key, bool defaultValue)
 {
     auto* settings = ApplicationServices::get().getSettings();
-    return settings != nullptr ? settings->getBoolValue (key, defaultValue) : defaultValue;
+    return settings != nullptr ? SettingsFile::boolValue (*settings, key).value_or (defaultValue) : defaultValue;
 }
 
 juce::String oneDecimal (float value)

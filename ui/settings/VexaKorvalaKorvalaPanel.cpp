@@ -1,5 +1,6 @@
 #include "ui/settings/VexaKorvalaKorvalaPanel.h"
 
+#include "platform/files/SettingsFile.h"
 #include "device/CVexa2Info.h"
 #include "engine/MixerServer.h"
 #include "model/ApplicationServices.h"
@@ -49,7 +50,7 @@ juce::PropertiesFile* applicationSettings()
 bool settingOf (const char* key)
 {
     auto* settings = applicationSettings();
-    return settings != nullptr && settings->getBoolValue (key, false);
+    return settings != nullptr && SettingsFile::boolValue (*settings, key).value_or (false);
 }
 } // namespace
 

@@ -59,7 +59,7 @@ TEST (Rack_PreferencesTest, StoredValuesAreBroughtIntoRangeAndSurviveASave)
     TempHome home;
     writeRackFile (value ("Channels Per Group", "-4") + value ("Column Location", "3") + value ("Info Location", "0")
                    + value ("MIDI Input Channel", "17") + value ("MIDI Tap Tempo Value", "-5")
-                   + value ("Timeout Seconds", "0") + value ("Safe Mode", "2") + value ("Network ID", "abc"));
+                   + value ("Timeout Seconds", "0") + value ("Safe Mode", "1") + value ("Network ID", "abc"));
 
     auto file = openRackFile();
     Rack_Preferences preferences;
@@ -126,6 +126,37 @@ TEST (Rack_PreferencesTest, StoredTextThatIsNoNumberIsNamedAndLeavesThePreferenc
 
     for (const auto* text : { "\"-x\"", "\"abc\"", "\"2.0\"", "\"1e1\"" })
         EXPECT_TRUE (said.contains (text)) << text;
+}
+
+// A switch is stored as 1 or 0: any other text, "true" and numbers other than those included, is named and leaves
+// the switch as it was, never turning it on.
+TEST (Rack_PreferencesTest, StoredSwitchesOtherThanOneOrZeroAreNamedAndLeaveTheSwitchAsItWas)
+{
+    TempHome home;
+
+    for (const auto* text : { "2", "-1", "yes", "true", "1abc", "0x1", " ", "1.0" })
+    {
+        writeRackFile (value ("Safe Mode", text) + value ("Show On All Monitors", text));
+        auto file = openRackFile();
+        Rack_Preferences preferences;
+        preferences.SetSafeMode (false);
+        testing::internal::CaptureStderr();
+        preferences.Load (*file);
+        const juce::String said (testing::internal::GetCapturedStderr());
+
+        EXPECT_FALSE (preferences.GetSafeMode()) << text;
+        EXPECT_TRUE (preferences.GetShowOnAllMonitors()) << text;
+        EXPECT_TRUE (
+            said.contains ("setting Safe Mode holds \"" + juce::String (text) + "\", which is neither 1 nor 0"))
+            << said;
+    }
+
+    writeRackFile (value ("Safe Mode", "1") + value ("Show On All Monitors", "0"));
+    auto file = openRackFile();
+    Rack_Preferences preferences;
+    preferences.Load (*file);
+    EXPECT_TRUE (preferences.GetSafeMode());
+    EXPECT_FALSE (preferences.GetShowOnAllMonitors());
 }
 
 TEST (Rack_SessionTest, StripsBanksAndLabels)

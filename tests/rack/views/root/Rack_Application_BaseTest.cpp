@@ -68,23 +68,32 @@ TEST_F (Rack_Application_BaseTest, UnreadableFileKeepsTheDefaultsAndIsReplacedAt
 
 TEST_F (Rack_Application_BaseTest, AutomationServerListensOnlyWhenEnabled)
 {
-    for (const auto* enable : { "", "false", "true" })
+    // The switch as stored (none: no file); only the 1 the file writes for true turns the server on.
+    const struct
     {
+        const char* stored;
+        bool listens;
+    } cases[] = { { nullptr, false }, { "0", false },   { "1", true },    { "2", false },
+                  { "1abc", false },  { "yes", false }, { "true", false } };
+
+    for (const auto& c : cases)
+    {
+        const juce::String enable (c.stored != nullptr ? c.stored : "");
         SCOPED_TRACE (enable);
         const auto settings = Paths::getSettingsFile ("Juce Server");
         settings.deleteFile();
 
-        if (juce::String (enable).isNotEmpty())
+        if (c.stored != nullptr)
         {
             auto file = Ntwk_OpenSettingsFile ("Juce Server");
-            file->setValue ("ENABLE", juce::String (enable) == "true");
+            file->setValue ("ENABLE", enable);
             ASSERT_TRUE (file->saveIfNeeded());
         }
 
         auto rack = makeRack();
         rack->Initialise (false);
         auto& server = rack->GetAutomationServer();
-        EXPECT_EQ (server.isListening(), juce::String (enable) == "true");
+        EXPECT_EQ (server.isListening(), c.listens);
 
         if (server.isListening())
         {
@@ -95,6 +104,6 @@ TEST_F (Rack_Application_BaseTest, AutomationServerListensOnlyWhenEnabled)
             EXPECT_FALSE (server.isListening()) << "shutdown stops it";
         }
 
-        EXPECT_EQ (settings.existsAsFile(), juce::String (enable).isNotEmpty()) << "the switch file is never written";
+        EXPECT_EQ (settings.existsAsFile(), c.stored != nullptr) << "the switch file is never written";
     }
 }
