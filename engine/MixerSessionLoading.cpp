@@ -186,7 +186,7 @@ int countMixers (const juce::XmlElement& tree)
 // running session as it was.
 int checkTreeBeforeRebuild (const juce::XmlElement& tree)
 {
-    const auto version = tree.getIntAttribute ("version", 0);
+    const auto version = CMxXmlValue::IntAttribute (tree, "version", 0);
     return (version == 1 || version == 2) && tree.getChildByName ("mixer_object") != nullptr ? kMxSuccess
                                                                                              : kMxErrSession;
 }
@@ -199,7 +199,7 @@ bool askBeforeNewerSession (const juce::XmlElement& tree, bool& asked)
     const auto* element = tree.getChildByName ("mixer_object");
     auto* factory = CMxObjectFactory::Get();
 
-    if (tree.getIntAttribute ("version", 0) != 2 || element == nullptr || factory == nullptr
+    if (CMxXmlValue::IntAttribute (tree, "version", 0) != 2 || element == nullptr || factory == nullptr
         || ! MixerServer::GetWarnNewerVersion()
         || ! CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory))
         return true;
@@ -488,11 +488,12 @@ bool MixerServer::XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase
 {
     std::vector<int> sessionTypes;
 
-    if (tree.getIntAttribute ("version", 0) == 2)
+    if (CMxXmlValue::IntAttribute (tree, "version", 0) == 2)
         if (const auto* rootElement = tree.getChildByName ("mixer_object"))
             for (const auto* element : rootElement->getChildWithTagNameIterator ("mixer_object"))
                 if (CMxBase::XmlObjectTypeOf (*element) == kMixer)
-                    sessionTypes.push_back (lastPropertyText (*element, kPropMixerTypeId, "-1").getIntValue());
+                    sessionTypes.push_back (
+                        CMxXmlValue::ParseInt (lastPropertyText (*element, kPropMixerTypeId, "-1")).value_or (-1));
 
     std::vector<int> runningTypes;
 

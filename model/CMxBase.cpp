@@ -1238,7 +1238,7 @@ bool CMxBase::XmlHasNewerVersion (const juce::XmlElement& element, int type, CMx
     if (classVersion == 0)
         return false;
 
-    if (element.getIntAttribute ("version", 0) > classVersion)
+    if (CMxXmlValue::IntAttribute (element, "version", 0) > classVersion)
         return true;
 
     for (const auto* child : element.getChildWithTagNameIterator ("mixer_object"))
@@ -1299,7 +1299,7 @@ bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
     if (GetBoolValue (kPropIsolate))
         return false;
 
-    if (element.getIntAttribute ("version", 0) > classVersion)
+    if (CMxXmlValue::IntAttribute (element, "version", 0) > classVersion)
         return true;
 
     auto* factory = CMxObjectFactory::Get();
@@ -1312,7 +1312,8 @@ bool CMxBase::HasNewerXmlVersion (const juce::XmlElement& element, bool create)
             continue;
 
         if (auto* target =
-                create ? nullptr : FindXmlLoadTarget (*child, type, child->getIntAttribute ("relative_index", -1)))
+                create ? nullptr
+                       : FindXmlLoadTarget (*child, type, CMxXmlValue::IntAttribute (*child, "relative_index", -1)))
         {
             if (target->HasNewerXmlVersion (*child, create))
                 return true;
@@ -1348,8 +1349,9 @@ int CMxBase::ReadXmlTree (juce::XmlElement& element, bool create)
         if (! child->hasAttribute ("type") || ! canHoldChildType (objectType, type))
             continue;
 
-        auto* target =
-            create ? nullptr : FindXmlLoadTarget (*child, type, child->getIntAttribute ("relative_index", -1));
+        auto* target = create
+                           ? nullptr
+                           : FindXmlLoadTarget (*child, type, CMxXmlValue::IntAttribute (*child, "relative_index", -1));
         const bool made = target == nullptr;
 
         if (made && (target = AddChildFromFactory (type)) == nullptr)
@@ -1502,7 +1504,8 @@ void CMxBase::UpgradeInsertEffects (juce::XmlElement& channelElement)
         }
         else if (child->hasTagName ("insert_effect"))
         {
-            slot = child->getIntAttribute ("index", 0);
+            // Missing, the index is slot 0; one that does not read is no slot at all.
+            slot = child->hasAttribute ("index") ? CMxXmlValue::IntAttribute (*child, "index", -1) : 0;
         }
         else
         {

@@ -88,6 +88,16 @@ std::optional<bool> CMxXmlValue::ParseBool (const juce::String& text)
     return std::nullopt;
 }
 
+int CMxXmlValue::IntAttribute (const juce::XmlElement& element, juce::StringRef name, int fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    return (int) NumberText::parseIntegerWithin (element.getStringAttribute (name).trim(),
+                                                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+        .value_or (fallback);
+}
+
 bool CMxXmlValue::Reads (int valueType, const juce::String& text)
 {
     switch (valueType)
@@ -105,7 +115,16 @@ juce::String CMxXmlValue::FindMalformedNumber (const juce::XmlElement& tree)
     const auto& typeNames = MixerServer::GetPropertyTypeNames();
     juce::String reason;
 
-    const auto isInteger = [] (const juce::String& text) { return NumberText::isInteger (text.trim().toStdString()); };
+    // An attribute's reason: no number at all, or a whole number its 32-bit reader would wrap round.
+    const auto attributeRefusal = [] (const juce::String& text) -> juce::String
+    {
+        if (NumberText::parseIntegerWithin (text.trim(), std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max()))
+            return {};
+
+        return NumberText::isInteger (text.trim().toStdString()) ? "\"" + text + "\" is beyond 32 bits"
+                                                                 : NumberText::refusal (text);
+    };
 
     // Without recursion: the walk need not rely on the document's nesting being bounded.
     std::vector<const juce::XmlElement*> pending { &tree };
@@ -127,9 +146,10 @@ juce::String CMxXmlValue::FindMalformedNumber (const juce::XmlElement& tree)
         }
 
         for (const auto* attribute : { "version", "relative_index", "index" })
-            if (element->hasAttribute (attribute) && ! isInteger (element->getStringAttribute (attribute)))
-                reason = juce::String ("attribute ") + attribute + " of " + element->getTagName() + ": "
-                         + NumberText::refusal (element->getStringAttribute (attribute));
+            if (element->hasAttribute (attribute))
+                if (const auto refusal = attributeRefusal (element->getStringAttribute (attribute));
+                    refusal.isNotEmpty())
+                    reason = juce::String ("attribute ") + attribute + " of " + element->getTagName() + ": " + refusal;
 
         for (const auto* child : element->getChildIterator())
             pending.push_back (child);

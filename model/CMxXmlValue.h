@@ -39,12 +39,17 @@ public:
     /** Reads a boolean: an integer, nonzero meaning true. */
     static std::optional<bool> ParseBool (const juce::String& text);
 
+    /** The whole integer within 32 bits that an attribute ("version", "index", "relative_index") holds, white space
+        around it allowed; the fallback when the attribute is missing or holds any other text, never a prefix of
+        it or a value wrapped round. */
+    static int IntAttribute (const juce::XmlElement& element, juce::StringRef name, int fallback);
+
     /** Whether the text reads as a value of the type (kPTBoolean, kPTInt, kPTInt64, kPTFloat); every text for
         other types. */
     static bool Reads (int valueType, const juce::String& text);
 
     /** Empty when every number of a "mixer_tree" reads as one: the values of its number-typed properties (by
         their "type" attribute) and the "version", "relative_index" and "index" attributes of its objects and
-        inserts. Otherwise the reason the tree is refused, naming a number that does not read. */
+        inserts, whole integers within 32 bits. Otherwise the reason the tree is refused, naming a number that does not read. */
     static juce::String FindMalformedNumber (const juce::XmlElement& tree);
 };

@@ -1,5 +1,6 @@
 #include "model/MixerSessionXml.h"
 
+#include "model/CMxXmlValue.h"
 #include "model/CMxBase.h"
 #include "model/CMxFailureLog.h"
 #include "model/EngineServices.h"
@@ -117,7 +118,7 @@ int MixerServer::LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree,
     if (object == nullptr || tree == nullptr)
         return kMxErrSession;
 
-    const auto version = tree->getIntAttribute ("version", 0);
+    const auto version = CMxXmlValue::IntAttribute (*tree, "version", 0);
 
     if (version == 1)
     {
@@ -155,7 +156,7 @@ bool MixerServer::IsSessionTree (const juce::XmlElement* tree)
     if (tree == nullptr || ! tree->hasTagName ("mixer_tree"))
         return false;
 
-    const auto version = tree->getIntAttribute ("version", 0);
+    const auto version = CMxXmlValue::IntAttribute (*tree, "version", 0);
     return (version == 1 || version == 2) && tree->getChildByName ("mixer_object") != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "mixer/devices/MixerDeviceListRoot.h"
 #include "mixer/devices/MixerServerDevices.h"
 #include "model/CMxBase.h"
+#include "model/CMxXmlValue.h"
 #include "model/MixerFactory.h"
 #include "model/MixerServerTree.h"
 #include "platform/files/SettingsFile.h"
@@ -335,14 +336,16 @@ void MixerDeviceList::LoadDeviceNames()
 
     for (int i = 0; i < values.size(); ++i)
     {
+        // A hardware id as the cache writes it, the unsigned decimal of its bits: no key that would wrap round.
         const auto& key = values.getAllKeys()[i];
+        const auto hardwareId = key.containsOnly ("0123456789") ? CMxXmlValue::ParseInt64 (key) : std::nullopt;
 
-        if (key.isEmpty() || ! key.containsOnly ("0123456789"))
+        if (! hardwareId)
             continue;
 
         const auto& name = values.getAllValues()[i];
-        names.push_back ({ name, (uint64_t) key.getLargeIntValue(),
-                           hasComposedList ? composed.contains (key) : looksComposed (name) });
+        names.push_back (
+            { name, (uint64_t) *hardwareId, hasComposedList ? composed.contains (key) : looksComposed (name) });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
@@ -463,7 +464,7 @@ int CMxAuxBus::WriteXmlProperties (juce::XmlElement& element)
 
 int CMxAuxBus::UpgradeXml (juce::XmlElement& element)
 {
-    if (element.getIntAttribute ("version", 0) == 1)
+    if (CMxXmlValue::IntAttribute (element, "version", 0) == 1)
         UpgradeInsertEffects (element);
 
     // Older sessions wrote 0 for a bus without destination; 0 is no destination a bus can take.
@@ -471,7 +472,8 @@ int CMxAuxBus::UpgradeXml (juce::XmlElement& element)
 
     for (auto* property : element.getChildWithTagNameIterator ("property"))
     {
-        if (property->getStringAttribute ("id") == destinationName && property->getAllSubText().getIntValue() == 0)
+        if (property->getStringAttribute ("id") == destinationName
+            && CMxXmlValue::ParseInt (property->getAllSubText()) == 0)
         {
             property->deleteAllTextElements();
             property->addTextElement ("-1");

@@ -4,6 +4,7 @@
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxPath.h"
 #include "mixer/plugins/CMxEffect.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServerTree.h"
 
@@ -94,7 +95,7 @@ void CMxChannelSlots::DropSlotsOutside (juce::XmlElement& channelElement, CMxBas
         auto* child = channelElement.getChildElement (i);
 
         if (child->getTagName() == "mixer_object" && child->getStringAttribute ("type") == slotType
-            && ! juce::isPositiveAndBelow (child->getIntAttribute ("relative_index", -1), slotCount))
+            && ! juce::isPositiveAndBelow (CMxXmlValue::IntAttribute (*child, "relative_index", -1), slotCount))
             channelElement.removeChildElement (child, true);
     }
 }

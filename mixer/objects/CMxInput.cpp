@@ -5,6 +5,7 @@
 #include "mixer/objects/CMxMeter.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/plugins/MixerPluginManager.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/MixerServerTree.h"
@@ -778,7 +779,7 @@ int CMxInput::ReadXmlProperties (const juce::XmlElement& element)
 
 int CMxInput::UpgradeXml (juce::XmlElement& element)
 {
-    const auto version = element.getIntAttribute ("version", 0);
+    const auto version = CMxXmlValue::IntAttribute (element, "version", 0);
 
     if (version == 1)
     {
@@ -787,7 +788,10 @@ int CMxInput::UpgradeXml (juce::XmlElement& element)
 
         for (const auto* property : element.getChildWithTagNameIterator ("property"))
             if (property->getStringAttribute ("id") == synchInName)
-                preampInSlotZero = property->getAllSubText().trim().getIntValue() <= 3;
+            {
+                const auto hardwareInput = CMxXmlValue::ParseInt (property->getAllSubText());
+                preampInSlotZero = hardwareInput && *hardwareInput <= 3;
+            }
 
         // The first four hardware inputs kept their preamp in insert slot 0: the inserts move down one slot.
         if (preampInSlotZero)
@@ -798,7 +802,7 @@ int CMxInput::UpgradeXml (juce::XmlElement& element)
 
                 if (child->hasTagName ("insert_effect"))
                 {
-                    const auto index = child->getIntAttribute ("index", -1);
+                    const auto index = CMxXmlValue::IntAttribute (*child, "index", -1);
 
                     if (index == 0)
                         element.removeChildElement (child, true);

@@ -3,6 +3,7 @@
 #include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/CMxPresetFile.h"
+#include "model/CMxXmlValue.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
@@ -83,6 +84,13 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
 
     if (stored == nullptr)
         return kMxSuccess;
+
+    // A preset holding a number that does not read changes nothing, as a session holding one would.
+    if (const auto malformed = CMxXmlValue::FindMalformedNumber (*stored); malformed.isNotEmpty())
+    {
+        std::cerr << "ERROR: preset " << file.getFullPathName() << " refused: " << malformed << std::endl;
+        return kMxSuccess;
+    }
 
     // A channel strip recalls the insert slots the input has, whatever else a file may hold.
     juce::XmlElement channel (*stored);

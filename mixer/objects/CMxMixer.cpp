@@ -8,6 +8,7 @@
 #include "mixer/devices/MixerServerDevices.h"
 #include "mixer/objects/MixerSessionControl.h"
 #include "mixer/plugins/StEffectLoader.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/EngineServices.h"
@@ -1109,7 +1110,8 @@ int CMxMixer::UpgradeXml (juce::XmlElement& element)
         {
             if (child->getStringAttribute ("id") == orderName)
                 element.removeChildElement (child, true);
-            else if (child->getStringAttribute ("id") == typeName && child->getAllSubText().trim().getIntValue() == 3)
+            else if (child->getStringAttribute ("id") == typeName
+                     && CMxXmlValue::ParseInt (child->getAllSubText()) == 3)
                 madiMixer = true;
         }
 

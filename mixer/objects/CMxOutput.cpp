@@ -4,6 +4,7 @@
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "model/GlobalSettings.h"
@@ -602,14 +603,15 @@ int CMxOutput::UpgradeXml (juce::XmlElement& element)
 
     for (const auto* property : element.getChildWithTagNameIterator ("property"))
         if (isPropertyNamed (*property, kPropSynchOut))
-            if (const auto index = property->getAllSubText().getIntValue(); index >= 2 && index <= 5)
+            if (const auto index = CMxXmlValue::ParseInt (property->getAllSubText());
+                index && *index >= 2 && *index <= 5)
                 headphoneOutput = true;
 
     if (headphoneOutput)
     {
         for (auto* property : element.getChildWithTagNameIterator ("property"))
         {
-            if (isPropertyNamed (*property, kPropMixInSource) && property->getAllSubText().getIntValue() == 1)
+            if (isPropertyNamed (*property, kPropMixInSource) && CMxXmlValue::ParseInt (property->getAllSubText()) == 1)
             {
                 property->deleteAllTextElements();
                 property->addTextElement ("2");

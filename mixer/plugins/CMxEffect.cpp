@@ -9,6 +9,7 @@
 #include "mixer/plugins/CMxPresetFile.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/plugins/StEffectLoader.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerServerTree.h"
 #include "platform/files/FileWriteQueue.h"
@@ -519,7 +520,7 @@ int CMxEffect::ReadXmlProperties (const juce::XmlElement& element)
 int CMxEffect::UpgradeXml (juce::XmlElement& element)
 {
     // Sessions of class version 1 do not load a preset by name again.
-    if (element.getIntAttribute ("version", 0) == 1)
+    if (CMxXmlValue::IntAttribute (element, "version", 0) == 1)
     {
         const auto presetId = MixerServer::GetPropertyName (kPropPreset);
 

@@ -3,6 +3,7 @@
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/plugins/StPluginHelperBatch.h"
+#include "model/CMxXmlValue.h"
 #include "model/CMxBase.h"
 #include "model/MixerServerTree.h"
 #include "platform/plugins/VexaPluginInstance.h"
@@ -432,7 +433,7 @@ void CMxPluginHelper::SavePluginState (juce::AudioPluginInstance* plugin, juce::
 PluginInstancePtr CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& element)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (element.getIntAttribute ("version", 0) != 1)
+    if (CMxXmlValue::IntAttribute (element, "version", 0) != 1)
         return nullptr;
 
     auto* manager = MixerPluginManager::GetInstance();

@@ -439,6 +439,10 @@ TEST_F (SessionLoadingTest, ASessionHoldingANumberThatDoesNotReadIsRefusedAndCha
         { replaced (hardwareId, "0x8000"), "property kPropDeviceHwID: \"0x8000\" is not a number" },
         { saved.replace ("relative_index=\"0\"", "relative_index=\"0abc\""),
           "attribute relative_index of mixer_object: \"0abc\" is not a number" },
+        { saved.replace ("relative_index=\"0\"", "relative_index=\"4294967296\""),
+          "attribute relative_index of mixer_object: \"4294967296\" is beyond 32 bits" },
+        { saved.replace ("version=\"2\"", "version=\"4294967298\""),
+          "attribute version of mixer_tree: \"4294967298\" is beyond 32 bits" },
     };
 
     for (const auto& c : cases)

@@ -126,10 +126,29 @@ TEST_F (ChannelStripPresetTest, NamesThatNameNoChannelStripLoadNothing)
     ASSERT_EQ (save (inputOn (talvern, 4), "Kept"), kMxSuccess);
     ASSERT_TRUE (presets.getChildFile ("Kept.vexachannel").copyFileTo (presets.getChildFile (".vexachannel")));
 
-    for (const auto* name : { "", "Missing", "../Outside", "Vocals/../Broken", "/Broken", "Broken", "Other", "Empty" })
+    // A preset holding an index that does not read, or one its reader would wrap round, is refused whole.
+    const auto kept = presets.getChildFile ("Kept.vexachannel").loadFileAsString();
+    ASSERT_TRUE (kept.contains ("relative_index=\"1\""));
+    ASSERT_TRUE (presets.getChildFile ("Malformed.vexachannel")
+                     .replaceWithText (kept.replace ("relative_index=\"1\"", "relative_index=\"1abc\"")));
+    ASSERT_TRUE (presets.getChildFile ("Wrapped.vexachannel")
+                     .replaceWithText (kept.replace ("relative_index=\"1\"", "relative_index=\"4294967297\"")));
+
+    for (const auto* name : { "", "Missing", "../Outside", "Vocals/../Broken", "/Broken", "Broken", "Other", "Empty",
+                              "Malformed", "Wrapped" })
     {
+        testing::internal::CaptureStderr();
         EXPECT_EQ (load (in, name), kMxSuccess) << name;
+        const juce::String said (testing::internal::GetCapturedStderr());
         EXPECT_EQ (slots (in), "A B - -") << name;
+
+        if (juce::String (name) == "Malformed" || juce::String (name) == "Wrapped")
+        {
+            EXPECT_TRUE (said.contains ("ERROR: preset "
+                                        + presets.getChildFile (name + juce::String (".vexachannel")).getFullPathName()
+                                        + " refused: attribute relative_index of mixer_object: \""))
+                << said;
+        }
     }
 
     ASSERT_EQ (in.SetBoolValue (kPropIsolate, true, 0), kMxSuccess);

@@ -290,12 +290,12 @@ TEST_F (InputTest, SessionsKeepAnInputsSettings)
 
 TEST_F (InputTest, OldSessionsMoveThePreampOutOfTheFirstInsertSlot)
 {
-    auto makeElement = [] (int hardwareInput)
+    auto makeElement = [] (const juce::String& hardwareInput, const juce::String& version)
     {
         auto element = std::make_unique<juce::XmlElement> ("mixer_object");
         element->setAttribute ("type", "kInput");
-        element->setAttribute ("version", 1);
-        CMxBase::AddXmlProperty (*element, kPropFWSynchIn, juce::String (hardwareInput));
+        element->setAttribute ("version", version);
+        CMxBase::AddXmlProperty (*element, kPropFWSynchIn, hardwareInput);
 
         for (int index = 0; index < 3; ++index)
         {
@@ -329,13 +329,28 @@ TEST_F (InputTest, OldSessionsMoveThePreampOutOfTheFirstInsertSlot)
     using Slots = std::vector<std::pair<juce::String, juce::String>>;
     UpgradableInput in;
 
-    auto preampInput = makeElement (2);
-    ASSERT_EQ (in.UpgradeXml (*preampInput), kMxSuccess);
-    EXPECT_EQ (slots (*preampInput), (Slots { { "b", "1" }, { "c", "0" }, { "", "" }, { "", "" } }));
+    const Slots moved { { "b", "1" }, { "c", "0" }, { "", "" }, { "", "" } };
+    const Slots kept { { "a", "0" }, { "b", "1" }, { "c", "0" }, { "", "" } };
+    const Slots none;
 
-    auto lineInput = makeElement (4);
-    ASSERT_EQ (in.UpgradeXml (*lineInput), kMxSuccess);
-    EXPECT_EQ (slots (*lineInput), (Slots { { "a", "0" }, { "b", "1" }, { "c", "0" }, { "", "" } }));
+    // A hardware input that does not read whole is no preamp input: nothing moves. A version that does not read is
+    // no version this class upgrades.
+    const struct
+    {
+        const char *hardwareInput, *version;
+        const Slots& expected;
+    } cases[] = {
+        { "2", "1", moved }, { " 3 ", "1", moved },  { "4", "1", kept },    { "2abc", "1", kept },
+        { "-x", "1", kept }, { "1.5.5", "1", kept }, { "2", "1abc", none }, { "2", "4294967297", none },
+        { "2", "2", kept },  { "0x1", "1", kept },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto element = makeElement (c.hardwareInput, c.version);
+        ASSERT_EQ (in.UpgradeXml (*element), kMxSuccess);
+        EXPECT_EQ (slots (*element), c.expected) << c.hardwareInput << " version " << c.version;
+    }
 }
 
 TEST_F (InputTest, MetersFollowTheMixesOfAMonoInput)
