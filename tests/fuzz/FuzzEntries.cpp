@@ -17,6 +17,7 @@
 #include "mixer/devices/MixerDeviceList.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "mixer/factorytests/RunTestCommand.h"
+#include "model/CMxXmlValue.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
@@ -554,6 +555,12 @@ void sessionXml (const uint8_t* data, size_t size)
                     __builtin_trap();
 
                 XmlNumber::flag (*element, name);
+
+                // An object's index or version reads as the strict reader reads it, or gives the fallback.
+                if (const auto read = CMxXmlValue::IntAttribute (*element, name, 0);
+                    read == CMxXmlValue::IntAttribute (*element, name, 1)
+                    && NumberText::parseInteger (std::string_view (trimmed)) != juce::int64 (read))
+                    __builtin_trap();
             }
         }
     }
@@ -661,7 +668,11 @@ void settingsFile (const uint8_t* data, size_t size)
         default:
         {
             const auto properties = SettingsFile::open (file, xmlPropertiesOptions());
-            properties->getBoolValue ("ENABLE", false);
+            // A switch reads only from the text the file writes for it.
+            if (const auto on = SettingsFile::boolValue (*properties, "ENABLE");
+                on && properties->getValue ("ENABLE").trim() != (*on ? "1" : "0"))
+                __builtin_trap();
+
             properties->setValue ("fuzz", true);
             properties->saveIfNeeded();
             break;

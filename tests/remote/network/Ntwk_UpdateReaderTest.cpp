@@ -2,10 +2,13 @@
 #include "remote/network/Ntwk_UpdateReader.h"
 #include "remote/network/Ntwk_UpdateWriter.h"
 
+#include "MalformedNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -91,9 +94,13 @@ TEST (Ntwk_UpdateReaderTest, ReadsTheValueFormAsTheParserDoesAndLeavesTheRestToI
     }
 
     // A value that is no whole JSON number makes no command, neither here nor through the parser.
-    for (const std::string message : { R"({"path": "/a/value", "data": 007})", R"({"path": "/a/value", "data": - 1})",
-                                       R"({"path": "/a/value", "data": 1.})", R"({"path": "/a/value", "data": -x})" })
+    std::vector<std::string> malformed { "007", "1.", "-1.5e", "1e5.5", "--0", "-0x1" };
+    malformed.insert (malformed.end(), std::begin (kMalformedNumbers), std::end (kMalformedNumbers));
+
+    for (const auto& number : malformed)
     {
+        const auto message = R"({"path": "/a/value", "data": )" + number + "}";
+        EXPECT_FALSE (readFast (message).accepted) << message;
         Ntwk_Command command;
         EXPECT_EQ (command.parse (message.data(), message.size()), kNtwkCommandOther) << message;
     }
