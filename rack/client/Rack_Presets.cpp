@@ -4,6 +4,7 @@
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_Presets_Listener.h"
 #include "rack/client/Rack_SessionData.h"
+#include "rack/client/Rack_Values.h"
 
 namespace
 {
@@ -207,7 +208,7 @@ void Rack_Presets::PathChanged (const juce::String&, const juce::var& value)
 
             list.emplace_back (element.getProperty ("value", {}).toString(),
                                element.getProperty ("type", {}).toString() == "folder",
-                               (bool) element.getProperty ("locked", false));
+                               Rack_Values::ReadFlag (element.getProperty ("locked", {})));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_SessionData.h"
+#include "rack/client/Rack_Values.h"
 
 #include "platform/paths/Rack_Utils.h"
 
@@ -91,7 +92,8 @@ void Rack_Snapshots::SetFromReply (const juce::var& value)
             continue;
 
         const auto name = element["value"].toString();
-        entries.emplace (name, Rack_FileList::Entry (name, (bool) element["folder"], (bool) element["locked"]));
+        entries.emplace (name, Rack_FileList::Entry (name, Rack_Values::ReadFlag (element["folder"]),
+                                                     Rack_Values::ReadFlag (element["locked"])));
     }
 }
 
@@ -477,7 +479,8 @@ void Rack_Snapshots::PostAnswered (const juce::var& answer)
         {
             const auto told = std::move (it->answer);
             pendingPorts.erase (it);
-            told ((int) answer["result"] == 0);
+            // Done only when the server answers 0, as it writes it: no text, fraction or other value counts as 0.
+            told (answer["result"].isInt() && (int) answer["result"] == 0);
             return;
         }
     }

@@ -75,6 +75,12 @@ bool Read (const juce::var& value, bool& result)
     return true;
 }
 
+bool ReadFlag (const juce::var& value)
+{
+    bool flag = false;
+    return Read (value, flag) && flag;
+}
+
 bool Read (const juce::var& value, int& result)
 {
     if (value.isInt64() || value.isInt() || value.isBool())

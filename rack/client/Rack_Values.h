@@ -21,6 +21,10 @@ bool Read (const juce::var& value, juce::int64& result);
 bool Read (const juce::var& value, float& result);
 bool Read (const juce::var& value, juce::String& result);
 
+/** A yes-or-no of an entry in a list the server sends ("folder", "locked", "removable"): what the bool Read gives,
+    false for a value that is missing or does not read (a text such as "yes" or "1abc"). */
+bool ReadFlag (const juce::var& value);
+
 /** Cuts a text to at most maxTextBytes of UTF-8 without splitting a character. */
 juce::String CutText (const juce::String& text);
 

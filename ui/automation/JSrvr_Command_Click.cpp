@@ -42,13 +42,13 @@ int JSrvr_Command_Click::execute (const juce::var& data)
         return kJSrvrDone;
     }
 
-    const double x = data.hasProperty ("x") ? (double) data["x"] : component->getWidth() / 2;
-    const double y = data.hasProperty ("y") ? (double) data["y"] : component->getHeight() / 2;
+    const auto x = JSrvr_ScreenLimits::positionIn (data, "x", true, component->getWidth() / 2);
+    const auto y = JSrvr_ScreenLimits::positionIn (data, "y", false, component->getHeight() / 2);
 
-    if (! JSrvr_ScreenLimits::allowsPosition (x, true) || ! JSrvr_ScreenLimits::allowsPosition (y, false))
+    if (! x || ! y)
         return kJSrvrNotSupported;
 
-    const juce::Point<float> position ((float) (int) x, (float) (int) y);
+    const juce::Point<float> position ((float) (int) *x, (float) (int) *y);
     const auto now = juce::Time::getCurrentTime();
     const juce::ModifierKeys buttons (juce::ModifierKeys::leftButtonModifier);
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, buttons,

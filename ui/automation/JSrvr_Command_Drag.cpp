@@ -11,12 +11,12 @@ namespace
 // A whole-pixel coordinate of the data, or the fallback when it has none; false when it is out of reach.
 bool coordinate (const juce::var& data, const char* name, bool horizontal, float fallback, float& result)
 {
-    const double value = data.hasProperty (name) ? (double) data[name] : fallback;
+    const auto value = JSrvr_ScreenLimits::positionIn (data, name, horizontal, fallback);
 
-    if (! JSrvr_ScreenLimits::allowsPosition (value, horizontal))
+    if (! value)
         return false;
 
-    result = (float) (int) value;
+    result = (float) (int) *value;
     return true;
 }
 

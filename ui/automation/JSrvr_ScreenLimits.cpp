@@ -23,6 +23,24 @@ bool JSrvr_ScreenLimits::allowsPosition (double value, bool horizontal)
     return within (value, positions (horizontal));
 }
 
+std::optional<double> JSrvr_ScreenLimits::positionIn (const juce::var& data, const char* name, bool horizontal,
+                                                      double fallback)
+{
+    auto position = fallback;
+
+    if (data.hasProperty (name))
+    {
+        const auto& value = data[name];
+
+        if (! value.isInt() && ! value.isInt64() && ! value.isDouble())
+            return std::nullopt;
+
+        position = (double) value;
+    }
+
+    return allowsPosition (position, horizontal) ? std::optional<double> (position) : std::nullopt;
+}
+
 juce::Range<int> JSrvr_ScreenLimits::sizes (bool horizontal)
 {
     const auto area = screenArea();

@@ -2,6 +2,7 @@
 
 #include "rack/client/Rack_FileList.h"
 #include "rack/client/Rack_MixerPaths.h"
+#include "rack/client/Rack_Values.h"
 #include "rack/views/dialogs/Rack_FileListFolders.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
@@ -101,15 +102,15 @@ void Rack_PortSnapshots::PathChanged (const juce::String& path, const juce::var&
 
         if (folder.isEmpty())
         {
-            if (firstRemovable < 0 && (bool) element["removable"])
+            if (firstRemovable < 0 && Rack_Values::ReadFlag (element["removable"]))
                 firstRemovable = numVolumes;
 
             ++numVolumes;
-            flat.emplace_back (volume, true, (bool) element["locked"]);
+            flat.emplace_back (volume, true, Rack_Values::ReadFlag (element["locked"]));
         }
         else
         {
-            flat.emplace_back (volume + "/" + folder, false, (bool) element["locked"]);
+            flat.emplace_back (volume + "/" + folder, false, Rack_Values::ReadFlag (element["locked"]));
         }
     }
 

@@ -68,8 +68,35 @@ TEST_F (Rack_SnapshotsTest, TheReplyFillsTheListAndIgnoresWhatIsNotAnEntry)
     EXPECT_TRUE (snapshots.SnapshotExists ("001 - a/001 - x"));
     EXPECT_FALSE (snapshots.SnapshotExists ("001 - A/002 - X"));
 
+    // A flag reads as the server writes it: a text such as "yes" or "1abc" locks nothing.
+    reply.clear();
+    reply.add (juce::JSON::parse (R"({"value": "003 - C/001 - Z", "locked": "yes"})"));
+    reply.add (juce::JSON::parse (R"({"value": "003 - C/002 - W", "locked": "1abc"})"));
+    snapshots.SetFromReply (reply);
+    list.Clear();
+    snapshots.GetSnapshotList (list);
+    ASSERT_EQ (list.GetEntries().size(), 1u);
+    EXPECT_FALSE (list.GetEntries()[0].files[0].locked);
+    EXPECT_FALSE (list.GetEntries()[0].files[1].locked);
+
     snapshots.SetFromReply (juce::var ("not a list"));
     EXPECT_TRUE (names().isEmpty());
+}
+
+// An export or import is done only when the server answers 0 as it writes it: a text, a fraction or no number at
+// all is a failure, not a 0.
+TEST_F (Rack_SnapshotsTest, APortIsDoneOnlyWhenTheServerAnswersZero)
+{
+    for (const auto* result : { "0", "\"0abc\"", "\"0\"", "0.5", "null", "false", "[]", "3" })
+    {
+        std::optional<bool> told;
+        ASSERT_TRUE (snapshots.ExportSnapshots ("Volume", "Set", [&told] (bool done) { told = done; }));
+        snapshots.PostAnswered (juce::JSON::parse (
+            juce::String (R"({"command": "exportSnapshots", "volume": "Volume", "folder": "Set", "result": )") + result
+            + "}"));
+        ASSERT_TRUE (told.has_value()) << result;
+        EXPECT_EQ (*told, juce::String (result) == "0") << result;
+    }
 }
 
 TEST_F (Rack_SnapshotsTest, SavesAndDeletesChangeTheListAtOnce)

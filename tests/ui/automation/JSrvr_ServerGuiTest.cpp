@@ -243,6 +243,23 @@ TEST_F (JSrvr_ServerGuiTest, ClickReachesButtonsAsAUserClickAndOtherComponentsAs
     for (const auto* json : refused)
         EXPECT_EQ ((int) post (json)["result"], 2002) << json;
 
+    // A coordinate is a JSON number: any other value, a text that begins with digits included, is refused and
+    // reaches no component.
+    probe.events.clear();
+
+    for (const juce::String x : { "\"12abc\"", "\"3\"", "true", "null", "[3]", "{}" })
+    {
+        EXPECT_EQ (
+            (int) post ("{\"command\": \"click\", \"path\": \"" + windowPath + "/0\", \"x\": " + x + "}")["result"],
+            2002)
+            << x;
+        EXPECT_EQ (
+            (int) post ("{\"command\": \"drag\", \"path\": \"" + windowPath + "/0\", \"toY\": " + x + "}")["result"],
+            2002)
+            << x;
+    }
+
+    EXPECT_TRUE (probe.events.empty());
     EXPECT_EQ (clicks, 1);
 }
 
