@@ -15,11 +15,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -30,6 +32,7 @@ Ntwk_Socket_Server::PendingConnection::PendingConnection (int h, int r, const ju
     : handle (h)
     , reserve (r)
     , peerAddress (peer)
+    , acceptedAt (juce::Time::getMillisecondCounter())
 {
 }
 
@@ -162,7 +165,7 @@ void Ntwk_Socket_Server::wakeAcceptor()
     juce::ignoreUnused (::write (wakeHandle, &one, sizeof (one)));
 }
 
-bool Ntwk_Socket_Server::descriptorsToSpare()
+juce::int64 Ntwk_Socket_Server::spareDescriptors()
 {
     // Counted in the process's descriptor folder, kept open for it: probing by opening the spare descriptors took
     // them, for that moment, from the program's other threads, whose own files then failed to open.
@@ -170,27 +173,28 @@ bool Ntwk_Socket_Server::descriptorsToSpare()
     static std::mutex folderLock;
     rlimit limit {};
 
-    if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return true;
+    if (::getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur > (rlim_t) std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
 
     const std::lock_guard<std::mutex> guard (folderLock);
 
     // Opened at the first check with a descriptor free; without one there is no room anyway.
     if (folder < 0 && (folder = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
-        return false;
+        return -1;
 
     rlim_t open = 0;
     alignas (dirent64) char entries[8192];
 
     if (::lseek (folder, 0, SEEK_SET) != 0)
-        return false;
+        return -1;
 
     for (;;)
     {
         const auto size = ::getdents64 (folder, entries, sizeof (entries));
 
         if (size < 0)
-            return false;
+            return -1;
 
         if (size == 0)
             break;
@@ -208,7 +212,7 @@ bool Ntwk_Socket_Server::descriptorsToSpare()
         }
     }
 
-    return open + reservedDescriptors <= limit.rlim_cur;
+    return (juce::int64) limit.rlim_cur - (juce::int64) open - reservedDescriptors;
 }
 
 void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
@@ -219,6 +223,21 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
     constexpr int firstPauseMs = 10, longestPauseMs = 250;
     int pauseMs = 0;
     std::deque<std::unique_ptr<PendingConnection>> pending;
+
+    // Counting the spare descriptors costs more than an accept, and a flood brings thousands of connections a
+    // second: the count is kept, lowered by the two descriptors each connection takes and raised by those of each
+    // connection dropped here, and counted afresh once it runs low or grows old (the program's other threads open
+    // and close files meanwhile).
+    juce::int64 spare = -1;
+    juce::uint32 countedAt = 0;
+    const auto dropEnded = [&]
+    {
+        if (! dropOldestEnded (pending))
+            return false;
+
+        spare += 2;
+        return true;
+    };
 
     // Connections are taken from the system as they come, so that none waits to be accepted (a client whose
     // connection the system cannot queue tries again only seconds later). They wait here until the message thread
@@ -233,13 +252,14 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
         if (quitting)
             pending.clear();
 
-        handOver (pending, listenGeneration);
+        const bool unsettled = handOver (pending, listenGeneration);
 
         pollfd handles[2] = { { wakeHandle, POLLIN, 0 }, { handle, POLLIN, 0 } };
         const bool pausing = pauseMs > 0;
-        const bool holding = quitting || (pending.size() >= maxPending && ! dropOldestEnded (pending));
+        const bool holding = quitting || (pending.size() >= maxPending && ! dropEnded());
+        const int timeoutMs = std::min (pausing ? pauseMs : 1000, unsettled ? settleMs : 1000);
 
-        if (::poll (handles, pausing || holding ? 1 : 2, pausing ? pauseMs : 1000) < 0 && errno != EINTR)
+        if (::poll (handles, pausing || holding ? 1 : 2, timeoutMs) < 0 && errno != EINTR)
             return;
 
         if (stopRequested)
@@ -254,8 +274,10 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
         if (holding || (! pausing && (handles[1].revents & POLLIN) == 0))
             continue;
 
-        // Every connection the system holds, while there is room for it.
-        while (! stopRequested && (pending.size() < maxPending || dropOldestEnded (pending)))
+        // The connections the system holds, while there is room for them, a round at a time: between rounds
+        // the waiting ones are handed over, so that a flood the system keeps bringing holds no newcomer here.
+        for (int taken = 0; taken < acceptRound && ! stopRequested && (pending.size() < maxPending || dropEnded());
+             ++taken)
         {
             // A connection needs a second descriptor, for its reader's wake handle. One is held in reserve from
             // before the accept until the message thread makes the connection, so a connection is only taken when
@@ -264,7 +286,15 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
             // last reservedDescriptors, and wait in the system's backlog as when there are none at all.
             sockaddr_storage peer {};
             socklen_t length = sizeof (peer);
-            const bool intoReserve = ! descriptorsToSpare();
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (spare < recountBelow || now - countedAt >= (juce::uint32) recountMs)
+            {
+                spare = spareDescriptors();
+                countedAt = now;
+            }
+
+            const bool intoReserve = spare < 0;
             const int reserve = intoReserve ? -1 : ::eventfd (0, EFD_CLOEXEC);
             const int accepted =
                 reserve >= 0 ? ::accept4 (handle, reinterpret_cast<sockaddr*> (&peer), &length, SOCK_CLOEXEC) : -1;
@@ -293,6 +323,7 @@ void Ntwk_Socket_Server::acceptLoop (int handle, juce::uint32 listenGeneration)
             }
 
             pauseMs = 0;
+            spare -= 2;
             char text[INET6_ADDRSTRLEN] = {};
 
             if (peer.ss_family == AF_INET)
@@ -315,6 +346,20 @@ bool Ntwk_Socket_Server::PendingConnection::hasPeerEnded()
     return ended;
 }
 
+// Whether the peer of a waiting connection has asked something and not ended its side.
+bool Ntwk_Socket_Server::PendingConnection::isPeerAsking()
+{
+    int waiting = 0;
+    return ! hasPeerEnded() && ::ioctl (handle, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+// Whether a waiting connection whose peer has sent nothing yet has been waiting for settleMs without the peer
+// ending its side: a flood's connection that is about to send and close does so within that while.
+bool Ntwk_Socket_Server::PendingConnection::isPeerSilentlyWaiting (juce::uint32 now)
+{
+    return ! hasPeerEnded() && now - acceptedAt >= (juce::uint32) settleMs;
+}
+
 // Drops the oldest waiting connection whose peer has ended its side; false when there is none.
 bool Ntwk_Socket_Server::dropOldestEnded (std::deque<std::unique_ptr<PendingConnection>>& pending)
 {
@@ -331,25 +376,36 @@ bool Ntwk_Socket_Server::dropOldestEnded (std::deque<std::unique_ptr<PendingConn
 }
 
 // Hands waiting connections to the message thread while fewer than maxAcceptsWaiting wait there: the oldest of
-// those whose peer still waits for answers first, else the oldest, while fewer than maxEndedServed connections
-// whose peers had ended their side are served. A flood of connections that send and close (whose answers nobody
-// reads) so takes a few turns of the message thread at a time, not all of them.
-void Ntwk_Socket_Server::handOver (std::deque<std::unique_ptr<PendingConnection>>& pending,
+// those whose peer asked something first, then the oldest of those whose peer has been silent for settleMs, else
+// the oldest of those whose peer had ended its side, while fewer than maxEndedServed of these are served. A flood
+// of connections that send and close (whose answers nobody reads) so takes a few turns of the message thread at a
+// time, not all of them. True when connections are left whose peers have not ended their side: they are looked at
+// again within settleMs.
+bool Ntwk_Socket_Server::handOver (std::deque<std::unique_ptr<PendingConnection>>& pending,
                                    juce::uint32 listenGeneration)
 {
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto unsettled = [&]
+    { return std::any_of (pending.begin(), pending.end(), [&] (auto& p) { return ! p->hasPeerEnded(); }); };
+
     while (! pending.empty() && acceptsWaiting.load() < maxAcceptsWaiting)
     {
-        auto chosen = std::find_if (pending.begin(), pending.end(), [] (auto& p) { return ! p->hasPeerEnded(); });
+        auto chosen = std::find_if (pending.begin(), pending.end(), [] (auto& p) { return p->isPeerAsking(); });
+
+        if (chosen == pending.end())
+            chosen = std::find_if (pending.begin(), pending.end(),
+                                   [now] (auto& p) { return p->isPeerSilentlyWaiting (now); });
+
         const bool ended = chosen == pending.end();
 
-        if (ended && endedServed.load() >= maxEndedServed)
-            return;
+        if (ended)
+            chosen = std::find_if (pending.begin(), pending.end(), [] (auto& p) { return p->hasPeerEnded(); });
+
+        if (ended && (chosen == pending.end() || endedServed.load() >= maxEndedServed))
+            return unsettled();
 
         if (ended)
-        {
-            chosen = pending.begin();
             ++endedServed;
-        }
 
         std::shared_ptr<PendingConnection> connection (std::move (*chosen));
         pending.erase (chosen);
@@ -378,6 +434,8 @@ void Ntwk_Socket_Server::handOver (std::deque<std::unique_ptr<PendingConnection>
                 listener->takeAccepted (connection->release(), connection->peerAddress, ended);
             });
     }
+
+    return unsettled();
 }
 
 void Ntwk_Socket_Server::endServing()

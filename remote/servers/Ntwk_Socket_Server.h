@@ -20,10 +20,11 @@ class Ntwk_Socket_Owner;
     The accepting thread only accepts; each accepted connection is handed to the message thread, where the
     owner makes its socket (Ntwk_Socket_Owner::createSocket), which joins the set, takes the owner's byte order
     and starts. So the set is only ever touched on the message thread. The thread accepts connections as they
-    come and hands at most maxAcceptsWaiting at a time to the message thread, those whose peers still wait for
-    an answer first, and serves at most maxEndedServed connections at once whose peers had ended their side
-    before they were taken; of the others that wait (at most maxPending), those are dropped first. It takes no
-    connection unless reservedDescriptors more descriptors could be opened, for the program's own files.
+    come, acceptRound at a time, and hands at most maxAcceptsWaiting at a time to the message thread: those whose
+    peers have asked something first, then those whose peers have been silent for settleMs, and it serves at most
+    maxEndedServed connections at once whose peers had ended their side before they were taken; of the others that
+    wait (at most maxPending), those are dropped first. It takes no connection unless reservedDescriptors more
+    descriptors could be opened, for the program's own files.
 */
 class Ntwk_Socket_Server
 {
@@ -34,9 +35,17 @@ public:
     /// second or more later
     static constexpr int listenBacklog = SOMAXCONN;
     static constexpr size_t maxPending = 64; ///< accepted connections waiting for their turn to be handed over
+    static constexpr int acceptRound = 16;   ///< connections taken from the system between two hand-overs
     static constexpr int maxEndedServed = 2; ///< connections served at once whose peers had ended their side
     /// descriptors left for the program's own files: no connection is taken unless this many more can be opened
     static constexpr int reservedDescriptors = 16;
+    /// the spare descriptors are counted afresh before a connection is taken when fewer than this many were left
+    /// at the last count, or when it is older than recountMs
+    static constexpr int recountBelow = 4 * reservedDescriptors;
+    static constexpr int recountMs = 100;
+    /// a connection whose peer has neither asked nor ended its side is handed over as a waiting peer's only after
+    /// this long: a flood's connection sends and closes within it
+    static constexpr int settleMs = 20;
 
     /** A listener whose sockets belong to the owner. */
     explicit Ntwk_Socket_Server (Ntwk_Socket_Owner& owner);
@@ -87,17 +96,20 @@ private:
         int release();
         void freeReserve();
         bool hasPeerEnded();
+        bool isPeerAsking();
+        bool isPeerSilentlyWaiting (juce::uint32 now);
 
         int handle, reserve;
         const juce::String peerAddress;
+        const juce::uint32 acceptedAt; // juce::Time::getMillisecondCounter
         bool ended = false;
     };
 
     void acceptLoop (int handle, juce::uint32 listenGeneration);
-    void handOver (std::deque<std::unique_ptr<PendingConnection>>& pending, juce::uint32 listenGeneration);
+    bool handOver (std::deque<std::unique_ptr<PendingConnection>>& pending, juce::uint32 listenGeneration);
     static bool dropOldestEnded (std::deque<std::unique_ptr<PendingConnection>>& pending);
-    /** True when reservedDescriptors more descriptors can be opened now. */
-    static bool descriptorsToSpare();
+    /** The descriptors that can be opened now beyond reservedDescriptors (below 0 when fewer can). */
+    static juce::int64 spareDescriptors();
     void wakeAcceptor();
     void takeAccepted (int handle, const juce::String& peerAddress, bool ended);
     void endServing();
