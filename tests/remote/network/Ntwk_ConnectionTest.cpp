@@ -957,6 +957,31 @@ TEST_F (Ntwk_ConnectionTest, ANewcomerGoesAheadOfConnectionsWhosePeersHaveEnded)
     EXPECT_EQ (newcomer.receive (answering.reply.getSize()).size(), answering.reply.getSize());
 }
 
+// A peer that asked something is taken ahead of connections that wait with nothing sent yet (as a flood's do
+// between their connect and their close), and those are all taken in the end.
+TEST_F (Ntwk_ConnectionTest, ANewcomerThatAskedGoesAheadOfConnectionsThatHaveSentNothing)
+{
+    AnsweringServer answering (100);
+    ASSERT_TRUE (answering.startOnFreePort());
+
+    // With the message thread held, a few of these wait for it and the rest wait to be handed over.
+    constexpr size_t silentCount = 40;
+    std::vector<TestPeer> silent;
+
+    for (size_t i = 0; i < silentCount; ++i)
+        silent.push_back (TestPeer::connectTo (answering.getPort()));
+
+    auto newcomer = TestPeer::connectTo (answering.getPort());
+    ASSERT_TRUE (newcomer.send ("get /\0"s));
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.socketsAtFirstCommand > 0; }));
+    EXPECT_LE (answering.socketsAtFirstCommand, 1u + 2 * Ntwk_Socket_Server::maxAcceptsWaiting)
+        << "the newcomer waited for every connection that had sent nothing";
+    EXPECT_EQ (newcomer.receive (answering.reply.getSize()).size(), answering.reply.getSize());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return answering.getSockets().size() == silentCount + 1; }));
+}
+
 // The process's last descriptors are left to the program's own files: connections beyond wait until some close.
 TEST_F (Ntwk_ConnectionTest, TheLastDescriptorsAreLeftToTheProgramsOwnFiles)
 {
