@@ -353,11 +353,11 @@ bool Ntwk_Socket_Server::PendingConnection::isPeerAsking()
     return ! hasPeerEnded() && ::ioctl (handle, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
-// Whether a waiting connection whose peer has sent nothing yet has been waiting for settleMs without the peer
-// ending its side: a flood's connection that is about to send and close does so within that while.
-bool Ntwk_Socket_Server::PendingConnection::isPeerSilentlyWaiting (juce::uint32 now)
+// Whether a waiting connection has been waiting for settleMs: a flood's connection that sends and closes has ended
+// its side by then.
+bool Ntwk_Socket_Server::PendingConnection::hasSettled (juce::uint32 now) const
 {
-    return ! hasPeerEnded() && now - acceptedAt >= (juce::uint32) settleMs;
+    return now - acceptedAt >= (juce::uint32) settleMs;
 }
 
 // Drops the oldest waiting connection whose peer has ended its side; false when there is none.
@@ -379,22 +379,27 @@ bool Ntwk_Socket_Server::dropOldestEnded (std::deque<std::unique_ptr<PendingConn
 // those whose peer asked something first, then the oldest of those whose peer has been silent for settleMs, else
 // the oldest of those whose peer had ended its side, while fewer than maxEndedServed of these are served. A flood
 // of connections that send and close (whose answers nobody reads) so takes a few turns of the message thread at a
-// time, not all of them. True when connections are left whose peers have not ended their side: they are looked at
-// again within settleMs.
+// time, not all of them. While peers that ended their side wait or are served that many, a peer that asked is
+// taken only once it settled too: a flood's connection has asked before it closes. True when connections are left
+// whose peers have not ended their side: they are looked at again within settleMs.
 bool Ntwk_Socket_Server::handOver (std::deque<std::unique_ptr<PendingConnection>>& pending,
                                    juce::uint32 listenGeneration)
 {
     const auto now = juce::Time::getMillisecondCounter();
     const auto unsettled = [&]
-    { return std::any_of (pending.begin(), pending.end(), [&] (auto& p) { return ! p->hasPeerEnded(); }); };
+    { return std::any_of (pending.begin(), pending.end(), [] (auto& p) { return ! p->hasPeerEnded(); }); };
 
     while (! pending.empty() && acceptsWaiting.load() < maxAcceptsWaiting)
     {
-        auto chosen = std::find_if (pending.begin(), pending.end(), [] (auto& p) { return p->isPeerAsking(); });
+        const bool flooded =
+            endedServed.load() >= maxEndedServed
+            || std::any_of (pending.begin(), pending.end(), [] (auto& p) { return p->hasPeerEnded(); });
+        auto chosen = std::find_if (pending.begin(), pending.end(),
+                                    [&] (auto& p) { return p->isPeerAsking() && (! flooded || p->hasSettled (now)); });
 
         if (chosen == pending.end())
             chosen = std::find_if (pending.begin(), pending.end(),
-                                   [now] (auto& p) { return p->isPeerSilentlyWaiting (now); });
+                                   [now] (auto& p) { return ! p->hasPeerEnded() && p->hasSettled (now); });
 
         const bool ended = chosen == pending.end();
 

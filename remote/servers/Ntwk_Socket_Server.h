@@ -43,8 +43,9 @@ public:
     /// at the last count, or when it is older than recountMs
     static constexpr int recountBelow = 4 * reservedDescriptors;
     static constexpr int recountMs = 100;
-    /// a connection whose peer has neither asked nor ended its side is handed over as a waiting peer's only after
-    /// this long: a flood's connection sends and closes within it
+    /// a connection whose peer has neither asked nor ended its side (or, during a flood of connections that send
+    /// and close, one whose peer asked) is handed over as a waiting peer's only after this long: a flood's
+    /// connection sends and closes within it
     static constexpr int settleMs = 20;
 
     /** A listener whose sockets belong to the owner. */
@@ -97,7 +98,7 @@ private:
         void freeReserve();
         bool hasPeerEnded();
         bool isPeerAsking();
-        bool isPeerSilentlyWaiting (juce::uint32 now);
+        bool hasSettled (juce::uint32 now) const;
 
         int handle, reserve;
         const juce::String peerAddress;
