@@ -28,6 +28,7 @@
 #include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
+#include "platform/events/NestedMessageLoop.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"
@@ -357,9 +358,12 @@ void VexaKorvalaApp::shutdown()
 
 void VexaKorvalaApp::systemRequestedQuit()
 {
-    // Inside a prompt or a session load the model is in use further up the stack: the loops end first, and the
-    // ordered shutdown follows once the message loop has ended (shutdown).
-    if (! shuttingDown && ! PromptService::isShowingPrompt() && ! MixerServer::IsReloading())
+    // The prompts still open close as Cancel would, their completions running now. Inside a prompt that waits, or a
+    // session load, the model is in use further up the stack: those loops end first, and the ordered shutdown
+    // follows once the message loop has ended (shutdown).
+    PromptService::closeOpenPrompts();
+
+    if (! shuttingDown && ! NestedMessageLoop::isRunning() && ! MixerServer::IsReloading())
         shutdownApplication();
 
     requestQuit();
@@ -403,8 +407,13 @@ bool VexaKorvalaApp::namesSessionFile (const juce::String& argument)
 void VexaKorvalaApp::openSessionNamed (const juce::File& file)
 {
     // The load says why on standard error; the windows say it too.
-    if (sessionFileManager->LoadSession (file, true) != kMxSuccess)
-        sessionFileManager->ShowLastLoadProblem();
+    const juce::WeakReference<SessionFileManager> manager (sessionFileManager.get());
+    sessionFileManager->LoadSession (file, true,
+                                     [manager] (int result)
+                                     {
+                                         if (result != kMxSuccess && manager != nullptr)
+                                             manager->ShowLastLoadProblem();
+                                     });
 }
 
 bool VexaKorvalaApp::hasWindowOnScreen() const

@@ -135,7 +135,7 @@ bool VexaKorvalaApp::perform (const InvocationInfo& info)
         // manager try the next target, this application again, and ask the same question a second time.
         case AppCommandIDs::quit: systemRequestedQuit(); return true;
         case AppCommandIDs::openSession: manager->OpenSession(); return true;
-        case AppCommandIDs::saveSession: manager->SaveSession(); return true;
+        case AppCommandIDs::saveSession: manager->SaveSession ({}); return true;
         case AppCommandIDs::saveSessionAs: manager->SaveSessionAs(); return true;
         case AppCommandIDs::openGivenSession: manager->LoadSession (manager->GetFileToOpen(), true); return true;
         case AppCommandIDs::newSession: manager->NewSession (-1); return true;

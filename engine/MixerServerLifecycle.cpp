@@ -391,27 +391,37 @@ void MixerServer::ShowConnectingToHardware (bool pauseTimers)
 void MixerServer::EnterMixdownMode()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& prompts = PromptService::get();
+    PromptService::get().askOkCancel (
+        PromptService::Icon::warning, "Korvala - Enter Mixdown Mode",
+        "Entering mixdown mode will disable all currently running plugins in the Korvala, as well as ASIO inputs. "
+        "This is not very well tested and might either not work, or break things in mysterious ways. Are you sure "
+        "you want to do this?",
+        "OK", "Cancel",
+        [] (bool ok)
+        {
+            if (! ok || ! IsRunning())
+                return;
 
-    if (! prompts.askOkCancel (PromptService::Icon::warning, "Korvala - Enter Mixdown Mode",
-                               "Entering mixdown mode will disable all currently running plugins in the Korvala, as "
-                               "well as ASIO inputs. This is not very well tested and might either not work, or break "
-                               "things in mysterious ways. Are you sure you want to do this?",
-                               "OK", "Cancel"))
-        return;
+            auto& server = state();
+            server.mixdownMode = true;
+            suspendPlugins (mixersByIndex());
 
-    auto& server = state();
-    server.mixdownMode = true;
-    const auto mixers = mixersByIndex();
-    suspendPlugins (mixers);
+            // The mode lasts as long as its notice; the mixers are asked again as it closes: a mixer removed
+            // meanwhile is not touched.
+            PromptService::get().askQuestion (
+                PromptService::Icon::none, "Korvala",
+                "In mixdown mode! All Korvala plugins and ASIO inputs are temporarily disabled. They will be "
+                "re-enabled when you dismiss this dialog box.",
+                { "OK" },
+                [] (int)
+                {
+                    if (! IsRunning())
+                        return;
 
-    prompts.showMessage (PromptService::Icon::none, "Korvala",
-                         "In mixdown mode! All Korvala plugins and ASIO inputs are temporarily disabled. They will be "
-                         "re-enabled when you dismiss this dialog box.");
-
-    // The mixers are asked again: a mixer removed while the notice was open is not touched.
-    resumePlugins (mixersByIndex());
-    server.mixdownMode = false;
+                    resumePlugins (mixersByIndex());
+                    state().mixdownMode = false;
+                });
+        });
 }
 
 void MixerServer::TwiddlePlugins()

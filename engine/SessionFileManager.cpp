@@ -100,15 +100,23 @@ void SessionFileManager::SetSessionFile (const juce::File& file)
 }
 
 //==============================================================================
-bool SessionFileManager::AskToSaveIfModified()
+void SessionFileManager::AskToSaveIfModified (std::function<void (bool)> answered)
 {
     if (! isSessionDirty())
-        return true;
+        return answered (true);
 
-    return ApplicationServices::get().askToSaveModifiedSession() != ApplicationServices::kCancelled;
+    const juce::WeakReference<SessionFileManager> self (this);
+    ApplicationServices::get().askToSaveModifiedSession (
+        [self, answered = std::move (answered)] (int answer)
+        { answered (self != nullptr && answer != ApplicationServices::kCancelled); });
 }
 
 int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
+{
+    return LoadSession (file, askToSave, nullptr);
+}
+
+int SessionFileManager::LoadSession (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // Read before anything is asked or put off: a file that is not there, cannot be read or does not parse
@@ -116,23 +124,33 @@ int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
     std::shared_ptr<juce::XmlElement> document = ReadSessionDocument (file);
 
     if (document == nullptr)
-        return kMxErrSession;
+    {
+        if (loaded)
+            loaded (kMxErrSession);
 
-    // A load asked for while a prompt waits for the user (a remote client's, say) must not run inside it.
+        return kMxErrSession;
+    }
+
+    // A load asked for while a prompt waits for the user (a remote client's, say) runs once it has closed.
     if (PromptService::isShowingPrompt() || MixerServer::IsReloading())
     {
-        MixerServer::RunWhenModelIsFree ([this, file, document, askToSave]
-                                         { LoadSessionDocument (file, *document, askToSave); });
+        const juce::WeakReference<SessionFileManager> self (this);
+        MixerServer::RunWhenModelIsFree (
+            [self, file, document, askToSave, loaded]
+            {
+                if (self != nullptr)
+                    self->LoadSessionDocument (file, document, askToSave, loaded);
+            });
         return kMxSuccess;
     }
 
-    return LoadSessionDocument (file, *document, askToSave);
+    return LoadSessionDocument (file, document, askToSave, std::move (loaded));
 }
 
 int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
 {
-    const auto document = ReadSessionDocument (file);
-    return document != nullptr ? LoadSessionDocument (file, *document, askToSave) : kMxErrSession;
+    std::shared_ptr<juce::XmlElement> document = ReadSessionDocument (file);
+    return document != nullptr ? LoadSessionDocument (file, document, askToSave, nullptr) : kMxErrSession;
 }
 
 std::unique_ptr<juce::XmlElement> SessionFileManager::ReadSessionDocument (const juce::File& file)
@@ -160,11 +178,39 @@ std::unique_ptr<juce::XmlElement> SessionFileManager::ReadSessionDocument (const
     return document;
 }
 
-int SessionFileManager::LoadSessionDocument (const juce::File& file, juce::XmlElement& document, bool askToSave)
+int SessionFileManager::LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
+                                             bool askToSave, std::function<void (int)> loaded)
 {
-    if (askToSave && ! AskToSaveIfModified())
-        return kMxErrSession;
+    if (! askToSave || ! isSessionDirty())
+    {
+        const auto result = LoadDocument (file, *document);
 
+        if (loaded)
+            loaded (result);
+
+        return result;
+    }
+
+    // The load goes on once the user has answered; an answer given at once is the load's result here too.
+    auto outcome = std::make_shared<int> (kMxSuccess);
+    const juce::WeakReference<SessionFileManager> self (this);
+    ApplicationServices::get().askToSaveModifiedSession (
+        [self, file, document, loaded, outcome] (int answer)
+        {
+            if (self == nullptr)
+                return;
+
+            *outcome =
+                answer == ApplicationServices::kCancelled ? (int) kMxErrSession : self->LoadDocument (file, *document);
+
+            if (loaded)
+                loaded (*outcome);
+        });
+    return *outcome;
+}
+
+int SessionFileManager::LoadDocument (const juce::File& file, juce::XmlElement& document)
+{
     setSessionName ({});
     const auto declined = MixerServer::CountNewerSessionsDeclined();
     const auto result = MixerServer::LoadSessionDocument (&document, 0, false);
@@ -250,27 +296,45 @@ void SessionFileManager::RestoreCopyAttributes (const juce::File& loadedFile, co
         setSessionDirty (*dirty);
 }
 
-bool SessionFileManager::OpenSession()
+void SessionFileManager::OpenSession (std::function<void (bool)> opened)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (! AskToSaveIfModified())
-        return false;
-
-    const auto file = PromptService::get().chooseFileToOpen (
-        "Choose a session file to open:", Paths::getDefaultSessionsFolder(), filePattern);
-
-    if (file == juce::File())
-        return false;
-
-    if (LoadSession (file, false) != kMxSuccess)
+    const juce::WeakReference<SessionFileManager> self (this);
+    const auto answer = [opened] (bool done)
     {
-        // The new session is not the file that was open before: a later Save must not overwrite that file.
-        MixerServer::NewSession (defaultMixerTypeId, ~uint64_t { 0 });
-        ClearSessionFile();
-        ShowLastLoadProblem();
-    }
+        if (opened)
+            opened (done);
+    };
 
-    return true;
+    AskToSaveIfModified (
+        [self, answer] (bool goOn)
+        {
+            if (! goOn)
+                return answer (false);
+
+            PromptService::get().chooseFileToOpen (
+                "Choose a session file to open:", Paths::getDefaultSessionsFolder(), filePattern,
+                [self, answer] (const juce::File& file)
+                {
+                    if (self == nullptr || file == juce::File())
+                        return answer (false);
+
+                    self->LoadSession (file, false,
+                                       [self, answer] (int result)
+                                       {
+                                           // The new session is not the file that was open before: a later Save
+                                           // must not overwrite that file.
+                                           if (self != nullptr && result != kMxSuccess)
+                                           {
+                                               MixerServer::NewSession (self->defaultMixerTypeId, ~uint64_t { 0 });
+                                               self->ClearSessionFile();
+                                               self->ShowLastLoadProblem();
+                                           }
+
+                                           answer (true);
+                                       });
+                });
+        });
 }
 
 void SessionFileManager::ShowLastLoadProblem() const
@@ -358,49 +422,70 @@ juce::MemoryBlock SessionFileManager::CreateSessionFileData()
     return out.getMemoryBlock();
 }
 
-bool SessionFileManager::SaveSession()
+void SessionFileManager::SaveSession (std::function<void (bool)> saved)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (sessionFile != juce::File())
-        return SaveSessionToFile (sessionFile);
+    if (sessionFile == juce::File())
+        return SaveSessionAs (std::move (saved));
 
-    return SaveSessionAs();
+    const auto written = SaveSessionToFile (sessionFile);
+
+    if (saved)
+        saved (written);
 }
 
-bool SessionFileManager::SaveSessionAs()
+void SessionFileManager::SaveSessionAs (std::function<void (bool)> saved)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto initialName = sessionFile != juce::File() ? sessionFile.getFileName() : juce::String ("Session");
-    auto file = PromptService::get().chooseFileToSave (
-        "Save session file as:", Paths::getDefaultSessionsFolder().getChildFile (initialName), filePattern);
+    const juce::WeakReference<SessionFileManager> self (this);
+    const auto answer = [saved] (bool done)
+    {
+        if (saved)
+            saved (done);
+    };
 
-    if (file == juce::File())
-        return false;
+    PromptService::get().chooseFileToSave (
+        "Save session file as:", Paths::getDefaultSessionsFolder().getChildFile (initialName), filePattern,
+        [self, answer] (const juce::File& chosen)
+        {
+            if (self == nullptr || chosen == juce::File())
+                return answer (false);
 
-    if (file.getFileExtension() != extension)
-        file = juce::File (file.getFullPathName() + extension);
+            auto file = chosen;
 
-    // The program writes that file itself at every quit, so a session kept there would not last.
-    if (file == Paths::getDefaultSessionFile()
-        && ! PromptService::get().askOkCancel (
-            PromptService::Icon::warning, "Replace at Quit?",
-            "Korvala saves the running session as \"" + file.getFileName() + "\" in this folder every time it "
-                + "quits, so a session saved under this name is replaced at the next quit. Save it here anyway?",
-            "Save", "Cancel"))
-        return false;
+            if (file.getFileExtension() != extension)
+                file = juce::File (file.getFullPathName() + extension);
 
-    return SaveSessionToFile (file);
+            // The program writes that file itself at every quit, so a session kept there would not last.
+            if (file != Paths::getDefaultSessionFile())
+                return answer (self->SaveSessionToFile (file));
+
+            PromptService::get().askOkCancel (
+                PromptService::Icon::warning, "Replace at Quit?",
+                "Korvala saves the running session as \"" + file.getFileName() + "\" in this folder every time it "
+                    + "quits, so a session saved under this name is replaced at the next quit. Save it here anyway?",
+                "Save", "Cancel",
+                [self, file, answer] (bool ok) { answer (ok && self != nullptr && self->SaveSessionToFile (file)); });
+        });
 }
 
-bool SessionFileManager::NewSession (int mixerTypeId)
+void SessionFileManager::NewSession (int mixerTypeId, std::function<void (bool)> made)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (! AskToSaveIfModified())
-        return false;
+    const juce::WeakReference<SessionFileManager> self (this);
+    AskToSaveIfModified (
+        [self, mixerTypeId, made] (bool goOn)
+        {
+            if (goOn)
+            {
+                MixerServer::NewSession (mixerTypeId, ~uint64_t { 0 });
+                self->ClearSessionFile();
+            }
 
-    MixerServer::NewSession (mixerTypeId, ~uint64_t { 0 });
-    ClearSessionFile();
-    return true;
+            if (made)
+                made (goOn);
+        });
 }
 
 void SessionFileManager::LoadStartupSession()
@@ -411,8 +496,9 @@ void SessionFileManager::LoadStartupSession()
     // Anything at the name is tried: what is no regular file is refused unread, and said to be.
     if (MoveJournal::itemExists (file))
     {
+        // Nothing was worked on before: there is no modified session to offer for saving.
         isolateState = true;
-        const auto result = LoadSessionNow (file, true);
+        const auto result = LoadSessionNow (file, false);
         isolateState = false;
 
         if (result == kMxSuccess)

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 /** Decides which session file the mixer is working on and moves sessions between the running model and files:
@@ -34,26 +35,31 @@ public:
 
     //==============================================================================
     /** Loads a session file as the current session. With askToSave a modified session is offered for saving
-        first; Cancel (or a failed save) answers kMxErrSession and changes nothing. A file that is missing, is no
+        first and the load goes on once the user has answered; Cancel (or a failed save) is the result
+        kMxErrSession and changes nothing. A file that is missing, is no
         regular file, does not parse or holds no usable tree answers the load's error, keeps the current file and
         name, and reports why (CMxFailureLog, GetLastLoadProblem). The last-used and
         automatic copies bring back the path and modified state of the session they were made from (and an
         automatic copy is deleted once loaded); other files' copy attributes are ignored. While a prompt is open
         the file is read at once (a file that cannot be read or does not parse answers its error then), its load
-        waits until the prompt closes and 0 is answered. */
+        waits until the prompt closes. Answers the load's result when it ran at once, else 0. */
     int LoadSession (const juce::File& file, bool askToSave) override;
 
+    /** Loads as above; the completion hears the load's result once it has run (kMxErrSession for a Cancel). */
+    int LoadSession (const juce::File& file, bool askToSave, std::function<void (int result)> loaded);
+
     /** Offers to save a modified session, lets the user choose a file and loads it; a failed load makes a new
-        session of the default type and says why. False when the user cancelled. */
-    bool OpenSession();
+        session of the default type and says why. The completion hears false when the user cancelled. */
+    void OpenSession (std::function<void (bool opened)> opened = {});
 
-    /** Saves to the current file, or through Save As when there is none; true when the session was written. */
-    bool SaveSession() override;
+    /** Saves to the current file, or through Save As when there is none; the completion hears true when the
+        session was written. */
+    void SaveSession (std::function<void (bool saved)> saved) override;
 
-    /** Lets the user choose a file (".vexamix" is appended when the name lacks it exactly) and saves to it; true
-        when the session was written, false when cancelled or the write failed. The Default session, which every
-        quit replaces, is chosen only after a warning saying so. */
-    bool SaveSessionAs();
+    /** Lets the user choose a file (".vexamix" is appended when the name lacks it exactly) and saves to it; the
+        completion hears true when the session was written, false when cancelled or the write failed. The Default
+        session, which every quit replaces, is chosen only after a warning saying so. */
+    void SaveSessionAs (std::function<void (bool saved)> saved = {});
 
     /** Writes the session document to a file; on success the file becomes current and the session clean. False
         when nothing was written (the current file and modified state stay as they were). */
@@ -63,8 +69,8 @@ public:
     juce::MemoryBlock CreateSessionFileData() override;
 
     /** Offers to save a modified session, then builds a new session of a mixer type (-1: the type of the running
-        session) with no current file. False when the user cancelled. */
-    bool NewSession (int mixerTypeId);
+        session) with no current file. The completion hears false when the user cancelled. */
+    void NewSession (int mixerTypeId, std::function<void (bool made)> made = {});
 
     /** At start: loads the last-used copy when it exists, else (or when that fails) builds a new session of the
         default type. */
@@ -126,12 +132,17 @@ public:
     static constexpr int kModifiedSessionsKept = 5;
 
 private:
-    bool AskToSaveIfModified();
+    /** Offers to save a modified session; the completion hears false when the user cancelled or the save failed. */
+    void AskToSaveIfModified (std::function<void (bool goOn)> answered);
     int LoadSessionNow (const juce::File& file, bool askToSave);
     /** The file's session document; null, with the problem said, when it cannot be read, does not parse or holds
         no mixer tree. */
     std::unique_ptr<juce::XmlElement> ReadSessionDocument (const juce::File& file);
-    int LoadSessionDocument (const juce::File& file, juce::XmlElement& document, bool askToSave);
+    /** Loads a document read from a file, asking first with askToSave; the completion hears the result. */
+    int LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document, bool askToSave,
+                             std::function<void (int)> loaded);
+    /** Loads a parsed session document read from a file. */
+    int LoadDocument (const juce::File& file, juce::XmlElement& document);
     void RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings);
     std::unique_ptr<juce::XmlElement> CreateDocument (bool withCopyAttributes);
     bool WriteDocument (const juce::XmlElement* document, const juce::File& file);
@@ -143,6 +154,7 @@ private:
     int defaultMixerTypeId = 0;
     bool isolateState = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SessionFileManager)
     JUCE_DECLARE_NON_COPYABLE (SessionFileManager)
 
 public:

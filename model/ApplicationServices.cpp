@@ -52,7 +52,7 @@ juce::String ApplicationServices::getModifiedSessionMessage (const juce::String&
     return "Korvala session \"" + sessionName + "\" has been modified.";
 }
 
-int ApplicationServices::askToSaveModifiedSession()
+void ApplicationServices::askToSaveModifiedSession (std::function<void (int)> answered)
 {
     auto* manager = getSessionFileManager();
     const auto file = manager != nullptr ? manager->GetSessionFile() : juce::File();
@@ -60,12 +60,16 @@ int ApplicationServices::askToSaveModifiedSession()
 
     // Without a file the save goes through Save As, which the button says.
     const juce::StringArray buttons { name.isEmpty() ? "Save..." : "Save", "Don't Save", "Cancel" };
-    const auto answer = PromptService::get().askToSaveModifiedSession (name, getModifiedSessionMessage (name), buttons);
+    PromptService::get().askToSaveModifiedSession (
+        name, getModifiedSessionMessage (name), buttons,
+        [answered = std::move (answered)] (int answer)
+        {
+            // The manager is asked again: it may have gone while the question was open.
+            auto* saver = answer == 0 ? ApplicationServices::get().getSessionFileManager() : nullptr;
 
-    switch (answer)
-    {
-        case 0: return manager != nullptr && manager->SaveSession() ? kSaved : kCancelled;
-        case 1: return kDontSave;
-        default: return kCancelled;
-    }
+            if (saver != nullptr)
+                saver->SaveSession ([answered] (bool saved) { answered (saved ? kSaved : kCancelled); });
+            else
+                answered (answer == 1 ? kDontSave : kCancelled);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <memory>
 
 namespace DMixer
@@ -51,11 +52,11 @@ public:
         command table: it traces the request and answers false. */
     virtual bool invokeCommandAsync (int commandId);
 
-    /** Asks whether to save the modified session before it is replaced: kSaved when the user chose Save and the
-        save (DMixer::CMxFileMgr::SaveSession) succeeded, kCancelled for Cancel or a failed save, kDontSave to
-        discard. The default asks through the prompt service, which shows the user interface's own dialog once that
-        is installed there. */
-    virtual int askToSaveModifiedSession();
+    /** Asks whether to save the modified session before it is replaced; the completion hears kSaved when the user
+        chose Save and the save (DMixer::CMxFileMgr::SaveSession) succeeded, kCancelled for Cancel or a failed
+        save, kDontSave to discard. The default asks through the prompt service, which shows the user interface's
+        own dialog once that is installed there. */
+    virtual void askToSaveModifiedSession (std::function<void (int answer)> answered);
 
     /** The name of a channel's output destination code for a mixer type, mono or stereo; empty when the code has
         none. The default names none. */

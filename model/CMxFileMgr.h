@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace DMixer
 {
 /** The mixer model's view of the application's session file manager: the operations the model and the mixer
@@ -23,8 +25,9 @@ public:
         set; answers 0 on success. */
     virtual int LoadSession (const juce::File& file, bool askToSave) = 0;
 
-    /** Saves to the current file, or through Save As when there is none; true when the session was written. */
-    virtual bool SaveSession() = 0;
+    /** Saves to the current file, or through Save As when there is none; the completion hears true when the
+        session was written. */
+    virtual void SaveSession (std::function<void (bool saved)> saved) = 0;
 
     /** Writes the session document to a file; on success the file becomes current and the session clean. */
     virtual bool SaveSessionToFile (const juce::File& file) = 0;

@@ -156,8 +156,7 @@ void CMxRoot::CheckBusErrors()
     alert.numButtons = 1;
 
     busAlertShowing = true;
-    alert.Run();
-    busAlertShowing = false;
+    alert.Run ([] (int) { busAlertShowing = false; });
 }
 
 void CMxRoot::UpdateLoadFigures()

@@ -16,7 +16,7 @@ PromptService::Icon iconOf (int iconType)
 }
 } // namespace
 
-int ModalAlertRequest::Run() const
+void ModalAlertRequest::Run (std::function<void (int)> answered) const
 {
     juce::StringArray buttons { button1 };
 
@@ -26,11 +26,12 @@ int ModalAlertRequest::Run() const
     if (numButtons >= 3)
         buttons.add (button3);
 
-    const auto chosen = PromptService::get().askQuestion (iconOf (iconType), title, message, buttons);
-
-    // The last button (the only one, when there is one) answers 0; the others their position from 1.
-    if (chosen < 0 || chosen == buttons.size() - 1)
-        return 0;
-
-    return chosen + 1;
+    PromptService::get().askQuestion (iconOf (iconType), title, message, buttons,
+                                      [answered = std::move (answered), last = buttons.size() - 1] (int chosen)
+                                      {
+                                          // The last button (the only one, when there is one) answers 0; the others
+                                          // their position from 1.
+                                          if (answered)
+                                              answered (chosen < 0 || chosen == last ? 0 : chosen + 1);
+                                      });
 }

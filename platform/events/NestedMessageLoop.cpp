@@ -11,11 +11,26 @@ namespace
 {
 // The longest wait for a descriptor, so a condition that changes without one is seen soon.
 constexpr int kLongestPollMs = 20;
+
+int depth = 0;
+
+/** Counts a loop as running for its lifetime. */
+struct Running
+{
+    Running() { ++depth; }
+    ~Running() { --depth; }
+};
 } // namespace
+
+bool NestedMessageLoop::isRunning() noexcept
+{
+    return depth > 0;
+}
 
 bool NestedMessageLoop::runUntil (const std::function<bool()>& isFinished, int timeoutMs)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const Running running;
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (timeoutMs, 0);
     auto* messages = juce::MessageManager::getInstance();
     std::vector<pollfd> descriptors;

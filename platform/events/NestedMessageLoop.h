@@ -15,4 +15,7 @@ public:
     /** Serves messages and descriptors until isFinished answers true (asked between callbacks), the program was
         asked to quit, or timeoutMs (when not negative) has passed. True when isFinished ended it. */
     static bool runUntil (const std::function<bool()>& isFinished, int timeoutMs = -1);
+
+    /** True while such a loop runs: the dispatch it was called from is still in progress further up the stack. */
+    static bool isRunning() noexcept;
 };

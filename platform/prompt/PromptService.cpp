@@ -4,9 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <iostream>
-
-#include <juce_events/juce_events.h>
+#include <vector>
 
 namespace
 {
@@ -16,22 +16,111 @@ std::unique_ptr<PromptService>& installedService()
     return service;
 }
 
-int openPrompts = 0;
+/** The replies not answered yet, oldest first. */
+std::vector<PromptService::Reply*>& openReplies()
+{
+    static std::vector<PromptService::Reply*> replies;
+    return replies;
+}
+
+void forget (PromptService::Reply* reply)
+{
+    auto& replies = openReplies();
+    replies.erase (std::remove (replies.begin(), replies.end(), reply), replies.end());
+}
 
 void printPrompt (const juce::String& title, const juce::String& message)
 {
     std::cout << "***** " << title << (message.isNotEmpty() ? ": " + message : juce::String()) << std::endl;
 }
-} // namespace
 
-/** Counts a prompt as open for its lifetime. */
-class PromptService::OpenPrompt
+/** Asks a condition on a timer and ends a reply once it holds; it goes with the reply. */
+class FinishPoll : private juce::Timer
 {
 public:
-    OpenPrompt() { ++openPrompts; }
-    ~OpenPrompt() { --openPrompts; }
-};
+    static void start (std::function<bool()> isFinished, PromptService::ReplyPtr reply, int intervalMs)
+    {
+        (new FinishPoll (std::move (isFinished), std::move (reply)))->startTimer (intervalMs);
+    }
 
+private:
+    FinishPoll (std::function<bool()> finished, PromptService::ReplyPtr r)
+        : isFinished (std::move (finished))
+        , reply (std::move (r))
+    {
+    }
+
+    void timerCallback() override
+    {
+        if (reply->isOpen() && ! isFinished())
+            return;
+
+        stopTimer();
+        const auto done = std::move (reply);
+        delete this;
+        done->finish();
+    }
+
+    std::function<bool()> isFinished;
+    PromptService::ReplyPtr reply;
+};
+} // namespace
+
+//==============================================================================
+PromptService::Reply::Reply (std::function<void (int, const juce::File&)> deliverAnswer, int cancel)
+    : deliver (std::move (deliverAnswer))
+    , cancelButton (cancel)
+{
+    openReplies().push_back (this);
+}
+
+PromptService::Reply::~Reply()
+{
+    forget (this);
+}
+
+void PromptService::Reply::answer (int button)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! std::exchange (open, false))
+        return;
+
+    forget (this);
+    close = nullptr;
+
+    if (auto completion = std::exchange (deliver, nullptr))
+        completion (button, {});
+}
+
+void PromptService::Reply::answer (const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! std::exchange (open, false))
+        return;
+
+    forget (this);
+    close = nullptr;
+
+    if (auto completion = std::exchange (deliver, nullptr))
+        completion (-1, file);
+}
+
+void PromptService::Reply::finish()
+{
+    answer (-1);
+}
+
+void PromptService::Reply::cancel()
+{
+    if (auto closeWindow = std::exchange (close, nullptr))
+        closeWindow();
+
+    answer (cancelButton);
+}
+
+//==============================================================================
 PromptService& PromptService::get()
 {
     auto& service = installedService();
@@ -52,7 +141,21 @@ std::unique_ptr<PromptService> PromptService::install (std::unique_ptr<PromptSer
 
 bool PromptService::isShowingPrompt()
 {
-    return openPrompts > 0;
+    return ! openReplies().empty();
+}
+
+void PromptService::closeOpenPrompts()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // A completion may open another prompt: that one is closed as well. Each reply is kept until its completion has
+    // run, whatever its window's closing drops.
+    while (! openReplies().empty())
+    {
+        const auto newest = openReplies().back()->shared_from_this();
+        forget (newest.get());
+        newest->cancel();
+    }
 }
 
 int PromptService::escapeButton (const juce::StringArray& buttons)
@@ -64,6 +167,21 @@ int PromptService::escapeButton (const juce::StringArray& buttons)
     return buttons.size() == 1 ? 0 : -1;
 }
 
+PromptService::ReplyPtr PromptService::openReply (int cancelButton,
+                                                  std::function<void (int, const juce::File&)> deliver)
+{
+    return ReplyPtr (new Reply (std::move (deliver), cancelButton));
+}
+
+void PromptService::finishWhen (std::function<bool()> isFinished, ReplyPtr reply, int intervalMs)
+{
+    if (isFinished())
+        reply->finish();
+    else
+        FinishPoll::start (std::move (isFinished), std::move (reply), intervalMs);
+}
+
+//==============================================================================
 void PromptService::showMessage (Icon icon, const juce::String& title, const juce::String& message)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -72,101 +190,171 @@ void PromptService::showMessage (Icon icon, const juce::String& title, const juc
 
 void PromptService::runMessage (Icon icon, const juce::String& title, const juce::String& message)
 {
-    runQuestion (icon, title, message, { "OK" });
+    runQuestion (icon, title, message, { "OK" }, openReply (0, nullptr));
+}
+
+void PromptService::askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                 const juce::String& okText, const juce::String& cancelText,
+                                 std::function<void (bool)> answered)
+{
+    askQuestion (icon, title, message, { okText, cancelText },
+                 [answered = std::move (answered)] (int button)
+                 {
+                     if (answered)
+                         answered (button == 0);
+                 });
+}
+
+void PromptService::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                 const juce::StringArray& buttons, std::function<void (int)> answered)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (buttons.size() >= 1 && buttons.size() <= 3);
+    runQuestion (icon, title, message, buttons,
+                 openReply (escapeButton (buttons),
+                            [answered = std::move (answered), count = buttons.size()] (int button, const juce::File&)
+                            {
+                                if (answered)
+                                    answered (juce::isPositiveAndBelow (button, count) ? button : -1);
+                            }));
+}
+
+void PromptService::askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                              const juce::StringArray& buttons, std::function<void (int)> answered)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (buttons.size() == 3);
+    runSaveModifiedSession (sessionName, message, buttons,
+                            openReply (2,
+                                       [answered = std::move (answered)] (int button, const juce::File&)
+                                       {
+                                           if (answered)
+                                               answered (juce::isPositiveAndBelow (button, 3) ? button : 2);
+                                       }));
+}
+
+void PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,
+                                      const juce::String& patterns, std::function<void (const juce::File&)> chosen)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    runFileToOpen (title, initial, patterns,
+                   openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
+}
+
+void PromptService::chooseFileToSave (const juce::String& title, const juce::File& initial,
+                                      const juce::String& patterns, std::function<void (const juce::File&)> chosen)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    runFileToSave (title, initial, patterns,
+                   openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
+}
+
+void PromptService::chooseFolder (const juce::String& title, const juce::File& initial,
+                                  std::function<void (const juce::File&)> chosen)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    runFolder (title, initial,
+               openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
+}
+
+void PromptService::showProgressUntil (const juce::String& title, const juce::String& message,
+                                       std::function<bool()> isFinished, std::function<void()> finished)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    runProgress (title, message, std::move (isFinished),
+                 openReply (-1,
+                            [finished = std::move (finished)] (int, const juce::File&)
+                            {
+                                if (finished)
+                                    finished();
+                            }));
+}
+
+//==============================================================================
+void PromptService::waitUntil (const std::shared_ptr<bool>& answered)
+{
+    if (! *answered && ! NestedMessageLoop::runUntil ([answered] { return *answered; }))
+        closeOpenPrompts();
 }
 
 bool PromptService::askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
                                  const juce::String& okText, const juce::String& cancelText)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return askQuestion (icon, title, message, { okText, cancelText }) == 0;
 }
 
 int PromptService::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                 const juce::StringArray& buttons)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    jassert (buttons.size() >= 1 && buttons.size() <= 3);
-    const OpenPrompt open;
-    const auto answer = runQuestion (icon, title, message, buttons);
-    return juce::isPositiveAndBelow (answer, buttons.size()) ? answer : -1;
+    auto answered = std::make_shared<bool> (false);
+    auto result = std::make_shared<int> (-1);
+    askQuestion (icon, title, message, buttons,
+                 [answered, result] (int button)
+                 {
+                     *result = button;
+                     *answered = true;
+                 });
+    waitUntil (answered);
+    return *result;
 }
 
 int PromptService::askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
                                              const juce::StringArray& buttons)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    jassert (buttons.size() == 3);
-    const OpenPrompt open;
-    const auto answer = runSaveModifiedSession (sessionName, message, buttons);
-    return juce::isPositiveAndBelow (answer, buttons.size()) ? answer : 2;
-}
-
-int PromptService::runSaveModifiedSession (const juce::String&, const juce::String& message,
-                                           const juce::StringArray& buttons)
-{
-    return runQuestion (Icon::question, {}, message, buttons);
-}
-
-int PromptService::runQuestion (Icon, const juce::String& title, const juce::String& message, const juce::StringArray&)
-{
-    printPrompt (title, message);
-    return 0;
-}
-
-juce::File PromptService::runFileToOpen (const juce::String&, const juce::File&, const juce::String&)
-{
-    return {};
-}
-
-juce::File PromptService::runFileToSave (const juce::String&, const juce::File&, const juce::String&)
-{
-    return {};
-}
-
-juce::File PromptService::runFolder (const juce::String&, const juce::File&)
-{
-    return {};
-}
-
-void PromptService::runProgress (const juce::String& title, const juce::String& message,
-                                 std::function<bool()> isFinished)
-{
-    if (isFinished())
-        return;
-
-    printPrompt (title, message);
-
-    NestedMessageLoop::runUntil (isFinished);
-}
-
-juce::File PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,
-                                            const juce::String& patterns)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    const OpenPrompt open;
-    return runFileToOpen (title, initial, patterns);
-}
-
-juce::File PromptService::chooseFileToSave (const juce::String& title, const juce::File& initial,
-                                            const juce::String& patterns)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    const OpenPrompt open;
-    return runFileToSave (title, initial, patterns);
-}
-
-juce::File PromptService::chooseFolder (const juce::String& title, const juce::File& initial)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    const OpenPrompt open;
-    return runFolder (title, initial);
+    auto answered = std::make_shared<bool> (false);
+    auto result = std::make_shared<int> (2);
+    askToSaveModifiedSession (sessionName, message, buttons,
+                              [answered, result] (int button)
+                              {
+                                  *result = button;
+                                  *answered = true;
+                              });
+    waitUntil (answered);
+    return *result;
 }
 
 void PromptService::showProgressUntil (const juce::String& title, const juce::String& message,
                                        std::function<bool()> isFinished)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    const OpenPrompt open;
-    runProgress (title, message, std::move (isFinished));
+    auto answered = std::make_shared<bool> (false);
+    showProgressUntil (title, message, std::move (isFinished), [answered] { *answered = true; });
+    waitUntil (answered);
+}
+
+//==============================================================================
+void PromptService::runSaveModifiedSession (const juce::String&, const juce::String& message,
+                                            const juce::StringArray& buttons, ReplyPtr reply)
+{
+    runQuestion (Icon::question, {}, message, buttons, std::move (reply));
+}
+
+void PromptService::runQuestion (Icon, const juce::String& title, const juce::String& message, const juce::StringArray&,
+                                 ReplyPtr reply)
+{
+    printPrompt (title, message);
+    reply->answer (0);
+}
+
+void PromptService::runFileToOpen (const juce::String&, const juce::File&, const juce::String&, ReplyPtr reply)
+{
+    reply->answer (juce::File());
+}
+
+void PromptService::runFileToSave (const juce::String&, const juce::File&, const juce::String&, ReplyPtr reply)
+{
+    reply->answer (juce::File());
+}
+
+void PromptService::runFolder (const juce::String&, const juce::File&, ReplyPtr reply)
+{
+    reply->answer (juce::File());
+}
+
+void PromptService::runProgress (const juce::String& title, const juce::String& message,
+                                 std::function<bool()> isFinished, ReplyPtr reply)
+{
+    if (! isFinished())
+        printPrompt (title, message);
+
+    finishWhen (std::move (isFinished), std::move (reply), 20);
 }

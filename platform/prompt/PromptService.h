@@ -7,11 +7,17 @@
 
 /** The one way the program asks the user something: alerts, questions, file choosers and modal progress.
 
-    Callers use the public operations; an implementation supplies the protected ones. This class's own answers
-    show nothing: a question is written to standard output and takes its first button, a chooser is cancelled and
-    progress runs the message loop until it is finished. The program installs the user interface's windowed
-    service at start; tests install a scripted service so nothing blocks without a display. Every operation runs
-    on the message thread and returns when the prompt has closed, except showMessage, which returns at once.
+    Callers use the public operations; an implementation supplies the protected ones. Every prompt shows and
+    returns at once: its answer comes later through the completion the caller gives, on the message thread, once
+    (a service without windows may answer before the call returns). No prompt runs a message loop of its own, so
+    one opened from inside a dispatched message leaves that dispatch as it was.
+
+    This class's own answers show nothing: a question is written to standard output and takes its first button, a
+    chooser is cancelled and progress ends once it is finished. The program installs the user interface's windowed
+    service at start; tests install a scripted service so nothing blocks without a display.
+
+    A completion that reaches for an object of its caller must check that it still exists (a SafePointer or a
+    WeakReference): the object may have gone while the prompt was open.
 */
 class PromptService
 {
@@ -23,6 +29,42 @@ public:
         warning,
         question
     };
+
+    /** The way back from one open prompt to its caller. An implementation answers it once; whatever comes after the
+        first answer is ignored, and a reply dropped without an answer counts the prompt as closed. */
+    class Reply : public std::enable_shared_from_this<Reply>
+    {
+    public:
+        ~Reply();
+
+        /** Answers a question with the index of its button (-1: none). */
+        void answer (int button);
+        /** Answers a chooser with the chosen file (an invalid File: cancelled). */
+        void answer (const juce::File& file);
+        /** Ends a progress prompt. */
+        void finish();
+
+        /** True until answered. */
+        bool isOpen() const noexcept { return open; }
+
+        /** What closes the prompt's window when it is closed from outside (closeOpenPrompts); its Cancel answer
+            follows. */
+        void onClose (std::function<void()> closeWindow) { close = std::move (closeWindow); }
+
+    private:
+        friend class PromptService;
+        Reply (std::function<void (int, const juce::File&)> deliver, int cancelButton);
+        void cancel();
+
+        std::function<void (int, const juce::File&)> deliver;
+        std::function<void()> close;
+        int cancelButton;
+        bool open = true;
+
+        JUCE_DECLARE_NON_COPYABLE (Reply)
+    };
+
+    using ReplyPtr = std::shared_ptr<Reply>;
 
     virtual ~PromptService() = default;
 
@@ -38,34 +80,54 @@ public:
         closes. */
     static bool isShowingPrompt();
 
+    /** Closes every prompt still open as its Cancel would, as a quit does: each one's completion runs before this
+        returns. */
+    static void closeOpenPrompts();
+
     //==============================================================================
-    /** Shows a message with one "OK" button and returns at once: a message waits for no answer, so it holds up
-        nothing while it is on screen. */
+    /** Shows a message with one "OK" button: a message waits for no answer, so it holds up nothing while it is on
+        screen. */
     void showMessage (Icon icon, const juce::String& title, const juce::String& message);
 
-    /** Asks with the buttons "OK" and "Cancel"; true for OK. */
-    bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
-                      const juce::String& okText = "OK", const juce::String& cancelText = "Cancel");
+    /** Asks with the buttons "OK" and "Cancel" (or the texts given); the completion hears true for OK. */
+    void askOkCancel (Icon icon, const juce::String& title, const juce::String& message, const juce::String& okText,
+                      const juce::String& cancelText, std::function<void (bool ok)> answered);
 
-    /** Asks with up to three buttons; answers the index of the chosen button. Escape, or closing the prompt
-        without a button, answers escapeButton (buttons), which is -1 for a question without a Cancel. */
-    int askQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons);
+    /** Asks with up to three buttons; the completion hears the index of the chosen button. Escape, or closing the
+        prompt without a button, answers escapeButton (buttons), which is -1 for a question without a Cancel. */
+    void askQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, std::function<void (int button)> answered);
 
     /** Asks whether to save a modified session before it is replaced, with a message and the buttons Save, Don't
-        Save and Cancel in this order; answers the index of the chosen button (Cancel also when the prompt was
-        closed without one). The session's name (empty for a session never saved) lets a service show a dialog of
-        its own. */
+        Save and Cancel in this order; the completion hears the index of the chosen button (Cancel also when the
+        prompt was closed without one). The session's name (empty for a session never saved) lets a service show a
+        dialog of its own. */
+    void askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                   const juce::StringArray& buttons, std::function<void (int button)> answered);
+
+    /** Asks for an existing file to open; the completion hears an invalid File when it was cancelled. Patterns
+        are like "*.vexamix". */
+    void chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                           std::function<void (const juce::File&)> chosen);
+
+    /** Asks for a file to save to; the completion hears an invalid File when it was cancelled. */
+    void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                           std::function<void (const juce::File&)> chosen);
+
+    /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms at most),
+        then runs the completion. */
+    void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
+                            std::function<void()> finished);
+
+    //==============================================================================
+    /** Waiting forms for the callers that cannot go on later: each serves the message loop until the prompt has
+        answered (NestedMessageLoop), and a quit meanwhile closes it as Cancel. */
+    bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::String& okText = "OK", const juce::String& cancelText = "Cancel");
+    int askQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons);
     int askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
                                   const juce::StringArray& buttons);
-
-    /** Asks for an existing file to open; an invalid File when cancelled. Patterns are like "*.vexamix". */
-    juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns);
-
-    /** Asks for a file to save to; an invalid File when cancelled. */
-    juce::File chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns);
-
-    /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms). */
     void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
 
     /** The button that Escape presses in every question of the program: the one named "Cancel", else the only
@@ -75,29 +137,39 @@ public:
 
 protected:
     //==============================================================================
-    /** Shows a message without waiting for it to be read; by default as a question of one button. */
+    /** Shows a message without waiting for it to be read; by default as a question of one button, whose answer
+        goes nowhere. */
     virtual void runMessage (Icon icon, const juce::String& title, const juce::String& message);
     /** Writes the title and message to standard output and answers the first button. */
-    virtual int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                             const juce::StringArray& buttons);
+    virtual void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                              const juce::StringArray& buttons, ReplyPtr reply);
     /** Asks the modified-session question; by default as an ordinary question. */
-    virtual int runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
-                                        const juce::StringArray& buttons);
+    virtual void runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                         const juce::StringArray& buttons, ReplyPtr reply);
     /** The choosers answer an invalid File (cancelled). */
-    virtual juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
-                                      const juce::String& patterns);
-    virtual juce::File runFileToSave (const juce::String& title, const juce::File& initial,
-                                      const juce::String& patterns);
-    virtual juce::File runFolder (const juce::String& title, const juce::File& initial);
-    /** Unless already finished, writes the title and message to standard output and runs the message loop until
+    virtual void runFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                                ReplyPtr reply);
+    virtual void runFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                                ReplyPtr reply);
+    virtual void runFolder (const juce::String& title, const juce::File& initial, ReplyPtr reply);
+    /** Unless already finished, writes the title and message to standard output and finishes the reply once
         isFinished answers true. */
-    virtual void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
+    virtual void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
+                              ReplyPtr reply);
+
+    /** Ends a reply once isFinished answers true, asking every interval (in ms); finished at once when it already
+        holds. */
+    static void finishWhen (std::function<bool()> isFinished, ReplyPtr reply, int intervalMs);
 
 private:
-    class OpenPrompt;
+    /** A reply counted as an open prompt until answered, which hands its answer to the completion. */
+    static ReplyPtr openReply (int cancelButton, std::function<void (int, const juce::File&)> deliver);
+    /** Serves the message loop until answered says so; a quit meanwhile closes every open prompt. */
+    static void waitUntil (const std::shared_ptr<bool>& answered);
 
 public:
     // For tests: nothing in the program calls the members below.
-    /** Asks for a folder; an invalid File when cancelled. */
-    juce::File chooseFolder (const juce::String& title, const juce::File& initial);
+    /** Asks for a folder; the completion hears an invalid File when it was cancelled. */
+    void chooseFolder (const juce::String& title, const juce::File& initial,
+                       std::function<void (const juce::File&)> chosen);
 };

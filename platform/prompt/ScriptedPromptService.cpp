@@ -1,13 +1,11 @@
 #include "ScriptedPromptService.h"
 
-#include "platform/events/NestedMessageLoop.h"
-
 #include <juce_events/juce_events.h>
 
 #include <utility>
 
-int ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                                        const juce::StringArray& buttons)
+void ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                         const juce::StringArray& buttons, ReplyPtr reply)
 {
     records.push_back ({ Kind::question, icon, title, message, buttons });
 
@@ -15,11 +13,11 @@ int ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, co
         action();
 
     if (questionAnswers.empty())
-        return 0;
+        return reply->answer (0);
 
     const auto answer = questionAnswers.front();
     questionAnswers.pop_front();
-    return answer;
+    reply->answer (answer);
 }
 
 juce::File ScriptedPromptService::nextChooserAnswer (Kind kind, const juce::String& title)
@@ -34,25 +32,30 @@ juce::File ScriptedPromptService::nextChooserAnswer (Kind kind, const juce::Stri
     return answer;
 }
 
-juce::File ScriptedPromptService::runFileToOpen (const juce::String& title, const juce::File&, const juce::String&)
+void ScriptedPromptService::runFileToOpen (const juce::String& title, const juce::File&, const juce::String&,
+                                           ReplyPtr reply)
 {
-    return nextChooserAnswer (Kind::fileToOpen, title);
+    reply->answer (nextChooserAnswer (Kind::fileToOpen, title));
 }
 
-juce::File ScriptedPromptService::runFileToSave (const juce::String& title, const juce::File&, const juce::String&)
+void ScriptedPromptService::runFileToSave (const juce::String& title, const juce::File&, const juce::String&,
+                                           ReplyPtr reply)
 {
-    return nextChooserAnswer (Kind::fileToSave, title);
+    reply->answer (nextChooserAnswer (Kind::fileToSave, title));
 }
 
-juce::File ScriptedPromptService::runFolder (const juce::String& title, const juce::File&)
+void ScriptedPromptService::runFolder (const juce::String& title, const juce::File&, ReplyPtr reply)
 {
-    return nextChooserAnswer (Kind::folder, title);
+    reply->answer (nextChooserAnswer (Kind::folder, title));
 }
 
 void ScriptedPromptService::runProgress (const juce::String& title, const juce::String& message,
-                                         std::function<bool()> isFinished)
+                                         std::function<bool()> isFinished, ReplyPtr reply)
 {
     records.push_back ({ Kind::progress, Icon::none, title, message, {} });
 
-    NestedMessageLoop::runUntil (isFinished, progressTimeoutMs);
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) progressTimeoutMs;
+    finishWhen ([isFinished = std::move (isFinished), giveUpAt]
+                { return isFinished() || juce::Time::getMillisecondCounter() >= giveUpAt; },
+                std::move (reply), 10);
 }

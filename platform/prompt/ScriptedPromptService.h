@@ -6,9 +6,9 @@
 
 /** A prompt service that shows nothing: it records every prompt and answers from a script.
 
-    Questions take the next scripted button index (the first button when the script is empty); choosers take
-    the next scripted file (cancelled when none is left). Progress prompts pump the message loop until
-    finished, or for at most the progress time-out.
+    Questions answer before the call returns, with the next scripted button index (the first button when the script
+    is empty); choosers take the next scripted file (cancelled when none is left). Progress prompts end once
+    finished, or after at most the progress time-out.
 */
 class ScriptedPromptService : public PromptService
 {
@@ -33,15 +33,15 @@ public:
     };
 
 protected:
-    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons) override;
-    juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
-                              const juce::String& patterns) override;
-    juce::File runFileToSave (const juce::String& title, const juce::File& initial,
-                              const juce::String& patterns) override;
-    juce::File runFolder (const juce::String& title, const juce::File& initial) override;
-    void runProgress (const juce::String& title, const juce::String& message,
-                      std::function<bool()> isFinished) override;
+    void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, ReplyPtr reply) override;
+    void runFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                        ReplyPtr reply) override;
+    void runFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                        ReplyPtr reply) override;
+    void runFolder (const juce::String& title, const juce::File& initial, ReplyPtr reply) override;
+    void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
+                      ReplyPtr reply) override;
 
 private:
     juce::File nextChooserAnswer (Kind kind, const juce::String& title);

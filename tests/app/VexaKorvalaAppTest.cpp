@@ -80,13 +80,13 @@ public:
     std::function<void()> beforeAnswer;
 
 protected:
-    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons) override
+    void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, ReplyPtr reply) override
     {
         if (beforeAnswer)
             beforeAnswer();
 
-        return ScriptedPromptService::runQuestion (icon, title, message, buttons);
+        ScriptedPromptService::runQuestion (icon, title, message, buttons, std::move (reply));
     }
 };
 

@@ -429,7 +429,7 @@ TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
                 << "the unit plugged back is followed, the new one waits";
         });
     prompts->answerQuestion (2); // Cancel
-    EXPECT_FALSE (manager->NewSession (-1));
+    EXPECT_FALSE (newSession (-1));
     EXPECT_TRUE (asked);
     input.RemovePropertyChangeCallback (kPropMeterLevel, handle);
 
@@ -894,13 +894,13 @@ public:
     std::function<void()> whileOpen;
 
 protected:
-    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons) override
+    void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, ReplyPtr reply) override
     {
         if (buttons.size() == 1 && whileOpen)
             whileOpen();
 
-        return ScriptedPromptService::runQuestion (icon, title, message, buttons);
+        ScriptedPromptService::runQuestion (icon, title, message, buttons, std::move (reply));
     }
 };
 

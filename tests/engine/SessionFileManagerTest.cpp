@@ -40,7 +40,7 @@ TEST_F (SessionFileTest, SaveAsWritesTheSessionAndMakesItCurrent)
 {
     editSession();
     prompts->answerChooser (sessionsFolder().getChildFile ("Mix.VEXAMIX"));
-    ASSERT_TRUE (manager->SaveSessionAs());
+    ASSERT_TRUE (saveSessionAs());
 
     const auto file = sessionsFolder().getChildFile ("Mix.VEXAMIX.vexamix");
     EXPECT_TRUE (file.existsAsFile()) << "the extension is compared exactly";
@@ -58,7 +58,7 @@ TEST_F (SessionFileTest, SaveAsWritesTheSessionAndMakesItCurrent)
 
     // Save writes to the current file without asking.
     editSession();
-    EXPECT_TRUE (manager->SaveSession());
+    EXPECT_TRUE (saveSession());
     EXPECT_FALSE (dirty());
     EXPECT_EQ (countPrompts (Kind::fileToSave, "Save session file as:"), 1);
 }
@@ -68,14 +68,14 @@ TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionMo
     editSession();
 
     // Cancelled chooser.
-    EXPECT_FALSE (manager->SaveSessionAs());
-    EXPECT_FALSE (manager->SaveSession()) << "an untitled session saves through Save As";
+    EXPECT_FALSE (saveSessionAs());
+    EXPECT_FALSE (saveSession()) << "an untitled session saves through Save As";
 
     // A place that cannot be written: below a plain file.
     const auto blocked = home.getHome().getChildFile ("blocked");
     ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
     prompts->answerChooser (blocked.getChildFile ("Mix.vexamix"));
-    EXPECT_FALSE (manager->SaveSessionAs());
+    EXPECT_FALSE (saveSessionAs());
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
     EXPECT_TRUE (dirty());
 
@@ -98,14 +98,14 @@ TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANe
 
     // Cancel: nothing happens.
     prompts->answerQuestion (kCancel);
-    EXPECT_FALSE (manager->OpenSession());
+    EXPECT_FALSE (openSession());
     EXPECT_EQ (countPrompts (Kind::fileToOpen, "Choose a session file to open:"), 0);
     EXPECT_TRUE (dirty());
 
     // Don't Save: the chosen file is loaded as it was saved.
     prompts->answerQuestion (kDontSave);
     prompts->answerChooser (saved);
-    EXPECT_TRUE (manager->OpenSession());
+    EXPECT_TRUE (openSession());
     EXPECT_EQ (tempo(), savedTempo);
     EXPECT_FALSE (dirty());
     EXPECT_EQ (manager->GetSessionFile(), saved);
@@ -114,7 +114,7 @@ TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANe
     const auto broken = sessionsFolder().getChildFile ("Broken.vexamix");
     ASSERT_TRUE (broken.replaceWithText ("not a session"));
     prompts->answerChooser (broken);
-    EXPECT_TRUE (manager->OpenSession());
+    EXPECT_TRUE (openSession());
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
     EXPECT_GE (root().GetMixerCount(), 1);
@@ -162,7 +162,7 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
 
     // Opened through the chooser, the reason is shown too.
     prompts->answerChooser (folder.getChildFile ("Broken.vexamix"));
-    EXPECT_TRUE (manager->OpenSession());
+    EXPECT_TRUE (openSession());
     EXPECT_EQ (countPrompts (Kind::question, "Session Not Opened"), 1);
 
     // A session from a newer version that the user declines to load is no failure: nothing is said of it.
@@ -188,19 +188,19 @@ TEST_F (SessionFileTest, SaveAsToTheSessionEveryQuitWritesWarnsThatItWillBeRepla
 
     prompts->answerChooser (defaultSession.withFileExtension (""));
     prompts->answerQuestion (1);
-    EXPECT_FALSE (manager->SaveSessionAs());
+    EXPECT_FALSE (saveSessionAs());
     EXPECT_FALSE (defaultSession.exists());
     EXPECT_TRUE (dirty());
     EXPECT_EQ (countPrompts (Kind::question, "Replace at Quit?"), 1);
 
     prompts->answerChooser (defaultSession);
     prompts->answerQuestion (0);
-    EXPECT_TRUE (manager->SaveSessionAs());
+    EXPECT_TRUE (saveSessionAs());
     EXPECT_EQ (manager->GetSessionFile(), defaultSession);
 
     // Any other name saves without the question.
     prompts->answerChooser (sessionsFolder().getChildFile ("Defaults.vexamix"));
-    EXPECT_TRUE (manager->SaveSessionAs());
+    EXPECT_TRUE (saveSessionAs());
     EXPECT_EQ (countPrompts (Kind::question, "Replace at Quit?"), 2);
 }
 
@@ -247,7 +247,7 @@ TEST_F (SessionFileTest, ModifiedSessionsLeaveAutomaticCopiesThatBringBackTheirF
 
     // A session without changes leaves no copy, unless it is the external sync session; an untitled one is
     // kept as "newSession".
-    manager->SaveSession();
+    saveSession();
     manager->AutoSave();
     EXPECT_TRUE (manager->GetModifiedSessions().isEmpty());
     manager->SetSessionFile (sessionsFolder().getChildFile ("extAppSyncSession.vexamix"));
@@ -337,7 +337,7 @@ TEST_F (SessionFileTest, CopyAttributesInAnyOtherFileAreIgnored)
     EXPECT_EQ (manager->GetSessionFile(), received) << "the path stored in the file is not taken";
     EXPECT_TRUE (received.existsAsFile());
 
-    manager->SaveSession();
+    saveSession();
     EXPECT_EQ (target.loadFileAsString(), "keep me");
 }
 
@@ -347,11 +347,11 @@ TEST_F (SessionFileTest, NewSessionAsksFirstAndLeavesNoCurrentFile)
     editSession();
 
     prompts->answerQuestion (kCancel);
-    EXPECT_FALSE (manager->NewSession (-1));
+    EXPECT_FALSE (newSession (-1));
     EXPECT_TRUE (dirty());
 
     prompts->answerQuestion (kDontSave);
-    EXPECT_TRUE (manager->NewSession (-1));
+    EXPECT_TRUE (newSession (-1));
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
     EXPECT_EQ (sessionName(), "");
     EXPECT_FALSE (dirty());

@@ -100,13 +100,13 @@ public:
     std::function<void()> whileOpen;
 
 protected:
-    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons) override
+    void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, ReplyPtr reply) override
     {
         if (auto work = std::exchange (whileOpen, nullptr))
             work();
 
-        return ScriptedPromptService::runQuestion (icon, title, message, buttons);
+        ScriptedPromptService::runQuestion (icon, title, message, buttons, std::move (reply));
     }
 };
 } // namespace
@@ -138,7 +138,7 @@ TEST_F (SessionLoadingTest, MixersAddedKeepTheModifiedMarkAndARemovalRebuildsThe
     EXPECT_EQ (mixerState(), kMixerStateRunning);
 
     prompts->answerChooser (Paths::getDefaultSessionsFolder().getChildFile ("Three"));
-    ASSERT_TRUE (manager->SaveSession());
+    ASSERT_TRUE (saveSession());
     ASSERT_FALSE (dirty());
 
     const auto before = mixerIds();
@@ -301,7 +301,9 @@ TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
     {
         ModalAlertRequest alert { "Title", "Text", "Yes", "No", "Later", 2, c.buttons };
         script->answerQuestion (c.chosen);
-        EXPECT_EQ (alert.Run(), c.value) << c.buttons << " buttons, chosen " << c.chosen;
+        int value = -1;
+        alert.Run ([&] (int answered) { value = answered; });
+        EXPECT_EQ (value, c.value) << c.buttons << " buttons, chosen " << c.chosen;
         EXPECT_EQ (script->getRecords().back().buttons.size(), c.buttons);
         EXPECT_EQ (script->getRecords().back().icon, PromptService::Icon::warning);
     }

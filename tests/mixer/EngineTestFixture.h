@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 /** Application services of a test: its session file manager, the commands the engine asked for and, when a test
     gives them, the names of the output destinations. */
 class TestApplicationServices : public ApplicationServices
@@ -211,6 +214,32 @@ protected:
     static void editSession()
     {
         EXPECT_EQ (root().SetFloatValue (kPropTempo, root().GetFloatValue (kPropTempo) + 1.0f, 0), kMxSuccess);
+    }
+
+    /** What a session command's completion heard; the scripted prompts answer before the command returns. */
+    static bool heard (const std::function<void (std::function<void (bool)>)>& command)
+    {
+        std::optional<bool> answer;
+        command ([&answer] (bool done) { answer = done; });
+        EXPECT_TRUE (answer.has_value()) << "the command answered before it returned";
+        return answer.value_or (false);
+    }
+
+    bool saveSession()
+    {
+        return heard ([this] (auto done) { manager->SaveSession (done); });
+    }
+    bool saveSessionAs()
+    {
+        return heard ([this] (auto done) { manager->SaveSessionAs (done); });
+    }
+    bool openSession()
+    {
+        return heard ([this] (auto done) { manager->OpenSession (done); });
+    }
+    bool newSession (int mixerTypeId)
+    {
+        return heard ([this, mixerTypeId] (auto done) { manager->NewSession (mixerTypeId, done); });
     }
 
     /** The prompts of one kind with a title. */

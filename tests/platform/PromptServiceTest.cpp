@@ -64,10 +64,14 @@ TEST (PromptService, ChoosersAnswerFilesOrCancel)
     auto& prompts = PromptService::get();
     const juce::File chosen ("/tmp/some session.vexamix");
 
+    std::vector<juce::File> answers;
+    const auto take = [&] (const juce::File& file) { answers.push_back (file); };
+
     scoped.script->answerChooser (chosen);
-    EXPECT_EQ (prompts.chooseFileToOpen ("Open Session", {}, "*.vexamix"), chosen);
-    EXPECT_EQ (prompts.chooseFileToSave ("Save Session", {}, "*.vexamix"), juce::File());
-    EXPECT_EQ (prompts.chooseFolder ("Folder", {}), juce::File());
+    prompts.chooseFileToOpen ("Open Session", {}, "*.vexamix", take);
+    prompts.chooseFileToSave ("Save Session", {}, "*.vexamix", take);
+    prompts.chooseFolder ("Folder", {}, take);
+    EXPECT_EQ (answers, (std::vector<juce::File> { chosen, {}, {} }));
 
     const auto& records = scoped.script->getRecords();
     ASSERT_EQ (records.size(), 3u);
@@ -125,9 +129,87 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
 
     EXPECT_EQ (printed, "***** Korvala: Go on?\n***** : Save Live?\n***** Working\n");
     EXPECT_TRUE (finished);
-    EXPECT_EQ (prompts.chooseFileToOpen ("Open", {}, "*.vexamix"), juce::File());
-    EXPECT_EQ (prompts.chooseFileToSave ("Save", {}, "*.vexamix"), juce::File());
-    EXPECT_EQ (prompts.chooseFolder ("Folder", {}), juce::File());
+    int cancelled = 0;
+    const auto count = [&] (const juce::File& file) { cancelled += file == juce::File() ? 1 : 0; };
+    prompts.chooseFileToOpen ("Open", {}, "*.vexamix", count);
+    prompts.chooseFileToSave ("Save", {}, "*.vexamix", count);
+    prompts.chooseFolder ("Folder", {}, count);
+    EXPECT_EQ (cancelled, 3);
+
+    PromptService::install (std::move (previous));
+}
+
+namespace
+{
+/** A service whose prompts stay open until the test answers them, as windows do. */
+class HeldPrompts : public PromptService
+{
+public:
+    std::vector<ReplyPtr> replies;
+    int windowsClosed = 0;
+
+protected:
+    void runQuestion (Icon, const juce::String&, const juce::String&, const juce::StringArray&, ReplyPtr reply) override
+    {
+        hold (std::move (reply));
+    }
+
+    void runFileToOpen (const juce::String&, const juce::File&, const juce::String&, ReplyPtr reply) override
+    {
+        hold (std::move (reply));
+    }
+
+private:
+    void hold (ReplyPtr reply)
+    {
+        reply->onClose ([this] { ++windowsClosed; });
+        replies.push_back (std::move (reply));
+    }
+};
+} // namespace
+
+// The answer comes once, through the completion, whenever the prompt is answered; one answered again, or closed
+// from outside afterwards, says nothing more. A quit closes what is still open as Cancel, the prompts a completion
+// opens meanwhile too.
+TEST (PromptService, AnswersComeOnceThroughTheCompletionAndAQuitClosesWhatIsOpenAsCancel)
+{
+    auto owned = std::make_unique<HeldPrompts>();
+    auto* held = owned.get();
+    auto previous = PromptService::install (std::move (owned));
+    auto& prompts = PromptService::get();
+    std::vector<juce::String> heard;
+
+    prompts.askQuestion (PromptService::Icon::none, "t", "m", { "Retry", "Quit Without Saving" },
+                         [&] (int button) { heard.push_back ("question " + juce::String (button)); });
+    EXPECT_TRUE (heard.empty()) << "the call returns before the answer";
+    EXPECT_TRUE (PromptService::isShowingPrompt());
+
+    held->replies[0]->answer (1);
+    held->replies[0]->answer (0);
+    EXPECT_EQ (heard, (std::vector<juce::String> { "question 1" }));
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+
+    prompts.askOkCancel (PromptService::Icon::none, "t", "m", "OK", "Cancel",
+                         [&] (bool ok)
+                         {
+                             heard.push_back (ok ? "ok" : "cancel");
+                             // A completion that asks again, as a Save that goes through Save As does.
+                             prompts.chooseFileToOpen ("Open", {}, "*.vexamix",
+                                                       [&] (const juce::File& file)
+                                                       { heard.push_back ("chooser " + file.getFullPathName()); });
+                         });
+    prompts.askQuestion (PromptService::Icon::none, "t", "m", { "Retry", "Quit Without Saving" },
+                         [&] (int button) { heard.push_back ("question " + juce::String (button)); });
+
+    PromptService::closeOpenPrompts();
+    EXPECT_EQ (heard, (std::vector<juce::String> { "question 1", "question -1", "cancel", "chooser " }));
+    EXPECT_EQ (held->windowsClosed, 3);
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+
+    // A prompt whose service dropped it unanswered counts as open no longer.
+    prompts.askQuestion (PromptService::Icon::none, "t", "m", { "OK" }, [] (int) {});
+    held->replies.clear();
+    EXPECT_FALSE (PromptService::isShowingPrompt());
 
     PromptService::install (std::move (previous));
 }

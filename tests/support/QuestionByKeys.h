@@ -48,38 +48,45 @@ public:
         // Tab to the next button and back, Tab again and Return: that next button answers.
         juce::String walked;
         {
-            WhileOpen whileOpen (question.buttons,
-                                 [&] (juce::Component& window)
-                                 {
-                                     if (! waitForRing (window, question.defaultButton))
-                                         return;
+            WhileOpen whileOpen (
+                question.buttons,
+                [&] (juce::Component& shown)
+                {
+                    // The program deletes the question once it is answered or closed.
+                    const Window window (&shown);
 
-                                     const auto before = window.createComponentSnapshot (window.getLocalBounds());
-                                     input.key ("Tab");
+                    if (! waitForRing (window, question.defaultButton))
+                        return;
 
-                                     if (! waitForRing (window, next))
-                                         return;
+                    const auto before = shown.createComponentSnapshot (shown.getLocalBounds());
+                    input.key ("Tab");
 
-                                     if (next != question.defaultButton)
-                                     {
-                                         EXPECT_TRUE (pumpMessagesUntil (
-                                             [&] { return ringMoved (window, before, question.defaultButton, next); }))
-                                             << "the ring is not plainly visible on " << next;
-                                     }
+                    if (! waitForRing (window, next))
+                        return;
 
-                                     writePicture (window, picturePrefix + question.name + "-ring-" + next);
-                                     input.key ("Tab", false, true);
+                    if (next != question.defaultButton)
+                    {
+                        EXPECT_TRUE (pumpMessagesUntil (
+                                         [&] {
+                                             return window == nullptr
+                                                    || ringMoved (window, before, question.defaultButton, next);
+                                         })
+                                     && window != nullptr)
+                            << "the ring is not plainly visible on " << next;
+                    }
 
-                                     if (! waitForRing (window, question.defaultButton))
-                                         return;
+                    writePicture (window, picturePrefix + question.name + "-ring-" + next);
+                    input.key ("Tab", false, true);
 
-                                     writePicture (window,
-                                                   picturePrefix + question.name + "-ring-" + question.defaultButton);
-                                     input.key ("Tab");
+                    if (! waitForRing (window, question.defaultButton))
+                        return;
 
-                                     if (waitForRing (window, next))
-                                         input.key ("Return");
-                                 });
+                    writePicture (window, picturePrefix + question.name + "-ring-" + question.defaultButton);
+                    input.key ("Tab");
+
+                    if (waitForRing (window, next))
+                        input.key ("Return");
+                });
             focusWorkWindow();
             walked = question.ask();
             EXPECT_TRUE (whileOpen.ran);
@@ -90,8 +97,10 @@ public:
         juce::String escaped;
         {
             WhileOpen whileOpen (question.buttons,
-                                 [&] (juce::Component& window)
+                                 [&] (juce::Component& shown)
                                  {
+                                     const Window window (&shown);
+
                                      if (! waitForRing (window, question.defaultButton))
                                          return;
 
@@ -129,6 +138,8 @@ public:
     }
 
 private:
+    using Window = juce::Component::SafePointer<juce::Component>;
+
     /** Runs an action once on the question that is up: the modal component that shows all of its buttons. */
     struct WhileOpen : private juce::Timer
     {
@@ -161,12 +172,12 @@ private:
     };
 
     /** Waits until the button of the text has the keyboard focus and is marked for the ring. */
-    static bool waitForRing (juce::Component& window, const juce::String& text)
+    static bool waitForRing (const Window& window, const juce::String& text)
     {
         const bool ringed = pumpMessagesUntil (
             [&]
             {
-                auto* button = findButton (window, text);
+                auto* button = window != nullptr ? findButton (*window, text) : nullptr;
                 return button != nullptr && button->hasKeyboardFocus (false) && button->hasFocusOutline();
             });
         EXPECT_TRUE (ringed) << "no ring on " << text;
@@ -210,22 +221,25 @@ private:
 
     /** Whether, against a picture taken with the ring on one button, the ring now plainly shows around another and
         has left the first: on each, over a third of the band one to three pixels around it changed plainly. */
-    static bool ringMoved (juce::Component& window, const juce::Image& before, const juce::String& from,
+    static bool ringMoved (const Window& window, const juce::Image& before, const juce::String& from,
                            const juce::String& to)
     {
-        const auto now = window.createComponentSnapshot (window.getLocalBounds());
-        return changedShare (before, now, bandAround (window, to)) > 0.33f
-               && changedShare (before, now, bandAround (window, from)) > 0.33f;
+        if (window == nullptr)
+            return false;
+
+        const auto now = window->createComponentSnapshot (window->getLocalBounds());
+        return changedShare (before, now, bandAround (*window, to)) > 0.33f
+               && changedShare (before, now, bandAround (*window, from)) > 0.33f;
     }
 
-    static void writePicture (juce::Component& window, const juce::String& name)
+    static void writePicture (const Window& window, const juce::String& name)
     {
-        if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
+        if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"); folder != nullptr && window != nullptr)
         {
             const auto file = juce::File (folder).getChildFile (juce::File::createLegalFileName (name) + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
+            juce::PNGImageFormat().writeImageToStream (window->createComponentSnapshot (window->getLocalBounds()), out);
         }
     }
 };

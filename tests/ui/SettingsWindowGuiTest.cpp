@@ -1,3 +1,4 @@
+#include "AwaitAnswer.h"
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
 #include "ScopedEngineServices.h"
@@ -60,10 +61,10 @@ class FakeFileManager : public DMixer::CMxFileMgr
 {
 public:
     int LoadSession (const juce::File&, bool) override { return 0; }
-    bool SaveSession() override
+    void SaveSession (std::function<void (bool)> saved) override
     {
         ++saves;
-        return saveSucceeds;
+        saved (saveSucceeds);
     }
     bool SaveSessionToFile (const juce::File&) override { return saveSucceeds; }
     juce::MemoryBlock CreateSessionFileData() override { return {}; }
@@ -269,6 +270,12 @@ TEST_F (SettingsWindowGuiTest, TheHelpPaneShowsTheTextOfTheControlUnderTheMouse)
 //==============================================================================
 class SessionModifiedDialogGuiTest : public SettingsWindowGuiTest
 {
+protected:
+    /** Shows the dialog for a session name and waits for its result. */
+    static int shownFor (const juce::String& sessionName)
+    {
+        return awaitAnswer<int> ([&] (auto done) { SessionHasBeenModifiedDialog::show (sessionName, done); });
+    }
 };
 
 TEST_F (SessionModifiedDialogGuiTest, KeysEndTheQuestionWithTheirResult)
@@ -298,8 +305,7 @@ TEST_F (SessionModifiedDialogGuiTest, KeysEndTheQuestionWithTheirResult)
                 EXPECT_TRUE (dialog.keyPressed (entry.key));
             });
 
-        EXPECT_EQ (SessionHasBeenModifiedDialog::showModal ("Live Set"), entry.result)
-            << entry.key.getTextDescription();
+        EXPECT_EQ (shownFor ("Live Set"), entry.result) << entry.key.getTextDescription();
         EXPECT_FALSE (otherKeyHandled);
     }
 }
@@ -321,7 +327,7 @@ TEST_F (SessionModifiedDialogGuiTest, TextsAndButtonsFollowTheSessionName)
             content.dontSaveButton.triggerClick();
         });
 
-    EXPECT_EQ (SessionHasBeenModifiedDialog::showModal ("Live Set"), SessionHasBeenModifiedDialog::kDontSave);
+    EXPECT_EQ (shownFor ("Live Set"), SessionHasBeenModifiedDialog::kDontSave);
     EXPECT_EQ (message, "Korvala session \"Live Set\" has been modified.");
     EXPECT_EQ (saveText, "Save");
     EXPECT_TRUE (alwaysOnTop);
@@ -334,7 +340,7 @@ TEST_F (SessionModifiedDialogGuiTest, TextsAndButtonsFollowTheSessionName)
             contentOf (dialog).cancelButton.triggerClick();
         });
 
-    EXPECT_EQ (SessionHasBeenModifiedDialog::showModal (""), SessionHasBeenModifiedDialog::kCancel);
+    EXPECT_EQ (shownFor (""), SessionHasBeenModifiedDialog::kCancel);
     EXPECT_EQ (message, "The Korvala session has been modified.");
     EXPECT_EQ (saveText, "Save...");
 }
@@ -374,14 +380,12 @@ TEST_F (SessionModifiedDialogGuiTest, TheEngineQuestionShowsTheDialogAndSavesThr
                 dialog.keyPressed (entry.key);
             });
 
-        EXPECT_EQ (ApplicationServices::get().askToSaveModifiedSession(), entry.answer);
+        EXPECT_EQ (
+            awaitAnswer<int> ([] (auto answered) { ApplicationServices::get().askToSaveModifiedSession (answered); }),
+            entry.answer);
         EXPECT_EQ (manager.saves, entry.saves);
         EXPECT_EQ (message, "Korvala session \"Live Set\" has been modified.");
-
-        // The dialog's own entry point answers the same way.
-        whenDialogRuns ([&] (SessionHasBeenModifiedDialog& dialog) { dialog.keyPressed (entry.key); });
-        EXPECT_EQ (SessionHasBeenModifiedDialog::askToSaveModifiedSession(), entry.answer);
     }
 
-    JucePromptService::setSaveModifiedSessionDialog (nullptr);
+    JucePromptService::setSaveModifiedSessionDialog ({});
 }

@@ -1,6 +1,5 @@
 #include "FileChooserWindow.h"
 
-#include "ModalLoop.h"
 #include "QuestionWindow.h"
 
 #include "ui/look/FocusRingTraverser.h"
@@ -54,11 +53,18 @@ void ask (juce::Component& chooser, const juce::String& title, const juce::Strin
         question->addField (field);
 
     question->setButtons (buttons, 0);
-    question->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create ([question, answered = std::move (answered)] (int result)
-                                             { answered (question->answerFor (result), question->getFieldText()); }),
-        true);
+    const juce::Component::SafePointer<QuestionWindow> safe (question);
+    question->enterModalState (true,
+                               juce::ModalCallbackFunction::create (
+                                   [safe, answered = std::move (answered)] (int result)
+                                   {
+                                       // A question deleted from outside (at a quit) answers as closed.
+                                       if (safe != nullptr)
+                                           answered (safe->answerFor (result), safe->getFieldText());
+                                       else
+                                           answered (-1, {});
+                                   }),
+                               true);
 }
 } // namespace
 
@@ -132,17 +138,6 @@ juce::File FileChooserWindow::getChosenFile() const
         return withExtension;
 
     return file.existsAsFile() || ! withExtension.existsAsFile() ? file : withExtension;
-}
-
-juce::File FileChooserWindow::choose()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    centreWithDefaultSize (nullptr);
-
-    if (ModalLoop::run (*this) == 0)
-        return {};
-
-    return chosen;
 }
 
 void FileChooserWindow::accept()

@@ -25,7 +25,7 @@ struct Browser
     A name typed without the patterns' extension names the file with it: Save asks before it replaces that file
     (with warnAboutOverwriting) and answers it, Open opens it. "New Folder" asks for the folder's name in a window
     whose field takes the typing too, makes the folder and shows it, and what is typed next replaces the name in the
-    field. Escape cancels wherever the focus is. The questions it asks show without a loop of their own. Message
+    field. Escape cancels wherever the focus is (the modal result 0). The questions it asks show without a loop of their own. Message
     thread only. */
 class FileChooserWindow : private FileChooserWindowParts::Browser, public juce::FileChooserDialogBox
 {
@@ -35,9 +35,8 @@ public:
     FileChooserWindow (const juce::String& title, const juce::File& initial, const juce::String& patterns, int flags);
     ~FileChooserWindow() override;
 
-    /** Shows the box and serves messages until it closes; the chosen file, or an invalid File when it was
-        cancelled or the program was asked to quit. */
-    juce::File choose();
+    /** The file taken once the box has ended with the modal result 1 (0 is cancelled). */
+    const juce::File& getChosen() const noexcept { return chosen; }
 
     /** The field the name of the file is typed into. */
     juce::TextEditor* getNameField() const;

@@ -1,7 +1,7 @@
 #include "JucePromptService.h"
 
 #include "FileChooserWindow.h"
-#include "ModalLoop.h"
+#include "AsyncModal.h"
 #include "ProgressWindow.h"
 #include "QuestionWindow.h"
 
@@ -36,7 +36,7 @@ class FinishWatcher : private juce::Timer
 {
 public:
     FinishWatcher (juce::Component& windowToEnd, std::function<bool()> finished)
-        : window (windowToEnd)
+        : window (&windowToEnd)
         , isFinished (std::move (finished))
     {
         startTimer (100);
@@ -45,24 +45,28 @@ public:
 private:
     void timerCallback() override
     {
+        if (window == nullptr)
+            return stopTimer();
+
         if (isFinished())
         {
             stopTimer();
-            window.exitModalState (0);
+            window->exitModalState (0);
         }
     }
 
-    juce::Component& window;
+    juce::Component::SafePointer<juce::Component> window;
     std::function<bool()> isFinished;
 };
-std::function<int (const juce::String&)>& saveModifiedSessionDialog()
+
+JucePromptService::SaveModifiedSessionDialog& saveModifiedSessionDialog()
 {
-    static std::function<int (const juce::String&)> dialog;
+    static JucePromptService::SaveModifiedSessionDialog dialog;
     return dialog;
 }
 } // namespace
 
-void JucePromptService::setSaveModifiedSessionDialog (std::function<int (const juce::String&)> dialog)
+void JucePromptService::setSaveModifiedSessionDialog (SaveModifiedSessionDialog dialog)
 {
     saveModifiedSessionDialog() = std::move (dialog);
 }
@@ -71,6 +75,17 @@ JucePromptService::~JucePromptService()
 {
     for (auto& shown : messages)
         delete shown.window.getComponent();
+
+    for (auto& window : windows)
+        delete window.getComponent();
+}
+
+void JucePromptService::showFor (juce::Component* window, const ReplyPtr& reply, std::function<void (int)> answer)
+{
+    windows.erase (std::remove (windows.begin(), windows.end(), nullptr), windows.end());
+    const auto shown = AsyncModal::show (window, std::move (answer));
+    windows.push_back (shown);
+    reply->onClose ([shown] { delete shown.getComponent(); });
 }
 
 void JucePromptService::runMessage (Icon icon, const juce::String& title, const juce::String& message)
@@ -95,69 +110,85 @@ void JucePromptService::runMessage (Icon icon, const juce::String& title, const 
     window->enterModalState (true, nullptr, true);
 }
 
-int JucePromptService::runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
-                                               const juce::StringArray& buttons)
+void JucePromptService::runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                                const juce::StringArray& buttons, ReplyPtr reply)
 {
-    if (hasDisplay() && saveModifiedSessionDialog())
-        return saveModifiedSessionDialog() (sessionName);
+    const auto& dialog = saveModifiedSessionDialog();
 
-    return PromptService::runSaveModifiedSession (sessionName, message, buttons);
+    if (! hasDisplay() || ! dialog.create)
+        return PromptService::runSaveModifiedSession (sessionName, message, buttons, std::move (reply));
+
+    showFor (dialog.create (sessionName), reply,
+             [reply, answerFor = dialog.answerFor] (int result) { reply->answer (answerFor (result)); });
 }
 
-int JucePromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                                    const juce::StringArray& buttons)
+void JucePromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                                     const juce::StringArray& buttons, ReplyPtr reply)
 {
     if (! hasDisplay())
-        return PromptService::runQuestion (icon, title, message, buttons);
+        return PromptService::runQuestion (icon, title, message, buttons, std::move (reply));
 
-    QuestionWindow window (title, message, toIconType (icon));
-    window.setButtons (buttons, 0);
-    return window.answerFor (ModalLoop::run (window));
+    auto* window = new QuestionWindow (title, message, toIconType (icon));
+    window->setButtons (buttons, 0);
+    showFor (window, reply,
+             [reply, buttons] (int result)
+             { reply->answer (result > 0 ? result - 1 : PromptService::escapeButton (buttons)); });
 }
 
-juce::File JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
-                                             const juce::String& patterns)
+void JucePromptService::runChooser (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                                    int flags, ReplyPtr reply)
 {
-    if (! hasDisplay())
-        return PromptService::runFileToOpen (title, initial, patterns);
-
-    FileChooserWindow chooser (title, initial, patterns,
-                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
-    return chooser.choose();
+    auto* chooser = new FileChooserWindow (title, initial, patterns, flags);
+    chooser->centreWithDefaultSize (nullptr);
+    const juce::Component::SafePointer<FileChooserWindow> safe (chooser);
+    showFor (chooser, reply,
+             [reply, safe] (int result)
+             { reply->answer (result != 0 && safe != nullptr ? safe->getChosen() : juce::File()); });
 }
 
-juce::File JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
-                                             const juce::String& patterns)
+void JucePromptService::runFileToOpen (const juce::String& title, const juce::File& initial,
+                                       const juce::String& patterns, ReplyPtr reply)
 {
     if (! hasDisplay())
-        return PromptService::runFileToSave (title, initial, patterns);
+        return PromptService::runFileToOpen (title, initial, patterns, std::move (reply));
 
-    FileChooserWindow chooser (title, initial, patterns,
-                               juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                   | juce::FileBrowserComponent::warnAboutOverwriting);
-    return chooser.choose();
+    runChooser (title, initial, patterns,
+                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, std::move (reply));
 }
 
-juce::File JucePromptService::runFolder (const juce::String& title, const juce::File& initial)
+void JucePromptService::runFileToSave (const juce::String& title, const juce::File& initial,
+                                       const juce::String& patterns, ReplyPtr reply)
 {
     if (! hasDisplay())
-        return PromptService::runFolder (title, initial);
+        return PromptService::runFileToSave (title, initial, patterns, std::move (reply));
 
-    FileChooserWindow chooser (title, initial, "*",
-                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories);
-    return chooser.choose();
+    runChooser (title, initial, patterns,
+                juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::warnAboutOverwriting,
+                std::move (reply));
+}
+
+void JucePromptService::runFolder (const juce::String& title, const juce::File& initial, ReplyPtr reply)
+{
+    if (! hasDisplay())
+        return PromptService::runFolder (title, initial, std::move (reply));
+
+    runChooser (title, initial, "*",
+                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                std::move (reply));
 }
 
 void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
-                                     std::function<bool()> isFinished)
+                                     std::function<bool()> isFinished, ReplyPtr reply)
 {
     if (! hasDisplay())
-        return PromptService::runProgress (title, message, std::move (isFinished));
+        return PromptService::runProgress (title, message, std::move (isFinished), std::move (reply));
 
     if (isFinished())
-        return;
+        return reply->finish();
 
-    ProgressWindow window (title, message);
-    const FinishWatcher watcher (window, std::move (isFinished));
-    ModalLoop::run (window);
+    auto* window = new ProgressWindow (title, message);
+    // The watcher lives as long as the window's modal state; the window closing for any reason ends the prompt.
+    auto watcher = std::make_shared<FinishWatcher> (*window, std::move (isFinished));
+    showFor (window, reply, [reply, watcher] (int) { reply->finish(); });
 }

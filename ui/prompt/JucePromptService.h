@@ -6,35 +6,42 @@
 
 #include <vector>
 
-/** The prompt service of the running program: JUCE alert windows and file choosers, run modally; messages show
-    without waiting for their reader. Without a display (a program started with no X server) it falls back to the
-    prompt service's own answers. The application installs it at start. */
+/** The prompt service of the running program: JUCE alert windows and file choosers, modal without a loop of their
+    own (AsyncModal); messages show without waiting for their reader. Without a display (a program started with no
+    X server) it falls back to the prompt service's own answers. The application installs it at start. */
 class JucePromptService : public PromptService
 {
 public:
-    /** Closes the messages still on screen. */
+    /** Closes the windows still on screen. */
     ~JucePromptService() override;
 
-    /** The dialog that asks the modified-session question (given the session's name, it answers the button
-        index: 0 Save, 1 Don't Save, 2 Cancel); without one the question is an ordinary alert window. The user
-        interface installs its own; null removes it. */
-    static void setSaveModifiedSessionDialog (std::function<int (const juce::String& sessionName)> dialog);
+    /** Makes the dialog that asks the modified-session question, given the session's name; its modal result
+        goes through the mapping to the button index (0 Save, 1 Don't Save, 2 Cancel). */
+    struct SaveModifiedSessionDialog
+    {
+        std::function<juce::Component*(const juce::String& sessionName)> create;
+        std::function<int (int modalResult)> answerFor;
+    };
+
+    /** The dialog of the modified-session question; without one the question is an ordinary alert window. The
+        user interface installs its own; an empty one removes it. */
+    static void setSaveModifiedSessionDialog (SaveModifiedSessionDialog dialog);
 
 protected:
     /** An alert window with an OK button that shows and returns at once; the same message already on screen is
         not shown twice. */
     void runMessage (Icon icon, const juce::String& title, const juce::String& message) override;
-    int runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
-                                const juce::StringArray& buttons) override;
-    int runQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons) override;
-    juce::File runFileToOpen (const juce::String& title, const juce::File& initial,
-                              const juce::String& patterns) override;
-    juce::File runFileToSave (const juce::String& title, const juce::File& initial,
-                              const juce::String& patterns) override;
-    juce::File runFolder (const juce::String& title, const juce::File& initial) override;
-    void runProgress (const juce::String& title, const juce::String& message,
-                      std::function<bool()> isFinished) override;
+    void runSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
+                                 const juce::StringArray& buttons, ReplyPtr reply) override;
+    void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
+                      const juce::StringArray& buttons, ReplyPtr reply) override;
+    void runFileToOpen (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                        ReplyPtr reply) override;
+    void runFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                        ReplyPtr reply) override;
+    void runFolder (const juce::String& title, const juce::File& initial, ReplyPtr reply) override;
+    void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
+                      ReplyPtr reply) override;
 
 private:
     struct Message
@@ -43,5 +50,12 @@ private:
         juce::String title, text;
     };
 
+    /** Shows a window modally for a reply: closing the prompt from outside deletes the window, and its modal
+        result goes through answer. */
+    void showFor (juce::Component* window, const ReplyPtr& reply, std::function<void (int result)> answer);
+    void runChooser (const juce::String& title, const juce::File& initial, const juce::String& patterns, int flags,
+                     ReplyPtr reply);
+
     std::vector<Message> messages;
+    std::vector<juce::Component::SafePointer<juce::Component>> windows;
 };

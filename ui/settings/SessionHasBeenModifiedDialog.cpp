@@ -1,9 +1,7 @@
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 
-#include "model/ApplicationServices.h"
-#include "model/CMxFileMgr.h"
 #include "ui/prompt/JucePromptService.h"
-#include "ui/prompt/ModalLoop.h"
+#include "ui/prompt/AsyncModal.h"
 #include "ui/settings/SessionHasBeenModifiedContent.h"
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/look/FocusRingTraverser.h"
@@ -36,26 +34,14 @@ bool SessionHasBeenModifiedDialog::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-juce::String SessionHasBeenModifiedDialog::currentSessionName()
+SessionHasBeenModifiedDialog* SessionHasBeenModifiedDialog::create (const juce::String& sessionName)
 {
-    auto* manager = ApplicationServices::get().getSessionFileManager();
-    const auto file = manager != nullptr ? manager->GetSessionFile() : juce::File();
-    return file != juce::File() ? file.getFileNameWithoutExtension() : juce::String();
-}
-
-int SessionHasBeenModifiedDialog::showModal()
-{
-    return showModal (currentSessionName());
-}
-
-int SessionHasBeenModifiedDialog::showModal (const juce::String& sessionName)
-{
-    SessionHasBeenModifiedDialog dialog;
-    dialog.setTitleBarHeight (0);
-    dialog.setTitleBarButtonsRequired (0, false);
+    auto* dialog = new SessionHasBeenModifiedDialog();
+    dialog->setTitleBarHeight (0);
+    dialog->setTitleBarButtonsRequired (0, false);
     auto* content = new SessionHasBeenModifiedContent (sessionName);
-    dialog.setContentOwned (content, true);
-    dialog.keys.setButtons ({ &content->dontSaveButton, &content->cancelButton, &content->saveButton }, 2, 1);
+    dialog->setContentOwned (content, true);
+    dialog->keys.setButtons ({ &content->dontSaveButton, &content->cancelButton, &content->saveButton }, 2, 1);
     // Over the window the user works in: the active one, else the mixer window (after a closed dialog no window
     // may be active yet, although the mixer window still takes the keys).
     juce::Component* owner = juce::TopLevelWindow::getActiveTopLevelWindow();
@@ -63,43 +49,32 @@ int SessionHasBeenModifiedDialog::showModal (const juce::String& sessionName)
     if (auto* mixer = MainKorvalaComponent::getInstance(); owner == nullptr && mixer != nullptr && mixer->isShowing())
         owner = mixer->getTopLevelComponent();
 
-    dialog.centreAroundComponent (owner, dialog.getWidth(), dialog.getHeight());
-    dialog.setResizable (false, false);
-    dialog.setAlwaysOnTop (true);
-    const auto result = ModalLoop::run (dialog);
-    dialog.clearContentComponent();
-    return result;
+    dialog->centreAroundComponent (owner, dialog->getWidth(), dialog->getHeight());
+    dialog->setResizable (false, false);
+    dialog->setAlwaysOnTop (true);
+    return dialog;
 }
 
-int SessionHasBeenModifiedDialog::askToSaveModifiedSession()
+void SessionHasBeenModifiedDialog::show (const juce::String& sessionName, std::function<void (int)> completion)
 {
-    const auto result = showModal();
+    AsyncModal::show (create (sessionName), std::move (completion));
+}
 
-    if (result == kCancel)
-        return 0;
-
-    if (result == kSave)
+int SessionHasBeenModifiedDialog::buttonIndexFor (int result)
+{
+    switch (result)
     {
-        auto* manager = ApplicationServices::get().getSessionFileManager();
-        return manager != nullptr && manager->SaveSession() ? kSave : 0;
+        case kSave: return 0;
+        case kDontSave: return 1;
+        default: return 2;
     }
-
-    return result;
 }
 
 void SessionHasBeenModifiedDialog::installInPromptService()
 {
     // The prompt service answers the question's button index: 0 Save, 1 Don't Save, 2 Cancel.
     JucePromptService::setSaveModifiedSessionDialog (
-        [] (const juce::String& sessionName)
-        {
-            switch (showModal (sessionName))
-            {
-                case kSave: return 0;
-                case kDontSave: return 1;
-                default: return 2;
-            }
-        });
+        { [] (const juce::String& sessionName) { return create (sessionName); }, &buttonIndexFor });
 }
 
 void SessionHasBeenModifiedDialog::focusGained (FocusChangeType)

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** The modal question asked before a modified session is replaced: Don't Save, Cancel or Save. It has the keys of
     every question (QuestionKeys): it opens with the focus ring on Save, Tab and the arrow keys move the ring, Return
     presses the button that shows it and Escape cancels; besides, Ctrl+S saves, Shift+Ctrl+period cancels and
@@ -25,21 +27,18 @@ public:
     void focusGained (FocusChangeType cause) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
-    /** Asks the question for the current session; 0 when the user cancels or the save fails, 2000 after a
-        successful save, 2002 when the user discards the changes. */
-    static int askToSaveModifiedSession();
+    /** Makes the dialog for a session of a name (empty for one never saved), over the window the user works in. */
+    static SessionHasBeenModifiedDialog* create (const juce::String& sessionName);
 
-    /** Shows the dialog for the current session and answers its result. */
-    static int showModal();
+    /** Shows the dialog for a session of a name and returns at once; the completion hears its result (kCancel,
+        kSave, kDontSave, or 0 for a dialog closed otherwise). */
+    static void show (const juce::String& sessionName, std::function<void (int result)> completion);
 
-    /** Shows the dialog for a session of a name (empty for one never saved) and answers its result. */
-    static int showModal (const juce::String& sessionName);
+    /** The index of the prompt service's button a result stands for: 0 Save, 1 Don't Save, 2 Cancel. */
+    static int buttonIndexFor (int result);
 
     /** Makes the dialog the one the JUCE prompt service shows for the modified-session question. */
     static void installInPromptService();
-
-    /** The name of the current session: its file's name without extension, empty without a file. */
-    static juce::String currentSessionName();
 
 private:
     QuestionKeys keys { *this };

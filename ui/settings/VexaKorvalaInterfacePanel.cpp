@@ -356,25 +356,27 @@ void VexaKorvalaInterfacePanel::buttonClicked (juce::Button* button)
         return;
 
     const bool wanted = ptModeToggle->getToggleState();
-    juce::Component::SafePointer<VexaKorvalaInterfacePanel> safeThis (this);
-    const bool proceed = PromptService::get().askOkCancel (
+    const juce::Component::SafePointer<VexaKorvalaInterfacePanel> safeThis (this);
+    PromptService::get().askOkCancel (
         PromptService::Icon::warning, "Korvala",
         "Changing the audio interface I/O configuration. Quit all audio applications before proceeding.", "Continue",
-        "Cancel");
+        "Cancel",
+        [safeThis, wanted] (bool proceed)
+        {
+            if (safeThis == nullptr)
+                return;
 
-    if (safeThis == nullptr)
-        return;
+            auto* root = MixerServer::GetRoot();
 
-    auto* root = MixerServer::GetRoot();
+            if (! proceed || root == nullptr)
+            {
+                safeThis->ptModeToggle->setToggleState (! wanted, juce::dontSendNotification);
+                return;
+            }
 
-    if (! proceed || root == nullptr)
-    {
-        ptModeToggle->setToggleState (! wanted, juce::dontSendNotification);
-        return;
-    }
-
-    if (reportRefusal (root->SetBoolValue (kPropPTMode, wanted, 0), "PT Mode setting"))
-        ptModeToggle->setToggleState (root->GetBoolValue (kPropPTMode), juce::dontSendNotification);
+            if (safeThis->reportRefusal (root->SetBoolValue (kPropPTMode, wanted, 0), "PT Mode setting"))
+                safeThis->ptModeToggle->setToggleState (root->GetBoolValue (kPropPTMode), juce::dontSendNotification);
+        });
 }
 
 void VexaKorvalaInterfacePanel::showSampleRateAlertIfNeeded()

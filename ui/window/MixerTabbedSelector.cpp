@@ -320,25 +320,30 @@ void MixerTabbedSelector::moveTab (int from, int to)
     const auto draggedId = idOf (from), targetId = idOf (to);
     const juce::Component::SafePointer<MixerTabbedSelector> self (this);
 
-    const auto answer = PromptService::get().askQuestion (
+    PromptService::get().askQuestion (
         PromptService::Icon::warning, "Korvala",
         "Changing the audio interface I/O configuration. Quit all audio applications before proceeding.",
-        { "Continue", "Cancel" });
+        { "Continue", "Cancel" },
+        [self, draggedId, targetId, to] (int answer)
+        {
+            if (answer != 0 || self == nullptr || draggedId == 0 || targetId == 0)
+                return;
 
-    if (answer != 0 || self == nullptr || draggedId == 0 || targetId == 0)
-        return;
+            auto* dragged = MixerServer::FindObjectById (draggedId);
+            auto* target = MixerServer::FindObjectById (targetId);
 
-    auto* dragged = MixerServer::FindObjectById (draggedId);
-    auto* target = MixerServer::FindObjectById (targetId);
+            if (dragged == nullptr || target == nullptr || dragged == target)
+                return;
 
-    if (dragged == nullptr || target == nullptr || dragged == target)
-        return;
+            (void) dragged->SetIntValue (kPropMultiUnitOrder, target->GetIntValue (kPropMultiUnitOrder), 0);
 
-    (void) dragged->SetIntValue (kPropMultiUnitOrder, target->GetIntValue (kPropMultiUnitOrder), 0);
+            if (self != nullptr)
+                self->showMovedTab (to);
+        });
+}
 
-    if (self == nullptr)
-        return;
-
+void MixerTabbedSelector::showMovedTab (int to)
+{
     for (int i = 0; i < tabs.size(); ++i)
         if (auto* mixer = rootMixer (i))
             tabs[i]->setMixer (mixer);

@@ -58,6 +58,8 @@ private:
     void clearTabs();
     /** Asks before the units' order changes; moves the dragged tab's unit to the target's place on "Continue". */
     void moveTab (int from, int to);
+    /** Shows the tabs again after a move, the moved one selected at its new place. */
+    void showMovedTab (int to);
     bool isMixMerged() const;
 
     juce::OwnedArray<MixerTabComponent> tabs;

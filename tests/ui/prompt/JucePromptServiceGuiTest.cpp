@@ -1,3 +1,4 @@
+#include "AwaitAnswer.h"
 #include "MessagePump.h"
 #include "QuestionByKeys.h"
 #include "tests/ui/ControlTestSupport.h"
@@ -167,6 +168,49 @@ TEST (JucePromptService, AnswersTheButtonTheUserPressed)
     }
 }
 
+// A question asked from inside a dispatched message (a click from the UI-automation port, say) returns at once:
+// the messages posted after it run while it is open, and its answer comes later through its completion.
+TEST (JucePromptService, AQuestionAskedInsideADispatchedMessageReturnsAtOnceAndAnswersLater)
+{
+    const ScopedJucePrompts prompts;
+    const ModalWatchdog watchdog;
+    std::vector<juce::String> events;
+    int answer = -2;
+
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            PromptService::get().askQuestion (PromptService::Icon::question, "Korvala", "Save changes?",
+                                              { "Save", "Don't Save", "Cancel" },
+                                              [&] (int button)
+                                              {
+                                                  events.push_back ("answered");
+                                                  answer = button;
+                                              });
+            events.push_back (PromptService::isShowingPrompt() ? "returned open" : "returned closed");
+        });
+    juce::MessageManager::callAsync ([&] { events.push_back ("next message"); });
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return events.size() == 2; }));
+    EXPECT_EQ (events, (std::vector<juce::String> { "returned open", "next message" }));
+    EXPECT_NE (dynamic_cast<QuestionWindow*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+
+    ButtonPresser presser ("Don't Save");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answer != -2; }));
+    EXPECT_EQ (answer, 1);
+    EXPECT_EQ (events.back(), "answered");
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+
+    // Closed from outside, as a quit closes it, the question answers Cancel at once and its window goes.
+    PromptService::get().askQuestion (PromptService::Icon::question, "Korvala", "Save changes?",
+                                      { "Save", "Don't Save", "Cancel" }, [&] (int button) { answer = button; });
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    PromptService::closeOpenPrompts();
+    EXPECT_EQ (answer, 2);
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
 // Every question the mixer window asks, with its buttons as the program gives them.
 TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
 {
@@ -215,7 +259,7 @@ TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
     for (const auto& question : questions)
         QuestionByKeys::check (input, window, question, "mixer-question-");
 
-    JucePromptService::setSaveModifiedSessionDialog (nullptr);
+    JucePromptService::setSaveModifiedSessionDialog ({});
 }
 
 // A message needs no answer: it shows and returns at once, holds up nothing that waits for a prompt, and one
@@ -352,8 +396,12 @@ TEST (JucePromptService, KeysTypedAsAFileChooserAppearsReachItsNameField)
 
     const auto saveAs = [&]
     {
-        return PromptService::get()
-            .chooseFileToSave ("Save session file as:", folder.getChildFile ("Session.vexamix"), "*.vexamix")
+        return awaitAnswer<juce::File> (
+                   [&] (auto chosen)
+                   {
+                       PromptService::get().chooseFileToSave (
+                           "Save session file as:", folder.getChildFile ("Session.vexamix"), "*.vexamix", chosen);
+                   })
             .getRelativePathFrom (folder);
     };
 
@@ -403,8 +451,11 @@ TEST (JucePromptService, KeysTypedAsAFileChooserAppearsReachItsNameField)
         ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
         input.type (typed);
         input.key ("Return");
-        EXPECT_EQ (PromptService::get()
-                       .chooseFileToOpen ("Choose a session file to open:", folder, "*.vexamix")
+        EXPECT_EQ (awaitAnswer<juce::File> (
+                       [&] (auto chosen) {
+                           PromptService::get().chooseFileToOpen ("Choose a session file to open:", folder, "*.vexamix",
+                                                                  chosen);
+                       })
                        .getFullPathName(),
                    folder.getChildFile ("Show0.vexamix").getFullPathName())
             << typed;
@@ -433,8 +484,12 @@ TEST (JucePromptService, SaveAsAsksBeforeReplacingTheFileOfTheTypedNameAndEscape
     {
         window.toFront (true);
         EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
-        return PromptService::get().chooseFileToSave ("Save session file as:", folder.getChildFile ("Session.vexamix"),
-                                                      "*.vexamix");
+        return awaitAnswer<juce::File> (
+            [&] (auto chosen)
+            {
+                PromptService::get().chooseFileToSave ("Save session file as:", folder.getChildFile ("Session.vexamix"),
+                                                       "*.vexamix", chosen);
+            });
     };
 
     // The name typed without its extension; the replace question answered by a key.

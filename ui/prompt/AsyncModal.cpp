@@ -1,0 +1,23 @@
+#include "AsyncModal.h"
+
+juce::Component::SafePointer<juce::Component> AsyncModal::show (juce::Component* window,
+                                                                std::function<void (int)> completion)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::Component::SafePointer<juce::Component> shown (window);
+    const juce::Component::SafePointer<juce::Component> lastFocus (juce::Component::getCurrentlyFocusedComponent());
+
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [lastFocus, completion = std::move (completion)] (int result)
+                                 {
+                                     if (lastFocus != nullptr && lastFocus->isShowing()
+                                         && ! lastFocus->isCurrentlyBlockedByAnotherModalComponent())
+                                         lastFocus->grabKeyboardFocus();
+
+                                     if (completion)
+                                         completion (result);
+                                 }),
+                             true);
+    return shown;
+}
