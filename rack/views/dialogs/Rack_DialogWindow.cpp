@@ -27,9 +27,11 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
                                       juce::Rectangle<int> panelBounds)
     : juce::DialogWindow (juce::String(), Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dimming), true, false)
     , owner (ownerComponent)
+    , ownerAlive (&ownerComponent)
     , titleStrip (title.toUpperCase())
 {
     setLookAndFeel (&owner.getLookAndFeel());
+    owner.addComponentListener (this);
     panel.setLookAndFeel (&owner.getLookAndFeel());
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
@@ -86,7 +88,41 @@ Rack_DialogWindow::~Rack_DialogWindow()
     panel.onResized = nullptr;
     panel.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
-    owner.repaint();
+
+    if (auto* stillThere = ownerAlive.getComponent())
+    {
+        stillThere->removeComponentListener (this);
+        stillThere->repaint();
+    }
+}
+
+void Rack_DialogWindow::componentBeingDeleted (juce::Component& component)
+{
+    component.removeComponentListener (this);
+
+    if (isCurrentlyModal (false))
+        exitModalState (0);
+}
+
+void Rack_DialogWindow::Open (std::function<void (int)> ended)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const juce::Component::SafePointer<juce::Component> focusedBefore (juce::Component::getCurrentlyFocusedComponent());
+    const juce::Component::SafePointer<Rack_DialogWindow> self (this);
+    setVisible (true);
+    toFront (true);
+    enterModalState (true,
+                     juce::ModalCallbackFunction::create (
+                         [self, focusedBefore, ended = std::move (ended)] (int result)
+                         {
+                             if (self == nullptr)
+                                 return;
+
+                             self->Finish (focusedBefore);
+                             ended (result);
+                         }),
+                     true);
 }
 
 int Rack_DialogWindow::RunModal()
@@ -97,6 +133,12 @@ int Rack_DialogWindow::RunModal()
     setVisible (true);
     toFront (true);
     const int result = ModalLoop::run (*this);
+    Finish (focusedBefore);
+    return result;
+}
+
+void Rack_DialogWindow::Finish (const juce::Component::SafePointer<juce::Component>& focusedBefore)
+{
     setVisible (false);
 
     // The window system's focus event for the window below comes later and would not bring the focus back to
@@ -112,8 +154,6 @@ int Rack_DialogWindow::RunModal()
     }
     else if (focusedBefore != nullptr && focusedBefore->isShowing())
         focusedBefore->grabKeyboardFocus();
-
-    return result;
 }
 
 void Rack_DialogWindow::KeepLive (juce::Component& part)

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 /** What the rack's modal dialogs share: a borderless, always-on-top window laid over an owner component (the
@@ -17,17 +18,33 @@
     Where the desktop cannot show half-transparent windows, the dialog dims a picture of the owner taken when it
     opens, so the owner stays visible behind it.
 
-    A dialog is made by its caller, run with RunModal and destroyed right after its results are read. Closing it
-    by the framework's close or Escape ends the run with 0. Message thread only.
+    A dialog is made by its caller and shown with Show, which returns at once: once the dialog ends, its completion
+    reads its results and the dialog goes. RunModal is the waiting form for a caller that cannot go on later.
+    Closing it by the framework's close or Escape ends it with 0; so does the owner going away. Message thread
+    only.
 */
-class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listener
+class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listener, private juce::ComponentListener
 {
 public:
     ~Rack_DialogWindow() override;
 
-    /** Runs the dialog's modal loop, hides it and answers the result (1 confirms, 0 cancels for most dialogs).
-        Afterwards the keyboard focus is where the user returns to: the field of the dialog this one was opened
-        from, or else the control that had it before. */
+    /** Shows a dialog over its owner without a loop of its own and returns at once. Once it ends it hides, the
+        keyboard focus goes where the user returns to (the field of the dialog it was opened from, or else the
+        control that had it before), the completion hears the result (1 confirms, 0 cancels for most dialogs) with
+        the dialog still there to read, and the dialog is deleted. */
+    template <typename Dialog>
+    static void Show (std::unique_ptr<Dialog> dialog, std::function<void (Dialog& dialog, int result)> completion)
+    {
+        auto* shown = dialog.release();
+        shown->Open (
+            [shown, completion = std::move (completion)] (int result)
+            {
+                if (completion)
+                    completion (*shown, result);
+            });
+    }
+
+    /** Runs the dialog's modal loop, hides it and answers the result, the focus going back as after Show. */
     int RunModal();
 
     juce::Component& GetOwner() const noexcept { return owner; }
@@ -102,10 +119,18 @@ protected:
     juce::Rectangle<int> LeftButtonPlace();
 
 private:
+    /** Makes the dialog modal without a loop, deleted once it ends, after the completion has heard the result. */
+    void Open (std::function<void (int result)> ended);
+    /** Hides the dialog and puts the keyboard focus back. */
+    void Finish (const juce::Component::SafePointer<juce::Component>& focusedBefore);
+    /** Ends the dialog when its owner goes. */
+    void componentBeingDeleted (juce::Component& component) override;
+
     /** Takes the picture of the part kept live again, when it changed. */
     void RefreshLivePart();
 
     juce::Component& owner;
+    juce::Component::SafePointer<juce::Component> ownerAlive;
     juce::Component content;
     Rack_DialogContent panel;
     Rack_TextButton titleStrip;

@@ -24,11 +24,24 @@ int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const
     return question.AnswerFor (question.RunModal());
 }
 
+void Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
+                         const juce::StringArray& buttonTexts, std::function<void (int)> answered)
+{
+    Show (std::make_unique<Rack_Question> (owner, title, message, buttonTexts),
+          std::function<void (Rack_Question&, int)> (
+              [answered = std::move (answered)] (Rack_Question& question, int result)
+              {
+                  if (answered)
+                      answered (question.AnswerFor (result));
+              }));
+}
+
 void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Component& asking, const juce::String& title,
                                         const juce::String& action)
 {
     auto& owner = content != nullptr ? *content : *asking.getTopLevelComponent();
-    Ask (owner, title, "The channel needs to be out of isolation for you to be able to " + action + ".", { "OK" });
+    Ask (owner, title, "The channel needs to be out of isolation for you to be able to " + action + ".", { "OK" },
+         nullptr);
 }
 
 Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title, const juce::String& message,

@@ -4,6 +4,7 @@
 #include "rack/views/widgets/Rack_WrappedLabel.h"
 #include "ui/prompt/QuestionKeys.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,12 @@ public:
         buttons are "Cancel" and "OK". */
     static int Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
                     const juce::StringArray& buttonTexts = {});
+    /** Asks as above without waiting: returns at once, and the completion (when there is one) hears the answer. */
+    static void Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttonTexts, std::function<void (int answer)> answered);
     /** Says with one "OK" button why an operation on an isolated channel was refused: the channel "needs to be out of
         isolation for you to be able to" do what the action names. Asked over the window's content when there is
-        one, else over the asking component's window. */
+        one, else over the asking component's window. It returns at once. */
     static void RefuseForIsolation (juce::Component* content, juce::Component& asking, const juce::String& title,
                                     const juce::String& action);
 

@@ -220,8 +220,17 @@ void Rack_InfoSection::ToggleEditMode()
     if (owner == nullptr)
         owner = getTopLevelComponent();
 
-    if (Rack_Question::Ask (*owner, "Enter Edit Mode", "Are you sure you want to enter the Edit Mode?") != 0)
-        preferences->SetSafeMode (false);
+    const juce::Component::SafePointer<Rack_InfoSection> self (this);
+    Rack_Question::Ask (*owner, "Enter Edit Mode", "Are you sure you want to enter the Edit Mode?", {},
+                        [self] (int answer)
+                        {
+                            // The preferences are asked for again: they may have gone while the question was open.
+                            if (answer == 0 || self == nullptr)
+                                return;
+
+                            if (auto* stillThere = self->GetDocument().preferences)
+                                stillThere->SetSafeMode (false);
+                        });
 }
 
 juce::PopupMenu Rack_InfoSection::BuildClockMenu() const
@@ -309,7 +318,7 @@ void Rack_InfoSection::EditTempo()
     // The mixer would take text that is no number as 0 and clamp it, as any number out of range, without a word.
     if (! ParseTempo (text, typed))
     {
-        Rack_Question::Ask (*owner, TempoText::refusalTitle(), TempoText::refusal (text), { "OK" });
+        Rack_Question::Ask (*owner, TempoText::refusalTitle(), TempoText::refusal (text), { "OK" }, nullptr);
         return;
     }
 

@@ -147,8 +147,21 @@ void Rack_Navigation::PopupItemChosen (Rack_HoverPopup& popup, int itemId)
         auto* owner = document.content != nullptr ? static_cast<juce::Component*> (document.content)
                                                   : static_cast<juce::Component*> (getTopLevelComponent());
 
-        if (Rack_Question::Ask (*owner, "QUIT", "Are you sure you want to quit?") != 0)
-            Rack_CommandManager::InvokeCommand (document.commandManager, quitCommand, true);
+        // The window goes to the view of the item either way, once the question is answered.
+        const juce::Component::SafePointer<Rack_Navigation> self (this);
+        Rack_Question::Ask (*owner, "QUIT", "Are you sure you want to quit?", {},
+                            [self, itemId] (int answer)
+                            {
+                                if (self == nullptr)
+                                    return;
+
+                                if (answer != 0)
+                                    Rack_CommandManager::InvokeCommand (self->GetDocument().commandManager, quitCommand,
+                                                                        true);
+
+                                self->GoToView (itemId);
+                            });
+        return;
     }
 
     GoToView (itemId);

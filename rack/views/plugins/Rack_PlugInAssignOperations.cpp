@@ -22,7 +22,7 @@ juce::Component& Rack_PlugInAssign::DialogOwner()
 
 void Rack_PlugInAssign::Tell (const juce::String& title, const juce::String& message)
 {
-    Rack_Question::Ask (DialogOwner(), title, message, { "OK" });
+    Rack_Question::Ask (DialogOwner(), title, message, { "OK" }, nullptr);
 }
 
 bool Rack_PlugInAssign::MayWriteOver (const juce::String& path, const juce::String& shownName)

@@ -85,7 +85,7 @@ void Rack_Ordered_Mixer::DoubleClicked()
     if (! IsOnline())
     {
         Rack_Question::Ask (DialogOwner(), "RENAME DEVICE",
-                            "The device needs to be online for you to be able to rename it.", { "OK" });
+                            "The device needs to be online for you to be able to rename it.", { "OK" }, nullptr);
         return;
     }
 

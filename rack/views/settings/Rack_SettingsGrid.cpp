@@ -60,11 +60,13 @@ void Rack_SettingsGrid::RefuseTyped (Rack_Section& page, juce::Label& field, con
             if (owner == nullptr)
                 return;
 
-            Rack_Question::Ask (*owner, title, message, { "OK" });
-
-            // The focus the question gives back lies on the field, which is not being edited: typing would go
-            // nowhere.
-            if (safeField != nullptr && safeField->isShowing())
-                safeField->showEditor();
+            Rack_Question::Ask (*owner, title, message, { "OK" },
+                                [safeField] (int)
+                                {
+                                    // The focus the question gives back lies on the field, which is not being
+                                    // edited: typing would go nowhere.
+                                    if (safeField != nullptr && safeField->isShowing())
+                                        safeField->showEditor();
+                                });
         });
 }

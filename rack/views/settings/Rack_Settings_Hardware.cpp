@@ -190,7 +190,7 @@ void Rack_Settings_Hardware::IdentifyDevice (int unit)
         owner = getTopLevelComponent();
 
     Rack_Question::Ask (*owner, "Identify Device", "The device needs to be online for you to be able to identify it.",
-                        { "OK" });
+                        { "OK" }, nullptr);
 }
 
 //==============================================================================

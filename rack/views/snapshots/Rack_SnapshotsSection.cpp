@@ -178,7 +178,8 @@ void Rack_SnapshotsSection::Refuse (const Operation& operation)
 {
     // Nothing reaches the mixer, so nothing is shown as done; the info strip shows OFFLINE meanwhile.
     Rack_Question::Ask (DialogOwner(), operation.title,
-                        "The mixer needs to be online for you to be able to " + operation.action + ".", { "OK" });
+                        "The mixer needs to be online for you to be able to " + operation.action + ".", { "OK" },
+                        nullptr);
 }
 
 bool Rack_SnapshotsSection::IsDirty() const

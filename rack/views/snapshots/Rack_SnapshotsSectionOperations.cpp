@@ -138,7 +138,7 @@ void Rack_SnapshotsSection::RecallSnapshot()
     if (model->GetPrimedSnapshot().isEmpty())
     {
         Rack_Question::Ask (DialogOwner(), "Recall Snapshot", "A snapshot wasn't selected to be primed for recall.",
-                            { "OK" });
+                            { "OK" }, nullptr);
         return;
     }
 
@@ -208,7 +208,7 @@ void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& vol
     Rack_Question::Ask (DialogOwner(), "EXPORT ALL SNAPSHOTS",
                         "The export of the snapshots to " + quoted (folder) + " on " + quoted (volume)
                             + " failed.  An earlier set of that name is kept as it was.",
-                        { "OK" });
+                        { "OK" }, nullptr);
 }
 
 void Rack_SnapshotsSection::ImportAllSnapshots()
@@ -392,19 +392,23 @@ void Rack_SnapshotsSection::DeleteFolder()
     if (! operation)
         return;
 
-    if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot Folder",
-                            "Are you sure you want to delete the " + quoted (Rack_Utils::TitleOfNumberedName (folder))
-                                + " folder?")
-        != 1)
-        return;
+    const juce::WeakReference<Rack_SnapshotsSection> self (this);
+    Rack_Question::Ask (
+        DialogOwner(), "Delete Snapshot Folder",
+        "Are you sure you want to delete the " + quoted (Rack_Utils::TitleOfNumberedName (folder)) + " folder?", {},
+        [self, folder] (int answer)
+        {
+            // The model is asked for again: the mixer may have gone while the question was open.
+            auto* stillThere = self != nullptr && answer == 1 ? self->Model() : nullptr;
 
-    if (! operation.model->DeleteFolder (folder))
-    {
-        Refuse (operation);
-        return;
-    }
+            if (stillThere == nullptr)
+                return;
 
-    selectionChanged();
+            if (! stillThere->DeleteFolder (folder))
+                self->Refuse ({ "Delete Snapshot Folder", "delete snapshots", stillThere, {}, {} });
+            else
+                self->selectionChanged();
+        });
 }
 
 void Rack_SnapshotsSection::DeleteSnapshot()
@@ -415,19 +419,23 @@ void Rack_SnapshotsSection::DeleteSnapshot()
     if (! operation)
         return;
 
-    if (Rack_Question::Ask (DialogOwner(), "Delete Snapshot",
-                            "Are you sure you want to delete the " + quoted (Rack_Utils::TitleOfNumberedName (snapshot))
-                                + " snapshot?")
-        != 1)
-        return;
+    const juce::WeakReference<Rack_SnapshotsSection> self (this);
+    Rack_Question::Ask (
+        DialogOwner(), "Delete Snapshot",
+        "Are you sure you want to delete the " + quoted (Rack_Utils::TitleOfNumberedName (snapshot)) + " snapshot?", {},
+        [self, path = folder + "/" + snapshot] (int answer)
+        {
+            // The model is asked for again: the mixer may have gone while the question was open.
+            auto* stillThere = self != nullptr && answer == 1 ? self->Model() : nullptr;
 
-    if (! operation.model->DeleteSnapshot (folder + "/" + snapshot))
-    {
-        Refuse (operation);
-        return;
-    }
+            if (stillThere == nullptr)
+                return;
 
-    selectionChanged();
+            if (! stillThere->DeleteSnapshot (path))
+                self->Refuse ({ "Delete Snapshot", "delete snapshots", stillThere, {}, {} });
+            else
+                self->selectionChanged();
+        });
 }
 
 bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce::String& dialogTitle,

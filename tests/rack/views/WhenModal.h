@@ -10,7 +10,7 @@
 #include <functional>
 
 /** Once a modal component of type T is up (and ready, when a condition is given), runs the action on it once.
-    It polls from the message loop, so it works inside the dialog's own modal loop. */
+    It polls from the message loop, so it works whether the dialog was shown with or without a loop of its own. */
 template <typename T>
 class WhenModal : private juce::Timer
 {
@@ -23,6 +23,13 @@ public:
     }
 
     bool hasRun() const noexcept { return ran; }
+
+    /** Serves the message loop until the action has run and the dialog it ran on has closed, and with it whatever
+        its closing does; true when that happened before the hang guard. */
+    bool hasRunAndClosed() const
+    {
+        return pumpMessagesUntil ([this] { return ran && (acted == nullptr || ! acted->isVisible()); });
+    }
 
 private:
     void timerCallback() override
@@ -44,6 +51,7 @@ private:
 
                 stopTimer();
                 ran = true;
+                acted = target;
                 action (*target);
                 return;
             }
@@ -55,6 +63,7 @@ private:
     std::function<void (T&)> action;
     std::function<bool (T&)> ready;
     bool ran = false;
+    juce::Component::SafePointer<juce::Component> acted;
     juce::uint32 firstSeen = 0;
 };
 

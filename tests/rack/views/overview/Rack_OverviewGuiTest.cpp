@@ -202,7 +202,7 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
     inserts.mouseUp (mouseAt (inserts, cell (2, 0)));
 
-    EXPECT_TRUE (ok.hasRun());
+    EXPECT_TRUE (ok.hasRunAndClosed());
     EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to move a plug-in into it.");
     EXPECT_EQ (rack->GetSession().GetEffectName (0, 0), "Vexa EQ") << "the drop is not shown as made";
     EXPECT_EQ (rack->GetSession().GetEffectName (2, 0), "");
@@ -224,7 +224,7 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     navigator.mouseDown (mouseAt (navigator, { 0.5f * column, 25.0f }));
     navigator.mouseDrag (mouseAt (navigator, { 2.5f * column, 25.0f }));
     navigator.mouseUp (mouseAt (navigator, { 2.5f * column, 25.0f }));
-    EXPECT_TRUE (again.hasRun());
+    EXPECT_TRUE (again.hasRunAndClosed());
     EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to move a channel onto it.");
     EXPECT_EQ (rack->GetSession().GetEffectName (0, 0), "Vexa EQ");
     pumpPendingMessages();

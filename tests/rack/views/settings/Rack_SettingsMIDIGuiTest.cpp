@@ -126,8 +126,7 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
         const auto before = c.setting();
         WhenModal<Rack_Question> refusal ([] (Rack_Question& question) { question.GetButton (0).triggerClick(); });
         type (c.field, c.refused);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun(); }));
-        pumpPendingMessages();
+        ASSERT_TRUE (refusal.hasRunAndClosed());
         EXPECT_EQ (c.setting(), before);
 
         auto* editor = c.field.getCurrentTextEditor();

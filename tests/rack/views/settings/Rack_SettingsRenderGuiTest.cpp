@@ -264,7 +264,7 @@ TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithA
 
         info.EditTempo();
         ASSERT_TRUE (dialogUp.hasRun());
-        EXPECT_TRUE (refusal.hasRun());
+        EXPECT_TRUE (refusal.hasRunAndClosed());
         EXPECT_EQ (message, juce::String ("\"") + typed + "\" is not a tempo. Please enter a number from 1 to 999.");
         EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), before);
         EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), before);
@@ -287,7 +287,7 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
                 dialog.GetButton (dialog.GetNumButtons() - 1).triggerClick();
             });
         info.ToggleEditMode();
-        ASSERT_TRUE (question.hasRun());
+        ASSERT_TRUE (question.hasRunAndClosed());
     }
 
     EXPECT_EQ (message, "Are you sure you want to enter the Edit Mode?");
@@ -307,7 +307,7 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
                 dialog.GetButton (0).triggerClick();
             });
         hardware.IdentifyDevice (0);
-        ASSERT_TRUE (question.hasRun());
+        ASSERT_TRUE (question.hasRunAndClosed());
     }
 
     EXPECT_EQ (message, "The device needs to be online for you to be able to identify it.");

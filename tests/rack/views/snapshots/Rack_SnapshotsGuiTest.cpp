@@ -43,6 +43,8 @@ public:
     }
 
     bool asked() const { return when.hasRun(); }
+    /** Serves the message loop until the question has been answered and has closed. */
+    bool answered() const { return when.hasRunAndClosed(); }
 
     juce::String title, message;
 
@@ -354,12 +356,14 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
     selectSnapshot ("002 - Encore/001 - Outro");
     Answer deleteSnapshot ("OK");
     section->DeleteSnapshot();
+    EXPECT_TRUE (deleteSnapshot.answered());
     EXPECT_EQ (deleteSnapshot.message, "Are you sure you want to delete the \"Outro\" snapshot?");
     EXPECT_TRUE (pumpMessagesUntil ([] { return ! files().contains ("002 - Encore/001 - Outro"); }));
 
     selectFolder ("002 - Encore");
     Answer deleteFolder ("OK");
     section->DeleteFolder();
+    EXPECT_TRUE (deleteFolder.answered());
     EXPECT_EQ (deleteFolder.message, "Are you sure you want to delete the \"Encore\" folder?");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return files() == shuffled; })) << files().joinIntoString (", ");
     EXPECT_FALSE (section->GetFolderNames().contains ("002 - Encore"));
@@ -503,6 +507,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     selectFolder ("001 - Show");
     Answer deleteShow ("OK");
     section->DeleteFolder();
+    ASSERT_TRUE (deleteShow.answered());
     selectFolder ("002 - Encore");
     Answer deleteEncore ("OK");
     section->DeleteFolder();

@@ -118,7 +118,7 @@ protected:
             const auto ok =
                 answer ("OK", message, "snapshots-offline-" + juce::String (action).replaceCharacter (' ', '-'));
             operation();
-            EXPECT_TRUE (ok->hasRun()) << action;
+            EXPECT_TRUE (ok->hasRunAndClosed()) << action;
             EXPECT_FALSE (dialog.hasRun()) << action << ": no dialog asks for what cannot be done";
             EXPECT_EQ (message, juce::String ("The mixer needs to be online for you to be able to ") + action + ".");
         }
@@ -300,6 +300,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
     juce::String message;
     auto sure = answer ("OK", message);
     section->DeleteSelected();
+    EXPECT_TRUE (sure->hasRunAndClosed());
     EXPECT_EQ (message, "Are you sure you want to delete the \"A\" folder?");
     EXPECT_TRUE (names().isEmpty());
 }

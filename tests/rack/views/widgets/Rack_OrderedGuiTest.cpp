@@ -114,7 +114,7 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
             question.GetButton (0).triggerClick();
         });
     doubleClick (*units[2]);
-    EXPECT_TRUE (refusal.hasRun());
+    EXPECT_TRUE (refusal.hasRunAndClosed());
     EXPECT_EQ (rack.session.GetDeviceName (2), "Madi");
 }
 
@@ -131,7 +131,7 @@ TEST_F (Rack_OrderedGuiTest, ReorderingTheInsertsOfAnIsolatedChannelIsRefusedWit
             question.GetButton (0).triggerClick();
         });
     slots[0]->MoveTo (1);
-    EXPECT_TRUE (refusal.hasRun());
+    EXPECT_TRUE (refusal.hasRunAndClosed());
     EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to reorder its plug-ins.");
     EXPECT_TRUE (edits.calls.empty());
 
