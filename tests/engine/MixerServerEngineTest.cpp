@@ -225,7 +225,7 @@ TEST_F (EngineTest, ARecallWhileAQuestionIsOpenReadsItsFileAtOnce)
             EXPECT_EQ (root().GetFloatValue (kPropTempo), tempo) << "nothing is loaded while the question is open";
         });
     prompts->answerQuestion (2); // Cancel
-    EXPECT_FALSE (manager->NewSession (-1));
+    EXPECT_FALSE (newSession (-1));
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == tempo - 1.0f; }));
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "T/Good");
