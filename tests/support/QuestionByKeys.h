@@ -171,7 +171,8 @@ private:
         bool ran = false;
     };
 
-    /** Waits until the button of the text has the keyboard focus and is marked for the ring. */
+    /** Waits until the button of the text has the keyboard focus and is marked for the ring, and the ring is drawn:
+        the framework makes the ring's component in an update it posts on the focus change. */
     static bool waitForRing (const Window& window, const juce::String& text)
     {
         const bool ringed = pumpMessagesUntil (
@@ -181,7 +182,11 @@ private:
                 return button != nullptr && button->hasKeyboardFocus (false) && button->hasFocusOutline();
             });
         EXPECT_TRUE (ringed) << "no ring on " << text;
-        return ringed;
+
+        if (ringed)
+            pumpPendingMessages();
+
+        return ringed && window != nullptr;
     }
 
     /** The pixels of a band one to three pixels outside a button's top and bottom edges, in the window. */
