@@ -1,13 +1,63 @@
+#include "MessagePump.h"
+
 #include "platform/prompt/ScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
+/** A pipe whose reading end the message loop watches; each byte written makes it ready once. */
+class WatchedPipe
+{
+public:
+    explicit WatchedPipe (std::function<void()> onReady)
+        : callback (std::move (onReady))
+    {
+        if (::pipe2 (ends.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+            ADD_FAILURE() << "no pipe";
+
+        juce::LinuxEventLoop::registerFdCallback (ends[0],
+                                                  [this] (int)
+                                                  {
+                                                      char byte;
+
+                                                      while (::read (ends[0], &byte, 1) > 0)
+                                                      {
+                                                      }
+
+                                                      callback();
+                                                  });
+    }
+
+    ~WatchedPipe()
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (ends[0]);
+        ::close (ends[0]);
+        ::close (ends[1]);
+    }
+
+    void makeReady()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write (ends[1], &byte, 1);
+    }
+
+private:
+    std::array<int, 2> ends { -1, -1 };
+    std::function<void()> callback;
+};
+
 /** Installs a fresh scripted service for one test and puts the previous one back afterwards. */
 class ScopedScript
 {
@@ -211,5 +261,46 @@ TEST (PromptService, AnswersComeOnceThroughTheCompletionAndAQuitClosesWhatIsOpen
     held->replies.clear();
     EXPECT_FALSE (PromptService::isShowingPrompt());
 
+    PromptService::install (std::move (previous));
+}
+
+// A progress prompt opened from a callback of the loop's pass, while another descriptor is ready in the same pass:
+// the call returns at once, the pass goes on and calls the other one's callback once, and the prompt ends through
+// its completion once the descriptors it waits for have been served by the ordinary loop.
+TEST (PromptService, APromptOpenedFromADispatchedCallbackReturnsAtOnceAndAnswersThroughItsCompletion)
+{
+    // The program's own windowless prompts, as without a display.
+    auto previous = PromptService::install (std::make_unique<PromptService>());
+    constexpr int kInner = 100;
+    int innerServed = 0;
+    int secondServed = 0;
+    int innerServedAtReturn = -1;
+    int promptsEnded = 0;
+    std::vector<std::unique_ptr<WatchedPipe>> inner;
+
+    for (int i = 0; i < kInner; ++i)
+        inner.push_back (std::make_unique<WatchedPipe> ([&] { ++innerServed; }));
+
+    WatchedPipe first (
+        [&]
+        {
+            for (auto& pipe : inner)
+                pipe->makeReady();
+
+            PromptService::get().showProgressUntil (
+                "Working", "Serving", [&] { return innerServed == kInner; }, [&] { ++promptsEnded; });
+            innerServedAtReturn = innerServed;
+        });
+    WatchedPipe second ([&] { ++secondServed; });
+
+    first.makeReady();
+    second.makeReady();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return promptsEnded > 0; }));
+    EXPECT_EQ (innerServedAtReturn, 0) << "the prompt served nothing before returning";
+    EXPECT_EQ (innerServed, kInner);
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+    pumpMessagesToSeeNothingHappens (10);
+    EXPECT_EQ (secondServed, 1);
+    EXPECT_EQ (promptsEnded, 1);
     PromptService::install (std::move (previous));
 }
