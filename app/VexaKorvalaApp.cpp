@@ -363,10 +363,12 @@ void VexaKorvalaApp::systemRequestedQuit()
     // follows once the message loop has ended (shutdown).
     PromptService::closeOpenPrompts();
 
-    if (! shuttingDown && ! NestedMessageLoop::isRunning() && ! MixerServer::IsReloading())
-        shutdownApplication();
+    if (shuttingDown || quitAsking || NestedMessageLoop::isRunning() || MixerServer::IsReloading())
+        return requestQuit();
 
-    requestQuit();
+    // The question that a failed save asks stays on screen while the program runs on; the quit goes on once it
+    // has been answered.
+    shutdownApplication (hasWindowOnScreen(), [this] { requestQuit(); });
 }
 
 void VexaKorvalaApp::displayLost()
@@ -427,49 +429,75 @@ bool VexaKorvalaApp::hasWindowOnScreen() const
     return false;
 }
 
-bool VexaKorvalaApp::saveSessionsAtQuit (bool mayAsk)
+void VexaKorvalaApp::saveSessionsAtQuit (bool mayAsk, std::function<void (bool saved)> saved)
 {
     // Part of a session, left by a load the quit stopped, is not kept: that is no failure.
     if (MixerServer::WasLoadAbandoned())
-        return true;
+        return saved (true);
 
-    for (;;)
-    {
-        CMxFailureLog::Take();
-        const bool lastUsed = sessionFileManager->SaveLastUsedSession();
-        const bool defaults = MixerServer::SaveDefaultSession();
+    CMxFailureLog::Take();
+    const bool lastUsed = sessionFileManager->SaveLastUsedSession();
+    const bool defaults = MixerServer::SaveDefaultSession();
 
-        if (lastUsed && defaults)
-            return true;
+    if (lastUsed && defaults)
+        return saved (true);
 
-        // Each failure printed its ERROR line; with a window open the user may free the disk and try again.
-        if (! mayAsk
-            || PromptService::get().askQuestion (
-                   PromptService::Icon::warning, "The Session Could Not Be Saved",
-                   CMxFailureLog::Take().joinIntoString ("\n")
-                       + "\n\nIf you quit without saving, the next start does not have the last changes.",
-                   { "Retry", "Quit Without Saving" })
-                   != 0)
-            return false;
-    }
+    // Each failure printed its ERROR line; with a window open the user may free the disk and try again.
+    if (! mayAsk)
+        return saved (false);
+
+    PromptService::get().askQuestion (
+        PromptService::Icon::warning, "The Session Could Not Be Saved",
+        CMxFailureLog::Take().joinIntoString ("\n")
+            + "\n\nIf you quit without saving, the next start does not have the last changes.",
+        { "Retry", "Quit Without Saving" },
+        [this, saved = std::move (saved)] (int button)
+        {
+            if (button == 0)
+                saveSessionsAtQuit (true, saved);
+            else
+                saved (false);
+        });
 }
 
 void VexaKorvalaApp::shutdownApplication()
 {
-    // Asked only with a window on screen: without one no one could answer.
-    const bool mayAsk = hasWindowOnScreen();
+    // A quit question still open is answered as closed, which ends its shutdown; else nothing is asked now.
+    PromptService::closeOpenPrompts();
 
+    if (! shuttingDown)
+        shutdownApplication (false, {});
+}
+
+void VexaKorvalaApp::shutdownApplication (bool mayAsk, std::function<void()> done)
+{
     // The session is on disk before anything else goes: closing many peers takes its time, and a shutdown cut
     // short meanwhile keeps the last changes. Snapshots the clients asked for are written first.
     FileWriteQueue::get().finishAll();
 
-    if (engineStarted && ! saveSessionsAtQuit (mayAsk))
-    {
-        std::cerr << "ERROR: the session was not saved at quit; the next start does not have the last changes"
-                  << std::endl;
-        setApplicationReturnValue (1);
-    }
+    if (! engineStarted)
+        return stopInOrder (done);
 
+    quitAsking = true;
+    saveSessionsAtQuit (mayAsk,
+                        [this, done = std::move (done)] (bool saved)
+                        {
+                            quitAsking = false;
+
+                            if (! saved)
+                            {
+                                std::cerr << "ERROR: the session was not saved at quit; the next start does not "
+                                             "have the last changes"
+                                          << std::endl;
+                                setApplicationReturnValue (1);
+                            }
+
+                            stopInOrder (done);
+                        });
+}
+
+void VexaKorvalaApp::stopInOrder (const std::function<void()>& done)
+{
     Shutdown();
 
     mixerNetworkServer.stop();
@@ -504,6 +532,9 @@ void VexaKorvalaApp::shutdownApplication()
 
     MixerServer::RemoveClientDataCallback (clientDataHandle);
     clientDataHandle = nullptr;
+
+    if (done)
+        done();
 }
 
 //==============================================================================

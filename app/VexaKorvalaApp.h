@@ -17,6 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class MessageLoopWaker;
@@ -127,7 +128,8 @@ public:
 
     /** The ordered shutdown: last-used and Default sessions (saveSessionsAtQuit), rack side, network servers,
         windows, hot keys, sleep notifications, property listeners, settings, look-and-feel and undo manager, mixer
-        server, client data. A session that could not be saved makes the program end with status 1. */
+        server, client data. A session that could not be saved makes the program end with status 1. Asks nothing,
+        and a quit question still open is answered as closed: the shutdown is over when this returns. */
     void shutdownApplication();
 
     //==============================================================================
@@ -196,9 +198,13 @@ protected:
 private:
     /** True for a command-line word that names a session file (".vexamix", any case). */
     static bool namesSessionFile (const juce::String& argument);
-    /** Writes the last-used and Default sessions; when that fails and mayAsk, asks whether to try again. True when
-        both were written (or nothing was to be kept). */
-    bool saveSessionsAtQuit (bool mayAsk);
+    /** Writes the last-used and Default sessions; when that fails and mayAsk, asks whether to try again. The
+        completion hears true when both were written (or nothing was to be kept). */
+    void saveSessionsAtQuit (bool mayAsk, std::function<void (bool saved)> saved);
+    /** The ordered shutdown, asking whether to retry a failed save when mayAsk; done runs once it is over. */
+    void shutdownApplication (bool mayAsk, std::function<void()> done);
+    /** The shutdown's steps after the sessions were saved; then done. */
+    void stopInOrder (const std::function<void()>& done);
     bool startSingleInstance();
     bool runTestLine (const juce::StringArray& words, SingleInstanceChannel::Outcome* outcome);
     void followDesktopScale();
@@ -211,6 +217,8 @@ private:
 
     bool primaryInstance = false;
     bool shuttingDown = false;
+    /** True while a quit saves the sessions, its question open. */
+    bool quitAsking = false;
     bool engineStarted = false;
     bool silent = true;
     CMxNtwk_Server mixerNetworkServer;

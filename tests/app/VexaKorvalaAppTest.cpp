@@ -90,6 +90,19 @@ protected:
     }
 };
 
+/** Keeps each question open until the test answers it, as a window does. */
+class HeldQuestions : public ScriptedPromptService
+{
+public:
+    std::vector<ReplyPtr> replies;
+
+protected:
+    void runQuestion (Icon, const juce::String&, const juce::String&, const juce::StringArray&, ReplyPtr reply) override
+    {
+        replies.push_back (std::move (reply));
+    }
+};
+
 juce::JUCEApplicationBase* noApplication()
 {
     return nullptr;
@@ -313,6 +326,51 @@ TEST_F (VexaKorvalaAppTest, AQuitThatCannotSaveTheSessionSaysSoAsksAndEndsWithAF
         EXPECT_EQ (defaultSession.existsAsFile(), answer == 0);
         EXPECT_EQ (app->getApplicationReturnValue(), answer == 0 ? 0 : 1);
         EXPECT_TRUE (lastUsed.existsAsFile());
+    }
+}
+
+// The question of a quit that cannot save returns at once and the program runs on while it is open; Retry writes the
+// sessions and quits then, and a second quit meanwhile closes it as Quit Without Saving.
+TEST_F (VexaKorvalaAppTest, AQuitQuestionWaitsWithoutALoopAndTheQuitGoesOnOnceAnswered)
+{
+    const auto defaultSession = Paths::getDefaultSessionFile();
+
+    for (const bool retry : { true, false })
+    {
+        SCOPED_TRACE (retry ? "Retry" : "a second quit");
+        app = std::make_unique<TestApp>();
+        app->windowOnScreen = true;
+        launch();
+        ASSERT_TRUE (defaultSession.deleteRecursively() && defaultSession.createDirectory());
+
+        auto questions = std::make_unique<HeldQuestions>();
+        auto* held = questions.get();
+        auto previous = PromptService::install (std::move (questions));
+
+        testing::internal::CaptureStderr();
+        app->systemRequestedQuit();
+        ASSERT_EQ (held->replies.size(), 1u);
+        EXPECT_EQ (app->quitRequests, 0);
+        EXPECT_TRUE (MixerServer::IsRunning()) << "the engine runs on while the question is open";
+
+        ASSERT_TRUE (defaultSession.deleteRecursively());
+
+        if (retry)
+            held->replies[0]->answer (0);
+        else
+            app->systemRequestedQuit();
+
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ (held->replies.size(), 1u) << "asked once";
+        EXPECT_FALSE (PromptService::isShowingPrompt());
+        EXPECT_FALSE (MixerServer::IsRunning());
+        EXPECT_GE (app->quitRequests, 1);
+        EXPECT_EQ (defaultSession.existsAsFile(), retry);
+        EXPECT_EQ (app->getApplicationReturnValue(), retry ? 0 : 1);
+
+        app->shutdown();
+        app.reset();
+        PromptService::install (std::move (previous));
     }
 }
 
