@@ -5,23 +5,26 @@
 #include "rack/views/info/Rack_TapButton.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
-bool Rack_GetTempoDialog::Show (Rack_Client& client, Rack_Session& session, juce::Component& owner,
-                                const juce::String& title, const juce::String& message, juce::String& text,
-                                juce::Component* keptLive)
+void Rack_GetTempoDialog::Show (Rack_Client& client, Rack_Session& session, juce::Component& owner,
+                                const juce::String& title, const juce::String& message, const juce::String& text,
+                                juce::Component* keptLive,
+                                std::function<void (std::optional<juce::String> typed)> answered)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    Rack_GetTempoDialog dialog (client, session, owner, title, message, text);
-    dialog.CreateControls();
+    auto dialog = std::make_unique<Rack_GetTempoDialog> (client, session, owner, title, message, text);
+    dialog->CreateControls();
 
     if (keptLive != nullptr)
-        dialog.KeepLive (*keptLive);
+        dialog->KeepLive (*keptLive);
 
-    if (dialog.RunModal() == 0)
-        return false;
-
-    text = dialog.GetText();
-    return true;
+    Rack_DialogWindow::Show<Rack_GetTempoDialog> (
+        std::move (dialog),
+        [answered = std::move (answered)] (Rack_GetTempoDialog& shown, int result)
+        {
+            if (answered)
+                answered (result == 0 ? std::nullopt : std::optional<juce::String> (shown.GetText()));
+        });
 }
 
 Rack_GetTempoDialog::Rack_GetTempoDialog (Rack_Client& rackClient, Rack_Session& rackSession, juce::Component& owner,

@@ -3,6 +3,9 @@
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
 
+#include <functional>
+#include <optional>
+
 class Rack_Client;
 class Rack_Session;
 class Rack_TapButton;
@@ -13,10 +16,12 @@ class Rack_TapButton;
 class Rack_GetTempoDialog : public Rack_GetStringDialog, public Rack_Session_Listener
 {
 public:
-    /** Asks for a tempo over the owner; on "OK" the text receives the dialog's text and the answer is true. A
-        part of the owner given as kept live stays up to date behind the dialog (Rack_DialogWindow::KeepLive). */
-    static bool Show (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
-                      const juce::String& message, juce::String& text, juce::Component* keptLive = nullptr);
+    /** Asks for a tempo over the owner and returns at once; the completion hears the dialog's text on "OK", or
+        nothing when it was cancelled. A part of the owner given as kept live stays up to date behind the dialog
+        (Rack_DialogWindow::KeepLive). */
+    static void Show (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
+                      const juce::String& message, const juce::String& text, juce::Component* keptLive,
+                      std::function<void (std::optional<juce::String> typed)> answered);
 
     Rack_GetTempoDialog (Rack_Client& client, Rack_Session& session, juce::Component& owner, const juce::String& title,
                          const juce::String& message, const juce::String& text);

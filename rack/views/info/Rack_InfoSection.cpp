@@ -296,33 +296,45 @@ void Rack_InfoSection::EditTempo()
 
     const float before = document.session->tempo.Get();
     const auto initial = juce::String (before, 2);
-    auto text = initial;
     juce::Component* owner = document.content;
 
     if (owner == nullptr)
         owner = getTopLevelComponent();
 
+    // The section or the owner may go while the dialog is open: then the answer changes nothing.
+    const juce::Component::SafePointer<Rack_InfoSection> self (this);
+    const juce::Component::SafePointer<juce::Component> safeOwner (owner);
+    const auto answered = [self, safeOwner, before, initial] (std::optional<juce::String> text)
+    {
+        auto* session = self != nullptr ? self->GetDocument().session : nullptr;
+
+        if (session == nullptr)
+            return;
+
+        if (! text.has_value())
+            return session->SetTempo (before);
+
+        float typed = 0.0f;
+
+        if (*text == initial)
+            return;
+
+        // The mixer would take text that is no number as 0 and clamp it, as any number out of range, without a word.
+        if (! ParseTempo (*text, typed))
+        {
+            if (safeOwner != nullptr)
+                Rack_Question::Ask (*safeOwner, TempoText::refusalTitle(), TempoText::refusal (*text), { "OK" },
+                                    nullptr);
+
+            return;
+        }
+
+        session->SetTempo (typed);
+    };
+
     // The strip behind the dialog goes on showing the tempo and the taps.
-    if (! Rack_GetTempoDialog::Show (*document.client, *document.session, *owner, "Tempo",
-                                     "Please enter a new tempo:", text, this))
-    {
-        document.session->SetTempo (before);
-        return;
-    }
-
-    float typed = 0.0f;
-
-    if (text == initial)
-        return;
-
-    // The mixer would take text that is no number as 0 and clamp it, as any number out of range, without a word.
-    if (! ParseTempo (text, typed))
-    {
-        Rack_Question::Ask (*owner, TempoText::refusalTitle(), TempoText::refusal (text), { "OK" }, nullptr);
-        return;
-    }
-
-    document.session->SetTempo (typed);
+    Rack_GetTempoDialog::Show (*document.client, *document.session, *owner, "Tempo",
+                               "Please enter a new tempo:", initial, this, answered);
 }
 
 //==============================================================================

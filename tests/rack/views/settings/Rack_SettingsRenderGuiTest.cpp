@@ -228,7 +228,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
         [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
 
     info.EditTempo();
-    ASSERT_TRUE (dialogUp.hasRun());
+    ASSERT_TRUE (dialogUp.hasRunAndClosed());
     EXPECT_EQ (typed, "133");
     EXPECT_EQ (afterTaps, "150.00") << "the taps' tempo replaced the typed text";
     EXPECT_FLOAT_EQ (session.tempo.Get(), before);
@@ -263,7 +263,8 @@ TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithA
             [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
 
         info.EditTempo();
-        ASSERT_TRUE (dialogUp.hasRun());
+        EXPECT_FALSE (dialogUp.hasRun()) << "the dialog shows without a loop of its own";
+        ASSERT_TRUE (dialogUp.hasRunAndClosed());
         EXPECT_TRUE (refusal.hasRunAndClosed());
         EXPECT_EQ (message, juce::String ("\"") + typed + "\" is not a tempo. Please enter a number from 1 to 999.");
         EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), before);
