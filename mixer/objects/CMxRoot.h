@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMxMixer;
@@ -204,6 +205,13 @@ public:
     /** Sets every mixer's online state from the unit list (and the unit's firmware). */
     void CheckMixersForOnlineStatusChanges();
 
+    /** Marks a change of the unit list seen while a prompt was open, which the root's listeners are told of once
+        the prompt has closed; kept by the root, so a change held for one engine never reaches the next. */
+    void HoldDeviceChangeForPrompt() noexcept { deviceChangeHeldForPrompt = true; }
+
+    /** True once for a change held by HoldDeviceChangeForPrompt. */
+    bool TakeDeviceChangeHeldForPrompt() noexcept { return std::exchange (deviceChangeHeldForPrompt, false); }
+
     /** Gives each listed unit without a mixer an offline mixer of its type, or adds one from its type's default
         session. When some other mixer is offline the session is replaced instead, unless the unit was connected
         before the session load under way and the loaded session drives some unit: a session that covers some of
@@ -297,6 +305,7 @@ private:
     bool latencyPassRequested = false;
     bool busAlertSuppressed = false;
     bool handlingDeviceChange = false;
+    bool deviceChangeHeldForPrompt = false;
     bool fixingMultiUnitOrder = false;
     juce::String snapshot;
     juce::String primedSnapshot;

@@ -6,15 +6,10 @@
 #include "model/MixerServerTree.h"
 #include "platform/prompt/PromptService.h"
 
-#include <utility>
-
 namespace
 {
 // A check runs one at a time: one waiting for a prompt that it opened leaves the next to a later second.
 bool checking = false;
-
-// A change of the unit list seen while a prompt was open, which the root's listeners have not heard of yet.
-bool changeHeldForPrompt = false;
 } // namespace
 
 CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)
@@ -43,7 +38,7 @@ void CheckForDeviceChangeMessage::messageCallback()
     {
         if (changed)
         {
-            changeHeldForPrompt = true;
+            root->HoldDeviceChangeForPrompt();
             root->CheckMixersForOnlineStatusChanges();
         }
 
@@ -51,7 +46,7 @@ void CheckForDeviceChangeMessage::messageCallback()
     }
 
     // The set tells the root's listeners (the application among them) and runs the root's device handling.
-    if (changed || std::exchange (changeHeldForPrompt, false))
+    if (root->TakeDeviceChangeHeldForPrompt() || changed)
         (void) root->SetBoolValue (kPropDeviceListChanged, true, 0);
 
     // Only units a mixer type serves can want a mixer: a unit none serves would start the handling (suspending

@@ -375,6 +375,43 @@ TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
 }
 
+// A change of the units held back while a question was open belongs to the engine that saw it: an engine stopped
+// and started again meanwhile hears nothing of it (its listeners would be told of a change that never happened).
+TEST_F (EngineTest, AUnitChangeHeldForAQuestionDoesNotReachTheNextEngine)
+{
+    setUnits ({ makeUnit (32768, kT16), makeUnit (32769, kT16) });
+    start();
+    tickSecond();
+    editSession();
+
+    prompts->whileNextQuestionIsOpen (
+        [&]
+        {
+            setUnits ({ makeUnit (32768, kT16) });
+            tickSecond();
+        });
+    prompts->answerQuestion (2); // Cancel
+    EXPECT_FALSE (newSession (-1));
+
+    MixerServer::Stop();
+    start();
+    int changes = 0;
+    CMxCallbackHandle handle = nullptr;
+    ASSERT_EQ (root().AddPropertyChangeCallback (
+                   kPropDeviceListChanged,
+                   [] (int, const void*, void* count, DMixer::CMxObject*)
+                   {
+                       ++*static_cast<int*> (count);
+                       return 0;
+                   },
+                   &changes, &handle),
+               kMxSuccess);
+
+    tickSecond();
+    EXPECT_EQ (changes, 0);
+    root().RemovePropertyChangeCallback (kPropDeviceListChanged, handle);
+}
+
 // A question on screen (here the one before a new session replaces a modified one) leaves the units followed: one
 // unplugged meanwhile goes offline, one plugged back comes online, and the meters of the others go on moving. A
 // unit no mixer has yet waits for the question to close, since taking it over may replace the session it is about.
