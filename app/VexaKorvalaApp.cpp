@@ -626,7 +626,10 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
             // Making the plug-in manager refreshes the list of known plug-ins for the next start. A running mixer
             // server holds the manager (made fresh at its start), which must stay.
             if (! MixerServer::IsRunning())
-                delete MixerPluginManager::GetInstance();
+            {
+                MixerPluginManager::getInstance();
+                MixerPluginManager::deleteInstance();
+            }
 
             handled = true;
         }

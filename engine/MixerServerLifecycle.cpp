@@ -64,7 +64,7 @@ ServerState& state()
 
 GlobalSettings& settings()
 {
-    return *GlobalSettings::GetInstance();
+    return *GlobalSettings::getInstance();
 }
 
 std::vector<CMxMixer*> mixersByIndex()
@@ -223,7 +223,7 @@ void MixerServer::Start()
         server.driverRef = AcquireDriverRef (true);
 
     GetIdentifySequencer().SetDriver (server.driverRef->GetDriver());
-    server.inputProcessor = MixerPluginManager::GetInstance()->CreateChannelPlugin (0);
+    server.inputProcessor = MixerPluginManager::getInstance()->CreateChannelPlugin (0);
 
     ResetRoot();
     CreateRoot();
@@ -278,7 +278,7 @@ void MixerServer::Stop (bool saveDefaultSession)
     MixerPluginManager::DeleteInstance (std::move (server.inputProcessor));
 
     // The manager Start made (or found) goes too, so a later start lists the plug-ins folder as it is then.
-    delete MixerPluginManager::GetInstance();
+    MixerPluginManager::deleteInstance();
 
     GetIdentifySequencer().SetDriver (nullptr);
     ReleaseDriverRef (server.driverRef);

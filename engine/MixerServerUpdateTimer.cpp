@@ -78,6 +78,6 @@ void MixerServerUpdateTimer::timerCallback (int timerId)
         afterFastTick();
 
     if (timerId == kSlowTimer)
-        if (auto* settings = GlobalSettings::GetInstanceWithoutCreating())
+        if (auto* settings = GlobalSettings::getInstanceWithoutCreating())
             settings->SaveIfNeeded();
 }

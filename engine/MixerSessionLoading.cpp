@@ -211,7 +211,7 @@ bool askBeforeNewerSession (const juce::XmlElement& tree, bool& asked)
 
 void applyMonitorLevels (CMxBase* root)
 {
-    const auto level = (float) GlobalSettings::GetInstance()->GetCRMonitorLevel();
+    const auto level = (float) GlobalSettings::getInstance()->GetCRMonitorLevel();
 
     for (auto* mixer : mixersByPosition (root))
         for (int i = 0, n = mixer->NumChildrenOfType (kOutput); i < n; ++i)

@@ -995,7 +995,7 @@ int CMxBase::GetNumInsertSlots()
 void CMxBase::SetIOPadSetting (bool isOutput, bool padOn)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    auto* settings = GlobalSettings::getInstanceWithoutCreating();
     uint64_t hardwareId = 0;
 
     if (settings != nullptr && GetDeviceHwID (&hardwareId) == kMxSuccess)
@@ -1004,7 +1004,7 @@ void CMxBase::SetIOPadSetting (bool isOutput, bool padOn)
 
 bool CMxBase::GetIOPadSetting (bool isOutput)
 {
-    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    auto* settings = GlobalSettings::getInstanceWithoutCreating();
     uint64_t hardwareId = 0;
 
     return settings != nullptr && GetDeviceHwID (&hardwareId) == kMxSuccess

@@ -22,8 +22,6 @@
 
 namespace
 {
-GlobalSettings* currentSettings = nullptr;
-
 const char* const settingsFileName = "QX Mixer Engine";
 const char* const interfaceSettingsKey = "kPropInterfaceSettings";
 
@@ -208,8 +206,11 @@ private:
 };
 
 //==============================================================================
+JUCE_IMPLEMENT_SINGLETON (GlobalSettings)
+
 GlobalSettings::GlobalSettings()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++unitOrderChanges;
 }
 
@@ -221,22 +222,7 @@ GlobalSettings::~GlobalSettings()
     if (file != nullptr)
         file->Write (false);
 
-    if (currentSettings == this)
-        currentSettings = nullptr;
-}
-
-GlobalSettings* GlobalSettings::GetInstance()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (currentSettings == nullptr)
-        currentSettings = new GlobalSettings();
-
-    return currentSettings;
-}
-
-GlobalSettings* GlobalSettings::GetInstanceWithoutCreating() noexcept
-{
-    return currentSettings;
+    clearSingletonInstance();
 }
 
 //==============================================================================

@@ -23,14 +23,12 @@
 class GlobalSettings : public juce::DeletedAtShutdown
 {
 public:
-    /** The one instance, created on first use with the built-in defaults and no file open. */
-    static GlobalSettings* GetInstance();
-
-    /** The instance, or null when it has not been created (or was deleted). */
-    static GlobalSettings* GetInstanceWithoutCreating() noexcept;
-
     /** Writes whatever is unsaved and forgets the instance. */
     ~GlobalSettings() override;
+
+    // getInstance makes the one instance on first use, with the built-in defaults and no file open;
+    // getInstanceWithoutCreating answers null while there is none; deleteInstance deletes it.
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED (GlobalSettings, false)
 
     //==============================================================================
     /** Opens the file, reads the advanced and the interface values, and writes everything back at once, so a

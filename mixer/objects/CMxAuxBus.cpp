@@ -428,7 +428,7 @@ void CMxAuxBus::CreateChannelPlugin()
         return;
 
     channelPluginCreated = true;
-    SetSlotPlugin (MixerPluginManager::GetInstance()->CreateChannelPlugin (0), 0, true, false);
+    SetSlotPlugin (MixerPluginManager::getInstance()->CreateChannelPlugin (0), 0, true, false);
     EnableSlot (0);
 }
 

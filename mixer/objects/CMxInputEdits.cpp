@@ -661,7 +661,7 @@ void CMxInput::CopyCustomPreampTo (CMxInput& partner)
     if (customPreamp == nullptr)
         return;
 
-    if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (customPreamp))
+    if (auto copy = MixerPluginManager::getInstance()->ClonePlugin (customPreamp))
     {
         CMxValueBuffer pointer;
         CMxValueBuffer::PutPointer (pointer.data(), copy.release());
@@ -682,7 +682,7 @@ void CMxInput::CopyInsertsTo (CMxInput& partner)
         if (effect == nullptr || partnerEffect == nullptr || GetSlotPlugin (firstInsertSlot + k) == nullptr)
             continue;
 
-        if (auto copy = MixerPluginManager::GetInstance()->ClonePlugin (effect->GetInstance()))
+        if (auto copy = MixerPluginManager::getInstance()->ClonePlugin (effect->GetInstance()))
         {
             CMxValueBuffer pointer;
             CMxValueBuffer::PutPointer (pointer.data(), copy.release());

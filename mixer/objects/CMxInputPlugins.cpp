@@ -81,7 +81,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
         (void) SetIntValue (kPropPreampSelectedParam, 0, 0);
 
     auto instance =
-        entering ? std::move (ownedCustomPreamp) : MixerPluginManager::GetInstance()->CreateChannelPlugin (kind);
+        entering ? std::move (ownedCustomPreamp) : MixerPluginManager::getInstance()->CreateChannelPlugin (kind);
     auto* installed = instance.get();
 
     auto& graph = GetGraph();

@@ -41,7 +41,7 @@ float decayFactor (float coefficient, uint32_t steps)
 
 float getDecayCoefficient()
 {
-    auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    auto* settings = GlobalSettings::getInstanceWithoutCreating();
     return settings != nullptr ? settings->GetMeterDecayCoefficient() : 0.993f;
 }
 } // namespace

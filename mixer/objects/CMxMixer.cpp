@@ -339,7 +339,7 @@ int32_t CMxMixer::WorkOutMultiUnitOrder()
     if (IsKnownUnitOrderCurrent())
         return knownUnitOrder.order;
 
-    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    auto* prefs = GlobalSettings::getInstanceWithoutCreating();
     const auto order = prefs != nullptr ? prefs->GetUnitPosition (GetUnitIds(), hardwareId) : GetRelativeIndex();
     RememberUnitOrder (order);
     return order;
@@ -414,7 +414,7 @@ void CMxMixer::FollowMultiUnitOrder()
 void CMxMixer::SetMultiUnitOrder (int32_t position)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    auto* prefs = GlobalSettings::getInstanceWithoutCreating();
     auto* root = GetRoot();
 
     if (prefs == nullptr || root == nullptr)
@@ -440,7 +440,7 @@ void CMxMixer::SetMultiUnitOrder (int32_t position)
 
 int32_t CMxMixer::GetMADIBlockPosition()
 {
-    const auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    const auto* prefs = GlobalSettings::getInstanceWithoutCreating();
     return GetMultiUnitOrder() + (prefs != nullptr ? prefs->GetFirstMADIChannelBlockIndex() : 0);
 }
 
@@ -819,7 +819,7 @@ int CMxMixer::GetProperty (int propertyId, void* value)
 
         case kPropDeviceHwID:
             if (mixerTypeId == kMixerTypeM64)
-                if (auto* prefs = GlobalSettings::GetInstanceWithoutCreating())
+                if (auto* prefs = GlobalSettings::getInstanceWithoutCreating())
                     changeIdentity (hardwareId, prefs->GetUnitAtPosition (GetUnitIds(), GetIndexAmongMadiMixers()));
 
             CMxValueBuffer::PutInt64 (value, (int64_t) hardwareId);
@@ -1079,7 +1079,7 @@ int CMxMixer::WriteXmlProperties (juce::XmlElement& element)
 
 int CMxMixer::ReadXmlProperties (const juce::XmlElement& element)
 {
-    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    auto* prefs = GlobalSettings::getInstanceWithoutCreating();
 
     if (prefs != nullptr && prefs->GetMuteControlRoomOnSessionLoad())
     {

@@ -24,19 +24,19 @@ float monitorPosition = 0.0f;
 // The monitor settings are engine preferences; reading them never creates the preferences object.
 double storedMonitorLevel()
 {
-    const auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    const auto* settings = GlobalSettings::getInstanceWithoutCreating();
     return settings != nullptr ? settings->GetCRMonitorLevel() : kLowestMonitorLevel;
 }
 
 bool storedMonitorMute()
 {
-    const auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    const auto* settings = GlobalSettings::getInstanceWithoutCreating();
     return settings != nullptr && settings->GetCRMonitorMute();
 }
 
 bool storedMonitorToSPDIF()
 {
-    const auto* settings = GlobalSettings::GetInstanceWithoutCreating();
+    const auto* settings = GlobalSettings::getInstanceWithoutCreating();
     return settings != nullptr && settings->GetCRToSPDIF();
 }
 
@@ -321,7 +321,7 @@ int CMxOutput::SetProperty (int propertyId, const void* value, uint32_t flags)
                 return kMxErrProperty;
 
             if (ControlsMonitorSettings())
-                GlobalSettings::GetInstance()->SetCRMonitorMute (CMxValueBuffer::GetBool (value));
+                GlobalSettings::getInstance()->SetCRMonitorMute (CMxValueBuffer::GetBool (value));
 
             return kMxSuccess;
 
@@ -344,7 +344,7 @@ int CMxOutput::SetProperty (int propertyId, const void* value, uint32_t flags)
             if (ioType != kMonitorIOType)
                 return kMxErrProperty;
 
-            GlobalSettings::GetInstance()->SetCRToSPDIF (CMxValueBuffer::GetInt (value) == 1);
+            GlobalSettings::getInstance()->SetCRToSPDIF (CMxValueBuffer::GetInt (value) == 1);
             return kMxSuccess;
 
         case kPropCRMonitorLevelTapered: return SetMonitorPosition (CMxValueBuffer::GetFloat (value));
@@ -471,7 +471,7 @@ int CMxOutput::SetMonitorLevel (float levelDb)
     if (! ControlsMonitorSettings())
         return kMxSuccess;
 
-    GlobalSettings::GetInstance()->SetCRMonitorLevel (levelDb);
+    GlobalSettings::getInstance()->SetCRMonitorLevel (levelDb);
 
     // The position follows under the guard, so its own set does not write the level back.
     if (! pairGuard)

@@ -34,7 +34,7 @@ const EngineServices& services()
 
 GlobalSettings& settings()
 {
-    return *GlobalSettings::GetInstance();
+    return *GlobalSettings::getInstance();
 }
 
 // A snapshot name names a file inside the snapshots folder only as plain relative components: none empty, "."
@@ -539,7 +539,7 @@ void CMxRoot::HandleAppCommand (int64_t value)
 //==============================================================================
 int CMxRoot::GetProperty (int propertyId, void* value)
 {
-    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    auto* prefs = GlobalSettings::getInstanceWithoutCreating();
 
     switch (propertyId)
     {
@@ -621,7 +621,7 @@ int CMxRoot::GetProperty (int propertyId, void* value)
 
 int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
 {
-    auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    auto* prefs = GlobalSettings::getInstanceWithoutCreating();
 
     switch (propertyId)
     {

@@ -112,7 +112,7 @@ void CMxRoot::ResumeAllPlugins()
 bool CMxRoot::IsSampleRateSupported (int32_t rate)
 {
     constexpr int32_t rates[] = { 44100, 48000, 88200, 96000, 176400, 192000 };
-    const auto* prefs = GlobalSettings::GetInstanceWithoutCreating();
+    const auto* prefs = GlobalSettings::getInstanceWithoutCreating();
     const int count = prefs != nullptr && prefs->GetAllowHighSampleRates() ? 6 : 4;
 
     for (int i = 0; i < count; ++i)
@@ -147,7 +147,7 @@ void CMxRoot::StoreSampleRate (int32_t rate)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     sampleRate = rate;
-    GlobalSettings::GetInstance()->SetSampleRate (rate);
+    GlobalSettings::getInstance()->SetSampleRate (rate);
 
     if (GetBus().IsRateReadOnly())
         (void) SetBoolValue (kPropSampleRateListChanged, true, 0);
@@ -236,7 +236,7 @@ int CMxRoot::ApplyClockSource (int32_t value)
 
 int32_t CMxRoot::GetDelayCompSamples (int32_t mode)
 {
-    auto& prefs = *GlobalSettings::GetInstance();
+    auto& prefs = *GlobalSettings::getInstance();
 
     switch (mode)
     {
@@ -252,7 +252,7 @@ void CMxRoot::SetMaxDelayComp (int32_t mode)
     JUCE_ASSERT_MESSAGE_THREAD
     maxDelayComp = mode;
     delayCompSamples = GetDelayCompSamples (mode);
-    GlobalSettings::GetInstance()->SetMaxDelayComp (mode);
+    GlobalSettings::getInstance()->SetMaxDelayComp (mode);
 }
 
 int CMxRoot::ApplyDelayCompensation (int32_t samples)

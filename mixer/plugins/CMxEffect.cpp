@@ -115,7 +115,7 @@ void CMxEffect::CreateParameters()
     if (plugin == nullptr)
         return;
 
-    auto* manager = MixerPluginManager::GetInstance();
+    auto* manager = MixerPluginManager::getInstance();
     const auto known = manager->FindKnownPlugin (plugin->getName());
     const auto& parameters = plugin->getParameters();
 
@@ -311,7 +311,7 @@ void CMxEffect::SetInstanceProperty (juce::AudioPluginInstance* newPlugin)
 int CMxEffect::LoadPluginByName (const juce::String& name)
 {
     const auto stripped = MixerPluginManager::StripPlugInNamePrefixes (name);
-    auto created = MixerPluginManager::GetInstance()->CreatePluginByName (stripped);
+    auto created = MixerPluginManager::getInstance()->CreatePluginByName (stripped);
 
     if (created == nullptr && stripped.isNotEmpty())
         return kMxErrValueRejected;
@@ -400,7 +400,7 @@ int CMxEffect::DescribeLoadablePlugins (char** description)
 
     juce::Array<juce::var> values;
 
-    for (const auto& type : MixerPluginManager::GetInstance()->GetKnownPlugins().getTypes())
+    for (const auto& type : MixerPluginManager::getInstance()->GetKnownPlugins().getTypes())
     {
         if (! MixerPluginManager::IsPluginOfKind (type, MixerPluginManager::kInsertPlugins))
             continue;

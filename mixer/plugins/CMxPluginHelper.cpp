@@ -436,7 +436,7 @@ PluginInstancePtr CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& 
     if (CMxXmlValue::IntAttribute (element, "version", 0) != 1)
         return nullptr;
 
-    auto* manager = MixerPluginManager::GetInstance();
+    auto* manager = MixerPluginManager::getInstance();
     PluginInstancePtr plugin;
 
     // An embedded description names a plug-in; only the known plug-in it matches is ever created, never the file

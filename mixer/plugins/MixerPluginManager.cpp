@@ -51,7 +51,7 @@ juce::File fileOf (const juce::PluginDescription& description)
 }
 } // namespace
 
-MixerPluginManager* MixerPluginManager::instance = nullptr;
+JUCE_IMPLEMENT_SINGLETON (MixerPluginManager)
 
 struct MixerPluginManager::HostObjects
 {
@@ -75,18 +75,10 @@ bool GetPluginBarDisabledSetting()
 }
 
 //==============================================================================
-MixerPluginManager* MixerPluginManager::GetInstance()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (instance == nullptr)
-        instance = new MixerPluginManager();
-
-    return instance;
-}
-
 MixerPluginManager::MixerPluginManager()
     : host (std::make_unique<HostObjects>())
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Each plug-in notes the plug-in-bar setting it saw while it was made.
     VexaHost::setPluginBarSettingReader (&GetPluginBarDisabledSetting);
     LoadPluginList();
@@ -94,11 +86,8 @@ MixerPluginManager::MixerPluginManager()
 
 MixerPluginManager::~MixerPluginManager()
 {
-    if (instance == this)
-    {
-        instance = nullptr;
-        VexaHost::setPluginBarSettingReader (nullptr);
-    }
+    VexaHost::setPluginBarSettingReader (nullptr);
+    clearSingletonInstance();
 }
 
 MixerKnownPluginList& MixerPluginManager::GetKnownPlugins()

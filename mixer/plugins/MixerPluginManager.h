@@ -70,12 +70,13 @@ public:
     };
 
     //==============================================================================
-    /** The manager, made on first use: it installs the default plug-in catalogue where bundles are missing, loads
-        the cached list, drops entries whose files are gone or lie outside the plug-ins folder, scans the folder
-        and saves the list. */
-    static MixerPluginManager* GetInstance();
-
     ~MixerPluginManager() override;
+
+    // getInstance makes the manager on first use: it installs the default plug-in catalogue where bundles are
+    // missing, loads the cached list, drops entries whose files are gone or lie outside the plug-ins folder, scans
+    // the folder and saves the list. deleteInstance deletes it (not to be mixed up with DeleteInstance, which
+    // deletes a plug-in).
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED (MixerPluginManager, false)
 
     /** The known plug-ins. */
     MixerKnownPluginList& GetKnownPlugins();
@@ -160,8 +161,6 @@ private:
     void RemoveForeignPlugins (const juce::File& pluginsFolder);
     void ScanPluginsFolder (const juce::File& pluginsFolder);
     PluginInstancePtr CreateKnown (const std::optional<juce::PluginDescription>& description);
-
-    static MixerPluginManager* instance;
 
     struct HostObjects;
 

@@ -125,7 +125,7 @@ protected:
         SimulationScenarioSource::reload();
         Vexa2Simulation::reset();
         tcat::dice::simulation::get().reset();
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
 
         // Sleep and wake never reach the machine's own system bus from a test.
         VexaSleepApp::setBusAddress ("unix:path=" + home.getHome().getChildFile ("no-bus").getFullPathName());
@@ -146,7 +146,7 @@ protected:
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
         VexaHotKeysApp::setSource (nullptr);
         VexaSleepApp::setBusAddress ({});
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         tcat::dice::simulation::get().reset();
         SimulationScenarioSource::reload();
         juce::JUCEApplicationBase::createInstance = previousCreator;

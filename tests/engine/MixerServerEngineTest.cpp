@@ -254,7 +254,7 @@ TEST_F (EngineTest, AStartAfterAStopFindsThePluginsAddedMeanwhile)
     writeBundle (Paths::getPlugInsFolder(), "Vexa Aardvark",
                  withReplaced (withReplaced (testManifest, "Vexa Test", "Vexa Aardvark"), "QXts", "QXaa"));
     start();
-    EXPECT_TRUE (MixerPluginManager::GetInstance()->FindKnownPlugin ("Vexa Aardvark").has_value());
+    EXPECT_TRUE (MixerPluginManager::getInstance()->FindKnownPlugin ("Vexa Aardvark").has_value());
 }
 
 // The root is built without knowing its commands; what the engine installs is what remote clients can post.
@@ -878,7 +878,7 @@ TEST_F (EngineTest, SettingsChangedWhileRunningAreKeptForTheNextStart)
     EXPECT_EQ (root().SetBoolValue (kPropPTMode, true, 0), kMxSuccess);
     MixerServer::Stop();
 
-    delete GlobalSettings::GetInstanceWithoutCreating();
+    GlobalSettings::deleteInstance();
     start();
     EXPECT_EQ (root().GetIntValue (kPropSampleRate), 48000);
     EXPECT_EQ (root().GetIntValue (kPropClipHold), 3);
@@ -890,7 +890,7 @@ TEST_F (EngineTest, OnlyTheOneSecondTickSavesChangedEnginePreferences)
 {
     start();
     const auto file = Paths::getSettingsFile ("QX Mixer Engine");
-    GlobalSettings::GetInstance()->SetClipHold (4);
+    GlobalSettings::getInstance()->SetClipHold (4);
 
     MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
     EXPECT_FALSE (file.loadFileAsString().contains ("name=\"kPropClipHold\" val=\"4\""));

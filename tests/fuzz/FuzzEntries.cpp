@@ -89,7 +89,7 @@ public:
         Paths::getSettingsFile ("QX Mixer Engine")
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
                               "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n");
-        GlobalSettings::GetInstance()->Load();
+        GlobalSettings::getInstance()->Load();
         auto services = mixerObjectServices();
         services.rootWait = [] (int) {};
         services.inputWait = [] (int) {};
@@ -118,9 +118,9 @@ public:
         MixerServer::GetIdentifySequencer().SetDriver (nullptr);
         MixerServer::GetDeviceList().Close();
         MixerServer::ReleaseDriverRef (proxy);
-        delete MixerPluginManager::GetInstance();
+        MixerPluginManager::deleteInstance();
         engineServices.reset();
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         tcat::dice::simulation::get().reset();
     }
@@ -664,7 +664,7 @@ void settingsFile (const uint8_t* data, size_t size)
             list.SaveDeviceNames();
             break;
         }
-        case 6: delete MixerPluginManager::GetInstance(); break;
+        case 6: MixerPluginManager::deleteInstance(); break;
         default:
         {
             const auto properties = SettingsFile::open (file, xmlPropertiesOptions());
@@ -686,8 +686,8 @@ void enginePreferences (const uint8_t* data, size_t size)
     const TempHome home;
     writeFile (Paths::getSettingsFile ("QX Mixer Engine"), data, size);
 
-    delete GlobalSettings::GetInstanceWithoutCreating();
-    auto& settings = *GlobalSettings::GetInstance();
+    GlobalSettings::deleteInstance();
+    auto& settings = *GlobalSettings::getInstance();
     settings.Load();
 
     const GlobalSettings::UnitSet units { 32768, 32769, 40000 };

@@ -56,7 +56,7 @@ StartedEngine::StartedEngine()
     SimulationScenarioSource::modify ([] (SimulationScenario& s) { s.units = { talvern (32768), talvern (32769) }; });
 
     previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
-    delete GlobalSettings::GetInstanceWithoutCreating();
+    GlobalSettings::deleteInstance();
     manager.SetDefaultMixerTypeId (0);
     ApplicationServices::install (std::make_unique<FuzzApplicationServices> (manager));
 
@@ -75,7 +75,7 @@ StartedEngine::~StartedEngine()
     server.reset();
     MixerServer::Stop();
     ApplicationServices::install (nullptr);
-    delete GlobalSettings::GetInstanceWithoutCreating();
+    GlobalSettings::deleteInstance();
     settle();
     tcat::dice::simulation::get().reset();
     PromptService::install (std::move (previousPrompts));

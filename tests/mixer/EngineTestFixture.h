@@ -99,7 +99,9 @@ protected:
         prompts = scripted.get();
         previousPrompts = PromptService::install (std::move (scripted));
 
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        // Preferences and plug-ins are read afresh from this test's home.
+        GlobalSettings::deleteInstance();
+        MixerPluginManager::deleteInstance();
         manager = std::make_unique<SessionFileManager>();
         manager->SetDefaultMixerTypeId (3);
         auto services = std::make_unique<TestApplicationServices> (*manager);
@@ -112,13 +114,13 @@ protected:
     void TearDown() override
     {
         MixerServer::Stop();
-        // The plug-in manager the start made lists this test's home: a later test in the process has its own.
-        delete MixerPluginManager::GetInstance();
+        // Stop deletes the plug-in manager of a start; one a test made without a start goes too.
+        MixerPluginManager::deleteInstance();
         MixerServer::SetPipeServerFactory (nullptr);
         MixerServer::SetUndoManager (nullptr);
         ApplicationServices::install (nullptr);
         manager.reset();
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
         tcat::dice::simulation::get().reset();
         PromptService::install (std::move (previousPrompts));

@@ -90,7 +90,7 @@ protected:
     void TearDown() override
     {
         MixerServer::DestroyRoot();
-        delete MixerPluginManager::GetInstance();
+        MixerPluginManager::deleteInstance();
         engineServices.reset();
         Vexa2Simulation::reset();
     }
@@ -99,7 +99,7 @@ protected:
 
     static HostingRoot& root() { return *static_cast<HostingRoot*> (MixerServer::GetRoot()); }
 
-    static MixerPluginManager& manager() { return *MixerPluginManager::GetInstance(); }
+    static MixerPluginManager& manager() { return *MixerPluginManager::getInstance(); }
 
     /** A new channel under the mixer. */
     HostingChannel& addChannel (int type = kInput)

@@ -41,12 +41,6 @@ protected:
         EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     }
 
-    void TearDown() override
-    {
-        MixerTest::TearDown();
-        delete MixerPluginManager::GetInstance();
-    }
-
     /** The device kind of a simulated unit of a mixer type. */
     static uint32_t deviceKindOf (int mixerTypeId) { return mixerTypeId == kMixerTypeM64 ? 10u : 3u; }
 
@@ -150,7 +144,7 @@ protected:
     /** A catalogue plug-in by its name without the prefix. */
     static PluginInstancePtr makePlugin (const juce::String& name)
     {
-        auto plugin = MixerPluginManager::GetInstance()->CreatePluginByName (name);
+        auto plugin = MixerPluginManager::getInstance()->CreatePluginByName (name);
         EXPECT_NE (plugin, nullptr) << name;
         return plugin;
     }

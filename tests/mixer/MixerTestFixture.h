@@ -12,6 +12,7 @@
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/objects/CreateMixerObject.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/CMxValueBuffer.h"
 #include "model/GlobalSettings.h"
 #include "engine/MixerServer.h"
@@ -115,11 +116,11 @@ protected:
         previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
 
         // Units coming online show the connecting window; it closes at once here.
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         ASSERT_TRUE (Paths::getSettingsFile ("QX Mixer Engine")
                          .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
                                            "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n"));
-        GlobalSettings::GetInstance()->Load();
+        GlobalSettings::getInstance()->Load();
 
         auto services = mixerObjectServices();
         services.tickSource = [this] { return tick; };
@@ -141,8 +142,10 @@ protected:
         MixerServer::GetIdentifySequencer().SetDriver (nullptr);
         MixerServer::GetDeviceList().Close();
         MixerServer::ReleaseDriverRef (proxy);
+        // A plug-in manager made by the test lists this test's home: a later test in the process has its own.
+        MixerPluginManager::deleteInstance();
         engineServices.reset();
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         pumpPendingMessages();
         tcat::dice::simulation::get().reset();
         PromptService::install (std::move (previousPrompts));

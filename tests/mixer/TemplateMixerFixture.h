@@ -2,7 +2,6 @@
 
 #include "MixerTestFixture.h"
 
-#include "mixer/plugins/MixerPluginManager.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
 
@@ -13,12 +12,6 @@
 class TemplateMixerTest : public MixerTest
 {
 protected:
-    void TearDown() override
-    {
-        MixerTest::TearDown();
-        delete MixerPluginManager::GetInstance();
-    }
-
     /** The device type code of a simulated unit for a mixer type. */
     static uint32_t deviceKindFor (int mixerTypeId)
     {

@@ -540,8 +540,8 @@ TEST_F (CMxBaseTreeTest, AddChildRefusesObjectsThatCannotBeOwnedHere)
 
 TEST_F (CMxBaseTreeTest, AncestorsInsertSlotsAndPadsFollowTheOwningMixer)
 {
-    auto settingsWereThere = GlobalSettings::GetInstanceWithoutCreating() != nullptr;
-    GlobalSettings::GetInstance();
+    auto settingsWereThere = GlobalSettings::getInstanceWithoutCreating() != nullptr;
+    GlobalSettings::getInstance();
 
     auto& madi = *add (root(), new TestMixer (40000, 3));
     auto& talvern = *add (root(), new TestMixer (32768, 0));
@@ -575,13 +575,13 @@ TEST_F (CMxBaseTreeTest, AncestorsInsertSlotsAndPadsFollowTheOwningMixer)
     madiInput->SetIOPadSetting (false, true);
     EXPECT_TRUE (madiInput->GetIOPadSetting (false));
     EXPECT_FALSE (madiInput->GetIOPadSetting (true));
-    EXPECT_TRUE (GlobalSettings::GetInstance()->GetIOPad (40000, false, 1));
+    EXPECT_TRUE (GlobalSettings::getInstance()->GetIOPad (40000, false, 1));
     EXPECT_FALSE (talvernOutput->GetIOPadSetting (true));
     loose.SetIOPadSetting (false, true);
     EXPECT_FALSE (loose.GetIOPadSetting (false));
 
     if (! settingsWereThere)
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
 
     EXPECT_FALSE (madiInput->GetIOPadSetting (false)) << "no preferences object, no pad";
 }

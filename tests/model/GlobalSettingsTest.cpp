@@ -29,16 +29,16 @@ const char* const interfaceKeys[] = { "kPropBufferSize",
 class GlobalSettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { delete GlobalSettings::GetInstanceWithoutCreating(); }
+    void SetUp() override { GlobalSettings::deleteInstance(); }
 
-    void TearDown() override { delete GlobalSettings::GetInstanceWithoutCreating(); }
+    void TearDown() override { GlobalSettings::deleteInstance(); }
 
-    static GlobalSettings& settings() { return *GlobalSettings::GetInstance(); }
+    static GlobalSettings& settings() { return *GlobalSettings::getInstance(); }
 
     // Forgets the instance and loads a new one from the file, as the next start of the program would.
     static GlobalSettings& restart()
     {
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         settings().Load();
         return settings();
     }

@@ -305,7 +305,7 @@ TEST_F (InputFaderBlockTest, BlocksLetGoOfTheObjectsASessionLoadReplaces)
     auto& talvern = mixerOfType (0);
     auto& channel = inputOn (talvern, 0);
     ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance,
-                           MixerPluginManager::GetInstance()->CreatePluginByName ("EQ").release()),
+                           MixerPluginManager::getInstance()->CreatePluginByName ("EQ").release()),
                kMxSuccess);
     KorvalaInputFader fader (&channel);
     KorvalaInputMicPreControls preamp (&channel);

@@ -66,7 +66,7 @@ protected:
     {
         BlockTest::SetUp();
         VexaPluginEditor::installInHost();
-        manager = MixerPluginManager::GetInstance();
+        manager = MixerPluginManager::getInstance();
         talvern = &mixerOfType (0);
         channel = &inputOn (*talvern, 4);
         window.setSize (200, 400);

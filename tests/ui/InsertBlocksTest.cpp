@@ -54,7 +54,7 @@ protected:
     {
         BlockTest::SetUp();
         installMeterPlugIn();
-        manager = MixerPluginManager::GetInstance();
+        manager = MixerPluginManager::getInstance();
     }
 
     int menuIdOf (const juce::String& name, int kind = 0) const

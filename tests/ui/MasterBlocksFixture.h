@@ -29,7 +29,7 @@ protected:
 
     void TearDown() override
     {
-        delete MixerPluginManager::GetInstance();
+        MixerPluginManager::deleteInstance();
         undoManager.clearUndoHistory();
         MixerBlockComponent::setUndoManager (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -1004,8 +1004,8 @@ TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
     startUnits (kTalvern, 1);
     openWindow();
     VexaPluginEditor::installInHost();
-    delete MixerPluginManager::GetInstance(); // made again over this test's home, where the catalogue is
-    auto plugin = MixerPluginManager::GetInstance()->CreatePluginByName ("EQ");
+    MixerPluginManager::deleteInstance(); // made again over this test's home, where the catalogue is
+    auto plugin = MixerPluginManager::getInstance()->CreatePluginByName ("EQ");
     ASSERT_NE (plugin, nullptr);
     bool existed = false;
     auto* window = PluginWindow::GetWindowFor (plugin.get(), 100, 100, existed);

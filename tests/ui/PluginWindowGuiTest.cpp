@@ -63,7 +63,7 @@ protected:
         auto json = withReplaced (withReplaced (testManifest, "Vexa Test", "Vexa " + name), "QXts", id);
         json = withReplaced (json, "\"width\": 300", "\"width\": " + juce::String (width));
         writeBundle (Paths::getPlugInsFolder(), "Vexa " + name, json);
-        delete MixerPluginManager::GetInstance(); // the next use scans the new bundle
+        MixerPluginManager::deleteInstance(); // the next use scans the new bundle
         return makeKnown (name);
     }
 

@@ -30,8 +30,8 @@ protected:
         home = std::make_unique<TempHome>();
         Vexa2Simulation::reset();
         previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
-        delete GlobalSettings::GetInstanceWithoutCreating();
-        GlobalSettings::GetInstance()->Load();
+        GlobalSettings::deleteInstance();
+        GlobalSettings::getInstance()->Load();
         engineServices.emplace (mixerObjectServices());
         ASSERT_TRUE (MixerServer::CreateRoot());
         EXPECT_EQ (MixerServer::GetRoot()->SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
@@ -40,9 +40,9 @@ protected:
     void TearDown() override
     {
         MixerServer::DestroyRoot();
-        delete MixerPluginManager::GetInstance();
+        MixerPluginManager::deleteInstance();
         engineServices.reset();
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         pumpPendingMessages();
         PromptService::install (std::move (previousPrompts));
         home.reset();

@@ -104,8 +104,8 @@ protected:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
         previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
-        delete GlobalSettings::GetInstanceWithoutCreating();
-        GlobalSettings::GetInstance()->Load();
+        GlobalSettings::deleteInstance();
+        GlobalSettings::getInstance()->Load();
         engineServices.emplace (mixerObjectServices());
         ASSERT_TRUE (MixerServer::CreateRoot());
         settingsFile = std::make_unique<juce::PropertiesFile> (home.getHome().getChildFile ("Tolvane.settings"),
@@ -121,7 +121,7 @@ protected:
         controller.reset();
         MixerServer::DestroyRoot();
         engineServices.reset();
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         pumpPendingMessages();
         PromptService::install (std::move (previousPrompts));
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -361,7 +361,7 @@ int KorvalaInsert::getClickCommand (juce::ModifierKeys modifiers, bool forceMenu
 juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto* manager = MixerPluginManager::GetInstance();
+    auto* manager = MixerPluginManager::getInstance();
     const bool loaded = isLoaded();
     const auto& clipboard = manager->GetClipboardDescription();
     const bool pasteable =
@@ -454,7 +454,7 @@ void KorvalaInsert::performCommand (int commandId)
     auto* channel = getChannel();
     auto* mixer = slotKind == preampSlot ? channel : BlockSupport::parentOf (channel);
     auto* root = BlockSupport::parentOf (mixer);
-    auto* manager = MixerPluginManager::GetInstance();
+    auto* manager = MixerPluginManager::getInstance();
 
     const auto needsUnit = [&] { return mixer != nullptr && bound != nullptr && root != nullptr; };
 

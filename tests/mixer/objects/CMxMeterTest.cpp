@@ -47,7 +47,7 @@ class CMxMeterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        delete GlobalSettings::GetInstanceWithoutCreating();
+        GlobalSettings::deleteInstance();
         meter.SetOwner (&owner, kOwnerLevel, kOwnerPeak, kOwnerClip);
         meter.SetDecayInterval (16);
 

@@ -135,7 +135,7 @@ TEST_F (CMxMixerTest, UnitOrderMovesAndTheFirstUnitBecomesClockMaster)
     // An update pass keeps the orders it began with.
     {
         StMultiUnitOrder pass;
-        GlobalSettings::GetInstance()->MoveUnitToPosition ({ 32768, 32769 }, 32768, 0);
+        GlobalSettings::getInstance()->MoveUnitToPosition ({ 32768, 32769 }, 32768, 0);
         EXPECT_EQ (first->GetIntValue (kPropMultiUnitOrder), 1);
     }
 
@@ -151,7 +151,7 @@ TEST_F (CMxMixerTest, UnitOrdersFollowEveryChangeTheyDependOn)
     ASSERT_EQ (order (second), 1);
 
     // The user's order, changed in the preferences directly.
-    GlobalSettings::GetInstance()->MoveUnitToPosition ({ 32768, 32769 }, 32769, 0);
+    GlobalSettings::getInstance()->MoveUnitToPosition ({ 32768, 32769 }, 32769, 0);
     EXPECT_EQ (order (first), 1);
     EXPECT_EQ (order (second), 0);
 
@@ -169,9 +169,9 @@ TEST_F (CMxMixerTest, UnitOrdersFollowEveryChangeTheyDependOn)
     EXPECT_EQ (order (first), 0);
 
     // Without preferences the place among the mixers counts; new preferences start in ascending order again.
-    delete GlobalSettings::GetInstanceWithoutCreating();
+    GlobalSettings::deleteInstance();
     EXPECT_EQ (order (second), 1);
-    GlobalSettings::GetInstance()->MoveUnitToPosition ({ 32768, 32770 }, 32770, 0);
+    GlobalSettings::getInstance()->MoveUnitToPosition ({ 32768, 32770 }, 32770, 0);
     EXPECT_EQ (order (second), 0);
 }
 

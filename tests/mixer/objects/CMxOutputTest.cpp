@@ -20,7 +20,7 @@ CMxOutput& output (CMxBase& mixer, int index)
 
 GlobalSettings& settings()
 {
-    return *GlobalSettings::GetInstance();
+    return *GlobalSettings::getInstance();
 }
 } // namespace
 

@@ -199,7 +199,7 @@ TEST_F (CMxRootTest, SampleRateChangeReachesUnitsDriverAndListeners)
     EXPECT_EQ (journal, (std::vector<juce::String> { "wait 80", "suspend 0", "suspend 1", "rate 0 48000", "resume 0",
                                                      "rate 1 48000", "resume 1" }));
     EXPECT_EQ (rates.values, (std::vector<juce::String> { "48000", "48000" }));
-    EXPECT_EQ (GlobalSettings::GetInstance()->GetSampleRate(), 48000);
+    EXPECT_EQ (GlobalSettings::getInstance()->GetSampleRate(), 48000);
 
     // A unit coming back gets the code form again, but the rate is already applied.
     journal.clear();
@@ -218,7 +218,7 @@ TEST_F (CMxRootTest, UnsupportedAndCodelessRatesSendNothing)
 
     // High rates are allowed by the loaded preferences but have no code: stored and announced only.
     auto& rates = follow (kPropSampleRate);
-    ASSERT_TRUE (GlobalSettings::GetInstance()->GetAllowHighSampleRates());
+    ASSERT_TRUE (GlobalSettings::getInstance()->GetAllowHighSampleRates());
     EXPECT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
     EXPECT_EQ (root().GetIntValue (kPropSampleRate), 192000);
     EXPECT_EQ (rates.values, (std::vector<juce::String> { "192000" }));
@@ -238,7 +238,7 @@ TEST_F (CMxRootTest, ClockSourceGoesToEveryOnlineUnit)
     const auto calls = takeCalls();
     EXPECT_TRUE (calls.contains ("SetDeviceSampleRate(32768, 1073741836)"));
     EXPECT_TRUE (calls.contains ("SetDeviceSampleRate(32769, 1073741830)"));
-    EXPECT_EQ (GlobalSettings::GetInstance()->GetClockSource(), 0);
+    EXPECT_EQ (GlobalSettings::getInstance()->GetClockSource(), 0);
 
     EXPECT_EQ (root().ApplyClockSource (9), kMxErrValueRejected);
     EXPECT_EQ (CMxRoot::ClockSourceToHwCode (3), 0);
@@ -250,7 +250,7 @@ TEST_F (CMxRootTest, DelayCompensationSuspendsPluginsAroundTheDriverCall)
     ASSERT_EQ (root().SetIntValue (kPropMaxDelayComp, 3, 0), kMxSuccess);
     EXPECT_EQ (takeCalls(), juce::StringArray ("SetDelayCompensation(1000)"));
     EXPECT_EQ (journal, (std::vector<juce::String> { "suspend 0", "suspend 1", "resume 0", "resume 1" }));
-    EXPECT_EQ (GlobalSettings::GetInstance()->GetMaxDelayComp(), 3);
+    EXPECT_EQ (GlobalSettings::getInstance()->GetMaxDelayComp(), 3);
 
     proxy->GetDriver()->Close();
     journal.clear();

@@ -185,7 +185,7 @@ TEST_F (CMxEffectTest, ParametersMirrorValuesTextsAndStepsFromTheCachedDescripto
         ASSERT_TRUE (cache.saveIfNeeded());
     }
 
-    delete MixerPluginManager::GetInstance();
+    MixerPluginManager::deleteInstance();
 
     auto& channel = addChannelWithInserts();
     auto& effect = effectOf (channel, 0);

@@ -92,7 +92,7 @@ TEST_F (MixerPluginManagerTest, FirstRunInstallsTheCatalogueScansAndCachesTheLis
     EXPECT_EQ (cache->getChildElement (3)->getStringAttribute ("format"), "VST");
 
     // The next run keeps the cached order and puts a plug-in found since at the end, whatever its name.
-    delete MixerPluginManager::GetInstance();
+    MixerPluginManager::deleteInstance();
     writeBundle (Paths::getPlugInsFolder(), "Vexa Aardvark",
                  withReplaced (withReplaced (testManifest, "Vexa Test", "Vexa Aardvark"), "QXts", "QXaa"));
 
@@ -107,7 +107,7 @@ TEST_F (MixerPluginManagerTest, CachedEntriesOutsideThePluginsFolderAreDroppedAn
     const auto folder = Paths::getPlugInsFolder();
     manager(); // installs and caches the catalogue
     auto cache = readCache();
-    delete MixerPluginManager::GetInstance();
+    MixerPluginManager::deleteInstance();
 
     // The EQ entry gains descriptors; three more entries name bundles that exist but lie elsewhere, or are gone.
     auto* eq = cache->getChildElement (3);

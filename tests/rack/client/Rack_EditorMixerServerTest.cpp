@@ -3,7 +3,6 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "mixer/plugins/CMxEffect.h"
-#include "mixer/plugins/MixerPluginManager.h"
 #include "rack/client/Rack_Editor.h"
 #include "remote/servers/CMxNtwk_Server.h"
 
@@ -17,7 +16,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        delete MixerPluginManager::GetInstance(); // one left by an earlier test knows another home's plug-ins
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
         server = std::make_unique<CMxNtwk_Server> (0);
@@ -35,7 +33,6 @@ protected:
         rack.reset();
         server.reset();
         EngineTest::TearDown();
-        delete MixerPluginManager::GetInstance(); // it found its plug-ins in this test's home
     }
 
     static CMxBase* effect (int channel, int slot)

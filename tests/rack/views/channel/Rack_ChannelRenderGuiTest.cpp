@@ -2,7 +2,6 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/bridges/Rack_FaderBridge.h"
 #include "rack/views/channel/Rack_Channel.h"
@@ -29,13 +28,11 @@ protected:
         rack.reset();
         server.reset();
         EngineTest::TearDown();
-        delete MixerPluginManager::GetInstance();
         Rack_MeterBridge_OpenGL::SetOpenGLEnabled (true);
     }
 
     void startMixerAndRack (uint32_t unitKind, bool openGL)
     {
-        delete MixerPluginManager::GetInstance();
         Rack_MeterBridge_OpenGL::SetOpenGLEnabled (openGL);
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, unitKind) });

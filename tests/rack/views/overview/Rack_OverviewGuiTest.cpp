@@ -3,7 +3,6 @@
 
 #include "tests/mixer/EngineTestFixture.h"
 
-#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/navigation/Rack_Overview_Navigator.h"
@@ -44,12 +43,10 @@ protected:
         rack.reset();
         server.reset();
         EngineTest::TearDown();
-        delete MixerPluginManager::GetInstance();
     }
 
     void startMixerAndRack (uint32_t unitKind)
     {
-        delete MixerPluginManager::GetInstance();
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, unitKind) });
         start();

@@ -5,7 +5,6 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "mixer/plugins/CMxEffect.h"
-#include "mixer/plugins/MixerPluginManager.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
 #include "rack/views/channel/Rack_ChannelHeader.h"
@@ -77,7 +76,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        delete MixerPluginManager::GetInstance();
         PlugInsViewport::clearStoredScales();
         VexaPluginEditor::installInHost();
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
@@ -93,7 +91,6 @@ protected:
         server.reset();
         EngineTest::TearDown();
         VexaHost::setEditorMaker (nullptr);
-        delete MixerPluginManager::GetInstance();
         PlugInsViewport::clearStoredScales();
     }
 

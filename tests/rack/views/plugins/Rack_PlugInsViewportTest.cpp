@@ -19,10 +19,10 @@ class Rack_PlugInsViewportTest : public ::testing::Test
 protected:
     Rack_PlugInsViewportTest()
     {
-        delete MixerPluginManager::GetInstance();
+        MixerPluginManager::deleteInstance();
         PlugInsViewport::clearStoredScales();
         VexaPluginEditor::installInHost();
-        plugin = MixerPluginManager::GetInstance()->CreatePluginByName ("EQ");
+        plugin = MixerPluginManager::getInstance()->CreatePluginByName ("EQ");
         AudioPluginInstanceRegistry::registerInstance (plugin.get());
 
         for (auto* viewport : { &first, &second })
@@ -37,7 +37,7 @@ protected:
         PluginEditorHolder::closeEditorsFor (plugin.get());
         AudioPluginInstanceRegistry::unregisterInstance (plugin.get());
         plugin.reset();
-        delete MixerPluginManager::GetInstance();
+        MixerPluginManager::deleteInstance();
         PlugInsViewport::clearStoredScales();
         VexaHost::setEditorMaker (nullptr);
     }
