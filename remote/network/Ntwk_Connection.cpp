@@ -196,6 +196,9 @@ void Ntwk_Connection::stopReading()
 
 juce::int64 Ntwk_Connection::nowMs() noexcept
 {
+    if (const auto& clock = Ntwk_Timing::get().clockMs)
+        return clock();
+
     using namespace std::chrono;
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }

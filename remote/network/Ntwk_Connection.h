@@ -98,7 +98,7 @@ public:
     /** The posts of the peer's messages and requests handed to the message thread and not done yet. */
     int getWorkWaiting() const noexcept { return workInFlight.load(); }
 
-    /** The steady clock the connection's times are given in, in milliseconds. */
+    /** The steady clock the connection's times are given in, in milliseconds (Ntwk_Timing::clockMs when set). */
     static juce::int64 nowMs() noexcept;
 
     /** When the reading thread last took bytes of the peer from the socket (nowMs); 0 before it took any. */

@@ -88,4 +88,6 @@ public:
     bool isLinked() const noexcept { return linked; }
     /** Connection attempts that failed since the last made connection. */
     int getFailedAttempts() const noexcept { return failedAttempts; }
+    /** Runs one keep-alive tick now, as the keep-alive timer does when it falls due (message thread). */
+    void runKeepAliveTick() { keepAliveTick(); }
 };

@@ -238,6 +238,38 @@ ScopedTiming::~ScopedTiming()
     Ntwk_Timing::get() = saved;
 }
 
+bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+namespace
+{
+Ntwk_Timing steppedTiming (std::shared_ptr<std::atomic<std::int64_t>> now)
+{
+    Ntwk_Timing timing;
+    timing.keepAliveTickMs = SteppedKeepAliveClock::tickMs;
+    timing.clockMs = [now] { return now->load(); };
+    return timing;
+}
+} // namespace
+
+SteppedKeepAliveClock::SteppedKeepAliveClock()
+    : now (std::make_shared<std::atomic<std::int64_t>> (SteppedKeepAliveClock::tickMs))
+    , timing (steppedTiming (now))
+{
+}
+
 std::string wireOf (Ntwk_Command& command, const Ntwk_Path* pathOverride)
 {
     const auto& block = command.serialise (pathOverride);

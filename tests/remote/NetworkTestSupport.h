@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,28 @@ public:
 
 private:
     Ntwk_Timing saved;
+};
+
+/** Waits without running the message loop, so nothing posted to it is done meanwhile, until a condition that
+    other threads make true holds; false when the time-out passes first. */
+bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = hangGuardMs);
+
+/** Keep-alive time that moves only when the test moves it: the network clock stands still between the test's
+    steps, and ticks are an hour long, so no keep-alive timer falls due while a test runs and the test runs each
+    tick itself (Ntwk_Socket::runKeepAliveTick). Make it before the sockets and end it after them. */
+class SteppedKeepAliveClock
+{
+public:
+    static constexpr int tickMs = 60 * 60 * 1000;
+
+    SteppedKeepAliveClock();
+
+    /** One tick of time passes. */
+    void advance() { now->fetch_add (tickMs); }
+
+private:
+    std::shared_ptr<std::atomic<std::int64_t>> now;
+    ScopedTiming timing;
 };
 
 /** What a socket owner was told, in order. */

@@ -1,5 +1,7 @@
 #include "tests/mixer/MixerTestFixture.h"
 
+#include "AllocatedBytes.h"
+
 #include "mixer/objects/CMxPath.h"
 
 namespace
@@ -136,21 +138,28 @@ TEST_F (CMxPathTest, MadiMixersAreNumberedByPosition)
     EXPECT_EQ (CMxPath::FindObject ("/mixer_1"), &madi);
 }
 
-TEST_F (CMxPathTest, ALongRestIsHandedBackInTimeLinearInItsLength)
+// The rest is handed back in one copy: a walk that built it part by part would copy it again for every part,
+// allocating in proportion to the square of its length (some 200 MB for these 20,000 parts, where the walk
+// allocates about 130 bytes per part).
+TEST_F (CMxPathTest, ALongRestIsHandedBackInWorkLinearInItsLength)
 {
-    constexpr int segments = 200000;
+    if (! AllocatedBytes::isCounting())
+        GTEST_SKIP() << "allocations are counted in the AddressSanitizer build only";
+
+    constexpr int segments = 20000;
     juce::String tail;
     tail.preallocateBytes (2 * segments);
 
     for (int i = 0; i < segments; ++i)
         tail << (i == 0 ? "x" : "/x");
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto withRest = "/mixer_1/input_3/" + tail, whole = "/mixer_1/input_3/effect_0/" + tail;
     juce::String rest;
-    EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/" + tail, &rest), second->FindChild (kInput, 3));
+    const AllocatedBytes allocated;
+    EXPECT_EQ (CMxPath::FindObject (withRest, &rest), second->FindChild (kInput, 3));
     EXPECT_EQ (rest, tail);
-    EXPECT_EQ (CMxPath::FindObject ("/mixer_1/input_3/effect_0/" + tail), nullptr);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
+    EXPECT_EQ (CMxPath::FindObject (whole), nullptr);
+    EXPECT_LT (allocated.get(), (size_t) 1000 * segments);
 }
 
 // MADI mixers are numbered by position and the others by unit order, which counts from 0 in each kind: in a

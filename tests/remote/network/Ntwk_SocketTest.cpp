@@ -22,31 +22,22 @@ juce::var nextJson (TestPeer& peer)
     return jsonOfMessage (peer.receiveUntil ("\0"s));
 }
 
-/** Connects a keep-alive client to a plain peer and waits for the client's first ping. */
-TestPeer connectKeepAliveClient (RecordingClient& client, TestListener& listener)
+/** Connects a keep-alive client to a plain peer and runs the two ticks after which its first ping goes out. */
+TestPeer connectKeepAliveClient (RecordingClient& client, TestListener& listener, SteppedKeepAliveClock& clock)
 {
     client.addServerInfo ("local.", "_x._tcp.", "Peer", "127.0.0.1", {}, listener.getPort());
     auto peer = listener.accept();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return client.events.made.size() == 1; }));
+
+    for (int i = 0; i < 2; ++i)
+    {
+        clock.advance();
+        client.getSocket ("Peer")->runKeepAliveTick();
+    }
+
     EXPECT_EQ (peer.receive (8), "QX Ping\0"s);
     return peer;
 }
-
-/** A keep-alive client that takes a while over every command, as a program busy with what it asked for does. */
-class SlowClient : public RecordingClient
-{
-public:
-    SlowClient()
-        : RecordingClient (false, true)
-    {
-    }
-
-    void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override
-    {
-        juce::Thread::sleep (5);
-        RecordingClient::commandReceived (socket, command);
-    }
-};
 
 class Ntwk_SocketTest : public ::testing::Test
 {
@@ -269,49 +260,76 @@ TEST_F (Ntwk_SocketTest, ClientSocketsPingAndGiveUpOnASilentPeer)
 
 TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
 {
-    Ntwk_Timing timing;
-    timing.keepAliveTickMs = 20;
-    const ScopedTiming fastTicks (timing);
+    SteppedKeepAliveClock clock;
     Ntwk_Command_Update value ("/level", 1);
 
     // The peer answers other requests for thirty ticks, far past the limit, before its pong: what it sends shows
-    // it is there.
+    // it is there. A pong goes to the client with a value behind it, which shows when the pong was read.
     {
         TestListener listener;
         RecordingClient client (false, true);
-        auto peer = connectKeepAliveClient (client, listener);
-        size_t sent = 0;
+        auto peer = connectKeepAliveClient (client, listener, clock);
+        auto& socket = *client.getSocket ("Peer");
 
-        for (const auto busyUntil = juce::Time::getMillisecondCounter() + 30 * 20;
-             juce::Time::getMillisecondCounter() < busyUntil; ++sent)
+        for (size_t tick = 1; tick <= 30; ++tick)
         {
+            clock.advance();
             ASSERT_TRUE (peer.send (wireOf (value)));
-            pumpMessagesToSeeNothingHappens (5);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == tick; }));
+            socket.runKeepAliveTick();
+            ASSERT_TRUE (client.events.lost.empty()) << "lost at tick " << tick;
         }
 
-        ASSERT_TRUE (peer.send ("QX Pong\0"s));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == sent; }));
+        ASSERT_TRUE (peer.send ("QX Pong\0"s + wireOf (value)));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == 31; }));
+        clock.advance();
+        socket.runKeepAliveTick();
+        clock.advance();
+        socket.runKeepAliveTick();
         EXPECT_EQ (peer.receive (8), "QX Ping\0"s) << "pings go on after the late pong";
-        EXPECT_TRUE (client.events.lost.empty());
+
+        // Six quiet ticks after that ping the peer counts as gone.
+        for (int tick = 0; tick < Ntwk_Socket::keepAliveLimitTicks; ++tick)
+        {
+            EXPECT_TRUE (client.events.lost.empty());
+            clock.advance();
+            socket.runKeepAliveTick();
+        }
+
+        EXPECT_EQ (client.events.lost.size(), 1u);
     }
 
-    // The peer answers at once, but its pong waits behind more than the client handles in six ticks: in the
-    // socket, unread while the client's thread is behind, then among the messages handed to that thread.
+    // The peer answers at once, but its pong waits behind work the client has not got to: handed to the message
+    // thread, which is busy (here with the test itself) for as many ticks as it takes.
     {
         TestListener listener;
-        SlowClient client;
-        auto peer = connectKeepAliveClient (client, listener);
-        Ntwk_Command_Update large ("/name", juce::String::repeatedString ("x", 1900));
+        RecordingClient client (false, true);
+        auto peer = connectKeepAliveClient (client, listener, clock);
+        auto& socket = *client.getSocket ("Peer");
         std::string burst;
 
         for (int i = 0; i < 150; ++i)
-            burst += wireOf (large);
+            burst += wireOf (value);
 
         ASSERT_TRUE (peer.send (burst + "QX Pong\0"s));
-        ASSERT_TRUE (
-            pumpMessagesUntil ([&] { return client.events.commands.size() == 150 || ! client.events.lost.empty(); }));
+
+        ASSERT_TRUE (waitWithoutMessages ([&] { return socket.getWorkWaiting() > 0 && ! socket.hasUnreadInput(); }))
+            << "the reading thread handed up nothing";
+
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            clock.advance();
+            socket.runKeepAliveTick();
+        }
+
         EXPECT_TRUE (client.events.lost.empty());
-        EXPECT_EQ (client.events.commands.size(), 150u);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == 150; }));
+        clock.advance();
+        socket.runKeepAliveTick();
+        clock.advance();
+        socket.runKeepAliveTick();
+        EXPECT_EQ (peer.receive (8), "QX Ping\0"s) << "the pong behind the work was taken";
+        EXPECT_TRUE (client.events.lost.empty());
     }
 }
 

@@ -778,14 +778,11 @@ TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotificat
     ASSERT_TRUE (pumpMessagesUntil ([&] { return PipeCallbackRegistration::count (connection) == 1; }));
 
     // Far more notifications than the pipe and the queue hold: no change waits for the peer (a write that waited
-    // would wait for ever, so the hang guard tells it apart from a slow machine), and the peer is dropped once the
-    // queue is full: its pipe ends and its registration goes.
-    const auto started = juce::Time::getMillisecondCounter();
-
+    // would wait for ever, and the test with it), and the peer is dropped once the queue is full: its pipe ends and
+    // its registration goes.
     for (int i = 0; i < 20000; ++i)
         EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0), kMxSuccess);
 
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) hangGuardMs);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
     EXPECT_EQ (PipeCallbackRegistration::count (connection), 0);
     EXPECT_FALSE (inputs[0]->HasPropertyChangeCallbacks (kPropFaderLevel));
