@@ -566,7 +566,7 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
 
 TEST_F (SessionLoadingTest, AUnitOneMixerTooManyIsRefusedOnceForEachChangeOfTheUnits)
 {
-    const auto plug = [this] (int count)
+    const auto plug = [] (int count)
     {
         std::vector<SimulationScenario::Unit> units;
 

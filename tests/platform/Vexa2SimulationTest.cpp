@@ -38,7 +38,9 @@ SimulationScenario::Unit makeUnit (std::uint64_t hardwareId)
     unit.flagWord = 0x11223344;
     unit.controllerFlags = 0x04;
     unit.liveMeters = false;
-    unit.dice.emplace().guid = 0x0102030405060708ull;
+    SimulationScenario::Dice dice;
+    dice.guid = 0x0102030405060708ull;
+    unit.dice = dice;
     return unit;
 }
 } // namespace

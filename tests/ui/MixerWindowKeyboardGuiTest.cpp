@@ -111,8 +111,11 @@ TEST_F (MixerWindowKeyboardTest, AltWithAMenusLetterAndF10OpenTheMenusAndTheArro
         { juce::KeyPress (juce::KeyPress::F10Key), 0 },
     };
 
-    for (const auto& [key, menu] : keys)
+    for (const auto& entry : keys)
     {
+        // Named, not bound: the lambdas below capture them.
+        const auto& key = entry.first;
+        const int menu = entry.second;
         SCOPED_TRACE (key.getTextDescription());
         press (window, key);
         auto* opened = openMenu();

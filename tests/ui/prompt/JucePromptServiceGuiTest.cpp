@@ -354,8 +354,11 @@ TEST (JucePromptService, InputForOtherWindowsDuringProgressIsRefusedVisibly)
           } },
     };
 
-    for (const auto& [name, attempt] : attempts)
+    for (const auto& entry : attempts)
     {
+        // Named, not bound: the lambdas below capture them.
+        const auto& name = entry.first;
+        const auto& attempt = entry.second;
         SCOPED_TRACE (name);
         bool finished = false;
         juce::String said;
