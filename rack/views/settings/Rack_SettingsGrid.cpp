@@ -5,6 +5,7 @@
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_ComboBox.h"
+#include "rack/views/widgets/Rack_EditableField.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 void Rack_SettingsGrid::PlaceRow (juce::Component& caption, juce::Component& control, int& y)
@@ -34,10 +35,9 @@ std::unique_ptr<Rack_ComboBox> Rack_SettingsGrid::MakeChooser (bool takesFocus)
 
 std::unique_ptr<juce::Label> Rack_SettingsGrid::MakeField()
 {
-    auto field = std::make_unique<juce::Label>();
+    auto field = std::make_unique<Rack_EditableField>();
     field->setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::field, Rack_LookAndFeel::TextStyle::light));
     field->setJustificationType (juce::Justification::centred);
-    field->setEditable (true, false, false);
     return field;
 }
 

@@ -8,6 +8,13 @@
 
 namespace
 {
+/** A control that takes the keyboard focus. */
+class FocusHolder : public juce::Component
+{
+public:
+    FocusHolder() { setWantsKeyboardFocus (true); }
+};
+
 /** The MIDI settings page on screen, its number fields edited as a user types into them. */
 class Rack_SettingsMIDIGuiTest : public RackMixerTreeFixture
 {
@@ -97,7 +104,9 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberInRangeIsRefusedWithAMessage
 }
 
 // After the message the field is edited again with its setting selected: what the user types next replaces it and
-// arrives with Return, on every field that refuses.
+// arrives with Return, on every field that refuses. The keys come through the window as typed keys do, and the
+// window system's focus event for the window comes after the editor opened, as when a message over it closes: the
+// framework then gives the focus back to the control that had it when the window last lost it.
 TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
 {
     Rack_Settings_Display display { *document };
@@ -108,6 +117,7 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
 
     struct Case
     {
+        juce::Component& window;
         juce::Label& field;
         const char *refused, *typedNext;
         std::function<int()> setting;
@@ -115,26 +125,54 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
     };
 
     const Case cases[] = {
-        { page.GetChannelField(), "abc", "5", [this] { return preferences.GetMIDIInputChannel(); }, 5 },
-        { page.GetTapValueField(), "200", "36", [this] { return preferences.GetMIDITapTempoValue(); }, 36 },
-        { display.GetTimeoutField(), "abc", "9", [this] { return preferences.GetTimeoutSeconds(); }, 9 },
+        { page, page.GetChannelField(), "abc", "5", [this] { return preferences.GetMIDIInputChannel(); }, 5 },
+        { page, page.GetTapValueField(), "200", "36", [this] { return preferences.GetMIDITapTempoValue(); }, 36 },
+        { display, display.GetTimeoutField(), "abc", "9", [this] { return preferences.GetTimeoutSeconds(); }, 9 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.refused);
+        auto* peer = c.window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto typeKeys = [peer] (const juce::String& text)
+        {
+            for (auto character : text)
+                peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        };
+
+        // A control of the window had the focus when the window last lost it.
+        FocusHolder control;
+        c.window.addAndMakeVisible (control);
+        control.setBounds (1100, 600, 50, 50);
+        control.grabKeyboardFocus();
+        ASSERT_TRUE (control.hasKeyboardFocus (false));
+        peer->handleFocusLoss();
+
         const auto before = c.setting();
         WhenModal<Rack_Question> refusal ([] (Rack_Question& question) { question.GetButton (0).triggerClick(); });
-        type (c.field, c.refused);
+        c.field.showEditor();
+        ASSERT_TRUE (c.field.isBeingEdited());
+        typeKeys (c.refused);
         ASSERT_TRUE (refusal.hasRunAndClosed());
         EXPECT_EQ (c.setting(), before);
 
         auto* editor = c.field.getCurrentTextEditor();
         ASSERT_NE (editor, nullptr) << "the field is edited again";
         EXPECT_EQ (editor->getHighlightedText(), juce::String (before));
-        editor->insertTextAtCaret (c.typedNext);
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return c.setting() == c.expected; }));
+
+        peer->handleFocusGain();
+        pumpPendingMessages();
+        EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the caret shows";
+        typeKeys (c.typedNext);
+        pumpPendingMessages();
+
+        if (c.field.isBeingEdited())
+            c.field.hideEditor (true);
+
+        ASSERT_EQ (c.setting(), c.expected) << "what was typed went nowhere";
         EXPECT_EQ (c.field.getText(), juce::String (c.expected));
     }
 
