@@ -517,7 +517,12 @@ void CMxRoot::SetControlsMode (int32_t mode)
             ? stored & 0xF000u
             : 0u;
     QX::OsDataSetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, (uint32_t) mode | keptBits, 0);
+    GiveControlsModeToPlugIns (mode);
+}
 
+void CMxRoot::GiveControlsModeToPlugIns (int32_t mode)
+{
+    modeGivenToPlugIns = mode;
     MixerKnobMode::SetDefaultKnobMode (mode);
 
     if (const auto& handler = services().editKnobModeHandler)

@@ -267,6 +267,7 @@ private:
 
     void UpdateEverySecond();
     void FollowEditMode();
+    void GiveControlsModeToPlugIns (int32_t mode);
     void CheckBusErrors();
     void UpdateLoadFigures();
 
@@ -306,6 +307,7 @@ private:
     bool busAlertSuppressed = false;
     bool handlingDeviceChange = false;
     bool deviceChangeHeldForPrompt = false;
+    int32_t modeGivenToPlugIns = -1; // the controls mode the plug-in host has; none before the first second
     bool fixingMultiUnitOrder = false;
     juce::String snapshot;
     juce::String primedSnapshot;

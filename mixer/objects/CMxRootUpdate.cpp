@@ -118,7 +118,8 @@ void CMxRoot::UpdateEverySecond()
         UpdateLatencyGroups();
 }
 
-// The controls mode follows the edit mode other programs store for the user.
+// The controls mode follows the edit mode other programs store for the user; the plug-ins take it at the first
+// second and at every change, whoever made it.
 void CMxRoot::FollowEditMode()
 {
     uint32_t stored = 0;
@@ -126,6 +127,9 @@ void CMxRoot::FollowEditMode()
         QX::OsDataGetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, &stored, 0) == QX::osDataNoError
             ? (int32_t) (stored & ~0xF000u)
             : kLinearControlsMode;
+
+    if (mode != modeGivenToPlugIns)
+        GiveControlsModeToPlugIns (mode);
 
     if (mode == controlsMode)
         return;

@@ -5,7 +5,9 @@
 #include "engine/StPauseMixerServerTimer.h"
 #include "mixer/objects/CMxPath.h"
 #include "mixer/devices/MixerDeviceList.h"
+#include "model/EditModeFlags.h"
 #include "model/EngineServices.h"
+#include "platform/osdata/OsDataStore.h"
 #include "platform/plugins/VexaHost.h"
 #include "mixer/plugins/MixerPluginManager.h"
 #include "tests/platform/VexaPluginFixtures.h"
@@ -319,6 +321,23 @@ TEST_F (EngineTest, TheRunningEngineHoldsEveryServiceAndAControlsModeReachesTheP
         ASSERT_EQ (root().SetIntValue (kPropControlsMode, mode, 0), kMxSuccess);
         EXPECT_EQ (VexaHost::getEditKnobMode(), mode) << "the mode plug-in editors receive";
     }
+
+    // The mode stored for the user reaches the plug-ins at the first second, with no set and no window, and a mode
+    // another program stores later reaches them too.
+    MixerServer::Stop();
+    const auto store = [] (uint32_t mode) {
+        ASSERT_EQ (QX::OsDataSetVal (EditModeFlags::kStoredKey, EditModeFlags::kStoredValue, mode, 0),
+                   QX::osDataNoError);
+    };
+    store (2); // linear
+    VexaHost::setEditKnobMode (0);
+    start();
+    tickSecond();
+    EXPECT_EQ (VexaHost::getEditKnobMode(), 2) << "the stored mode at start";
+    store (1);
+    tickSecond();
+    EXPECT_EQ (root().GetIntValue (kPropControlsMode), 1);
+    EXPECT_EQ (VexaHost::getEditKnobMode(), 1) << "the mode another program stored";
 
     app->destinationNamer = [] (int, bool, int code) { return "Output " + juce::String (code); };
     EXPECT_EQ (EngineServices::Get().destinationNamer (0, false, 3), "Output 3") << "the application's names";
