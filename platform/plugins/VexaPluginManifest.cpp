@@ -380,8 +380,9 @@ std::optional<float> VexaPluginManifest::Parameter::parseText (const juce::Strin
 
     if (isStepped())
     {
+        // The texts are compared trimmed, as the text typed is: "RMS " in a manifest reads back from "RMS ".
         for (int i = 0; i < texts.size(); ++i)
-            if (texts[i].equalsIgnoreCase (trimmed))
+            if (texts[i].trim().equalsIgnoreCase (trimmed))
                 return toNormalized (i);
 
         if (const auto index = NumberText::parseIntegerWithin (trimmed, 0, texts.size() - 1))
@@ -391,8 +392,8 @@ std::optional<float> VexaPluginManifest::Parameter::parseText (const juce::Strin
     }
 
     // The unit getText writes after the number may follow it.
-    if (unit.isNotEmpty() && trimmed.endsWithIgnoreCase (unit))
-        trimmed = trimmed.dropLastCharacters (unit.length()).trimEnd();
+    if (const auto unitText = unit.trim(); unitText.isNotEmpty() && trimmed.endsWithIgnoreCase (unitText))
+        trimmed = trimmed.dropLastCharacters (unitText.length()).trimEnd();
 
     if (const auto number = NumberText::parse (trimmed))
         return toNormalized (*number);
