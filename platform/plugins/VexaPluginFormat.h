@@ -51,6 +51,10 @@ public:
     /** The plug-ins folder. */
     juce::FileSearchPath getDefaultLocationsToSearch() override;
     bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override;
+    /** The bundles ("*.vst" entries) in the folders, sorted by path; hidden entries are left out. Recursion
+        descends into plain folders, never into bundles or through symbolic links. */
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directoriesToSearch, bool recursive,
+                                             bool allowPluginsWhichRequireAsynchronousInstantiation = false) override;
 
 protected:
     void createPluginInstance (const juce::PluginDescription& description, double initialSampleRate,
@@ -61,10 +65,4 @@ private:
     juce::StringPairArray skipped;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginFormat)
-
-public:
-    /** The bundles ("*.vst" entries) in the folders, sorted by path; hidden entries are left out. Recursion
-        descends into plain folders, never into bundles or through symbolic links. */
-    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directoriesToSearch, bool recursive,
-                                             bool allowPluginsWhichRequireAsynchronousInstantiation = false) override;
 };

@@ -81,19 +81,15 @@ PromptService::Reply::~Reply()
 
 void PromptService::Reply::answer (int button)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (! std::exchange (open, false))
-        return;
-
-    forget (this);
-    close = nullptr;
-
-    if (auto completion = std::exchange (deliver, nullptr))
-        completion (button, {});
+    complete (button, {});
 }
 
 void PromptService::Reply::answer (const juce::File& file)
+{
+    complete (-1, file);
+}
+
+void PromptService::Reply::complete (int button, const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -104,7 +100,7 @@ void PromptService::Reply::answer (const juce::File& file)
     close = nullptr;
 
     if (auto completion = std::exchange (deliver, nullptr))
-        completion (-1, file);
+        completion (button, file);
 }
 
 void PromptService::Reply::finish()

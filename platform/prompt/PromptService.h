@@ -55,6 +55,7 @@ public:
         friend class PromptService;
         Reply (std::function<void (int, const juce::File&)> deliver, int cancelButton);
         void cancel();
+        void complete (int button, const juce::File& file);
 
         std::function<void (int, const juce::File&)> deliver;
         std::function<void()> close;

@@ -21,6 +21,8 @@ public:
     /** Draws the three horizontal slices of a picture along [start, start + length) vertically, centred
         horizontally in a width. */
     static void drawVerticalThreeSlice (juce::Graphics&, const juce::Image& image, int start, int length, int width);
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
 
 private:
     juce::Image trackLeft, trackRight, trackMiddle, thumbLeft, thumbRight, thumbMiddle;
@@ -28,8 +30,4 @@ private:
     juce::Image arrowLeft, arrowRight, arrowUp, arrowDown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputStripViewportLookAndFeel)
-
-public:
-    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
-                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
 };

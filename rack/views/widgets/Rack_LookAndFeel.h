@@ -180,15 +180,13 @@ public:
                                 float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                                 juce::Slider&) override;
     int getSliderThumbRadius (juce::Slider&) override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE (Rack_LookAndFeel)
-
-public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
                               bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
                        int buttonH, juce::ComboBox&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Rack_LookAndFeel)
 };
