@@ -34,31 +34,27 @@ void printPrompt (const juce::String& title, const juce::String& message)
     std::cout << "***** " << title << (message.isNotEmpty() ? ": " + message : juce::String()) << std::endl;
 }
 
-/** Asks a condition on a timer and ends a reply once it holds; it goes with the reply. */
+/** Asks a condition on a timer and ends a reply once it holds. The reply owns it, so it goes as soon as the
+    reply is answered in any way: a quit that closes the prompt leaves no timer behind. */
 class FinishPoll : private juce::Timer
 {
 public:
-    static void start (std::function<bool()> isFinished, PromptService::ReplyPtr reply, int intervalMs)
-    {
-        (new FinishPoll (std::move (isFinished), std::move (reply)))->startTimer (intervalMs);
-    }
-
-private:
-    FinishPoll (std::function<bool()> finished, PromptService::ReplyPtr r)
+    FinishPoll (std::function<bool()> finished, PromptService::ReplyPtr r, int intervalMs)
         : isFinished (std::move (finished))
         , reply (std::move (r))
     {
+        startTimer (intervalMs);
     }
 
+private:
     void timerCallback() override
     {
-        if (reply->isOpen() && ! isFinished())
+        if (! isFinished())
             return;
 
-        stopTimer();
-        const auto done = std::move (reply);
-        delete this;
-        done->finish();
+        // Finishing deletes this poll with the reply's hold on it; the reply lives on in this call.
+        const auto finishing = reply;
+        finishing->finish();
     }
 
     std::function<bool()> isFinished;
@@ -98,6 +94,7 @@ void PromptService::Reply::complete (int button, const juce::File& file)
 
     forget (this);
     close = nullptr;
+    const auto endedPoll = std::move (finishPoll);
 
     if (auto completion = std::exchange (deliver, nullptr))
         completion (button, file);
@@ -174,7 +171,7 @@ void PromptService::finishWhen (std::function<bool()> isFinished, ReplyPtr reply
     if (isFinished())
         reply->finish();
     else
-        FinishPoll::start (std::move (isFinished), std::move (reply), intervalMs);
+        reply->finishPoll = std::make_shared<FinishPoll> (std::move (isFinished), reply, intervalMs);
 }
 
 //==============================================================================

@@ -59,6 +59,8 @@ public:
 
         std::function<void (int, const juce::File&)> deliver;
         std::function<void()> close;
+        // What ends a progress prompt when its condition holds; it holds the reply and goes when it is answered.
+        std::shared_ptr<void> finishPoll;
         int cancelButton;
         bool open = true;
 

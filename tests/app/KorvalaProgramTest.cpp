@@ -54,6 +54,8 @@ protected:
     /** Starts the first instance and waits until its mixer has taken over the unit. */
     std::unique_ptr<ProgramRun> startFirst (const juce::StringArray& arguments = {})
     {
+        // The log of an earlier run would answer before this one has taken over the unit.
+        simulationLog.deleteFile();
         auto first = std::make_unique<ProgramRun> (arguments, logFile ("first"));
         EXPECT_TRUE (first->waitForOutput ("Korvala started"));
         EXPECT_TRUE (
@@ -103,7 +105,7 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
 
     // "-quit" ends the running instance, which still stops its engine in order.
     launchAgain ({ "-quit" });
-    EXPECT_EQ (first->waitForExit(), 0);
+    EXPECT_EQ (first->waitForExit(), 0) << first->output();
     EXPECT_TRUE (first->output().contains ("Korvala stopped")) << first->output();
     EXPECT_TRUE (Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix").existsAsFile());
 
@@ -119,7 +121,7 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
     launchAgain ({ "Live Set.vexamix" }, folder);
 
     launchAgain ({ "-quit" });
-    EXPECT_EQ (next->waitForExit(), 0);
+    EXPECT_EQ (next->waitForExit(), 0) << next->output();
     EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().loadFileAsString().contains (live.getFullPathName()));
 }
 

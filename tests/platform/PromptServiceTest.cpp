@@ -264,6 +264,27 @@ TEST (PromptService, AnswersComeOnceThroughTheCompletionAndAQuitClosesWhatIsOpen
     PromptService::install (std::move (previous));
 }
 
+// A progress prompt a quit closes lets go of its condition at once: the loop that would ask it again has ended.
+TEST (PromptService, AProgressClosedByAQuitLeavesNothingWaitingForTheLoop)
+{
+    auto previous = PromptService::install (std::make_unique<PromptService>());
+    const auto condition = std::make_shared<bool> (false);
+    int ended = 0;
+
+    PromptService::get().showProgressUntil (
+        "Connecting to Tolvane...", {}, [condition] { return *condition; }, [&] { ++ended; });
+    EXPECT_GT (condition.use_count(), 1);
+
+    PromptService::closeOpenPrompts();
+    EXPECT_EQ (ended, 1);
+    EXPECT_EQ (condition.use_count(), 1) << "the poll still holds the condition";
+
+    *condition = true;
+    pumpMessagesToSeeNothingHappens (60);
+    EXPECT_EQ (ended, 1);
+    PromptService::install (std::move (previous));
+}
+
 // A progress prompt opened from a callback of the loop's pass, while another descriptor is ready in the same pass:
 // the call returns at once, the pass goes on and calls the other one's callback once, and the prompt ends through
 // its completion once the descriptors it waits for have been served by the ordinary loop.
