@@ -1,7 +1,6 @@
 #include "Rack_DialogWindow.h"
 
 #include "rack/views/widgets/Rack_LookAndFeel.h"
-#include "ui/prompt/ModalLoop.h"
 
 #include <cstring>
 
@@ -123,18 +122,6 @@ void Rack_DialogWindow::Open (std::function<void (int)> ended)
                              ended (result);
                          }),
                      true);
-}
-
-int Rack_DialogWindow::RunModal()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    const juce::Component::SafePointer<juce::Component> focusedBefore (juce::Component::getCurrentlyFocusedComponent());
-    setVisible (true);
-    toFront (true);
-    const int result = ModalLoop::run (*this);
-    Finish (focusedBefore);
-    return result;
 }
 
 void Rack_DialogWindow::Finish (const juce::Component::SafePointer<juce::Component>& focusedBefore)

@@ -19,9 +19,9 @@
     opens, so the owner stays visible behind it.
 
     A dialog is made by its caller and shown with Show, which returns at once: once the dialog ends, its completion
-    reads its results and the dialog goes. RunModal is the waiting form for a caller that cannot go on later.
-    Closing it by the framework's close or Escape ends it with 0; so does the owner going away. Message thread
-    only.
+    reads its results and the dialog goes. No dialog runs a loop of its own: a caller goes on in the completion.
+    Closing it by the framework's close or Escape ends it with 0; so does the owner going away (a rack window
+    closing), so a completion reads 0 as Cancel and runs no operation. Message thread only.
 */
 class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listener, private juce::ComponentListener
 {
@@ -43,9 +43,6 @@ public:
                     completion (*shown, result);
             });
     }
-
-    /** Runs the dialog's modal loop, hides it and answers the result, the focus going back as after Show. */
-    int RunModal();
 
     juce::Component& GetOwner() const noexcept { return owner; }
     /** Keeps a part of the owner up to date behind the dialog: where the dialog dims a picture of the owner, that

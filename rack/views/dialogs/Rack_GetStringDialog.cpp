@@ -2,17 +2,19 @@
 
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
-bool Rack_GetStringDialog::AskForString (juce::Component& owner, const juce::String& title, const juce::String& message,
-                                         juce::String& text)
+void Rack_GetStringDialog::AskForString (juce::Component& owner, const juce::String& title, const juce::String& message,
+                                         const juce::String& text,
+                                         std::function<void (std::optional<juce::String>)> answered)
 {
-    Rack_GetStringDialog dialog (owner, title, message, text);
-    dialog.CreateControls();
-
-    if (dialog.RunModal() != 1)
-        return false;
-
-    text = dialog.GetText();
-    return true;
+    auto dialog = std::make_unique<Rack_GetStringDialog> (owner, title, message, text);
+    dialog->CreateControls();
+    Show (std::move (dialog),
+          std::function<void (Rack_GetStringDialog&, int)> (
+              [answered = std::move (answered)] (Rack_GetStringDialog& shown, int result)
+              {
+                  if (answered)
+                      answered (result == 1 ? std::optional<juce::String> (shown.GetText()) : std::nullopt);
+              }));
 }
 
 Rack_GetStringDialog::Rack_GetStringDialog (juce::Component& owner, const juce::String& title,

@@ -3,7 +3,9 @@
 #include "rack/views/dialogs/Rack_DialogLabel.h"
 #include "rack/views/dialogs/Rack_DialogWindow.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 /** The rack's modal dialog for one line of text: a title, a message, the text in a Rack_DialogLabel whose editor
     opens with the dialog, "CANCEL" and "OK". Return confirms and Escape cancels, also while typing. Derived
@@ -11,10 +13,12 @@
 class Rack_GetStringDialog : public Rack_DialogWindow
 {
 public:
-    /** Asks for a text over the owner, starting with the caller's text; on "OK" the caller's text receives the
-        dialog's (an open editor's contents included) and the answer is true; otherwise it stays as it was. */
-    static bool AskForString (juce::Component& owner, const juce::String& title, const juce::String& message,
-                              juce::String& text);
+    /** Asks for a text over the owner, starting with the given text, and returns at once. On "OK" the completion
+        hears the dialog's text (an open editor's contents included); on "CANCEL", Escape or the dialog closing
+        without an answer it hears nothing (std::nullopt). */
+    static void AskForString (juce::Component& owner, const juce::String& title, const juce::String& message,
+                              const juce::String& text,
+                              std::function<void (std::optional<juce::String> typed)> answered);
 
     Rack_GetStringDialog (juce::Component& owner, const juce::String& title, const juce::String& message,
                           const juce::String& initialText);

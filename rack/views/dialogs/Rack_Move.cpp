@@ -143,13 +143,17 @@ juce::String Rack_Move::GetFolder() const
 
 void Rack_Move::MakeNewFolder()
 {
-    int index = -1;
+    if (movingFolder)
+        return;
 
-    if (! movingFolder && Rack_SaveAs::AskNewFolder (GetOwner(), folders, index, showPosition))
-    {
-        Rack_SaveAs::FillFolderChooser (*folderChooser, folders, false, targetFolder);
-        SetFolder (index);
-    }
+    const juce::Component::SafePointer<Rack_Move> self (this);
+    Rack_SaveAs::AskNewFolder (*this, folders, showPosition,
+                               [self] (int index)
+                               {
+                                   Rack_SaveAs::FillFolderChooser (*self->folderChooser, self->folders, false,
+                                                                   self->targetFolder);
+                                   self->SetFolder (index);
+                               });
 }
 
 void Rack_Move::buttonClicked (juce::Button* button)

@@ -17,13 +17,6 @@ constexpr int messageHeight = 100;
 constexpr auto messageTextSize = Rack_LookAndFeel::TextSize::title;
 } // namespace
 
-int Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
-                        const juce::StringArray& buttonTexts)
-{
-    Rack_Question question (owner, title, message, buttonTexts);
-    return question.AnswerFor (question.RunModal());
-}
-
 void Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
                          const juce::StringArray& buttonTexts, std::function<void (int)> answered)
 {

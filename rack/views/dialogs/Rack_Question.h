@@ -16,12 +16,10 @@
 class Rack_Question : public Rack_DialogWindow
 {
 public:
-    /** Asks over the owner and answers the index (from 0) of the pressed button; a question closed without one
+    /** Asks over the owner without waiting: returns at once, and the completion (when there is one) hears the
+        index (from 0) of the pressed button; a question closed without one (its owner gone, a rack window closing)
         answers as Escape would (PromptService::escapeButton, -1 without a Cancel). Without button texts the
         buttons are "Cancel" and "OK". */
-    static int Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
-                    const juce::StringArray& buttonTexts = {});
-    /** Asks as above without waiting: returns at once, and the completion (when there is one) hears the answer. */
     static void Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
                      const juce::StringArray& buttonTexts, std::function<void (int answer)> answered);
     /** Says with one "OK" button why an operation on an isolated channel was refused: the channel "needs to be out of
@@ -36,7 +34,7 @@ public:
 
     int GetNumButtons() const noexcept { return (int) buttons.size(); }
 
-    /** The button index a result of RunModal stands for: the pressed one, or Escape's when none was. */
+    /** The button index a result of the dialog stands for: the pressed one, or Escape's when none was. */
     int AnswerFor (int result) const;
 
     void buttonClicked (juce::Button* button) override;

@@ -173,38 +173,47 @@ juce::String Rack_SaveAs::GetSelectedName() const
     return nameList.GetSelectedText();
 }
 
-bool Rack_SaveAs::AskNewFolder (juce::Component& owner, Rack_FolderList& folderList, int& index, bool numberedMode)
+void Rack_SaveAs::AskNewFolder (Rack_DialogWindow& asking, Rack_FolderList& folderList, bool numberedMode,
+                                std::function<void (int)> added)
 {
-    juce::String folderName ("Untitled");
+    const juce::Component::SafePointer<Rack_DialogWindow> dialog (&asking);
+    Rack_GetStringDialog::AskForString (
+        asking.GetOwner(), "NEW FOLDER", "Enter a new folder name:", "Untitled",
+        [dialog, &folderList, numberedMode, added = std::move (added)] (std::optional<juce::String> typed)
+        {
+            if (! typed || dialog == nullptr || ! dialog->isCurrentlyModal (false))
+                return;
 
-    if (! Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", folderName))
-        return false;
+            auto folderName = *typed;
 
-    if (! Paths::isPlainName (folderName))
-    {
-        Rack_Question::Ask (owner, "NEW FOLDER", invalidNameMessage, { "OK" });
-        return false;
-    }
+            if (! Paths::isPlainName (folderName))
+            {
+                Rack_Question::Ask (dialog->GetOwner(), "NEW FOLDER", invalidNameMessage, { "OK" }, nullptr);
+                return;
+            }
 
-    if (numberedMode)
-        folderName = Rack_Utils::FormatNumberedName (folderList.GetNextFolderNumber(), folderName);
+            if (numberedMode)
+                folderName = Rack_Utils::FormatNumberedName (folderList.GetNextFolderNumber(), folderName);
 
-    folderList.AddFolder (folderName);
-    return folderList.FindEntry (folderName, index);
+            folderList.AddFolder (folderName);
+
+            if (int index = -1; folderList.FindEntry (folderName, index) && added)
+                added (index);
+        });
 }
 
 void Rack_SaveAs::MakeNewFolder()
 {
-    int index = -1;
-
-    if (AskNewFolder (GetOwner(), folders, index, numbered))
-    {
-        // The new folder shifts the indices of those after it: the list is filled afresh even when the shown
-        // folder's index is the new one's.
-        currentFolder = index;
-        RefreshLists();
-        nameList.deselectAllRows();
-    }
+    const juce::Component::SafePointer<Rack_SaveAs> self (this);
+    AskNewFolder (*this, folders, numbered,
+                  [self] (int index)
+                  {
+                      // The new folder shifts the indices of those after it: the list is filled afresh even when
+                      // the shown folder's index is the new one's.
+                      self->currentFolder = index;
+                      self->RefreshLists();
+                      self->nameList.deselectAllRows();
+                  });
 }
 
 void Rack_SaveAs::Confirm()
@@ -212,7 +221,7 @@ void Rack_SaveAs::Confirm()
     // A typed name becomes a path on the server: only a plain component leaves the dialog.
     if (HasNameRow() && ! Paths::isPlainName (GetFileName()))
     {
-        Rack_Question::Ask (GetOwner(), GetNameLabelText(), invalidNameMessage, { "OK" });
+        Rack_Question::Ask (GetOwner(), GetNameLabelText(), invalidNameMessage, { "OK" }, nullptr);
         return;
     }
 
@@ -222,7 +231,7 @@ void Rack_SaveAs::Confirm()
         Rack_Question::Ask (GetOwner(), GetOkButtonText(),
                             shownNames.isEmpty() ? GetNothingListedText()
                                                  : juce::String ("Select one of the listed folders first."),
-                            { "OK" });
+                            { "OK" }, nullptr);
         return;
     }
 

@@ -6,6 +6,7 @@
 #include "rack/views/widgets/Rack_ListBox.h"
 #include "rack/views/widgets/Rack_ListOwner.h"
 
+#include <functional>
 #include <memory>
 
 class Rack_FolderList;
@@ -28,9 +29,12 @@ public:
                  bool numbered, bool foldersOnly);
     ~Rack_SaveAs() override;
 
-    /** Asks for a new folder's name and adds the folder to the list (numbered in numbered mode); true with its
-        index when it was added and found. A name that is no plain path component is refused with a message. */
-    static bool AskNewFolder (juce::Component& owner, Rack_FolderList& folders, int& index, bool numbered);
+    /** Asks over the asking dialog's owner for a new folder's name and returns at once. Once a name is confirmed,
+        adds the folder to the list (numbered in numbered mode) and the completion hears its index when it was
+        added and found. A name that is no plain path component is refused with a message. Nothing happens when
+        the asking dialog has ended meanwhile: the list is its caller's and may be gone. */
+    static void AskNewFolder (Rack_DialogWindow& asking, Rack_FolderList& folders, bool numbered,
+                              std::function<void (int index)> added);
 
     /** Fills a folder chooser: the top level (unless folders-only, when it has a name) and a separator before
         the folders, then every folder entry; selects the current folder without notification. */

@@ -7,6 +7,7 @@
 #include "rack/views/widgets/Rack_ListOwner.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -56,8 +57,10 @@ public:
     //==============================================================================
     // The preset file operations of the five buttons.
     bool GetSelectedPreset (juce::String& name, juce::String& path, juce::String& folder) const;
-    /** Checks a typed name, offering its legal form when it differs (the name then changes to it). */
-    bool IsValidPresetName (juce::String& name);
+    /** Checks a typed name and returns at once; valid hears the name to use: the name itself, or its legal form
+        when it differs and the user took it. Nothing runs for a name refused or a question cancelled, nor once
+        the section has gone. */
+    void CheckPresetName (const juce::String& name, std::function<void (const juce::String& name)> valid);
     void SavePreset();
     void SavePresetAs();
     void RenamePreset();
@@ -104,8 +107,13 @@ private:
     int Page() const;
     juce::Component& DialogOwner();
     void Tell (const juce::String& title, const juce::String& message);
-    /** Asks before an existing preset is replaced; false when it is locked or the user declines. */
-    bool MayWriteOver (const juce::String& path, const juce::String& shownName);
+    /** Runs write at once when no preset is at the path, else asks before it is replaced; nothing runs when it is
+        locked, the user declines or the section has gone. */
+    void AskToWriteOver (const juce::String& path, const juce::String& shownName, std::function<void()> write);
+    /** Saves the channel strip (page 4) or the selected slot as the preset at the path. */
+    void SaveSelectionAs (const juce::String& path);
+
+    using Self = juce::Component::SafePointer<Rack_PlugInAssign>;
 
     void RebuildCategories();
     void SelectCurrentCategory();

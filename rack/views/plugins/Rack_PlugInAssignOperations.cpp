@@ -1,8 +1,8 @@
 #include "Rack_PlugInAssign.h"
 
 #include "rack/client/Rack_Presets.h"
-#include "rack/views/dialogs/Rack_FileListFolders.h"
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_ListedFolders.h"
 #include "rack/views/dialogs/Rack_Move.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
@@ -25,23 +25,32 @@ void Rack_PlugInAssign::Tell (const juce::String& title, const juce::String& mes
     Rack_Question::Ask (DialogOwner(), title, message, { "OK" }, nullptr);
 }
 
-bool Rack_PlugInAssign::MayWriteOver (const juce::String& path, const juce::String& shownName)
+void Rack_PlugInAssign::AskToWriteOver (const juce::String& path, const juce::String& shownName,
+                                        std::function<void()> write)
 {
     bool locked = false;
     const auto* presets = GetDocument().presets;
 
     if (presets == nullptr || ! presets->FindPreset (GetPresetOwnerName(), path, locked))
-        return true;
+    {
+        write();
+        return;
+    }
 
     if (locked)
     {
         Tell ("Preset Locked", "The preset \"" + shownName + "\" already exists and is locked.");
-        return false;
+        return;
     }
 
-    return Rack_Question::Ask (DialogOwner(), "Preset Exists",
-                               "The preset \"" + shownName + "\" already exists.  Would you like to overwrite it?")
-           != 0;
+    const Self self (this);
+    Rack_Question::Ask (DialogOwner(), "Preset Exists",
+                        "The preset \"" + shownName + "\" already exists.  Would you like to overwrite it?", {},
+                        [self, write] (int answer)
+                        {
+                            if (self != nullptr && answer == 1)
+                                write();
+                        });
 }
 
 bool Rack_PlugInAssign::GetSelectedPreset (juce::String& name, juce::String& path, juce::String& folder) const
@@ -69,12 +78,12 @@ bool Rack_PlugInAssign::GetSelectedPreset (juce::String& name, juce::String& pat
     return name.isNotEmpty();
 }
 
-bool Rack_PlugInAssign::IsValidPresetName (juce::String& name)
+void Rack_PlugInAssign::CheckPresetName (const juce::String& name, std::function<void (const juce::String& name)> valid)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (name.isEmpty())
-        return false;
+        return;
 
     const auto legal = juce::File::createLegalFileName (name);
 
@@ -82,23 +91,27 @@ bool Rack_PlugInAssign::IsValidPresetName (juce::String& name)
     if (legal == "." || legal == "..")
     {
         Tell ("Invalid Name", "The preset name \"" + name + "\" is not valid.");
-        return false;
+        return;
     }
 
     if (legal == name)
-        return true;
+    {
+        valid (name);
+        return;
+    }
 
     if (legal.isEmpty())
-        return false;
+        return;
 
-    if (Rack_Question::Ask (DialogOwner(), "Invalid Name",
-                            "The preset name \"" + name + "\" is not valid.  Would you like to use \"" + legal
-                                + "\" instead?")
-        == 0)
-        return false;
-
-    name = legal;
-    return true;
+    const Self self (this);
+    Rack_Question::Ask (
+        DialogOwner(), "Invalid Name",
+        "The preset name \"" + name + "\" is not valid.  Would you like to use \"" + legal + "\" instead?", {},
+        [self, legal, valid] (int answer)
+        {
+            if (self != nullptr && answer == 1)
+                valid (legal);
+        });
 }
 
 void Rack_PlugInAssign::SavePreset()
@@ -106,10 +119,19 @@ void Rack_PlugInAssign::SavePreset()
     JUCE_ASSERT_MESSAGE_THREAD
 
     juce::String name, path, folder;
+
+    if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
+        return;
+
+    SaveSelectionAs (path);
+}
+
+void Rack_PlugInAssign::SaveSelectionAs (const juce::String& path)
+{
     auto* presets = GetDocument().presets;
     const auto& selection = GetDocument().selection;
 
-    if (presets == nullptr || ! GetSelectedPreset (name, path, folder))
+    if (presets == nullptr)
         return;
 
     if (Page() == Rack_Selection::kPageChannelStripPresets)
@@ -122,42 +144,34 @@ void Rack_PlugInAssign::SavePresetAs()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    auto* presets = GetDocument().presets;
-    const auto& selection = GetDocument().selection;
-
-    if (presets == nullptr)
+    if (GetDocument().presets == nullptr)
         return;
 
     const int row = presetList->getSelectedRow();
-    Rack_FileListFolders folders (presetFileList, presetListName);
-    juce::String name, folder;
+    const auto listed = std::make_shared<Rack_ListedFolders> (presetFileList, presetListName);
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_SaveAs> (
+        std::make_unique<Rack_SaveAs> (DialogOwner(), "SAVE PRESET AS", listed->folders,
+                                       IsPresetFolderRow (row) ? row : -1, false, false),
+        [self, listed] (Rack_SaveAs& dialog, int result)
+        {
+            if (result != 1 || self == nullptr)
+                return;
 
-    {
-        Rack_SaveAs dialog (DialogOwner(), "SAVE PRESET AS", folders, IsPresetFolderRow (row) ? row : -1, false, false);
-
-        if (dialog.RunModal() != 1)
-            return;
-
-        name = dialog.GetFileName();
-        folder = dialog.GetFolder();
-    }
-
-    if (! IsValidPresetName (name))
-        return;
-
-    const auto path = folder.isEmpty() ? name : folder + "/" + name;
-
-    if (! MayWriteOver (path, path))
-        return;
-
-    if (Page() == Rack_Selection::kPageChannelStripPresets)
-        presets->SaveChannelStripPreset (selection.GetChannel(), path);
-    else
-        presets->SaveInsertPreset (selection.GetChannel(), selection.GetInsert(), path);
-
-    resized();
-    selectionChanged();
-    SetPreset (path);
+            self->CheckPresetName (dialog.GetFileName(),
+                                   [self, folder = dialog.GetFolder()] (const juce::String& name)
+                                   {
+                                       const auto path = folder.isEmpty() ? name : folder + "/" + name;
+                                       self->AskToWriteOver (path, path,
+                                                             [self, path]
+                                                             {
+                                                                 self->SaveSelectionAs (path);
+                                                                 self->resized();
+                                                                 self->selectionChanged();
+                                                                 self->SetPreset (path);
+                                                             });
+                                   });
+        });
 }
 
 void Rack_PlugInAssign::RenamePreset()
@@ -165,28 +179,40 @@ void Rack_PlugInAssign::RenamePreset()
     JUCE_ASSERT_MESSAGE_THREAD
 
     juce::String name, path, folder;
-    auto* presets = GetDocument().presets;
 
-    if (presets == nullptr || ! GetSelectedPreset (name, path, folder))
+    if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
         return;
 
-    auto newName = name;
+    const Self self (this);
+    Rack_GetStringDialog::AskForString (
+        DialogOwner(), "RENAME PRESET", "Renaming preset \"" + name + "\".", name,
+        [self, name, path, folder] (std::optional<juce::String> typed)
+        {
+            if (! typed || self == nullptr)
+                return;
 
-    if (! Rack_GetStringDialog::AskForString (DialogOwner(), "RENAME PRESET", "Renaming preset \"" + name + "\".",
-                                              newName))
-        return;
+            self->CheckPresetName (*typed,
+                                   [self, name, path, folder] (const juce::String& newName)
+                                   {
+                                       if (newName == name)
+                                           return;
 
-    if (! IsValidPresetName (newName) || newName == name)
-        return;
+                                       const auto newPath = folder.isEmpty() ? newName : folder + "/" + newName;
+                                       self->AskToWriteOver (newPath, newName,
+                                                             [self, path, newPath]
+                                                             {
+                                                                 auto* presets = self->GetDocument().presets;
 
-    const auto newPath = folder.isEmpty() ? newName : folder + "/" + newName;
+                                                                 if (presets == nullptr)
+                                                                     return;
 
-    if (! MayWriteOver (newPath, newName))
-        return;
-
-    presets->MovePreset (GetPresetOwnerName(), path, newPath);
-    SetPreset (newPath);
-    selectionChanged();
+                                                                 presets->MovePreset (self->GetPresetOwnerName(), path,
+                                                                                      newPath);
+                                                                 self->SetPreset (newPath);
+                                                                 self->selectionChanged();
+                                                             });
+                                   });
+        });
 }
 
 void Rack_PlugInAssign::DeletePreset()
@@ -194,21 +220,26 @@ void Rack_PlugInAssign::DeletePreset()
     JUCE_ASSERT_MESSAGE_THREAD
 
     juce::String name, path, folder;
-    auto* presets = GetDocument().presets;
 
-    if (presets == nullptr || ! GetSelectedPreset (name, path, folder))
+    if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
         return;
 
-    if (Rack_Question::Ask (DialogOwner(), "Delete Preset", "Are you sure you want to delete \"" + name + "\"?") == 0)
-        return;
+    const Self self (this);
+    Rack_Question::Ask (DialogOwner(), "Delete Preset", "Are you sure you want to delete \"" + name + "\"?", {},
+                        [self, path] (int answer)
+                        {
+                            if (self == nullptr || answer != 1)
+                                return;
 
-    const auto owner = GetPresetOwnerName();
+                            auto* presets = self->GetDocument().presets;
+                            const auto owner = self->GetPresetOwnerName();
 
-    if (owner.isEmpty())
-        return;
+                            if (presets == nullptr || owner.isEmpty())
+                                return;
 
-    presets->DeletePreset (owner, path);
-    selectionChanged();
+                            presets->DeletePreset (owner, path);
+                            self->selectionChanged();
+                        });
 }
 
 void Rack_PlugInAssign::MovePreset()
@@ -216,44 +247,45 @@ void Rack_PlugInAssign::MovePreset()
     JUCE_ASSERT_MESSAGE_THREAD
 
     juce::String name, path, folder;
-    auto* presets = GetDocument().presets;
 
-    if (presets == nullptr || ! GetSelectedPreset (name, path, folder))
+    if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
         return;
 
     const int row = presetList->getSelectedRow();
-    Rack_FileListFolders folders (presetFileList, presetListName);
-    int result = 0;
-    juce::String target;
-
-    {
-        Rack_Move dialog (DialogOwner(), "MOVE PRESET", folders, IsPresetFolderRow (row) ? row : -1, name, false,
-                          false);
-        result = dialog.RunModal();
-        target = dialog.GetFolder();
-    }
-
-    if (result == 1)
-    {
-        const auto newPath = target.isEmpty() ? name : target + "/" + name;
-
-        // Moving a preset onto itself would ask to overwrite the preset with itself; there is nothing to move.
-        if (newPath.equalsIgnoreCase (path))
+    const auto listed = std::make_shared<Rack_ListedFolders> (presetFileList, presetListName);
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_Move> (
+        std::make_unique<Rack_Move> (DialogOwner(), "MOVE PRESET", listed->folders, IsPresetFolderRow (row) ? row : -1,
+                                     name, false, false),
+        [self, listed, name, path] (Rack_Move& dialog, int result)
         {
-            resized();
-            selectionChanged();
-            return;
-        }
+            if (self == nullptr)
+                return;
 
-        if (! MayWriteOver (newPath, newPath))
-            return;
+            const auto target = dialog.GetFolder();
+            const auto newPath = target.isEmpty() ? name : target + "/" + name;
 
-        presets->MovePresetTo (GetPresetOwnerName(), path, newPath);
-        SetPreset (newPath);
-    }
+            // Moving a preset onto itself would ask to overwrite the preset with itself; there is nothing to move.
+            if (result == 1 && ! newPath.equalsIgnoreCase (path))
+            {
+                self->AskToWriteOver (newPath, newPath,
+                                      [self, path, newPath]
+                                      {
+                                          if (auto* presets = self->GetDocument().presets)
+                                          {
+                                              presets->MovePresetTo (self->GetPresetOwnerName(), path, newPath);
+                                              self->SetPreset (newPath);
+                                          }
 
-    resized();
-    selectionChanged();
+                                          self->resized();
+                                          self->selectionChanged();
+                                      });
+                return;
+            }
+
+            self->resized();
+            self->selectionChanged();
+        });
 }
 
 void Rack_PlugInAssign::UpdateButtons()

@@ -90,16 +90,19 @@ void Rack_Ordered_Mixer::DoubleClicked()
     }
 
     const auto current = document.session->GetDeviceName (GetIndex());
-    auto name = current;
+    const juce::Component::SafePointer<Rack_Ordered_Mixer> self (this);
+    Rack_GetStringDialog::AskForString (DialogOwner(), "RENAME DEVICE", "Renaming device \"" + current + "\".", current,
+                                        [self] (std::optional<juce::String> name)
+                                        {
+                                            // An empty name would turn the unit into the free place that adds one;
+                                            // it is not sent.
+                                            if (self == nullptr || ! name || name->trim().isEmpty()
+                                                || self->document.session == nullptr)
+                                                return;
 
-    // An empty name would turn the unit into the free place that adds one; it is not sent.
-    if (Rack_GetStringDialog::AskForString (DialogOwner(), "RENAME DEVICE", "Renaming device \"" + current + "\".",
-                                            name)
-        && name.trim().isNotEmpty())
-    {
-        document.session->SetDeviceName (GetIndex(), name);
-        repaint();
-    }
+                                            self->document.session->SetDeviceName (self->GetIndex(), *name);
+                                            self->repaint();
+                                        });
 }
 
 bool Rack_Ordered_Mixer::IsInactive()

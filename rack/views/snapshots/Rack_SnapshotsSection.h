@@ -7,6 +7,7 @@
 #include "rack/views/widgets/Rack_ListFocusRow.h"
 #include "rack/views/widgets/Rack_ListOwner.h"
 
+#include <functional>
 #include <optional>
 
 class Rack_ListBoxSeparator;
@@ -25,8 +26,8 @@ class Rack_TextButton;
     reloading the lists) change nothing on the server. Every change goes through the rack's snapshots model, which posts it and
     changes its list at once; while visible the section polls that list every 2000 ms and asks the server for a
     new one while nothing changed. While nothing reaches the mixer, every operation that would change the
-    snapshots is refused with a message and changes nothing. Questions and dialogs run modally over the window's
-    content. Message thread only.
+    snapshots is refused with a message and changes nothing. Questions and dialogs show over the window's
+    content and return at once; an operation goes on in their completions. Message thread only.
 */
 class Rack_SnapshotsSection : public Rack_Section,
                               public Rack_Session_Listener,
@@ -46,8 +47,10 @@ public:
     void SaveSnapshot();
     /** Saves the mixer under a name chosen in the save-as dialog ("SAVE AS...", Command+Shift+S). */
     void SaveSnapshotAs();
-    /** Asks whether to save a modified current snapshot; false when the user cancels. */
-    bool AskToSaveChanges();
+    /** Asks whether to save a modified current snapshot and returns at once; goOn runs once the user goes on
+        (after the save when they chose it), at once when there is nothing to ask, and never when they cancel or
+        the section goes first. */
+    void AskToSaveChanges (std::function<void()> goOn);
     /** Creates an "Untitled" snapshot with the next number of the selected folder and primes it. */
     void NewSnapshot();
     /** Recalls the primed snapshot. */
@@ -66,8 +69,10 @@ public:
     void DeleteSnapshot();
     void MoveFolder();
     void MoveSnapshot();
-    /** Checks a typed name; offers its legal form when it differs (name becomes that on "OK"). */
-    bool IsValidSnapshotName (juce::String& name);
+    /** Checks a typed name and returns at once; valid hears the name to use: the name itself, or its legal form
+        when it differs and the user took it. Nothing runs for a name refused or a question cancelled, nor once
+        the section has gone. */
+    void CheckSnapshotName (const juce::String& name, std::function<void (const juce::String& name)> valid);
 
     //==============================================================================
     void ReloadLists();
@@ -124,10 +129,11 @@ private:
     /** Runs the folder operation on the folder list or the snapshot operation on the snapshot list, whichever is
         the operated list. */
     void OnOperatedList (void (Rack_SnapshotsSection::*onFolder)(), void (Rack_SnapshotsSection::*onSnapshot)());
-    /** Asks for a new title of a numbered name, its number kept: false when the user cancels, and false after
-        saying so when the title typed is empty or blank. */
-    bool AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
-                         juce::String& newName);
+    /** Asks for a new title of a numbered name, its number kept, and returns at once; named hears the new name.
+        Nothing runs when the user cancels or the section has gone, and only a message when the title typed is
+        empty or blank. */
+    void AskForNewTitle (const juce::String& name, const juce::String& dialogTitle, const juce::String& message,
+                         std::function<void (const juce::String& newName)> named);
     void timerCallback() override;
     Rack_Snapshots* Model() const;
     juce::Component& DialogOwner();
@@ -156,6 +162,28 @@ private:
     Operation BeginOperation (const juce::String& title, const juce::String& action, Needs needs = Needs::nothing);
     /** Says under the operation's title that it needs the mixer online. */
     void Refuse (const Operation& operation);
+    /** Goes on with an operation once a dialog has answered: takes the model again, false when it has gone. */
+    bool Resume (Operation& operation) const;
+
+    // The steps of the operations after their dialogs; each takes the model again first.
+    void MakeUntitledSnapshot (const Operation& operation);
+    void ExportSnapshots (Operation operation, const juce::String& volume, const juce::String& folder);
+    void ImportSnapshots (Operation operation, const juce::String& volume, const juce::String& folder, bool append);
+    /** Saves the name into the folder, after asking when a snapshot of that path or number is there. */
+    void AskToSaveOver (Operation operation, const Rack_FileList& list, const juce::String& folder,
+                        const juce::String& name);
+    /** Saves at the path, then deletes the snapshot it replaces (none when empty). */
+    void SaveSnapshotAt (Operation operation, const juce::String& path, const juce::String& replacedPath);
+    /** Moves the snapshot to the position in the target folder, after asking when that number is taken. */
+    void MoveSnapshotTo (Operation operation, const Rack_FileList& list, const juce::String& target,
+                         std::optional<int> index, const juce::String& typed);
+    void MoveSnapshotAt (Operation operation, const juce::String& newPath, bool shuffle);
+    /** Moves the folder to the position, after asking when that number is taken. */
+    void MoveFolderTo (Operation operation, const Rack_FileList& list, std::optional<int> index,
+                       const juce::String& typed);
+    void MoveFolderAt (Operation operation, const juce::String& moved, bool shuffle);
+
+    using Self = juce::WeakReference<Rack_SnapshotsSection>;
     /** True when a position typed in a move dialog is a whole number from 0 to 999; otherwise says so, naming
         what was typed. */
     bool IsIndexInRange (std::optional<int> index, const juce::String& typed);

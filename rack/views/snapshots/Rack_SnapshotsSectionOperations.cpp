@@ -3,8 +3,8 @@
 #include "platform/paths/Rack_Utils.h"
 #include "rack/client/Rack_Preferences.h"
 #include "rack/client/Rack_Snapshots.h"
-#include "rack/views/dialogs/Rack_FileListFolders.h"
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
+#include "rack/views/dialogs/Rack_ListedFolders.h"
 #include "rack/views/dialogs/Rack_Move.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
@@ -39,7 +39,7 @@ bool Rack_SnapshotsSection::IsIndexInRange (std::optional<int> index, const juce
         return true;
 
     Rack_Question::Ask (DialogOwner(), "Index Range",
-                        "The index entry of " + typed + " must be in the range between 0 and 999.", { "OK" });
+                        "The index entry of " + typed + " must be in the range between 0 and 999.", { "OK" }, nullptr);
     return false;
 }
 
@@ -62,47 +62,75 @@ void Rack_SnapshotsSection::SaveSnapshot()
     selectionChanged();
 }
 
-bool Rack_SnapshotsSection::AskToSaveChanges()
+bool Rack_SnapshotsSection::Resume (Operation& operation) const
+{
+    // The mixer may have gone while a dialog was open: the model is asked for again.
+    operation.model = Model();
+    return operation.model != nullptr;
+}
+
+void Rack_SnapshotsSection::AskToSaveChanges (std::function<void()> goOn)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     const auto* preferences = GetDocument().preferences;
 
-    if (preferences != nullptr && preferences->GetSafeMode())
-        return true;
+    if ((preferences != nullptr && preferences->GetSafeMode()) || ! IsDirty())
+    {
+        goOn();
+        return;
+    }
 
     const auto current = Model() != nullptr ? Model()->GetCurrentSnapshot() : juce::String();
     const auto part = SnapshotPart (current);
-
-    if (! IsDirty())
-        return true;
+    const Self self (this);
 
     // Changes that no snapshot holds cannot be saved over one; they are only dropped when the user agrees.
     if (part.isEmpty())
-        return Rack_Question::Ask (DialogOwner(), "Unsaved Changes",
-                                   "The mix has changes that no snapshot holds.  Do you want to go on without "
-                                   "saving them?",
-                                   { "Don't Save", "Cancel" })
-               == 0;
+    {
+        Rack_Question::Ask (DialogOwner(), "Unsaved Changes",
+                            "The mix has changes that no snapshot holds.  Do you want to go on without saving them?",
+                            { "Don't Save", "Cancel" },
+                            [self, goOn] (int answer)
+                            {
+                                if (self != nullptr && answer == 0)
+                                    goOn();
+                            });
+        return;
+    }
 
-    const int answer =
-        Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
-                            "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
-                            { "Don't Save", "Cancel", "Save" });
+    Rack_Question::Ask (DialogOwner(), "Modified Snapshot",
+                        "Do you want to save the changes made to the snapshot " + quoted (part) + "?",
+                        { "Don't Save", "Cancel", "Save" },
+                        [self, goOn] (int answer)
+                        {
+                            if (self == nullptr || (answer != 0 && answer != 2))
+                                return;
 
-    if (answer == 2)
-        SaveSnapshot();
+                            if (answer == 2)
+                                self->SaveSnapshot();
 
-    return answer != 1;
+                            goOn();
+                        });
 }
 
 void Rack_SnapshotsSection::NewSnapshot()
 {
-    const auto operation = BeginOperation ("New Snapshot", "make a snapshot");
+    auto operation = BeginOperation ("New Snapshot", "make a snapshot");
 
-    if (! operation || ! AskToSaveChanges())
+    if (! operation)
         return;
 
+    AskToSaveChanges (
+        [this, operation]() mutable
+        {
+            if (Resume (operation))
+                MakeUntitledSnapshot (operation);
+        });
+}
+
+void Rack_SnapshotsSection::MakeUntitledSnapshot (const Operation& operation)
+{
     juce::String folder ("000 - Untitled");
     int number = 0;
     int index = -1;
@@ -142,20 +170,27 @@ void Rack_SnapshotsSection::RecallSnapshot()
         return;
     }
 
-    const auto operation = BeginOperation ("Recall Snapshot", "recall a snapshot");
+    auto operation = BeginOperation ("Recall Snapshot", "recall a snapshot");
 
-    if (! operation || ! AskToSaveChanges())
+    if (! operation)
         return;
 
-    if (! model->RecallSnapshot (model->GetPrimedSnapshot()))
-    {
-        Refuse (operation);
-        return;
-    }
+    AskToSaveChanges (
+        [this, operation]() mutable
+        {
+            if (! Resume (operation))
+                return;
 
-    SelectSnapshot (model->GetCurrentSnapshot());
-    UpdateControls();
-    snapshotList->repaint();
+            if (! operation.model->RecallSnapshot (operation.model->GetPrimedSnapshot()))
+            {
+                Refuse (operation);
+                return;
+            }
+
+            SelectSnapshot (operation.model->GetCurrentSnapshot());
+            UpdateControls();
+            snapshotList->repaint();
+        });
 }
 
 void Rack_SnapshotsSection::ExportAllSnapshots()
@@ -165,30 +200,40 @@ void Rack_SnapshotsSection::ExportAllSnapshots()
     if (! operation)
         return;
 
-    juce::String volume, folder;
-    bool exists = false;
-    {
-        Rack_PortSnapshots dialog (*GetDocument().client, "EXPORT ALL SNAPSHOTS", false, DialogOwner());
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_PortSnapshots> (
+        std::make_unique<Rack_PortSnapshots> (*GetDocument().client, "EXPORT ALL SNAPSHOTS", false, DialogOwner()),
+        [self, operation] (Rack_PortSnapshots& dialog, int result)
+        {
+            const auto volume = dialog.GetFolder(), folder = dialog.GetFileName();
 
-        if (dialog.RunModal() != 1)
-            return;
+            if (result != 1 || self == nullptr || volume.isEmpty() || folder.isEmpty())
+                return;
 
-        volume = dialog.GetFolder();
-        folder = dialog.GetFileName();
-        exists = Rack_PortSnapshots::FolderExists (volume, folder);
-    }
+            if (! Rack_PortSnapshots::FolderExists (volume, folder))
+            {
+                self->ExportSnapshots (operation, volume, folder);
+                return;
+            }
 
-    if (volume.isEmpty() || folder.isEmpty())
+            Rack_Question::Ask (
+                self->DialogOwner(), "Snapshot Folder Exists",
+                "The snapshot folder " + quoted (folder) + " already exists.  Would you like to overwrite it?", {},
+                [self, operation, volume, folder] (int answer)
+                {
+                    if (self != nullptr && answer == 1)
+                        self->ExportSnapshots (operation, volume, folder);
+                });
+        });
+}
+
+void Rack_SnapshotsSection::ExportSnapshots (Operation operation, const juce::String& volume,
+                                             const juce::String& folder)
+{
+    if (! Resume (operation))
         return;
 
-    if (exists
-        && Rack_Question::Ask (DialogOwner(), "Snapshot Folder Exists",
-                               "The snapshot folder " + quoted (folder)
-                                   + " already exists.  Would you like to overwrite it?")
-               != 1)
-        return;
-
-    juce::WeakReference<Rack_SnapshotsSection> self (this);
+    const Self self (this);
 
     if (! operation.model->ExportSnapshots (volume, folder,
                                             [self, volume, folder] (bool done)
@@ -218,33 +263,38 @@ void Rack_SnapshotsSection::ImportAllSnapshots()
     if (! operation)
         return;
 
-    juce::String volume, folder;
-    {
-        Rack_PortSnapshots dialog (*GetDocument().client, "IMPORT ALL SNAPSHOTS", true, DialogOwner());
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_PortSnapshots> (
+        std::make_unique<Rack_PortSnapshots> (*GetDocument().client, "IMPORT ALL SNAPSHOTS", true, DialogOwner()),
+        [self, operation] (Rack_PortSnapshots& dialog, int result)
+        {
+            const auto volume = dialog.GetFolder(), folder = dialog.GetSelectedName();
 
-        if (dialog.RunModal() != 1)
-            return;
+            if (result != 1 || self == nullptr || volume.isEmpty() || folder.isEmpty())
+                return;
 
-        volume = dialog.GetFolder();
-        folder = dialog.GetSelectedName();
-    }
+            if (self->folderNames.isEmpty())
+            {
+                self->ImportSnapshots (operation, volume, folder, false);
+                return;
+            }
 
-    if (volume.isEmpty() || folder.isEmpty())
+            Rack_Question::Ask (self->DialogOwner(), "Import Snapshots",
+                                "Would you still like to append or replace the imported snapshots?",
+                                { "Cancel", "Replace", "Append" },
+                                [self, operation, volume, folder] (int answer)
+                                {
+                                    if (self != nullptr && (answer == 1 || answer == 2))
+                                        self->ImportSnapshots (operation, volume, folder, answer == 2);
+                                });
+        });
+}
+
+void Rack_SnapshotsSection::ImportSnapshots (Operation operation, const juce::String& volume,
+                                             const juce::String& folder, bool append)
+{
+    if (! Resume (operation))
         return;
-
-    bool append = false;
-
-    if (! folderNames.isEmpty())
-    {
-        const int answer = Rack_Question::Ask (DialogOwner(), "Import Snapshots",
-                                               "Would you still like to append or replace the imported snapshots?",
-                                               { "Cancel", "Replace", "Append" });
-
-        if (answer == 0)
-            return;
-
-        append = answer == 2;
-    }
 
     if (! operation.model->ImportSnapshots (volume, folder, append))
     {
@@ -281,29 +331,35 @@ void Rack_SnapshotsSection::OnOperatedList (void (Rack_SnapshotsSection::*onFold
         (this->*onSnapshot)();
 }
 
-bool Rack_SnapshotsSection::IsValidSnapshotName (juce::String& name)
+void Rack_SnapshotsSection::CheckSnapshotName (const juce::String& name,
+                                               std::function<void (const juce::String& name)> valid)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (name.isEmpty())
-        return false;
+        return;
 
     const auto legal = juce::File::createLegalFileName (name);
 
     if (legal == name)
-        return true;
+    {
+        valid (name);
+        return;
+    }
 
     if (legal.isEmpty())
-        return false;
+        return;
 
-    if (Rack_Question::Ask (DialogOwner(), "Invalid Name",
-                            "The Snapshot name " + quoted (name) + " is not valid.  Would you like to use "
-                                + quoted (legal) + " instead?")
-        != 1)
-        return false;
-
-    name = legal;
-    return true;
+    const Self self (this);
+    Rack_Question::Ask (DialogOwner(), "Invalid Name",
+                        "The Snapshot name " + quoted (name) + " is not valid.  Would you like to use " + quoted (legal)
+                            + " instead?",
+                        {},
+                        [self, legal, valid] (int answer)
+                        {
+                            if (self != nullptr && answer == 1)
+                                valid (legal);
+                        });
 }
 
 void Rack_SnapshotsSection::SaveSnapshotAs()
@@ -313,9 +369,8 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
     if (! operation)
         return;
 
-    auto* model = operation.model;
     Rack_FileList list;
-    model->GetSnapshotList (list);
+    operation.model->GetSnapshotList (list);
     int start = -1;
 
     if (operation.folder.isNotEmpty())
@@ -328,59 +383,86 @@ void Rack_SnapshotsSection::SaveSnapshotAs()
         list.FindEntry ("000 - Untitled", start);
     }
 
-    juce::String name, folder;
-    {
-        Rack_FileListFolders folders (list, "Snapshots");
-        Rack_SaveAs dialog (DialogOwner(), "SAVE SNAPSHOT AS", folders, start, true, true);
+    const auto listed = std::make_shared<Rack_ListedFolders> (list, "Snapshots");
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_SaveAs> (
+        std::make_unique<Rack_SaveAs> (DialogOwner(), "SAVE SNAPSHOT AS", listed->folders, start, true, true),
+        [self, operation, listed] (Rack_SaveAs& dialog, int result)
+        {
+            if (result != 1 || self == nullptr)
+                return;
 
-        if (dialog.RunModal() != 1)
-            return;
+            self->CheckSnapshotName (dialog.GetFileName(),
+                                     [self, operation, listed, folder = dialog.GetFolder()] (const juce::String& name)
+                                     { self->AskToSaveOver (operation, listed->list, folder, name); });
+        });
+}
 
-        name = dialog.GetFileName();
-        folder = dialog.GetFolder();
-    }
-
-    if (! IsValidSnapshotName (name))
+void Rack_SnapshotsSection::AskToSaveOver (Operation operation, const Rack_FileList& list, const juce::String& folder,
+                                           const juce::String& name)
+{
+    if (! Resume (operation))
         return;
 
     const auto path = folder.isEmpty() ? name : folder + "/" + name;
+    const Self self (this);
+    const auto save = [self, operation, path, folder] (const juce::String& replaced)
+    {
+        if (self != nullptr)
+            self->SaveSnapshotAt (operation, path, replaced.isEmpty() ? juce::String() : folder + "/" + replaced);
+    };
+
     juce::String replaced;
     int number = 0;
     juce::String title;
 
-    if (model->SnapshotExists (path))
+    if (operation.model->SnapshotExists (path))
     {
-        if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
-                                "The snapshot " + quoted (path) + " already exists.  Would you like to overwrite it?")
-            != 1)
-            return;
+        Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                            "The snapshot " + quoted (path) + " already exists.  Would you like to overwrite it?", {},
+                            [save] (int answer)
+                            {
+                                if (answer == 1)
+                                    save ({});
+                            });
     }
     else if (splitNumber (name, number, title) && list.FindInFolderByNumber (folder, number, replaced)
              && replaced != name)
     {
-        if (Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
-                                quoted (replaced) + " exists at the new location.  Would you like to Overwrite it with "
-                                    + quoted (name))
-            != 1)
-            return;
+        Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                            quoted (replaced) + " exists at the new location.  Would you like to Overwrite it with "
+                                + quoted (name),
+                            {},
+                            [save, replaced] (int answer)
+                            {
+                                if (answer == 1)
+                                    save (replaced);
+                            });
     }
     else
     {
-        replaced.clear();
+        save ({});
     }
+}
+
+void Rack_SnapshotsSection::SaveSnapshotAt (Operation operation, const juce::String& path,
+                                            const juce::String& replacedPath)
+{
+    if (! Resume (operation))
+        return;
 
     // Saved first, then the one it replaces deleted: a save that fails leaves the old snapshot in place.
-    if (! model->SaveSnapshot (path))
+    if (! operation.model->SaveSnapshot (path))
     {
         Refuse (operation);
         return;
     }
 
-    if (replaced.isNotEmpty())
-        model->DeleteSnapshot (folder + "/" + replaced);
+    if (replacedPath.isNotEmpty())
+        operation.model->DeleteSnapshot (replacedPath);
 
     // The saved snapshot becomes current and is highlighted, so it is also the one a recall brings back.
-    model->PrimeSnapshot (path);
+    operation.model->PrimeSnapshot (path);
     selectionChanged();
 }
 
@@ -438,8 +520,9 @@ void Rack_SnapshotsSection::DeleteSnapshot()
         });
 }
 
-bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce::String& dialogTitle,
-                                            const juce::String& message, juce::String& newName)
+void Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce::String& dialogTitle,
+                                            const juce::String& message,
+                                            std::function<void (const juce::String& newName)> named)
 {
     // The number stays; the user edits the title after it.
     juce::String number, title;
@@ -447,211 +530,225 @@ bool Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce
     if (! Rack_Utils::SplitNumberedName (name, number, title, true) && title != name)
         title.clear();
 
-    auto typed = title;
+    const Self self (this);
+    Rack_GetStringDialog::AskForString (
+        DialogOwner(), dialogTitle, message + quoted (title) + ".", title,
+        [self, number, title, dialogTitle, named] (std::optional<juce::String> typed)
+        {
+            if (! typed || self == nullptr)
+                return;
 
-    if (! Rack_GetStringDialog::AskForString (DialogOwner(), dialogTitle, message + quoted (title) + ".", typed))
-        return false;
+            // Without a title the name would be its number alone ("001 - "), or nothing.
+            if (typed->trim().isEmpty())
+            {
+                Rack_Question::Ask (self->DialogOwner(), dialogTitle,
+                                    "The title cannot be empty. " + quoted (title) + " is kept.", { "OK" }, nullptr);
+                return;
+            }
 
-    // Without a title the name would be its number alone ("001 - "), or nothing.
-    if (typed.trim().isEmpty())
-    {
-        Rack_Question::Ask (DialogOwner(), dialogTitle, "The title cannot be empty. " + quoted (title) + " is kept.",
-                            { "OK" });
-        return false;
-    }
-
-    newName = number + typed;
-    return true;
+            named (number + *typed);
+        });
 }
 
 void Rack_SnapshotsSection::RenameFolder()
 {
-    const auto operation = BeginOperation ("Rename Snapshot Folder", "rename snapshots", Needs::folder);
-    const auto& folder = operation.folder;
+    auto operation = BeginOperation ("Rename Snapshot Folder", "rename snapshots", Needs::folder);
 
     if (! operation)
         return;
 
-    juce::String newName;
+    AskForNewTitle (operation.folder, "RENAME SNAPSHOT FOLDER", "Renaming folder ",
+                    [this, operation] (const juce::String& typed)
+                    {
+                        CheckSnapshotName (typed,
+                                           [this, operation] (const juce::String& newName) mutable
+                                           {
+                                               if (newName == operation.folder || ! Resume (operation))
+                                                   return;
 
-    if (! AskForNewTitle (folder, "RENAME SNAPSHOT FOLDER", "Renaming folder ", newName))
-        return;
+                                               if (! operation.model->MoveFolder (operation.folder, newName, false))
+                                               {
+                                                   Refuse (operation);
+                                                   return;
+                                               }
 
-    if (! IsValidSnapshotName (newName) || newName == folder)
-        return;
-
-    if (! operation.model->MoveFolder (folder, newName, false))
-    {
-        Refuse (operation);
-        return;
-    }
-
-    ReloadLists();
+                                               ReloadLists();
+                                           });
+                    });
 }
 
 void Rack_SnapshotsSection::RenameSnapshot()
 {
-    const auto operation = BeginOperation ("Rename Snapshot", "rename snapshots", Needs::snapshot);
-    const auto &folder = operation.folder, &snapshot = operation.snapshot;
+    auto operation = BeginOperation ("Rename Snapshot", "rename snapshots", Needs::snapshot);
 
     if (! operation)
         return;
 
-    juce::String newName;
+    AskForNewTitle (operation.snapshot, "RENAME SNAPSHOT", "Renaming snapshot ",
+                    [this, operation] (const juce::String& typed)
+                    {
+                        CheckSnapshotName (typed,
+                                           [this, operation] (const juce::String& newName) mutable
+                                           {
+                                               const auto oldPath = operation.folder + "/" + operation.snapshot,
+                                                          newPath = operation.folder + "/" + newName;
 
-    if (! AskForNewTitle (snapshot, "RENAME SNAPSHOT", "Renaming snapshot ", newName))
-        return;
+                                               if (oldPath == newPath || ! Resume (operation))
+                                                   return;
 
-    if (! IsValidSnapshotName (newName))
-        return;
+                                               if (! operation.model->MoveSnapshot (oldPath, newPath, false))
+                                               {
+                                                   Refuse (operation);
+                                                   return;
+                                               }
 
-    const auto oldPath = folder + "/" + snapshot, newPath = folder + "/" + newName;
-
-    if (oldPath == newPath)
-        return;
-
-    if (! operation.model->MoveSnapshot (oldPath, newPath, false))
-    {
-        Refuse (operation);
-        return;
-    }
-
-    operation.model->PrimeSnapshot (newPath);
-    ReloadAndSelect (newPath);
+                                               operation.model->PrimeSnapshot (newPath);
+                                               ReloadAndSelect (newPath);
+                                           });
+                    });
 }
 
 void Rack_SnapshotsSection::MoveSnapshot()
 {
     const auto operation = BeginOperation ("Move Snapshot", "move snapshots", Needs::snapshot);
-    const auto &folder = operation.folder, &snapshot = operation.snapshot;
 
     if (! operation)
         return;
 
-    auto* model = operation.model;
     Rack_FileList list;
-    model->GetSnapshotList (list);
+    operation.model->GetSnapshotList (list);
     int current = -1;
-    list.FindEntry (folder, current);
-    juce::String target;
-    std::optional<int> index;
-    juce::String typed;
-    {
-        // Snapshots live in folders: the top level is not offered as a target.
-        Rack_FileListFolders folders (list, {});
-        Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT", folders, current, snapshot, true, false);
+    list.FindEntry (operation.folder, current);
 
-        if (dialog.RunModal() != 1)
-            return;
+    // Snapshots live in folders: the top level is not offered as a target.
+    const auto listed = std::make_shared<Rack_ListedFolders> (list, juce::String());
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_Move> (std::make_unique<Rack_Move> (DialogOwner(), "MOVE SNAPSHOT", listed->folders,
+                                                                     current, operation.snapshot, true, false),
+                                        [self, operation, listed] (Rack_Move& dialog, int result)
+                                        {
+                                            if (result == 1 && self != nullptr)
+                                                self->MoveSnapshotTo (operation, listed->list, dialog.GetFolder(),
+                                                                      dialog.GetIndex(), dialog.GetIndexText());
+                                        });
+}
 
-        target = dialog.GetFolder();
-        index = dialog.GetIndex();
-        typed = dialog.GetIndexText();
-    }
-
-    if (! IsIndexInRange (index, typed))
+void Rack_SnapshotsSection::MoveSnapshotTo (Operation operation, const Rack_FileList& list, const juce::String& target,
+                                            std::optional<int> index, const juce::String& typed)
+{
+    if (! Resume (operation) || ! IsIndexInRange (index, typed) || target.isEmpty())
         return;
 
     const int n = *index;
-
-    if (target.isEmpty())
-        return;
-
+    const auto& snapshot = operation.snapshot;
     int number = 0;
     juce::String title;
     const auto moved = splitNumber (snapshot, number, title) ? Rack_Utils::FormatNumberedName (n, title) : snapshot;
-    bool shuffle = false;
+    const auto newPath = target + "/" + moved;
 
     if (juce::String existing; list.FindInFolderByNumber (target, n, existing))
     {
-        if (target == folder && existing == moved)
+        if (target == operation.folder && existing == moved)
             return;
 
-        const int answer =
-            Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
-                                quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
-                                    + quoted (moved) + " or Shuffle the snapshots to make room?",
-                                { "Cancel", "Overwrite", "Shuffle" });
-
-        if (answer == 0)
-            return;
-
-        shuffle = answer == 2;
+        const Self self (this);
+        Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
+                            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                                + quoted (moved) + " or Shuffle the snapshots to make room?",
+                            { "Cancel", "Overwrite", "Shuffle" },
+                            [self, operation, newPath] (int answer)
+                            {
+                                if (self != nullptr && (answer == 1 || answer == 2))
+                                    self->MoveSnapshotAt (operation, newPath, answer == 2);
+                            });
+        return;
     }
 
-    const auto newPath = target + "/" + moved;
+    MoveSnapshotAt (operation, newPath, false);
+}
 
-    if (! model->MoveSnapshot (folder + "/" + snapshot, newPath, shuffle))
+void Rack_SnapshotsSection::MoveSnapshotAt (Operation operation, const juce::String& newPath, bool shuffle)
+{
+    if (! Resume (operation))
+        return;
+
+    if (! operation.model->MoveSnapshot (operation.folder + "/" + operation.snapshot, newPath, shuffle))
     {
         Refuse (operation);
         return;
     }
 
     ReloadAndSelect (newPath);
-    model->PrimeSnapshot (newPath);
+    operation.model->PrimeSnapshot (newPath);
 }
 
 void Rack_SnapshotsSection::MoveFolder()
 {
     const auto operation = BeginOperation ("Move Snapshot Folder", "move snapshots", Needs::folder);
-    const auto& folder = operation.folder;
 
     if (! operation)
         return;
 
-    auto* model = operation.model;
     Rack_FileList list;
-    model->GetSnapshotList (list);
-    std::optional<int> index;
-    juce::String typed;
-    {
-        Rack_FileListFolders folders (list, "Snapshots");
-        Rack_Move dialog (DialogOwner(), "MOVE SNAPSHOT FOLDER", folders, folderList->getSelectedRow(), folder, true,
-                          true);
+    operation.model->GetSnapshotList (list);
+    const auto listed = std::make_shared<Rack_ListedFolders> (list, "Snapshots");
+    const Self self (this);
+    Rack_DialogWindow::Show<Rack_Move> (
+        std::make_unique<Rack_Move> (DialogOwner(), "MOVE SNAPSHOT FOLDER", listed->folders,
+                                     folderList->getSelectedRow(), operation.folder, true, true),
+        [self, operation, listed] (Rack_Move& dialog, int result)
+        {
+            if (result == 1 && self != nullptr)
+                self->MoveFolderTo (operation, listed->list, dialog.GetIndex(), dialog.GetIndexText());
+        });
+}
 
-        if (dialog.RunModal() != 1)
-            return;
-
-        index = dialog.GetIndex();
-        typed = dialog.GetIndexText();
-    }
-
-    if (! IsIndexInRange (index, typed))
+void Rack_SnapshotsSection::MoveFolderTo (Operation operation, const Rack_FileList& list, std::optional<int> index,
+                                          const juce::String& typed)
+{
+    if (! Resume (operation) || ! IsIndexInRange (index, typed))
         return;
 
     const int n = *index;
-
     int number = 0;
     juce::String title;
 
-    if (! splitNumber (folder, number, title))
+    if (! splitNumber (operation.folder, number, title))
         return;
 
     const auto moved = Rack_Utils::FormatNumberedName (n, title);
-    bool shuffle = false;
 
     if (juce::String existing; list.FindTopLevelByNumber (n, existing))
     {
         if (existing == moved)
             return;
 
-        const int answer =
-            Rack_Question::Ask (DialogOwner(), "Folder Exists",
-                                quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
-                                    + quoted (moved) + " or Shuffle the folders to make room?",
-                                { "Cancel", "Overwrite", "Shuffle" });
-
-        if (answer == 0)
-            return;
-
-        shuffle = answer == 2;
+        const Self self (this);
+        Rack_Question::Ask (DialogOwner(), "Folder Exists",
+                            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                                + quoted (moved) + " or Shuffle the folders to make room?",
+                            { "Cancel", "Overwrite", "Shuffle" },
+                            [self, operation, moved] (int answer)
+                            {
+                                if (self != nullptr && (answer == 1 || answer == 2))
+                                    self->MoveFolderAt (operation, moved, answer == 2);
+                            });
+        return;
     }
 
-    if (! model->MoveFolder (folder, moved, shuffle))
+    MoveFolderAt (operation, moved, false);
+}
+
+void Rack_SnapshotsSection::MoveFolderAt (Operation operation, const juce::String& moved, bool shuffle)
+{
+    if (! Resume (operation))
+        return;
+
+    if (! operation.model->MoveFolder (operation.folder, moved, shuffle))
     {
         Refuse (operation);
         return;
     }
 
-    ReloadAndSelect (folder);
+    ReloadAndSelect (operation.folder);
 }

@@ -1,9 +1,11 @@
+#include "AwaitAnswer.h"
 #include "QuestionByKeys.h"
 #include "ScreenPixels.h"
 #include "TestFolderList.h"
 #include "XInput.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/DialogLabelEditing.h"
+#include "tests/rack/views/ShowAndAwait.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
@@ -13,6 +15,7 @@
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 namespace
@@ -34,6 +37,28 @@ void press (juce::Component& window, const juce::KeyPress& key)
 }
 
 const juce::KeyPress returnKey (juce::KeyPress::returnKey), escapeKey (juce::KeyPress::escapeKey);
+
+/** Asks a question and serves the message loop until its completion heard the answer. */
+int ask (juce::Component& owner, const juce::String& title, const juce::String& message,
+         const juce::StringArray& buttons = {})
+{
+    return awaitAnswer<int> ([&] (std::function<void (int)> answered)
+                             { Rack_Question::Ask (owner, title, message, buttons, answered); });
+}
+
+/** Asks for a string and serves the message loop until its completion heard the answer: true with the typed text
+    in text on "OK", false with text as it was otherwise. */
+bool askForString (juce::Component& owner, const juce::String& title, const juce::String& message, juce::String& text)
+{
+    const auto typed = awaitAnswer<std::optional<juce::String>> (
+        [&] (std::function<void (std::optional<juce::String>)> answered)
+        { Rack_GetStringDialog::AskForString (owner, title, message, text, answered); });
+
+    if (typed)
+        text = *typed;
+
+    return typed.has_value();
+}
 
 /** The screen-sized component the dialogs are laid over, standing in for a rack window's content. */
 class Backdrop : public juce::Component
@@ -122,7 +147,7 @@ TEST_F (Rack_DialogsGuiTest, QuestionsAnswerTheIndexOfTheButtonAndReturnPressesT
                 width = question.GetPanel().getWidth();
                 press (question, c.useReturn ? returnKey : escapeKey);
             });
-        EXPECT_EQ (Rack_Question::Ask (owner, "Save Changes", "The session has changed.", c.buttons), c.answer)
+        EXPECT_EQ (ask (owner, "Save Changes", "The session has changed.", c.buttons), c.answer)
             << c.buttons.joinIntoString (",");
         EXPECT_EQ (width, c.width);
     }
@@ -141,8 +166,8 @@ TEST_F (Rack_DialogsGuiTest, QuestionsAnswerTheIndexOfTheButtonAndReturnPressesT
             picture = render (question, "rack-dialog-question");
             question.GetButton (1).triggerClick();
         });
-    EXPECT_EQ (Rack_Question::Ask (owner, "Save Changes", "The session has changed.  Would you like to save it?",
-                                   { "Cancel", "Discard", "Save" }),
+    EXPECT_EQ (ask (owner, "Save Changes", "The session has changed.  Would you like to save it?",
+                    { "Cancel", "Discard", "Save" }),
                1);
     ASSERT_TRUE (picture.isValid());
     const auto dimmed = Rack_LookAndFeel::GetColour (18).interpolatedWith (juce::Colours::black, 0.5f);
@@ -167,7 +192,7 @@ TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocu
             question.GetButton (0).grabKeyboardFocus();
             press (question, returnKey);
         });
-    EXPECT_EQ (Rack_Question::Ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 2);
+    EXPECT_EQ (ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 2);
     EXPECT_TRUE (outlineLeft);
 
     // The user's Tab moves the focus on to "Cancel": Return presses that one.
@@ -180,7 +205,7 @@ TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocu
             pumpPendingMessages();
             press (question, returnKey);
         });
-    EXPECT_EQ (Rack_Question::Ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 1);
+    EXPECT_EQ (ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 1);
 }
 
 // Every question the rack asks, with its buttons as the rack gives them.
@@ -194,7 +219,7 @@ TEST_F (Rack_DialogsGuiTest, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel
     {
         return [this, title, buttons]
         {
-            const auto answer = Rack_Question::Ask (owner, title, "The question's message.", buttons);
+            const auto answer = ask (owner, title, "The question's message.", buttons);
             const auto texts = buttons.isEmpty() ? juce::StringArray { "Cancel", "OK" } : buttons;
             return answer >= 0 ? texts[answer] : juce::String();
         };
@@ -292,7 +317,7 @@ TEST_F (Rack_DialogsGuiTest, EveryQuestionReadsInFullOnTheSmallestScreen)
                 drawn = linesDrawn (picture, { origin.x + 40, origin.x + panel.getWidth() - 40 }, { top, bottom });
                 press (question, returnKey);
             });
-        EXPECT_EQ (Rack_Question::Ask (owner, "Snapshot Exists", message, { "Cancel", "Overwrite", "Shuffle" }), 2);
+        EXPECT_EQ (ask (owner, "Snapshot Exists", message, { "Cancel", "Overwrite", "Shuffle" }), 2);
         EXPECT_EQ (drawn, needed) << message;
         EXPECT_TRUE (owner.getLocalBounds().contains (panel)) << message;
     }
@@ -308,7 +333,7 @@ TEST_F (Rack_DialogsGuiTest, GetStringReplacesTheSelectedTextAndEscapeLeavesTheC
             press (dialog, escapeKey);
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
-    EXPECT_FALSE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_FALSE (askForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
     EXPECT_EQ (text, "Untitled");
 
     WhenModal<Rack_GetStringDialog> typing (
@@ -326,7 +351,7 @@ TEST_F (Rack_DialogsGuiTest, GetStringReplacesTheSelectedTextAndEscapeLeavesTheC
             press (dialog, returnKey);
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
-    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_TRUE (askForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
     EXPECT_TRUE (typing.hasRun());
     EXPECT_EQ (text, "Verse") << "the open editor's text, no line break from Return";
 }
@@ -336,7 +361,8 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
     TestFolderList snapshots ("Snapshots",
                               { { "001 - Live", true, { "001 - Intro", "002 - Verse", "003 - Bridge", "004 - Outro" } },
                                 { "002 - Rehearsal", true, {} } });
-    Rack_SaveAs dialog (owner, "Save Snapshot As", snapshots, 0, true, true);
+    auto made = std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true);
+    auto& dialog = *made;
     auto& chooser = dialog.GetFolderChooser();
     EXPECT_EQ (chooser.indexOfItemId (Rack_SaveAs::kTopLevelItemId), -1) << "folders only: no top level";
     EXPECT_EQ (chooser.getNumItems(), 2);
@@ -366,11 +392,16 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
             press (saveAs, returnKey);
         },
         [] (Rack_SaveAs& saveAs) { return editorOpen (saveAs.GetNameEditor()); });
-    ASSERT_EQ (dialog.RunModal(), 1);
-    EXPECT_EQ (dialog.GetFileName(), "005 - Mix");
-    EXPECT_EQ (dialog.GetFolder(), "001 - Live");
-    dialog.GetNameEditor()->setText ("007 - Mix", juce::dontSendNotification);
-    EXPECT_EQ (dialog.GetFileName(), "007 - Mix") << "a numbered name keeps its number";
+    ASSERT_EQ (showAndAwait<Rack_SaveAs> (std::move (made),
+                                          [] (Rack_SaveAs& saved)
+                                          {
+                                              EXPECT_EQ (saved.GetFileName(), "005 - Mix");
+                                              EXPECT_EQ (saved.GetFolder(), "001 - Live");
+                                              saved.GetNameEditor()->setText ("007 - Mix", juce::dontSendNotification);
+                                              EXPECT_EQ (saved.GetFileName(), "007 - Mix")
+                                                  << "a numbered name keeps its number";
+                                          }),
+               1);
 
     // Command+Up returns to the top level; Command+Shift+N makes a numbered folder and opens it.
     WhenModal<Rack_GetStringDialog> folderName (
@@ -388,11 +419,12 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
             EXPECT_EQ (saveAs.GetShownNames(), juce::StringArray ({ "001 - Live", "002 - Rehearsal" }));
             press (saveAs,
                    juce::KeyPress ('N', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'N'));
-            EXPECT_TRUE (folderName.hasRun());
+            ASSERT_TRUE (folderName.hasRunAndClosed());
             EXPECT_EQ (saveAs.GetFolder(), "003 - Gig");
             press (saveAs, escapeKey);
         });
-    EXPECT_EQ (dialog.RunModal(), 0);
+    EXPECT_EQ (showAndAwait (std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true)), 0);
+    EXPECT_TRUE (keys.hasRun());
     EXPECT_EQ (snapshots.GetNumEntries(), 3);
 }
 
@@ -426,7 +458,8 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
     TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } },
                                              { "002 - Rehearsal", true, { "001 - Warm Up" } } });
     {
-        Rack_Move move (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+        auto made = std::make_unique<Rack_Move> (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+        auto& move = *made;
         ASSERT_NE (move.GetFolderChooser(), nullptr);
         EXPECT_NE (move.GetNewFolderButton(), nullptr);
         EXPECT_EQ (move.GetPositionLabel()->getText(), "AT");
@@ -443,9 +476,14 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
                 press (dialog, returnKey);
             },
             [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
-        EXPECT_EQ (move.RunModal(), 1);
-        EXPECT_EQ (move.GetIndexText(), "x7");
-        EXPECT_FALSE (move.GetIndex()) << "a position that is no number reads as none, not as 0";
+        EXPECT_EQ (showAndAwait<Rack_Move> (std::move (made),
+                                            [] (Rack_Move& moved)
+                                            {
+                                                EXPECT_EQ (moved.GetIndexText(), "x7");
+                                                EXPECT_FALSE (moved.GetIndex())
+                                                    << "a position that is no number reads as none, not as 0";
+                                            }),
+                   1);
     }
 
     Rack_Move unnumbered (owner, "Move Snapshot", snapshots, 0, "Loose", true, false);
@@ -477,7 +515,7 @@ TEST_F (Rack_DialogsGuiTest, AnOpenEditorSurvivesItsWindowTakingTheFocusAndKeeps
             press (dialog, returnKey);
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
-    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
+    EXPECT_TRUE (askForString (owner, "NEW FOLDER", "Enter a new folder name:", text));
     EXPECT_FALSE (closed) << "the editor stays open";
     EXPECT_TRUE (refocused) << "and has the keyboard focus again";
     EXPECT_EQ (text, "Verse");
@@ -486,7 +524,8 @@ TEST_F (Rack_DialogsGuiTest, AnOpenEditorSurvivesItsWindowTakingTheFocusAndKeeps
 TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
 {
     TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } } });
-    Rack_Move move (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+    auto made = std::make_unique<Rack_Move> (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
+    const juce::Component::SafePointer<Rack_Move> move (made.get());
     double differing = 1.0;
     bool shownAgain = false;
     WhenModal<Rack_GetStringDialog> newFolder (
@@ -520,14 +559,16 @@ TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
             juce::MessageManager::callAsync (
                 [&]
                 {
-                    shownAgain = move.isVisible();
-                    move.exitModalState (0);
+                    shownAgain = move != nullptr && move->isVisible();
+
+                    if (move != nullptr)
+                        move->exitModalState (0);
                 });
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
     WhenModal<Rack_Move> askFolder ([] (Rack_Move& dialog) { dialog.GetNewFolderButton()->triggerClick(); },
                                     [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
-    EXPECT_EQ (move.RunModal(), 0);
+    EXPECT_EQ (showAndAwait (std::move (made)), 0);
     ASSERT_TRUE (newFolder.hasRun());
     EXPECT_LT (differing, 0.02) << "the screen shows the new-folder dialog where its panel is";
     EXPECT_TRUE (shownAgain) << "the move dialog is back once the new-folder dialog closed";
@@ -545,14 +586,16 @@ TEST_F (Rack_DialogsGuiTest, KeysTypedRightAfterTheClickThatOpensADialogReachIts
     juce::String text ("Verse");
     input.type ("Line Check");
     input.key ("Return");
-    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "RENAME SNAPSHOT", "Renaming snapshot \"Verse\".", text));
+    EXPECT_TRUE (askForString (owner, "RENAME SNAPSHOT", "Renaming snapshot \"Verse\".", text));
     EXPECT_EQ (text, "Line Check");
 
-    Rack_SaveAs saveAs (owner, "Save Snapshot As", snapshots, 0, true, true);
+    auto saveAs = std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true);
     input.type ("Mix");
     input.key ("Return");
-    EXPECT_EQ (saveAs.RunModal(), 1);
-    EXPECT_EQ (saveAs.GetFileName(), "003 - Mix");
+    juce::String saved;
+    EXPECT_EQ (
+        showAndAwait<Rack_SaveAs> (std::move (saveAs), [&] (Rack_SaveAs& dialog) { saved = dialog.GetFileName(); }), 1);
+    EXPECT_EQ (saved, "003 - Mix");
 
     // The first key typed, then the window system's focus event for the new window: the keys after it go on
     // after the first instead of replacing it.
@@ -567,7 +610,7 @@ TEST_F (Rack_DialogsGuiTest, KeysTypedRightAfterTheClickThatOpensADialogReachIts
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
     text = "Verse";
-    EXPECT_TRUE (Rack_GetStringDialog::AskForString (owner, "RENAME SNAPSHOT", "Renaming snapshot \"Verse\".", text));
+    EXPECT_TRUE (askForString (owner, "RENAME SNAPSHOT", "Renaming snapshot \"Verse\".", text));
     EXPECT_EQ (text, "Line Check");
 }
 
@@ -580,7 +623,6 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
 
     // Save As, Command+Shift+N for a new folder, then the name: it lands in the new folder.
     {
-        Rack_SaveAs saveAs (owner, "Save Snapshot As", snapshots, 0, true, true);
         WhenModal<Rack_SaveAs> typing (
             [&] (Rack_SaveAs& dialog)
             {
@@ -596,14 +638,21 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
                 input.key ("Return");
             },
             [] (Rack_SaveAs& dialog) { return editorOpen (dialog.GetNameEditor()); });
-        ASSERT_EQ (saveAs.RunModal(), 1);
-        EXPECT_EQ (saveAs.GetFolder(), "002 - Rehearsal");
-        EXPECT_EQ (saveAs.GetFileName(), "000 - Mix") << "the first number of an empty folder";
+        juce::String folder, name;
+        ASSERT_EQ (showAndAwait<Rack_SaveAs> (
+                       std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true),
+                       [&] (Rack_SaveAs& saveAs)
+                       {
+                           folder = saveAs.GetFolder();
+                           name = saveAs.GetFileName();
+                       }),
+                   1);
+        EXPECT_EQ (folder, "002 - Rehearsal");
+        EXPECT_EQ (name, "000 - Mix") << "the first number of an empty folder";
     }
 
     // Move, a new folder, then the position.
     {
-        Rack_Move move (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
         WhenModal<Rack_Move> typing (
             [&] (Rack_Move& dialog)
             {
@@ -619,14 +668,23 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
                 input.key ("Return");
             },
             [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
-        ASSERT_EQ (move.RunModal(), 1);
-        EXPECT_EQ (move.GetFolder(), "003 - Encore");
-        EXPECT_EQ (move.GetIndex(), 7);
+        juce::String folder;
+        std::optional<int> index;
+        ASSERT_EQ (showAndAwait<Rack_Move> (
+                       std::make_unique<Rack_Move> (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false),
+                       [&] (Rack_Move& move)
+                       {
+                           folder = move.GetFolder();
+                           index = move.GetIndex();
+                       }),
+                   1);
+        EXPECT_EQ (folder, "003 - Encore");
+        EXPECT_EQ (index, 7);
     }
 
     // A refused name, the message answered with Return, then the name typed again.
     {
-        Rack_SaveAs saveAs (owner, "Save Snapshot As", snapshots, 0, true, true);
+        auto saveAs = std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true);
         WhenModal<Rack_Question> refusal ([&] (Rack_Question&) { input.key ("Return"); });
         input.type ("a/b");
         input.key ("Return");
@@ -637,9 +695,12 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
                 input.key ("Return");
             },
             [&] (Rack_SaveAs& dialog) { return refusal.hasRun() && isTopDialog (dialog); });
-        ASSERT_EQ (saveAs.RunModal(), 1);
+        juce::String name;
+        ASSERT_EQ (
+            showAndAwait<Rack_SaveAs> (std::move (saveAs), [&] (Rack_SaveAs& dialog) { name = dialog.GetFileName(); }),
+            1);
         EXPECT_TRUE (refusal.hasRun());
-        EXPECT_EQ (saveAs.GetFileName(), "003 - Mix");
+        EXPECT_EQ (name, "003 - Mix");
     }
 }
 
@@ -670,10 +731,10 @@ TEST_F (Rack_DialogsGuiTest, APartKeptLiveBehindADialogShowsItsChangesThere)
             dialog.exitModalState (0);
         });
 
-    Rack_GetStringDialog dialog (owner, "TEMPO", "Please enter a new tempo:", "120.00");
-    dialog.CreateControls();
-    dialog.KeepLive (part);
-    dialog.RunModal();
+    auto dialog = std::make_unique<Rack_GetStringDialog> (owner, "TEMPO", "Please enter a new tempo:", "120.00");
+    dialog->CreateControls();
+    dialog->KeepLive (part);
+    showAndAwait (std::move (dialog));
     EXPECT_TRUE (change.hasRun());
     EXPECT_NE (after, before) << "the dimmed picture behind the dialog follows the part";
 }

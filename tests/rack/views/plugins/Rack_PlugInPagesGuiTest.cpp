@@ -284,7 +284,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             question.GetButton (1).triggerClick();
         });
     presets.SavePresetAs();
-    ASSERT_TRUE (saveAs.hasRun() && legalName.hasRun());
+    ASSERT_TRUE (saveAs.hasRunAndClosed() && legalName.hasRunAndClosed());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Long Tail"); }));
     EXPECT_TRUE (folder.getChildFile ("Long Tail.fxp").existsAsFile());
 
@@ -314,7 +314,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             question.GetButton (0).triggerClick();
         });
     presets.SavePresetAs();
-    ASSERT_TRUE (exists.hasRun());
+    ASSERT_TRUE (exists.hasRunAndClosed());
 
     // Choosing a preset loads it into the plug-in.
     feedback->setValue (0.1f);
@@ -338,7 +338,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             dialog.GetOkButton()->triggerClick();
         });
     presets.RenamePreset();
-    ASSERT_TRUE (rename.hasRun());
+    ASSERT_TRUE (rename.hasRunAndClosed());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Short.fxp").existsAsFile(); }));
     EXPECT_FALSE (folder.getChildFile ("Long Tail.fxp").exists());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Short"); }));
@@ -354,7 +354,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         });
     presets.MovePreset();
-    ASSERT_TRUE (move.hasRun());
+    ASSERT_TRUE (move.hasRunAndClosed());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Hall/Short.fxp").existsAsFile(); }));
     EXPECT_FALSE (folder.getChildFile ("Short.fxp").exists());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! presets.GetPresetNames().contains ("Short"); }));
@@ -370,7 +370,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             question.GetButton (1).triggerClick();
         });
     presets.DeletePreset();
-    ASSERT_TRUE (sure.hasRun());
+    ASSERT_TRUE (sure.hasRunAndClosed());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! folder.getChildFile ("Hall/Short.fxp").exists(); }));
 
     // The channel strip's presets are saved by the mixer too.

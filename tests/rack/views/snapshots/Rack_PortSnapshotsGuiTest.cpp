@@ -1,4 +1,5 @@
 #include "tests/rack/views/RackViewsFixture.h"
+#include "tests/rack/views/ShowAndAwait.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/client/Rack_FileList.h"
@@ -140,8 +141,8 @@ TEST_F (Rack_PortSnapshotsGuiTest, LaterReportsKeepTheOpenVolumeAndTheListOutliv
 
 TEST_F (Rack_PortSnapshotsGuiTest, InImportADoubleClickOnASetConfirmsWithThatSet)
 {
-    Rack_PortSnapshots dialog (client, "IMPORT ALL SNAPSHOTS", true, owner);
-    report (dialog, { volume ("Documents"), volume ("Documents", "Live"), volume ("Documents", "Spring") });
+    auto dialog = std::make_unique<Rack_PortSnapshots> (client, "IMPORT ALL SNAPSHOTS", true, owner);
+    report (*dialog, { volume ("Documents"), volume ("Documents", "Live"), volume ("Documents", "Spring") });
 
     WhenModal<Rack_PortSnapshots> doubleClick (
         [] (Rack_PortSnapshots& port)
@@ -150,8 +151,11 @@ TEST_F (Rack_PortSnapshotsGuiTest, InImportADoubleClickOnASetConfirmsWithThatSet
             port.listRowDoubleClicked (port.GetNameList(), 1);
         });
     ModalWatchdog watchdog;
-    EXPECT_EQ (dialog.RunModal(), 1);
-    EXPECT_EQ (dialog.GetSelectedName(), "Spring");
+    juce::String chosen;
+    EXPECT_EQ (showAndAwait<Rack_PortSnapshots> (std::move (dialog),
+                                                 [&] (Rack_PortSnapshots& port) { chosen = port.GetSelectedName(); }),
+               1);
+    EXPECT_EQ (chosen, "Spring");
 }
 
 TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysWhatIsMissingAndStaysOpen)
@@ -172,7 +176,8 @@ TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysWhatIsMissingAnd
     {
         SCOPED_TRACE (c.told);
         Rack_PortSnapshots::GetVolumeList().Clear();
-        Rack_PortSnapshots dialog (client, "IMPORT ALL SNAPSHOTS", true, owner);
+        auto made = std::make_unique<Rack_PortSnapshots> (client, "IMPORT ALL SNAPSHOTS", true, owner);
+        auto& dialog = *made;
 
         if (c.reported)
             report (dialog, c.elements);
@@ -212,7 +217,7 @@ TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysWhatIsMissingAnd
             bool& stillOpen;
         } cancel (answer, dialog, stillOpen);
 
-        EXPECT_EQ (dialog.RunModal(), 0);
+        EXPECT_EQ (showAndAwait (std::move (made)), 0);
         EXPECT_TRUE (answer.hasRun()) << "the user is told";
         EXPECT_EQ (told, c.told);
         EXPECT_TRUE (stillOpen) << "the dialog waits for a choice";

@@ -241,13 +241,13 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
     Answer cancel ("Cancel");
     section->RecallSnapshot();
-    EXPECT_TRUE (cancel.asked());
+    EXPECT_TRUE (cancel.answered());
     EXPECT_EQ (cancel.message, "Do you want to save the changes made to the snapshot \"001 - Outro\"?");
     EXPECT_EQ (model().GetCurrentSnapshot(), "002 - Encore/001 - Outro");
 
     Answer dontSave ("Don't Save");
     section->RecallSnapshot();
-    EXPECT_TRUE (dontSave.asked());
+    EXPECT_TRUE (dontSave.answered());
     EXPECT_FALSE (rack->GetSession().dirty.Get()) << "a recall clears the modified mark at once";
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/002 - Verse"; }));
     // The rack hears of the recall after the mixer made it.
@@ -290,6 +290,67 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     EXPECT_EQ (picture.getPixelAt (origin.x + 3 * w + w / 2, origin.y + r + r / 2), Rack_LookAndFeel::GetColour (10));
 }
 
+// Asked from inside a dispatched message (a click, a key command, the automation port), an operation's dialog
+// shows and the call returns at once; the operation goes on when the dialog answers. A rack window closing with a
+// dialog open ends it as Cancel, and nothing reaches the mixer.
+TEST_F (Rack_SnapshotsGuiTest, OperationsAskedFromAMessageReturnAtOnceAndAClosedRackRunsNone)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro", "001 - Show/002 - Verse" });
+    selectSnapshot ("001 - Show/002 - Verse");
+
+    WhenModal<Rack_GetStringDialog> rename (
+        [] (Rack_GetStringDialog& dialog)
+        {
+            replace (dialog.GetTextLabel(), "Chorus");
+            dialog.GetOkButton()->triggerClick();
+        });
+    bool returned = false, openOnReturn = false;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            section->RenameSnapshot();
+            openOnReturn =
+                dynamic_cast<Rack_GetStringDialog*> (juce::Component::getCurrentlyModalComponent()) != nullptr
+                && ! rename.hasRun();
+            returned = true;
+        });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return returned; }));
+    EXPECT_TRUE (openOnReturn) << "the call returned with its dialog still open";
+    ASSERT_TRUE (rename.hasRunAndClosed());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("001 - Show/002 - Chorus"); }))
+        << files().joinIntoString (", ");
+
+    // A move onto a taken number; the window closes while the question about it is open.
+    ASSERT_TRUE (pollUntil ([&] { return shown() == files(); }));
+    selectSnapshot ("001 - Show/002 - Chorus");
+    const auto before = files();
+    WhenModal<Rack_Move> move (
+        [] (Rack_Move& dialog)
+        {
+            replace (dialog.GetPositionEditor(), "1");
+            dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        });
+    bool closed = false;
+    WhenModal<Rack_Question> closing (
+        [&] (Rack_Question& question)
+        {
+            EXPECT_EQ (question.GetTitleStrip().getButtonText(), "SNAPSHOT EXISTS");
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    section = nullptr;
+                    rack->DeleteWindows();
+                    closed = true;
+                });
+        });
+    section->MoveSnapshot();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return closed; }));
+    ASSERT_TRUE (closing.hasRunAndClosed()) << "the question has gone, its completion run";
+    EXPECT_EQ (shown(), before) << "the model, which changes its list as it posts, moved nothing";
+    pumpMessagesToSeeNothingHappens (300);
+    EXPECT_EQ (files(), before) << "a dialog closed with its window moves nothing";
+}
+
 TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
 {
     makeSnapshots (
@@ -305,7 +366,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
             dialog.GetSaveButton().triggerClick();
         });
     click ("SAVE AS...");
-    ASSERT_TRUE (saveAs.hasRun());
+    ASSERT_TRUE (saveAs.hasRunAndClosed());
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("002 - Encore/002 - Finale"); }));
 
     // A rename keeps the number; the same title again posts nothing.
@@ -318,7 +379,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
             dialog.GetOkButton()->triggerClick();
         });
     section->RenameSnapshot();
-    ASSERT_TRUE (rename.hasRun());
+    ASSERT_TRUE (rename.hasRunAndClosed());
     EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "002 - Chorus") << "shown before the server answers";
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("001 - Show/002 - Chorus"); }));
     EXPECT_FALSE (files().contains ("001 - Show/002 - Verse"));
@@ -336,7 +397,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         });
     Answer shuffle ("Shuffle");
     section->MoveSnapshot();
-    ASSERT_TRUE (move.hasRun());
+    ASSERT_TRUE (move.hasRunAndClosed() && shuffle.answered());
     EXPECT_EQ (shuffle.title, "SNAPSHOT EXISTS");
     EXPECT_EQ (shuffle.message, "\"001 - Intro\" exists at the new location.  Would you like to Overwrite it with "
                                 "\"001 - Bridge\" or Shuffle the snapshots to make room?");
@@ -381,7 +442,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
                     button->triggerClick();
         });
     section->MoveFolder();
-    ASSERT_TRUE (moveFolder.hasRun());
+    ASSERT_TRUE (moveFolder.hasRunAndClosed());
     EXPECT_EQ (section->GetFolderNames(), juce::StringArray ({ "005 - Show" })) << "shown before the server answers";
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("005 - Show/001 - Bridge"); }))
         << files().joinIntoString (", ");
@@ -412,8 +473,8 @@ TEST_F (Rack_SnapshotsGuiTest, ARenameToAnEmptyOrBlankTitleIsRefusedAndRenamesNo
             Answer refusal ("OK");
 
             folder ? section->RenameFolder() : section->RenameSnapshot();
-            ASSERT_TRUE (rename.hasRun());
-            EXPECT_TRUE (refusal.asked());
+            ASSERT_TRUE (rename.hasRunAndClosed());
+            EXPECT_TRUE (refusal.answered());
             EXPECT_EQ (refusal.title, folder ? "RENAME SNAPSHOT FOLDER" : "RENAME SNAPSHOT");
             EXPECT_EQ (refusal.message, folder ? "The title cannot be empty. \"Show\" is kept."
                                                : "The title cannot be empty. \"Intro\" is kept.");
@@ -438,7 +499,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheS
             dialog.GetSaveButton().triggerClick();
         });
     click ("SAVE AS...");
-    ASSERT_TRUE (saveAs.hasRun());
+    ASSERT_TRUE (saveAs.hasRunAndClosed());
     const juce::String saved ("001 - Show/002 - Finale");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return files().contains (saved); }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return serverValue (kPropSnapshot) == saved; }))
@@ -483,7 +544,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
             [] (Rack_PortSnapshots& port)
             { return port.GetWaitingButton() == nullptr && port.GetNameEditor()->isBeingEdited(); });
         click ("EXPORT ALL");
-        EXPECT_TRUE (dialog.hasRun());
+        EXPECT_TRUE (dialog.hasRunAndClosed());
     };
 
     exportAs ("Live", "rack-snapshots-export-dialog");
@@ -495,6 +556,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     Answer overwrite ("OK");
     exportAs ("Live", {});
+    EXPECT_TRUE (overwrite.answered());
     EXPECT_EQ (overwrite.title, "SNAPSHOT FOLDER EXISTS");
     Answer failed ("OK");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return failed.asked(); }));
@@ -532,7 +594,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
         },
         [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
     click ("IMPORT ALL");
-    ASSERT_TRUE (import.hasRun());
+    ASSERT_TRUE (import.hasRunAndClosed());
     EXPECT_TRUE (pumpMessagesUntil (
         [] {
             return files() == juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
@@ -548,7 +610,7 @@ TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
 
     Answer cancel ("Cancel");
     click ("NEW");
-    EXPECT_TRUE (cancel.asked());
+    EXPECT_TRUE (cancel.answered());
     EXPECT_EQ (cancel.title, "UNSAVED CHANGES");
     EXPECT_EQ (cancel.message,
                "The mix has changes that no snapshot holds.  Do you want to go on without saving them?");
@@ -557,7 +619,7 @@ TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
 
     Answer dontSave ("Don't Save");
     click ("NEW");
-    EXPECT_TRUE (dontSave.asked());
+    EXPECT_TRUE (dontSave.answered());
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("000 - Untitled/000 - Untitled"); }));
 }
 
@@ -602,7 +664,8 @@ TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
 
         WhenModal<Rack_DialogWindow> cancel ([&] (Rack_DialogWindow&) { input.key ("Escape"); });
         input.click (button (round.dialog));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return cancel.hasRun() && noDialog(); }));
+        // The dialog's window goes in its completion, after the modal state ended: taps wait until it has gone.
+        ASSERT_TRUE (cancel.hasRunAndClosed() && noDialog());
 
         auto& tapped = round.tapsSnapshot ? snapshots : folders;
         input.click (row (tapped, 0));
@@ -613,7 +676,7 @@ TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
 
         Answer refuse ("Cancel");
         input.click (button ("DELETE"));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return refuse.asked() && noDialog(); }));
+        EXPECT_TRUE (refuse.answered() && noDialog());
         EXPECT_EQ (refuse.message, round.question);
     }
 

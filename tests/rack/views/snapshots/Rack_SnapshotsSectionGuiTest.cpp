@@ -173,25 +173,28 @@ TEST_F (Rack_SnapshotsSectionGuiTest, SaveAsOntoATakenNumberAsksAndReplacesThatS
                 saveAsDialog.GetSaveButton().triggerClick();
             });
         section->SaveSnapshotAs();
-        EXPECT_TRUE (dialog.hasRun());
+        EXPECT_TRUE (dialog.hasRunAndClosed());
     };
 
     // A new title on a number in use: that snapshot is offered for overwriting.
     juce::String message;
     auto overwrite = answer ("OK", message);
     saveAs ("002 - Z");
+    EXPECT_TRUE (overwrite->hasRunAndClosed());
     EXPECT_EQ (message, "\"002 - Y\" exists at the new location.  Would you like to Overwrite it with \"002 - Z\"");
     EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "001 - A/002 - Z" }));
 
     // The same name in other letters is the snapshot itself.
     auto same = answer ("Cancel", message);
     saveAs ("001 - x");
+    EXPECT_TRUE (same->hasRunAndClosed());
     EXPECT_EQ (message, "The snapshot \"001 - A/001 - x\" already exists.  Would you like to overwrite it?");
     EXPECT_EQ (names().size(), 3);
 
     // A name the file system cannot take is offered in its legal form.
     auto legal = answer ("OK", message);
     saveAs ("Intro: Part?");
+    EXPECT_TRUE (legal->hasRunAndClosed());
     EXPECT_EQ (message, "The Snapshot name \"003 - Intro: Part?\" is not valid.  Would you like to use "
                         "\"003 - Intro Part\" instead?");
     EXPECT_TRUE (names().contains ("001 - A/003 - Intro Part"));
@@ -240,6 +243,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
         juce::String message;
         auto range = answer ("OK", message);
         section->MoveSnapshot();
+        EXPECT_TRUE (range->hasRunAndClosed());
         EXPECT_EQ (message,
                    "The index entry of " + juce::String (expected) + " must be in the range between 0 and 999.");
         EXPECT_EQ (names(), before);
@@ -254,7 +258,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
             clickMove (dialog);
         });
     section->MoveSnapshot();
-    EXPECT_TRUE (ownPlace.hasRun());
+    EXPECT_TRUE (ownPlace.hasRunAndClosed());
     EXPECT_EQ (names(), before);
 
     // A folder without a number does not move.
@@ -266,7 +270,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
             clickMove (dialog);
         });
     section->MoveFolder();
-    EXPECT_TRUE (plain.hasRun());
+    EXPECT_TRUE (plain.hasRunAndClosed());
     EXPECT_EQ (names(), before);
 }
 
@@ -291,7 +295,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
             dialog.GetOkButton()->triggerClick();
         });
     section->RenameSelected();
-    EXPECT_TRUE (rename.hasRun());
+    EXPECT_TRUE (rename.hasRunAndClosed());
     EXPECT_EQ (names(), juce::StringArray ({ "004 - A/", "004 - A/004 - Chorus" })) << "the number stays";
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "004 - A/004 - Chorus");
 

@@ -100,7 +100,7 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
             dialog.GetOkButton()->triggerClick();
         });
     doubleClick (*units[0]);
-    EXPECT_TRUE (rename.hasRun());
+    EXPECT_TRUE (rename.hasRunAndClosed());
     EXPECT_EQ (rack.session.GetDeviceName (0), "Stage Left");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet ("/mixer_0/DeviceName/value") != nullptr; }));
     EXPECT_EQ (fake.lastSet ("/mixer_0/DeviceName/value")->value.toString(), "Stage Left");
