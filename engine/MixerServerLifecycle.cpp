@@ -179,11 +179,7 @@ EngineServices MixerServer::MakeServices()
     services.isSessionLoaded = [] { return IsSessionLoaded(); };
     services.isReloadInProgress = [] { return IsReloading(); };
     services.wasPhantomOnBeforeReload = [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); };
-    services.runWithTimersPaused = [] (const std::function<void()>& question)
-    {
-        const StPauseMixerServerTimer pause (true);
-        question();
-    };
+    services.runAfterReload = [] (std::function<void()> question) { RunWhenModelIsFree (std::move (question)); };
     services.sessionControl = std::make_shared<EngineSessionControl>();
 
     services.tickSource = &MixerClock::GetRealTickMilliseconds;

@@ -45,7 +45,7 @@ juce::StringArray EngineServices::GetMissingHooks() const
     check (isSessionLoaded != nullptr, "isSessionLoaded");
     check (isReloadInProgress != nullptr, "isReloadInProgress");
     check (wasPhantomOnBeforeReload != nullptr, "wasPhantomOnBeforeReload");
-    check (runWithTimersPaused != nullptr, "runWithTimersPaused");
+    check (runAfterReload != nullptr, "runAfterReload");
     check (sessionControl != nullptr, "sessionControl");
     check (tickSource != nullptr, "tickSource");
     check (millisecondSource != nullptr, "millisecondSource");

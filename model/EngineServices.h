@@ -79,13 +79,13 @@ struct EngineServices
     std::function<juce::String (int mixerTypeId, bool stereo, int code)> destinationNamer;
 
     //==============================================================================
-    // The inputs' +48V question during a session reload. Without them nothing is asked and the question runs
-    // without pausing the timers.
+    // The inputs' +48V question during a session reload: the reload leaves the channel's +48V off and the question
+    // comes once the reload is over. Without them nothing is asked; without the last the question comes at once.
 
-    std::function<bool()> isSessionLoaded;                         ///< a session was loaded since start
-    std::function<bool()> isReloadInProgress;                      ///< a session reload is running
-    std::function<bool (CMxBase& input)> wasPhantomOnBeforeReload; ///< the input had +48V before the reload
-    std::function<void (const std::function<void()>& question)> runWithTimersPaused; ///< pauses the timers
+    std::function<bool()> isSessionLoaded;                               ///< a session was loaded since start
+    std::function<bool()> isReloadInProgress;                            ///< a session reload is running
+    std::function<bool (CMxBase& input)> wasPhantomOnBeforeReload;       ///< the input had +48V before the reload
+    std::function<void (std::function<void()> question)> runAfterReload; ///< runs once no reload runs
 
     //==============================================================================
     /** What the mixer objects ask of the running engine: replacing the session, adding and removing mixers, the

@@ -302,7 +302,7 @@ private:
     int ApplyInputStage (CMxMixer& mixer, int propertyId);
     int ApplyMixToUnit (CMxMixer& mixer, int propertyId);
     void ApplyPreampControls (int propertyId);
-    bool AskToEnablePhantomPower();
+    void AskToEnablePhantomPowerAfterReload();
     int64_t GetUnitHardwareId();
 
     // Channel plug-in and custom preamp

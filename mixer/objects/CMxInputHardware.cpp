@@ -5,10 +5,12 @@
 #include "mixer/objects/CMxInputEncoding.h"
 #include "mixer/objects/CMxInputTables.h"
 #include "mixer/objects/CMxMixer.h"
+#include "mixer/objects/CMxRoot.h"
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/MixerServerDevices.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EngineServices.h"
+#include "model/MixerServerTree.h"
 #include "platform/prompt/PromptService.h"
 
 #include <juce_events/juce_events.h>
@@ -206,26 +208,40 @@ int CMxInput::ApplyDirectOutput()
     return kMxSuccess;
 }
 
-bool CMxInput::AskToEnablePhantomPower()
+void CMxInput::AskToEnablePhantomPowerAfterReload()
 {
-    bool enable = true;
-
-    auto ask = [this, &enable]
+    // The input is found again by its unit and place: the reload may have rebuilt it, and it may be gone.
+    const auto hardwareId = (uint64_t) GetUnitHardwareId();
+    const auto index = GetIntValue (kPropParentRelativeIndex);
+    const auto findInput = [hardwareId, index]() -> CMxBase*
     {
-        enable = PromptService::get().askOkCancel (
-            PromptService::Icon::warning, "+48V Enabled In Session",
-            "Channel " + juce::String (hardwareInput + 1)
-                + " currently has +48v disabled, but +48v is enabled for this channel in the session you are "
-                  "loading. Do you want to enable +48v for this channel?",
-            "OK", "Cancel");
+        auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+        auto* mixer = root != nullptr ? root->FindMixerByHwID (hardwareId) : nullptr;
+        return mixer != nullptr ? mixer->FindChild (kInput, index) : nullptr;
     };
 
-    if (const auto& runWithTimersPaused = EngineServices::Get().runWithTimersPaused)
-        runWithTimersPaused (ask);
+    auto ask = [findInput, channel = hardwareInput + 1]
+    {
+        if (findInput() == nullptr)
+            return;
+
+        PromptService::get().askOkCancel (
+            PromptService::Icon::warning, "+48V Enabled In Session",
+            "Channel " + juce::String (channel)
+                + " currently has +48v disabled, but +48v is enabled for this channel in the session you are "
+                  "loading. Do you want to enable +48v for this channel?",
+            "OK", "Cancel",
+            [findInput] (bool ok)
+            {
+                if (auto* input = ok ? findInput() : nullptr)
+                    (void) input->SetBoolValue (kProp48VEnable, true, 0);
+            });
+    };
+
+    if (const auto& runAfterReload = EngineServices::Get().runAfterReload)
+        runAfterReload (std::move (ask));
     else
         ask();
-
-    return enable;
 }
 
 int CMxInput::ApplyPhantomPower()
@@ -233,13 +249,14 @@ int CMxInput::ApplyPhantomPower()
     auto result = (int) kMxSuccess;
     const auto& hooks = EngineServices::Get();
 
-    // Phantom power that a reloaded session switches on for a channel that did not have it is confirmed first.
+    // Phantom power that a reloaded session switches on for a channel that did not have it stays off until the
+    // user confirms it, once the reload is over.
     if (phantomPower != 0 && hooks.isSessionLoaded && hooks.isSessionLoaded() && hooks.isReloadInProgress
-        && hooks.isReloadInProgress() && ! (hooks.wasPhantomOnBeforeReload && hooks.wasPhantomOnBeforeReload (*this))
-        && ! AskToEnablePhantomPower())
+        && hooks.isReloadInProgress() && ! (hooks.wasPhantomOnBeforeReload && hooks.wasPhantomOnBeforeReload (*this)))
     {
         phantomPower = 0;
         result = kMxErrRefused;
+        AskToEnablePhantomPowerAfterReload();
     }
 
     SendToChannels (kPhantomParameter, (uint32_t) phantomPower);

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <utility>
 
 void ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, const juce::String& message,
@@ -12,12 +13,39 @@ void ScriptedPromptService::runQuestion (Icon icon, const juce::String& title, c
     if (auto action = std::exchange (duringQuestion, nullptr))
         action();
 
+    if (holdingQuestions)
+        return heldQuestions.push_back (std::move (reply));
+
     if (questionAnswers.empty())
         return reply->answer (0);
 
     const auto answer = questionAnswers.front();
     questionAnswers.pop_front();
     reply->answer (answer);
+}
+
+bool ScriptedPromptService::answerHeldQuestion (int buttonIndex)
+{
+    // Questions a quit closed meanwhile are gone.
+    while (! heldQuestions.empty())
+    {
+        const auto reply = std::move (heldQuestions.front());
+        heldQuestions.pop_front();
+
+        if (reply->isOpen())
+        {
+            reply->answer (buttonIndex);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+int ScriptedPromptService::getNumHeldQuestions() const
+{
+    return (int) std::count_if (heldQuestions.begin(), heldQuestions.end(),
+                                [] (const ReplyPtr& reply) { return reply->isOpen(); });
 }
 
 juce::File ScriptedPromptService::nextChooserAnswer (Kind kind, const juce::String& title)

@@ -7,7 +7,7 @@
 /** A prompt service that shows nothing: it records every prompt and answers from a script.
 
     Questions answer before the call returns, with the next scripted button index (the first button when the script
-    is empty); choosers take the next scripted file (cancelled when none is left). Progress prompts end once
+    is empty), unless the service holds them open until the test answers; choosers take the next scripted file (cancelled when none is left). Progress prompts end once
     finished, or after at most the progress time-out.
 */
 class ScriptedPromptService : public PromptService
@@ -47,6 +47,8 @@ private:
     juce::File nextChooserAnswer (Kind kind, const juce::String& title);
 
     std::deque<int> questionAnswers;
+    bool holdingQuestions = false;
+    std::deque<ReplyPtr> heldQuestions;
     std::function<void()> duringQuestion;
     std::deque<juce::File> chooserAnswers;
     std::vector<Record> records;
@@ -57,6 +59,12 @@ public:
     // For tests: nothing in the program calls the members below.
     /** Queues the button index the next question answers. */
     void answerQuestion (int buttonIndex) { questionAnswers.push_back (buttonIndex); }
+    /** From now on keeps each question open, as a window does, until answerHeldQuestion answers it. */
+    void holdQuestions() { holdingQuestions = true; }
+    /** Answers the oldest question held open with a button index; false when none is open. */
+    bool answerHeldQuestion (int buttonIndex);
+    /** The number of questions held open. */
+    int getNumHeldQuestions() const;
     /** Runs an action once, while the next question is open (as what happens while a user reads it). */
     void whileNextQuestionIsOpen (std::function<void()> action) { duringQuestion = std::move (action); }
     /** Queues the file the next chooser answers; an invalid File cancels it. */

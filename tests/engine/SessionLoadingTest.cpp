@@ -311,7 +311,7 @@ TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
     PromptService::install (std::move (previous));
 }
 
-TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningItOn)
+TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
 {
     CMxInput* preamp = nullptr;
     auto* mixer = root().CMxBase::FindChild (kMixer, 0);
@@ -322,20 +322,40 @@ TEST_F (SessionLoadingTest, ReloadingASessionWithPhantomPowerAsksBeforeTurningIt
             preamp = input;
 
     ASSERT_NE (preamp, nullptr);
+    const auto unitChannel = (uint32_t) preamp->GetHardwareInput();
     ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
     const auto withPhantom = sessionText();
     ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
     ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
-    const auto asked = prompts->getRecords().size();
+    pumpPendingMessages();
+    prompts->holdQuestions();
 
-    // A second load of the same text is a reload: the unit had no phantom power before it, so the user is asked.
-    ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
-    prompts->answerQuestion (1);
-    ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+    // A second load of the same text is a reload: the unit had no phantom power before it. The load ends with it
+    // off and returns; the question opens after it, and only OK powers the channel. A quit answers Cancel.
+    for (const auto answer : { 1, -1, 0 })
+    {
+        SCOPED_TRACE (answer);
+        ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+        const auto asked = prompts->getRecords().size();
+        ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+        EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable));
+        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), 0u);
+        EXPECT_EQ (prompts->getRecords().size(), asked) << "nothing asked while the load runs";
 
-    ASSERT_GT (prompts->getRecords().size(), asked);
-    EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
-    EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable)) << "Cancel keeps phantom power off";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompts->getNumHeldQuestions() == 1; }));
+        EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
+        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), 0u) << "nothing before the answer";
+
+        if (answer < 0)
+            PromptService::closeOpenPrompts();
+        else
+            ASSERT_TRUE (prompts->answerHeldQuestion (answer));
+
+        prompts->answerHeldQuestion (0);
+        EXPECT_EQ (preamp->GetBoolValue (kProp48VEnable), answer == 0);
+        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), answer == 0 ? 1u : 0u);
+        EXPECT_EQ (prompts->getNumHeldQuestions(), 0);
+    }
 }
 
 TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinctOrders)

@@ -18,7 +18,7 @@ inline EngineServices mixerObjectServices()
     services.isSessionLoaded = [] { return false; };
     services.isReloadInProgress = [] { return false; };
     services.wasPhantomOnBeforeReload = [] (CMxBase&) { return false; };
-    services.runWithTimersPaused = [] (const std::function<void()>& question) { question(); };
+    services.runAfterReload = [] (std::function<void()> question) { question(); };
     services.sessionControl = std::make_shared<MixerSessionControl>();
     return services;
 }

@@ -36,7 +36,7 @@ TEST (EngineServicesTest, ASetWithAnEmptyHookIsRefusedByNameAndTheSetInUseStays)
         { "objectFactory", [] (EngineServices& s) { s.objectFactory.reset(); } },
         { "sessionTreeLoader", [] (EngineServices& s) { s.sessionTreeLoader = nullptr; } },
         { "editKnobModeHandler", [] (EngineServices& s) { s.editKnobModeHandler = nullptr; } },
-        { "runWithTimersPaused", [] (EngineServices& s) { s.runWithTimersPaused = nullptr; } },
+        { "runAfterReload", [] (EngineServices& s) { s.runAfterReload = nullptr; } },
         { "sessionControl", [] (EngineServices& s) { s.sessionControl.reset(); } },
         { "inputWait", [] (EngineServices& s) { s.inputWait = nullptr; } },
     };

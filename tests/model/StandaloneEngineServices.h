@@ -40,7 +40,7 @@ inline EngineServices standaloneEngineServices()
     services.isSessionLoaded = [] { return false; };
     services.isReloadInProgress = [] { return false; };
     services.wasPhantomOnBeforeReload = [] (CMxBase&) { return false; };
-    services.runWithTimersPaused = [] (const std::function<void()>& question) { question(); };
+    services.runAfterReload = [] (std::function<void()> question) { question(); };
     services.sessionControl = std::make_shared<MixerSessionControl>();
     services.tickSource = [] { return juce::Time::getMillisecondCounter(); };
     services.millisecondSource = [] { return juce::Time::getMillisecondCounter(); };

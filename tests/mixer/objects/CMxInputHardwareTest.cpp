@@ -229,24 +229,27 @@ TEST_F (InputTest, OfflineUnitsGetTheirSettingsWhenTheyComeOnline)
     EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 0, 8, 0)")) << "no custom preamp";
 }
 
-TEST_F (InputTest, ReloadedPhantomPowerIsConfirmed)
+TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
 {
     auto& talvern = loadTemplate (0);
     auto& mic = inputOn (talvern, 1);
     bool reloading = false, wasOn = false;
-    int pauses = 0;
+    std::vector<std::function<void()>> afterReload;
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
             services.isSessionLoaded = [] { return true; };
             services.isReloadInProgress = [&] { return reloading; };
             services.wasPhantomOnBeforeReload = [&] (CMxBase& in) { return &in == &mic && wasOn; };
-            services.runWithTimersPaused = [&] (const std::function<void()>& question)
-            {
-                ++pauses;
-                question();
-            };
+            services.runAfterReload = [&] (std::function<void()> question) { afterReload.push_back (question); };
         });
+    const auto runAfterReload = [&]
+    {
+        reloading = false;
+
+        for (auto& question : std::exchange (afterReload, {}))
+            question();
+    };
     std::vector<bool> told;
     CMxCallbackHandle handle = nullptr;
     ASSERT_EQ (mic.AddPropertyChangeCallback (kProp48VEnable, recordBool, &told, &handle), kMxSuccess);
@@ -254,11 +257,21 @@ TEST_F (InputTest, ReloadedPhantomPowerIsConfirmed)
     // Outside a reload nothing is asked.
     ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
     ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    EXPECT_TRUE (afterReload.empty());
     EXPECT_TRUE (prompts().getRecords().empty());
 
+    // The reload applies the channel with +48V off and asks nothing yet; the question comes after it, and is open
+    // without an answer when it returns.
+    prompts().holdQuestions();
     reloading = true;
-    prompts().answerQuestion (1);
     EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
+    EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable));
+    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
+    EXPECT_EQ (told, (std::vector<bool> { true, false, false })) << "the listeners learn it stayed off";
+    EXPECT_TRUE (prompts().getRecords().empty());
+    ASSERT_EQ (afterReload.size(), 1u);
+
+    runAfterReload();
     ASSERT_EQ (prompts().getRecords().size(), 1u);
     const auto& question = prompts().getRecords().front();
     EXPECT_EQ (question.title, "+48V Enabled In Session");
@@ -266,21 +279,47 @@ TEST_F (InputTest, ReloadedPhantomPowerIsConfirmed)
                                  "session you are loading. Do you want to enable +48v for this channel?");
     EXPECT_EQ (question.buttons, juce::StringArray ({ "OK", "Cancel" }));
     EXPECT_EQ (question.icon, PromptService::Icon::warning);
-    EXPECT_EQ (pauses, 1) << "asked with the mixer server's timers paused";
-    EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable));
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
-    EXPECT_EQ (told, (std::vector<bool> { true, false, false })) << "the listeners learn it stayed off";
+    EXPECT_EQ (prompts().getNumHeldQuestions(), 1);
+    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u) << "nothing powered before the answer";
 
-    prompts().answerQuestion (0);
-    ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 1u);
+    ASSERT_TRUE (prompts().answerHeldQuestion (1));
+    EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable)) << "Cancel leaves it off";
+    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
+
+    // OK switches it on; a quit while the question is open answers Cancel.
+    for (const bool quit : { false, true })
+    {
+        reloading = true;
+        EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
+        runAfterReload();
+        ASSERT_EQ (prompts().getNumHeldQuestions(), 1);
+
+        if (quit)
+            PromptService::closeOpenPrompts();
+        else
+            ASSERT_TRUE (prompts().answerHeldQuestion (0));
+
+        prompts().answerHeldQuestion (0); // the quit's question is closed: a late click does nothing
+        EXPECT_EQ (mic.GetBoolValue (kProp48VEnable), ! quit) << "quit " << quit;
+        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), quit ? 0u : 1u) << "quit " << quit;
+        ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    }
 
     // A channel that had phantom power before the reload gets it back without a question.
     wasOn = true;
-    ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    reloading = true;
     ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
-    EXPECT_EQ (prompts().getRecords().size(), 2u);
+    EXPECT_TRUE (afterReload.empty());
+
+    // An input gone by the time the reload is over is not asked about.
+    wasOn = false;
+    ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
+    EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
     mic.RemovePropertyChangeCallback (kProp48VEnable, handle);
+    const auto asked = prompts().getRecords().size();
+    talvern.SetInt64Value (kPropDeviceHwID, 32790, 0);
+    runAfterReload();
+    EXPECT_EQ (prompts().getRecords().size(), asked);
 }
 
 TEST_F (InputTest, SendsReachTheirBuses)
