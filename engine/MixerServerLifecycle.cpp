@@ -148,10 +148,19 @@ public:
     void ShowConnectingToHardware (bool pauseTimers) override { MixerServer::ShowConnectingToHardware (pauseTimers); }
 };
 
-int loadSessionThroughFileManager (const juce::File& file, bool askToSave)
+int loadSessionThroughFileManager (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
     auto* manager = DMixer::CMxFileMgr::GetInstance();
-    return manager != nullptr ? manager->LoadSession (file, askToSave) : kMxErrSession;
+
+    if (auto* sessions = dynamic_cast<SessionFileManager*> (manager))
+        return sessions->LoadSession (file, askToSave, std::move (loaded));
+
+    const auto result = manager != nullptr ? manager->LoadSession (file, askToSave) : kMxErrSession;
+
+    if (loaded)
+        loaded (result);
+
+    return result;
 }
 } // namespace
 
@@ -161,7 +170,9 @@ EngineServices MixerServer::MakeServices()
     EngineServices services;
 
     MixerObjectFactory::AddTo (services);
-    services.sessionTreeLoader = &LoadFromSessionXml;
+    services.sessionTreeLoader =
+        [] (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded)
+    { return LoadFromSessionXml (tree, hardwareId, add, std::move (loaded)); };
     services.treeLoadScope = &StEffectLoader::RunTreeLoad;
     services.isolateStateQuery = []
     {

@@ -20,6 +20,7 @@
 #include <juce_events/juce_events.h>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace
@@ -191,22 +192,22 @@ int checkTreeBeforeRebuild (const juce::XmlElement& tree)
                                                                                              : kMxErrSession;
 }
 
-// Asks whether to load a session a newer version saved, before the load begins: while the question waits for
-// the user the units stay followed and clients' sets are carried out, and Cancel leaves the session as it was.
-// Asked once per load (the tree load does not ask again); false when the user declined.
-bool askBeforeNewerSession (const juce::XmlElement& tree, bool& asked)
+// Whether a session a newer version saved is to be confirmed before the load begins (once per load: the tree
+// load does not ask again).
+bool needsNewerSessionQuestion (const juce::XmlElement& tree)
 {
     const auto* element = tree.getChildByName ("mixer_object");
     auto* factory = CMxObjectFactory::Get();
 
-    if (CMxXmlValue::IntAttribute (tree, "version", 0) != 2 || element == nullptr || factory == nullptr
-        || ! MixerServer::GetWarnNewerVersion()
-        || ! CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory))
-        return true;
+    return CMxXmlValue::IntAttribute (tree, "version", 0) == 2 && element != nullptr && factory != nullptr
+           && MixerServer::GetWarnNewerVersion()
+           && CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory);
+}
 
-    asked = true;
-    MixerServer::SetWarnNewerVersion (false);
-    return MixerServer::AskToLoadNewerSession();
+void report (const std::function<void (int)>& loaded, int result)
+{
+    if (loaded)
+        loaded (result);
 }
 
 void applyMonitorLevels (CMxBase* root)
@@ -238,59 +239,82 @@ void endLoadRunning()
 //==============================================================================
 int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add)
 {
+    return LoadFromSessionXml (tree, hardwareId, add, nullptr);
+}
+
+int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add,
+                                     std::function<void (int)> loaded)
+{
     JUCE_ASSERT_MESSAGE_THREAD
     // A load arriving while a prompt waits for the user runs after it, not half-way through the work that asked.
     if (PromptService::isShowingPrompt())
     {
         auto copy = std::make_shared<juce::XmlElement> (tree);
-        RunWhenModelIsFree ([copy, hardwareId, add] { LoadFromSessionXml (*copy, hardwareId, add); });
+        RunWhenModelIsFree ([copy, hardwareId, add, loaded] { LoadFromSessionXml (*copy, hardwareId, add, loaded); });
         return kMxSuccess;
     }
 
-    auto* root = GetRoot();
-
-    if (root == nullptr)
-        return kMxErrSession;
+    const auto refuse = [&loaded]
+    {
+        report (loaded, kMxErrSession);
+        return (int) kMxErrSession;
+    };
 
     // A quit already asked for is not kept waiting by a load.
-    if (ShouldAbandonLoad())
-        return kMxErrSession;
+    if (GetRoot() == nullptr || ShouldAbandonLoad())
+        return refuse();
 
     // A session holding more than real units have is refused before anything changes.
     auto excess = SessionLimits::FindExcess (tree);
 
-    if (excess.isEmpty() && add && root->NumChildrenOfType (kMixer) + countMixers (tree) > SessionLimits::kMostMixers)
+    if (excess.isEmpty() && add
+        && GetRoot()->NumChildrenOfType (kMixer) + countMixers (tree) > SessionLimits::kMostMixers)
         excess = "more than " + juce::String (SessionLimits::kMostMixers) + " mixers";
 
     if (excess.isNotEmpty())
     {
         sayRefused (excess, add);
-        return kMxErrSession;
+        return refuse();
     }
 
     // So is one holding a number that does not read: no part of it becomes a value.
     if (const auto malformed = CMxXmlValue::FindMalformedNumber (tree); malformed.isNotEmpty())
     {
         sayRefused (malformed, add);
-        return kMxErrSession;
+        return refuse();
     }
 
-    bool askedAboutVersion = false;
-
-    if (! add && ! askBeforeNewerSession (tree, askedAboutVersion))
+    if (add || ! needsNewerSessionQuestion (tree))
     {
-        MixerServer::SetWarnNewerVersion (true);
-        return kMxErrSession;
+        const auto result = ApplySessionXml (tree, hardwareId, add);
+        report (loaded, result);
+        return result;
     }
 
-    // A quit asked for while the question waited ends the load there.
-    root = GetRoot();
+    // A session a newer version saved is confirmed before anything changes; the load goes on once the user has
+    // answered, and Cancel (or a quit meanwhile) leaves the session as it was. Meanwhile the units stay followed,
+    // clients' sets are carried out and other loads wait.
+    SetWarnNewerVersion (false);
+    auto copy = std::make_shared<juce::XmlElement> (tree);
+    auto outcome = std::make_shared<std::optional<int>>();
+    AskToLoadNewerSession (
+        [copy, hardwareId, loaded, outcome] (bool ok)
+        {
+            *outcome = ok && GetRoot() != nullptr && ! ShouldAbandonLoad() ? ApplySessionXml (*copy, hardwareId, false)
+                                                                           : (int) kMxErrSession;
+            SetWarnNewerVersion (true);
+            report (loaded, **outcome);
+        });
+    return outcome->value_or (kMxSuccess);
+}
 
-    if (root == nullptr || (askedAboutVersion && ShouldAbandonLoad()))
-    {
-        MixerServer::SetWarnNewerVersion (true);
+int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* root = GetRoot();
+
+    if (root == nullptr)
         return kMxErrSession;
-    }
 
     auto& reload = reloadState();
     bool rebuilding = false;
@@ -352,10 +376,6 @@ int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId
 
     reload.sessionLoaded = true;
     EndReload();
-
-    if (askedAboutVersion)
-        MixerServer::SetWarnNewerVersion (true);
-
     return result;
 }
 

@@ -24,9 +24,19 @@ namespace MixerServer
 {
 /** Loads a "mixer_tree" into the running model: add builds new mixers next to the ones there; otherwise the
     session is replaced (an automatic copy of a modified session is written first). A hardware id other than 0
-    goes to the last mixer. Answers the tree load's result; 0 when the load was queued behind an open prompt.
-    The load upgrades the tree in place, so the tree is changed. */
+    goes to the last mixer. A session that a newer version saved is confirmed first, before anything changes:
+    the question returns at once and the load goes on once it is answered (Cancel changes nothing and answers
+    kMxErrSession). loaded hears the load's result once it has run, after any question; the call answers the
+    result when the load ran at once, and 0 when it waits for an answer or was queued behind an open prompt.
+    The load upgrades the tree in place, so the tree is changed (a load that waits works on a copy). */
+int LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
+
+/** LoadFromSessionXml without a completion. */
 int LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add);
+
+/** The load itself, once the tree is checked and confirmed: the mixer states, rebuilds and reload bookkeeping.
+    Answers the tree load's result. */
+int ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add);
 
 /** Loads the built-in default session of a mixer type for a unit (adding it, or replacing the session) and
     answers the mixer of that hardware id; null when the type has no default session or the load failed. A

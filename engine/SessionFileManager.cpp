@@ -18,6 +18,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -147,10 +148,17 @@ int SessionFileManager::LoadSession (const juce::File& file, bool askToSave, std
     return LoadSessionDocument (file, document, askToSave, std::move (loaded));
 }
 
-int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave)
+int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
     std::shared_ptr<juce::XmlElement> document = ReadSessionDocument (file);
-    return document != nullptr ? LoadSessionDocument (file, document, askToSave, nullptr) : kMxErrSession;
+
+    if (document != nullptr)
+        return LoadSessionDocument (file, document, askToSave, std::move (loaded));
+
+    if (loaded)
+        loaded (kMxErrSession);
+
+    return kMxErrSession;
 }
 
 std::unique_ptr<juce::XmlElement> SessionFileManager::ReadSessionDocument (const juce::File& file)
@@ -182,14 +190,7 @@ int SessionFileManager::LoadSessionDocument (const juce::File& file, std::shared
                                              bool askToSave, std::function<void (int)> loaded)
 {
     if (! askToSave || ! isSessionDirty())
-    {
-        const auto result = LoadDocument (file, *document);
-
-        if (loaded)
-            loaded (result);
-
-        return result;
-    }
+        return LoadDocument (file, document, std::move (loaded));
 
     // The load goes on once the user has answered; an answer given at once is the load's result here too.
     auto outcome = std::make_shared<int> (kMxSuccess);
@@ -200,28 +201,53 @@ int SessionFileManager::LoadSessionDocument (const juce::File& file, std::shared
             if (self == nullptr)
                 return;
 
-            *outcome =
-                answer == ApplicationServices::kCancelled ? (int) kMxErrSession : self->LoadDocument (file, *document);
+            if (answer != ApplicationServices::kCancelled)
+                return void (*outcome = self->LoadDocument (file, document, loaded));
+
+            *outcome = kMxErrSession;
 
             if (loaded)
-                loaded (*outcome);
+                loaded (kMxErrSession);
         });
     return *outcome;
 }
 
-int SessionFileManager::LoadDocument (const juce::File& file, juce::XmlElement& document)
+int SessionFileManager::LoadDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
+                                      std::function<void (int)> loaded)
 {
     setSessionName ({});
     const auto declined = MixerServer::CountNewerSessionsDeclined();
-    const auto result = MixerServer::LoadSessionDocument (&document, 0, false);
+    const juce::WeakReference<SessionFileManager> self (this);
 
+    // The load may wait for the user to confirm a session a newer version saved: what follows it, and the
+    // result, come once it has run.
+    auto outcome = std::make_shared<std::optional<int>>();
+    const auto result =
+        MixerServer::LoadSessionDocument (document.get(), 0, false,
+                                          [self, file, document, declined, loaded, outcome] (int loadResult)
+                                          {
+                                              if (self == nullptr)
+                                                  return;
+
+                                              *outcome = self->FinishLoad (file, *document, loadResult, declined);
+
+                                              if (loaded)
+                                                  loaded (**outcome);
+                                          });
+
+    return outcome->value_or (result);
+}
+
+int SessionFileManager::FinishLoad (const juce::File& file, const juce::XmlElement& document, int result,
+                                    int declinedBefore)
+{
     if (result != kMxSuccess)
     {
         // The current file still names the session being worked on; its name shows again. A load the user
         // declined is no failure to report.
         SetSessionFile (sessionFile);
 
-        if (MixerServer::CountNewerSessionsDeclined() == declined)
+        if (MixerServer::CountNewerSessionsDeclined() == declinedBefore)
         {
             lastLoadProblem = "session " + file.getFullPathName() + " could not be loaded";
             CMxFailureLog::Report (lastLoadProblem);
@@ -497,14 +523,29 @@ void SessionFileManager::LoadStartupSession()
     if (MoveJournal::itemExists (file))
     {
         // Nothing was worked on before: there is no modified session to offer for saving.
+        // The load may wait for the user to confirm a session a newer version saved; a new session follows a
+        // load that failed or was declined.
         isolateState = true;
-        const auto result = LoadSessionNow (file, false);
-        isolateState = false;
+        const juce::WeakReference<SessionFileManager> self (this);
+        LoadSessionNow (file, false,
+                        [self] (int result)
+                        {
+                            if (self == nullptr)
+                                return;
 
-        if (result == kMxSuccess)
-            return;
+                            self->isolateState = false;
+
+                            if (result != kMxSuccess)
+                                self->StartNewSession();
+                        });
+        return;
     }
 
+    StartNewSession();
+}
+
+void SessionFileManager::StartNewSession()
+{
     MixerServer::NewSession (defaultMixerTypeId, ~uint64_t { 0 });
     ClearSessionFile();
 }

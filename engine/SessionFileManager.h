@@ -72,8 +72,8 @@ public:
         session) with no current file. The completion hears false when the user cancelled. */
     void NewSession (int mixerTypeId, std::function<void (bool made)> made = {});
 
-    /** At start: loads the last-used copy when it exists, else (or when that fails) builds a new session of the
-        default type. */
+    /** At start: loads the last-used copy when it exists, else (or when that fails or the user declines it) builds
+        a new session of the default type. */
     void LoadStartupSession();
 
     /** Writes the last-used copy with every object's isolate state; true when written. */
@@ -134,15 +134,24 @@ public:
 private:
     /** Offers to save a modified session; the completion hears false when the user cancelled or the save failed. */
     void AskToSaveIfModified (std::function<void (bool goOn)> answered);
-    int LoadSessionNow (const juce::File& file, bool askToSave);
+    /** Loads a session file without waiting for an open prompt; the completion hears the result once the load
+        has run. */
+    int LoadSessionNow (const juce::File& file, bool askToSave, std::function<void (int)> loaded);
     /** The file's session document; null, with the problem said, when it cannot be read, does not parse or holds
         no mixer tree. */
     std::unique_ptr<juce::XmlElement> ReadSessionDocument (const juce::File& file);
     /** Loads a document read from a file, asking first with askToSave; the completion hears the result. */
     int LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document, bool askToSave,
                              std::function<void (int)> loaded);
-    /** Loads a parsed session document read from a file. */
-    int LoadDocument (const juce::File& file, juce::XmlElement& document);
+    /** Loads a parsed session document read from a file; the completion hears the result once the load has run
+        (it may wait for the user's answer). Answers the result when it ran at once, else 0. */
+    int LoadDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
+                      std::function<void (int)> loaded);
+    /** What follows a load of a file: the session's file and name, its modified state and the copy's attributes,
+        or the failure reported unless the user declined the load. Answers the result. */
+    int FinishLoad (const juce::File& file, const juce::XmlElement& document, int result, int declinedBefore);
+    /** A new session of the default mixer type, with no file. */
+    void StartNewSession();
     void RestoreCopyAttributes (const juce::File& loadedFile, const juce::XmlElement& settings);
     std::unique_ptr<juce::XmlElement> CreateDocument (bool withCopyAttributes);
     bool WriteDocument (const juce::XmlElement* document, const juce::File& file);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 namespace
@@ -320,7 +321,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
         if (! walk.objectDestroyed)
             EndWalk (walk);
 
-        return stored;
+        return stored == kMxPending ? (int) kMxSuccess : stored;
     }
 
     return FinishPropertyChange (propertyId, value, walk);
@@ -1282,13 +1283,21 @@ int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
 
-    // The question comes before any object changes, so Cancel leaves the whole model as it was.
+    // The question comes before any object changes, so Cancel leaves the whole model as it was; OK loads the
+    // element then, into the object found again by its id (it may have gone meanwhile).
     if (MixerServer::GetWarnNewerVersion() && HasNewerXmlVersion (element, create))
     {
         MixerServer::SetWarnNewerVersion (false);
-
-        if (! MixerServer::AskToLoadNewerSession())
-            return kMxErrSession;
+        auto copy = std::make_shared<juce::XmlElement> (element);
+        auto outcome = std::make_shared<std::optional<int>>();
+        MixerServer::AskToLoadNewerSession (
+            [id = objectId, copy, create, outcome] (bool ok)
+            {
+                auto* object = ok ? MixerServer::FindObjectById (id) : nullptr;
+                *outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
+                MixerServer::SetWarnNewerVersion (true);
+            });
+        return outcome->value_or (kMxSuccess);
     }
 
     return ReadXmlTree (element, create);

@@ -85,7 +85,9 @@ enum CMxResult : int32_t
     kMxErrNotSupported = -8,  ///< operation not supported by this object
     kMxErrNoDriver = -9,      ///< no driver open
     kMxRemoveCallback = -13,  ///< answered by a property-change callback to be removed
-    kMxAbortLoad = -14        ///< answered by a property setter to abort the session load in progress
+    kMxAbortLoad = -14,       ///< answered by a property setter to abort the session load in progress
+    kMxPending = -15          ///< answered by a property setter whose change goes on once the user has answered a
+                              ///< question: nothing is stored or announced now, and the set answers 0
 };
 
 //==============================================================================

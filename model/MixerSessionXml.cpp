@@ -271,23 +271,23 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::Str
     return BoundedDocument::parseXml (text);
 }
 
-int MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add)
+int MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add,
+                                      std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (document == nullptr || ! document->hasTagName ("vexa_mixer_session"))
-        return kMxErrSession;
+    auto* tree = document != nullptr && document->hasTagName ("vexa_mixer_session")
+                     ? document->getChildByName ("mixer_tree")
+                     : nullptr;
 
-    auto* tree = document->getChildByName ("mixer_tree");
+    if (const auto& loader = EngineServices::Get().sessionTreeLoader; loader && tree != nullptr)
+        return loader (*tree, hardwareId, add, std::move (loaded));
 
-    if (tree == nullptr)
-        return kMxErrSession;
+    const auto result = tree != nullptr ? LoadObjectTreeInPlace (GetRoot(), tree, add) : (int) kMxErrSession;
 
-    const auto& loader = EngineServices::Get().sessionTreeLoader;
+    if (loaded)
+        loaded (result);
 
-    if (loader)
-        return loader (*tree, hardwareId, add);
-
-    return LoadObjectTreeInPlace (GetRoot(), tree, add);
+    return result;
 }
 
 int MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add)
@@ -328,13 +328,17 @@ void MixerServer::SetWarnNewerVersion (bool warn)
     getState().warnNewerVersion = warn;
 }
 
-bool MixerServer::AskToLoadNewerSession()
+void MixerServer::AskToLoadNewerSession (std::function<void (bool)> answered)
 {
-    if (PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel"))
-        return true;
+    PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel",
+                                      [answered = std::move (answered)] (bool ok)
+                                      {
+                                          if (! ok)
+                                              ++getState().newerSessionsDeclined;
 
-    ++getState().newerSessionsDeclined;
-    return false;
+                                          if (answered)
+                                              answered (ok);
+                                      });
 }
 
 int MixerServer::CountNewerSessionsDeclined()

@@ -22,6 +22,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace
@@ -388,14 +389,33 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
         return kMxErrNotFound;
     }
 
-    // The loader reads only a regular file, and says why it does not load one; the name stays that of the
-    // snapshot really loaded.
-    if (const auto loaded = sessionFileLoader (file, false); loaded != kMxSuccess)
-        return loaded;
+    // The loader reads only a regular file, and says why it does not load one; the name becomes that of the
+    // snapshot once it is really loaded. A load that waits for the user's answer names it, and announces it, then.
+    struct Recall
+    {
+        std::optional<int> result;
+        bool waiting = false;
+    };
 
-    SetSnapshot (name, false);
-    (void) SetBoolValue (kPropDirty, false, 0);
-    return kMxSuccess;
+    auto recall = std::make_shared<Recall>();
+    const auto result = sessionFileLoader (file, false,
+                                           [name, recall] (int loaded)
+                                           {
+                                               recall->result = loaded;
+                                               auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+
+                                               if (loaded != kMxSuccess || root == nullptr)
+                                                   return;
+
+                                               root->SetSnapshot (name, recall->waiting);
+                                               (void) root->SetBoolValue (kPropDirty, false, 0);
+                                           });
+
+    if (recall->result.has_value())
+        return *recall->result;
+
+    recall->waiting = true;
+    return result == kMxSuccess ? (int) kMxPending : result;
 }
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
@@ -699,7 +719,7 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
 
         case kPropSessionFile:
             if (const auto& loader = services().sessionFileLoader)
-                loader (juce::File (CMxValueBuffer::GetString (value)), true);
+                loader (juce::File (CMxValueBuffer::GetString (value)), true, nullptr);
 
             return kMxSuccess;
 

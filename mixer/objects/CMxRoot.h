@@ -118,7 +118,8 @@ public:
     /** Loads the snapshot of that name ("folder/name") without asking to save; on success stores the name and
         clears the dirty flag. A name that is no plain relative path inside the snapshots folder loads nothing.
         A recall that fails says why (CMxFailureLog), keeps the name and answers its failure: kMxErrNotFound for
-        no such snapshot, kMxErrNotSupported without a session loader, else the loader's answer. */
+        no such snapshot, kMxErrNotSupported without a session loader, else the loader's answer. A load that
+        waits for the user's answer answers kMxPending: the name is stored, and announced, once it has loaded. */
     int RecallSnapshot (const juce::String& name);
 
     /** Clears the snapshot name held by kPropSnapshot or kPropPrimedSnapshot when its file is gone. */

@@ -669,6 +669,16 @@ int PipeConnection::send (juce::int32 kind, juce::int32 code, const void* payloa
 //==============================================================================
 bool PipeConnection::runOnMessageThread (std::function<void()> function)
 {
+    return runOnMessageThreadUntilDone (
+        [work = std::move (function)] (std::function<void()> done)
+        {
+            work();
+            done();
+        });
+}
+
+bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function)
+{
     struct Job
     {
         bool done = false;
@@ -687,13 +697,15 @@ bool PipeConnection::runOnMessageThread (std::function<void()> function)
                 return;
         }
 
-        work();
-
-        {
-            const std::lock_guard<std::mutex> lock (token->lock);
-            job->done = true;
-        }
-        token->changed.notify_all();
+        work (
+            [token, job]
+            {
+                {
+                    const std::lock_guard<std::mutex> lock (token->lock);
+                    job->done = true;
+                }
+                token->changed.notify_all();
+            });
     };
 
     // Pipe work waits while a prompt is open or a session load runs, so a client never re-enters the model

@@ -113,6 +113,10 @@ protected:
         not run if it has not started). Call it on the reading thread only. */
     bool runOnMessageThread (std::function<void()> function);
 
+    /** As runOnMessageThread, for work that ends later: the function is given what it calls when it is done (on the
+        message thread, at once or later), and the reading thread waits until then. */
+    bool runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function);
+
 private:
     struct Alive;
 

@@ -126,8 +126,9 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
     const auto outcome = PipeSessionLoader::offer (std::move (document));
 
     // Every text asks for a load: the first to run takes the latest text, later ones find none waiting. Once this
-    // text's own request has run, the load that took it has run too, and a refused load answers its failure.
-    if (! runOnMessageThread ([] { PipeSessionLoader::loadWaiting(); }))
+    // text's own request is done, the load that took it has run too (after any question it asked), and a refused
+    // load answers its failure.
+    if (! runOnMessageThreadUntilDone ([] (std::function<void()> done) { PipeSessionLoader::loadWaiting (done); }))
         return;
 
     const auto result = PipeSessionLoader::resultOf (outcome).value_or (kMxErrSession);

@@ -28,12 +28,12 @@ Slot& slot()
 }
 
 // Loads a "mixer_tree" into the running mixers as a session document does, replacing the session, through the
-// tree loader the mixer server installs.
-int loadTree (std::unique_ptr<juce::XmlElement> tree)
+// tree loader the mixer server installs; the completion hears the result once the load has run.
+void loadTree (std::unique_ptr<juce::XmlElement> tree, std::function<void (int)> loaded)
 {
     juce::XmlElement document ("vexa_mixer_session");
     document.addChildElement (tree.release());
-    return MixerServer::LoadSessionDocument (&document, 0, false);
+    MixerServer::LoadSessionDocument (&document, 0, false, std::move (loaded));
 }
 } // namespace
 
@@ -48,34 +48,48 @@ PipeSessionLoader::Outcome PipeSessionLoader::offer (std::unique_ptr<juce::XmlEl
     return outcome;
 }
 
-int PipeSessionLoader::loadWaiting()
+void PipeSessionLoader::loadWaiting (std::function<void()> done)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& waiting = slot();
-    const std::lock_guard<std::mutex> lock (waiting.lock);
+    std::unique_ptr<juce::XmlElement> document;
+    std::vector<Outcome> outcomes;
 
-    if (waiting.waiting == nullptr)
-        return kMxErrNotFound;
-
-    const int result = loadTree (std::move (waiting.waiting));
-
-    for (const auto& outcome : std::exchange (waiting.outcomes, {}))
-        *outcome = result;
-
-    if (result == kMxSuccess)
     {
-        if (auto* root = MixerServer::GetRoot())
-        {
-            CMxValueBuffer name;
-            CMxValueBuffer::PutString (name.data(),
-                                       Paths::getConfigFolder().getChildFile ("extAppSyncSession").getFullPathName());
-            (void) root->SetPropertyValue (kPropSessionGetName, name.data(), 0);
-        }
-
-        MixerServer::SetSessionDirty (false);
+        const std::lock_guard<std::mutex> lock (waiting.lock);
+        document = std::move (waiting.waiting);
+        outcomes = std::exchange (waiting.outcomes, {});
     }
 
-    return result;
+    if (document == nullptr)
+        return done();
+
+    loadTree (std::move (document),
+              [outcomes, done = std::move (done)] (int result)
+              {
+                  if (result == kMxSuccess)
+                  {
+                      if (auto* root = MixerServer::GetRoot())
+                      {
+                          CMxValueBuffer name;
+                          CMxValueBuffer::PutString (
+                              name.data(),
+                              Paths::getConfigFolder().getChildFile ("extAppSyncSession").getFullPathName());
+                          (void) root->SetPropertyValue (kPropSessionGetName, name.data(), 0);
+                      }
+
+                      MixerServer::SetSessionDirty (false);
+                  }
+
+                  {
+                      const std::lock_guard<std::mutex> lock (slot().lock);
+
+                      for (const auto& outcome : outcomes)
+                          *outcome = result;
+                  }
+
+                  done();
+              });
 }
 
 std::optional<int> PipeSessionLoader::resultOf (const Outcome& outcome)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,11 +22,11 @@ public:
         filled in by the next loadWaiting. */
     static Outcome offer (std::unique_ptr<juce::XmlElement> document);
 
-    /** Loads the waiting "mixer_tree" into the model (message thread) and fills in the outcomes of the texts it
-        stands for. On success the root's session name becomes the never-written file "extAppSyncSession" in the
-        config folder and the session is marked clean. Answers the load's result; kMxErrNotFound when nothing
-        waits. */
-    static int loadWaiting();
+    /** Loads the waiting "mixer_tree" into the model (message thread) and, once the load has run (it may wait for
+        the user's answer), fills in the outcomes of the texts it stands for and calls done. On success the root's
+        session name becomes the never-written file "extAppSyncSession" in the config folder and the session is
+        marked clean. With nothing waiting, done is called at once. */
+    static void loadWaiting (std::function<void()> done);
 
     /** The result an outcome holds; empty while its text waits. */
     static std::optional<int> resultOf (const Outcome& outcome);

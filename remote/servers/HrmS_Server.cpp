@@ -14,12 +14,12 @@
 namespace
 {
 // Loads a "mixer_tree" into the running mixers as a session document does, replacing the session, through the
-// tree loader the mixer server installs.
-int loadMixerTree (std::unique_ptr<juce::XmlElement> tree)
+// tree loader the mixer server installs; the completion hears the result once the load has run.
+void loadMixerTree (std::unique_ptr<juce::XmlElement> tree, std::function<void (int)> loaded)
 {
     juce::XmlElement document ("vexa_mixer_session");
     document.addChildElement (tree.release());
-    return MixerServer::LoadSessionDocument (&document, 0, false);
+    MixerServer::LoadSessionDocument (&document, 0, false, std::move (loaded));
 }
 } // namespace
 
@@ -85,23 +85,30 @@ bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
     return true;
 }
 
-bool HrmS_Server::setSessionData (const juce::MemoryBlock& data)
+void HrmS_Server::setSessionData (const juce::MemoryBlock& data, std::function<void (bool applied)> done)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto length = (size_t) (std::find (bytes, bytes + data.getSize(), '\0') - bytes);
     auto tree = MixerServer::ParseSessionText (StringFromUTF8 (bytes, length));
 
-    if (tree == nullptr || loadMixerTree (std::move (tree)) != kMxSuccess)
-        return false;
+    if (tree == nullptr)
+        return done (false);
 
-    auto* root = MixerServer::GetRoot();
+    loadMixerTree (std::move (tree),
+                   [done = std::move (done)] (int result)
+                   {
+                       if (result != kMxSuccess)
+                           return done (false);
 
-    if (auto* mixerRoot = dynamic_cast<CMxRoot*> (root))
-        mixerRoot->SetSnapshot (cueSnapshotName, true);
+                       auto* root = MixerServer::GetRoot();
 
-    if (root != nullptr)
-        (void) root->SetBoolValue (kPropDirty, false, 0);
+                       if (auto* mixerRoot = dynamic_cast<CMxRoot*> (root))
+                           mixerRoot->SetSnapshot (cueSnapshotName, true);
 
-    return true;
+                       if (root != nullptr)
+                           (void) root->SetBoolValue (kPropDirty, false, 0);
+
+                       done (true);
+                   });
 }

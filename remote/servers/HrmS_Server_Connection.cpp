@@ -431,20 +431,23 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     const auto received = std::move (downloadBuffer);
     downloadBuffer.reset();
 
-    // Loading may run a modal prompt, during which the server may close this connection.
+    // The load may wait for the user's answer, during which the server may close this connection.
     const DeletionGuard guard (*this);
-    const bool applied = HrmS_Server::setSessionData (received);
+    HrmS_Server::setSessionData (received,
+                                 [this, guard] (bool applied)
+                                 {
+                                     if (guard.connectionWasDeleted())
+                                         return;
 
-    if (guard.connectionWasDeleted())
-        return;
+                                     endDownload();
 
-    endDownload();
-
-    if (! applied)
-    {
-        Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: Unable to set the session data\n");
-        sendServerAbort();
-    }
+                                     if (! applied)
+                                     {
+                                         Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: Unable to "
+                                                   "set the session data\n");
+                                         sendServerAbort();
+                                     }
+                                 });
 }
 
 void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& message)

@@ -179,6 +179,61 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
     EXPECT_TRUE (manager->GetLastLoadProblem().isEmpty());
 }
 
+// A session a newer version saved is confirmed before anything changes: each way a file is loaded returns while the
+// question is open, and hears its result only once it is answered. OK loads it; Cancel, or a quit, changes nothing.
+TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfterTheAnswer)
+{
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 150.0f, 0), kMxSuccess);
+    auto newer = saveAs ("Newer").loadFileAsString();
+    const auto version = newer.indexOf (newer.indexOf ("type=\"kMixer\""), "version=\"") + 9;
+    ASSERT_GT (version, 9);
+    newer = newer.replaceSection (version, newer.indexOf (version, "\"") - version, "99");
+    const auto file = sessionsFolder().getChildFile ("Newer.vexamix");
+    ASSERT_TRUE (file.replaceWithText (newer));
+    const auto current = saveAs ("Current");
+    prompts->holdQuestions();
+
+    const auto loadFile = [&] (std::function<void (int)> loaded) { manager->LoadSession (file, false, loaded); };
+
+    for (const auto answer : { 1, -1, 0 })
+    {
+        SCOPED_TRACE (answer);
+        ASSERT_EQ (root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
+        ASSERT_TRUE (manager->SaveSessionToFile (current));
+        const auto declined = MixerServer::CountNewerSessionsDeclined();
+        const auto units = mixers();
+        std::vector<int> results;
+
+        loadFile ([&] (int result) { results.push_back (result); });
+        EXPECT_TRUE (results.empty()) << "no result before the answer";
+        ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+        EXPECT_EQ (prompts->getRecords().back().title, "Korvala");
+        EXPECT_FALSE (MixerServer::IsReloading()) << "nothing of the load has begun";
+        EXPECT_EQ (tempo(), 120.0f);
+        EXPECT_EQ (mixers(), units);
+
+        if (answer < 0)
+            PromptService::closeOpenPrompts();
+        else
+            ASSERT_TRUE (prompts->answerHeldQuestion (answer));
+
+        ASSERT_EQ (results.size(), 1u);
+        EXPECT_EQ (results[0], answer == 0 ? kMxSuccess : kMxErrSession);
+        EXPECT_EQ (tempo(), answer == 0 ? 150.0f : 120.0f);
+        EXPECT_EQ (manager->GetSessionFile(), answer == 0 ? file : current);
+        EXPECT_EQ (MixerServer::CountNewerSessionsDeclined(), declined + (answer == 0 ? 0 : 1));
+        EXPECT_TRUE (manager->GetLastLoadProblem().isEmpty()) << "a declined load is no failure";
+    }
+
+    // At start the last-used copy is confirmed the same way; declined, the program goes on with a new session.
+    ASSERT_TRUE (file.copyFileTo (SessionFileManager::GetLastUsedSessionFile()));
+    manager->LoadStartupSession();
+    ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+    EXPECT_EQ (manager->GetSessionFile(), file) << "the session loaded before stays until the answer";
+    ASSERT_TRUE (prompts->answerHeldQuestion (1));
+    EXPECT_EQ (manager->GetSessionFile(), juce::File());
+}
+
 // The Default session is written at every quit: saving one's own session there is warned of, and Cancel keeps it
 // from being written.
 TEST_F (SessionFileTest, SaveAsToTheSessionEveryQuitWritesWarnsThatItWillBeReplaced)

@@ -610,9 +610,13 @@ TEST (SessionXmlTest, LoadsRunInsideTheInstalledScopeAndLoader)
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
-            services.sessionTreeLoader = [&] (const juce::XmlElement& tree, uint64_t hardwareId, bool add)
+            services.sessionTreeLoader =
+                [&] (const juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded)
             {
                 calls.add (tree.getTagName() + " " + juce::String (hardwareId) + (add ? " add" : " replace"));
+                if (loaded)
+                    loaded (kMxErrValueRejected);
+
                 return (int) kMxErrValueRejected;
             };
         });

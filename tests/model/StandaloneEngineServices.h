@@ -28,13 +28,26 @@ inline EngineServices standaloneEngineServices()
     services.objectFactory = std::make_shared<NoObjectFactory>();
     services.rootFactory = [] { return std::unique_ptr<CMxBase>(); };
     services.codeBuiltMixerBuilder = [] (const MixerTypeBase&, CMxBase*) -> CMxBase* { return nullptr; };
-    services.sessionTreeLoader = [] (juce::XmlElement& tree, uint64_t, bool add)
-    { return MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add); };
+    services.sessionTreeLoader = [] (juce::XmlElement& tree, uint64_t, bool add, std::function<void (int)> loaded)
+    {
+        const auto result = MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add);
+
+        if (loaded)
+            loaded (result);
+
+        return result;
+    };
     services.treeLoadScope = [] (bool, const std::function<int()>& load) { return load(); };
     services.isolateStateQuery = [] { return false; };
     services.loadAbandonQuery = [] { return false; };
     services.commandMaker = [] { return std::vector<std::unique_ptr<CMxPostCommand>>(); };
-    services.sessionFileLoader = [] (const juce::File&, bool) { return (int) kMxErrSession; };
+    services.sessionFileLoader = [] (const juce::File&, bool, std::function<void (int)> loaded)
+    {
+        if (loaded)
+            loaded (kMxErrSession);
+
+        return (int) kMxErrSession;
+    };
     services.editKnobModeHandler = [] (int) {};
     services.destinationNamer = [] (int, bool, int) { return juce::String(); };
     services.isSessionLoaded = [] { return false; };

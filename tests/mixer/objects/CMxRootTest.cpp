@@ -347,11 +347,12 @@ TEST_F (CMxRootTest, SessionNameReachesSessionFileListenersWithoutOpeningIt)
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
-            services.sessionFileLoader = [&] (const juce::File& file, bool ask)
+            services.sessionFileLoader = [&] (const juce::File& file, bool ask, std::function<void (int)> done)
             {
                 ++loads;
                 askedToSave = ask;
                 EXPECT_EQ (file.getFullPathName(), "/tmp/b.vexamix");
+                EXPECT_EQ (done, nullptr) << "the set hears nothing of the load";
                 return (int) kMxSuccess;
             };
         });
@@ -371,10 +372,11 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
-            services.sessionFileLoader = [&] (const juce::File& file, bool ask)
+            services.sessionFileLoader = [&] (const juce::File& file, bool ask, std::function<void (int)> done)
             {
                 EXPECT_FALSE (ask);
                 loaded.push_back (file);
+                done (kMxSuccess);
                 return (int) kMxSuccess;
             };
         });
@@ -400,12 +402,46 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
     // Nor does a recall whose load fails.
     ScopedEngineServices::change (
         [] (EngineServices& services)
-        { services.sessionFileLoader = [] (const juce::File&, bool) { return (int) kMxErrSession; }; });
+        {
+            services.sessionFileLoader = [] (const juce::File&, bool, std::function<void (int)> done)
+            {
+                done (kMxErrSession);
+                return (int) kMxErrSession;
+            };
+        });
     root().SetDirty (true);
     EXPECT_EQ (setString (kPropSnapshot, "loose"), kMxErrSession);
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Set/002 - Verse");
     EXPECT_TRUE (root().GetDirty());
     EXPECT_EQ (names.values.size(), 1u);
+
+    // A load that waits for the user's answer names the snapshot only once it has loaded, and not when declined.
+    std::function<void (int)> waiting;
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
+        {
+            services.sessionFileLoader = [&] (const juce::File&, bool, std::function<void (int)> done)
+            {
+                waiting = std::move (done);
+                return (int) kMxSuccess;
+            };
+        });
+
+    for (const auto result : { (int) kMxErrSession, (int) kMxSuccess })
+    {
+        EXPECT_EQ (setString (kPropSnapshot, "loose"), kMxSuccess);
+        ASSERT_NE (waiting, nullptr);
+        EXPECT_EQ (root().GetStringValue (kPropSnapshot), "001 - Set/002 - Verse") << "not before the answer";
+        EXPECT_TRUE (root().GetDirty());
+        EXPECT_EQ (names.values.size(), 1u);
+
+        std::exchange (waiting, nullptr) (result);
+        EXPECT_EQ (root().GetStringValue (kPropSnapshot), result == kMxSuccess ? "loose" : "001 - Set/002 - Verse");
+        EXPECT_EQ (root().GetDirty(), result != kMxSuccess);
+        EXPECT_EQ (names.values.size(), result == kMxSuccess ? 2u : 1u);
+    }
+
+    ASSERT_TRUE (folder.getChildFile ("loose.vexamix").deleteFile());
 
     // The description lists snapshots in set folders only.
     char* text = nullptr;

@@ -592,7 +592,13 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
     // it was.
     ScopedEngineServices::change (
         [] (EngineServices& services)
-        { services.sessionTreeLoader = [] (juce::XmlElement&, uint64_t, bool) { return (int) kMxErrSession; }; });
+        {
+            services.sessionTreeLoader = [] (juce::XmlElement&, uint64_t, bool, std::function<void (int)> loaded)
+            {
+                loaded (kMxErrSession);
+                return (int) kMxErrSession;
+            };
+        });
     root->SetDirty (true);
     reply = client.command (kPipeLoadFromSessionXml, {}, text (edited));
     EXPECT_EQ (reply.code, kPipeLoadFromSessionXml);
@@ -607,9 +613,11 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
-            services.sessionTreeLoader = [&] (const juce::XmlElement& tree, uint64_t, bool)
+            services.sessionTreeLoader =
+                [&] (const juce::XmlElement& tree, uint64_t, bool, std::function<void (int)> done)
             {
                 loaded.add (tree.getStringAttribute ("which"));
+                done (kMxErrSession);
                 return (int) kMxErrSession;
             };
         });
