@@ -650,8 +650,10 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
 
     ASSERT_TRUE (PipeSessionLoader::isWaiting());
     auto secondDone = sendLoad (second, "second");
-    PromptService::get().showProgressUntil ("Busy", {}, [] { return MixerServer::GetNumQueuedWork() == 2; });
-    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 2);
+    const auto holding = std::make_shared<bool> (true);
+    PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+    ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 2; }));
+    *holding = false;
 
     const auto answered = [] (std::future<int>& done)
     { return done.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
@@ -747,8 +749,9 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
                                     return client.send (kPipeCommand, kPipeNumChildrenOfType, request.getData(),
                                                         (juce::int32) request.getSize(), 0, 0, 0);
                                 });
-    PromptService::get().showProgressUntil ("Busy", {}, [] { return MixerServer::GetNumQueuedWork() == 1; });
-    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 1);
+    const auto holding = std::make_shared<bool> (true);
+    PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+    ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 1; }));
     EXPECT_NE (exchange.wait_for (std::chrono::seconds (0)), std::future_status::ready);
     pipes.reset();
 
@@ -757,7 +760,8 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
     EXPECT_FALSE (runtime.getChildFile ("waiting_in").exists());
     EXPECT_FALSE (runtime.getChildFile ("QXPipeServerControlConnection_in").exists());
 
-    // The held-back work then runs, and finds its connection gone.
+    // The held-back work then runs once the prompt ends, and finds its connection gone.
+    *holding = false;
     EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
 }
 
