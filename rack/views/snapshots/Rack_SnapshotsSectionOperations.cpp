@@ -31,6 +31,22 @@ juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
 }
+
+/** Asks whether a move onto a taken number overwrites what stands there or shuffles the others (kind: "snapshots"
+    or "folders") to make room; the move goes on for those two answers only. */
+void askOverwriteOrShuffle (juce::Component& owner, const juce::String& title, const juce::String& existing,
+                            const juce::String& moved, const juce::String& kind, std::function<void (bool)> move)
+{
+    Rack_Question::Ask (owner, title,
+                        quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
+                            + quoted (moved) + " or Shuffle the " + kind + " to make room?",
+                        { "Cancel", "Overwrite", "Shuffle" },
+                        [move = std::move (move)] (int answer)
+                        {
+                            if (answer == 1 || answer == 2)
+                                move (answer == 2);
+                        });
+}
 } // namespace
 
 bool Rack_SnapshotsSection::IsIndexInRange (std::optional<int> index, const juce::String& typed)
@@ -652,15 +668,12 @@ void Rack_SnapshotsSection::MoveSnapshotTo (Operation operation, const Rack_File
             return;
 
         const Self self (this);
-        Rack_Question::Ask (DialogOwner(), "Snapshot Exists",
-                            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
-                                + quoted (moved) + " or Shuffle the snapshots to make room?",
-                            { "Cancel", "Overwrite", "Shuffle" },
-                            [self, operation, newPath] (int answer)
-                            {
-                                if (self != nullptr && (answer == 1 || answer == 2))
-                                    self->MoveSnapshotAt (operation, newPath, answer == 2);
-                            });
+        askOverwriteOrShuffle (DialogOwner(), "Snapshot Exists", existing, moved, "snapshots",
+                               [self, operation, newPath] (bool shuffle)
+                               {
+                                   if (self != nullptr)
+                                       self->MoveSnapshotAt (operation, newPath, shuffle);
+                               });
         return;
     }
 
@@ -724,15 +737,12 @@ void Rack_SnapshotsSection::MoveFolderTo (Operation operation, const Rack_FileLi
             return;
 
         const Self self (this);
-        Rack_Question::Ask (DialogOwner(), "Folder Exists",
-                            quoted (existing) + " exists at the new location.  Would you like to Overwrite it with "
-                                + quoted (moved) + " or Shuffle the folders to make room?",
-                            { "Cancel", "Overwrite", "Shuffle" },
-                            [self, operation, moved] (int answer)
-                            {
-                                if (self != nullptr && (answer == 1 || answer == 2))
-                                    self->MoveFolderAt (operation, moved, answer == 2);
-                            });
+        askOverwriteOrShuffle (DialogOwner(), "Folder Exists", existing, moved, "folders",
+                               [self, operation, moved] (bool shuffle)
+                               {
+                                   if (self != nullptr)
+                                       self->MoveFolderAt (operation, moved, shuffle);
+                               });
         return;
     }
 
