@@ -15,10 +15,20 @@ ConnectingToHardwareMessage::~ConnectingToHardwareMessage()
     stopThread (1000);
 }
 
-void ConnectingToHardwareMessage::show()
+void ConnectingToHardwareMessage::show (int waitMilliseconds, std::function<void (bool settled)> connected)
 {
-    startThread();
-    PromptService::get().showProgressUntil (kTitle, {}, [this] { return ! isThreadRunning(); });
+    auto message = std::make_shared<ConnectingToHardwareMessage> (waitMilliseconds);
+    message->startThread();
+    PromptService::get().showProgressUntil (
+        kTitle, {}, [message] { return ! message->isThreadRunning(); },
+        [message, connected = std::move (connected)]
+        {
+            // Closed before its wait ran out: a quit closed it.
+            const bool settled = ! message->isThreadRunning();
+
+            if (connected)
+                connected (settled);
+        });
 }
 
 void ConnectingToHardwareMessage::run()

@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** The "Connecting to Tolvane..." window: an endless progress bar shown modally, through the prompt service,
-    while units that came back get ready.
+#include <functional>
+
+/** The "Connecting to Tolvane..." window: an endless progress bar shown through the prompt service while units
+    that came back get ready.
 
     A thread of its own waits the given time; the window closes once that thread has ended (checked every
     100 ms). Nothing is posted to the message thread, so no request can outlive the window. */
@@ -19,8 +21,10 @@ public:
     /** Ends the waiting thread. */
     ~ConnectingToHardwareMessage() override;
 
-    /** Starts the thread and shows the window until the thread ends; returns when the window has closed. */
-    void show();
+    /** Shows a message that stays up for the given number of milliseconds and returns at once; once it has
+        closed connected runs, told whether the wait ran out (false: a quit closed it first). The message keeps
+        itself until then. */
+    static void show (int waitMilliseconds, std::function<void (bool settled)> connected);
 
 private:
     void run() override;

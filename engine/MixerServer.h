@@ -75,9 +75,16 @@ MixerServerUpdateTimer* GetUpdateTimer();
     interface brings its meters up to date there, at the rate the meters change. */
 void SetAfterFastTick (void (*handler)());
 
-/** Shows "Connecting to Tolvane..." for the engine preference "MsecToWaitOnHWConnect" milliseconds (at most 30 s),
-    with the update timers paused when asked. */
-void ShowConnectingToHardware (bool pauseTimers);
+/** Shows "Connecting to Tolvane..." for the engine preference "MsecToWaitOnHWConnect" milliseconds (at most 30 s)
+    and returns at once; connected runs once it has closed, told whether its wait ran out (false: a quit closed
+    it). While it is open the update ticks are held when asked. */
+void ShowConnectingToHardware (bool pauseTimers, std::function<void (bool settled)> connected);
+
+/** True while a connecting notice holds the update ticks. */
+bool AreTicksHeld();
+
+/** True while a connecting notice is open. */
+bool IsConnectingToHardware();
 
 /** Asks, then suspends every mixer's plug-ins until the user dismisses the mixdown notice. */
 void EnterMixdownMode();

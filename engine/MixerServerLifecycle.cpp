@@ -8,7 +8,6 @@
 #include "engine/MixerSessionLoading.h"
 #include "engine/PipeServerHandle.h"
 #include "engine/SessionFileManager.h"
-#include "engine/StPauseMixerServerTimer.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/commands/CommandFileMoves.h"
 #include "mixer/commands/PostedCommandRegistry.h"
@@ -52,6 +51,9 @@ struct ServerState
     CVexa2InfoDebugProxy* driverRef = nullptr;
     juce::UndoManager* undoManager = nullptr;
     uint32_t devicesAtSleep = 0;
+    uint32_t sleeps = 0;
+    int ticksHeld = 0;
+    int connectingNotices = 0;
     bool mixdownMode = false;
     bool running = false;
 };
@@ -88,6 +90,23 @@ void resumePlugins (const std::vector<CMxMixer*>& mixers)
 {
     for (auto* mixer : mixers)
         mixer->ResumePlugins();
+}
+
+// The end of a wake: the driver and plug-ins resume (unless in mixdown mode) and the timers run again.
+void resumeAfterWake()
+{
+    auto& server = state();
+
+    if (! server.mixdownMode)
+    {
+        if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
+            server.driverRef->GetDriver()->Resume();
+
+        resumePlugins (mixersByIndex());
+    }
+
+    if (server.updateTimer != nullptr)
+        server.updateTimer->startTimers();
 }
 
 // The first monitor output of every mixer gets the stored monitor level and S/PDIF mirroring. Here and in
@@ -145,7 +164,10 @@ public:
         return MixerServer::WasHardwareOnlineBeforeReload (hardwareId);
     }
 
-    void ShowConnectingToHardware (bool pauseTimers) override { MixerServer::ShowConnectingToHardware (pauseTimers); }
+    void ShowConnectingToHardware (bool pauseTimers, std::function<void (bool)> connected) override
+    {
+        MixerServer::ShowConnectingToHardware (pauseTimers, std::move (connected));
+    }
 };
 
 int loadSessionThroughFileManager (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
@@ -355,6 +377,7 @@ void MixerServer::Sleep()
     }
 
     server.devicesAtSleep = GetDeviceList().CountSupportedDevices();
+    ++server.sleeps;
 }
 
 void MixerServer::Wake()
@@ -370,29 +393,62 @@ void MixerServer::Wake()
 
     const auto devices = GetDeviceList().CountSupportedDevices();
 
+    // With the same units back the driver and plug-ins resume once they have settled, unless the system sleeps
+    // again meanwhile.
     if (devices != 0 && devices == server.devicesAtSleep)
-        ShowConnectingToHardware (false);
-
-    if (! server.mixdownMode)
-    {
-        if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
-            server.driverRef->GetDriver()->Resume();
-
-        resumePlugins (mixersByIndex());
-    }
-
-    if (server.updateTimer != nullptr)
-        server.updateTimer->startTimers();
+        ShowConnectingToHardware (false,
+                                  [sleeps = server.sleeps] (bool settled)
+                                  {
+                                      if (settled && IsRunning() && GetRoot() != nullptr && state().sleeps == sleeps)
+                                          resumeAfterWake();
+                                  });
+    else
+        resumeAfterWake();
 }
 
 //==============================================================================
-void MixerServer::ShowConnectingToHardware (bool pauseTimers)
+void MixerServer::ShowConnectingToHardware (bool pauseTimers, std::function<void (bool)> connected)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const StPauseMixerServerTimer pause (pauseTimers);
+    // The notice counts as open, and holds the ticks when asked, until it closes or is dropped unanswered.
+    struct OpenNotice
+    {
+        explicit OpenNotice (bool holdTicks)
+            : holdsTicks (holdTicks)
+        {
+            ++state().connectingNotices;
+            state().ticksHeld += holdsTicks ? 1 : 0;
+        }
+
+        ~OpenNotice()
+        {
+            --state().connectingNotices;
+            state().ticksHeld -= holdsTicks ? 1 : 0;
+        }
+
+        const bool holdsTicks;
+    };
+
+    auto hold = std::make_shared<OpenNotice> (pauseTimers);
     const auto wait = juce::jlimit (0, kLongestConnectingWait, settings().GetMsecToWaitOnHWConnect());
-    ConnectingToHardwareMessage message (wait);
-    message.show();
+    ConnectingToHardwareMessage::show (wait,
+                                       [hold, connected = std::move (connected)] (bool settled) mutable
+                                       {
+                                           hold.reset();
+
+                                           if (connected)
+                                               connected (settled);
+                                       });
+}
+
+bool MixerServer::AreTicksHeld()
+{
+    return state().ticksHeld > 0;
+}
+
+bool MixerServer::IsConnectingToHardware()
+{
+    return state().connectingNotices > 0;
 }
 
 void MixerServer::EnterMixdownMode()

@@ -59,8 +59,8 @@ void MixerServerUpdateTimer::timerCallback (int timerId)
     auto* root = MixerServer::GetRoot();
 
     // A prompt opened elsewhere leaves the units followed and the meters moving; a session being cleared or
-    // loaded has a tree half made.
-    if (root == nullptr || ticking || MixerServer::IsReloading())
+    // loaded has a tree half made, and a unit behind the connecting notice is settling.
+    if (root == nullptr || ticking || MixerServer::IsReloading() || MixerServer::AreTicksHeld())
         return;
 
     if (const auto state = root->GetIntValue (kPropMixerState);

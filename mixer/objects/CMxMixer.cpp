@@ -44,9 +44,9 @@ bool wasMixerOnlineBeforeReload (uint64_t hardwareId)
     return MixerSessionControl::get().WasHardwareOnlineBeforeReload (hardwareId);
 }
 
-void showConnectingToHardware()
+CMxRoot* currentRoot()
 {
-    MixerSessionControl::get().ShowConnectingToHardware (true);
+    return dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
 }
 
 void setInputSoloMuted (CMxBase* input, bool soloActive)
@@ -119,15 +119,27 @@ void CMxMixer::SetOnline (bool isOnline)
 
     if (isOnline && ! wasOnline)
     {
-        if (! wasMixerOnlineBeforeReload (hardwareId))
-        {
-            showConnectingToHardware();
-            CMxValueBuffer name;
-            CMxValueBuffer::PutString (name.data(), GetStringValue (kPropDeviceName));
-            NotifyPropertyChange (kPropDeviceName, name.data());
-        }
+        // A newly connected unit settles behind the connecting notice, and the root's device change waits for it.
+        // Once the notice has closed the mixer that drives the unit then (the session may have been replaced, or
+        // the mixer removed, meanwhile) names it and gives it its settings; a quit closing the notice applies
+        // nothing.
+        if (wasMixerOnlineBeforeReload (hardwareId))
+            OnUnitOnline();
+        else if (auto* root = currentRoot())
+            MixerSessionControl::get().ShowConnectingToHardware (
+                true,
+                [id = hardwareId, unit = root->BeginUnitSettling()] (bool settled)
+                {
+                    auto* rootNow = currentRoot();
 
-        OnUnitOnline();
+                    if (rootNow == nullptr || ! rootNow->WaitsForUnit (unit))
+                        return;
+
+                    if (auto* mixer = rootNow->FindMixerByHwID (id); mixer != nullptr && settled)
+                        mixer->OnUnitConnected();
+
+                    rootNow->EndUnitSettling (unit, settled);
+                });
     }
     else if (! isOnline && wasOnline)
     {
@@ -136,6 +148,18 @@ void CMxMixer::SetOnline (bool isOnline)
         if (auto* root = GetRoot(); root != nullptr && GetMultiUnitOrder() == 0)
             (void) root->SetBoolValue (kPropClockLocked, false, 0);
     }
+}
+
+void CMxMixer::OnUnitConnected()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! IsOnline())
+        return;
+
+    CMxValueBuffer name;
+    CMxValueBuffer::PutString (name.data(), GetStringValue (kPropDeviceName));
+    NotifyPropertyChange (kPropDeviceName, name.data());
+    OnUnitOnline();
 }
 
 void CMxMixer::OnUnitOnline()

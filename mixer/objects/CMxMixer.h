@@ -49,6 +49,10 @@ public:
         of the mixer and its channels sent. Nothing while offline. */
     void OnUnitOnline();
 
+    /** A newly connected unit is ready: its name is told to the listeners of kPropDeviceName and it is brought up to
+        date (OnUnitOnline). Nothing while offline. */
+    void OnUnitConnected();
+
     /** Sends the unit configuration word (device parameter 33) while online. */
     void ApplyUnitConfig();
 

@@ -200,11 +200,27 @@ public:
     /** Follows units arriving and leaving: mixers whose units vanished go offline, mixers whose units came back
         go online, and new units are given an offline mixer of their type or a mixer from their type's default
         session; then every unit and listener follows the unit orders (FollowMultiUnitOrders). Does nothing while
-        it runs already. */
+        it runs already. A unit that settles behind the connecting notice holds the rest until it has settled
+        (EndUnitSettling), so units are taken in the same order whether the notice is shown or not. */
     void HandleDeviceChange();
 
-    /** Sets every mixer's online state from the unit list (and the unit's firmware). */
+    /** Sets every mixer's online state from the unit list (and the unit's firmware); stops after a mixer whose
+        unit settles. */
     void CheckMixersForOnlineStatusChanges();
+
+    /** A unit that came online starts settling behind the connecting notice; the number names it to
+        EndUnitSettling. */
+    uint32_t BeginUnitSettling();
+
+    /** True while the unit named by the number settles for this root. */
+    bool WaitsForUnit (uint32_t unit) const;
+
+    /** The unit named by the number has settled, or its notice was closed by a quit (settled false); a device
+        change it held goes on then, unless a quit closed the notice. */
+    void EndUnitSettling (uint32_t unit, bool settled);
+
+    /** True while a unit settles behind the connecting notice: device checks wait meanwhile. */
+    bool IsUnitSettling() const noexcept { return ! settlingUnits.empty(); }
 
     /** Marks a change of the unit list seen while a prompt was open, which the root's listeners are told of once
         the prompt has closed; kept by the root, so a change held for one engine never reaches the next. */
@@ -212,12 +228,6 @@ public:
 
     /** True once for a change held by HoldDeviceChangeForPrompt. */
     bool TakeDeviceChangeHeldForPrompt() noexcept { return std::exchange (deviceChangeHeldForPrompt, false); }
-
-    /** Gives each listed unit without a mixer an offline mixer of its type, or adds one from its type's default
-        session. When some other mixer is offline the session is replaced instead, unless the unit was connected
-        before the session load under way and the loaded session drives some unit: a session that covers some of
-        the connected units keeps them and takes the others in. */
-    void AssignNewDevices();
 
     /** True when a unit's firmware may be used; otherwise asks the application to open the meter application. */
     bool CheckUnitFirmware (uint64_t hardwareId);
@@ -308,6 +318,35 @@ private:
     bool busAlertSuppressed = false;
     bool handlingDeviceChange = false;
     bool deviceChangeHeldForPrompt = false;
+
+    // Where a device change stands while a unit settles: the MADI mixers it suspended (by object id), the mixer
+    // and unit it goes on from, whether the mixers are all checked, and whether new units may still reuse offline mixers.
+    struct DeviceChangeProgress
+    {
+        std::vector<uint32_t> suspended;
+        bool waiting = false;
+        bool mixersChecked = false;
+        int nextMixer = 0;
+        int32_t nextUnit = 0;
+        bool reuse = true;
+    };
+
+    DeviceChangeProgress deviceChange;
+    std::vector<uint32_t> settlingUnits;
+    uint32_t lastSettlingUnit = 0;
+
+    void ContinueDeviceChange();
+
+    /** CheckMixersForOnlineStatusChanges from the given mixer on; answers the mixer to go on from. */
+    int CheckMixersFrom (int first);
+
+    /** Gives each listed unit without a mixer an offline mixer of its type, or adds one from its type's default
+        session. When some other mixer is offline the session is replaced instead, unless the unit was connected
+        before the session load under way and the loaded session drives some unit: a session that covers some of
+        the connected units keeps them and takes the others in.
+        Starts at the given unit and stops after one that settles. */
+    void AssignNewDevicesFrom (int32_t first);
+
     int32_t modeGivenToPlugIns = -1; // the controls mode the plug-in host has; none before the first second
     bool fixingMultiUnitOrder = false;
     juce::String snapshot;

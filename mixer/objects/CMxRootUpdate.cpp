@@ -25,6 +25,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -65,6 +66,16 @@ bool mixerDrivesUnit (CMxBase* mixer, uint64_t hardwareId)
 {
     return CMxMixer::HardwareIdOf (mixer) == hardwareId
            && mixerTypeOfUnit (hardwareId) == mixer->GetIntValue (kPropMixerTypeId);
+}
+
+// A MADI mixer online, by object id: assigning units may rebuild the tree and delete mixers.
+CMxMixer* suspendedMadiMixer (uint32_t id)
+{
+    auto* mixer = dynamic_cast<CMxMixer*> (MixerServer::FindObjectById (id));
+    return mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
+                   && mixer->GetBoolValue (kPropDeviceOnline)
+               ? mixer
+               : nullptr;
 }
 
 void notifyDeviceName (CMxBase* mixer, const juce::String& name)
@@ -298,31 +309,43 @@ void CMxRoot::HandleDeviceChange()
         return;
 
     handlingDeviceChange = true;
-
-    // Mixers are remembered by object id: assigning units may rebuild the tree and delete them.
-    const auto suspendedMadiMixer = [] (uint32_t id)
-    {
-        auto* mixer = dynamic_cast<CMxMixer*> (MixerServer::FindObjectById (id));
-        return mixer != nullptr && mixer->GetIntValue (kPropMixerTypeId) == kMixerTypeM64
-                       && mixer->GetBoolValue (kPropDeviceOnline)
-                   ? mixer
-                   : nullptr;
-    };
-
-    std::vector<uint32_t> suspended;
+    deviceChange = {};
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
     {
         if (auto* mixer = GetMixer (i); mixer != nullptr && suspendedMadiMixer (mixer->GetObjectId()) != nullptr)
         {
             mixer->SuspendPlugins();
-            suspended.push_back (mixer->GetObjectId());
+            deviceChange.suspended.push_back (mixer->GetObjectId());
         }
     }
 
-    CheckMixersForOnlineStatusChanges();
-    AssignNewDevices();
+    ContinueDeviceChange();
+}
 
+// Runs the device change on from where a settling unit held it, and holds it again at the next one.
+void CMxRoot::ContinueDeviceChange()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    deviceChange.waiting = IsUnitSettling();
+
+    if (! deviceChange.waiting && ! deviceChange.mixersChecked)
+    {
+        deviceChange.nextMixer = CheckMixersFrom (deviceChange.nextMixer);
+        deviceChange.mixersChecked = deviceChange.nextMixer >= GetMixerCount();
+        deviceChange.waiting = IsUnitSettling();
+    }
+
+    if (! deviceChange.waiting)
+    {
+        AssignNewDevicesFrom (deviceChange.nextUnit);
+        deviceChange.waiting = IsUnitSettling();
+    }
+
+    if (deviceChange.waiting)
+        return;
+
+    const auto suspended = std::exchange (deviceChange.suspended, {});
     size_t resumed = 0;
 
     for (const auto id : suspended)
@@ -343,12 +366,51 @@ void CMxRoot::HandleDeviceChange()
     FollowMultiUnitOrders();
 }
 
+uint32_t CMxRoot::BeginUnitSettling()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    settlingUnits.push_back (++lastSettlingUnit);
+    return lastSettlingUnit;
+}
+
+bool CMxRoot::WaitsForUnit (uint32_t unit) const
+{
+    return std::find (settlingUnits.begin(), settlingUnits.end(), unit) != settlingUnits.end();
+}
+
+void CMxRoot::EndUnitSettling (uint32_t unit, bool settled)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    settlingUnits.erase (std::remove (settlingUnits.begin(), settlingUnits.end(), unit), settlingUnits.end());
+
+    if (! deviceChange.waiting)
+        return;
+
+    if (settled)
+        return ContinueDeviceChange();
+
+    // A quit closed the notice: the device change ends here, sending nothing more to the units; should the quit
+    // be called off, the next second's check starts afresh.
+    for (const auto id : std::exchange (deviceChange.suspended, {}))
+        if (auto* mixer = suspendedMadiMixer (id))
+            mixer->ResumePlugins();
+
+    deviceChange.waiting = false;
+    handlingDeviceChange = false;
+}
+
 void CMxRoot::CheckMixersForOnlineStatusChanges()
+{
+    (void) CheckMixersFrom (0);
+}
+
+int CMxRoot::CheckMixersFrom (int first)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& devices = MixerServer::GetDeviceList();
+    const auto n = GetMixerCount();
 
-    for (int i = 0, n = GetMixerCount(); i < n; ++i)
+    for (int i = first; i < n; ++i)
     {
         auto* mixer = GetMixer (i);
 
@@ -374,16 +436,21 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
             continue;
 
         (void) mixer->SetBoolValue (kPropDeviceOnline, present && CheckUnitFirmware (id), 0);
+
+        if (IsUnitSettling())
+            return i + 1;
     }
+
+    return n;
 }
 
-void CMxRoot::AssignNewDevices()
+void CMxRoot::AssignNewDevicesFrom (int32_t first)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& devices = MixerServer::GetDeviceList();
-    bool reuse = true;
+    auto& reuse = deviceChange.reuse;
 
-    for (int32_t unit = 0; unit < devices.GetDeviceCount(); ++unit)
+    for (int32_t unit = first; unit < devices.GetDeviceCount(); ++unit)
     {
         const auto count = GetMixerCount();
         const auto id = devices.GetDeviceHwID (unit);
@@ -447,6 +514,10 @@ void CMxRoot::AssignNewDevices()
         }
 
         busAlertSuppressed = SkipFireWireAlert();
+        deviceChange.nextUnit = unit + 1;
+
+        if (IsUnitSettling())
+            return;
     }
 }
 

@@ -19,7 +19,9 @@ CheckForDeviceChangeMessage::CheckForDeviceChangeMessage (CMxRoot* rootToCheck)
 
 void CheckForDeviceChangeMessage::messageCallback()
 {
-    if (root == nullptr || root != MixerServer::GetRoot() || checking)
+    // A unit settling behind the connecting notice holds the device change it came from: the units are looked at
+    // again once it has settled.
+    if (root == nullptr || root != MixerServer::GetRoot() || checking || root->IsUnitSettling())
         return;
 
     // A session being cleared or loaded is checked again the next second.

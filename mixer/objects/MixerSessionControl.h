@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CMxBase;
@@ -43,6 +44,12 @@ public:
     /** True while a session reload remembers the unit of a hardware id as online. The default: no reload runs. */
     virtual bool WasHardwareOnlineBeforeReload (uint64_t /*hardwareId*/) { return false; }
 
-    /** Shows the connecting notice, pausing the update timers when asked. The default shows nothing. */
-    virtual void ShowConnectingToHardware (bool /*pauseTimers*/) {}
+    /** Shows the connecting notice, holding the update ticks while it is open when asked, and returns at once;
+        connected runs once the notice has closed, told whether its wait ran out (false: a quit closed it). The
+        default shows nothing and runs connected at once. */
+    virtual void ShowConnectingToHardware (bool /*pauseTimers*/, std::function<void (bool settled)> connected)
+    {
+        if (connected)
+            connected (true);
+    }
 };

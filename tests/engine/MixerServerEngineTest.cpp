@@ -931,16 +931,74 @@ TEST_F (EngineTest, SleepAndWakeSuspendTheDriverAndShowTheConnectingWindowForThe
     EXPECT_FALSE (timer->areTimersRunning());
     EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
 
+    // The same units back: the driver and the timers resume once the connecting window has closed.
     MixerServer::Wake();
+    EXPECT_EQ (countPrompts (Kind::progress, connecting), shown + 1);
+    EXPECT_FALSE (timer->areTimersRunning());
+    settle();
     EXPECT_TRUE (timer->areTimersRunning());
     EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u);
-    EXPECT_EQ (countPrompts (Kind::progress, connecting), shown + 1);
 
     // Other units after the sleep: no connecting window.
     MixerServer::Sleep();
     setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
     MixerServer::Wake();
     EXPECT_EQ (countPrompts (Kind::progress, connecting), shown + 1);
+}
+
+namespace
+{
+/** The simulation's record of calls made to one unit. */
+juce::StringArray callsTo (uint64_t hardwareId)
+{
+    juce::StringArray calls;
+
+    for (const auto& line : Vexa2Simulation::getCallLog())
+        if (line.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (",", false, false).trim()
+            == juce::String ((juce::int64) hardwareId))
+            calls.add (line);
+
+    return calls;
+}
+} // namespace
+
+TEST_F (EngineTest, AUnitComingOnlineLeavesItsNoticeOpenAndGetsItsSettingsOnlyOnceTheWaitHasRunOut)
+{
+    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "2000" } });
+    setUnits ({});
+    start();
+    ASSERT_FALSE (PromptService::isShowingPrompt());
+
+    // The device check is a dispatched message: it returns with the unit online and its notice still open, and
+    // the update ticks are held meanwhile.
+    const auto arrive = [this] (uint64_t hardwareId)
+    {
+        Vexa2Simulation::clearCallLog();
+        setUnits ({ makeUnit (hardwareId, kTalvern) });
+        MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+        pumpPendingMessages();
+        ASSERT_TRUE (MixerServer::IsConnectingToHardware());
+        ASSERT_TRUE (PromptService::isShowingPrompt());
+        EXPECT_TRUE (MixerServer::AreTicksHeld());
+        EXPECT_EQ (mixers(), (Rows { { hardwareId, 0, true } }));
+        EXPECT_EQ (callsTo (hardwareId), juce::StringArray()) << "nothing sent while the unit settles";
+    };
+
+    arrive (32768);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! MixerServer::IsConnectingToHardware(); }));
+    EXPECT_FALSE (callsTo (32768).isEmpty()) << "the unit's settings sent once the notice has closed";
+    EXPECT_FALSE (MixerServer::AreTicksHeld());
+
+    // A quit closes the notice before the wait has run out: nothing is sent, no notice or tick hold is left, and
+    // the engine stops with its driver gone.
+    arrive (32769);
+    PromptService::closeOpenPrompts();
+    pumpPendingMessages();
+    EXPECT_FALSE (MixerServer::IsConnectingToHardware());
+    EXPECT_FALSE (MixerServer::AreTicksHeld());
+    EXPECT_EQ (callsTo (32769), juce::StringArray()) << "a quit applies nothing";
+    MixerServer::Stop();
+    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
 }
 
 /** A prompt service whose notice box runs something while it is open, as the system would by sleeping. */

@@ -182,12 +182,23 @@ protected:
         ASSERT_TRUE (MixerServer::IsRunning());
         MixerServer::GetUpdateTimer()->stopTimers();
         pumpPendingMessages();
+        settle();
     }
 
     /** One second of the engine: the one-second tick, then the device check it posts. */
     static void tickSecond()
     {
         MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+        pumpPendingMessages();
+        settle();
+    }
+
+    /** Waits until units that came meanwhile have settled behind their connecting notices, and for the work that
+        waited for the notices. */
+    static void settle()
+    {
+        EXPECT_TRUE (pumpMessagesUntil ([] { return ! MixerServer::IsConnectingToHardware(); }))
+            << "a connecting notice stayed open";
         pumpPendingMessages();
     }
 
