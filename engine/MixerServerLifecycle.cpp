@@ -51,7 +51,7 @@ struct ServerState
     CVexa2InfoDebugProxy* driverRef = nullptr;
     juce::UndoManager* undoManager = nullptr;
     uint32_t devicesAtSleep = 0;
-    uint32_t sleeps = 0;
+    uint32_t wakeGeneration = 0; // a sleep or a stop ends what the wake before waits for
     int ticksHeld = 0;
     int connectingNotices = 0;
     bool mixdownMode = false;
@@ -92,12 +92,12 @@ void resumePlugins (const std::vector<CMxMixer*>& mixers)
         mixer->ResumePlugins();
 }
 
-// The end of a wake: the driver and plug-ins resume (unless in mixdown mode) and the timers run again.
-void resumeAfterWake()
+// The end of a wake: the driver and plug-ins resume (unless the wake came in mixdown mode) and the timers run again.
+void resumeAfterWake (bool inMixdownMode)
 {
     auto& server = state();
 
-    if (! server.mixdownMode)
+    if (! inMixdownMode)
     {
         if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
             server.driverRef->GetDriver()->Resume();
@@ -292,6 +292,7 @@ void MixerServer::Stop (bool saveDefaultSession)
     if (! server.running)
         return;
 
+    ++server.wakeGeneration;
     server.pipeServer.reset();
     server.updateTimer.reset();
 
@@ -377,7 +378,7 @@ void MixerServer::Sleep()
     }
 
     server.devicesAtSleep = GetDeviceList().CountSupportedDevices();
-    ++server.sleeps;
+    ++server.wakeGeneration;
 }
 
 void MixerServer::Wake()
@@ -397,13 +398,13 @@ void MixerServer::Wake()
     // again meanwhile.
     if (devices != 0 && devices == server.devicesAtSleep)
         ShowConnectingToHardware (false,
-                                  [sleeps = server.sleeps] (bool settled)
+                                  [generation = server.wakeGeneration, mixdown = server.mixdownMode] (bool settled)
                                   {
-                                      if (settled && IsRunning() && GetRoot() != nullptr && state().sleeps == sleeps)
-                                          resumeAfterWake();
+                                      if (settled && GetRoot() != nullptr && state().wakeGeneration == generation)
+                                          resumeAfterWake (mixdown);
                                   });
     else
-        resumeAfterWake();
+        resumeAfterWake (server.mixdownMode);
 }
 
 //==============================================================================

@@ -204,6 +204,10 @@ public:
         (EndUnitSettling), so units are taken in the same order whether the notice is shown or not. */
     void HandleDeviceChange();
 
+    /** Runs HandleDeviceChange when more units are listed that a mixer type serves than there are mixers; behind
+        a device change that waits for a settling unit, once that change has ended. */
+    void TakeUnitsWithoutMixer();
+
     /** Sets every mixer's online state from the unit list (and the unit's firmware); stops after a mixer whose
         unit settles. */
     void CheckMixersForOnlineStatusChanges();
@@ -320,12 +324,13 @@ private:
     bool deviceChangeHeldForPrompt = false;
 
     // Where a device change stands while a unit settles: the MADI mixers it suspended (by object id), the mixer
-    // and unit it goes on from, whether the mixers are all checked, and whether new units may still reuse offline mixers.
+    // and unit it goes on from, whether the mixers are all checked, whether units without a mixer are to be counted once it ends, and whether new units may still reuse offline mixers.
     struct DeviceChangeProgress
     {
         std::vector<uint32_t> suspended;
         bool waiting = false;
         bool mixersChecked = false;
+        bool unitsWaitedFor = false;
         int nextMixer = 0;
         int32_t nextUnit = 0;
         bool reuse = true;
@@ -333,7 +338,6 @@ private:
 
     DeviceChangeProgress deviceChange;
     std::vector<uint32_t> settlingUnits;
-    uint32_t lastSettlingUnit = 0;
 
     void ContinueDeviceChange();
 

@@ -35,6 +35,10 @@ constexpr int kLinearControlsMode = 2;
 
 bool busAlertShowing = false;
 
+// Numbers settling units across roots, so a notice left open by an engine that stopped never names a unit of the
+// next.
+uint32_t lastSettlingUnit = 0;
+
 // The insert latency of an input: its own answer (custom preamp included), else the sum of its effects'.
 int insertLatencyOf (CMxBase* input)
 {
@@ -364,6 +368,25 @@ void CMxRoot::ContinueDeviceChange()
 
     handlingDeviceChange = false;
     FollowMultiUnitOrders();
+
+    if (std::exchange (deviceChange.unitsWaitedFor, false))
+        TakeUnitsWithoutMixer();
+}
+
+void CMxRoot::TakeUnitsWithoutMixer()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Behind a change that waits for a settling unit, the units are counted once it has ended.
+    if (deviceChange.waiting)
+    {
+        deviceChange.unitsWaitedFor = true;
+        return;
+    }
+
+    // Only units a mixer type serves can want a mixer: a unit none serves would start the handling (suspending
+    // and resuming the MADI mixers' plug-ins, announcing their names) every second.
+    if ((uint32_t) MixerServer::GetDeviceList().CountServedDevices() > (uint32_t) GetMixerCount())
+        HandleDeviceChange();
 }
 
 uint32_t CMxRoot::BeginUnitSettling()

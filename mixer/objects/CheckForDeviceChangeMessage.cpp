@@ -51,8 +51,5 @@ void CheckForDeviceChangeMessage::messageCallback()
     if (root->TakeDeviceChangeHeldForPrompt() || changed)
         (void) root->SetBoolValue (kPropDeviceListChanged, true, 0);
 
-    // Only units a mixer type serves can want a mixer: a unit none serves would start the handling (suspending
-    // and resuming the MADI mixers' plug-ins, announcing their names) every second.
-    if ((uint32_t) devices.CountServedDevices() > (uint32_t) root->GetMixerCount())
-        root->HandleDeviceChange();
+    root->TakeUnitsWithoutMixer();
 }

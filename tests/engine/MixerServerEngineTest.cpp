@@ -1038,6 +1038,7 @@ TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAlon
     MixerServer::EnterMixdownMode();
     EXPECT_TRUE (inMixdown);
     EXPECT_FALSE (MixerServer::IsInMixdownMode());
+    settle();
     EXPECT_EQ (Vexa2Simulation::getPowerState(), 0u) << "no suspend or resume during mixdown mode";
     EXPECT_TRUE (MixerServer::GetUpdateTimer()->areTimersRunning()) << "the timers still stop and start again";
 
