@@ -161,7 +161,8 @@ protected:
             []
             {
                 auto* mixer = MixerServer::GetRoot()->FindChild (kMixer, 0);
-                return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline);
+                return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline)
+                       && ! MixerServer::IsConnectingToHardware();
             }));
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
     }
