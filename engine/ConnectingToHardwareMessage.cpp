@@ -15,15 +15,16 @@ ConnectingToHardwareMessage::~ConnectingToHardwareMessage()
     stopThread (1000);
 }
 
-void ConnectingToHardwareMessage::show (int waitMilliseconds, std::function<void (bool settled)> connected)
+std::weak_ptr<PromptService::Reply> ConnectingToHardwareMessage::show (int waitMilliseconds,
+                                                                       std::function<void (bool settled)> connected)
 {
     auto message = std::make_shared<ConnectingToHardwareMessage> (waitMilliseconds);
     message->startThread();
-    PromptService::get().showProgressUntil (
+    return PromptService::get().showProgressUntil (
         kTitle, {}, [message] { return ! message->isThreadRunning(); },
         [message, connected = std::move (connected)]
         {
-            // Closed before its wait ran out: a quit closed it.
+            // Closed before its wait ran out: a quit or the engine's stop closed it.
             const bool settled = ! message->isThreadRunning();
 
             if (connected)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/prompt/PromptService.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -22,9 +24,10 @@ public:
     ~ConnectingToHardwareMessage() override;
 
     /** Shows a message that stays up for the given number of milliseconds and returns at once; once it has
-        closed connected runs, told whether the wait ran out (false: a quit closed it first). The message keeps
-        itself until then. */
-    static void show (int waitMilliseconds, std::function<void (bool settled)> connected);
+        closed connected runs, told whether the wait ran out (false: it was closed first). The message keeps
+        itself until then; the reply answered closes it early. */
+    static std::weak_ptr<PromptService::Reply> show (int waitMilliseconds,
+                                                     std::function<void (bool settled)> connected);
 
 private:
     void run() override;

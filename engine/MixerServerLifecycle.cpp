@@ -54,6 +54,7 @@ struct ServerState
     uint32_t wakeGeneration = 0; // a sleep or a stop ends what the wake before waits for
     int ticksHeld = 0;
     int connectingNotices = 0;
+    std::vector<std::weak_ptr<PromptService::Reply>> noticesShown; // closed by a stop, as no unit settles then
     bool mixdownMode = false;
     bool running = false;
 };
@@ -293,6 +294,11 @@ void MixerServer::Stop (bool saveDefaultSession)
         return;
 
     ++server.wakeGeneration;
+
+    for (const auto& notice : std::exchange (server.noticesShown, {}))
+        if (const auto open = notice.lock())
+            open->cancel();
+
     server.pipeServer.reset();
     server.updateTimer.reset();
 
@@ -432,14 +438,17 @@ void MixerServer::ShowConnectingToHardware (bool pauseTimers, std::function<void
 
     auto hold = std::make_shared<OpenNotice> (pauseTimers);
     const auto wait = juce::jlimit (0, kLongestConnectingWait, settings().GetMsecToWaitOnHWConnect());
-    ConnectingToHardwareMessage::show (wait,
-                                       [hold, connected = std::move (connected)] (bool settled) mutable
-                                       {
-                                           hold.reset();
+    auto& shown = state().noticesShown;
+    shown.erase (std::remove_if (shown.begin(), shown.end(), [] (const auto& notice) { return notice.expired(); }),
+                 shown.end());
+    shown.push_back (ConnectingToHardwareMessage::show (wait,
+                                                        [hold, connected = std::move (connected)] (bool settled) mutable
+                                                        {
+                                                            hold.reset();
 
-                                           if (connected)
-                                               connected (settled);
-                                       });
+                                                            if (connected)
+                                                                connected (settled);
+                                                        }));
 }
 
 bool MixerServer::AreTicksHeld()

@@ -6,8 +6,8 @@
 
     Each tick walks the whole tree with its timer id inside one unit-order scope; the one-second tick then saves
     changed engine preferences. The walk goes on while a prompt waits for the user (the units stay followed), but
-    not while the mixers are cleared or loaded, nor inside a walk that opened a prompt itself; work that must not
-    meet a tick pauses the timers (StPauseMixerServerTimer). The ticks wake the message loop directly
+    not while the mixers are cleared or loaded, nor inside a walk that opened a prompt itself, nor while a unit
+    settles behind the connecting notice (MixerServer::AreTicksHeld). The ticks wake the message loop directly
     (MessageThreadTicker), which keeps an idle engine cheap. Message thread only.
 */
 class MixerServerUpdateTimer

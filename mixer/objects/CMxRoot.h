@@ -324,7 +324,9 @@ private:
     bool deviceChangeHeldForPrompt = false;
 
     // Where a device change stands while a unit settles: the MADI mixers it suspended (by object id), the mixer
-    // and unit it goes on from, whether the mixers are all checked, whether units without a mixer are to be counted once it ends, and whether new units may still reuse offline mixers.
+    // and unit it goes on from (the unit list stays as it was meanwhile: only the held check refreshes it),
+    // whether the mixers are all checked, whether units without a mixer are to be counted once it ends, and
+    // whether new units may still reuse offline mixers.
     struct DeviceChangeProgress
     {
         std::vector<uint32_t> suspended;

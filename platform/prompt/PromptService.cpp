@@ -250,17 +250,21 @@ void PromptService::chooseFolder (const juce::String& title, const juce::File& i
                openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
 }
 
-void PromptService::showProgressUntil (const juce::String& title, const juce::String& message,
-                                       std::function<bool()> isFinished, std::function<void()> finished)
+std::weak_ptr<PromptService::Reply> PromptService::showProgressUntil (const juce::String& title,
+                                                                      const juce::String& message,
+                                                                      std::function<bool()> isFinished,
+                                                                      std::function<void()> finished)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    runProgress (title, message, std::move (isFinished),
-                 openReply (-1,
+    auto reply = openReply (-1,
                             [finished = std::move (finished)] (int, const juce::File&)
                             {
                                 if (finished)
                                     finished();
-                            }));
+                            });
+    std::weak_ptr<Reply> open = reply;
+    runProgress (title, message, std::move (isFinished), std::move (reply));
+    return open;
 }
 
 //==============================================================================

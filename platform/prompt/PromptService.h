@@ -51,10 +51,13 @@ public:
             follows. */
         void onClose (std::function<void()> closeWindow) { close = std::move (closeWindow); }
 
+        /** Closes the prompt from outside as its Cancel would (closeOpenPrompts does so for every open one): its
+            window closes and its completion runs before this returns. Nothing once answered. */
+        void cancel();
+
     private:
         friend class PromptService;
         Reply (std::function<void (int, const juce::File&)> deliver, int cancelButton);
-        void cancel();
         void complete (int button, const juce::File& file);
 
         std::function<void (int, const juce::File&)> deliver;
@@ -118,9 +121,10 @@ public:
                            std::function<void (const juce::File&)> chosen);
 
     /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms at most),
-        then runs the completion. */
-    void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
-                            std::function<void()> finished);
+        then runs the completion. Answers the open prompt's reply, through which its owner can close it early
+        (Reply::cancel); expired when it finished at once. */
+    std::weak_ptr<Reply> showProgressUntil (const juce::String& title, const juce::String& message,
+                                            std::function<bool()> isFinished, std::function<void()> finished);
 
     //==============================================================================
     /** Waiting forms for the callers that cannot go on later: each serves the message loop until the prompt has

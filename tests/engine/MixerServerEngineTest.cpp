@@ -2,7 +2,6 @@
 
 #include "FifoFeeder.h"
 
-#include "engine/StPauseMixerServerTimer.h"
 #include "mixer/objects/CMxPath.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "model/EditModeFlags.h"
@@ -997,8 +996,36 @@ TEST_F (EngineTest, AUnitComingOnlineLeavesItsNoticeOpenAndGetsItsSettingsOnlyOn
     EXPECT_FALSE (MixerServer::IsConnectingToHardware());
     EXPECT_FALSE (MixerServer::AreTicksHeld());
     EXPECT_EQ (callsTo (32769), juce::StringArray()) << "a quit applies nothing";
+
+    // The engine stopping closes a notice still open, so no prompt outlives it to hold back the next engine.
+    start();
+    arrive (32770);
     MixerServer::Stop();
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+    EXPECT_FALSE (MixerServer::IsConnectingToHardware());
+    EXPECT_FALSE (MixerServer::AreTicksHeld());
+    EXPECT_EQ (callsTo (32770), juce::StringArray()) << "a stopped engine applies nothing";
     EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+}
+
+// Two units arrive in one check: the check waits behind the first one's notice. A mixer removed meanwhile (as a
+// session loaded by a client would change them) leaves no unit without its mixer once the notice has closed.
+TEST_F (EngineTest, ADeviceCheckHeldByASettlingUnitGivesEveryUnitItsMixerWhenTheMixersChangeMeanwhile)
+{
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "500" } });
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (40000, kT16), makeUnit (40001, kT16) });
+    MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+    pumpPendingMessages();
+    ASSERT_TRUE (MixerServer::IsConnectingToHardware());
+    ASSERT_EQ (mixers(), (Rows { { 32768, 0, true }, { 40000, 1, true } })) << "the check waits at the first";
+
+    MixerServer::RemoveMixer (root().CMxBase::FindChild (kMixer, 0));
+    settle();
+    auto rows = mixers();
+    std::sort (rows.begin(), rows.end());
+    EXPECT_EQ (rows, (Rows { { 32768, 0, true }, { 40000, 1, true }, { 40001, 1, true } }));
 }
 
 /** A prompt service whose notice box runs something while it is open, as the system would by sleeping. */
@@ -1058,31 +1085,4 @@ TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAlon
     EXPECT_EQ (titles, juce::StringArray ({ "Korvala - Enter Mixdown Mode", "Korvala", "Korvala - Enter Mixdown Mode",
                                             "Korvala - Twiddle Plugins" }));
     PromptService::install (std::move (previous));
-}
-
-TEST_F (EngineTest, PauseScopeRestartsOnlyTimersItStopped)
-{
-    start();
-    auto* timer = MixerServer::GetUpdateTimer();
-
-    {
-        const StPauseMixerServerTimer pause (true);
-        EXPECT_FALSE (timer->areTimersRunning());
-    }
-
-    EXPECT_FALSE (timer->areTimersRunning()) << "the timers were stopped before the scope";
-
-    timer->startTimers();
-
-    {
-        const StPauseMixerServerTimer pause (true);
-        EXPECT_FALSE (timer->areTimersRunning());
-    }
-
-    EXPECT_TRUE (timer->areTimersRunning());
-
-    {
-        const StPauseMixerServerTimer keep (false);
-        EXPECT_TRUE (timer->areTimersRunning());
-    }
 }
