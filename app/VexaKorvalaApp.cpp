@@ -28,7 +28,6 @@
 #include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
-#include "platform/events/NestedMessageLoop.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"
@@ -358,12 +357,11 @@ void VexaKorvalaApp::shutdown()
 
 void VexaKorvalaApp::systemRequestedQuit()
 {
-    // The prompts still open close as Cancel would, their completions running now. Inside a prompt that waits, or a
-    // session load, the model is in use further up the stack: those loops end first, and the ordered shutdown
-    // follows once the message loop has ended (shutdown).
+    // The prompts still open close as Cancel would, their completions running now. Inside a session load the model
+    // is in use further up the stack: the ordered shutdown follows once the message loop has ended (shutdown).
     PromptService::closeOpenPrompts();
 
-    if (shuttingDown || quitAsking || NestedMessageLoop::isRunning() || MixerServer::IsReloading())
+    if (shuttingDown || quitAsking || MixerServer::IsReloading())
         return requestQuit();
 
     // The question that a failed save asks stays on screen while the program runs on; the quit goes on once it

@@ -1,7 +1,5 @@
 #include "PromptService.h"
 
-#include "platform/events/NestedMessageLoop.h"
-
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -265,57 +263,6 @@ std::weak_ptr<PromptService::Reply> PromptService::showProgressUntil (const juce
     std::weak_ptr<Reply> open = reply;
     runProgress (title, message, std::move (isFinished), std::move (reply));
     return open;
-}
-
-//==============================================================================
-void PromptService::waitUntil (const std::shared_ptr<bool>& answered)
-{
-    if (! *answered && ! NestedMessageLoop::runUntil ([answered] { return *answered; }))
-        closeOpenPrompts();
-}
-
-bool PromptService::askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
-                                 const juce::String& okText, const juce::String& cancelText)
-{
-    return askQuestion (icon, title, message, { okText, cancelText }) == 0;
-}
-
-int PromptService::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                                const juce::StringArray& buttons)
-{
-    auto answered = std::make_shared<bool> (false);
-    auto result = std::make_shared<int> (-1);
-    askQuestion (icon, title, message, buttons,
-                 [answered, result] (int button)
-                 {
-                     *result = button;
-                     *answered = true;
-                 });
-    waitUntil (answered);
-    return *result;
-}
-
-int PromptService::askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
-                                             const juce::StringArray& buttons)
-{
-    auto answered = std::make_shared<bool> (false);
-    auto result = std::make_shared<int> (2);
-    askToSaveModifiedSession (sessionName, message, buttons,
-                              [answered, result] (int button)
-                              {
-                                  *result = button;
-                                  *answered = true;
-                              });
-    waitUntil (answered);
-    return *result;
-}
-
-void PromptService::showProgressUntil (const juce::String& title, const juce::String& message,
-                                       std::function<bool()> isFinished)
-{
-    auto answered = std::make_shared<bool> (false);
-    showProgressUntil (title, message, std::move (isFinished), [answered] { *answered = true; });
-    waitUntil (answered);
 }
 
 //==============================================================================

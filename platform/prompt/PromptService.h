@@ -126,17 +126,6 @@ public:
     std::weak_ptr<Reply> showProgressUntil (const juce::String& title, const juce::String& message,
                                             std::function<bool()> isFinished, std::function<void()> finished);
 
-    //==============================================================================
-    /** Waiting forms for the callers that cannot go on later: each serves the message loop until the prompt has
-        answered (NestedMessageLoop), and a quit meanwhile closes it as Cancel. */
-    bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message,
-                      const juce::String& okText = "OK", const juce::String& cancelText = "Cancel");
-    int askQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons);
-    int askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
-                                  const juce::StringArray& buttons);
-    void showProgressUntil (const juce::String& title, const juce::String& message, std::function<bool()> isFinished);
-
     /** The button that Escape presses in every question of the program: the one named "Cancel", else the only
         button of a message; -1 when every button of several does something (Escape then leaves the question
         open, and a question closed without a button answers -1). */
@@ -171,8 +160,6 @@ protected:
 private:
     /** A reply counted as an open prompt until answered, which hands its answer to the completion. */
     static ReplyPtr openReply (int cancelButton, std::function<void (int, const juce::File&)> deliver);
-    /** Serves the message loop until answered says so; a quit meanwhile closes every open prompt. */
-    static void waitUntil (const std::shared_ptr<bool>& answered);
 
 public:
     // For tests: nothing in the program calls the members below.

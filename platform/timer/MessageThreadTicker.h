@@ -17,7 +17,7 @@
     The descriptor stays armed a little past that, so ticks go on when frames stop.
 
     The descriptor stays watched from the first start until the ticker is destroyed; a stop only disarms it, and
-    a ticker stopped or destroyed inside a nested loop (a modal prompt) is not called again. */
+    a ticker stopped or destroyed by another callback of the same pass of the loop is not called again. */
 class MessageThreadTicker
 {
 public:

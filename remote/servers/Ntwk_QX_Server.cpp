@@ -242,7 +242,7 @@ void Ntwk_QX_Server::startFlushTicker()
 
 void Ntwk_QX_Server::LateFlush::handleAsyncUpdate()
 {
-    // Inside a set that runs a dialog's nested loop the flush waits: the set's own echo goes out when it is done.
+    // Reached from inside a set, the flush waits: the set's own echo goes out when it is done.
     if (server.published && server.flushTicker.isRunning() && ! server.inSet)
         server.flushTick();
 }

@@ -251,7 +251,7 @@ TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
         mixersInside = root().GetMixerCount();
     };
 
-    running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" });
+    running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
     EXPECT_EQ (resultInside, kMxSuccess);
     EXPECT_EQ (mixersInside, 1) << "nothing changed while the prompt was open";
     EXPECT_EQ (MixerServer::GetNumQueuedWork(), 1);
@@ -670,7 +670,7 @@ TEST (ModelWorkQueueDeathTest, WorkHandedInAfterJuceShutsItsSingletonsDownStillR
             auto previous = PromptService::install (std::move (service));
             bool ran = false;
             running->whileOpen = [&] { MixerServer::RunWhenModelIsFree ([&] { ran = true; }); };
-            running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" });
+            running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
 
             const bool queuedWhileOpen = ! ran && MixerServer::GetNumQueuedWork() == 1;
             const bool ranAfterwards = pumpMessagesUntil ([&] { return ran; });

@@ -88,16 +88,18 @@ TEST (PromptService, AnswersFollowTheScript)
     scoped.script->answerQuestion (2);
     scoped.script->answerQuestion (7);
 
-    EXPECT_FALSE (prompts.askOkCancel (PromptService::Icon::warning, "Korvala", "Load anyway?"));
-    EXPECT_EQ (prompts.askQuestion (PromptService::Icon::question, "Save", "Save changes?",
-                                    { "Save", "Don't Save", "Cancel" }),
-               2);
+    std::vector<int> answers;
+    const auto take = [&] (int button) { answers.push_back (button); };
+    const auto takeOk = [&] (bool ok) { answers.push_back (ok ? 1 : 0); };
 
+    prompts.askOkCancel (PromptService::Icon::warning, "Korvala", "Load anyway?", "OK", "Cancel", takeOk);
+    prompts.askQuestion (PromptService::Icon::question, "Save", "Save changes?", { "Save", "Don't Save", "Cancel" },
+                         take);
     // An answer naming no button reads as a prompt closed without one.
-    EXPECT_EQ (prompts.askQuestion (PromptService::Icon::none, "t", "m", { "A", "B" }), -1);
-
+    prompts.askQuestion (PromptService::Icon::none, "t", "m", { "A", "B" }, take);
     // With the script used up, the first button is chosen.
-    EXPECT_TRUE (prompts.askOkCancel (PromptService::Icon::none, "t", "m"));
+    prompts.askOkCancel (PromptService::Icon::none, "t", "m", "OK", "Cancel", takeOk);
+    EXPECT_EQ (answers, (std::vector<int> { 0, 2, -1, 1 }));
 
     const auto& records = scoped.script->getRecords();
     ASSERT_EQ (records.size(), 4u);
@@ -137,29 +139,21 @@ TEST (PromptService, KnowsWhileAPromptIsOpen)
 
     bool openDuringProgress = false;
     int polls = 0;
-    PromptService::get().showProgressUntil ("Connecting to Tolvane...", {},
-                                            [&]
-                                            {
-                                                openDuringProgress = PromptService::isShowingPrompt();
-                                                return ++polls == 3;
-                                            });
+    bool ended = false;
+    PromptService::get().showProgressUntil (
+        "Connecting to Tolvane...", {},
+        [&]
+        {
+            openDuringProgress = PromptService::isShowingPrompt();
+            return ++polls == 3;
+        },
+        [&] { ended = true; });
 
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     EXPECT_TRUE (openDuringProgress);
     EXPECT_EQ (polls, 3);
     EXPECT_FALSE (PromptService::isShowingPrompt());
     EXPECT_EQ (scoped.script->getRecords().at (0).title, "Connecting to Tolvane...");
-}
-
-TEST (PromptService, ProgressEndsWhenWorkPostedToTheMessageThreadSaysSo)
-{
-    ScopedScript scoped;
-    std::atomic<bool> finished { false };
-
-    // Delivered only by the progress's own message loop, whenever the thread posts it.
-    juce::Thread::launch ([&] { juce::MessageManager::callAsync ([&] { finished = true; }); });
-
-    PromptService::get().showProgressUntil ("Working", {}, [&] { return finished.load(); });
-    EXPECT_TRUE (finished);
 }
 
 TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
@@ -171,12 +165,19 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     std::atomic<bool> finished { false };
     juce::MessageManager::callAsync ([&] { finished = true; });
 
+    std::vector<int> answers;
+    bool ended = false;
     testing::internal::CaptureStdout();
-    EXPECT_EQ (prompts.askQuestion (PromptService::Icon::warning, "Korvala", "Go on?", { "Go", "Stop" }), 0);
-    EXPECT_EQ (prompts.askToSaveModifiedSession ("Live", "Save Live?", { "Save", "Don't Save", "Cancel" }), 0);
-    prompts.showProgressUntil ("Working", {}, [&] { return finished.load(); });
+    prompts.askQuestion (PromptService::Icon::warning, "Korvala", "Go on?", { "Go", "Stop" },
+                         [&] (int button) { answers.push_back (button); });
+    prompts.askToSaveModifiedSession ("Live", "Save Live?", { "Save", "Don't Save", "Cancel" },
+                                      [&] (int button) { answers.push_back (button); });
+    prompts.showProgressUntil (
+        "Working", {}, [&] { return finished.load(); }, [&] { ended = true; });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     const auto printed = testing::internal::GetCapturedStdout();
 
+    EXPECT_EQ (answers, (std::vector<int> { 0, 0 }));
     EXPECT_EQ (printed, "***** Korvala: Go on?\n***** : Save Live?\n***** Working\n");
     EXPECT_TRUE (finished);
     int cancelled = 0;

@@ -890,36 +890,40 @@ TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
     juce::var answer;
     float gainWhileOpen = 0.0f;
     int marksWhileOpen = -1;
+    bool closed = false;
 
-    PromptService::get().showProgressUntil ("Connecting to Tolvane...", {},
-                                            [&]
-                                            {
-                                                if (step == 0)
-                                                {
-                                                    client.send ("set /mixer_0/input_0/Gain/value 0.25");
-                                                    step = 1;
-                                                }
-                                                else if (step == 1)
-                                                {
-                                                    answer = client.next (5);
+    PromptService::get().showProgressUntil (
+        "Connecting to Tolvane...", {},
+        [&]
+        {
+            if (step == 0)
+            {
+                client.send ("set /mixer_0/input_0/Gain/value 0.25");
+                step = 1;
+            }
+            else if (step == 1)
+            {
+                answer = client.next (5);
 
-                                                    if (! answer.isVoid())
-                                                    {
-                                                        client.send (R"(post / {"command": "mark", "text": "queued"})");
-                                                        client.send ("set /mixer_0/input_0/Gain/value 0.75");
-                                                        step = 2;
-                                                    }
-                                                }
-                                                else if (MixerServer::GetNumQueuedWork() == 2)
-                                                {
-                                                    gainWhileOpen = channel->GetFloatValue (kPropGain);
-                                                    marksWhileOpen = marks.size();
-                                                    return true;
-                                                }
+                if (! answer.isVoid())
+                {
+                    client.send (R"(post / {"command": "mark", "text": "queued"})");
+                    client.send ("set /mixer_0/input_0/Gain/value 0.75");
+                    step = 2;
+                }
+            }
+            else if (MixerServer::GetNumQueuedWork() == 2)
+            {
+                gainWhileOpen = channel->GetFloatValue (kPropGain);
+                marksWhileOpen = marks.size();
+                return true;
+            }
 
-                                                return false;
-                                            });
+            return false;
+        },
+        [&] { closed = true; });
 
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return closed; }));
     EXPECT_EQ (answer["path"].toString(), "/mixer_0/input_0/Gain/value") << juce::JSON::toString (answer);
     EXPECT_EQ ((double) answer["data"], 0.25);
     EXPECT_EQ (gainWhileOpen, 0.25f);

@@ -161,8 +161,12 @@ TEST (JucePromptService, AnswersTheButtonTheUserPressed)
     for (const auto& c : cases)
     {
         ButtonPresser presser (c.pressed);
-        EXPECT_EQ (PromptService::get().askQuestion (PromptService::Icon::question, "Korvala", "Save changes?",
-                                                     { "Save", "Don't Save", "Cancel" }),
+        EXPECT_EQ (awaitAnswer<int> (
+                       [] (std::function<void (int)> answered)
+                       {
+                           PromptService::get().askQuestion (PromptService::Icon::question, "Korvala", "Save changes?",
+                                                             { "Save", "Don't Save", "Cancel" }, answered);
+                       }),
                    c.expected);
         EXPECT_EQ (presser.seenTitle, "Korvala");
     }
@@ -226,8 +230,12 @@ TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
     {
         return [title, buttons]
         {
-            const auto answer = PromptService::get().askQuestion (PromptService::Icon::warning, title,
-                                                                  "The question's message.", buttons);
+            const auto answer = awaitAnswer<int> (
+                [&] (std::function<void (int)> answered)
+                {
+                    PromptService::get().askQuestion (PromptService::Icon::warning, title, "The question's message.",
+                                                      buttons, answered);
+                });
             return answer >= 0 ? buttons[answer] : juce::String();
         };
     };
@@ -252,7 +260,9 @@ TEST (JucePromptService, EveryQuestionIsAnsweredByKeyboardWithEscapeAsCancel)
           []
           {
               const juce::StringArray buttons { "Save", "Don't Save", "Cancel" };
-              return buttons[PromptService::get().askToSaveModifiedSession ("Live Set", {}, buttons)];
+              return buttons[awaitAnswer<int> (
+                  [&] (std::function<void (int)> answered)
+                  { PromptService::get().askToSaveModifiedSession ("Live Set", {}, buttons, answered); })];
           } },
     };
 
@@ -296,9 +306,11 @@ TEST (JucePromptService, ProgressWindowClosesWhenFinished)
     const ScopedJucePrompts prompts;
     int polls = 0;
 
-    // A window left open would keep the modal loop, and this test, running until ctest's timeout.
-    PromptService::get().showProgressUntil ("Connecting to Tolvane...", {}, [&] { return ++polls >= 3; });
+    bool ended = false;
+    PromptService::get().showProgressUntil (
+        "Connecting to Tolvane...", {}, [&] { return ++polls >= 3; }, [&] { ended = true; });
 
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     EXPECT_EQ (polls, 3) << "the window ends at the poll that finds the work finished";
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
@@ -371,8 +383,11 @@ TEST (JucePromptService, InputForOtherWindowsDuringProgressIsRefusedVisibly)
                 snapshotOf (progress, juce::String ("progress_refusal_") + name);
                 finished = true;
             });
-        PromptService::get().showProgressUntil ("Connecting to Tolvane...", {}, [&] { return finished; });
+        bool ended = false;
+        PromptService::get().showProgressUntil (
+            "Connecting to Tolvane...", {}, [&] { return finished; }, [&] { ended = true; });
 
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
         EXPECT_TRUE (during.hasRun());
         EXPECT_EQ (said, juce::String (ProgressWindow::kRefusedText)) << "the progress window says what became of it";
         EXPECT_EQ (window.clicks, 0);
