@@ -1297,7 +1297,7 @@ int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
                 *outcome = object != nullptr ? object->ReadXmlTree (*copy, create) : (int) kMxErrSession;
                 MixerServer::SetWarnNewerVersion (true);
             });
-        return outcome->value_or (kMxSuccess);
+        return outcome->value_or (kMxPending);
     }
 
     return ReadXmlTree (element, create);

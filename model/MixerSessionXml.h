@@ -36,7 +36,9 @@ std::unique_ptr<juce::XmlElement> SaveToSessionXml();
     changes: no object or tree, a version other than 1 or 2, a version-1 tree that cannot be converted, a tree
     without "mixer_object", or a newer-version warning the user cancels all answer kMxErrSession and change
     nothing. Otherwise the result of the object's LoadFromXml; the client data is handed back after a load
-    that succeeded. The caller's tree is not changed (a version-1 tree is converted in a copy). */
+    that succeeded. A newer-version question still open answers kMxPending: its OK reads the objects only (the
+    engine's loader asks before it loads a session, so a program's session load never comes to this). The
+    caller's tree is not changed (a version-1 tree is converted in a copy). */
 int LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement* tree, bool create);
 
 /** As LoadObjectTreeFromXml, but the tree itself is converted and upgraded rather than a copy of it, so the load

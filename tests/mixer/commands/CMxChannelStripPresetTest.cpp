@@ -181,3 +181,46 @@ TEST_F (ChannelStripPresetTest, APresetFillsOnlyTheSlotsTheInputHas)
     ASSERT_EQ (load (wide, "Wide"), kMxSuccess);
     EXPECT_EQ (slots (wide), "A - - - - B - C");
 }
+
+// A preset saved by a newer version asks first: while the question is open the set announces nothing, Cancel
+// leaves the input as it was and OK loads the preset.
+TEST_F (ChannelStripPresetTest, APresetOfANewerVersionChangesNothingBeforeItsQuestionIsAnsweredOk)
+{
+    auto& talvern = loadTemplate (0);
+    auto& source = inputOn (talvern, 0);
+    auto& target = inputOn (talvern, 12);
+    fill (source, "A - c -");
+    ASSERT_EQ (save (source, "Newer"), kMxSuccess);
+    const auto file = presets.getChildFile ("Newer.vexachannel");
+    auto document = juce::parseXML (file);
+    ASSERT_NE (document, nullptr);
+    document->getChildElement (0)->setAttribute ("version", 99);
+    ASSERT_TRUE (document->writeTo (file));
+
+    fill (target, "D D D D");
+    juce::StringArray announced;
+    CMxCallbackHandle handle = nullptr;
+    ASSERT_EQ (target.AddPropertyChangeCallback (
+                   kPropPreset,
+                   [] (int, const void* value, void* heard, DMixer::CMxObject*)
+                   {
+                       static_cast<juce::StringArray*> (heard)->add (CMxValueBuffer::GetString (value));
+                       return (int) kMxSuccess;
+                   },
+                   &announced, &handle),
+               kMxSuccess);
+    MixerServer::SetWarnNewerVersion (true);
+    prompts().holdQuestions();
+
+    for (const int button : { 1, 0 }) // Cancel, then OK
+    {
+        EXPECT_EQ (load (target, "Newer"), kMxSuccess);
+        EXPECT_EQ (prompts().getNumHeldQuestions(), 1);
+        EXPECT_EQ (slots (target), "D D D D");
+        EXPECT_TRUE (announced.isEmpty()) << "announced while the question is open: " << announced[0];
+        ASSERT_TRUE (prompts().answerHeldQuestion (button));
+        EXPECT_EQ (slots (target), button == 0 ? "A - c -" : "D D D D");
+    }
+
+    target.RemovePropertyChangeCallback (kPropPreset, handle);
+}
