@@ -219,8 +219,8 @@ public:
     /** True while the unit named by the number settles for this root. */
     bool WaitsForUnit (uint32_t unit) const;
 
-    /** The unit named by the number has settled, or its notice was closed by a quit (settled false); a device
-        change it held goes on then, unless a quit closed the notice. */
+    /** The unit named by the number has settled, or its notice was closed first by a quit or the engine's stop
+        (settled false); a device change it held goes on then, or ends when the notice was closed. */
     void EndUnitSettling (uint32_t unit, bool settled);
 
     /** True while a unit settles behind the connecting notice: device checks wait meanwhile. */

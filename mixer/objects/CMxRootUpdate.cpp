@@ -412,8 +412,8 @@ void CMxRoot::EndUnitSettling (uint32_t unit, bool settled)
     if (settled)
         return ContinueDeviceChange();
 
-    // A quit closed the notice: the device change ends here, sending nothing more to the units; should the quit
-    // be called off, the next second's check starts afresh.
+    // A quit or the engine's stop closed the notice: the device change ends here, sending nothing more to the units;
+    // should a quit be called off, the next second's check starts afresh.
     for (const auto id : std::exchange (deviceChange.suspended, {}))
         if (auto* mixer = suspendedMadiMixer (id))
             mixer->ResumePlugins();
