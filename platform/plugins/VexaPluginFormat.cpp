@@ -4,6 +4,8 @@
 #include "VexaPluginManifest.h"
 #include "platform/paths/Paths.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 namespace
@@ -142,8 +144,15 @@ juce::String VexaPluginFormat::getNameOfPluginFromIdentifier (const juce::String
 
 bool VexaPluginFormat::pluginNeedsRescanning (const juce::PluginDescription& description)
 {
+    // The time has whole seconds: a manifest replaced within the second of the last scan would pass for the one
+    // described, so anything but a regular file there is scanned again, which says why it is refused.
     const auto manifest = VexaPluginManifest::getManifestFile (bundleOf (description.fileOrIdentifier));
-    return manifest.getLastModificationTime() != description.lastFileModTime;
+    struct stat info
+    {
+    };
+
+    return ::stat (manifest.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+           || manifest.getLastModificationTime() != description.lastFileModTime;
 }
 
 bool VexaPluginFormat::doesPluginStillExist (const juce::PluginDescription& description)

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <vector>
+
 class VexaPluginFormatTest : public ::testing::Test
 {
 protected:
@@ -76,6 +81,18 @@ TEST_F (VexaPluginFormatTest, FollowsChangesToBundles)
     const auto manifest = VexaPluginManifest::getManifestFile (bundle);
     ASSERT_TRUE (manifest.setLastModificationTime (manifest.getLastModificationTime() + juce::RelativeTime (2.0)));
     EXPECT_TRUE (format.pluginNeedsRescanning (description));
+
+    // Replaced within the second of the scan by a FIFO or a folder, the manifest keeps the time described.
+    for (const auto& replace :
+         std::vector<std::function<bool()>> { [&]
+                                              { return ::mkfifo (manifest.getFullPathName().toRawUTF8(), 0600) == 0; },
+                                              [&] { return manifest.createDirectory().wasOk(); } })
+    {
+        ASSERT_TRUE (manifest.deleteRecursively());
+        ASSERT_TRUE (replace());
+        ASSERT_TRUE (manifest.setLastModificationTime (description.lastFileModTime));
+        EXPECT_TRUE (format.pluginNeedsRescanning (description));
+    }
 
     ASSERT_TRUE (bundle.deleteRecursively());
     EXPECT_FALSE (format.doesPluginStillExist (description));
