@@ -22,13 +22,12 @@ std::weak_ptr<PromptService::Reply> ConnectingToHardwareMessage::show (int waitM
     message->startThread();
     return PromptService::get().showProgressUntil (
         kTitle, {}, [message] { return ! message->isThreadRunning(); },
-        [message, connected = std::move (connected)]
+        [connected = std::move (connected)] (bool closedFromOutside)
         {
-            // Closed before its wait ran out: a quit or the engine's stop closed it.
-            const bool settled = ! message->isThreadRunning();
-
+            // Its wait ran out, or its user closed it early (Escape): the units are taken as ready. A quit or the
+            // engine's stop closing it applies nothing.
             if (connected)
-                connected (settled);
+                connected (! closedFromOutside);
         });
 }
 

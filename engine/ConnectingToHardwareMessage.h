@@ -24,8 +24,9 @@ public:
     ~ConnectingToHardwareMessage() override;
 
     /** Shows a message that stays up for the given number of milliseconds and returns at once; once it has
-        closed connected runs, told whether the wait ran out (false: it was closed first). The message keeps
-        itself until then; the reply answered closes it early. */
+        closed connected runs, told whether the units are taken as ready: its wait ran out or its user closed it
+        (false: a quit or the engine's stop closed it first). The message keeps itself until then; the reply
+        cancelled closes it early. */
     static std::weak_ptr<PromptService::Reply> show (int waitMilliseconds,
                                                      std::function<void (bool settled)> connected);
 

@@ -76,8 +76,9 @@ MixerServerUpdateTimer* GetUpdateTimer();
 void SetAfterFastTick (void (*handler)());
 
 /** Shows "Connecting to Tolvane..." for the engine preference "MsecToWaitOnHWConnect" milliseconds (at most 30 s)
-    and returns at once; connected runs once it has closed, told whether its wait ran out (false: a quit, or the
-    engine's stop, closed it first). While it is open the update ticks are held when asked. */
+    and returns at once; connected runs once it has closed, told whether the units have settled: its wait ran out or
+    its user closed it (false: a quit, or the engine's stop, closed it first). While it is open the update ticks are
+    held when asked. */
 void ShowConnectingToHardware (bool pauseTimers, std::function<void (bool settled)> connected);
 
 /** True while a connecting notice holds the update ticks. */

@@ -45,8 +45,8 @@ public:
     virtual bool WasHardwareOnlineBeforeReload (uint64_t /*hardwareId*/) { return false; }
 
     /** Shows the connecting notice, holding the update ticks while it is open when asked, and returns at once;
-        connected runs once the notice has closed, told whether its wait ran out (false: a quit or a stop closed it). The
-        default shows nothing and runs connected at once. */
+        connected runs once the notice has closed, told whether the units have settled: its wait ran out or its user
+        closed it (false: a quit or a stop closed it). The default shows nothing and runs connected at once. */
     virtual void ShowConnectingToHardware (bool /*pauseTimers*/, std::function<void (bool settled)> connected)
     {
         if (connected)

@@ -251,14 +251,16 @@ void PromptService::chooseFolder (const juce::String& title, const juce::File& i
 std::weak_ptr<PromptService::Reply> PromptService::showProgressUntil (const juce::String& title,
                                                                       const juce::String& message,
                                                                       std::function<bool()> isFinished,
-                                                                      std::function<void()> finished)
+                                                                      std::function<void (bool)> finished)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto reply = openReply (-1,
-                            [finished = std::move (finished)] (int, const juce::File&)
+    // finish answers -1; the cancel answer stands apart, so the completion tells a close from outside.
+    constexpr int closedFromOutside = 0;
+    auto reply = openReply (closedFromOutside,
+                            [finished = std::move (finished)] (int answer, const juce::File&)
                             {
                                 if (finished)
-                                    finished();
+                                    finished (answer == closedFromOutside);
                             });
     std::weak_ptr<Reply> open = reply;
     runProgress (title, message, std::move (isFinished), std::move (reply));

@@ -120,11 +120,13 @@ public:
     void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                            std::function<void (const juce::File&)> chosen);
 
-    /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms at most),
-        then runs the completion. Answers the open prompt's reply, through which its owner can close it early
-        (Reply::cancel); expired when it finished at once. */
+    /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms at most) or
+        its user closes it (Escape), then runs the completion, told whether the prompt was closed from outside
+        instead (Reply::cancel, closeOpenPrompts: a quit). Answers the open prompt's reply, through which its owner
+        can close it early; expired when it finished at once. */
     std::weak_ptr<Reply> showProgressUntil (const juce::String& title, const juce::String& message,
-                                            std::function<bool()> isFinished, std::function<void()> finished);
+                                            std::function<bool()> isFinished,
+                                            std::function<void (bool closedFromOutside)> finished);
 
     /** The button that Escape presses in every question of the program: the one named "Cancel", else the only
         button of a message; -1 when every button of several does something (Escape then leaves the question

@@ -1028,6 +1028,52 @@ TEST_F (EngineTest, ADeviceCheckHeldByASettlingUnitGivesEveryUnitItsMixerWhenThe
     EXPECT_EQ (rows, (Rows { { 32768, 0, true }, { 40000, 1, true }, { 40001, 1, true } }));
 }
 
+/** A prompt service whose progress windows their user closes (Escape) as soon as they show. */
+class ProgressClosedByItsUser : public ScriptedPromptService
+{
+protected:
+    void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
+                      ReplyPtr reply) override
+    {
+        ScriptedPromptService::runProgress (title, message, std::move (isFinished), reply);
+        juce::MessageManager::callAsync ([reply] { reply->finish(); });
+    }
+};
+
+// The connecting notice closed by its user before its wait has run out: the unit that came online gets its settings
+// and a wake resumes the driver and the timers, as when the wait ends.
+TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn)
+{
+    writeEnginePreferences ({ { "MsecToWaitOnHWConnect", "30000" }, { "DontDeallocatePluginsOnSleep", "1" } });
+    setUnits ({});
+    start();
+    auto service = std::make_unique<ProgressClosedByItsUser>();
+    auto* closing = service.get();
+    auto previous = PromptService::install (std::move (service));
+    const auto shownAndClosed = [closing] (size_t shown)
+    {
+        return pumpMessagesUntil (
+            [&] { return closing->getRecords().size() == shown && ! MixerServer::IsConnectingToHardware(); }, 3000);
+    };
+
+    Vexa2Simulation::clearCallLog();
+    setUnits ({ makeUnit (32768, kTalvern) });
+    MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kSlowTimer);
+    EXPECT_TRUE (shownAndClosed (1));
+    EXPECT_FALSE (callsTo (32768).isEmpty()) << "the unit's settings sent once its notice was closed";
+    EXPECT_FALSE (MixerServer::AreTicksHeld());
+
+    auto* timer = MixerServer::GetUpdateTimer();
+    timer->startTimers();
+    MixerServer::Sleep();
+    MixerServer::Wake();
+    EXPECT_TRUE (shownAndClosed (2));
+    EXPECT_TRUE (timer->areTimersRunning());
+    EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u) << "the driver resumed";
+
+    PromptService::install (std::move (previous));
+}
+
 /** A prompt service whose notice box runs something while it is open, as the system would by sleeping. */
 class PromptWithWork : public ScriptedPromptService
 {

@@ -147,7 +147,11 @@ TEST (PromptService, KnowsWhileAPromptIsOpen)
             openDuringProgress = PromptService::isShowingPrompt();
             return ++polls == 3;
         },
-        [&] { ended = true; });
+        [&] (bool closedFromOutside)
+        {
+            ended = true;
+            EXPECT_FALSE (closedFromOutside) << "its condition ended it";
+        });
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     EXPECT_TRUE (openDuringProgress);
@@ -173,7 +177,7 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     prompts.askToSaveModifiedSession ("Live", "Save Live?", { "Save", "Don't Save", "Cancel" },
                                       [&] (int button) { answers.push_back (button); });
     prompts.showProgressUntil (
-        "Working", {}, [&] { return finished.load(); }, [&] { ended = true; });
+        "Working", {}, [&] { return finished.load(); }, [&] (bool) { ended = true; });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     const auto printed = testing::internal::GetCapturedStdout();
 
@@ -271,13 +275,20 @@ TEST (PromptService, AProgressClosedByAQuitLeavesNothingWaitingForTheLoop)
     auto previous = PromptService::install (std::make_unique<PromptService>());
     const auto condition = std::make_shared<bool> (false);
     int ended = 0;
+    bool fromOutside = false;
 
     PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {}, [condition] { return *condition; }, [&] { ++ended; });
+        "Connecting to Tolvane...", {}, [condition] { return *condition; },
+        [&] (bool closedFromOutside)
+        {
+            ++ended;
+            fromOutside = closedFromOutside;
+        });
     EXPECT_GT (condition.use_count(), 1);
 
     PromptService::closeOpenPrompts();
     EXPECT_EQ (ended, 1);
+    EXPECT_TRUE (fromOutside) << "the completion tells a quit from the end of the work";
     EXPECT_EQ (condition.use_count(), 1) << "the poll still holds the condition";
 
     *condition = true;
@@ -310,7 +321,7 @@ TEST (PromptService, APromptOpenedFromADispatchedCallbackReturnsAtOnceAndAnswers
                 pipe->makeReady();
 
             PromptService::get().showProgressUntil (
-                "Working", "Serving", [&] { return innerServed == kInner; }, [&] { ++promptsEnded; });
+                "Working", "Serving", [&] { return innerServed == kInner; }, [&] (bool) { ++promptsEnded; });
             innerServedAtReturn = innerServed;
         });
     WatchedPipe second ([&] { ++secondServed; });

@@ -921,7 +921,7 @@ TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
 
             return false;
         },
-        [&] { closed = true; });
+        [&] (bool) { closed = true; });
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return closed; }));
     EXPECT_EQ (answer["path"].toString(), "/mixer_0/input_0/Gain/value") << juce::JSON::toString (answer);

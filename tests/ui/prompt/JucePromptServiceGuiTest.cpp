@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace
 {
 /** Presses a button of the alert window once it is the modal component. */
@@ -306,13 +308,25 @@ TEST (JucePromptService, ProgressWindowClosesWhenFinished)
     const ScopedJucePrompts prompts;
     int polls = 0;
 
-    bool ended = false;
+    std::optional<bool> fromOutside;
+    const auto ended = [&] (bool closedFromOutside) { fromOutside = closedFromOutside; };
     PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {}, [&] { return ++polls >= 3; }, [&] { ended = true; });
+        "Connecting to Tolvane...", {}, [&] { return ++polls >= 3; }, ended);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fromOutside.has_value(); }));
     EXPECT_EQ (polls, 3) << "the window ends at the poll that finds the work finished";
+    EXPECT_FALSE (*fromOutside);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    // Escape closes the window before its work has finished: its user ended it, not a quit.
+    fromOutside.reset();
+    PromptService::get().showProgressUntil (
+        "Connecting to Tolvane...", {}, [] { return false; }, ended);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    juce::Component::getCurrentlyModalComponent()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return fromOutside.has_value(); }));
+    EXPECT_FALSE (*fromOutside);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
 
 // What the user does in the program's other windows while a progress window is up cannot be carried out; each
@@ -385,7 +399,7 @@ TEST (JucePromptService, InputForOtherWindowsDuringProgressIsRefusedVisibly)
             });
         bool ended = false;
         PromptService::get().showProgressUntil (
-            "Connecting to Tolvane...", {}, [&] { return finished; }, [&] { ended = true; });
+            "Connecting to Tolvane...", {}, [&] { return finished; }, [&] (bool) { ended = true; });
 
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
         EXPECT_TRUE (during.hasRun());
