@@ -231,7 +231,9 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
     ASSERT_TRUE (dialogUp.hasRunAndClosed());
     EXPECT_EQ (typed, "133");
     EXPECT_EQ (afterTaps, "150.00") << "the taps' tempo replaced the typed text";
-    EXPECT_FLOAT_EQ (session.tempo.Get(), before);
+    // The mixer's echo of a tap's tempo may still be on its way when Cancel puts the tempo back; the echo of the
+    // put-back follows it on the same connection.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return session.tempo.Get() == before; })) << session.tempo.Get();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == before; }))
         << "the tempo from before the dialog goes back to the mixer";
 }
