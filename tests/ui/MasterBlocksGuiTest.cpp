@@ -64,13 +64,13 @@ TEST_F (MasterBlocksGuiTest, AuxChooserWritesTheChosenDestination)
     auto& chooser = *block.outputChooser;
 
     // The menu lists Monitor, then Line 1-2, Line 3-4...: two steps down from the top is Line 1-2.
-    whenMenuOpens ([] (juce::Component& menu) { pickWithKeys (menu, 2); });
+    auto pickLine = whenMenuOpens ([] (juce::Component& menu) { pickWithKeys (menu, 2); });
     chooser.mouseDown (mouseEventOn (chooser, { 10.0f, 5.0f }, { 10.0f, 5.0f }));
     ASSERT_TRUE (awaitMenuClosed());
     EXPECT_EQ (aux.GetIntValue (kPropOutputDestination), 8);
     EXPECT_EQ (chooser.getText(), "Line 1-2");
 
-    whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
+    auto dismiss = whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
     chooser.mouseDown (mouseEventOn (chooser, { 10.0f, 5.0f }, { 10.0f, 5.0f }));
     ASSERT_TRUE (awaitMenuClosed());
     EXPECT_EQ (aux.GetIntValue (kPropOutputDestination), 8) << "a dismissed menu writes nothing";
@@ -96,7 +96,7 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
         EXPECT_TRUE (block.isTimerRunning()) << "the menu is read again while the block shows";
 
         // While the list is open a new file appears in front of the others; the choice still names "C".
-        whenMenuOpens (
+        auto pickC = whenMenuOpens (
             [&] (juce::Component& menu)
             {
                 sessions.getChildFile ("A.vexamix").replaceWithText ("<vexa_mixer_session/>");

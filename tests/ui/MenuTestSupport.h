@@ -5,19 +5,38 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
-/** Once a menu is open (it is then the modal component), runs the action on its window. The check repeats every
-    10 ms from the message loop; each repeat owns only its own copy of the action, so nothing outlives the test. */
-inline void whenMenuOpens (std::function<void (juce::Component& menu)> action)
+/** Runs an action once on the window of the next menu that opens (it is then the modal component). The check
+    repeats every 10 ms from the message loop for as long as the watch is held; the test holds it, so a menu that
+    opened and closed between two checks leaves no check running past the test. */
+class MenuWatch : private juce::Timer
 {
-    juce::Timer::callAfterDelay (10,
-                                 [action]
-                                 {
-                                     if (auto* menu = juce::Component::getCurrentlyModalComponent())
-                                         action (*menu);
-                                     else
-                                         whenMenuOpens (action);
-                                 });
+public:
+    explicit MenuWatch (std::function<void (juce::Component& menu)> actionToRun)
+        : action (std::move (actionToRun))
+    {
+        startTimer (10);
+    }
+
+    ~MenuWatch() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        if (auto* menu = juce::Component::getCurrentlyModalComponent())
+        {
+            stopTimer();
+            action (*menu);
+        }
+    }
+
+    std::function<void (juce::Component&)> action;
+};
+
+[[nodiscard]] inline std::unique_ptr<MenuWatch> whenMenuOpens (std::function<void (juce::Component& menu)> action)
+{
+    return std::make_unique<MenuWatch> (std::move (action));
 }
 
 /** Runs the message loop until no menu is open and the answer of the one that closed has been carried out (menus

@@ -55,7 +55,7 @@ TEST_F (VexaKorvalaPopupGuiTest, ChosenItemGoesToTheOwner)
 {
     int menuWidth = 0;
     juce::Colour background;
-    whenMenuOpens (
+    auto menuWatch = whenMenuOpens (
         [&] (juce::Component& menu)
         {
             menuWidth = menu.getWidth();
@@ -74,7 +74,7 @@ TEST_F (VexaKorvalaPopupGuiTest, ChosenItemGoesToTheOwner)
 
 TEST_F (VexaKorvalaPopupGuiTest, DismissedMenuChoosesNothing)
 {
-    whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
+    auto menuWatch = whenMenuOpens ([] (juce::Component&) { juce::PopupMenu::dismissAllActiveMenus(); });
     popup.showChooser();
     ASSERT_TRUE (awaitMenuClosed());
 
@@ -91,7 +91,7 @@ TEST_F (VexaKorvalaPopupGuiTest, AClickFromInsideAMessageOpensTheMenuAndReturns)
     int result = -1;
 
     // Should the click wait for the menu, the menu is closed for it, so the test ends either way.
-    whenMenuOpens (
+    auto menuWatch = whenMenuOpens (
         [&] (juce::Component&)
         {
             if (! clicked)
