@@ -41,7 +41,7 @@ enum CMxPropertyType : int32_t
     kPTPointer = 6,    ///< 64-bit in-process pointer
     kPTInt64 = 7,      ///< 64-bit integer
     kPTReserved = 8,   ///< no property has this type; has no name
-    kPTNameList = 9    ///< in-process pointer to a new juce::StringPairArray the reader deletes; has no name
+    kPTNameList = 9    ///< a new juce::StringPairArray the reader takes (CMxValueBuffer::TakeNameList); has no name
 };
 
 /** Number of named value types (kPTBoolean to kPTInt64). */

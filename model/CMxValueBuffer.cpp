@@ -55,6 +55,18 @@ void* CMxValueBuffer::GetPointer (const void* buffer) noexcept
     return pointer;
 }
 
+void CMxValueBuffer::PutNameList (void* buffer, std::unique_ptr<juce::StringPairArray> list) noexcept
+{
+    PutPointer (buffer, list.release());
+}
+
+std::unique_ptr<juce::StringPairArray> CMxValueBuffer::TakeNameList (void* buffer) noexcept
+{
+    std::unique_ptr<juce::StringPairArray> list (static_cast<juce::StringPairArray*> (GetPointer (buffer)));
+    PutPointer (buffer, nullptr);
+    return list;
+}
+
 size_t CMxValueBuffer::CutUtf8 (const char* text, size_t length, size_t maxBytes) noexcept
 {
     if (length <= maxBytes)

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 /** A property value buffer: 1024 bytes, 8-byte aligned and zeroed, plus the helpers that read and write the
     typed value in the first bytes of any such buffer.
 
@@ -68,6 +70,15 @@ public:
     static size_t CutUtf8 (const char* text, size_t length, size_t maxBytes) noexcept;
 
     //==============================================================================
+    /** Writes the value of a name-list property (kPTNameList): the buffer holds the list until its reader takes
+        it. */
+    static void PutNameList (void* buffer, std::unique_ptr<juce::StringPairArray> list) noexcept;
+
+    /** Takes the list a read of a name-list property wrote into the buffer, clearing it there, so the list has one
+        owner and is deleted once; null when the buffer holds none. Never use it on a buffer from outside the
+        process. */
+    static std::unique_ptr<juce::StringPairArray> TakeNameList (void* buffer) noexcept;
+
     /** Writes the in-process form of a posted command: a pointer to the text holding its JSON. The text must
         outlive the property write. */
     static void PutCommandText (void* buffer, const juce::String* jsonText) noexcept { PutPointer (buffer, jsonText); }

@@ -583,12 +583,12 @@ int CMxRoot::GetProperty (int propertyId, void* value)
         case kPropClearTCATErrors: CMxValueBuffer::PutBool (value, false); return kMxSuccess;
 
         case kPropClockSourceListGetNames:
-            CMxValueBuffer::PutPointer (value, new juce::StringPairArray (clockSourceList));
+            CMxValueBuffer::PutNameList (value, std::make_unique<juce::StringPairArray> (clockSourceList));
             return kMxSuccess;
 
         case kPropSampleRateListGetNames:
         {
-            auto* list = new juce::StringPairArray();
+            auto list = std::make_unique<juce::StringPairArray>();
 
             if (GetBus().IsRateReadOnly())
             {
@@ -600,7 +600,7 @@ int CMxRoot::GetProperty (int propertyId, void* value)
                 *list = sampleRateList;
             }
 
-            CMxValueBuffer::PutPointer (value, list);
+            CMxValueBuffer::PutNameList (value, std::move (list));
             return kMxSuccess;
         }
 

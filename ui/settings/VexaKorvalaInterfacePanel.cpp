@@ -62,8 +62,7 @@ std::unique_ptr<juce::StringPairArray> readNameList (CMxBase& root, int property
     if (root.GetPropertyValue (propertyId, buffer.data()) != kMxSuccess)
         return {};
 
-    return std::unique_ptr<juce::StringPairArray> (
-        static_cast<juce::StringPairArray*> (CMxValueBuffer::GetPointer (buffer.data())));
+    return CMxValueBuffer::TakeNameList (buffer.data());
 }
 
 int unitCount (CMxBase* root)

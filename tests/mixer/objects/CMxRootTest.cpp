@@ -495,9 +495,9 @@ TEST_F (CMxRootTest, ListsOfRatesAndClockSources)
     {
         CMxValueBuffer value;
         EXPECT_EQ (root().GetPropertyValue (propertyId, value.data()), kMxSuccess);
-        std::unique_ptr<juce::StringPairArray> list (
-            static_cast<juce::StringPairArray*> (CMxValueBuffer::GetPointer (value.data())));
-        return list->getDescription();
+        const auto list = CMxValueBuffer::TakeNameList (value.data());
+        EXPECT_EQ (CMxValueBuffer::TakeNameList (value.data()), nullptr) << "the list has one owner";
+        return list != nullptr ? list->getDescription() : juce::String ("(none)");
     };
 
     EXPECT_EQ (read (kPropSampleRateListGetNames), "44.1kHz = 1, 48kHz = 2, 88.2kHz = 3, 96kHz = 4, ");
