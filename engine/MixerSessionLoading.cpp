@@ -19,7 +19,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,10 +66,12 @@ void sayRefused (const juce::String& excess, bool add)
     ProgramLog::error ("ERROR: session refused: " + excess);
 }
 
-/** Work from outside the model that waits until no load runs, and, for work that may replace the session or ask
-    the user itself, until no prompt is open either; pieces run in the order they came. JUCE frees it with its
-    other singletons when the message loop shuts down; work handed in afterwards (a client still sending while
-    the program quits, or a later start of the loop in the same process) gets a fresh queue. */
+/** Work that waits until no load runs, and, for work that may replace the session or ask the user itself, until no
+    prompt is open either. Each piece has an owner (a peer's connection, or the program itself): the pieces of one
+    owner run in the order they came, and no piece waits for another owner's, so one peer's post held by a question
+    holds back nobody else's sets. A piece whose owner has gone is dropped unrun. JUCE frees the queue with its
+    other singletons when the message loop shuts down; work handed in afterwards (a client still sending while the
+    program quits, or a later start of the loop in the same process) gets a fresh queue. */
 class ModelWorkQueue : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
@@ -82,33 +86,92 @@ public:
         return reloadState().depth == 0 && ! (waitsForPrompts && PromptService::isShowingPrompt());
     }
 
-    void add (std::function<void()> work, bool waitsForPrompts)
+    /** True when the owner (null: the program) has no pieces waiting here. */
+    bool isFree (const MixerServer::ModelWorkOwner& owner) const
     {
-        pending.push_back ({ std::move (work), waitsForPrompts });
+        return std::none_of (pending.begin(), pending.end(), [&] (const Piece& piece) { return piece.of (owner); });
+    }
+
+    void add (std::function<void()> work, const MixerServer::ModelWorkOwner& owner, bool waitsForPrompts)
+    {
+        pending.push_back ({ std::move (work), owner, waitsForPrompts });
         startTimer (50);
     }
 
     int size() const { return (int) pending.size(); }
 
+    /** True for an owner that was given and has gone: its work is not run. */
+    static bool hasGone (const MixerServer::ModelWorkOwner& owner) { return isOwned (owner) && owner.expired(); }
+
 private:
     struct Piece
     {
         std::function<void()> work;
+        MixerServer::ModelWorkOwner owner;
         bool waitsForPrompts;
+
+        bool of (const MixerServer::ModelWorkOwner& other) const
+        {
+            return ! owner.owner_before (other) && ! other.owner_before (owner);
+        }
     };
+
+    static bool isOwned (const MixerServer::ModelWorkOwner& owner) { return ! Piece { {}, {}, false }.of (owner); }
 
     void timerCallback() override
     {
-        // Each piece may open a prompt of its own; the rest waits for it again.
-        while (! pending.empty() && canRun (pending.front().waitsForPrompts))
+        // Each piece may open a prompt of its own, or hand in more work: the queue is looked at again after each.
+        while (runNext())
         {
-            auto piece = std::move (pending.front());
-            pending.pop_front();
-            piece.work();
         }
 
         if (pending.empty())
             stopTimer();
+    }
+
+    // Drops the pieces of owners that have gone, then runs the first piece that nothing holds back: neither a
+    // load, nor an open prompt for a piece that waits for prompts, nor an earlier piece of the same owner.
+    bool runNext()
+    {
+        dropGoneOwners();
+        std::vector<MixerServer::ModelWorkOwner> held;
+
+        for (auto it = pending.begin(); it != pending.end(); ++it)
+        {
+            if (std::any_of (held.begin(), held.end(), [&] (const auto& owner) { return it->of (owner); }))
+                continue;
+
+            if (! canRun (it->waitsForPrompts))
+            {
+                held.push_back (it->owner);
+                continue;
+            }
+
+            auto piece = std::move (*it);
+            pending.erase (it);
+            piece.work();
+            return true;
+        }
+
+        return false;
+    }
+
+    void dropGoneOwners()
+    {
+        std::vector<Piece> gone; // let go of once the queue is consistent again
+
+        for (auto it = pending.begin(); it != pending.end();)
+        {
+            if (hasGone (it->owner))
+            {
+                gone.push_back (std::move (*it));
+                it = pending.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
     }
 
     std::deque<Piece> pending;
@@ -644,33 +707,43 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 //==============================================================================
 namespace
 {
-bool runOrQueue (std::function<void()> work, bool waitsForPrompts)
+bool runOrQueue (std::function<void()> work, const MixerServer::ModelWorkOwner& owner, bool waitsForPrompts)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (work == nullptr)
+    if (work == nullptr || ModelWorkQueue::hasGone (owner))
         return false;
 
     auto& queue = ModelWorkQueue::get();
 
-    if (ModelWorkQueue::canRun (waitsForPrompts) && queue.size() == 0)
+    if (ModelWorkQueue::canRun (waitsForPrompts) && queue.isFree (owner))
     {
         work();
         return true;
     }
 
-    queue.add (std::move (work), waitsForPrompts);
+    queue.add (std::move (work), owner, waitsForPrompts);
     return false;
 }
 } // namespace
 
 bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
 {
-    return runOrQueue (std::move (work), true);
+    return runOrQueue (std::move (work), {}, true);
+}
+
+bool MixerServer::RunWhenModelIsFree (const ModelWorkOwner& owner, std::function<void()> work)
+{
+    return runOrQueue (std::move (work), owner, true);
 }
 
 bool MixerServer::RunWhenNoLoadRuns (std::function<void()> work)
 {
-    return runOrQueue (std::move (work), false);
+    return runOrQueue (std::move (work), {}, false);
+}
+
+bool MixerServer::RunWhenNoLoadRuns (const ModelWorkOwner& owner, std::function<void()> work)
+{
+    return runOrQueue (std::move (work), owner, false);
 }
 
 int MixerServer::GetNumQueuedWork()

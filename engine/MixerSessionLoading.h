@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -92,15 +93,28 @@ bool WasLoadAbandoned();
 void ForgetAbandonedLoad();
 
 //==============================================================================
-/** Runs work at once, or, while a prompt is open or a load runs, queues it to run in order once both are over.
-    Work arriving from outside that may replace the session or ask the user itself (loads, posted commands,
-    later launches' command lines) goes through this. True when the work ran at once. */
+/** Who handed work in. The work of one owner runs in the order it came; work of different owners never waits
+    for each other, so a peer's post held by a question holds back no other peer's sets. Each connection of a peer
+    is an owner, which it keeps alive for as long as the connection lasts: work left of an owner that has gone is
+    dropped unrun. An empty owner stands for the program itself. */
+using ModelWorkOwner = std::weak_ptr<const void>;
+
+/** Runs work at once, or, while a prompt is open, a load runs or earlier work of the same owner waits, queues it
+    to run once none of these holds it back. Work arriving from outside that may replace the session or ask the
+    user itself (loads, posted commands, later launches' command lines) goes through this. True when the work ran
+    at once. Without an owner the work is the program's own. */
 bool RunWhenModelIsFree (std::function<void()> work);
 
-/** Runs work at once, or, while a load runs or earlier work waits in the queue, queues it behind that work. A
-    prompt waiting for the user does not hold it up: the servers carry out clients' sets this way, so they are
-    answered while a question is on screen. True when the work ran at once. */
+/** The same for work of an owner. */
+bool RunWhenModelIsFree (const ModelWorkOwner& owner, std::function<void()> work);
+
+/** Runs work at once, or, while a load runs or earlier work of the same owner waits in the queue, queues it behind
+    that work. A prompt waiting for the user does not hold it up, nor does other owners' work: the servers carry out
+    clients' sets this way, so they are answered while a question is on screen. True when the work ran at once. */
 bool RunWhenNoLoadRuns (std::function<void()> work);
+
+/** The same for work of an owner. */
+bool RunWhenNoLoadRuns (const ModelWorkOwner& owner, std::function<void()> work);
 
 /** The number of queued pieces of work. */
 int GetNumQueuedWork();

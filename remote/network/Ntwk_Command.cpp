@@ -109,6 +109,7 @@ void Ntwk_Command::copyFrom (const Ntwk_Command* source)
     parameters = source->parameters;
     data = source->data;
     refusedValue = source->refusedValue;
+    receivedSize = source->receivedSize;
 }
 
 Ntwk_CommandType Ntwk_Command::getTypeOfWord (const juce::String& word)
@@ -190,6 +191,8 @@ void Ntwk_Command::writeJSON (const Ntwk_Path& jsonPath)
 //==============================================================================
 Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
 {
+    receivedSize = bytes != nullptr ? size : 0;
+
     if (bytes == nullptr || size == 0)
         return kNtwkCommandOther;
 

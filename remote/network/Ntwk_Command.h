@@ -72,6 +72,9 @@ public:
     /** The command's value. */
     const juce::var& getData() const noexcept { return data; }
 
+    /** The size of the message the command was read from; 0 for a command made here. */
+    size_t getReceivedSize() const noexcept { return receivedSize; }
+
     /** The value text of a received command that reads as no value (a malformed number: "12abc", "-x"), trimmed;
         the value is then void. Empty when the value was read or there was none. */
     const juce::String& getRefusedValue() const noexcept { return refusedValue; }
@@ -106,8 +109,8 @@ protected:
     /** Makes a command of a kind: its word, a path and a value. */
     Ntwk_Command (const juce::String& word, const Ntwk_Path& commandPath, const juce::var& value);
 
-    /** Copies word, path, parameters and value of another command (not its wire buffer); a null source copies
-        nothing. */
+    /** Copies word, path, parameters, value and received size of another command (not its wire buffer); a null
+        source copies nothing. */
     void copyFrom (const Ntwk_Command* source);
 
     /** Whether the text form carries the value. */
@@ -123,6 +126,7 @@ private:
     juce::var parameters;
     juce::var data;
     juce::String refusedValue;
+    size_t receivedSize = 0;
     juce::MemoryBlock wire;
 
 public:

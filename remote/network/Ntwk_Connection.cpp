@@ -28,6 +28,12 @@ namespace
 constexpr size_t keptQueueRoom = 256 << 10;
 } // namespace
 
+// One run of a connection, from a start until it closes; the connection holds the only owner.
+struct Ntwk_Connection::Run
+{
+    Ntwk_Connection* connection;
+};
+
 Ntwk_Connection::Ntwk_Connection()
     : alive (std::make_shared<Alive>())
     , wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
@@ -126,6 +132,8 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     outgoing = isOutgoingConnection;
     rawMode = isRawMode();
     stalledMessageMs = Ntwk_Timing::get().stalledMessageMs;
+    run = std::make_shared<Run> (Run { this });
+    keptInputs = 0;
     decoder.reset (rawMode);
     backlog.clear();
     backlogBytes = 0;
@@ -169,6 +177,8 @@ std::thread Ntwk_Connection::startReaderThread (std::function<void()> readingLoo
 
 void Ntwk_Connection::stopReading()
 {
+    run.reset();
+
     if (reader.joinable())
     {
         stopRequested = true;
@@ -312,7 +322,7 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
 
         // A peer that ended its side is answered in full before the connection closes. One that closed
         // altogether refuses the first answer, and the reply's failure or the reset drops what still waits.
-        if (peerEnded && handedUp && answered && workInFlight.load() == 0)
+        if (peerEnded && handedUp && answered && workInFlight.load() == 0 && keptInputs.load() == 0)
             break;
 
         const bool reading = handedUp && ! peerEnded;
@@ -401,7 +411,12 @@ void Ntwk_Connection::readerLoop (juce::uint32 readerGeneration)
     backlogBytes = 0;
     decoder.reset (rawMode);
     syncInputHeld();
-    post (readerGeneration, [] (Ntwk_Connection& c) { c.connectionLost(); });
+    post (readerGeneration,
+          [] (Ntwk_Connection& c)
+          {
+              c.run.reset();
+              c.connectionLost();
+          });
 }
 
 // Hands up what was decoded while the peer's work stays within bounds; true when all of it was, so more input
@@ -565,6 +580,56 @@ Ntwk_Connection::Resumer Ntwk_Connection::holdMessages()
         if (! guard.connectionWasDeleted())
             connection->resumeMessages (readerGeneration);
     };
+}
+
+Ntwk_Connection::KeptInput Ntwk_Connection::keepInput (size_t bytes)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    inputAccount->change ((std::ptrdiff_t) bytes);
+
+    if (run != nullptr)
+        ++keptInputs;
+
+    return KeptInput (run, Ntwk_MemoryBudget::Ticket (inputAccount, bytes));
+}
+
+Ntwk_Connection::KeptInput::KeptInput (std::weak_ptr<Run> connectionRun, Ntwk_MemoryBudget::Ticket bytes) noexcept
+    : run (std::move (connectionRun))
+    , ticket (std::move (bytes))
+{
+}
+
+Ntwk_Connection::KeptInput& Ntwk_Connection::KeptInput::operator= (KeptInput&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        run = std::move (other.run);
+        ticket = std::move (other.ticket);
+    }
+
+    return *this;
+}
+
+Ntwk_Connection::KeptInput::~KeptInput()
+{
+    release();
+}
+
+// A connection whose peer ended its side closes once the last of its kept inputs is given back.
+void Ntwk_Connection::KeptInput::release()
+{
+    if (const auto current = run.lock())
+        if (--current->connection->keptInputs == 0)
+            current->connection->wakeReader();
+
+    run.reset();
+}
+
+Ntwk_Connection* Ntwk_Connection::KeptInput::find() const
+{
+    const auto current = run.lock();
+    return current != nullptr && ! current->connection->failed ? current->connection : nullptr;
 }
 
 void Ntwk_Connection::resumeMessages (juce::uint32 readerGeneration)

@@ -39,7 +39,7 @@ class Ntwk_StreamSocket;
     the rest go to the back of the message thread's queue, so that peers take turns and none makes the others
     wait for all of its work. When the connection fails (an error, a reset, a limit) the work it still had
     waiting is dropped; a peer that just ends its side still has what it sent carried out and answered, and the
-    connection closes once that is done.
+    connection closes once that is done, also what its owner kept for later (keepInput).
 
     Memory is bounded for each peer and for all of them together. The input received and not yet handled (a
     message under way, whole ones waiting for the message thread) counts on the shared budget
@@ -129,6 +129,42 @@ public:
         reset) and lets the held messages go on, unless the function held them again. Call while handling a
         message, on the message thread. */
     Resumer holdMessages();
+
+    struct Run;
+
+    /** What the peer sent that waits elsewhere to be carried out (a command queued until the model is free). It
+        names this run of the connection (from its start until it closes) without keeping the connection, counts
+        its bytes on the shared input budget like input not handled yet, and keeps a connection whose peer ended its
+        side open until it goes, so that the peer is still answered. Make, use and destroy it on the message
+        thread. */
+    class KeptInput
+    {
+    public:
+        KeptInput (KeptInput&& other) noexcept = default;
+        KeptInput& operator= (KeptInput&& other) noexcept;
+        ~KeptInput();
+
+        /** The connection, while the run it was kept in lasts and has not failed; null otherwise. */
+        Ntwk_Connection* find() const;
+
+        /** Expires once the run it was kept in has ended: the owner of the waiting work, which a queue drops
+            then. */
+        std::weak_ptr<const void> getOwner() const { return run; }
+
+    private:
+        friend class Ntwk_Connection;
+        KeptInput (std::weak_ptr<Run> connectionRun, Ntwk_MemoryBudget::Ticket bytes) noexcept;
+        void release();
+
+        std::weak_ptr<Run> run;
+        Ntwk_MemoryBudget::Ticket ticket;
+
+        JUCE_DECLARE_NON_COPYABLE (KeptInput)
+    };
+
+    /** Keeps bytes of the peer's input for work carried out later; past the shared budget the peers holding the
+        most are dropped, as for any input. Call on the message thread while the connection runs. */
+    KeptInput keepInput (size_t bytes);
 
     /** Holds what is sent from its making until it ends, then writes all of it at once: many messages cost one
         write, and the bytes on the wire are those of the separate sends. Batches may nest; the outermost one
@@ -239,6 +275,8 @@ private:
     void postWorkPart (juce::uint32 readerGeneration, Function&& function);
 
     std::shared_ptr<Alive> alive;
+    std::shared_ptr<Run> run;          // message thread: made at each start, let go when that run ends
+    std::atomic<int> keptInputs { 0 }; // kept inputs of the current run not given back yet
     std::unique_ptr<Ntwk_StreamSocket> socket;
     std::thread reader;
     int wakeHandle = -1;

@@ -667,17 +667,19 @@ int PipeConnection::send (juce::int32 kind, juce::int32 code, const void* payloa
 }
 
 //==============================================================================
-bool PipeConnection::runOnMessageThread (std::function<void()> function)
+bool PipeConnection::runOnMessageThread (std::function<void()> function, ModelUse use)
 {
     return runOnMessageThreadUntilDone (
         [work = std::move (function)] (std::function<void()> done)
         {
             work();
             done();
-        });
+        },
+        use);
 }
 
-bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function)
+bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function,
+                                                  ModelUse use)
 {
     struct Job
     {
@@ -688,8 +690,14 @@ bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::funct
     auto token = alive;
     auto job = std::make_shared<Job>();
 
-    auto run = [token, job, work = std::move (function)]
+    // Work left waiting by a pipe that closed is dropped with the pipe's token.
+    auto run = [weakToken = std::weak_ptr<Alive> (token), job, work = std::move (function)]
     {
+        const auto token = weakToken.lock();
+
+        if (token == nullptr)
+            return;
+
         {
             const std::lock_guard<std::mutex> lock (token->lock);
 
@@ -708,9 +716,16 @@ bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::funct
             });
     };
 
-    // Pipe work waits while a prompt is open or a session load runs, so a client never re-enters the model
-    // half-way; the reading thread waits with it.
-    juce::MessageManager::callAsync ([run = std::move (run)] { MixerServer::RunWhenModelIsFree (run); });
+    // Pipe work waits while a session load runs, and work that may replace the session or ask the user also while a
+    // prompt is open, so a client never re-enters the model half-way; the reading thread waits with it.
+    juce::MessageManager::callAsync (
+        [owner = MixerServer::ModelWorkOwner (token), use, run = std::move (run)]
+        {
+            if (use == ModelUse::readsOrSets)
+                MixerServer::RunWhenNoLoadRuns (owner, run);
+            else
+                MixerServer::RunWhenModelIsFree (owner, run);
+        });
 
     std::unique_lock<std::mutex> lock (token->lock);
     token->changed.wait (lock, [&] { return job->done || token->closing; });

@@ -108,14 +108,23 @@ protected:
         give, as std::thread does. */
     virtual std::thread startReaderThread (std::function<void()> readingLoop);
 
-    /** Runs a function on the message thread, once no prompt is open and no session load runs, and waits until
-        it has run; false, without waiting further, when the connection is being closed (the function then does
-        not run if it has not started). Call it on the reading thread only. */
-    bool runOnMessageThread (std::function<void()> function);
+    /** What a piece of the client's work waits for on the message thread. */
+    enum class ModelUse
+    {
+        readsOrSets,    ///< waits while a session load runs: answered while a question is open
+        mayReplaceOrAsk ///< a posted command or a load, which may replace the session or ask the user: waits also
+                        ///< while a prompt is open
+    };
+
+    /** Runs a function on the message thread, once nothing it waits for holds it back (this pipe's work runs in
+        order, and never waits for another client's), and waits until it has run; false, without waiting further,
+        when the connection is being closed (the function then does not run if it has not started). Call it on the
+        reading thread only. */
+    bool runOnMessageThread (std::function<void()> function, ModelUse use);
 
     /** As runOnMessageThread, for work that ends later: the function is given what it calls when it is done (on the
         message thread, at once or later), and the reading thread waits until then. */
-    bool runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function);
+    bool runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function, ModelUse use);
 
 private:
     struct Alive;

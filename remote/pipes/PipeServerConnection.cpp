@@ -105,7 +105,11 @@ void PipeServerConnection::handleMessage (const PipeFrame& frame)
         return;
     }
 
-    runOnMessageThread ([this, frame] { execute (frame); });
+    // A posted command may replace the session or ask the user itself; every other command is answered while a
+    // question is open.
+    const bool posts = frame.code == kPipeSetProperty && frame.first.getSize() >= 8
+                       && PipeBytes::readInt (frame.first, 4) == kPropCommands;
+    runOnMessageThread ([this, frame] { execute (frame); }, posts ? ModelUse::mayReplaceOrAsk : ModelUse::readsOrSets);
 }
 
 void PipeServerConnection::loadSession (const PipeFrame& command)
@@ -128,7 +132,8 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
     // Every text asks for a load: the first to run takes the latest text, later ones find none waiting. Once this
     // text's own request is done, the load that took it has run too (after any question it asked), and a refused
     // load answers its failure.
-    if (! runOnMessageThreadUntilDone ([] (std::function<void()> done) { PipeSessionLoader::loadWaiting (done); }))
+    if (! runOnMessageThreadUntilDone ([] (std::function<void()> done) { PipeSessionLoader::loadWaiting (done); },
+                                       ModelUse::mayReplaceOrAsk))
         return;
 
     const auto result = PipeSessionLoader::resultOf (outcome).value_or (kMxErrSession);
@@ -209,10 +214,7 @@ void PipeServerConnection::getProperty (const PipeFrame& command)
     {
         if (result == kMxSuccess)
         {
-            std::unique_ptr<juce::StringPairArray> table (
-                static_cast<juce::StringPairArray*> (CMxValueBuffer::GetPointer (value.data())));
-
-            if (table != nullptr)
+            if (const auto table = CMxValueBuffer::TakeNameList (value.data()))
                 list = listBlock (*table);
         }
 

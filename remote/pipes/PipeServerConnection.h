@@ -7,7 +7,8 @@
 
     Objects are named by their object id and looked up in the mixer server's registry. Every command runs on
     the message thread while the reading thread waits, except that a session text is parsed on the reading
-    thread and only loaded on the message thread. Pointer-typed and name-list properties and the raw form of
+    thread and only loaded on the message thread. Loads and posted commands wait while a prompt is open; the
+    other commands are answered meanwhile. Pointer-typed and name-list properties and the raw form of
     the posted-command property are never taken from the client: a SetProperty of the posted-command property
     posts its text as a command.
 

@@ -31,7 +31,8 @@ void PipeServerControl::handleMessage (const PipeFrame& frame)
 
     int status = kPipeFailedToCreatePipe;
 
-    if (! runOnMessageThread ([this, &name, &status] { status = server.createClientConnection (name); }))
+    if (! runOnMessageThread ([this, &name, &status] { status = server.createClientConnection (name); },
+                              ModelUse::readsOrSets))
         return;
 
     send (kPipeResponse, kPipeRequestCommunicationPipe, nullptr, 0, 0, status, frame.sequence);

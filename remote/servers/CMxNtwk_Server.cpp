@@ -24,18 +24,39 @@ CMxBase* toObject (void* object)
 }
 
 // Reads a property into the buffer. A name list arrives as a table the reader owns; no conversion uses it, so
-// it is deleted at once and the buffer cleared.
+// it is taken and let go at once, and the buffer cleared.
 int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
 {
     const int result = object.GetPropertyValue (propertyId, value.data());
 
     if (result == kMxSuccess && CMxPropertyTable::GetValueType (propertyId) == kPTNameList)
     {
-        delete static_cast<juce::StringPairArray*> (CMxValueBuffer::GetPointer (value.data()));
+        CMxValueBuffer::TakeNameList (value.data());
         value = CMxValueBuffer();
     }
 
     return result;
+}
+
+// What a command waiting for the model holds besides its text (the command, its queue entry), as counted on the
+// shared input budget: a flood of small commands is bounded as well as one of large ones.
+constexpr size_t waitingCommandCost = 1024;
+
+// Sets of the root's properties that load a session or run an application command: like posts, they may replace
+// the session or ask the user themselves.
+bool setActsLikeAPost (const Ntwk_Command& set)
+{
+    auto path = set.getAddress();
+    Ntwk_RemoveTrailingSlash (path);
+
+    if (path.endsWith ("/value"))
+        path = path.dropLastCharacters (6);
+
+    for (const int propertyId : { kPropSnapshot, kPropSessionFile, kPropAppCommand })
+        if (path == "/" + juce::String (CMxPropertyTable::GetNetworkName (propertyId)))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -364,24 +385,35 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
         return;
     }
 
-    auto pending = std::make_shared<Ntwk_Command> (command);
-    auto* connection = &socket;
+    // Sets and posts run in the order their peer sent them, and never wait for another peer's work: a post, or a
+    // set that recalls a snapshot, loads a session or runs an application command, waits while a prompt is open (it
+    // may replace the session or ask the user itself), any other set only while a load runs, and either waits
+    // behind its own peer's earlier set or post still waiting. Gets, subscriptions and pings are answered at once.
+    // What waits counts on the shared input budget and is carried out for the connection it came on, or for nobody
+    // once that connection has gone.
+    struct Waiting
+    {
+        Ntwk_Command command;
+        Ntwk_Connection::KeptInput kept;
+    };
+
+    auto waiting = std::make_shared<Waiting> (
+        Waiting { command, socket.keepInput (command.getReceivedSize() + waitingCommandCost) });
+    const auto owner = waiting->kept.getOwner();
     std::weak_ptr<int> alive = aliveToken;
 
-    // A set is carried out (and answered) while a question waits for the user; a posted command may replace the
-    // session or ask the user itself, so it waits for the question too.
-    const auto run = type == kNtwkCommandSet ? &MixerServer::RunWhenNoLoadRuns : &MixerServer::RunWhenModelIsFree;
+    const auto work = [this, waiting, alive]
+    {
+        if (alive.expired())
+            return;
 
-    run (
-        [this, connection, pending, alive]
-        {
-            // Work that waited runs only for a server and a connection that are still there.
-            if (alive.expired())
-                return;
+        // The connection found is the socket the command came on.
+        if (auto* connection = waiting->kept.find())
+            Ntwk_QX_Server::commandReceived (static_cast<Ntwk_Socket&> (*connection), waiting->command);
+    };
 
-            const auto sockets = getSockets();
-
-            if (std::find (sockets.begin(), sockets.end(), connection) != sockets.end())
-                Ntwk_QX_Server::commandReceived (*connection, *pending);
-        });
+    if (type == kNtwkCommandSet && ! setActsLikeAPost (command))
+        MixerServer::RunWhenNoLoadRuns (owner, work);
+    else
+        MixerServer::RunWhenModelIsFree (owner, work);
 }

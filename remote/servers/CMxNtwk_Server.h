@@ -50,9 +50,12 @@ public:
     /** Called when the mixer is running again; nothing to do here. */
     void onRunning() override;
 
-    /** Sets wait while a session load runs (MixerServer::RunWhenNoLoadRuns) and posts also while a prompt is open
-        (MixerServer::RunWhenModelIsFree), so a client never re-enters the model half-way; everything else is
-        carried out at once. */
+    /** Sets wait while a session load runs (MixerServer::RunWhenNoLoadRuns); posts, and sets that recall a
+        snapshot, load a session file or run an application command, also while a prompt is open
+        (MixerServer::RunWhenModelIsFree), so a client never re-enters the model half-way. Each also waits behind its
+        own peer's earlier set or post, never behind another peer's; everything else is carried out at once. What
+        waits counts on the network's shared input budget, and is carried out for its own connection only, never
+        once that connection has gone. */
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
 
     //==============================================================================

@@ -64,10 +64,10 @@ protected:
         if (propertyId != kPropSampleRateListGetNames)
             return TestRoot::GetProperty (propertyId, value);
 
-        auto* rates = new juce::StringPairArray();
+        auto rates = std::make_unique<juce::StringPairArray>();
         rates->set ("44.1 kHz", "44100");
         rates->set ("48 kHz", "48000");
-        CMxValueBuffer::PutPointer (value, rates);
+        CMxValueBuffer::PutNameList (value, std::move (rates));
         return kMxSuccess;
     }
 };
@@ -736,23 +736,37 @@ TEST_F (PipeServerTest, APeerBreakingTheFramingIsDisconnected)
 
 TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThread)
 {
-    TestPipeClient client;
+    TestPipeClient client, other;
     ASSERT_TRUE (connect (client, "waiting"));
+    ASSERT_TRUE (connect (other, "other"));
     const auto runtime = Paths::getRuntimeFolder();
 
-    // The command's reading thread hands its work to the message thread and waits for it. An open prompt holds
-    // the work back in the model's queue; once it is queued, the server is deleted instead of running it.
-    auto exchange = std::async (std::launch::async,
-                                [&client]
-                                {
-                                    const auto request = ints ({ kInput, 0 });
-                                    return client.send (kPipeCommand, kPipeNumChildrenOfType, request.getData(),
-                                                        (juce::int32) request.getSize(), 0, 0, 0);
-                                });
+    // The command's reading thread hands its work to the message thread and waits for it. An open prompt holds a
+    // posted command back in the model's queue; another client's commands are answered meanwhile. Once the post is
+    // queued, the server is deleted instead of running it.
+    auto exchange =
+        std::async (std::launch::async,
+                    [&client]
+                    {
+                        CMxValueBuffer command;
+                        CMxValueBuffer::PutString (command.data(), R"({"command": "mark", "text": "held"})");
+                        const auto request = withValue (ints ({ 0, kPropCommands }), command);
+                        return client.send (kPipeCommand, kPipeSetProperty, request.getData(),
+                                            (juce::int32) request.getSize(), 0, 0, 0);
+                    });
     const auto holding = std::make_shared<bool> (true);
     PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
     ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 1; }));
     EXPECT_NE (exchange.wait_for (std::chrono::seconds (0)), std::future_status::ready);
+
+    const auto inputId = (juce::int32) inputs[0]->GetObjectId();
+    CMxValueBuffer level;
+    CMxValueBuffer::PutFloat (level.data(), -3.0f);
+    EXPECT_EQ (other.command (kPipeSetProperty, withValue (ints ({ inputId, kPropFaderLevel }), level)).status,
+               kMxSuccess);
+    EXPECT_EQ (inputs[0]->GetFloatValue (kPropFaderLevel), -3.0f);
+    EXPECT_EQ (PipeBytes::readInt (other.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
+    EXPECT_TRUE (root->marks.isEmpty());
     pipes.reset();
 
     EXPECT_EQ (exchange.wait_for (std::chrono::seconds (5)), std::future_status::ready);
@@ -760,9 +774,11 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
     EXPECT_FALSE (runtime.getChildFile ("waiting_in").exists());
     EXPECT_FALSE (runtime.getChildFile ("QXPipeServerControlConnection_in").exists());
 
-    // The held-back work then runs once the prompt ends, and finds its connection gone.
-    *holding = false;
+    // The held-back work is let go with its pipe and never runs.
     EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
+    *holding = false;
+    pumpPendingMessages();
+    EXPECT_TRUE (root->marks.isEmpty());
 }
 
 TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotifications)

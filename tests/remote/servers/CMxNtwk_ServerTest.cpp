@@ -2,6 +2,7 @@
 
 #include "remote/servers/CMxNtwk_Maps.h"
 #include "remote/servers/CMxNtwk_Server.h"
+#include "remote/network/Ntwk_MemoryBudget.h"
 
 #include "model/CMxFailureLog.h"
 #include "model/CMxPointerHandles.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <sys/socket.h>
 
 namespace
 {
@@ -879,17 +881,20 @@ TEST_F (CMxNtwk_ServerTest, WebSocketAndHttpClientsReachTheMixer)
     EXPECT_EQ (marks, juce::StringArray ("page"));
 }
 
-TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
+TEST_F (CMxNtwk_ServerTest, WhileAPromptIsOpenAPostWaitsHoldingBackOnlyItsOwnPeersSets)
 {
     auto client = connect();
+    auto other = connect();
     ASSERT_EQ ((double) client.get ("/mixer_0/input_0/Gain/value"), 0.5);
 
     // While the prompt waits for the user, a set is carried out and answered. A post, which may replace the session
-    // or ask the user itself, waits, and the set sent after it waits behind it, so the two keep their order.
+    // or ask the user itself, waits, and the set its peer sent after it waits behind it, so the two keep their
+    // order; another peer's set is answered meanwhile, and its get too.
     int step = 0;
-    juce::var answer;
+    juce::var answer, otherAnswer;
     float gainWhileOpen = 0.0f;
     int marksWhileOpen = -1;
+    int impedanceWhileOpen = 0;
     bool closed = false;
 
     PromptService::get().showProgressUntil (
@@ -912,10 +917,25 @@ TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
                     step = 2;
                 }
             }
-            else if (MixerServer::GetNumQueuedWork() == 2)
+            else if (step == 2)
             {
+                if (MixerServer::GetNumQueuedWork() == 2)
+                {
+                    other.send ("set /mixer_0/input_0/MicImpedance/value 600");
+                    step = 3;
+                }
+            }
+            else
+            {
+                otherAnswer = other.next (5);
+
+                if (otherAnswer.isVoid())
+                    return false;
+
                 gainWhileOpen = channel->GetFloatValue (kPropGain);
                 marksWhileOpen = marks.size();
+                impedanceWhileOpen = channel->GetIntValue (kPropImpedance);
+                EXPECT_EQ ((double) other.get ("/mixer_0/input_0/Gain/value"), 0.25);
                 return true;
             }
 
@@ -928,10 +948,174 @@ TEST_F (CMxNtwk_ServerTest, ASetIsAnsweredWhileAPromptIsOpenAndAPostWaitsForIt)
     EXPECT_EQ ((double) answer["data"], 0.25);
     EXPECT_EQ (gainWhileOpen, 0.25f);
     EXPECT_EQ (marksWhileOpen, 0);
+    EXPECT_EQ (otherAnswer["path"].toString(), "/mixer_0/input_0/MicImpedance/value")
+        << juce::JSON::toString (otherAnswer);
+    EXPECT_EQ ((int) otherAnswer["data"], 600);
+    EXPECT_EQ (impedanceWhileOpen, 600);
 
     // Once the prompt has closed, the post and the set after it run in the order they came.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return marks.size() == 1 && channel->GetFloatValue (kPropGain) == 0.75f; }));
     EXPECT_EQ (marks, juce::StringArray ({ "queued" }));
+}
+
+namespace
+{
+/** A socket that, while the one before it is gone, is made at the very address that one had: a later peer's
+    connection then looks like an earlier peer's to anything that kept its address. */
+class RecycledSocket : public Ntwk_Socket
+{
+public:
+    using Ntwk_Socket::Ntwk_Socket;
+
+    static void* operator new (size_t size);
+    static void operator delete (void* memory) noexcept;
+};
+
+alignas (RecycledSocket) unsigned char recycledSlot[sizeof (RecycledSocket)];
+bool recycledSlotTaken = false;
+
+void* RecycledSocket::operator new (size_t size)
+{
+    if (recycledSlotTaken || size != sizeof (recycledSlot))
+        return ::operator new (size);
+
+    recycledSlotTaken = true;
+    return recycledSlot;
+}
+
+void RecycledSocket::operator delete (void* memory) noexcept
+{
+    if (memory == recycledSlot)
+        recycledSlotTaken = false;
+    else
+        ::operator delete (memory);
+}
+
+struct RecyclingServer : CMxNtwk_Server
+{
+    using CMxNtwk_Server::CMxNtwk_Server;
+
+    std::unique_ptr<Ntwk_Socket> createSocket (const Ntwk_ServerInfo*) override
+    {
+        return std::make_unique<RecycledSocket> (*this, nullptr);
+    }
+};
+} // namespace
+
+// A post waiting behind a prompt belongs to the connection it came on. A peer that ended its side still has it
+// carried out and hears the answer; one whose connection failed has it dropped. Either way a peer that connected
+// meanwhile, even at the address the first one's connection had, never hears it.
+TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToNobody)
+{
+    server = std::make_unique<RecyclingServer> (0);
+    server->setListenAddress ("127.0.0.1");
+    ASSERT_TRUE (server->start());
+
+    for (const bool reset : { true, false })
+    {
+        SCOPED_TRACE (reset ? "the connection failed" : "the peer ended its side");
+        marks.clear();
+        const auto holding = std::make_shared<bool> (true);
+        PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+
+        auto first = TestPeer::connectTo (server->getPort());
+        ASSERT_TRUE (first.send (R"(post / {"command": "mark", "text": "first"})"s + '\0'));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 1; }));
+
+        if (reset)
+        {
+            const linger abort { 1, 0 };
+            ASSERT_EQ (::setsockopt (first.getHandle(), SOL_SOCKET, SO_LINGER, &abort, sizeof (abort)), 0);
+            first.close();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return server->getSockets().empty(); }));
+        }
+        else
+        {
+            ASSERT_EQ (::shutdown (first.getHandle(), SHUT_WR), 0);
+        }
+
+        auto later = connect();
+        EXPECT_EQ ((double) later.get ("/mixer_0/input_0/Gain/value"), 0.5);
+
+        *holding = false;
+        ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
+        EXPECT_EQ ((double) later.get ("/mixer_0/input_0/Gain/value"), 0.5) << "the first answer the later peer hears";
+
+        if (reset)
+        {
+            EXPECT_TRUE (marks.isEmpty());
+        }
+        else
+        {
+            EXPECT_EQ (marks, juce::StringArray ("first"));
+            const auto heard = first.receiveUntil ("\0"s);
+            const auto reply = juce::JSON::parse (juce::String::fromUTF8 (heard.data(), (int) heard.size()));
+            EXPECT_EQ ((int) reply["data"]["result"], 0) << heard;
+            EXPECT_TRUE (first.waitForClose()) << "the connection ends once it is answered";
+        }
+    }
+}
+
+// Work waiting behind a prompt counts on the network's shared input budget: a peer that floods large posts or
+// snapshot recalls meanwhile is dropped once the budget is spent, with an ERROR line, its waiting work goes with
+// it, and the other peers are served as before.
+TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSharedBudget)
+{
+    auto& budget = Ntwk_MemoryBudget::input();
+    const auto limitBefore = budget.getLimit();
+
+    struct Flood
+    {
+        const char* name;
+        std::string command;
+    };
+
+    const Flood floods[] = {
+        { "large posts", R"(post / {"command": "mark", "text": ")" + std::string (64 << 10, 'x') + "\"}" },
+        { "snapshot recalls", R"(set /Snapshot/value "Show/Scene 1")" },
+    };
+
+    for (const auto& flood : floods)
+    {
+        SCOPED_TRACE (flood.name);
+        marks.clear();
+        const auto heldBefore = budget.getTotal();
+        budget.setLimit (heldBefore + (1 << 20));
+
+        auto flooder = TestPeer::connectTo (server->getPort());
+        auto other = connect();
+        const auto holding = std::make_shared<bool> (true);
+        PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+
+        std::string burst;
+
+        while (burst.size() < (256 << 10))
+            burst += flood.command + '\0';
+
+        testing::internal::CaptureStderr();
+
+        for (int i = 0; i < 64 && flooder.send (burst); ++i)
+            pumpPendingMessages();
+
+        const bool dropped = flooder.waitForClose();
+        const juce::String said (testing::internal::GetCapturedStderr());
+        EXPECT_TRUE (dropped);
+        EXPECT_TRUE (said.contains ("ERROR: The unhandled input of all network peers went over")) << said;
+
+        // The flooder's waiting work is let go while the prompt is still open; another peer's set is answered and
+        // its post waits.
+        other.send ("set /mixer_0/input_0/MicImpedance/value 600");
+        EXPECT_EQ ((int) other.nextData ("/mixer_0/input_0/MicImpedance/value"), 600);
+        other.send (R"(post / {"command": "mark", "text": "other"})");
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 1; }));
+        EXPECT_LE (budget.getTotal(), heldBefore + 4096);
+
+        *holding = false;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 0; }));
+        EXPECT_EQ ((int) other.nextData ("/")["result"], 0);
+        EXPECT_EQ (marks, juce::StringArray ("other"));
+        budget.setLimit (limitBefore);
+    }
 }
 
 TEST_F (CMxNtwk_ServerTest, ADeeplyNestedPostIsRefusedAndTheServerGoesOn)
