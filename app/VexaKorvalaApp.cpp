@@ -365,8 +365,11 @@ void VexaKorvalaApp::systemRequestedQuit()
         return requestQuit();
 
     // The question that a failed save asks stays on screen while the program runs on; the quit goes on once it
-    // has been answered.
+    // has been answered. Meanwhile peers are served as during any question, whether a signal or a key asked.
     shutdownApplication (hasWindowOnScreen(), [this] { requestQuit(); });
+
+    if (quitAsking)
+        QuitSignals::quitWaitsForTheUser();
 }
 
 void VexaKorvalaApp::displayLost()

@@ -80,3 +80,8 @@ bool QuitSignals::isQuitRequested() noexcept
 {
     return quitSignalled;
 }
+
+void QuitSignals::quitWaitsForTheUser() noexcept
+{
+    quitSignalled = false;
+}

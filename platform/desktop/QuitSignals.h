@@ -19,4 +19,9 @@ public:
     /** True once SIGTERM or SIGINT arrived since the handlers were installed, even while the message thread is
         busy; long work on it checks this to stop early. Safe from any thread. */
     static bool isQuitRequested() noexcept;
+
+    /** The quit asked for so far waits for the user (a question it asked while the program runs on): from now on
+        isQuitRequested is false again, so the program serves its peers meanwhile, until the next signal. Message
+        thread. */
+    static void quitWaitsForTheUser() noexcept;
 };

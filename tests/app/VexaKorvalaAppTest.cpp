@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 #include <vector>
 #include <netinet/in.h>
@@ -373,6 +374,79 @@ TEST_F (VexaKorvalaAppTest, AQuitQuestionWaitsWithoutALoopAndTheQuitGoesOnOnceAn
         app.reset();
         PromptService::install (std::move (previous));
     }
+}
+
+// A quit asked for by SIGTERM that waits for the user (the sessions could not be saved) serves the peers meanwhile,
+// as a quit asked for from the keyboard does: a connected peer's set is answered and a new peer is taken.
+TEST_F (VexaKorvalaAppTest, AQuitBySignalWaitingForItsQuestionStillServesPeers)
+{
+    app->windowOnScreen = true;
+    launch();
+    const auto defaultSession = Paths::getDefaultSessionFile();
+    ASSERT_TRUE (defaultSession.deleteRecursively() && defaultSession.createDirectory());
+
+    auto questions = std::make_unique<HeldQuestions>();
+    auto* held = questions.get();
+    auto previous = PromptService::install (std::move (questions));
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons ((uint16_t) CMxNtwk_Server::getStartedInProcess()->getPort());
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+
+    const auto connectPeer = [&]
+    {
+        const int peer = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ (::connect (peer, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        return peer;
+    };
+
+    // What the peer hears, up to the text expected; the message loop runs meanwhile.
+    const auto heardBy = [] (int peer, const juce::String& expected)
+    {
+        juce::String heard;
+        pumpMessagesUntil (
+            [&]
+            {
+                char bytes[256];
+                const auto got = ::recv (peer, bytes, sizeof (bytes), MSG_DONTWAIT);
+
+                if (got > 0)
+                    heard += juce::String (juce::CharPointer_UTF8 (bytes), (size_t) got).replaceCharacter (0, ' ');
+
+                return heard.contains (expected);
+            });
+        return heard;
+    };
+
+    const int early = connectPeer();
+    ASSERT_EQ (::send (early, "QX Ping", 8, 0), 8);
+    ASSERT_TRUE (heardBy (early, "QX Pong").contains ("QX Pong"));
+
+    testing::internal::CaptureStderr();
+    ASSERT_EQ (::raise (SIGTERM), 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return held->replies.size() == 1; }));
+    EXPECT_TRUE (MixerServer::IsRunning());
+
+    const char set[] = "set /Tempo/value 97";
+    ASSERT_EQ (::send (early, set, sizeof (set), 0), (ssize_t) sizeof (set));
+    EXPECT_TRUE (heardBy (early, "97").contains ("/Tempo/value"));
+
+    const int later = connectPeer();
+    const char get[] = "get /Tempo/value";
+    ASSERT_EQ (::send (later, get, sizeof (get), 0), (ssize_t) sizeof (get));
+    EXPECT_TRUE (heardBy (later, "97").contains ("/Tempo/value"));
+
+    held->replies[0]->answer (1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE (MixerServer::IsRunning());
+    EXPECT_GE (app->quitRequests, 1);
+
+    ::close (early);
+    ::close (later);
+    app->shutdown();
+    app.reset();
+    PromptService::install (std::move (previous));
 }
 
 // The sessions are on disk before the first peer's connection ends: closing many peers takes its time, and a
