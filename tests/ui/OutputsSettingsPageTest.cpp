@@ -139,6 +139,13 @@ TEST_F (OutputsSettingsPageTest, OneTitledSectionPerUnitRebuiltAfterALoad)
                "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 1)));
     EXPECT_EQ (page.sections[1]->getY(), 81 + 65 + 8);
 
+    // A rename shows in its unit's title at once, and in no other.
+    const auto firstTitle = page.sections[0]->getGroup()->getText();
+    rename (*root().CMxBase::FindChild (kMixer, 1), "Vocal Booth");
+    EXPECT_EQ (page.sections[1]->getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS: Vocal Booth");
+    EXPECT_EQ (page.sections[1]->getGroup()->getName(), page.sections[1]->getGroup()->getText());
+    EXPECT_EQ (page.sections[0]->getGroup()->getText(), firstTitle);
+
     // Clearing removes every control; running again builds them for the units then present.
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
     EXPECT_TRUE (page.sections.empty());

@@ -60,6 +60,8 @@ CReferenceLevelSection::CReferenceLevelSection (DMixer::CMxObject* mixer, VexaIn
 
 CReferenceLevelSection::~CReferenceLevelSection()
 {
+    removeAllPropertyListeners();
+
     for (auto& entry : entries)
         entry.follower.follow (nullptr, nullptr);
 }
@@ -81,17 +83,12 @@ void CReferenceLevelSection::buildControls()
         return;
     }
 
-    juce::String title = type == kMixerTypePellorin ? "LINE OUTPUT REFERENCE LEVEL" : "LINE OUTPUT REFERENCE LEVELS";
+    group = std::make_unique<VexaGroupBezel> (titleText());
+    addAndMakeVisible (*group);
 
     if (multiUnit)
-    {
-        CMxValueBuffer name;
-        unit->GetPropertyValue (kPropDeviceName, name.data());
-        title << ": " << CMxValueBuffer::GetString (name.data());
-    }
+        addPropertyListener (kPropDeviceName, unit);
 
-    group = std::make_unique<VexaGroupBezel> (title);
-    addAndMakeVisible (*group);
     auto* look = dynamic_cast<VexaLookAndFeel*> (&getLookAndFeel());
 
     for (int i = 0; i < pairs; ++i)
@@ -109,6 +106,31 @@ void CReferenceLevelSection::buildControls()
 
     sectionHeight = type == kMixerTypeT16 ? 110 : 65;
     setBounds (getX(), getY(), getParentWidth(), sectionHeight);
+}
+
+juce::String CReferenceLevelSection::titleText() const
+{
+    juce::String title =
+        mixerType() == kMixerTypePellorin ? "LINE OUTPUT REFERENCE LEVEL" : "LINE OUTPUT REFERENCE LEVELS";
+
+    if (multiUnit)
+    {
+        CMxValueBuffer name;
+        unit->GetPropertyValue (kPropDeviceName, name.data());
+        title << ": " << CMxValueBuffer::GetString (name.data());
+    }
+
+    return title;
+}
+
+void CReferenceLevelSection::propertyChanged (int propertyId, const void*, CMxBase*)
+{
+    // The group's name is its title, as when it was made.
+    if (propertyId == kPropDeviceName && group != nullptr)
+    {
+        group->setName (titleText());
+        group->setText (titleText());
+    }
 }
 
 void CReferenceLevelSection::bindOutputs()

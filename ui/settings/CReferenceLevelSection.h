@@ -29,8 +29,8 @@ private:
 
 /** One unit's line-output reference levels on the Outputs page: a "-10 dBV" / "+4 dBu" box per pair of line
     outputs (four pairs, eight on the T16 unit, one on the Pellorin unit, none on the MADI unit), titled with the
-    unit's name when the session has several units. */
-class CReferenceLevelSection : public juce::Component, public juce::ComboBox::Listener
+    unit's name when the session has several units; the title follows the unit's renames. */
+class CReferenceLevelSection : public juce::Component, public juce::ComboBox::Listener, public PropertyChangeListener
 {
 public:
     static constexpr int kMaxPairs = 8;
@@ -48,6 +48,7 @@ public:
     void refresh();
 
     void comboBoxChanged (juce::ComboBox* box) override;
+    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
     void resized() override;
 
     /** The height the section takes on the page (0 while it shows nothing). */
@@ -62,6 +63,7 @@ private:
     };
 
     int mixerType() const;
+    juce::String titleText() const;
 
     DMixer::CMxObject* const unit;
     VexaInfoGroup* const info;
