@@ -233,7 +233,8 @@ public:
     /** True once for a change held by HoldDeviceChangeForPrompt. */
     bool TakeDeviceChangeHeldForPrompt() noexcept { return std::exchange (deviceChangeHeldForPrompt, false); }
 
-    /** True when a unit's firmware may be used; otherwise asks the application to open the meter application. */
+    /** True when a unit's firmware may be used; otherwise asks the application to open the meter application,
+        and tells the user which unit is refused and why (once per unit and firmware while the root lives). */
     bool CheckUnitFirmware (uint64_t hardwareId);
 
     /** True when the bus error alert is to stay silent (only kinds of units whose bus errors are expected). */
@@ -320,6 +321,7 @@ private:
     float totalMEMLoad = 0.0f;
     bool latencyPassRequested = false;
     bool busAlertSuppressed = false;
+    std::set<std::pair<uint64_t, uint32_t>> firmwareRefusalsTold; // hardware id and firmware version
     bool handlingDeviceChange = false;
     bool deviceChangeHeldForPrompt = false;
 

@@ -21,11 +21,13 @@
 #include "model/MixerServerTree.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
+#include "platform/prompt/PromptService.h"
 #include "platform/vexa2/Vexa2Records.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -554,10 +556,28 @@ bool CMxRoot::CheckUnitFirmware (uint64_t hardwareId)
         || Vexa2Records::readU64 (record, Vexa2Records::DeviceInfo::guid) == 0)
         return false;
 
-    if ((Vexa2Records::readU32 (record, Vexa2Records::DeviceInfo::firmwareVersion) & 0xFF000000u) == 0x05000000u)
+    const auto firmware = Vexa2Records::readU32 (record, Vexa2Records::DeviceInfo::firmwareVersion);
+
+    if ((firmware & 0xFF000000u) == 0x05000000u)
         return true;
 
     ApplicationServices::get().invokeCommandAsync (ApplicationServices::kOpenMeterApplicationCommand);
+
+    // The check runs again at every device change: the user hears of a unit once, not at each of them.
+    if (firmwareRefusalsTold.insert ({ hardwareId, firmware }).second)
+    {
+        const auto type = mixerTypeOfUnit (hardwareId);
+        const auto kind = type >= 0 ? MixerFactory::GetInstance().GetMixerTypeName (type) + " unit" : "unit";
+        const auto major = juce::String (firmware >> 24);
+        std::cerr << "ERROR: the " << kind << " with hardware id " << hardwareId << " runs firmware version " << major
+                  << "; it stays offline until it runs version 5" << std::endl;
+        PromptService::get().showMessage (
+            PromptService::Icon::warning, "Unit Firmware Not Supported",
+            "The " + kind + " with hardware id " + juce::String (hardwareId) + " runs firmware version " + major
+                + ". Korvala works with units running firmware version 5 only, so this unit stays offline.\n\n"
+                  "Update the unit's firmware with the Gaugewell & Control Panel application, then connect it again.");
+    }
+
     return false;
 }
 

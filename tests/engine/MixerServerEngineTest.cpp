@@ -393,6 +393,47 @@ TEST_F (EngineTest, UnitsArrivingLeavingAndReplacedMoveTheMixers)
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
 }
 
+// A second unit of the same type joins the first as one merged mixer: its ADAT inputs start as the first unit's
+// are, while its other inputs keep their defaults.
+TEST_F (EngineTest, ASecondUnitMergedWithTheFirstTakesTheFirstUnitsADATInputs)
+{
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+
+    const auto inputsOf = [] (int mixer, int ioType)
+    {
+        std::vector<CMxBase*> found;
+        auto* m = root().CMxBase::FindChild (kMixer, mixer);
+
+        for (int i = 0, n = m != nullptr ? m->NumChildrenOfType (kInput) : 0; i < n; ++i)
+            if (auto* input = m->FindChild (kInput, i); input->GetIntValue (kPropIOType) == ioType)
+                found.push_back (input);
+
+        return found;
+    };
+
+    const auto firstAdat = inputsOf (0, kAdatIOType);
+    ASSERT_GE (firstAdat.size(), 2u);
+    ASSERT_EQ (firstAdat[0]->SetFloatValue (kPropFaderLevel, -12.0f, 0), kMxSuccess);
+    ASSERT_EQ (firstAdat[1]->SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    const auto firstLine = inputsOf (0, kLineIOType);
+    ASSERT_FALSE (firstLine.empty());
+    ASSERT_EQ (firstLine[0]->SetFloatValue (kPropFaderLevel, -30.0f, 0), kMxSuccess);
+
+    setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kTalvern) });
+    tickSecond();
+    ASSERT_EQ (root().GetMixerCount(), 2);
+    EXPECT_TRUE (root().GetBoolValue (kPropMixMerge));
+
+    const auto secondAdat = inputsOf (1, kAdatIOType);
+    ASSERT_EQ (secondAdat.size(), firstAdat.size());
+    EXPECT_FLOAT_EQ (secondAdat[0]->GetFloatValue (kPropFaderLevel), -12.0f);
+    EXPECT_TRUE (secondAdat[1]->GetBoolValue (kPropMute));
+    const auto secondLine = inputsOf (1, kLineIOType);
+    ASSERT_FALSE (secondLine.empty());
+    EXPECT_NE (secondLine[0]->GetFloatValue (kPropFaderLevel), -30.0f) << "only the ADAT inputs are copied";
+}
+
 // A change of the units held back while a question was open belongs to the engine that saw it: an engine stopped
 // and started again meanwhile hears nothing of it (its listeners would be told of a change that never happened).
 TEST_F (EngineTest, AUnitChangeHeldForAQuestionDoesNotReachTheNextEngine)
@@ -762,13 +803,25 @@ TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplic
     EXPECT_GE (asked, 1u);
     EXPECT_EQ (app->commands.front(), ApplicationServices::kOpenMeterApplicationCommand);
 
-    // Every device change checks again: the unit with usable firmware works, the refused one stays offline.
+    // The user is told which unit is refused and why, not only that an application could not be launched.
+    const juce::String refusal = "Unit Firmware Not Supported";
+    ASSERT_EQ (countPrompts (Kind::question, refusal), 1);
+
+    for (const auto& record : prompts->getRecords())
+        if (record.title == refusal)
+            EXPECT_TRUE (
+                record.message.startsWith ("The Talvern unit with hardware id 32768 runs firmware version 4. "))
+                << record.message;
+
+    // Every device change checks again: the unit with usable firmware works, the refused one stays offline, and
+    // the user is not told of it again.
     setUnits ({ makeUnit (32768, kTalvern, 0x04000000), makeUnit (32769, kTalvern) });
     tickSecond();
     EXPECT_GT (app->commands.size(), asked);
     auto rows = mixers();
     std::sort (rows.begin(), rows.end());
     EXPECT_EQ (rows, (Rows { { 32768, 0, false }, { 32769, 0, true } }));
+    EXPECT_EQ (countPrompts (Kind::question, refusal), 1);
 }
 
 TEST_F (EngineTest, AUnitNoMixerTypeServesIsSkippedWithoutTouchingTheOthers)
