@@ -362,10 +362,20 @@ bool Rack_Client::IsAcceptableServer (Ntwk_Socket& socket, const juce::String& w
            && (CMxNtwk_Server::getStartedInProcess() == nullptr || socket.getPeerProcessID() == Ntwk_GetProcessID());
 }
 
-bool Rack_Client::IsEngineNetworkOff() const
+Rack_Client::EngineReach Rack_Client::GetEngineReach() const
 {
     const auto* engine = CMxNtwk_Server::getStartedInProcess();
-    return engine != nullptr && (! engine->isListening() || engine->getPort() != localServerPort);
+
+    if (engine == nullptr || (engine->isListening() && engine->getPort() == localServerPort))
+        return EngineReach::reachable;
+
+    return engine->isPublished() ? EngineReach::portTaken : EngineReach::networkOff;
+}
+
+bool Rack_Client::IsFixedLocalServer (const Ntwk_Socket& socket)
+{
+    const auto& record = socket.getServerInfo();
+    return record.name == localServerName && record.hostName == localServerName;
 }
 
 bool Rack_Client::ConnectSocket (Ntwk_Socket& socket)
@@ -615,8 +625,7 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
 
     if (path == "networkID")
     {
-        if (socket != nullptr && socket->getServerInfo().name == localServerName
-            && socket->getPeerNetworkID() != Ntwk_GetNetworkID())
+        if (socket != nullptr && IsFixedLocalServer (*socket) && socket->getPeerNetworkID() != Ntwk_GetNetworkID())
             localServerID = socket->getPeerNetworkID();
 
         SelectServer();

@@ -78,10 +78,21 @@ public:
     void RequestSnapshotList();
     /** True when the current server runs in this process (on this machine's loopback, with this process's ID). */
     bool IsServerInProcess() const;
-    /** True when this program has an engine of its own whose network server cannot be reached where the fixed
-        local server is looked for (networking is off, or another program holds the port). Such a program's
-        rack takes no server for the fixed local one that answers with another process's ID. */
-    bool IsEngineNetworkOff() const;
+    /** Whether this program's own engine can be reached where the fixed local server is looked for. */
+    enum class EngineReach
+    {
+        reachable,  // no engine in this program, or its server listens on the fixed local port
+        networkOff, // the engine's networking is off
+        portTaken   // the engine wants to listen, but the port is not to be had (another program holds it)
+    };
+
+    /** Why this program's engine cannot be reached at the fixed local server, if so. A program whose engine cannot
+        be reached there takes no server for the fixed local one that answers with another process's ID. */
+    EngineReach GetEngineReach() const;
+    /** The port of the fixed local server. */
+    int GetLocalServerPort() const noexcept { return localServerPort; }
+    /** True for a socket made for the fixed local server, which answers whichever program holds its port. */
+    static bool IsFixedLocalServer (const Ntwk_Socket& socket);
 
     //==============================================================================
     /** Makes the connected server with the wanted network ID current, connecting it when needed. While the wanted

@@ -71,6 +71,9 @@ public:
         when called from one). The closed connections are forgotten by the subscriptions and queued updates. */
     virtual void unpublish();
 
+    /** True between a publish and the next unpublish: the server wants to listen, whether or not it has its port. */
+    bool isPublished() const noexcept { return published; }
+
     /** Forgets every subscription that does not belong to a property of the root object. */
     virtual void pruneSubscriptions();
 

@@ -128,23 +128,31 @@ void Rack_InfoSection::blinkTick()
     if (session != nullptr && session->IsAnyDeviceOnline() && ! session->clockLocked.Get())
         repaint (GetZoneArea (clockX, clockWidth));
 
-    // Offline, the strip follows whether the engine's network is off.
-    if ((session == nullptr || ! session->IsConnected()) && IsEngineNetworkOff() != shownEngineNetworkOff)
+    // Offline, the strip follows whether and why the engine cannot be reached.
+    if ((session == nullptr || ! session->IsConnected()) && GetEngineReach() != shownReach)
     {
-        shownEngineNetworkOff = ! shownEngineNetworkOff;
+        shownReach = GetEngineReach();
         repaint();
     }
 }
 
-juce::String Rack_InfoSection::OfflineText (bool engineNetworkOff)
+juce::String Rack_InfoSection::OfflineText (Rack_Client::EngineReach reach, int port)
 {
-    return engineNetworkOff ? "OFFLINE: ENGINE NETWORK OFF" : "OFFLINE";
+    switch (reach)
+    {
+        case Rack_Client::EngineReach::networkOff: return "OFFLINE: ENGINE NETWORK OFF";
+        case Rack_Client::EngineReach::portTaken:
+            return "OFFLINE: PORT " + juce::String (port) + " TAKEN BY ANOTHER PROGRAM";
+        case Rack_Client::EngineReach::reachable: break;
+    }
+
+    return "OFFLINE";
 }
 
-bool Rack_InfoSection::IsEngineNetworkOff() const
+Rack_Client::EngineReach Rack_InfoSection::GetEngineReach() const
 {
     const auto* client = GetDocument().client;
-    return client != nullptr && client->IsEngineNetworkOff();
+    return client != nullptr ? client->GetEngineReach() : Rack_Client::EngineReach::reachable;
 }
 
 bool Rack_InfoSection::IsAtTop() const
@@ -412,8 +420,11 @@ void Rack_InfoSection::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffff0000));
         g.setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light)
                        .withHeight ((float) (h - 8)));
-        Rack_LookAndFeel::DrawFittedText (g, OfflineText (IsEngineNetworkOff()), 0, atTop ? 0 : 2, w, h,
-                                          juce::Justification::centred, 1);
+        Rack_LookAndFeel::DrawFittedText (
+            g,
+            OfflineText (GetEngineReach(),
+                         GetDocument().client != nullptr ? GetDocument().client->GetLocalServerPort() : 0),
+            0, atTop ? 0 : 2, w, h, juce::Justification::centred, 1);
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_MIDI_Listener.h"
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
@@ -8,8 +9,8 @@
 /** The status strip along the top or bottom of a rack window. From left to right it shows and changes the edit
     lock ("SAFE MODE" or "EDIT MODE"), the current snapshot (a click opens the snapshot page), the clock source
     with its lock state (a click opens a menu of sources), the tempo with the tap state (a click opens the tempo
-    dialog), and the mixer server's three loads as bars. Without a server it shows "OFFLINE" only, and says when
-    the program's own engine cannot be reached because its network is off.
+    dialog), and the mixer server's three loads as bars. Without a server it shows "OFFLINE" only, and says why
+    when the program's own engine cannot be reached: its network is off, or another program holds its port.
     Message thread only. */
 class Rack_InfoSection : public Rack_Section,
                          public Rack_Session_Listener,
@@ -47,8 +48,9 @@ public:
     void EditTempo();
     /** Takes the current snapshot's text anew and repaints. */
     void UpdateSnapshotText();
-    /** What the strip shows without a server. */
-    static juce::String OfflineText (bool engineNetworkOff);
+    /** What the strip shows without a server: why this program's own engine cannot be reached, when so; the port
+        is that of the fixed local server. */
+    static juce::String OfflineText (Rack_Client::EngineReach reach, int port);
 
     void MixerTreeChanged() override;
     void PathChanged (const juce::String& path, const juce::var& value) override;
@@ -71,7 +73,7 @@ public:
 private:
     bool IsSafeMode() const;
     bool IsAtTop() const;
-    bool IsEngineNetworkOff() const;
+    Rack_Client::EngineReach GetEngineReach() const;
     /** What a change of the zone at x repaints. */
     juce::Rectangle<int> GetZoneArea (int x, int width) const;
     juce::String ClockText() const;
@@ -83,7 +85,7 @@ private:
 
     juce::String snapshotText { "-" };
     float dspLoad = 0.0f, pgmLoad = 0.0f, memLoad = 0.0f;
-    bool shownEngineNetworkOff = false; // as last painted while offline
+    Rack_Client::EngineReach shownReach = Rack_Client::EngineReach::reachable; // as last painted while offline
     juce::String snapshotPath, dirtyPath, dspPath, pgmPath, memPath;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_InfoSection)

@@ -134,7 +134,11 @@ void Rack_Settings_Debug::FillServers()
             auto text = socket->getServerInfo().name;
             const auto host = socket->getHostName();
 
-            if (host.isNotEmpty())
+            // Another program holding the fixed local port answers there under the fixed record's names, which
+            // would read "LOCAL - LOCAL" beside this program's own "LOCAL".
+            if (Rack_Client::IsFixedLocalServer (*socket))
+                text = "OTHER PROGRAM ON PORT " + juce::String (client->GetLocalServerPort());
+            else if (host.isNotEmpty())
                 text << " - " << host;
 
             const int id = (int) serverMap.size() + 1;

@@ -8,6 +8,10 @@
 #include "mixer/objects/CMxPath.h"
 #include "platform/paths/Rack_Utils.h"
 #include "rack/client/Rack_Snapshots.h"
+#include "rack/views/framework/Rack_Document.h"
+#include "rack/views/info/Rack_InfoSection.h"
+#include "rack/views/settings/Rack_Settings_Debug.h"
+#include "rack/views/widgets/Rack_ComboBox.h"
 #include "remote/network/Ntwk_NetworkID.h"
 #include "remote/network/Ntwk_Socket.h"
 
@@ -280,6 +284,51 @@ TEST_F (Rack_ClientMixerServerTest, ARackFollowingAnotherProgramsServerFindsItAg
     rack->client.Reconnect();
     EXPECT_TRUE (following (Ntwk_GetNetworkID()));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->client.IsServerInProcess(); }));
+    rack.reset();
+}
+
+// Another program holds the fixed local port. The rack says what is true of its own engine (the port is taken,
+// or later its network is off), and its list of servers tells that program apart from this one's "LOCAL".
+TEST_F (Rack_ClientMixerServerTest, AnotherProgramOnTheLocalPortIsToldApartFromThisProgramsEngine)
+{
+    setUnits ({ makeUnit (32768, kTalvern) });
+    start();
+    FakeMixerServer other ("the other program");
+    const int port = other.getPort();
+    CMxNtwk_Server engine (port);
+    engine.setListenAddress ("127.0.0.1");
+    engine.start();
+    ASSERT_FALSE (engine.isListening());
+
+    rack = std::make_unique<RackHarness>();
+    rack->preferences.SetNetworkID ("the other program");
+    rack->start (port);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->client.HasServer(); }));
+
+    using Reach = Rack_Client::EngineReach;
+    EXPECT_EQ (rack->client.GetEngineReach(), Reach::portTaken);
+    EXPECT_EQ (Rack_InfoSection::OfflineText (rack->client.GetEngineReach(), port),
+               "OFFLINE: PORT " + juce::String (port) + " TAKEN BY ANOTHER PROGRAM");
+
+    {
+        Rack_Document document (&rack->session, &rack->client, &rack->preferences, nullptr);
+        Rack_Settings_Debug page (document);
+        page.FillServers();
+        auto& servers = page.GetServerChooser();
+        juce::StringArray texts;
+
+        for (int i = 0; i < servers.getNumItems(); ++i)
+            texts.add (servers.getItemText (i));
+
+        const auto otherText = "OTHER PROGRAM ON PORT " + juce::String (port);
+        EXPECT_EQ (texts.joinIntoString ("|"), "OFFLINE|LOCAL|" + otherText);
+        EXPECT_EQ (servers.getText(), otherText) << "the server followed";
+    }
+
+    ASSERT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
+    EXPECT_EQ (rack->client.GetEngineReach(), Reach::networkOff);
+    EXPECT_EQ (Rack_InfoSection::OfflineText (Reach::networkOff, port), "OFFLINE: ENGINE NETWORK OFF");
+    EXPECT_EQ (Rack_InfoSection::OfflineText (Reach::reachable, port), "OFFLINE");
     rack.reset();
 }
 

@@ -142,7 +142,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheInfoStripSaysWhenTheEnginesNetworkIsOff)
     auto& info = section<Rack_InfoSection> ("Info Section");
     ASSERT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->GetSession().IsConnected(); }));
-    EXPECT_TRUE (rack->GetClient().IsEngineNetworkOff());
+    EXPECT_EQ (rack->GetClient().GetEngineReach(), Rack_Client::EngineReach::networkOff);
 
     // The red text reaches far wider than "OFFLINE" alone, once the strip follows at its next blink.
     const auto font = Rack_LookAndFeel::GetFont (5, 0).withHeight ((float) (info.getHeight() - 8));
