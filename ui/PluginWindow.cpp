@@ -133,6 +133,7 @@ PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProce
         setTopLeftPosition (x, y);
     }
 
+    fitIntoWorkArea();
     constructed = true;
 
     if (auto* commandManager = state.services.getCommandManager ? state.services.getCommandManager() : nullptr)
@@ -242,6 +243,13 @@ void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window
         child->setTopLeftPosition ((width - child->getWidth()) / 2, child->getY());
 
     window->plugins.add (plugin);
+    window->fitIntoWorkArea();
+}
+
+void PluginWindow::fitIntoWorkArea()
+{
+    if (const auto fitted = fitter.fit (getBounds()); ! fitted.isEmpty() && fitted != getBounds())
+        setBounds (fitted);
 }
 
 void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)

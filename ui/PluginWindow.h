@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PluginWindowServices.h"
+#include "ui/window/WindowFitter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,8 @@
 #include <vector>
 
 /** A free-floating window showing the editors of one or more plug-ins, stacked one above the other and centred.
+    Wherever it is asked to open, and as editors join it, it is moved into the work area of its display, frame
+    included.
 
     The module keeps the open windows in a list from the least to the most recently activated, and a few options
     from the application settings ("PluginWindowsAlwaysOnTop", "PluginWindowsAreTransparent",
@@ -84,10 +87,14 @@ private:
     /** Deletes an open window: the module drops its ownership of it. */
     static void Delete (PluginWindow* window);
 
+    /** Moves the window into the work area of its display, shrinking it only where it is larger. */
+    void fitIntoWorkArea();
+
     juce::Array<juce::AudioProcessor*> plugins;
     bool constructed = false;
     bool rememberPosition = false;
     std::unique_ptr<PluginEditorContainer> container; ///< the content, shown but not owned by the window base
+    WindowFitter fitter { *this, [this] { fitIntoWorkArea(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 

@@ -202,6 +202,35 @@ TEST_F (PluginWindowGuiTest, PositionsAreRememberedOnlyWhenTheSettingAsks)
     }
 }
 
+// A window asked for near the screen's edge, or at a position remembered from a larger screen, opens inside the
+// work area, and stays inside as editors join it.
+TEST_F (PluginWindowGuiTest, WindowsOpenAndGrowInsideTheWorkArea)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    auto* first = keep (makeKnown ("Gate"));
+    auto* second = keep (makeKnown ("EQ"));
+
+    settings->setValue ("UsePluginWindowPositionSavedInPrefs", false);
+    auto* window = open (first, area.getRight() - 100, area.getBottom() - 60);
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (area.contains (window->getBounds())) << window->getBounds().toString();
+    EXPECT_EQ (window->getRight(), area.getRight()) << "moved the least way";
+
+    PluginWindow::AddEditor (second, window);
+    EXPECT_TRUE (area.contains (window->getBounds())) << window->getBounds().toString();
+    window->closeButtonPressed();
+
+    settings->setValue ("UsePluginWindowPositionSavedInPrefs", true);
+    settings->setValue ("PluginWindowXPosition", area.getRight() + 300);
+    settings->setValue ("PluginWindowYPosition", 100);
+    window = open (first);
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (area.contains (window->getBounds())) << window->getBounds().toString();
+    EXPECT_EQ (window->getY(), 100);
+}
+
 TEST_F (PluginWindowGuiTest, WindowsTakeTheTransparencyAndOnTopOptions)
 {
     auto* first = keep (makeKnown ("EQ"));
