@@ -2,11 +2,21 @@
 
 #include "platform/prompt/PromptService.h"
 #include "ui/look/FocusRingTraverser.h"
+#include "ui/window/DialogWindowHints.h"
 
 QuestionWindow::QuestionWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                                 juce::Component* associated)
     : juce::AlertWindow (title, message, icon, associated)
+    , owner (associated)
 {
+}
+
+void QuestionWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+
+    if (isVisible() && isOnDesktop())
+        DialogWindowHints::apply (*this, owner);
 }
 
 QuestionWindow::~QuestionWindow()

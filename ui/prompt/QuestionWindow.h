@@ -31,9 +31,12 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;
+    /** Before the window shows, tells the window manager its title and the window it belongs to. */
+    void visibilityChanged() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
+    juce::Component::SafePointer<juce::Component> owner;
     QuestionKeys keys { *this };
     TypedKeysToField typing;
     juce::String field;
