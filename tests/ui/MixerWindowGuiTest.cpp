@@ -502,6 +502,44 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
 }
 
+// The wheel over the strips scrolls a window shorter than its content up and down, as over the master section;
+// turned sideways, or with Shift, it scrolls the strips. In a window that shows the whole height it scrolls the
+// strips either way.
+TEST_F (MixerWindowTest, TheWheelOverTheStripsScrollsAShortWindowUpAndDown)
+{
+    auto& window = openNarrowWindow();
+    auto& strips = window.getMainComponent().getInputViewport();
+    const auto full = window.getContentHeight() + window.getContentComponentBorder().getTopAndBottom();
+    window.setSize (window.getWidth(), 500);
+    window.setScrollPosition (0.0, 0.0);
+    const juce::Point<float> centre (100.0f, 100.0f);
+
+    const auto turn = [&] (float deltaX, float deltaY, juce::ModifierKeys modifiers = {})
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaX = deltaX;
+        wheel.deltaY = deltaY;
+        strips.mouseWheelMove (mouseEventOn (strips, centre, centre, modifiers), wheel);
+        return window.getScrollPosition();
+    };
+
+    const auto down = turn (0.0f, -0.5f);
+    EXPECT_GT (down.y, 0.0) << "up and down scrolls the window";
+    EXPECT_EQ (down.x, 0.0);
+    const auto sideways = turn (-0.5f, 0.0f);
+    EXPECT_GT (sideways.x, 0.0) << "sideways scrolls the strips";
+    EXPECT_EQ (sideways.y, down.y);
+    const auto shifted = turn (0.0f, -0.5f, juce::ModifierKeys::shiftModifier);
+    EXPECT_GT (shifted.x, sideways.x) << "Shift scrolls the strips";
+    EXPECT_EQ (shifted.y, down.y);
+
+    window.setSize (window.getWidth(), full);
+    window.setScrollPosition (0.0, 0.0);
+    const auto whole = turn (0.0f, -0.5f);
+    EXPECT_GT (whole.x, 0.0) << "nothing to scroll up and down: the strips move";
+    EXPECT_EQ (whole.y, 0.0);
+}
+
 // Tooltips ask the window system where the pointer is several times a second; a window the pointer is away from,
 // or rests still over with no tip to show, asks nothing.
 TEST_F (MixerWindowTest, TooltipsFollowThePointerOnlyWhileItMovesOverTheWindow)

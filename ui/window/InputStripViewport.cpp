@@ -42,6 +42,18 @@ void InputStripViewport::visibleAreaChanged (const juce::Rectangle<int>&)
     updateStripScrollBar();
 }
 
+void InputStripViewport::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const auto* outer = findParentComponentOfClass<juce::Viewport>();
+    const bool upOrDown = std::abs (wheel.deltaY) > std::abs (wheel.deltaX) && ! event.mods.isShiftDown();
+
+    // The component's own handling hands the wheel to its parent, and so on to the viewport around the strips.
+    if (upOrDown && outer != nullptr && outer->canScrollVertically())
+        juce::Component::mouseWheelMove (event, wheel);
+    else
+        juce::Viewport::mouseWheelMove (event, wheel);
+}
+
 void InputStripViewport::watchContent()
 {
     if (watchedContent == getViewedComponent())

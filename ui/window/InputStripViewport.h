@@ -5,7 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The viewport of the input strips: scrolls horizontally in whole strips (the snap width) and draws its scroll
-    bars with the strip look.
+    bars with the strip look. A wheel turned up or down scrolls the viewport it lies in while that one can scroll
+    up and down (the window is shorter than its content); otherwise, sideways or with Shift, it scrolls the strips.
 
     Its horizontal scroll bar lives outside it (getStripScrollBar), so the window can keep it at its bottom edge
     while the strips scroll vertically; the viewport's own bars stay hidden and it keeps that bar's range up to
@@ -24,6 +25,7 @@ public:
 
     void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
     void visibleAreaChanged (const juce::Rectangle<int>& newVisibleArea) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics&) override {}
 
     /** Sets the strip scroll bar's range from the content and the view. */
