@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace juce::gl;
 
@@ -819,6 +820,32 @@ void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
         Paint2D (g);
 }
 
+void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Image& picture)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            if (auto* bridge = dynamic_cast<Rack_MeterBridge_OpenGL*> (child); bridge != nullptr && bridge->withOpenGL)
+            {
+                const auto area = pictured.getLocalArea (bridge, bridge->getLocalBounds());
+                juce::Graphics g (picture);
+                g.reduceClipRegion (area);
+                g.setOrigin (area.getPosition());
+                bridge->PaintPicture (g);
+            }
+
+            visit (*child);
+        }
+    };
+
+    visit (pictured);
+}
+
 const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)
 {
     const int width = getWidth(), height = getHeight();
@@ -861,10 +888,16 @@ const juce::Image& Rack_MeterBridge_OpenGL::GetStaticArt (float scale)
 void Rack_MeterBridge_OpenGL::Paint2D (juce::Graphics& g)
 {
     const juce::ScopedLock sl (lock);
-    const int width = getWidth(), height = getHeight();
     ++framesDrawn;
     requestsDrawn = framesRequested.load();
     TakeValues();
+    PaintPicture (g);
+}
+
+void Rack_MeterBridge_OpenGL::PaintPicture (juce::Graphics& g)
+{
+    const juce::ScopedLock sl (lock);
+    const int width = getWidth(), height = getHeight();
 
     if (width <= 0 || height <= 0)
         return;

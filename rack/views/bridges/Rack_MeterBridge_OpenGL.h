@@ -48,6 +48,11 @@ public:
     /** Whether bridges made from now on draw with OpenGL (true unless switched off). */
     static void SetOpenGLEnabled (bool enabled);
 
+    /** Paints, into a picture of a component taken with createComponentSnapshot at scale 1, every bridge drawn with
+        OpenGL that shows inside it, as the screen shows it: the framework paints nothing of an OpenGL component
+        into such a picture, leaving black where it lies. Message thread only. */
+    static void PaintInto (juce::Component& pictured, juce::Image& picture);
+
     bool IsOpenGL() const override { return true; }
     /** Whether this bridge draws with OpenGL (else with 2D graphics). */
     bool IsDrawingWithOpenGL() const noexcept { return withOpenGL; }
@@ -144,6 +149,8 @@ private:
     juce::RectangleList<int> FindChangedAreas() const;
     bool IsProgramReady() const;
     void Paint2D (juce::Graphics& g);
+    /** Draws what the bridge shows with 2D graphics, from the values last taken, under the lock. */
+    void PaintPicture (juce::Graphics& g);
     /** The clear colour, separators and meter wells at the bridge's size and the display's scale. */
     const juce::Image& GetStaticArt (float scale);
 

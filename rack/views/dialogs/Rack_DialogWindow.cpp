@@ -1,5 +1,6 @@
 #include "Rack_DialogWindow.h"
 
+#include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <cstring>
@@ -63,6 +64,7 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     {
         auto& shown = dialogBelow != nullptr ? *dialogBelow : owner;
         backdrop = shown.createComponentSnapshot (shown.getLocalBounds());
+        Rack_MeterBridge_OpenGL::PaintInto (shown, backdrop);
         setOpaque (true);
     }
 
@@ -161,6 +163,7 @@ void Rack_DialogWindow::RefreshLivePart()
         return;
 
     auto picture = part->createComponentSnapshot (part->getLocalBounds(), true, 1.0f);
+    Rack_MeterBridge_OpenGL::PaintInto (*part, picture);
 
     if (samePixels (picture, livePicture))
         return;

@@ -4,6 +4,7 @@
 
 #include "rack/client/Rack_Path_Listener.h"
 #include "rack/views/bridges/Rack_FaderBridge.h"
+#include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
@@ -184,6 +185,39 @@ TEST_F (Rack_BridgeGuiTest, OpenGLAndTwoDimensionalBridgesDrawTheSamePicture)
     EXPECT_LT (level.getRed(), 120);
     EXPECT_FALSE (near (well, level));
     EXPECT_FALSE (near (gl.getPixelAt (60, 200), level)) << "the cap covers the level";
+}
+
+// A dialog over the window where the desktop has no half-transparent windows dims a picture of the window: the
+// bridge drawn with OpenGL shows in it as on the screen, not as a black hole.
+TEST_F (Rack_BridgeGuiTest, ADialogOverTheWindowShowsTheBridgeAsTheScreenDoes)
+{
+    setMixer (2, 2);
+    meter (0, 0, -10.0f, -3.0f, true);
+    channelValue (0, kPropFaderLevelTapered, 0.3);
+    window.setSize (1000, 420);
+    auto& bridge = addBridge (true, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
+    const auto shown = grab (bridge, "bridge-before-dialog");
+    ASSERT_TRUE (shown.isValid());
+    settle (bridge.GetOpenGLBridge());
+
+    Rack_Question question (window, "UNSAVED CHANGES", "The mix has changes.", { "Cancel", "OK" });
+    ASSERT_FALSE (question.GetPanel().getBounds().intersects (bridge.getBounds())) << "the test samples beside it";
+    const auto dimmed = question.createComponentSnapshot (question.getLocalBounds());
+    writeSnapshot (dimmed, "bridge-under-dialog");
+    const auto dimming = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dimming);
+    auto& gl = bridge.GetOpenGLBridge();
+
+    for (const auto& [x, y] :
+         { std::pair { 10, 300 }, std::pair { 60, 300 }, std::pair { 60, 15 }, std::pair { 60, 200 } })
+    {
+        const auto inWindow = window.getLocalPoint (&gl, juce::Point<int> (x, y));
+        const auto expected = shown.getPixelAt (x, y).overlaidWith (dimming);
+        const auto seen = dimmed.getPixelAt (inWindow.x, inWindow.y);
+        EXPECT_TRUE (near (seen, expected))
+            << x << "," << y << ": " << seen.toDisplayString (false) << ", the screen "
+            << shown.getPixelAt (x, y).toDisplayString (false) << " dimmed " << expected.toDisplayString (false);
+    }
 }
 
 TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneShows)
