@@ -18,7 +18,8 @@ using namespace CMxInputEncoding;
 
 namespace
 {
-// The fader taper of the 64-channel MADI units, which reaches +12 dB.
+// The fader taper of the 64-channel MADI units, which reaches +12 dB; the digital gain of every line input
+// follows it too.
 const float madiFaderTaper[] = { -144.0f, -60.0f, -38.0f, -20.0f, -15.0f, -10.0f, -5.0f, 0.0f, 6.0f, 12.0f };
 constexpr int madiFaderTaperPoints = 10;
 
@@ -190,6 +191,16 @@ float CMxInput::PositionToFaderLevel (float position)
 {
     return GetMixerTypeId() == kMixerTypeM64 ? TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position)
                                              : TaperToLevel (nullptr, 0, position);
+}
+
+float CMxInput::TrimToPosition (float gain)
+{
+    return LevelToTaper (madiFaderTaper, madiFaderTaperPoints, gain);
+}
+
+float CMxInput::PositionToTrim (float position)
+{
+    return TaperToLevel (madiFaderTaper, madiFaderTaperPoints, position);
 }
 
 float CMxInput::GainStepToPosition (int step)
@@ -519,7 +530,7 @@ int CMxInput::GetPropertyDefault (int propertyId, void* value)
                 return putFloat (GainToPosition (10.0f).second);
 
             if (ioType == kLineIOType || ioType == kMadiIOType)
-                return putFloat (FaderLevelToPosition (0.0f));
+                return putFloat (TrimToPosition (0.0f));
 
             return kMxErrProperty;
 

@@ -111,6 +111,13 @@ public:
     /** A fader position as a level in dB, over the mixer type's fader taper. */
     float PositionToFaderLevel (float position);
 
+    /** The digital gain of an input without a preamp (a line or MADI input) as a position, over a taper that
+        reaches +12 dB on every mixer type, so that the gains above 0 dB the input applies each have a place. */
+    float TrimToPosition (float gain);
+
+    /** A position as the digital gain of an input without a preamp, over the same taper. */
+    float PositionToTrim (float position);
+
     /** A knob step reported by the unit as a position: step / GetGainSteps (0 without steps). */
     float GainStepToPosition (int step);
 

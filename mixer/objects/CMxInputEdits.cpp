@@ -399,7 +399,7 @@ int CMxInput::StoreGain (float newGain)
     }
     else if (ioType == kLineIOType || ioType == kMadiIOType)
     {
-        (void) SetFloatValue (kPropGainTapered, FaderLevelToPosition (gain), 0);
+        (void) SetFloatValue (kPropGainTapered, TrimToPosition (gain), 0);
     }
 
     return kMxSuccess;
@@ -423,7 +423,7 @@ int CMxInput::StoreGainPosition (float position)
     else if (! preamp && (ioType == kLineIOType || ioType == kMadiIOType))
     {
         const PairGuard guard (pairGuard);
-        (void) SetFloatValue (kPropGain, PositionToFaderLevel (position), 0);
+        (void) SetFloatValue (kPropGain, PositionToTrim (position), 0);
     }
 
     return kMxSuccess;

@@ -49,12 +49,20 @@ TEST_F (InputTest, GainFollowsItsKnob)
     EXPECT_EQ (mic.GetFloatValue (kPropGainTapered), 41.0f / 48.0f);
     EXPECT_EQ (mic.GetFloatValue (kPropPreampGainDisplay), 41.0f / 48.0f);
 
-    // A line input's gain is a fader-like trim.
+    // A line input's gain is a fader-like trim that reaches +12 dB: each gain it applies above 0 dB has a place of
+    // its own, as the rack's gain faders show it.
     auto& line = inputOn (talvern, 4);
     ASSERT_EQ (line.SetFloatValue (kPropGain, -6.0f, 0), kMxSuccess);
-    EXPECT_EQ (line.GetFloatValue (kPropGainTapered), line.FaderLevelToPosition (-6.0f));
+    EXPECT_EQ (line.GetFloatValue (kPropGainTapered), line.TrimToPosition (-6.0f));
     ASSERT_EQ (line.SetFloatValue (kPropGainTapered, 1.0f, 0), kMxSuccess);
-    EXPECT_EQ (line.GetFloatValue (kPropGain), 0.0f);
+    EXPECT_EQ (line.GetFloatValue (kPropGain), 12.0f);
+
+    for (const auto& [gain, position] : { std::pair { 0.0f, 7.0f / 9.0f }, std::pair { 6.0f, 8.0f / 9.0f },
+                                          std::pair { 12.0f, 1.0f }, std::pair { -60.0f, 1.0f / 9.0f } })
+    {
+        ASSERT_EQ (line.SetFloatValue (kPropGain, gain, 0), kMxSuccess);
+        EXPECT_FLOAT_EQ (line.GetFloatValue (kPropGainTapered), position) << gain;
+    }
 
     EXPECT_EQ (inputOn (talvern, 12).SetFloatValue (kPropGain, 3.0f, 0), kMxErrProperty) << "ADAT has no gain";
     EXPECT_EQ (inputOn (talvern, 4).SetBoolValue (kProp48VEnable, true, 0), kMxErrProperty);

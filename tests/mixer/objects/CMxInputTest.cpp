@@ -177,7 +177,7 @@ TEST_F (InputTest, DefaultsDependOnPreampIOTypeAndMixer)
         { 0, kPropFaderLevelTapered, kMxSuccess, 1.0f },
         { 4, kPropIOType, kMxErrProperty, 0 },
         { 4, kPropGain, kMxSuccess, 0.0f },
-        { 4, kPropGainTapered, kMxSuccess, 1.0f },
+        { 4, kPropGainTapered, kMxSuccess, 7.0f / 9.0f },
         { 4, kPropPad, kMxSuccess, 1.0f },
         { 4, kProp48VEnable, kMxErrProperty, 0 },
         { 12, kPropGain, kMxErrProperty, 0 },
