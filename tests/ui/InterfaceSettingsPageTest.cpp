@@ -189,6 +189,39 @@ TEST_F (InterfaceSettingsPageTest, IdentifyFollowsTheUnitsOnlineStateAndFlashesI
                page.unitChooser->findColour (VexaLookAndFeel::redColourId));
 }
 
+// A load that rebuilds the mixers binds the page to the first unit of the new tree, whichever unit it showed
+// before: the chooser names it, and Identify flashes it.
+TEST_F (InterfaceSettingsPageTest, ALoadThatRebuildsTheMixersBindsThePageToTheFirstNewUnit)
+{
+    auto& studio = mixerOfType (0);
+    auto& booth = loadTemplate (0, 32800);
+    rename (studio, "Studio");
+    rename (booth, "Booth");
+    addPages();
+    auto& page = *interfacePage;
+    choose (*page.unitChooser, 2);
+    ASSERT_EQ (page.getMixerObject(), &booth);
+
+    MixerServer::ResetRoot();
+    EXPECT_EQ (page.getMixerObject(), nullptr);
+    auto& liveRoom = loadTemplate (0, 32801);
+    loadTemplate (0, 32802);
+    rename (liveRoom, "Live Room");
+    EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
+
+    EXPECT_EQ (page.getMixerObject(), &liveRoom);
+    EXPECT_EQ (page.unitChooser->getSelectedUnit(), &liveRoom);
+    EXPECT_EQ (page.unitChooser->getText(), "Live Room");
+    EXPECT_TRUE (page.identifyButton->isEnabled());
+    takeCalls();
+    click (*page.identifyButton);
+    milliseconds += 300;
+    MixerServer::GetIdentifySequencer().Step();
+    const auto calls = takeCalls();
+    EXPECT_FALSE (callsStartingWith (calls, "SetDeviceParam(32801, 29, ").isEmpty()) << calls.joinIntoString (" | ");
+    EXPECT_TRUE (callsStartingWith (calls, "SetDeviceParam(32802, 29, ").isEmpty()) << calls.joinIntoString (" | ");
+}
+
 TEST_F (InterfaceSettingsPageTest, WithoutAUnitTheUnitSettingsAreDisabled)
 {
     addPages();

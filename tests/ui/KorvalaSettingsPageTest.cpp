@@ -33,12 +33,16 @@ TEST_F (KorvalaSettingsPageTest, TempoEntriesAreRoundedToThousandthsAndTextThatI
         bool refused;
     };
 
-    // What is refused keeps the tempo before it and is named in the rack's words.
+    // A tempo is kept to the nearest thousandth (half up). What is refused keeps the tempo before it and is named
+    // in the rack's words.
     const Case cases[] = {
-        { "120.5", 120.5f, "120.5", false }, { "12.3.4", 120.5f, "120.5", true }, { "98.7654", 98.765f, "98.8", false },
-        { "", 98.765f, "98.8", true },       { "abc", 98.765f, "98.8", true },    { "-5", 98.765f, "98.8", true },
-        { "1500", 98.765f, "98.8", true },   { "0", 98.765f, "98.8", true },      { " 90 ", 90.0f, "90.0", false },
-        { "999", 999.0f, "999.0", false },   { "0x78", 999.0f, "999.0", true },   { "+90", 999.0f, "999.0", true },
+        { "120.5", 120.5f, "120.5", false },   { "12.3.4", 120.5f, "120.5", true },
+        { "98.7654", 98.765f, "98.8", false }, { "98.7656", 98.766f, "98.8", false },
+        { "59.9996", 60.0f, "60.0", false },   { "", 60.0f, "60.0", true },
+        { "abc", 60.0f, "60.0", true },        { "-5", 60.0f, "60.0", true },
+        { "1500", 60.0f, "60.0", true },       { "0", 60.0f, "60.0", true },
+        { " 90 ", 90.0f, "90.0", false },      { "999", 999.0f, "999.0", false },
+        { "0x78", 999.0f, "999.0", true },     { "+90", 999.0f, "999.0", true },
     };
 
     for (const auto& entry : cases)
