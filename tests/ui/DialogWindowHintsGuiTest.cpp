@@ -101,8 +101,6 @@ TEST (DialogWindowHintsGuiTest, AQuestionBelongsToItsOwnerOrElseTheActiveWindowA
     PropertyReader x;
     ASSERT_TRUE (x.isOpen());
     OwnerWindow chooser ("Save session file as:"), mixer ("Korvala: Show");
-    mixer.toFront (true);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &mixer; }));
 
     struct Case
     {
@@ -119,6 +117,9 @@ TEST (DialogWindowHintsGuiTest, AQuestionBelongsToItsOwnerOrElseTheActiveWindowA
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        // The question before took the focus and, without a window manager, left no window active as it closed.
+        mixer.toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &mixer; }));
         QuestionWindow question ("File already exists", "Replace it?", juce::MessageBoxIconType::WarningIcon, c.owner);
         question.setButtons ({ "Replace", "Cancel" }, 1);
         question.setVisible (true);

@@ -535,6 +535,7 @@ TEST_F (MixerWindowTest, TheWheelOverTheStripsScrollsAShortWindowUpAndDown)
 
     window.setSize (window.getWidth(), full);
     window.setScrollPosition (0.0, 0.0);
+    pumpPendingMessages(); // the scroll bars move the views they belong to asynchronously
     const auto whole = turn (0.0f, -0.5f);
     EXPECT_GT (whole.x, 0.0) << "nothing to scroll up and down: the strips move";
     EXPECT_EQ (whole.y, 0.0);

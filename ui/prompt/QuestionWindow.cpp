@@ -7,7 +7,7 @@
 QuestionWindow::QuestionWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                                 juce::Component* associated)
     : juce::AlertWindow (title, message, icon, associated)
-    , owner (associated)
+    , parent (DialogWindowHints::findParent (*this, associated))
 {
 }
 
@@ -16,7 +16,7 @@ void QuestionWindow::visibilityChanged()
     juce::AlertWindow::visibilityChanged();
 
     if (isVisible() && isOnDesktop())
-        DialogWindowHints::apply (*this, owner);
+        DialogWindowHints::apply (*this, parent);
 }
 
 QuestionWindow::~QuestionWindow()

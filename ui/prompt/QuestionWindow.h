@@ -36,7 +36,8 @@ public:
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
-    juce::Component::SafePointer<juce::Component> owner;
+    // The window it was asked over, else the one active when it was asked: once it shows, it is the active one.
+    juce::Component::SafePointer<juce::Component> parent;
     QuestionKeys keys { *this };
     TypedKeysToField typing;
     juce::String field;
