@@ -1,5 +1,7 @@
 #include "FileSaves.h"
 
+#include "platform/files/UnloadedFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +37,10 @@ juce::Result replaceThroughHiddenFile (const juce::File& file, Write&& write)
         if (out.getStatus().failed())
             return fail (out.getStatus().getErrorMessage());
     }
+
+    // Only a save that is ready to replace the file moves the one there aside.
+    if (const auto kept = UnloadedFiles::setAsideBeforeSave (file); kept.failed())
+        return kept;
 
     if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
         return fail (juce::String::fromUTF8 (std::strerror (errno)));

@@ -5,7 +5,8 @@
 /** Saves that replace a file in one step. The content goes to a hidden temporary file in the target's folder,
     is flushed, and is renamed over the target: a reader, or the next start after the program was killed at any
     moment, finds the old or the new complete file, and an interrupted save leaves no visible stray file (JUCE's
-    own XmlElement::writeTo leaves "<name>_temp<hex>" beside the target). */
+    own XmlElement::writeTo leaves "<name>_temp<hex>" beside the target). A file the program found there and did
+    not load is set aside first (UnloadedFiles). */
 namespace FileSaves
 {
 /** Writes the bytes as the file's whole content. On a failure the file is as it was, and the error names the
