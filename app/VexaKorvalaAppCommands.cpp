@@ -137,7 +137,7 @@ bool VexaKorvalaApp::perform (const InvocationInfo& info)
         case AppCommandIDs::openSession: manager->OpenSession(); return true;
         case AppCommandIDs::saveSession: manager->SaveSession ({}); return true;
         case AppCommandIDs::saveSessionAs: manager->SaveSessionAs(); return true;
-        case AppCommandIDs::openGivenSession: manager->LoadSession (manager->GetFileToOpen(), true); return true;
+        case AppCommandIDs::openGivenSession: manager->LoadSession (manager->GetFileToOpen(), true, {}); return true;
         case AppCommandIDs::newSession: manager->NewSession (-1); return true;
 
         case AppCommandIDs::undo:

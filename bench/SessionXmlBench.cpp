@@ -114,7 +114,9 @@ struct SessionBench
     static int load (const juce::String& sessionText)
     {
         MixerServer::GetRoot()->RemoveAllChildren();
-        return MixerServer::LoadSessionText (sessionText, 0, true);
+        int result = kMxPending;
+        MixerServer::LoadSessionText (sessionText, 0, true, [&result] (int loaded) { result = loaded; });
+        return result;
     }
 
     static juce::String save()

@@ -171,19 +171,13 @@ public:
     }
 };
 
-int loadSessionThroughFileManager (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
+void loadSessionThroughFileManager (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
-    auto* manager = DMixer::CMxFileMgr::GetInstance();
-
-    if (auto* sessions = dynamic_cast<SessionFileManager*> (manager))
-        return sessions->LoadSession (file, askToSave, std::move (loaded));
-
-    const auto result = manager != nullptr ? manager->LoadSession (file, askToSave) : kMxErrSession;
+    if (auto* manager = DMixer::CMxFileMgr::GetInstance())
+        return manager->LoadSession (file, askToSave, std::move (loaded));
 
     if (loaded)
-        loaded (result);
-
-    return result;
+        loaded (kMxErrSession);
 }
 } // namespace
 
@@ -195,7 +189,7 @@ EngineServices MixerServer::MakeServices()
     MixerObjectFactory::AddTo (services);
     services.sessionTreeLoader =
         [] (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded)
-    { return LoadFromSessionXml (tree, hardwareId, add, std::move (loaded)); };
+    { LoadFromSessionXml (tree, hardwareId, add, std::move (loaded)); };
     services.treeLoadScope = &StEffectLoader::RunTreeLoad;
     services.isolateStateQuery = []
     {

@@ -14,6 +14,7 @@
 #include "model/SessionLimits.h"
 #include "mixer/devices/MixerDeviceList.h"
 #include "mixer/devices/MixerServerDevices.h"
+#include "platform/events/OnceCompletion.h"
 #include "platform/log/ProgramLog.h"
 #include "platform/prompt/PromptService.h"
 
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace
@@ -255,6 +255,28 @@ int checkTreeBeforeRebuild (const juce::XmlElement& tree)
                                                                                              : kMxErrSession;
 }
 
+// Whether a load may begin: not once a quit was asked for, and not for a session holding more than real units have
+// or a number that does not read (said why), so no part of it becomes a value.
+bool mayLoad (const juce::XmlElement& tree, bool add)
+{
+    if (MixerServer::GetRoot() == nullptr || MixerServer::ShouldAbandonLoad())
+        return false;
+
+    auto excess = SessionLimits::FindExcess (tree);
+
+    if (excess.isEmpty() && add
+        && MixerServer::GetRoot()->NumChildrenOfType (kMixer) + countMixers (tree) > SessionLimits::kMostMixers)
+        excess = "more than " + juce::String (SessionLimits::kMostMixers) + " mixers";
+
+    if (excess.isEmpty())
+        excess = CMxXmlValue::FindMalformedNumber (tree);
+
+    if (excess.isNotEmpty())
+        sayRefused (excess, add);
+
+    return excess.isEmpty();
+}
+
 // Whether a session a newer version saved is to be confirmed before the load begins (once per load: the tree
 // load does not ask again).
 bool needsNewerSessionQuestion (const juce::XmlElement& tree)
@@ -265,12 +287,6 @@ bool needsNewerSessionQuestion (const juce::XmlElement& tree)
     return CMxXmlValue::IntAttribute (tree, "version", 0) == 2 && element != nullptr && factory != nullptr
            && MixerServer::GetWarnNewerVersion()
            && CMxBase::XmlHasNewerVersion (*element, CMxBase::XmlObjectTypeOf (*element), *factory);
-}
-
-void report (const std::function<void (int)>& loaded, int result)
-{
-    if (loaded)
-        loaded (result);
 }
 
 void applyMonitorLevels (CMxBase* root)
@@ -300,75 +316,40 @@ void endLoadRunning()
 } // namespace
 
 //==============================================================================
-int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add)
-{
-    return LoadFromSessionXml (tree, hardwareId, add, nullptr);
-}
-
-int MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add,
-                                     std::function<void (int)> loaded)
+void MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add,
+                                      std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
+
     // A load arriving while a prompt waits for the user runs after it, not half-way through the work that asked.
     if (PromptService::isShowingPrompt())
     {
         auto copy = std::make_shared<juce::XmlElement> (tree);
-        RunWhenModelIsFree ([copy, hardwareId, add, loaded] { LoadFromSessionXml (*copy, hardwareId, add, loaded); });
-        return kMxSuccess;
+        RunWhenModelIsFree ([copy, hardwareId, add, done] { LoadFromSessionXml (*copy, hardwareId, add, done); });
+        return;
     }
 
-    const auto refuse = [&loaded]
-    {
-        report (loaded, kMxErrSession);
-        return (int) kMxErrSession;
-    };
-
-    // A quit already asked for is not kept waiting by a load.
-    if (GetRoot() == nullptr || ShouldAbandonLoad())
-        return refuse();
-
-    // A session holding more than real units have is refused before anything changes.
-    auto excess = SessionLimits::FindExcess (tree);
-
-    if (excess.isEmpty() && add
-        && GetRoot()->NumChildrenOfType (kMixer) + countMixers (tree) > SessionLimits::kMostMixers)
-        excess = "more than " + juce::String (SessionLimits::kMostMixers) + " mixers";
-
-    if (excess.isNotEmpty())
-    {
-        sayRefused (excess, add);
-        return refuse();
-    }
-
-    // So is one holding a number that does not read: no part of it becomes a value.
-    if (const auto malformed = CMxXmlValue::FindMalformedNumber (tree); malformed.isNotEmpty())
-    {
-        sayRefused (malformed, add);
-        return refuse();
-    }
+    if (! mayLoad (tree, add))
+        return done (kMxErrSession);
 
     if (add || ! needsNewerSessionQuestion (tree))
-    {
-        const auto result = ApplySessionXml (tree, hardwareId, add);
-        report (loaded, result);
-        return result;
-    }
+        return done (ApplySessionXml (tree, hardwareId, add));
 
     // A session a newer version saved is confirmed before anything changes; the load goes on once the user has
     // answered, and Cancel (or a quit meanwhile) leaves the session as it was. Meanwhile the units stay followed,
     // clients' sets are carried out and other loads wait.
     SetWarnNewerVersion (false);
     auto copy = std::make_shared<juce::XmlElement> (tree);
-    auto outcome = std::make_shared<std::optional<int>>();
     AskToLoadNewerSession (
-        [copy, hardwareId, loaded, outcome] (bool ok)
+        [copy, hardwareId, done] (bool ok)
         {
-            *outcome = ok && GetRoot() != nullptr && ! ShouldAbandonLoad() ? ApplySessionXml (*copy, hardwareId, false)
-                                                                           : (int) kMxErrSession;
+            const auto result = ok && GetRoot() != nullptr && ! ShouldAbandonLoad()
+                                    ? ApplySessionXml (*copy, hardwareId, false)
+                                    : (int) kMxErrSession;
             SetWarnNewerVersion (true);
-            report (loaded, **outcome);
+            done (result);
         });
-    return outcome->value_or (kMxSuccess);
 }
 
 int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add)
@@ -445,9 +426,11 @@ int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, b
 CMxBase* MixerServer::LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto text = MixerFactory::GetInstance().GetDefaultSession (mixerTypeId);
+    // The program's own session has nothing to confirm, so it loads at once, also while a prompt is open.
+    const auto document = ParseSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId));
+    auto* tree = document != nullptr ? document->getChildByName ("mixer_tree") : nullptr;
 
-    if (LoadSessionText (text, hardwareId, add) != kMxSuccess)
+    if (tree == nullptr || ! mayLoad (*tree, add) || ApplySessionXml (*tree, hardwareId, add) != kMxSuccess)
         return nullptr;
 
     auto* root = getRoot();
@@ -554,7 +537,7 @@ void MixerServer::RemoveMixer (CMxBase* mixer)
         setMixerState (kMixerStateLoading);
         ResetRoot();
         rootElement->removeChildElement (element, true);
-        LoadFromSessionXml (*tree, 0, false);
+        ApplySessionXml (*tree, 0, false);
 
         if (auto* mixerRoot = getRoot())
         {

@@ -26,22 +26,21 @@ namespace MixerServer
 /** Loads a "mixer_tree" into the running model: add builds new mixers next to the ones there; otherwise the
     session is replaced (an automatic copy of a modified session is written first). A hardware id other than 0
     goes to the last mixer. A session that a newer version saved is confirmed first, before anything changes:
-    the question returns at once and the load goes on once it is answered (Cancel changes nothing and answers
-    kMxErrSession). loaded hears the load's result once it has run, after any question; the call answers the
-    result when the load ran at once, and 0 when it waits for an answer or was queued behind an open prompt.
-    The load upgrades the tree in place, so the tree is changed (a load that waits works on a copy). */
-int LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
-
-/** LoadFromSessionXml without a completion. */
-int LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add);
+    the question returns at once and the load goes on once it is answered (Cancel changes nothing). A load asked
+    for while a prompt is open is queued behind it. So the call returns nothing: loaded hears the load's result
+    exactly once, once it has run, and kMxErrSession when it was refused or cancelled (the question declined or
+    closed, the queue dropped, a quit). The load upgrades the tree in place, so the tree is changed (a load that
+    waits works on a copy). */
+void LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
 
 /** The load itself, once the tree is checked and confirmed: the mixer states, rebuilds and reload bookkeeping.
-    Answers the tree load's result. */
+    Runs at once and answers the tree load's result. */
 int ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add);
 
-/** Loads the built-in default session of a mixer type for a unit (adding it, or replacing the session) and
-    answers the mixer of that hardware id; null when the type has no default session or the load failed. A
-    replaced session starts unmodified; an added mixer leaves the modified state as it was. */
+/** Loads the built-in default session of a mixer type for a unit (adding it, or replacing the session) at once,
+    also while a prompt is open, and answers the mixer of that hardware id; null when the type has no default
+    session or the load failed. A replaced session starts unmodified; an added mixer leaves the modified state as
+    it was. */
 CMxBase* LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add);
 
 /** Replaces the session by the default session of a mixer type (-1: the type and unit of the running session's

@@ -11,6 +11,7 @@
 #include "platform/files/FileSaves.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/MoveJournal.h"
+#include "platform/files/UnloadedFiles.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/PromptService.h"
 #include "platform/text/XmlNumber.h"
@@ -18,7 +19,6 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -112,53 +112,44 @@ void SessionFileManager::AskToSaveIfModified (std::function<void (bool)> answere
         { answered (self != nullptr && answer != ApplicationServices::kCancelled); });
 }
 
-int SessionFileManager::LoadSession (const juce::File& file, bool askToSave)
-{
-    return LoadSession (file, askToSave, nullptr);
-}
-
-int SessionFileManager::LoadSession (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
+void SessionFileManager::LoadSession (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
+
     // Read before anything is asked or put off: a file that is not there, cannot be read or does not parse
     // changes nothing, and its load answers so at once.
     std::shared_ptr<juce::XmlElement> document = ReadSessionDocument (file);
 
     if (document == nullptr)
-    {
-        if (loaded)
-            loaded (kMxErrSession);
-
-        return kMxErrSession;
-    }
+        return done (kMxErrSession);
 
     // A load asked for while a prompt waits for the user (a remote client's, say) runs once it has closed.
     if (PromptService::isShowingPrompt() || MixerServer::IsReloading())
     {
         const juce::WeakReference<SessionFileManager> self (this);
         MixerServer::RunWhenModelIsFree (
-            [self, file, document, askToSave, loaded]
+            [self, file, document, askToSave, done]
             {
-                if (self != nullptr)
-                    self->LoadSessionDocument (file, document, askToSave, loaded);
+                if (self == nullptr)
+                    return done (kMxErrSession);
+
+                self->LoadSessionDocument (file, document, askToSave, done);
             });
-        return kMxSuccess;
+        return;
     }
 
-    return LoadSessionDocument (file, document, askToSave, std::move (loaded));
+    LoadSessionDocument (file, document, askToSave, done);
 }
 
-int SessionFileManager::LoadSessionNow (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
+void SessionFileManager::LoadSessionNow (const juce::File& file, const OnceCompletion<int>& done)
 {
     std::shared_ptr<juce::XmlElement> document = ReadSessionDocument (file);
 
-    if (document != nullptr)
-        return LoadSessionDocument (file, document, askToSave, std::move (loaded));
+    if (document == nullptr)
+        return done (kMxErrSession);
 
-    if (loaded)
-        loaded (kMxErrSession);
-
-    return kMxErrSession;
+    LoadDocument (file, document, done);
 }
 
 std::unique_ptr<juce::XmlElement> SessionFileManager::ReadSessionDocument (const juce::File& file)
@@ -186,34 +177,26 @@ std::unique_ptr<juce::XmlElement> SessionFileManager::ReadSessionDocument (const
     return document;
 }
 
-int SessionFileManager::LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
-                                             bool askToSave, std::function<void (int)> loaded)
+void SessionFileManager::LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
+                                              bool askToSave, const OnceCompletion<int>& done)
 {
     if (! askToSave || ! isSessionDirty())
-        return LoadDocument (file, document, std::move (loaded));
+        return LoadDocument (file, document, done);
 
-    // The load goes on once the user has answered; an answer given at once is the load's result here too.
-    auto outcome = std::make_shared<int> (kMxSuccess);
+    // The load goes on once the user has answered.
     const juce::WeakReference<SessionFileManager> self (this);
     ApplicationServices::get().askToSaveModifiedSession (
-        [self, file, document, loaded, outcome] (int answer)
+        [self, file, document, done] (int answer)
         {
-            if (self == nullptr)
-                return;
+            if (self == nullptr || answer == ApplicationServices::kCancelled)
+                return done (kMxErrSession);
 
-            if (answer != ApplicationServices::kCancelled)
-                return void (*outcome = self->LoadDocument (file, document, loaded));
-
-            *outcome = kMxErrSession;
-
-            if (loaded)
-                loaded (kMxErrSession);
+            self->LoadDocument (file, document, done);
         });
-    return *outcome;
 }
 
-int SessionFileManager::LoadDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
-                                      std::function<void (int)> loaded)
+void SessionFileManager::LoadDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
+                                       const OnceCompletion<int>& done)
 {
     setSessionName ({});
     const auto declined = MixerServer::CountNewerSessionsDeclined();
@@ -221,21 +204,10 @@ int SessionFileManager::LoadDocument (const juce::File& file, std::shared_ptr<ju
 
     // The load may wait for the user to confirm a session a newer version saved: what follows it, and the
     // result, come once it has run.
-    auto outcome = std::make_shared<std::optional<int>>();
-    const auto result =
-        MixerServer::LoadSessionDocument (document.get(), 0, false,
-                                          [self, file, document, declined, loaded, outcome] (int loadResult)
-                                          {
-                                              if (self == nullptr)
-                                                  return;
-
-                                              *outcome = self->FinishLoad (file, *document, loadResult, declined);
-
-                                              if (loaded)
-                                                  loaded (**outcome);
-                                          });
-
-    return outcome->value_or (result);
+    MixerServer::LoadSessionDocument (
+        document.get(), 0, false,
+        [self, file, document, declined, done] (int result)
+        { done (self != nullptr ? self->FinishLoad (file, *document, result, declined) : (int) kMxErrSession); });
 }
 
 int SessionFileManager::FinishLoad (const juce::File& file, const juce::XmlElement& document, int result,
@@ -517,31 +489,57 @@ void SessionFileManager::NewSession (int mixerTypeId, std::function<void (bool)>
 void SessionFileManager::LoadStartupSession()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto file = GetLastUsedSessionFile();
+    // Nothing was worked on before: there is no modified session to offer for saving. The last-used copy comes
+    // first, then the Default session of the last quit. Until one of them has loaded, each that is there counts as
+    // not loaded, so a save over it keeps it aside, however the start goes on (a refusal, a Cancel, a quit
+    // while a question waits).
+    juce::Array<juce::File> candidates;
 
-    // Anything at the name is tried: what is no regular file is refused unread, and said to be.
-    if (MoveJournal::itemExists (file))
+    for (const auto& file : { GetLastUsedSessionFile(), Paths::getDefaultSessionFile() })
     {
-        // Nothing was worked on before: there is no modified session to offer for saving.
-        // The load may wait for the user to confirm a session a newer version saved; a new session follows a
-        // load that failed or was declined.
-        isolateState = true;
-        const juce::WeakReference<SessionFileManager> self (this);
-        LoadSessionNow (file, false,
-                        [self] (int result)
-                        {
-                            if (self == nullptr)
-                                return;
-
-                            self->isolateState = false;
-
-                            if (result != kMxSuccess)
-                                self->StartNewSession();
-                        });
-        return;
+        // Anything at the name is tried: what is no regular file is refused unread, and said to be.
+        if (MoveJournal::itemExists (file))
+        {
+            UnloadedFiles::remember (file);
+            candidates.add (file);
+        }
     }
 
-    StartNewSession();
+    LoadFirstStartupSession (candidates);
+}
+
+void SessionFileManager::LoadFirstStartupSession (juce::Array<juce::File> candidates)
+{
+    if (candidates.isEmpty())
+        return StartNewSession();
+
+    // The load may wait for the user to confirm a session a newer version saved; the next one is tried after a load
+    // that failed or was declined, and a new session follows the last.
+    const auto file = candidates.removeAndReturn (0);
+    const bool lastUsed = file == GetLastUsedSessionFile();
+    isolateState = lastUsed;
+    const juce::WeakReference<SessionFileManager> self (this);
+    LoadSessionNow (file, OnceCompletion<int> (
+                              [self, file, lastUsed, candidates] (int result)
+                              {
+                                  if (self == nullptr)
+                                      return;
+
+                                  self->isolateState = false;
+
+                                  if (result != kMxSuccess)
+                                      return self->LoadFirstStartupSession (candidates);
+
+                                  UnloadedFiles::forget (file);
+
+                                  for (const auto& untried : candidates)
+                                      UnloadedFiles::forget (untried);
+
+                                  // Every quit replaces the Default session: it is not the file a Save writes to.
+                                  if (! lastUsed)
+                                      self->ClearSessionFile();
+                              },
+                              kMxErrSession));
 }
 
 void SessionFileManager::StartNewSession()

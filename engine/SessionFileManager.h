@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CMxFileMgr.h"
+#include "platform/events/OnceCompletion.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,17 +37,14 @@ public:
     //==============================================================================
     /** Loads a session file as the current session. With askToSave a modified session is offered for saving
         first and the load goes on once the user has answered; Cancel (or a failed save) is the result
-        kMxErrSession and changes nothing. A file that is missing, is no
-        regular file, does not parse or holds no usable tree answers the load's error, keeps the current file and
-        name, and reports why (CMxFailureLog, GetLastLoadProblem). The last-used and
-        automatic copies bring back the path and modified state of the session they were made from (and an
-        automatic copy is deleted once loaded); other files' copy attributes are ignored. While a prompt is open
-        the file is read at once (a file that cannot be read or does not parse answers its error then), its load
-        waits until the prompt closes. Answers the load's result when it ran at once, else 0. */
-    int LoadSession (const juce::File& file, bool askToSave) override;
-
-    /** Loads as above; the completion hears the load's result once it has run (kMxErrSession for a Cancel). */
-    int LoadSession (const juce::File& file, bool askToSave, std::function<void (int result)> loaded);
+        kMxErrSession and changes nothing. A file that is missing, is no regular file, does not parse or holds no
+        usable tree answers the load's error, keeps the current file and name, and reports why (CMxFailureLog,
+        GetLastLoadProblem). The last-used and automatic copies bring back the path and modified state of the
+        session they were made from (and an automatic copy is deleted once loaded); other files' copy attributes
+        are ignored. While a prompt is open the file is read at once (a file that cannot be read or does not parse
+        answers its error then), its load waits until the prompt closes. The completion hears the load's result
+        exactly once, once it has run, and kMxErrSession when it was cancelled. */
+    void LoadSession (const juce::File& file, bool askToSave, std::function<void (int result)> loaded) override;
 
     /** Offers to save a modified session, lets the user choose a file and loads it; a failed load makes a new
         session of the default type and says why. The completion hears false when the user cancelled. */
@@ -72,8 +70,10 @@ public:
         session) with no current file. The completion hears false when the user cancelled. */
     void NewSession (int mixerTypeId, std::function<void (bool made)> made = {});
 
-    /** At start: loads the last-used copy when it exists, else (or when that fails or the user declines it) builds
-        a new session of the default type. */
+    /** At start: loads the first of the last-used copy and the Default session that is there and loads (the user
+        may decline one a newer version saved); the Default session loads without a current file. Else builds a new
+        session of the default type. A file tried that did not load is kept aside before anything is saved over it
+        (UnloadedFiles), as is one not tried yet while a quit comes first. */
     void LoadStartupSession();
 
     /** Writes the last-used copy with every object's isolate state; true when written. */
@@ -136,17 +136,19 @@ private:
     void AskToSaveIfModified (std::function<void (bool goOn)> answered);
     /** Loads a session file without waiting for an open prompt; the completion hears the result once the load
         has run. */
-    int LoadSessionNow (const juce::File& file, bool askToSave, std::function<void (int)> loaded);
+    void LoadSessionNow (const juce::File& file, const OnceCompletion<int>& done);
+    /** Loads the first of the files that loads, else makes a new session (LoadStartupSession). */
+    void LoadFirstStartupSession (juce::Array<juce::File> candidates);
     /** The file's session document; null, with the problem said, when it cannot be read, does not parse or holds
         no mixer tree. */
     std::unique_ptr<juce::XmlElement> ReadSessionDocument (const juce::File& file);
     /** Loads a document read from a file, asking first with askToSave; the completion hears the result. */
-    int LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document, bool askToSave,
-                             std::function<void (int)> loaded);
+    void LoadSessionDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document, bool askToSave,
+                              const OnceCompletion<int>& done);
     /** Loads a parsed session document read from a file; the completion hears the result once the load has run
-        (it may wait for the user's answer). Answers the result when it ran at once, else 0. */
-    int LoadDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
-                      std::function<void (int)> loaded);
+        (it may wait for the user's answer). */
+    void LoadDocument (const juce::File& file, std::shared_ptr<juce::XmlElement> document,
+                       const OnceCompletion<int>& done);
     /** What follows a load of a file: the session's file and name, its modified state and the copy's attributes,
         or the failure reported unless the user declined the load. Answers the result. */
     int FinishLoad (const juce::File& file, const juce::XmlElement& document, int result, int declinedBefore);

@@ -22,8 +22,9 @@ public:
     virtual ~CMxFileMgr();
 
     /** Loads a session file as the current session, first asking to save a modified session when askToSave is
-        set; answers 0 on success. */
-    virtual int LoadSession (const juce::File& file, bool askToSave) = 0;
+        set. The load may wait for the user's answer: the completion hears the result exactly once (0 on success),
+        once the load has run or was cancelled. */
+    virtual void LoadSession (const juce::File& file, bool askToSave, std::function<void (int result)> loaded) = 0;
 
     /** Saves to the current file, or through Save As when there is none; the completion hears true when the
         session was written. */

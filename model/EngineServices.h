@@ -44,10 +44,11 @@ struct EngineServices
     std::function<CMxBase*(const MixerTypeBase& type, CMxBase* parent)> codeBuiltMixerBuilder;
 
     /** Loads a session's "mixer_tree" into the running model for a unit, adding to its mixers or replacing the
-        session (the engine's mixer states, rebuilds and reload bookkeeping), and hands the result to the
-        completion once the load has run (it may wait for a question). Answers the result when the load ran at
-        once, else 0. Without one the tree is read into the root as it is (MixerServer::LoadObjectTreeInPlace). */
-    std::function<int (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded)>
+        session (the engine's mixer states, rebuilds and reload bookkeeping). The load may wait for a question or
+        an open prompt, so the call returns nothing: the completion hears the result exactly once, once the load
+        has run, and kMxErrSession when the load was cancelled (its question closed, the program quitting). Without
+        one the tree is read into the root as it is (MixerServer::LoadObjectTreeInPlace). */
+    std::function<void (juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded)>
         sessionTreeLoader;
 
     /** Runs a tree load (the function given) inside the insert chains' scopes: one batch of chain rebuilds and,
@@ -68,11 +69,11 @@ struct EngineServices
     /** New handlers of the posted commands each new root accepts. Without one roots accept none. */
     std::function<std::vector<std::unique_ptr<CMxPostCommand>>()> commandMaker;
 
-    /** Loads a session file into the running model (askToSave: ask to save a modified session first) and hands the
-        result (0 on success) to the completion once the load has run, which may be after the user has answered.
-        Answers the result when the load ran at once, else 0. kPropSessionFile and snapshot recall use it; without
+    /** Loads a session file into the running model (askToSave: ask to save a modified session first). The load may
+        wait for the user's answer, so the call returns nothing: the completion hears the result (0 on success)
+        exactly once, once the load has run or was cancelled. kPropSessionFile and snapshot recall use it; without
         one such sets do nothing. */
-    std::function<int (const juce::File& file, bool askToSave, std::function<void (int)> loaded)> sessionFileLoader;
+    std::function<void (const juce::File& file, bool askToSave, std::function<void (int)> loaded)> sessionFileLoader;
 
     /** What a controls-mode change tells the plug-in host (the edit-knob mode its editors receive). Without one
         the plug-ins are not told. */

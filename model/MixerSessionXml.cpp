@@ -6,6 +6,7 @@
 #include "model/EngineServices.h"
 #include "model/MixerServerTree.h"
 #include "model/SessionLimits.h"
+#include "platform/events/OnceCompletion.h"
 #include "platform/files/FileSaves.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
@@ -271,37 +272,38 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::Str
     return BoundedDocument::parseXml (text);
 }
 
-int MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add,
-                                      std::function<void (int)> loaded)
+void MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add,
+                                       std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
     auto* tree = document != nullptr && document->hasTagName ("vexa_mixer_session")
                      ? document->getChildByName ("mixer_tree")
                      : nullptr;
 
-    if (const auto& loader = EngineServices::Get().sessionTreeLoader; loader && tree != nullptr)
-        return loader (*tree, hardwareId, add, std::move (loaded));
+    if (tree == nullptr)
+        return done (kMxErrSession);
 
-    const auto result = tree != nullptr ? LoadObjectTreeInPlace (GetRoot(), tree, add) : (int) kMxErrSession;
+    if (const auto& loader = EngineServices::Get().sessionTreeLoader)
+        return loader (*tree, hardwareId, add, done);
 
-    if (loaded)
-        loaded (result);
-
-    return result;
+    done (LoadObjectTreeInPlace (GetRoot(), tree, add));
 }
 
-int MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add)
+void MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add,
+                                   std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto document = ParseSessionFile (file);
-    return LoadSessionDocument (document.get(), hardwareId, add);
+    LoadSessionDocument (document.get(), hardwareId, add, std::move (loaded));
 }
 
-int MixerServer::LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add)
+void MixerServer::LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add,
+                                   std::function<void (int)> loaded)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto document = ParseSessionText (text);
-    return LoadSessionDocument (document.get(), hardwareId, add);
+    LoadSessionDocument (document.get(), hardwareId, add, std::move (loaded));
 }
 
 //==============================================================================
@@ -330,15 +332,19 @@ void MixerServer::SetWarnNewerVersion (bool warn)
 
 void MixerServer::AskToLoadNewerSession (std::function<void (bool)> answered)
 {
-    PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel",
-                                      [answered = std::move (answered)] (bool ok)
-                                      {
-                                          if (! ok)
-                                              ++getState().newerSessionsDeclined;
+    // A question that goes unanswered (its prompt dropped) is declined.
+    const OnceCompletion<bool> answer (
+        [answered = std::move (answered)] (bool ok)
+        {
+            if (! ok)
+                ++getState().newerSessionsDeclined;
 
-                                          if (answered)
-                                              answered (ok);
-                                      });
+            if (answered)
+                answered (ok);
+        },
+        false);
+    PromptService::get().askOkCancel (PromptService::Icon::warning, "Korvala", newerVersionText, "OK", "Cancel",
+                                      answer);
 }
 
 int MixerServer::CountNewerSessionsDeclined()

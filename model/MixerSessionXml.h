@@ -74,18 +74,17 @@ std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text);
 
 /** Loads a parsed session document into the running model: kMxErrSession for no document, a root element
     other than "vexa_mixer_session" or no "mixer_tree" (the first one is read); otherwise the result of the
-    engine services' sessionTreeLoader, or without one of LoadObjectTreeInPlace into the root. loaded (when
-    given) hears the result once the load has run: a load that waits for the user's answer or behind an open
-    prompt answers 0 here and reports through loaded later. The load upgrades the document's tree in place, so the
-    document is changed. */
-int LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add,
-                         std::function<void (int)> loaded = nullptr);
+    engine services' sessionTreeLoader, or without one of LoadObjectTreeInPlace into the root. The load may wait
+    for the user's answer or behind an open prompt, so the call returns nothing: loaded hears the result exactly
+    once, once the load has run (kMxErrSession when it was cancelled). The load upgrades the document's tree in
+    place, so the document is changed. */
+void LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
 
 /** Parses a session file and loads it (LoadSessionDocument). */
-int LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add);
+void LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
 
 /** Parses a session text and loads it (LoadSessionDocument). */
-int LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add);
+void LoadSessionText (const juce::String& text, uint64_t hardwareId, bool add, std::function<void (int)> loaded);
 
 //==============================================================================
 /** True while objects write their kPropIsolate state into sessions (the engine services' isolateStateQuery). */
@@ -103,7 +102,7 @@ bool GetWarnNewerVersion();
 void SetWarnNewerVersion (bool warn);
 
 /** Asks the user whether to load a session saved by a newer version (OK/Cancel, warning icon) and returns at once;
-    the completion hears true for OK. */
+    the completion hears the answer exactly once, true for OK (false also when the question went unanswered). */
 void AskToLoadNewerSession (std::function<void (bool ok)> answered);
 
 /** How many times the user answered Cancel to AskToLoadNewerSession: a load that fails while it grows was declined,

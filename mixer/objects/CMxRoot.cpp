@@ -374,9 +374,7 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
     // A save of this snapshot still being written is the one recalled.
     FileWriteQueue::get().waitFor (file);
 
-    const auto& sessionFileLoader = services().sessionFileLoader;
-
-    if (! sessionFileLoader)
+    if (! services().sessionFileLoader)
     {
         CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": no session can be loaded now");
         return kMxErrNotSupported;
@@ -391,31 +389,40 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
 
     // The loader reads only a regular file, and says why it does not load one; the name becomes that of the
     // snapshot once it is really loaded. A load that waits for the user's answer names it, and announces it, then.
-    struct Recall
+    return LoadSessionFileFromSet (file, false,
+                                   [name] (int loaded, bool waited)
+                                   {
+                                       auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+
+                                       if (loaded != kMxSuccess || root == nullptr)
+                                           return;
+
+                                       root->SetSnapshot (name, waited);
+                                       (void) root->SetBoolValue (kPropDirty, false, 0);
+                                   });
+}
+
+int CMxRoot::LoadSessionFileFromSet (const juce::File& file, bool askToSave,
+                                     std::function<void (int result, bool waited)> loaded)
+{
+    // The setter answers at once: the load's result when it ran at once, else kMxPending.
+    struct Load
     {
         std::optional<int> result;
         bool waiting = false;
     };
 
-    auto recall = std::make_shared<Recall>();
-    const auto result = sessionFileLoader (file, false,
-                                           [name, recall] (int loaded)
-                                           {
-                                               recall->result = loaded;
-                                               auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+    auto load = std::make_shared<Load>();
+    services().sessionFileLoader (file, askToSave,
+                                  [load, loaded = std::move (loaded)] (int result)
+                                  {
+                                      load->result = result;
 
-                                               if (loaded != kMxSuccess || root == nullptr)
-                                                   return;
-
-                                               root->SetSnapshot (name, recall->waiting);
-                                               (void) root->SetBoolValue (kPropDirty, false, 0);
-                                           });
-
-    if (recall->result.has_value())
-        return *recall->result;
-
-    recall->waiting = true;
-    return result == kMxSuccess ? (int) kMxPending : result;
+                                      if (loaded)
+                                          loaded (result, load->waiting);
+                                  });
+    load->waiting = ! load->result.has_value();
+    return load->result.value_or (kMxPending);
 }
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
@@ -718,10 +725,9 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropV2Cue4Mode: SetV2Cue4Mode (CMxValueBuffer::GetInt (value) == 1); return kMxSuccess;
 
         case kPropSessionFile:
-            if (const auto& loader = services().sessionFileLoader)
-                loader (juce::File (CMxValueBuffer::GetString (value)), true, nullptr);
-
-            return kMxSuccess;
+            return services().sessionFileLoader
+                       ? LoadSessionFileFromSet (juce::File (CMxValueBuffer::GetString (value)), true, nullptr)
+                       : (int) kMxSuccess;
 
         case kPropNetworking:
             if (prefs != nullptr)

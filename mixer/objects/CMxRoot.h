@@ -280,6 +280,11 @@ private:
     CVexa2Info* GetDriver();
     /** Pauses for a rate change: the engine services' rootWait, else a sleep. */
     static void Wait (int milliseconds);
+    /** Loads a session file through the engine services' loader (which must be there) for a setter, which answers
+        at once: the load's result when it ran at once, else kMxPending. The completion (when given) hears the
+        result once the load has run, and whether it waited for that. */
+    static int LoadSessionFileFromSet (const juce::File& file, bool askToSave,
+                                       std::function<void (int result, bool waited)> loaded);
 
     void UpdateEverySecond();
     void FollowEditMode();

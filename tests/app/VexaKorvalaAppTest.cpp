@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "SessionLoads.h"
 #include "TempHome.h"
 
 #include "app/VexaKorvalaApp.h"
@@ -707,7 +708,7 @@ TEST_F (VexaKorvalaAppTest, MixerWindowStateTravelsWithSessionsWhileThereIsNoWin
     writeSession ("Second", "2");
     EXPECT_TRUE (first.loadFileAsString().contains ("Korvala_Application"));
 
-    ASSERT_EQ (VexaKorvalaApp::getSessionFileManager()->LoadSession (first, false), 0);
+    ASSERT_EQ (SessionLoads::session (*VexaKorvalaApp::getSessionFileManager(), first, false), 0);
     EXPECT_EQ (keptTab(), "1");
 
     // The kept state handed back unchanged stays kept, and goes into the last-used session.

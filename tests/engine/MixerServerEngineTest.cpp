@@ -637,7 +637,7 @@ TEST_P (HotPlugTest, EveryConnectedUnitKeepsOneMixerItsNameAndItsIdInSavedSessio
     ASSERT_EQ (MixerServer::WriteSessionFile (&root(), saved), kMxSuccess);
     EXPECT_EQ (sessionHardwareIds (saved), connected);
 
-    ASSERT_EQ (MixerServer::LoadSessionFile (saved, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::file (saved, 0, false), kMxSuccess);
     rows = mixers();
     std::sort (rows.begin(), rows.end());
     EXPECT_EQ (rows, sequence.mixers) << "the saved session loaded back";
@@ -777,7 +777,7 @@ TEST_F (EngineTest, ASessionCoveringSomeConnectedUnitsLoadsThemAndTakesTheOthers
     const auto newSessionNotices = [this] { return countPrompts (Kind::question, "New Session Created"); };
     const auto noticesBefore = newSessionNotices();
 
-    ASSERT_EQ (manager->LoadSession (covering, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::session (*manager, covering, false), kMxSuccess);
     auto rows = mixers();
     std::sort (rows.begin(), rows.end());
     EXPECT_EQ (rows, (Rows { { 32768, 0, false }, { 32769, 1, true }, { 32770, 3, true }, { 32771, 1, true } }));
@@ -787,7 +787,7 @@ TEST_F (EngineTest, ASessionCoveringSomeConnectedUnitsLoadsThemAndTakesTheOthers
     EXPECT_EQ (newSessionNotices(), noticesBefore);
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
 
-    ASSERT_EQ (manager->LoadSession (talvernOnly, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::session (*manager, talvernOnly, false), kMxSuccess);
     EXPECT_TRUE (sessionName().isEmpty()) << "a new session for the connected units";
     EXPECT_EQ (newSessionNotices(), noticesBefore + 1);
 }

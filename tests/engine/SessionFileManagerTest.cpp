@@ -4,6 +4,7 @@
 #include "model/CMxFailureLog.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Kind = ScriptedPromptService::Kind;
 
@@ -33,6 +34,21 @@ protected:
     }
 
     static float tempo() { return root().GetFloatValue (kPropTempo); }
+
+    /** A session text as a newer version would have saved it: its first mixer of a newer version. */
+    static juce::String madeNewer (const juce::String& text)
+    {
+        const auto version = text.indexOf (text.indexOf ("type=\"kMixer\""), "version=\"") + 9;
+        EXPECT_GT (version, 9);
+        return text.replaceSection (version, text.indexOf (version, "\"") - version, "99");
+    }
+
+    /** The ERROR line of a file that the start did not load, kept aside by the save that replaces it. */
+    static juce::String keptAside (const juce::File& file)
+    {
+        return "ERROR: " + file.getFullPathName() + " was not loaded; kept as " + file.getFullPathName()
+               + ".unreadable before it is replaced\n";
+    }
 };
 } // namespace
 
@@ -85,7 +101,7 @@ TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionMo
     editSession();
     const auto edited = tempo();
     prompts->answerQuestion (kSave);
-    EXPECT_EQ (manager->LoadSession (other, true), kMxErrSession);
+    EXPECT_EQ (SessionLoads::session (*manager, other, true), kMxErrSession);
     EXPECT_EQ (tempo(), edited);
     EXPECT_TRUE (dirty());
 }
@@ -121,7 +137,7 @@ TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANe
 
     // A direct load of a broken file keeps the current file and its name.
     manager->SetSessionFile (saved);
-    EXPECT_EQ (manager->LoadSession (broken, false), kMxErrSession);
+    EXPECT_EQ (SessionLoads::session (*manager, broken, false), kMxErrSession);
     EXPECT_EQ (sessionName(), saved.getFullPathName());
 }
 
@@ -150,7 +166,7 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
         const auto problem = "session " + folder.getChildFile (name).getFullPathName() + " " + why;
         CMxFailureLog::Take();
         testing::internal::CaptureStderr();
-        EXPECT_EQ (manager->LoadSession (folder.getChildFile (name), false), kMxErrSession);
+        EXPECT_EQ (SessionLoads::session (*manager, folder.getChildFile (name), false), kMxErrSession);
         EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: " + problem + "\n");
         EXPECT_EQ (CMxFailureLog::Take(), juce::StringArray (problem)) << "the reason a client hears";
         EXPECT_EQ (manager->GetLastLoadProblem(), problem);
@@ -166,14 +182,10 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
     EXPECT_EQ (countPrompts (Kind::question, "Session Not Opened"), 1);
 
     // A session from a newer version that the user declines to load is no failure: nothing is said of it.
-    auto newer = saved.loadFileAsString();
-    const auto version = newer.indexOf (newer.indexOf ("type=\"kMixer\""), "version=\"") + 9;
-    ASSERT_GT (version, 9);
-    newer = newer.replaceSection (version, newer.indexOf (version, "\"") - version, "99");
-    ASSERT_TRUE (folder.getChildFile ("Newer.vexamix").replaceWithText (newer));
+    ASSERT_TRUE (folder.getChildFile ("Newer.vexamix").replaceWithText (madeNewer (saved.loadFileAsString())));
     prompts->answerQuestion (1);
     CMxFailureLog::Take();
-    EXPECT_EQ (manager->LoadSession (folder.getChildFile ("Newer.vexamix"), false), kMxErrSession);
+    EXPECT_EQ (SessionLoads::session (*manager, folder.getChildFile ("Newer.vexamix"), false), kMxErrSession);
     EXPECT_EQ (countPrompts (Kind::question, "Korvala"), 1) << "the newer version was asked about";
     EXPECT_TRUE (CMxFailureLog::Take().isEmpty());
     EXPECT_TRUE (manager->GetLastLoadProblem().isEmpty());
@@ -184,12 +196,8 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
 TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfterTheAnswer)
 {
     ASSERT_EQ (root().SetFloatValue (kPropTempo, 150.0f, 0), kMxSuccess);
-    auto newer = saveAs ("Newer").loadFileAsString();
-    const auto version = newer.indexOf (newer.indexOf ("type=\"kMixer\""), "version=\"") + 9;
-    ASSERT_GT (version, 9);
-    newer = newer.replaceSection (version, newer.indexOf (version, "\"") - version, "99");
     const auto file = sessionsFolder().getChildFile ("Newer.vexamix");
-    ASSERT_TRUE (file.replaceWithText (newer));
+    ASSERT_TRUE (file.replaceWithText (madeNewer (saveAs ("Newer").loadFileAsString())));
     const auto current = saveAs ("Current");
     prompts->holdQuestions();
 
@@ -232,6 +240,135 @@ TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfter
     EXPECT_EQ (manager->GetSessionFile(), file) << "the session loaded before stays until the answer";
     ASSERT_TRUE (prompts->answerHeldQuestion (1));
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
+}
+
+// A load that waits hears back once whatever it waited on goes: the manager that asked for it, or its question.
+TEST_F (SessionFileTest, ALoadWhoseManagerOrQuestionGoesHearsItWasCancelled)
+{
+    const auto file = sessionsFolder().getChildFile ("Newer.vexamix");
+    ASSERT_TRUE (file.replaceWithText (madeNewer (saveAs ("Newer").loadFileAsString())));
+    prompts->holdQuestions();
+    std::vector<int> results;
+    const auto hear = [&results] (int result) { results.push_back (result); };
+
+    {
+        SessionFileManager gone;
+        gone.LoadSession (file, false, hear);
+    }
+
+    ASSERT_TRUE (prompts->answerHeldQuestion (0));
+    EXPECT_EQ (results, std::vector<int> { kMxErrSession });
+
+    // The question's window goes without an answer (its prompt service with it).
+    manager->LoadSession (file, false, hear);
+    ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+    auto replacement = std::make_unique<ScriptedPromptService>();
+    auto* next = replacement.get();
+    PromptService::install (std::move (replacement)).reset();
+    prompts = next;
+    EXPECT_EQ (results, (std::vector<int> { kMxErrSession, kMxErrSession }));
+}
+
+// At start the last-used copy loads, else the Default session of the last quit, else a new session. A file the start
+// did not load, whatever the reason, is kept aside by the save that replaces it and named on the standard error;
+// one it loaded is replaced as usual.
+TEST_F (SessionFileTest, AStartUpSessionThatDoesNotLoadIsKeptAndTheNextOneLoads)
+{
+    const auto lastUsed = Paths::getLastUsedSessionFile();
+    const auto defaultSession = Paths::getDefaultSessionFile();
+
+    // The last quit left the Default session at tempo 150 and the last-used copy of "Live Set" at 120.
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 150.0f, 0), kMxSuccess);
+    ASSERT_TRUE (MixerServer::SaveDefaultSession());
+    const auto defaultText = defaultSession.loadFileAsString();
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
+    saveAs ("Live Set");
+    ASSERT_TRUE (manager->SaveLastUsedSession());
+    const auto good = lastUsed.loadFileAsString();
+    const auto tempoAt = good.indexOf ("<property id=\"kPropTempo\"");
+    const auto tempoElement = good.substring (tempoAt, good.indexOf (tempoAt, "</property>"));
+    const auto withTempo = [&] (const char* text)
+    { return good.replace (tempoElement, tempoElement.upToLastOccurrenceOf (">", true, false) + text); };
+    const auto quit = [&]
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE (manager->SaveLastUsedSession());
+        EXPECT_TRUE (MixerServer::SaveDefaultSession());
+        return juce::String (testing::internal::GetCapturedStderr());
+    };
+    const auto aside = [] (const juce::File& file) { return file.getSiblingFile (file.getFileName() + ".unreadable"); };
+
+    const struct
+    {
+        const char* cause;
+        std::function<void()> write;
+    } refused[] = {
+        { "a newer version saved it, and the user declines it",
+          [&]
+          {
+              prompts->answerQuestion (1);
+              ASSERT_TRUE (lastUsed.replaceWithText (madeNewer (good)));
+          } },
+        { "a value that does not read", [&] { ASSERT_TRUE (lastUsed.replaceWithText (withTempo ("12abc"))); } },
+        { "a value that is no number", [&] { ASSERT_TRUE (lastUsed.replaceWithText (withTempo ("nan"))); } },
+        { "nesting too deep",
+          [&] { ASSERT_TRUE (lastUsed.replaceWithText (juce::String::repeatedString ("<a>", 300))); } },
+        { "larger than a session may be",
+          [&]
+          {
+              ASSERT_TRUE (lastUsed.replaceWithText ("<vexa_mixer_session>"));
+              ASSERT_EQ (::truncate (lastUsed.getFullPathName().toRawUTF8(), (64 << 20) + 1), 0);
+          } },
+    };
+
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.cause);
+        c.write();
+        ASSERT_TRUE (defaultSession.replaceWithText (defaultText));
+        const auto refusedSize = lastUsed.getSize();
+        const auto refusedText = refusedSize < (1 << 20) ? lastUsed.loadFileAsString() : juce::String();
+        ASSERT_EQ (root().SetFloatValue (kPropTempo, 90.0f, 0), kMxSuccess);
+
+        manager->LoadStartupSession();
+        EXPECT_EQ (tempo(), 150.0f) << "the Default session loaded";
+        EXPECT_EQ (manager->GetSessionFile(), juce::File()) << "every quit replaces the Default session";
+        EXPECT_FALSE (dirty());
+
+        EXPECT_EQ (quit(), keptAside (lastUsed));
+        EXPECT_EQ (aside (lastUsed).getSize(), refusedSize);
+
+        if (refusedText.isNotEmpty())
+        {
+            EXPECT_EQ (aside (lastUsed).loadFileAsString(), refusedText);
+        }
+
+        EXPECT_TRUE (
+            lastUsed.loadFileAsString().contains (tempoElement.upToLastOccurrenceOf (">", true, false) + "150"));
+        EXPECT_FALSE (aside (defaultSession).exists());
+        ASSERT_TRUE (aside (lastUsed).deleteFile());
+    }
+
+    // Neither loads: a new session, and both are kept.
+    ASSERT_TRUE (lastUsed.replaceWithText (withTempo ("12abc")));
+    ASSERT_TRUE (defaultSession.replaceWithText (juce::String::repeatedString ("<a>", 300)));
+    manager->LoadStartupSession();
+    EXPECT_EQ (manager->GetSessionFile(), juce::File());
+    EXPECT_EQ (root().GetMixerCount(), 1);
+    EXPECT_EQ (quit(), keptAside (lastUsed) + keptAside (defaultSession));
+    EXPECT_TRUE (aside (lastUsed).loadFileAsString().contains ("12abc"));
+    EXPECT_TRUE (aside (defaultSession).loadFileAsString().startsWith ("<a><a>"));
+    ASSERT_TRUE (aside (lastUsed).deleteFile() && aside (defaultSession).deleteFile());
+
+    // Saved while the last-used copy still waits for its question (the display went away), neither file had loaded.
+    prompts->holdQuestions();
+    ASSERT_TRUE (lastUsed.replaceWithText (madeNewer (good)));
+    ASSERT_TRUE (defaultSession.replaceWithText (defaultText));
+    manager->LoadStartupSession();
+    ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+    EXPECT_EQ (quit(), keptAside (lastUsed) + keptAside (defaultSession));
+    EXPECT_EQ (aside (defaultSession).loadFileAsString(), defaultText);
+    PromptService::closeOpenPrompts();
 }
 
 // The Default session is written at every quit: saving one's own session there is warned of, and Cancel keeps it
@@ -288,13 +425,13 @@ TEST_F (SessionFileTest, ModifiedSessionsLeaveAutomaticCopiesThatBringBackTheirF
     const auto editedTempo = tempo();
 
     // Loading another session keeps an automatic copy of the modified one.
-    ASSERT_EQ (manager->LoadSession (second, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::session (*manager, second, false), kMxSuccess);
     const auto copy = Paths::getModifiedSessionsFolder().getChildFile ("First.vexamix");
     ASSERT_TRUE (copy.existsAsFile());
     EXPECT_EQ (manager->GetModifiedSessions(), juce::Array<juce::File> { copy });
 
     // Loading the copy brings back the edited session under its own file, modified, and removes the copy.
-    ASSERT_EQ (manager->LoadSession (copy, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::session (*manager, copy, false), kMxSuccess);
     EXPECT_EQ (manager->GetSessionFile(), first);
     EXPECT_TRUE (dirty());
     EXPECT_EQ (tempo(), editedTempo);
@@ -374,7 +511,7 @@ TEST_F (SessionFileTest, ACopyPathInsideTheSnapshotsFolderNamesTheSnapshot)
     ASSERT_TRUE (manager->SaveLastUsedSession());
     manager->ClearSessionFile();
 
-    ASSERT_EQ (manager->LoadSession (Paths::getLastUsedSessionFile(), false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::session (*manager, Paths::getLastUsedSessionFile(), false), kMxSuccess);
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "Live/003 - Verse");
     EXPECT_EQ (root().GetStringValue (kPropPrimedSnapshot), "Live/003 - Verse");
 }
@@ -388,7 +525,7 @@ TEST_F (SessionFileTest, CopyAttributesInAnyOtherFileAreIgnored)
     manager->ClearSessionFile();
 
     const auto received = sessionsFolder().getChildFile ("Received.vexamix");
-    ASSERT_EQ (manager->LoadSession (received, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::session (*manager, received, false), kMxSuccess);
     EXPECT_EQ (manager->GetSessionFile(), received) << "the path stored in the file is not taken";
     EXPECT_TRUE (received.existsAsFile());
 

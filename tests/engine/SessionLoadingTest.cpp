@@ -120,7 +120,7 @@ TEST_F (SessionLoadingTest, ASessionOfTheSameTypeLoadsIntoTheRunningMixersAndIts
     ASSERT_TRUE (manager->SaveSessionToFile (Paths::getDefaultSessionsFolder().getChildFile ("Same.vexamix")));
     ASSERT_FALSE (dirty());
 
-    ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_EQ (mixerIds(), ids) << "no rebuild for another unit of the same type";
     EXPECT_EQ (mixers(), units) << "the mixer stays on the unit it drives";
     EXPECT_EQ (mixerState(), kMixerStateRunning);
@@ -185,13 +185,13 @@ TEST_F (SessionLoadingTest, CancellingTheNewerVersionQuestionOfARebuildKeepsTheR
     const auto ids = mixerIds();
 
     prompts->answerQuestion (1);
-    EXPECT_EQ (MixerServer::LoadSessionText (twoMixers, 0, false), kMxErrSession);
+    EXPECT_EQ (SessionLoads::text (twoMixers, 0, false), kMxErrSession);
     EXPECT_EQ (mixerIds(), ids);
     EXPECT_EQ (mixerState(), kMixerStateRunning);
 
     // OK loads it, asking once.
     const auto asked = prompts->getRecords().size();
-    EXPECT_EQ (MixerServer::LoadSessionText (twoMixers, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (twoMixers, 0, false), kMxSuccess);
     EXPECT_EQ (root().GetMixerCount(), 2);
     EXPECT_EQ (prompts->getRecords().size(), asked + 1);
     EXPECT_EQ (mixerState(), kMixerStateRunning);
@@ -228,7 +228,7 @@ TEST_F (SessionLoadingTest, WhileTheNewerVersionQuestionWaitsTheUnitIsFollowedAn
                     << "the unplugged unit is followed";
             });
         prompts->answerQuestion (1); // Cancel
-        EXPECT_EQ (MixerServer::LoadSessionText (newer, 0, false), kMxErrSession);
+        EXPECT_EQ (SessionLoads::text (newer, 0, false), kMxErrSession);
         EXPECT_TRUE (asked);
         EXPECT_TRUE (setRan);
         EXPECT_EQ (mixerState(), kMixerStateRunning);
@@ -244,20 +244,22 @@ TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
     auto service = std::make_unique<PromptRunningWork>();
     auto* running = service.get();
     auto previous = PromptService::install (std::move (service));
-    int resultInside = -1, mixersInside = -1;
+    int mixersInside = -1;
+    std::vector<int> results;
     running->whileOpen = [&]
     {
-        resultInside = MixerServer::LoadSessionText (twoMixers, 0, false);
+        MixerServer::LoadSessionText (twoMixers, 0, false, [&results] (int result) { results.push_back (result); });
         mixersInside = root().GetMixerCount();
     };
 
     running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
-    EXPECT_EQ (resultInside, kMxSuccess);
+    EXPECT_TRUE (results.empty()) << "no result while the load waits";
     EXPECT_EQ (mixersInside, 1) << "nothing changed while the prompt was open";
     EXPECT_EQ (MixerServer::GetNumQueuedWork(), 1);
 
     EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
     EXPECT_EQ (root().GetMixerCount(), 2);
+    EXPECT_EQ (results, std::vector<int> { kMxSuccess });
     PromptService::install (std::move (previous));
 }
 
@@ -326,7 +328,7 @@ TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
     ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
     const auto withPhantom = sessionText();
     ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
-    ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (withPhantom, 0, false), kMxSuccess);
     pumpPendingMessages();
     prompts->holdQuestions();
 
@@ -337,7 +339,7 @@ TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
         SCOPED_TRACE (answer);
         ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
         const auto asked = prompts->getRecords().size();
-        ASSERT_EQ (MixerServer::LoadSessionText (withPhantom, 0, false), kMxSuccess);
+        ASSERT_EQ (SessionLoads::text (withPhantom, 0, false), kMxSuccess);
         EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable));
         EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), 0u);
         EXPECT_EQ (prompts->getRecords().size(), asked) << "nothing asked while the load runs";
@@ -369,7 +371,7 @@ TEST_F (SessionLoadingTest, MixersSharingAHardwareIdLoadAsDistinctUnitsInDistinc
         SCOPED_TRACE (ids.size());
         MixerServer::NewSession (0, 32768);
         ASSERT_EQ (root().GetMixerCount(), 1);
-        ASSERT_EQ (MixerServer::LoadSessionText (sessionWithMixerIds (ids), 0, false), kMxSuccess);
+        ASSERT_EQ (SessionLoads::text (sessionWithMixerIds (ids), 0, false), kMxSuccess);
         ASSERT_EQ (root().GetMixerCount(), (int) ids.size());
         EXPECT_EQ (mixerState(), kMixerStateRunning);
 
@@ -413,7 +415,7 @@ TEST_F (SessionLoadingTest, MixersWithoutAUnitLoadBackIntoThemselves)
         ASSERT_EQ (firstInput (i)->SetFloatValue (kPropFaderLevel, -30.0f, 0), kMxSuccess);
 
     const auto ids = mixerIds();
-    ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     ASSERT_EQ (mixerIds(), ids) << "read into the running mixers";
 
     for (int i = 0; i < 4; ++i)
@@ -472,14 +474,14 @@ TEST_F (SessionLoadingTest, ASessionHoldingANumberThatDoesNotReadIsRefusedAndCha
         SCOPED_TRACE (c.reason);
         ASSERT_NE (c.session, saved);
         testing::internal::CaptureStderr();
-        EXPECT_EQ (MixerServer::LoadSessionText (c.session, 0, false), kMxErrSession);
+        EXPECT_EQ (SessionLoads::text (c.session, 0, false), kMxErrSession);
         EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: session refused: " + c.reason + "\n");
         EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), 90.0f);
         EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -12.0f);
         EXPECT_EQ (mixerIds(), ids);
     }
 
-    EXPECT_EQ (MixerServer::LoadSessionText (saved, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (saved, 0, false), kMxSuccess);
     EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), -6.0f);
 }
 
@@ -507,7 +509,7 @@ TEST_F (SessionLoadingTest, EverySessionTheProgramWritesReadsBackTheSame)
                "");
 
     ASSERT_EQ (input->SetFloatValue (kPropFaderLevel, 0.0f, 0), kMxSuccess);
-    ASSERT_EQ (MixerServer::LoadSessionText (saved, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (saved, 0, false), kMxSuccess);
     EXPECT_EQ (sessionText(), saved);
 }
 
@@ -564,7 +566,7 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     {
         SCOPED_TRACE (c.what);
         testing::internal::CaptureStderr();
-        EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, c.add), kMxErrSession);
+        EXPECT_EQ (SessionLoads::text (c.text, 0, c.add), kMxErrSession);
         const juce::String said (testing::internal::GetCapturedStderr());
 
         if (c.reason.isNotEmpty())
@@ -578,9 +580,9 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
     }
 
     // Loads that build objects do so through the factory.
-    EXPECT_EQ (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32769 }), 0, true), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (sessionWithMixerIds ({ 32769 }), 0, true), kMxSuccess);
     EXPECT_GT (factory->made, 0);
-    EXPECT_EQ (MixerServer::LoadSessionText (withInputs (0), 0, false), kMxSuccess)
+    EXPECT_EQ (SessionLoads::text (withInputs (0), 0, false), kMxSuccess)
         << "the running session's own text still loads";
 }
 
@@ -631,7 +633,7 @@ TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNever
     int asked = 0;
     ScopedEngineServices::change ([&] (EngineServices& services)
                                   { services.loadAbandonQuery = [&] { return ++asked > 5; }; });
-    EXPECT_NE (MixerServer::LoadSessionText (sessionWithMixerIds ({ 32768, 40000 }), 0, false), kMxSuccess);
+    EXPECT_NE (SessionLoads::text (sessionWithMixerIds ({ 32768, 40000 }), 0, false), kMxSuccess);
     EXPECT_TRUE (MixerServer::WasLoadAbandoned());
     EXPECT_FALSE (manager->SaveLastUsedSession());
     EXPECT_FALSE (Paths::getLastUsedSessionFile().existsAsFile());
@@ -647,10 +649,10 @@ TEST_F (SessionLoadingTest, AQuitStopsALoadBetweenObjectsAndThePartLoadedIsNever
     QuitSignals::install ([] {});
     ASSERT_EQ (::raise (SIGTERM), 0);
     EXPECT_TRUE (QuitSignals::isQuitRequested());
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxErrSession);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxErrSession);
     QuitSignals::uninstall();
     EXPECT_EQ (mixerIds(), ids);
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
 }
 
 // JUCE frees its singletons when a message loop shuts down (in the program: while it quits with clients still

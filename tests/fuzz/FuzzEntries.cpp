@@ -526,7 +526,7 @@ void sessionXml (const uint8_t* data, size_t size)
     runningMixer();
     const auto file = Paths::getDefaultSessionsFolder().getChildFile ("Fuzz.vexamix");
     file.replaceWithData (data, size);
-    MixerServer::LoadSessionFile (file, 0, false);
+    MixerServer::LoadSessionFile (file, 0, false, nullptr);
 
     // The nesting scan that guards every parse must never say less than the parser builds (an element without
     // children adds a level to the tree but none to the parse).
@@ -800,12 +800,12 @@ void engineSessions (const uint8_t* data, size_t size)
     {
         const auto file = Paths::getDefaultSessionsFolder().getChildFile ("Fuzz.vexamix");
         writeFile (file, data + 1, size - 1);
-        engine.manager.LoadSession (file, false);
+        engine.manager.LoadSession (file, false, nullptr);
     }
     else if (const auto document = MixerServer::ParseSessionText (textOf (data + 1, size - 1)))
     {
         if (auto* tree = document->hasTagName ("mixer_tree") ? document.get() : document->getChildByName ("mixer_tree"))
-            MixerServer::LoadFromSessionXml (*tree, 0, door == 1);
+            MixerServer::LoadFromSessionXml (*tree, 0, door == 1, nullptr);
     }
 
     StartedEngine::settle();

@@ -2,6 +2,7 @@
 
 #include "MessagePump.h"
 #include "ScopedEngineServices.h"
+#include "SessionLoads.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
 

@@ -13,20 +13,11 @@ inline EngineServices mixerObjectServices()
 {
     auto services = MixerServer::MakeServices();
     services.sessionTreeLoader = [] (juce::XmlElement& tree, uint64_t, bool add, std::function<void (int)> loaded)
-    {
-        const auto result = MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add);
-
-        if (loaded)
-            loaded (result);
-
-        return result;
-    };
+    { loaded (MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add)); };
     services.sessionFileLoader = [] (const juce::File&, bool, std::function<void (int)> loaded)
     {
         if (loaded)
             loaded (kMxErrSession);
-
-        return (int) kMxErrSession;
     };
     services.isSessionLoaded = [] { return false; };
     services.isReloadInProgress = [] { return false; };

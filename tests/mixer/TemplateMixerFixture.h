@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MixerTestFixture.h"
+#include "SessionLoads.h"
 
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
@@ -26,9 +27,8 @@ protected:
         setUnits (units);
 
         const auto before = root().GetMixerCount();
-        EXPECT_EQ (
-            MixerServer::LoadSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), 0, before > 0),
-            kMxSuccess);
+        EXPECT_EQ (SessionLoads::text (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), 0, before > 0),
+                   kMxSuccess);
         EXPECT_EQ (root().GetMixerCount(), before + 1);
 
         // The root's own lookup goes by unit order: the new mixer is the last child.

@@ -295,7 +295,7 @@ TEST (MixerTemplateTest, EveryDefaultSessionLoadsIntoAFreshMixer)
     {
         SessionTestEnvironment env;
         const auto name = expected.type->GetName();
-        ASSERT_EQ (MixerServer::LoadSessionText (expected.type->GetDefaultSession(), 0, false), kMxSuccess) << name;
+        ASSERT_EQ (SessionLoads::text (expected.type->GetDefaultSession(), 0, false), kMxSuccess) << name;
 
         EXPECT_EQ (env.root().GetStringValue (kPropName), "Root");
         ASSERT_EQ (env.root().NumChildrenOfType (kMixer), 1) << name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SessionLoads.h"
 #include "StandaloneEngineServices.h"
 
 #include "model/CMxBase.h"

@@ -144,7 +144,7 @@ TEST (SessionXmlTest, ATreeWrittenToAFileLoadsBackIntoNewObjects)
     const auto saved = MixerServer::SaveToSessionXml();
     root.RemoveAllChildren();
     EXPECT_EQ (root.SetFloatValue (kPropTempo, 60.0f, 0), kMxSuccess);
-    ASSERT_EQ (MixerServer::LoadSessionFile (file, 0, true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::file (file, 0, true), kMxSuccess);
 
     EXPECT_FLOAT_EQ (root.GetFloatValue (kPropTempo), 120.5f);
     EXPECT_EQ (env.factory->created[kMixer], 1);
@@ -182,7 +182,7 @@ TEST (SessionXmlTest, StructuralFaultsFailBeforeAnythingChanges)
     for (const auto& c : cases)
     {
         EXPECT_EQ (env.root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
-        EXPECT_EQ (MixerServer::LoadSessionText (c.text, 0, true), kMxErrSession) << c.fault;
+        EXPECT_EQ (SessionLoads::text (c.text, 0, true), kMxErrSession) << c.fault;
         EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 120.0f) << c.fault;
         EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 0) << c.fault;
     }
@@ -190,7 +190,7 @@ TEST (SessionXmlTest, StructuralFaultsFailBeforeAnythingChanges)
     EXPECT_EQ (MixerServer::LoadObjectTreeFromXml (nullptr, nullptr, true), kMxErrSession);
 
     // The same tree in a sound frame loads.
-    ASSERT_EQ (MixerServer::LoadSessionText (session (tree), 0, true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (session (tree), 0, true), kMxSuccess);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 99.0f);
     EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 1);
 }
@@ -278,7 +278,7 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
 
     EXPECT_EQ (env.root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
     prompts.script->answerQuestion (1); // Cancel
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxErrSession);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxErrSession);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 120.0f);
     EXPECT_FLOAT_EQ (child (mixer, kInput, 0).GetFloatValue (kPropFaderLevel), -10.0f);
     EXPECT_TRUE (clientData.received.isEmpty());
@@ -295,23 +295,23 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
 
     // OK loads everything; each later load asks again, once.
     prompts.script->answerQuestion (0);
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 99.0f);
     EXPECT_FLOAT_EQ (child (mixer, kInput, 1).GetFloatValue (kPropFaderLevel), 0.0f);
     EXPECT_EQ (clientData.received, juce::StringArray ("open"));
     EXPECT_EQ (records.size(), 2u);
 
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_EQ (records.size(), 3u);
 
     // Objects built new are checked against the factory's classes; isolated objects are not read at all.
     env.factory->versions[kInput] = 9;
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, true), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (text, 0, true), kMxSuccess);
     EXPECT_EQ (records.size(), 3u);
 
     child (mixer, kInput, 0).SetBoolValue (kPropIsolate, true, 0);
     child (mixer, kInput, 1).SetBoolValue (kPropIsolate, true, 0);
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_EQ (records.size(), 3u);
 
     MixerServer::RemoveClientDataCallback (handle);
@@ -335,9 +335,9 @@ TEST (SessionXmlTest, IsolatedObjectsKeepTheirStateAndChildren)
                         + obj ("kEffect", 1, 1, prop ("kPropPower", "kPTBoolean", "1")));
     };
 
-    ASSERT_EQ (MixerServer::LoadSessionText (
-                   session (obj ("kRoot", 0, 1, obj ("kMixer", 0, 1, channel (0) + channel (1)))), 0, false),
-               kMxSuccess);
+    ASSERT_EQ (
+        SessionLoads::text (session (obj ("kRoot", 0, 1, obj ("kMixer", 0, 1, channel (0) + channel (1)))), 0, false),
+        kMxSuccess);
 
     EXPECT_FLOAT_EQ (isolated.GetFloatValue (kPropFaderLevel), -10.0f);
     EXPECT_EQ (isolated.NumChildrenOfType (kEffect), 1);
@@ -369,14 +369,12 @@ TEST (SessionXmlTest, ReusedMixersAreFoundByHardwareIdBeforeIndex)
                         + prop ("kPropName", "kPTString", name));
     };
 
-    ASSERT_EQ (MixerServer::LoadSessionText (session (obj ("kRoot", 0, 1, mixer (0, "40000", "by id"))), 0, false),
-               kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (session (obj ("kRoot", 0, 1, mixer (0, "40000", "by id"))), 0, false), kMxSuccess);
     EXPECT_EQ (second.GetStringValue (kPropName), "by id");
     EXPECT_EQ (first.GetStringValue (kPropName), "kMixer");
 
     // An unknown unit falls back to the index.
-    ASSERT_EQ (MixerServer::LoadSessionText (session (obj ("kRoot", 0, 1, mixer (0, "5", "by index"))), 0, false),
-               kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (session (obj ("kRoot", 0, 1, mixer (0, "5", "by index"))), 0, false), kMxSuccess);
     EXPECT_EQ (first.GetStringValue (kPropName), "by index");
     EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 2);
 }
@@ -393,7 +391,7 @@ TEST (SessionXmlTest, OnlyObjectsThatBelongUnderTheirParentAreBuilt)
                             + obj ("kInput", 0, 1,
                                    obj ("kEffect", 0, 1) + obj ("kParameter", 0, 1) + obj ("kInput", 0, 1)))));
 
-    ASSERT_EQ (MixerServer::LoadSessionText (text, 0, true), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (text, 0, true), kMxSuccess);
 
     const std::array<int, kNumObjectTypes> expected { { 0, 1, 1, 0, 1, 1, 0, 0 } };
     EXPECT_EQ (env.factory->created, expected);
@@ -430,7 +428,7 @@ TEST (SessionXmlTest, PropertiesAreReadByTheirFileTypeAndBadOnesSkipped)
                             + prop ("kPropName", "kPTString", longName);
 
     CMxFailureLog::Take();
-    ASSERT_EQ (MixerServer::LoadSessionText (
+    ASSERT_EQ (SessionLoads::text (
                    session (obj ("kRoot", 0, 1, obj ("kMixer", 0, 1, obj ("kInput", 0, 1, properties)))), 0, false),
                kMxSuccess);
 
@@ -466,7 +464,7 @@ TEST (SessionXmlTest, AClassAbortingTheLoadStopsItAtOnce)
     const auto text =
         session (obj ("kRoot", 0, 1, obj ("kMixer", 0, 1, obj ("kInput", 0, 1, inner) + obj ("kInput", 1, 1, inner))));
 
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxAbortLoad);
+    EXPECT_EQ (SessionLoads::text (text, 0, false), kMxAbortLoad);
     EXPECT_FALSE (first.GetBoolValue (kPropMute));
     EXPECT_FALSE (second.GetBoolValue (kPropSolo));
 }
@@ -604,7 +602,7 @@ TEST (SessionXmlTest, LoadsRunInsideTheInstalledScopeAndLoader)
             };
         });
 
-    ASSERT_EQ (MixerServer::LoadSessionText (text, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_EQ (calls.joinIntoString (","), "open reuse,close 99");
 
     ScopedEngineServices::change (
@@ -614,14 +612,11 @@ TEST (SessionXmlTest, LoadsRunInsideTheInstalledScopeAndLoader)
                 [&] (const juce::XmlElement& tree, uint64_t hardwareId, bool add, std::function<void (int)> loaded)
             {
                 calls.add (tree.getTagName() + " " + juce::String (hardwareId) + (add ? " add" : " replace"));
-                if (loaded)
-                    loaded (kMxErrValueRejected);
-
-                return (int) kMxErrValueRejected;
+                loaded (kMxErrValueRejected);
             };
         });
 
-    EXPECT_EQ (MixerServer::LoadSessionText (text, 40000, true), kMxErrValueRejected);
+    EXPECT_EQ (SessionLoads::text (text, 40000, true), kMxErrValueRejected);
     EXPECT_EQ (calls[2], "mixer_tree 40000 add");
 }
 
@@ -648,8 +643,8 @@ TEST (SessionXmlTest, SessionFilesAreWrittenWholeOrNotAtAll)
 
     ASSERT_TRUE (MixerServer::SaveDefaultSession());
     const auto defaultFile = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
-    EXPECT_EQ (MixerServer::LoadSessionFile (defaultFile, 0, false), kMxSuccess);
-    EXPECT_EQ (MixerServer::LoadSessionFile (folder.getChildFile ("none.vexamix"), 0, false), kMxErrSession);
+    EXPECT_EQ (SessionLoads::file (defaultFile, 0, false), kMxSuccess);
+    EXPECT_EQ (SessionLoads::file (folder.getChildFile ("none.vexamix"), 0, false), kMxErrSession);
 }
 
 TEST (SessionXmlTest, AFileCannotPullInTheContentOfAnotherFile)
@@ -668,6 +663,6 @@ TEST (SessionXmlTest, AFileCannotPullInTheContentOfAnotherFile)
     // Read through the file, the parser would have taken the entity from the other file.
     ASSERT_EQ (juce::XmlDocument (file).getDocumentElement()->getAllSubText().contains ("TOPSECRET"), true);
 
-    ASSERT_EQ (MixerServer::LoadSessionFile (file, 0, false), kMxSuccess);
+    ASSERT_EQ (SessionLoads::file (file, 0, false), kMxSuccess);
     EXPECT_FALSE (env.root().GetStringValue (kPropName).contains ("TOPSECRET"));
 }

@@ -29,14 +29,7 @@ inline EngineServices standaloneEngineServices()
     services.rootFactory = [] { return std::unique_ptr<CMxBase>(); };
     services.codeBuiltMixerBuilder = [] (const MixerTypeBase&, CMxBase*) -> CMxBase* { return nullptr; };
     services.sessionTreeLoader = [] (juce::XmlElement& tree, uint64_t, bool add, std::function<void (int)> loaded)
-    {
-        const auto result = MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add);
-
-        if (loaded)
-            loaded (result);
-
-        return result;
-    };
+    { loaded (MixerServer::LoadObjectTreeInPlace (MixerServer::GetRoot(), &tree, add)); };
     services.treeLoadScope = [] (bool, const std::function<int()>& load) { return load(); };
     services.isolateStateQuery = [] { return false; };
     services.loadAbandonQuery = [] { return false; };
@@ -45,8 +38,6 @@ inline EngineServices standaloneEngineServices()
     {
         if (loaded)
             loaded (kMxErrSession);
-
-        return (int) kMxErrSession;
     };
     services.editKnobModeHandler = [] (int) {};
     services.destinationNamer = [] (int, bool, int) { return juce::String(); };

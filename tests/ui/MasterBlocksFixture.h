@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SessionMixerFixture.h"
+#include "SessionLoads.h"
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/plugins/MixerPluginManager.h"
@@ -43,9 +44,8 @@ protected:
         MixerServer::SetWarnNewerVersion (false);
         auto& root = *MixerServer::GetRoot();
         const auto before = add ? root.NumChildrenOfType (kMixer) : 0;
-        EXPECT_EQ (
-            MixerServer::LoadSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), hardwareId, add),
-            kMxSuccess);
+        EXPECT_EQ (SessionLoads::text (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), hardwareId, add),
+                   kMxSuccess);
         auto& mixer = child (root, kMixer, before);
         EXPECT_EQ (mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);
         return mixer;

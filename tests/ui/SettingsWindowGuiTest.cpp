@@ -60,7 +60,7 @@ private:
 class FakeFileManager : public DMixer::CMxFileMgr
 {
 public:
-    int LoadSession (const juce::File&, bool) override { return 0; }
+    void LoadSession (const juce::File&, bool, std::function<void (int)> loaded) override { loaded (kMxSuccess); }
     void SaveSession (std::function<void (bool)> saved) override
     {
         ++saves;

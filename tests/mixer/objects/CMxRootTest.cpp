@@ -341,9 +341,12 @@ TEST_F (CMxRootTest, SessionNameReachesSessionFileListenersWithoutOpeningIt)
     EXPECT_EQ (files.values, (std::vector<juce::String> { "/tmp/a.vexamix" }));
     EXPECT_EQ (root().GetStringValue (kPropSessionFile), "/tmp/a.vexamix");
 
-    // Without a session file manager a set of the file loads nothing.
-    EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxSuccess);
+    // Without a session file manager a set of the file loads nothing, and says so.
+    EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxErrSession);
 
+    // The set answers the load's result when it ran at once; a load that waits is answered as taken.
+    std::optional<int> answer;
+    std::function<void (int)> waiting;
     ScopedEngineServices::change (
         [&] (EngineServices& services)
         {
@@ -352,12 +355,25 @@ TEST_F (CMxRootTest, SessionNameReachesSessionFileListenersWithoutOpeningIt)
                 ++loads;
                 askedToSave = ask;
                 EXPECT_EQ (file.getFullPathName(), "/tmp/b.vexamix");
-                EXPECT_EQ (done, nullptr) << "the set hears nothing of the load";
-                return (int) kMxSuccess;
+
+                if (answer)
+                    done (*answer);
+                else
+                    waiting = std::move (done);
             };
         });
+
+    for (const auto result : { (int) kMxSuccess, (int) kMxErrSession })
+    {
+        answer = result;
+        EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), result);
+    }
+
+    answer.reset();
     EXPECT_EQ (setString (kPropSessionFile, "/tmp/b.vexamix"), kMxSuccess);
-    EXPECT_EQ (loads, 1);
+    ASSERT_NE (waiting, nullptr);
+    waiting (kMxErrSession);
+    EXPECT_EQ (loads, 3);
     EXPECT_TRUE (askedToSave);
 }
 
@@ -377,7 +393,6 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
                 EXPECT_FALSE (ask);
                 loaded.push_back (file);
                 done (kMxSuccess);
-                return (int) kMxSuccess;
             };
         });
 
@@ -404,10 +419,7 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
         [] (EngineServices& services)
         {
             services.sessionFileLoader = [] (const juce::File&, bool, std::function<void (int)> done)
-            {
-                done (kMxErrSession);
-                return (int) kMxErrSession;
-            };
+            { done (kMxErrSession); };
         });
     root().SetDirty (true);
     EXPECT_EQ (setString (kPropSnapshot, "loose"), kMxErrSession);
@@ -421,10 +433,7 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
         [&] (EngineServices& services)
         {
             services.sessionFileLoader = [&] (const juce::File&, bool, std::function<void (int)> done)
-            {
-                waiting = std::move (done);
-                return (int) kMxSuccess;
-            };
+            { waiting = std::move (done); };
         });
 
     for (const auto result : { (int) kMxErrSession, (int) kMxSuccess })

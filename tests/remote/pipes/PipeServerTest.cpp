@@ -594,10 +594,7 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
         [] (EngineServices& services)
         {
             services.sessionTreeLoader = [] (juce::XmlElement&, uint64_t, bool, std::function<void (int)> loaded)
-            {
-                loaded (kMxErrSession);
-                return (int) kMxErrSession;
-            };
+            { loaded (kMxErrSession); };
         });
     root->SetDirty (true);
     reply = client.command (kPipeLoadFromSessionXml, {}, text (edited));
@@ -618,7 +615,6 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
             {
                 loaded.add (tree.getStringAttribute ("which"));
                 done (kMxErrSession);
-                return (int) kMxErrSession;
             };
         });
 
