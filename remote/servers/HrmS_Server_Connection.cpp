@@ -116,6 +116,7 @@ HrmS_Server_Connection::~HrmS_Server_Connection()
 {
     stopTimer (requestTimerID);
     endDownload();
+    releaseLoading (loading);
 }
 
 //==============================================================================
@@ -431,22 +432,28 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     const auto received = std::move (downloadBuffer);
     downloadBuffer.reset();
 
-    // The load may wait for the user's answer, during which the server may close this connection.
+    // The load may wait for the user's answer, during which the server may close this connection, and the desk may
+    // end the download or start another: the download keeps its room until the load has run, and its answer takes
+    // its place among the answers owed.
+    const Download download { std::exchange (reservedBytes, 0), std::exchange (downloadHeld, 0) };
+    loading.reservedBytes += download.reservedBytes;
+    loading.held += download.held;
+    const auto answer = owedAnswers.insert (owedAnswers.end(), OwedAnswer::loading);
     const DeletionGuard guard (*this);
     HrmS_Server::setSessionData (received,
-                                 [this, guard] (bool applied)
+                                 [this, guard, download, answer] (bool applied)
                                  {
                                      if (guard.connectionWasDeleted())
                                          return;
 
-                                     endDownload();
+                                     releaseLoading (download);
 
                                      if (! applied)
-                                     {
                                          Ntwk_Log ("HrmS_Server_Connection::receive_DataBlock() ERROR: Unable to "
                                                    "set the session data\n");
-                                         sendServerAbort();
-                                     }
+
+                                     *answer = applied ? OwedAnswer::none : OwedAnswer::serverAbort;
+                                     sendOwedAnswers();
                                  });
 }
 
@@ -457,18 +464,33 @@ void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& messa
 
     // A download still under way ends short of its announced size: a failure, reported as the others are. A failed
     // download was answered with ServerAbort (this one here, the others at their last block or their request);
-    // the desk waits for this answer whatever became of the data.
+    // the desk waits for this answer whatever became of the data. A download whose load still waits is answered
+    // once it has run, so the desk hears how it went before this answer.
     if (requestState != kIdle)
     {
         Ntwk_Log ("HrmS_Server_Connection::receive_DownloadEnd() ERROR: The download ended after %u of the %u bytes "
                   "announced\n",
                   (unsigned) downloadBuffer.getSize(), expectedSize);
-        endDownload();
-        sendServerAbort();
+        owedAnswers.push_back (OwedAnswer::serverAbort);
     }
 
     endDownload();
-    sendFields ({ kHrmSDownloadEndResponse, 0, 0 });
+    owedAnswers.push_back (OwedAnswer::downloadEnd);
+    sendOwedAnswers();
+}
+
+void HrmS_Server_Connection::sendOwedAnswers()
+{
+    while (! owedAnswers.empty() && owedAnswers.front() != OwedAnswer::loading)
+    {
+        const auto answer = owedAnswers.front();
+        owedAnswers.pop_front();
+
+        if (answer == OwedAnswer::serverAbort)
+            sendServerAbort();
+        else if (answer == OwedAnswer::downloadEnd)
+            sendFields ({ kHrmSDownloadEndResponse, 0, 0 });
+    }
 }
 
 void HrmS_Server_Connection::endDownload()
@@ -478,6 +500,14 @@ void HrmS_Server_Connection::endDownload()
     downloadBuffer.reset();
     server.releaseDownload (std::exchange (reservedBytes, 0));
     changeInputHeld (-(std::ptrdiff_t) std::exchange (downloadHeld, 0));
+}
+
+void HrmS_Server_Connection::releaseLoading (Download download)
+{
+    loading.reservedBytes -= download.reservedBytes;
+    loading.held -= download.held;
+    server.releaseDownload (download.reservedBytes);
+    changeInputHeld (-(std::ptrdiff_t) download.held);
 }
 
 //==============================================================================

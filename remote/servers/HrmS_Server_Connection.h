@@ -2,6 +2,8 @@
 
 #include "remote/network/Ntwk_Socket.h"
 
+#include <list>
+
 class HrmS_Server;
 
 /** The ids of the desk messages (the first 32-bit field of each); even ids come from the desk, odd ones are
@@ -35,7 +37,9 @@ enum HrmS_MessageID : juce::uint32
     connection answers. An upload hands the desk the current session in one data block with its size and CRC-32;
     a download gathers the desk's data blocks up to the announced size and, when the CRC-32 matches, applies the
     session. A failed download (wrong checksum, a text that does not load, too little data, a time-out) is
-    answered with the server's abort message, also at the end of the download, never with success. Data is taken
+    answered with the server's abort message, also at the end of the download, never with success. A load that
+    waits (for the user's answer) holds back the answers to the desk's later messages that end a download, so the
+    desk hears how its download went, once, before it hears the download ended. Data is taken
     only inside a download and never beyond its announced size (at most 64 MiB); a desk that sends more is
     disconnected. What a download holds counts on the network's shared budget of input (Ntwk_MemoryBudget). A download is refused with the abort message when the downloads in progress on every desk
     connection would together announce more than the server allows. A download waiting for data goes idle after four ticks of its request timer (every 4 s).
@@ -92,9 +96,26 @@ private:
     void receive_DownloadRequest (const juce::MemoryBlock& message);
     void receive_DataBlock (const juce::MemoryBlock& message);
     void receive_DownloadEnd (const juce::MemoryBlock& message);
+    /** What a download whose load waits keeps: its room on the server and its bytes on the input budget. */
+    struct Download
+    {
+        size_t reservedBytes = 0, held = 0;
+    };
+
+    /** The answers the desk is owed, in the order of its messages; a load not run yet holds back those after it. */
+    enum class OwedAnswer
+    {
+        loading,     ///< a download's load that has not run yet
+        none,        ///< a download whose load ran and was applied
+        serverAbort, ///< ServerAbort, for a download that failed
+        downloadEnd  ///< DownloadEndResponse
+    };
+
     void sendServerAbort();
     void sendFields (std::initializer_list<juce::uint32> fields);
+    void sendOwedAnswers();
     void endDownload();
+    void releaseLoading (Download download);
 
     RequestState requestState = kIdle;
     int ticks = 0;
@@ -104,6 +125,8 @@ private:
     HrmS_Server& server;
     size_t reservedBytes = 0; // what the current download set aside on the server
     size_t downloadHeld = 0;  // what its data holds, counted on the network's input budget
+    Download loading;         // what the downloads whose loads have not run yet keep, together
+    std::list<OwedAnswer> owedAnswers;
 
     JUCE_DECLARE_NON_COPYABLE (HrmS_Server_Connection)
 

@@ -428,3 +428,41 @@ TEST_F (HrmS_ServerTest, ADeeplyNestedDownloadIsRefusedAndNothingChanges)
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "Verse");
     EXPECT_TRUE (desk.answeredNothing());
 }
+
+// A download whose load waits (for the user's answer) is answered once the load has run: the desk hears its refusal,
+// or nothing for a success, and only then the answer to its DownloadEnd.
+TEST_F (HrmS_ServerTest, ADownloadWhoseLoadWaitsIsAnsweredOnceItHasRun)
+{
+    std::function<void (int)> waiting;
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
+        {
+            services.sessionTreeLoader = [&] (juce::XmlElement&, uint64_t, bool, std::function<void (int)> loaded)
+            { waiting = std::move (loaded); };
+        });
+
+    auto desk = connect();
+    const auto session = sessionWithTempo ("99");
+
+    for (const auto result : { (int) kMxErrSession, (int) kMxSuccess })
+    {
+        SCOPED_TRACE (result);
+        download (desk, session, { session.size() }, crcOf (session));
+        desk.send ({ kHrmSDownloadEnd, 0 });
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return waiting != nullptr; }));
+        EXPECT_TRUE (desk.answeredNothing()) << "no answer before the load has run";
+
+        std::exchange (waiting, nullptr) (result);
+
+        if (result != kMxSuccess)
+        {
+            EXPECT_EQ (desk.next(), bigEndian ({ kHrmSServerAbort, 0 }));
+        }
+
+        EXPECT_EQ (desk.next(), bigEndian ({ kHrmSDownloadEndResponse, 0, 0 }));
+        EXPECT_TRUE (desk.answeredNothing());
+    }
+
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "[ HORMER CUE ]");
+    EXPECT_EQ (server.getDownloadBytesInProgress(), 0u);
+}
