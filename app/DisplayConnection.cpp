@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-void DisplayConnection::open (std::function<void()> onLost)
+void DisplayConnection::open (std::function<int()> onLost)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)

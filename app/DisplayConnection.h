@@ -9,8 +9,9 @@
 class DisplayConnection
 {
 public:
-    /** Opens the display, if one is named, and follows its loss and that of the program's other X connections. */
-    static void open (std::function<void()> onLost);
+    /** Opens the display, if one is named, and follows its loss and that of the program's other X connections: the
+        work given then runs and the process ends with the status it answers. */
+    static void open (std::function<int()> onLost);
 
     /** Stops following the loss of the display. */
     static void close();

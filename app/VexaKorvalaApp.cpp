@@ -141,7 +141,7 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
 
     ProgramLog::trace ("***** Korvala started");
     AlsaSequencer::isAvailable();
-    DisplayConnection::open ([this] { displayLost(); });
+    DisplayConnection::open ([this] { return displayLost(); });
     followDesktopScale();
     windowIcon = std::make_unique<ProgramWindowIcon>();
     loopWaker = std::make_unique<MessageLoopWaker>();
@@ -343,16 +343,7 @@ void VexaKorvalaApp::shutdown()
     DisplayConnection::close();
     loopWaker.reset();
     ProgramLog::trace ("***** Korvala stopped");
-
-    // The later launches that asked for the quit end with it, their status saying how it went.
-    const auto status = getApplicationReturnValue();
-
-    for (auto& outcome : quitOutcomes)
-        outcome->send (status, status == 0 ? "***** The running Korvala has quit"
-                                           : "ERROR: the running Korvala has quit with status " + juce::String (status)
-                                                 + ": the session was not saved");
-
-    quitOutcomes.clear();
+    tellQuitOutcomes();
 }
 
 void VexaKorvalaApp::systemRequestedQuit()
@@ -372,26 +363,54 @@ void VexaKorvalaApp::systemRequestedQuit()
         QuitSignals::quitWaitsForTheUser();
 }
 
-void VexaKorvalaApp::displayLost()
+int VexaKorvalaApp::displayLost()
 {
     // The windows went with the display, and closing them would reach for it again: only what a quit keeps is
-    // written before the process ends. A session half-loaded is not kept, as at a quit during a load.
+    // written before the process ends, and a save that fails ends it as a quit's does. A session half-loaded is
+    // not kept, as at a quit during a load.
     ProgramLog::trace ("***** The display went away: Korvala stops");
 
     FileWriteQueue::get().finishAll();
+    bool saved = true;
 
     if (engineStarted && ! MixerServer::IsReloading())
     {
         if (! shuttingDown)
         {
             SavePreferences();
-            sessionFileManager->SaveLastUsedSession();
+            saved = MixerServer::WasLoadAbandoned() || sessionFileManager->SaveLastUsedSession();
         }
 
-        MixerServer::SaveBeforeAbruptEnd();
+        saved = MixerServer::SaveBeforeAbruptEnd() && saved;
+    }
+
+    if (! saved)
+    {
+        sayNotSavedAtQuit();
+        setApplicationReturnValue (1);
     }
 
     ProgramLog::trace ("***** Korvala stopped");
+    tellQuitOutcomes();
+    return getApplicationReturnValue();
+}
+
+void VexaKorvalaApp::sayNotSavedAtQuit()
+{
+    ProgramLog::error ("ERROR: the session was not saved at quit; the next start does not have the last changes");
+}
+
+void VexaKorvalaApp::tellQuitOutcomes()
+{
+    // The later launches that asked for the quit end with it, their status saying how it went.
+    const auto status = getApplicationReturnValue();
+
+    for (auto& outcome : quitOutcomes)
+        outcome->send (status, status == 0 ? "***** The running Korvala has quit"
+                                           : "ERROR: the running Korvala has quit with status " + juce::String (status)
+                                                 + ": the session was not saved");
+
+    quitOutcomes.clear();
 }
 
 void VexaKorvalaApp::requestQuit()
@@ -487,9 +506,7 @@ void VexaKorvalaApp::shutdownApplication (bool mayAsk, std::function<void()> don
 
                             if (! saved)
                             {
-                                std::cerr << "ERROR: the session was not saved at quit; the next start does not "
-                                             "have the last changes"
-                                          << std::endl;
+                                sayNotSavedAtQuit();
                                 setApplicationReturnValue (1);
                             }
 

@@ -212,7 +212,11 @@ private:
     void removeProgramServices();
     void runPendingStartWork();
     void startServers();
-    void displayLost();
+    /** Saves what a quit keeps once the display has gone; answers the status the program ends with. */
+    int displayLost();
+    static void sayNotSavedAtQuit();
+    /** Tells the later launches waiting for the quit how it went. */
+    void tellQuitOutcomes();
     CMxBase* findMonitorOutput() const;
 
     bool primaryInstance = false;

@@ -54,8 +54,9 @@ void Stop (bool saveDefaultSession = true);
 
 /** For an end that cannot run Stop (the display went away under the program): writes what Stop keeps, the Default
     session (not while a load runs or after one was abandoned) and the engine preferences, and lets the units keep
-    their plug-ins as Stop does, stopping nothing. Nothing when not running. */
-void SaveBeforeAbruptEnd();
+    their plug-ins as Stop does, stopping nothing. Nothing when not running. False when the Default session was to
+    be written and was not. */
+bool SaveBeforeAbruptEnd();
 
 /** True between Start and Stop. */
 bool IsRunning();

@@ -319,21 +319,21 @@ void MixerServer::Stop (bool saveDefaultSession)
     server.running = false;
 }
 
-void MixerServer::SaveBeforeAbruptEnd()
+bool MixerServer::SaveBeforeAbruptEnd()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& server = state();
 
     if (! server.running)
-        return;
+        return true;
 
-    if (! IsReloading() && ! WasLoadAbandoned())
-        SaveDefaultSession();
+    const bool saved = IsReloading() || WasLoadAbandoned() || SaveDefaultSession();
 
     if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())
         server.driverRef->GetDriver()->Suspend();
 
     settings().Save();
+    return saved;
 }
 
 bool MixerServer::IsRunning()

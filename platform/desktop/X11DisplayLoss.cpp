@@ -23,7 +23,7 @@ namespace
 // How long a thread that found the loss waits for the message thread to end the process.
 constexpr auto messageThreadGrace = std::chrono::seconds (30);
 
-std::function<void()> lostWork;
+std::function<int()> lostWork;
 XIOErrorHandler previousHandler = nullptr;
 int wakeEnds[2] = { -1, -1 };
 std::atomic<bool> lost { false };
@@ -53,11 +53,7 @@ void runLostWork()
         return;
 
     working = true;
-
-    if (lostWork)
-        lostWork();
-
-    endProcess (0);
+    endProcess (lostWork ? lostWork() : 0);
 }
 
 // Xlib calls this on the thread whose call found the connection broken, with the display locked for that thread.
@@ -100,7 +96,7 @@ void releaseBrokenConnection (Display* display, void*)
 }
 } // namespace
 
-void X11DisplayLoss::install (std::function<void()> onLost)
+void X11DisplayLoss::install (std::function<int()> onLost)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     uninstall();

@@ -10,7 +10,7 @@ struct _XDisplay;
 
     Once installed, the thread that finds a connection broken goes no further: on the message thread it runs the
     given work at once, on another thread it wakes the message thread, which runs it from its loop. The process
-    then ends with status 0, running no exit handlers. The work must not wait for other threads. A watched
+    then ends with the status the work answers, running no exit handlers. The work must not wait for other threads. A watched
     connection that breaks while the work runs only fails its calls from then on.
 */
 class X11DisplayLoss
@@ -18,7 +18,7 @@ class X11DisplayLoss
 public:
     /** Installs Xlib's process-wide I/O error handler, replacing the one in place (install after the window
         system has opened its display, which installs its own). Message thread only. */
-    static void install (std::function<void()> onLost);
+    static void install (std::function<int()> onLost);
 
     /** Puts back the handler in place before install and forgets every watched connection. Message thread only. */
     static void uninstall();
