@@ -435,6 +435,9 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     // The load may wait for the user's answer, during which the server may close this connection, and the desk may
     // end the download or start another: the download keeps its room until the load has run, and its answer takes
     // its place among the answers owed.
+    if (keepsTooManyAnswers())
+        return;
+
     const Download download { std::exchange (reservedBytes, 0), std::exchange (downloadHeld, 0) };
     loading.reservedBytes += download.reservedBytes;
     loading.held += download.held;
@@ -459,7 +462,7 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
 
 void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& message)
 {
-    if (! hasSize (message, 8, "receive_DownloadEnd", "SDownloadEnd"))
+    if (! hasSize (message, 8, "receive_DownloadEnd", "SDownloadEnd") || keepsTooManyAnswers())
         return;
 
     // A download still under way ends short of its announced size: a failure, reported as the others are. A failed
@@ -477,6 +480,19 @@ void HrmS_Server_Connection::receive_DownloadEnd (const juce::MemoryBlock& messa
     endDownload();
     owedAnswers.push_back (OwedAnswer::downloadEnd);
     sendOwedAnswers();
+}
+
+bool HrmS_Server_Connection::keepsTooManyAnswers()
+{
+    if (owedAnswers.size() < maxOwedAnswers)
+        return false;
+
+    Ntwk_Log ("HrmS_Server_Connection ERROR: %d answers wait for a session load; the desk is disconnected\n",
+              (int) owedAnswers.size());
+    endDownload();
+    disconnect();
+    connectionLost();
+    return true;
 }
 
 void HrmS_Server_Connection::sendOwedAnswers()

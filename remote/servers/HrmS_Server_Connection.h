@@ -39,7 +39,8 @@ enum HrmS_MessageID : juce::uint32
     session. A failed download (wrong checksum, a text that does not load, too little data, a time-out) is
     answered with the server's abort message, also at the end of the download, never with success. A load that
     waits (for the user's answer) holds back the answers to the desk's later messages that end a download, so the
-    desk hears how its download went, once, before it hears the download ended. Data is taken
+    desk hears how its download went, once, before it hears the download ended; a desk that has more than
+    maxOwedAnswers held back is disconnected. Data is taken
     only inside a download and never beyond its announced size (at most 64 MiB); a desk that sends more is
     disconnected. What a download holds counts on the network's shared budget of input (Ntwk_MemoryBudget). A download is refused with the abort message when the downloads in progress on every desk
     connection would together announce more than the server allows. A download waiting for data goes idle after four ticks of its request timer (every 4 s).
@@ -59,6 +60,7 @@ public:
     static constexpr int requestTimerID = 100;                ///< the timer that times out a waiting download
     static constexpr int requestTimeoutTicks = 4;             ///< ticks after which a waiting download is dropped
     static constexpr juce::uint32 maxDownloadSize = 64 << 20; ///< the largest download a desk may announce
+    static constexpr size_t maxOwedAnswers = 64; ///< the answers a desk may have wait behind a session load
 
     /** A connection of the server, idle, with its request timer running. */
     explicit HrmS_Server_Connection (HrmS_Server& owner);
@@ -113,6 +115,8 @@ private:
 
     void sendServerAbort();
     void sendFields (std::initializer_list<juce::uint32> fields);
+    /** True, with the desk disconnected, when it has as many answers waiting as it may have. */
+    bool keepsTooManyAnswers();
     void sendOwedAnswers();
     void endDownload();
     void releaseLoading (Download download);

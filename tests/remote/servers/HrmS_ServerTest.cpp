@@ -465,4 +465,13 @@ TEST_F (HrmS_ServerTest, ADownloadWhoseLoadWaitsIsAnsweredOnceItHasRun)
 
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "[ HORMER CUE ]");
     EXPECT_EQ (server.getDownloadBytesInProgress(), 0u);
+
+    // A desk that has more answers wait behind a load than it may is disconnected.
+    download (desk, session, { session.size() }, crcOf (session));
+
+    for (size_t i = 0; i < HrmS_Server_Connection::maxOwedAnswers; ++i)
+        desk.send ({ kHrmSDownloadEnd, 0 });
+
+    EXPECT_TRUE (desk.peer.waitForClose());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return server.getSockets().empty(); }));
 }
