@@ -37,13 +37,14 @@ juce::File VexaAppLoginItem::getEntryFile()
     return Paths::getAutostartFolder().getChildFile (ProgramIdentity::getDesktopId() + ".desktop");
 }
 
-void VexaAppLoginItem::addLoginItem()
+bool VexaAppLoginItem::addLoginItem()
 {
     const auto executable = getExecutable();
     const auto entry = getEntryFile();
 
     // One entry starts the program, whichever executable wrote the ones there are.
-    removeLoginItem();
+    if (! removeLoginItem())
+        return false;
 
     const juce::String text = "[Desktop Entry]\n"
                               "Type=Application\n"
@@ -58,26 +59,52 @@ void VexaAppLoginItem::addLoginItem()
                               + "\n"
                                 "X-GNOME-Autostart-enabled=true\n";
 
-    if (! entry.getParentDirectory().createDirectory() || ! entry.replaceWithText (text, false, false, "\n"))
-        ProgramLog::error ("ERROR: cannot write the login item " + entry.getFullPathName());
+    const auto folder = entry.getParentDirectory();
+
+    if (folder.createDirectory() && entry.replaceWithText (text, false, false, "\n"))
+        return true;
+
+    ProgramLog::error ("ERROR: cannot write the login item " + entry.getFullPathName()
+                       + (folder.isDirectory() ? juce::String (": the folder cannot be written to")
+                                               : ": the folder " + folder.getFullPathName() + " cannot be made"));
+    return false;
 }
 
-void VexaAppLoginItem::removeLoginItem()
+bool VexaAppLoginItem::removeLoginItem (juce::Array<juce::File>* removed)
 {
     const auto ours = resolved (getExecutable());
     const auto entry = getEntryFile();
+    bool allGone = true;
 
     for (const auto& file : Paths::getAutostartFolder().findChildFiles (juce::File::findFiles, false, "*.desktop"))
     {
-        const auto arguments = DesktopEntry::read (file).getExecArguments();
-        const auto program = arguments.isEmpty() ? juce::String() : arguments[0];
-        // Earlier versions named the entry after the executable: "Korvala" in the build tree, "korvala" installed.
-        const auto earlierName = (file.getFileName() == "Korvala.desktop" || file.getFileName() == "korvala.desktop")
-                                 && program.fromLastOccurrenceOf ("/", false, false).equalsIgnoreCase ("korvala");
-        const auto startsThisExecutable =
-            juce::File::isAbsolutePath (program) && resolved (juce::File (program)) == ours;
+        bool written = file == entry;
 
-        if (file == entry || earlierName || startsThisExecutable)
-            file.deleteFile();
+        // Earlier versions named the entry after the executable, which it started without arguments: "Korvala" in
+        // the build tree, "korvala" installed.
+        if (! written)
+        {
+            const auto arguments = DesktopEntry::read (file).getExecArguments();
+            const auto name = file.getFileNameWithoutExtension();
+            written = arguments.size() == 1 && juce::File::isAbsolutePath (arguments[0])
+                      && juce::File (arguments[0]).getFileName() == name
+                      && (name.equalsIgnoreCase ("korvala") || resolved (juce::File (arguments[0])) == ours);
+        }
+
+        if (! written)
+            continue;
+
+        if (file.deleteFile())
+        {
+            if (removed != nullptr)
+                removed->add (file);
+        }
+        else
+        {
+            ProgramLog::error ("ERROR: cannot remove the login item " + file.getFullPathName());
+            allGone = false;
+        }
     }
+
+    return allGone;
 }

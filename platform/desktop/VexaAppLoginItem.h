@@ -13,14 +13,16 @@ class VexaAppLoginItem
 public:
     virtual ~VexaAppLoginItem() = default;
 
-    /** Writes the autostart entry for the running program in place of those removeLoginItem removes. */
-    static void addLoginItem();
+    /** Writes the autostart entry for the running program in place of those removeLoginItem removes; false, with
+        the reason on the standard error, when it could not be written. */
+    static bool addLoginItem();
 
-    /** Deletes the program's entry (whichever executable it starts), the entries earlier versions named after the
-        executable ("Korvala.desktop", "korvala.desktop") where they start a program of that name, and every entry
-        whose program is the running program's executable (links resolved). Entries of other programs are never
-        touched. */
-    static void removeLoginItem();
+    /** Deletes the entries the program wrote, and only those: its entry (whichever executable it starts) and the
+        entries earlier versions wrote, named after the executable they start with nothing more ("Korvala.desktop"
+        starting ".../Korvala"), where that is a program named Korvala or the running program's executable (links
+        resolved). An entry written by hand, whatever it starts, is the user's and stays. The files deleted go to
+        removed when given; false, with the reason on the standard error, when one could not be deleted. */
+    static bool removeLoginItem (juce::Array<juce::File>* removed = nullptr);
 
     /** The name of the entry that addLoginItem writes. */
     static juce::File getEntryFile();

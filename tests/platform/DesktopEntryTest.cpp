@@ -143,32 +143,51 @@ TEST_F (LoginItemTest, OneEntryWhateverTheExecutableIsCalledAndEitherRemovesIt)
     EXPECT_EQ (autostart().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
-TEST_F (LoginItemTest, RemovesOnlyEntriesOfThisProgram)
+// Only the entries the program wrote go: its own, and those earlier versions named after the executable they start
+// with nothing more. An entry the user wrote that starts the program (through a link, with "-silent") is the user's.
+TEST_F (LoginItemTest, RemovesOnlyTheEntriesTheProgramWrote)
 {
-    VexaAppLoginItem::addLoginItem();
-
-    // A second entry reaching the program through a link, one for another program, and one merely named alike.
     const auto link = temp.getHome().getChildFile ("korvala-link");
+    const auto renamed = temp.getHome().getChildFile ("Korvala-7");
     ASSERT_TRUE (program.createSymbolicLink (link, true));
+    ASSERT_TRUE (program.createSymbolicLink (renamed, true));
     const auto write = [this] (const juce::String& name, const juce::String& exec)
     { ASSERT_TRUE (autostart().getChildFile (name).replaceWithText ("[Desktop Entry]\nExec=" + exec + "\n")); };
-    write ("linked.desktop", DesktopEntry::quoteExecArgument (link.getFullPathName()) + " -hidden");
-    write ("other.desktop", "/usr/bin/other-program");
-    write ("Korvala & Co.desktop.bak.desktop", "korvala");
-    // Named as earlier versions named theirs, but another program's.
-    write ("korvala.desktop", "/usr/bin/korvala-viewer");
+    const auto quoted = DesktopEntry::quoteExecArgument (program.getFullPathName());
 
-    VexaAppLoginItem::removeLoginItem();
+    for (const auto adding : { true, false })
+    {
+        SCOPED_TRACE (adding ? "add" : "remove");
+        ASSERT_TRUE (VexaAppLoginItem::addLoginItem());
+        write ("my-mixer.desktop", quoted + " -silent");
+        write ("linked.desktop", DesktopEntry::quoteExecArgument (link.getFullPathName()));
+        write ("other.desktop", "/usr/bin/other-program");
+        write ("Korvala & Co.desktop.bak.desktop", "korvala");
+        // Named as earlier versions named theirs, but another program's, or with an argument no version wrote.
+        write ("korvala.desktop", "/usr/bin/korvala-viewer");
+        write ("Korvala.desktop", "/opt/Korvala -silent");
+        // What an earlier version wrote when the program was started under another name.
+        write ("Korvala-7.desktop", renamed.getFullPathName());
 
-    EXPECT_FALSE (VexaAppLoginItem::getEntryFile().exists());
-    EXPECT_FALSE (autostart().getChildFile ("linked.desktop").exists());
-    EXPECT_TRUE (autostart().getChildFile ("other.desktop").exists());
-    EXPECT_TRUE (autostart().getChildFile ("Korvala & Co.desktop.bak.desktop").exists());
-    EXPECT_TRUE (autostart().getChildFile ("korvala.desktop").exists());
-    EXPECT_TRUE (program.existsAsFile());
+        juce::Array<juce::File> removed;
+        ASSERT_TRUE (adding ? VexaAppLoginItem::addLoginItem() : VexaAppLoginItem::removeLoginItem (&removed));
 
-    // With no autostart folder at all, removing does nothing.
-    ASSERT_TRUE (autostart().deleteRecursively());
-    VexaAppLoginItem::removeLoginItem();
+        EXPECT_EQ (VexaAppLoginItem::getEntryFile().exists(), adding);
+        EXPECT_FALSE (autostart().getChildFile ("Korvala-7.desktop").exists());
+
+        for (const auto* kept : { "my-mixer.desktop", "linked.desktop", "other.desktop",
+                                  "Korvala & Co.desktop.bak.desktop", "korvala.desktop", "Korvala.desktop" })
+            EXPECT_TRUE (autostart().getChildFile (kept).exists()) << kept;
+
+        EXPECT_EQ (removed.size(), adding ? 0 : 2);
+
+        EXPECT_TRUE (program.existsAsFile());
+        ASSERT_TRUE (autostart().deleteRecursively());
+    }
+
+    // With no autostart folder at all, removing does nothing; where a file stands in its place, adding fails.
+    EXPECT_TRUE (VexaAppLoginItem::removeLoginItem());
     EXPECT_FALSE (autostart().exists());
+    ASSERT_TRUE (autostart().replaceWithText ("not a folder"));
+    EXPECT_FALSE (VexaAppLoginItem::addLoginItem());
 }
