@@ -31,6 +31,7 @@ struct LibraryState
     int liveDrivers = 0;
     bool lastOpenKind = false;
     std::function<double()> meterClock;
+    std::string unwritableLog; ///< the log file last found unwritable, said once until it can be written again
 };
 
 /** The call record keeps this many lines, so a long run does not grow without end. */
@@ -139,11 +140,23 @@ public:
             return;
 
         // Opened for each line, so the file is complete whenever someone reads it.
-        juce::FileOutputStream log (
-            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path)));
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path));
+        juce::FileOutputStream log (file);
 
-        if (! log.openedOk() || ! log.writeText (line + "\n", false, false, nullptr))
-            ProgramLog::error ("ERROR: cannot write the simulation log " + juce::String::fromUTF8 (path));
+        if (log.openedOk() && log.writeText (line + "\n", false, false, nullptr))
+        {
+            state.unwritableLog.clear();
+            return;
+        }
+
+        // Every setter call would fail the same way: the file is named once, and again only after it was written.
+        if (state.unwritableLog == path)
+            return;
+
+        state.unwritableLog = path;
+        ProgramLog::error ("ERROR: cannot write the simulation log " + file.getFullPathName() + ": "
+                           + log.getStatus().getErrorMessage()
+                           + " (the settings sent to the units are not logged until it can be written)");
     }
 
     /** Finds the unit a setter addresses: noError with the unit, or the failure to answer. */
@@ -581,6 +594,7 @@ void Vexa2Simulation::reset()
     state.openFails = false;
     state.openCount = 0;
     state.meterClock = nullptr;
+    state.unwritableLog.clear();
 }
 
 juce::Result Vexa2Simulation::plugUnit (const SimulationScenario::Unit& unit)

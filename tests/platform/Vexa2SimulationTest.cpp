@@ -217,6 +217,40 @@ TEST_F (Vexa2SimulationTest, SixteenBitMetersOnTheMadiUnit)
     EXPECT_EQ (words[14], unit.status[14]) << "word 14 is not a meter word on this unit";
 }
 
+// A log file that cannot be written fails every setter call the same way: that is said once, and again only once it
+// has been written in between.
+TEST_F (Vexa2SimulationTest, AnUnwritableLogIsNamedOnceUntilItCanBeWrittenAgain)
+{
+    const auto folder = temp.getHome().getChildFile ("missing folder");
+    const auto logFile = folder.getChildFile ("calls.log");
+    ::setenv ("KORVALA_SIMULATION_LOG", logFile.getFullPathName().toRawUTF8(), 1);
+
+    const auto errorsOf = [this] (int calls)
+    {
+        testing::internal::CaptureStderr();
+
+        for (int i = 0; i < calls; ++i)
+            EXPECT_EQ (driver->SetDeviceParam (32768, 33, i), 0);
+
+        return juce::String (testing::internal::GetCapturedStderr());
+    };
+
+    const auto failed = errorsOf (50);
+    EXPECT_EQ (juce::StringArray::fromLines (failed.trimEnd()).size(), 1) << failed;
+    EXPECT_TRUE (failed.startsWith ("ERROR: cannot write the simulation log " + logFile.getFullPathName() + ": "))
+        << failed;
+    EXPECT_EQ (Vexa2Simulation::getCallLog().size(), 50) << "the calls are recorded all the same";
+
+    ASSERT_TRUE (folder.createDirectory());
+    EXPECT_EQ (errorsOf (2), "");
+    EXPECT_EQ (logFile.loadFileAsString(), "SetDeviceParam(32768, 33, 0)\nSetDeviceParam(32768, 33, 1)\n");
+
+    ASSERT_TRUE (folder.deleteRecursively());
+    const auto again = errorsOf (20);
+    EXPECT_TRUE (again.startsWith ("ERROR: cannot write the simulation log")) << "said again once it had been written";
+    EXPECT_EQ (juce::StringArray::fromLines (again.trimEnd()).size(), 1) << again;
+}
+
 TEST_F (Vexa2SimulationTest, SettersAreStoredAndRecordedInOrder)
 {
     SimulationScenarioSource::modify (
