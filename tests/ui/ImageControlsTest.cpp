@@ -109,6 +109,57 @@ TEST (QXSliderTest, ShiftDragIsHalfSpeedAndPressCanNotify)
     slider.removeListener (&log);
 }
 
+// A listener may delete the slider when a drag starts or ends (closing its window, say): the listeners after it and
+// the slider's own callbacks are not called on what is gone.
+TEST (QXSliderTest, AListenerThatDeletesTheSliderAtADragEndsTheNotification)
+{
+    struct ExposedSlider : QXSlider
+    {
+        using QXSlider::sendDragEnd;
+        using QXSlider::sendDragStart;
+    };
+
+    // Whichever listener is called first deletes the slider; the other must then not be called.
+    struct Deleter : juce::Slider::Listener
+    {
+        std::unique_ptr<ExposedSlider>* owner = nullptr;
+        int* callsAfterDeletion = nullptr;
+
+        void sliderValueChanged (juce::Slider*) override {}
+        void sliderDragStarted (juce::Slider*) override { deleteOrCount(); }
+        void sliderDragEnded (juce::Slider*) override { deleteOrCount(); }
+
+        void deleteOrCount()
+        {
+            if (*owner == nullptr)
+                ++*callsAfterDeletion;
+            else
+                owner->reset();
+        }
+    };
+
+    for (const auto start : { true, false })
+    {
+        auto slider = std::make_unique<ExposedSlider>();
+        int callsAfterDeletion = 0, callbacks = 0;
+        Deleter first, second;
+        first.owner = second.owner = &slider;
+        first.callsAfterDeletion = second.callsAfterDeletion = &callsAfterDeletion;
+        slider->addListener (&first);
+        slider->addListener (&second);
+        slider->onDragStart = slider->onDragEnd = [&callbacks] { ++callbacks; };
+
+        if (start)
+            slider->sendDragStart();
+        else
+            slider->sendDragEnd();
+
+        EXPECT_EQ (slider, nullptr);
+        EXPECT_EQ (callsAfterDeletion, 0) << (start ? "start" : "end");
+        EXPECT_EQ (callbacks, 0) << (start ? "start" : "end");
+    }
+}
+
 TEST (QXSliderTest, WheelMovesAtHalfSpeedAndShiftTurnsSidewaysIntoUpDown)
 {
     const auto wheelDelta = [] (float deltaX, float deltaY, ModifierKeys modifiers)

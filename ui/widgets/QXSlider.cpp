@@ -169,19 +169,30 @@ void QXSlider::sendChangeNotification()
 
 void QXSlider::sendDragStart()
 {
+    // As with changes, a listener may delete the slider: the rest are not called then.
+    Component::BailOutChecker checker (this);
     startedDragging();
-    listeners.call ([this] (Slider::Listener& l) { l.sliderDragStarted (this); });
 
-    if (onDragStart != nullptr)
+    if (checker.shouldBailOut())
+        return;
+
+    listeners.callChecked (checker, [this] (Slider::Listener& l) { l.sliderDragStarted (this); });
+
+    if (! checker.shouldBailOut() && onDragStart != nullptr)
         onDragStart();
 }
 
 void QXSlider::sendDragEnd()
 {
+    Component::BailOutChecker checker (this);
     stoppedDragging();
-    listeners.call ([this] (Slider::Listener& l) { l.sliderDragEnded (this); });
 
-    if (onDragEnd != nullptr)
+    if (checker.shouldBailOut())
+        return;
+
+    listeners.callChecked (checker, [this] (Slider::Listener& l) { l.sliderDragEnded (this); });
+
+    if (! checker.shouldBailOut() && onDragEnd != nullptr)
         onDragEnd();
 }
 
