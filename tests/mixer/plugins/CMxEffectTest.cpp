@@ -5,6 +5,7 @@
 #include "mixer/plugins/StEffectLoader.h"
 #include "model/CMxValueBuffer.h"
 #include "model/MixerSessionXml.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaProgramFile.h"
 
@@ -242,7 +243,10 @@ TEST_F (CMxEffectTest, ParameterChangesAreAnnouncedWithoutThePluginsEcho)
     effect.GetInstance()->getParameters()[1]->endChangeGesture();
     const auto printed = testing::internal::GetCapturedStdout();
     const auto name = effect.GetInstance()->getParameters()[1]->getName (1024);
-    EXPECT_EQ (printed, ("\"" + name + "\" - TOUCHED\n\"" + name + "\" - RELEASED\n").toStdString());
+
+    // Touches are debugging lines: a Release build prints none.
+    const auto touches = ("\"" + name + "\" - TOUCHED\n\"" + name + "\" - RELEASED\n").toStdString();
+    EXPECT_EQ (printed, ProgramLog::writesDebugLines ? touches : std::string());
 }
 
 TEST_F (CMxEffectTest, PresetsLoadFromThePluginsFolderOnlyAndAreListedWithTheirLocks)
