@@ -1,12 +1,15 @@
 #include "CommandLineOptions.h"
 
+#include "mixer/factorytests/RunTestCommand.h"
 #include "platform/desktop/ProgramIdentity.h"
 #include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/StringFromUTF8.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -20,6 +23,11 @@ bool isOneOf (const juce::String& word, std::initializer_list<const char*> names
 }
 
 const char* const sessionExtension = ".vexamix";
+
+bool isTestLine (const juce::String& firstWord)
+{
+    return firstWord.equalsIgnoreCase ("-test");
+}
 
 /** Writes the text and a line feed to the standard output; false, with the reason on the standard error, when they
     could not all be written (a full disk, a closed pipe). */
@@ -35,15 +43,70 @@ bool print (const juce::String& text)
 }
 } // namespace
 
+CommandLineOptions::Reading CommandLineOptions::read (const std::vector<std::string>& arguments,
+                                                      const juce::File& workingFolder)
+{
+    // Text goes on as it is. An argument that is not UTF-8 cannot name an option, and a file of that name cannot be
+    // opened: it is said so, and a "-test" line holding one is refused whole.
+    juce::StringArray words;
+    std::vector<std::string> notText;
+
+    for (const auto& argument : arguments)
+    {
+        if (IsWellFormedUTF8 (argument.data(), argument.size()))
+            words.add (juce::String::fromUTF8 (argument.data(), (int) argument.size()));
+        else
+            notText.push_back (argument);
+    }
+
+    if (notText.empty())
+        return read (words, workingFolder);
+
+    if (arguments.size() > 1 && isTestLine (juce::String::fromUTF8 (arguments[0].c_str())))
+    {
+        Reading reading;
+        reading.refused = "ERROR: the hardware test was not carried out: one of its words is not UTF-8 text";
+        return reading;
+    }
+
+    auto reading = read (words, workingFolder);
+
+    for (const auto& argument : notText)
+    {
+        const auto path =
+            argument.front() == '/' ? argument : workingFolder.getFullPathName().toStdString() + "/" + argument;
+        struct stat info
+        {
+        };
+        const auto quoted = "\"" + argument + "\"";
+        const auto why = argument.front() == '-'             ? "unknown option " + quoted + " ignored"
+                         : ::stat (path.c_str(), &info) != 0 ? quoted + " ignored: there is no such file"
+                                                             : quoted
+                                                                   + " ignored: its name is not UTF-8 text, and "
+                                                                     "Korvala opens only files named in UTF-8";
+        reading.ignored.push_back ("WARNING: " + why);
+    }
+
+    return reading;
+}
+
 CommandLineOptions::Reading CommandLineOptions::read (const juce::StringArray& arguments,
                                                       const juce::File& workingFolder)
 {
     Reading reading;
 
-    // The words after "-test" belong to the hardware test, whatever they look like.
-    if (arguments.size() > 1 && arguments[0].equalsIgnoreCase ("-test"))
+    // The words after "-test" belong to the hardware test, whatever they look like; a command that is none is
+    // refused before anything starts, at a first launch and a later one alike.
+    if (! arguments.isEmpty() && isTestLine (arguments[0]) && arguments.size() > 1)
     {
-        reading.kept = arguments;
+        juce::String whyNot;
+
+        if (IsTestCommand (arguments, &whyNot))
+            reading.kept = arguments;
+        else
+            reading.refused = "ERROR: the hardware test " + arguments.joinIntoString (" ").quoted()
+                              + " was not carried out: " + whyNot;
+
         return reading;
     }
 
@@ -66,20 +129,23 @@ CommandLineOptions::Reading CommandLineOptions::read (const juce::StringArray& a
 
         const auto file = workingFolder.getChildFile (word);
         const auto quoted = word.quoted();
+        juce::String why;
 
-        if (word.equalsIgnoreCase ("-test"))
-            reading.ignored.add ("WARNING: \"-test\" ignored: it comes first and needs a command (--help)");
+        if (isTestLine (word))
+            why = "\"-test\" ignored: it comes first and needs a command (--help)";
         else if (word.startsWithChar ('-'))
-            reading.ignored.add ("WARNING: unknown option " + quoted + " ignored (--help lists the options)");
+            why = "unknown option " + quoted + " ignored (--help lists the options)";
         else if (! file.getFileExtension().equalsIgnoreCase (sessionExtension))
-            reading.ignored.add ("WARNING: " + quoted + " ignored: not an option, and not a session file ("
-                                 + sessionExtension + ")");
+            why = quoted + " ignored: not an option, and not a session file (" + sessionExtension + ")";
         else if (file.isDirectory())
-            reading.ignored.add ("WARNING: session file " + quoted + " ignored: it is a folder");
+            why = "session file " + quoted + " ignored: it is a folder";
         else if (! file.existsAsFile())
-            reading.ignored.add ("WARNING: session file " + quoted + " ignored: there is no such file");
+            why = "session file " + quoted + " ignored: there is no such file";
         else
-            reading.kept.add (word);
+            reading.kept.add (file.getFullPathName());
+
+        if (why.isNotEmpty())
+            reading.ignored.push_back (("WARNING: " + why).toStdString());
     }
 
     return reading;
@@ -114,16 +180,16 @@ juce::String CommandLineOptions::usage (const juce::String& programName)
              "\n"
              "Folders, for this user:\n"
              "  settings, last-used session  "
-           + path (Paths::getConfigFolder())
+           + path (Paths::getConfigFolderLocation())
            + "\n"
              "  sessions                     "
-           + path (Paths::getDefaultSessionsFolder())
+           + path (Paths::getDefaultSessionsFolderLocation())
            + "\n"
              "  snapshots                    "
            + path (Paths::getSnapshotsFolder())
            + "\n"
              "  presets and plug-ins         "
-           + path (Paths::getMakerSupportFolder())
+           + path (Paths::getMakerSupportFolderLocation())
            + "\n"
              "  named pipes                  "
            + path (Paths::getRuntimeFolderLocation())
@@ -134,7 +200,7 @@ juce::String CommandLineOptions::usage (const juce::String& programName)
              "\n"
              "Environment:\n"
              "  KORVALA_SIMULATION      the scenario file of the simulated units (now "
-           + path (Paths::getSimulationScenarioFile())
+           + path (Paths::getSimulationScenarioFileLocation())
            + ")\n"
              "  KORVALA_SIMULATION_LOG  a file every setting sent to the units is appended to\n"
              "  GDK_SCALE               the scale windows are drawn at (else Xft.dpi of the X resources over 96)\n"
@@ -149,7 +215,13 @@ int CommandLineOptions::answer (const juce::String& programName, const Reading& 
         return print (reading.help ? usage (programName).trimEnd() : ProgramIdentity::getNameAndVersion()) ? 0 : 1;
 
     for (const auto& line : reading.ignored)
-        ProgramLog::error (line);
+        ProgramLog::error (line.data(), line.size());
+
+    if (reading.refused.isNotEmpty())
+    {
+        ProgramLog::error (reading.refused);
+        return 1;
+    }
 
     return -1;
 }

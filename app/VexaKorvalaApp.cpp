@@ -41,6 +41,9 @@ constexpr float kMonitorLevelStep = 0.05f;
 // The name of the lock and socket through which later launches reach the running instance.
 const char* const kInstanceChannelName = "Tolvane";
 
+// How many of the launch's arguments were ignored before the application was made.
+int ignoredArguments = 0;
+
 bool isTestLine (const juce::StringArray& words)
 {
     return words.size() > 1 && words[0].equalsIgnoreCase ("-test");
@@ -49,6 +52,11 @@ bool isTestLine (const juce::StringArray& words)
 bool asksToQuit (const juce::StringArray& words)
 {
     return ! isTestLine (words) && words.contains ("-quit", true);
+}
+
+bool asksForLoginItem (const juce::StringArray& words)
+{
+    return ! isTestLine (words) && (words.contains ("-addlogin", true) || words.contains ("-removelogin", true));
 }
 } // namespace
 
@@ -75,6 +83,11 @@ VexaKorvalaApp::~VexaKorvalaApp()
     mixerWindows.reset();
     commandManager.reset();
     instanceChannel.reset();
+}
+
+void VexaKorvalaApp::setIgnoredArguments (int count)
+{
+    ignoredArguments = count;
 }
 
 const juce::String VexaKorvalaApp::getApplicationVersion()
@@ -131,13 +144,22 @@ juce::PropertiesFile::Options VexaKorvalaApp::getSettingsOptions()
 }
 
 //==============================================================================
-void VexaKorvalaApp::initialise (const juce::String& commandLine)
+void VexaKorvalaApp::initialise (const juce::String&)
+{
+    initialise (getCommandLineParameterArray());
+}
+
+void VexaKorvalaApp::initialise (const juce::StringArray& arguments)
 {
     HeapRetention::keepFreedMemory();
     SoftwareOpenGL::drawOnTheRenderThread();
 
-    if (! startSingleInstance())
+    if (! startSingleInstance (arguments))
         return;
+
+    // A first launch made for a hardware test ends with it: it opens no window of its own, neither the rack nor the
+    // "Connecting" notice.
+    const auto withWindows = ! isTestLine (arguments);
 
     ProgramLog::trace ("***** Korvala started");
     AlsaSequencer::isAvailable();
@@ -154,10 +176,10 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     settings = SettingsFile::open (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
-    installProgramServices();
+    installProgramServices (withWindows);
     PluginWindow::LoadOptions();
 
-    if (commandLine.isNotEmpty() && handleCommandLine (commandLine))
+    if (! arguments.isEmpty() && handleCommandLine (arguments))
     {
         requestQuit();
         return;
@@ -190,31 +212,27 @@ void VexaKorvalaApp::initialise (const juce::String& commandLine)
         startServers();
 
     Initialise (false);
-    CreateWindows();
+
+    if (withWindows)
+        CreateWindows();
 
     runPendingStartWork();
 }
 
-bool VexaKorvalaApp::startSingleInstance()
+bool VexaKorvalaApp::startSingleInstance (const juce::StringArray& arguments)
 {
     instanceChannel = std::make_unique<SingleInstanceChannel> (kInstanceChannelName);
 
-    // The running instance has a working folder of its own: files named here go over as full paths.
-    auto arguments = getCommandLineParameterArray();
-
-    for (auto& argument : arguments)
-        if (const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argument);
-            ! argument.startsWithChar ('-') && (file.existsAsFile() || namesSessionFile (argument)))
-            argument = file.getFullPathName();
-
-    // A later launch with a hardware test or a quit waits for its outcome, so its status says whether the test ran
-    // or the running instance ended.
-    const bool waits = isTestLine (arguments) || asksToQuit (arguments);
+    // The arguments go over as the list they are; session files are full paths already (CommandLineOptions), as
+    // the running instance has a working folder of its own. A later launch with a hardware test, a quit or a login
+    // item waits for its outcome, so its status says whether the test ran, the running instance ended or the item
+    // was written.
+    const bool waits = isTestLine (arguments) || asksToQuit (arguments) || asksForLoginItem (arguments);
     SingleInstanceChannel::ReceivedOutcome outcome;
     const auto role = instanceChannel->start (
         arguments,
         [this] (const juce::StringArray& received, std::shared_ptr<SingleInstanceChannel::Outcome> reply)
-        { anotherInstanceStarted (joinArguments (received), std::move (reply)); },
+        { handleLaterLaunch (received, std::move (reply)); },
         waits ? &outcome : nullptr);
 
     if (role == SingleInstanceChannel::Role::primary)
@@ -222,13 +240,22 @@ bool VexaKorvalaApp::startSingleInstance()
 
     if (role == SingleInstanceChannel::Role::handedOver)
     {
-        ProgramLog::trace ("***** Korvala is already running: the command line went to it");
+        // The arguments this launch ignored (named on the standard error) went nowhere: with none left, the running
+        // one was asked only what a launch without arguments asks.
+        ProgramLog::trace (ignoredArguments == 0 ? "***** Korvala is already running: the command line went to it"
+                           : arguments.isEmpty()
+                               ? "***** Korvala is already running: no argument went to it (each was ignored), so it "
+                                 "shows its windows"
+                               : "***** Korvala is already running: the command line went to it, without the "
+                                 "arguments ignored");
 
         if (waits && ! outcome.arrived)
         {
             ProgramLog::error (isTestLine (arguments)
                                    ? "ERROR: the running Korvala ended before it ran the hardware test"
-                                   : "ERROR: the running Korvala did not say that it quit");
+                               : asksToQuit (arguments) ? "ERROR: the running Korvala did not say that it quit"
+                                                        : "ERROR: the running Korvala did not say what became of the "
+                                                          "login item");
             setApplicationReturnValue (1);
         }
         else if (waits)
@@ -263,10 +290,13 @@ void VexaKorvalaApp::followDesktopScale()
         desktop.setGlobalScaleFactor ((float) (wanted / display->scale));
 }
 
-void VexaKorvalaApp::installProgramServices()
+void VexaKorvalaApp::installProgramServices (bool withWindows)
 {
     ApplicationServices::install (std::make_unique<VexaKorvalaAppServices>());
-    replacedPrompts = PromptService::install (std::make_unique<JucePromptService>());
+
+    // Without windows, the "Connecting" notice is a line on standard output; a question still asks in a window.
+    replacedPrompts = PromptService::install (std::make_unique<JucePromptService> (withWindows));
+
     VexaPluginEditor::installInHost();
     PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
                                  [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } });
@@ -279,6 +309,7 @@ void VexaKorvalaApp::removeProgramServices()
     PluginWindow::SetServices ({});
     VexaHost::setEditorMaker (nullptr);
     PromptService::install (std::move (replacedPrompts));
+
     ApplicationServices::install (nullptr);
 }
 
@@ -310,7 +341,7 @@ void VexaKorvalaApp::runPendingStartWork()
                         return;
 
                     // A first launch made for a test ends with it, its status saying whether it was carried out.
-                    if (! app->runTestLine (splitCommandLine (line), nullptr))
+                    if (! app->runTestLine (line, nullptr))
                         app->setApplicationReturnValue (1);
 
                     app->systemRequestedQuit();
@@ -318,7 +349,7 @@ void VexaKorvalaApp::runPendingStartWork()
         });
 
     sessionToLoadAtStart = juce::File();
-    testLineAtStart = {};
+    testLineAtStart.clear();
 }
 
 void VexaKorvalaApp::startServers()
@@ -428,12 +459,14 @@ bool VexaKorvalaApp::namesSessionFile (const juce::String& argument)
 
 void VexaKorvalaApp::openSessionNamed (const juce::File& file)
 {
-    // The load says why on standard error; the windows say it too.
+    // A load says which file it loaded; one that fails says why on standard error, and the windows say it too.
     const juce::WeakReference<SessionFileManager> manager (sessionFileManager.get());
     sessionFileManager->LoadSession (file, true,
-                                     [manager] (int result)
+                                     [manager, file] (int result)
                                      {
-                                         if (result != kMxSuccess && manager != nullptr)
+                                         if (result == kMxSuccess)
+                                             ProgramLog::trace ("***** Session loaded: " + file.getFullPathName());
+                                         else if (manager != nullptr)
                                              manager->ShowLastLoadProblem();
                                      });
 }
@@ -556,24 +589,6 @@ void VexaKorvalaApp::stopInOrder (const std::function<void()>& done)
 }
 
 //==============================================================================
-juce::StringArray VexaKorvalaApp::splitCommandLine (const juce::String& commandLine)
-{
-    juce::StringArray words;
-    words.addTokens (commandLine, " \t\r\n", "\"'");
-    words.removeEmptyStrings();
-    return words;
-}
-
-juce::String VexaKorvalaApp::joinArguments (const juce::StringArray& arguments)
-{
-    juce::String line;
-
-    for (const auto& argument : arguments)
-        line << (argument.containsChar (' ') && ! argument.isQuotedString() ? argument.quoted ('"') : argument) << ' ';
-
-    return line.trim();
-}
-
 bool VexaKorvalaApp::runTestLine (const juce::StringArray& words, SingleInstanceChannel::Outcome* outcome)
 {
     juce::String whyNot;
@@ -597,27 +612,59 @@ bool VexaKorvalaApp::runTestLine (const juce::StringArray& words, SingleInstance
     return false;
 }
 
-bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
+bool VexaKorvalaApp::runLoginItemOption (bool add, SingleInstanceChannel::Outcome* outcome)
+{
+    juce::Array<juce::File> removed;
+    const auto done = add ? addLoginItem() : removeLoginItem (&removed);
+    juce::String said;
+
+    if (! done)
+        said = add ? "ERROR: Korvala does not start at login: its login item could not be written"
+                   : "ERROR: a login item of Korvala could not be removed";
+    else if (add)
+        said = "***** Korvala starts at login: " + getEntryFile().getFullPathName();
+    else if (removed.isEmpty())
+        said = "***** Korvala did not start at login: there was no login item to remove";
+    else
+    {
+        juce::StringArray names;
+
+        for (const auto& file : removed)
+            names.add (file.getFullPathName());
+
+        said = "***** Korvala no longer starts at login: removed " + names.joinIntoString (", ");
+    }
+
+    if (done)
+        ProgramLog::trace (said);
+    else
+        ProgramLog::error (said);
+
+    if (outcome != nullptr)
+        outcome->send (done ? 0 : 1, said);
+
+    return done;
+}
+
+bool VexaKorvalaApp::handleCommandLine (const juce::StringArray& arguments,
                                         std::shared_ptr<SingleInstanceChannel::Outcome> outcome)
 {
-    const auto words = splitCommandLine (commandLine);
-
-    if (isTestLine (words))
+    if (isTestLine (arguments))
     {
         if (! MixerServer::IsRunning())
         {
-            testLineAtStart = commandLine;
+            testLineAtStart = arguments;
             return false;
         }
 
         // Carried out or not, the test is all the line asks for.
-        runTestLine (words, outcome.get());
+        runTestLine (arguments, outcome.get());
         return true;
     }
 
     bool handled = false;
 
-    for (const auto& word : words)
+    for (const auto& word : arguments)
     {
         if (word.equalsIgnoreCase ("-silent"))
         {
@@ -625,6 +672,10 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
         }
         else if (word.equalsIgnoreCase ("-quit"))
         {
+            // A first launch has nothing to quit: it says so and ends.
+            if (! MixerServer::IsRunning())
+                ProgramLog::trace ("***** Korvala was not running: there is nothing to quit");
+
             requestQuit();
             handled = true;
         }
@@ -639,7 +690,8 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
         }
         else if (word.equalsIgnoreCase ("-addlogin"))
         {
-            addLoginItem();
+            if (! runLoginItemOption (true, outcome.get()))
+                setApplicationReturnValue (1);
 
             // Making the plug-in manager refreshes the list of known plug-ins for the next start. A running mixer
             // server holds the manager (made fresh at its start), which must stay.
@@ -653,38 +705,32 @@ bool VexaKorvalaApp::handleCommandLine (const juce::String& commandLine,
         }
         else if (word.equalsIgnoreCase ("-removelogin"))
         {
-            removeLoginItem();
+            if (! runLoginItemOption (false, outcome.get()))
+                setApplicationReturnValue (1);
+
             handled = true;
         }
-        else
+        else if (namesSessionFile (word))
         {
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (word.unquoted());
-
             // A session that is missing or does not read is said to be so (openSessionNamed), not passed over.
-            if (namesSessionFile (word.unquoted()))
-            {
-                if (MixerServer::IsRunning())
-                    openSessionNamed (file);
-                else
-                    sessionToLoadAtStart = file;
-            }
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (word);
+
+            if (MixerServer::IsRunning())
+                openSessionNamed (file);
+            else
+                sessionToLoadAtStart = file;
         }
     }
 
     return handled;
 }
 
-void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine)
-{
-    anotherInstanceStarted (commandLine, nullptr);
-}
-
-void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine,
-                                             std::shared_ptr<SingleInstanceChannel::Outcome> outcome)
+void VexaKorvalaApp::handleLaterLaunch (const juce::StringArray& arguments,
+                                        std::shared_ptr<SingleInstanceChannel::Outcome> outcome)
 {
     // A quit waits for no prompt or load: it ends them (a file chooser as Cancel) and the program, the rest of its
     // line unheeded, and the later launch hears how it ended once the program has shut down.
-    if (asksToQuit (splitCommandLine (commandLine)))
+    if (asksToQuit (arguments))
     {
         if (outcome != nullptr)
             quitOutcomes.push_back (std::move (outcome));
@@ -695,7 +741,7 @@ void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine,
 
     // Work from another process waits while a prompt is open or a session loads, like every outside request.
     MixerServer::RunWhenModelIsFree (
-        [commandLine, outcome]
+        [arguments, outcome]
         {
             auto* app = getApp();
 
@@ -704,7 +750,7 @@ void VexaKorvalaApp::anotherInstanceStarted (const juce::String& commandLine,
 
             app->silent = false;
 
-            if (commandLine.isNotEmpty() && app->handleCommandLine (commandLine, outcome))
+            if (! arguments.isEmpty() && app->handleCommandLine (arguments, outcome))
                 return;
 
             // The windows the user closed come back with the mixer window: the rack, and those its close hid.

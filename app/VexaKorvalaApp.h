@@ -59,23 +59,33 @@ public:
     /** True: the framework keeps no single instance on this system; the instance channel does. */
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    /** Starts the program in order (see the class comment), or ends it when the command line was handled. */
+    /** How many arguments the launch ignored before the application was made (named on the standard error): a
+        later launch says what went to the running one. */
+    static void setIgnoredArguments (int count);
+
+    /** Starts the program with the arguments the framework keeps as a list (the text of the command line is not
+        split again). */
     void initialise (const juce::String& commandLine) override;
+
+    /** Starts the program in order (see the class comment), or ends it when the arguments were handled. A first
+        launch for a hardware test opens no window of its own (the rack, the "Connecting" notice); a question its
+        start must ask still shows. */
+    void initialise (const juce::StringArray& arguments);
 
     /** Runs the ordered shutdown if the run ended without it (a "-quit" request), so the engine never outlives
         the message loop. */
     void shutdown() override;
 
-    /** The command line of a later launch: shows the rack's windows (and those closing the rack hid) and the mixer
-        window unless the line was handled or asked for silence. */
-    void anotherInstanceStarted (const juce::String& commandLine) override;
+    /** The arguments of a later launch, as the list it was started with: shows the rack's windows (and those
+        closing the rack hid) and the mixer window unless the arguments were handled or asked for silence.
 
-    /** The same, for a later launch that waits for the outcome of its line: the outcome of a "-test" line is sent
-        back (status 0 when the test was carried out, else 1 and the reason). A line with "-quit" ends the program
-        at once, closing an open prompt as cancelled, and its outcome is sent once the program has shut down
-        (status 0, or the program's own status when the session was not saved); other lines answer nothing. */
-    void anotherInstanceStarted (const juce::String& commandLine,
-                                 std::shared_ptr<SingleInstanceChannel::Outcome> outcome);
+        A later launch that waits for the outcome of its arguments hears it: the outcome of a "-test" line (status 0
+        when the test was carried out, else 1 and the reason) and of "-addlogin" and "-removelogin" (status 0 when
+        the login item was written or removed). A line with "-quit" ends the program at once, closing an open prompt
+        as cancelled, and its outcome is sent once the program has shut down (status 0, or the program's own status
+        when the session was not saved); other lines answer nothing. */
+    void handleLaterLaunch (const juce::StringArray& arguments,
+                            std::shared_ptr<SingleInstanceChannel::Outcome> outcome = nullptr);
 
     /** The Quit command and the system's quit request: the ordered shutdown, then the end of the message loop.
         While a prompt is open or a session loads, the loop ends first and the ordered shutdown follows it. */
@@ -110,20 +120,23 @@ public:
     juce::String GetClientDataID() override { return "Korvala_Application"; }
 
     //==============================================================================
-    /** Obeys a command line; true when it was handled completely (at the first launch the run then ends).
+    /** Obeys the arguments of a launch; true when they were handled completely (at the first launch the run then
+        ends).
 
-        A line of at least two words whose first is "-test" goes to the hardware test interpreter, whose failure is
+        A list of at least two words whose first is "-test" goes to the hardware test interpreter, whose failure is
         said on the standard error with its reason, and sent to the outcome when there is one; the line is then
         handled, whether the test was carried out or not. Otherwise every
         word, ignoring case: "-silent" asks for no mixer window; "-quit" ends the run; "-config" opens the
         settings and "-newsesion" makes a new session (both through the command manager); "-addlogin" and
-        "-removelogin" add and remove the login item; the path of a ".vexamix" file is loaded (openSessionNamed).
-        Before the mixer server runs, a "-test" line and a session path wait for it to start. */
-    bool handleCommandLine (const juce::String& commandLine,
+        "-removelogin" add and remove the login item and say what they did (a failure makes the run's status 1);
+        the path of a ".vexamix" file is loaded (openSessionNamed), a relative one found from the program's working
+        folder. Each argument is one word, whatever it holds. Before the mixer server runs, a "-test" line and a
+        session path wait for it to start. */
+    bool handleCommandLine (const juce::StringArray& arguments,
                             std::shared_ptr<SingleInstanceChannel::Outcome> outcome = nullptr);
 
-    /** Loads a session named on a command line; one that is missing or does not load is named, with the reason,
-        on standard error and in a message. */
+    /** Loads a session named on a command line and says so on standard output; one that is missing or does not
+        load is named, with the reason, on standard error and in a message. */
     void openSessionNamed (const juce::File& file);
 
     /** The ordered shutdown: last-used and Default sessions (saveSessionsAtQuit), rack side, network servers,
@@ -153,14 +166,6 @@ public:
 
     /** The options of the settings file "Tolvane". */
     static juce::PropertiesFile::Options getSettingsOptions();
-
-    /** The words of a command line: split at blanks, tabs and line breaks, a quoted stretch staying one word with
-        its quotation marks. */
-    static juce::StringArray splitCommandLine (const juce::String& commandLine);
-
-    /** The command line text of an argument list, as the first launch receives its own: arguments holding a
-        blank are put in double quotation marks. */
-    static juce::String joinArguments (const juce::StringArray& arguments);
 
     //==============================================================================
     /** Brings the application forward and shows the mixer window, building it when there is none. */
@@ -205,10 +210,11 @@ private:
     void shutdownApplication (bool mayAsk, std::function<void()> done);
     /** The shutdown's steps after the sessions were saved; then done. */
     void stopInOrder (const std::function<void()>& done);
-    bool startSingleInstance();
+    bool startSingleInstance (const juce::StringArray& arguments);
     bool runTestLine (const juce::StringArray& words, SingleInstanceChannel::Outcome* outcome);
     void followDesktopScale();
-    void installProgramServices();
+    void installProgramServices (bool withWindows);
+    bool runLoginItemOption (bool add, SingleInstanceChannel::Outcome* outcome);
     void removeProgramServices();
     void runPendingStartWork();
     void startServers();
@@ -242,7 +248,7 @@ private:
     std::vector<std::shared_ptr<SingleInstanceChannel::Outcome>> quitOutcomes; ///< later launches waiting for the end
     CMxCallbackHandle clientDataHandle = nullptr;
     juce::File sessionToLoadAtStart;
-    juce::String testLineAtStart;
+    juce::StringArray testLineAtStart;
 
     JUCE_DECLARE_NON_COPYABLE (VexaKorvalaApp)
 

@@ -359,6 +359,24 @@ bool refuse (juce::String* whyNot, const juce::String& reason)
 }
 } // namespace
 
+bool IsTestCommand (const juce::StringArray& words, juce::String* whyNot)
+{
+    if (words.size() < 2)
+        return refuse (whyNot, "no test command follows -test");
+
+    juce::StringArray known;
+
+    for (const auto& command : commands())
+    {
+        if (words[1].equalsIgnoreCase (command.word))
+            return true;
+
+        known.add (command.word);
+    }
+
+    return refuse (whyNot, words[1].quoted() + " is not a test command (" + known.joinIntoString (", ") + ")");
+}
+
 bool RunTestCommand (juce::StringArray words, juce::String* whyNot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -368,15 +386,11 @@ bool RunTestCommand (juce::StringArray words, juce::String* whyNot)
     if (mixer == nullptr)
         return refuse (whyNot, "there is no mixer to test");
 
-    if (words.size() < 2)
-        return refuse (whyNot, "no test command follows -test");
-
-    juce::StringArray known;
+    if (! IsTestCommand (words, whyNot))
+        return false;
 
     for (const auto& command : commands())
     {
-        known.add (command.word);
-
         if (! words[1].equalsIgnoreCase (command.word))
             continue;
 
@@ -390,5 +404,5 @@ bool RunTestCommand (juce::StringArray words, juce::String* whyNot)
                                    : "expected " + juce::String (command.form) + ", on a unit that has what it names");
     }
 
-    return refuse (whyNot, words[1].quoted() + " is not a test command (" + known.joinIntoString (", ") + ")");
+    return false;
 }

@@ -30,3 +30,8 @@
     only.
 */
 bool RunTestCommand (juce::StringArray words, juce::String* whyNot = nullptr);
+
+/** True when word 1 of a "-test" line names one of the commands above; otherwise false, with the reason (no
+    command, or the word and the commands there are) in whyNot when given. Needs no mixer, so a launch can refuse a
+    line that could never be carried out before anything starts. */
+bool IsTestCommand (const juce::StringArray& words, juce::String* whyNot = nullptr);

@@ -80,7 +80,12 @@ juce::File Paths::getXdgFolder (const char* variable, const char* fallbackInHome
 //==============================================================================
 juce::File Paths::getConfigFolder()
 {
-    return createFolder (getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile (makerFolderName), 0700);
+    return createFolder (getConfigFolderLocation(), 0700);
+}
+
+juce::File Paths::getConfigFolderLocation()
+{
+    return getXdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile (makerFolderName);
 }
 
 juce::File Paths::getSettingsFile (const juce::String& name)
@@ -120,6 +125,15 @@ juce::File Paths::getOsDataStoreFile()
 
 juce::File Paths::getSimulationScenarioFile()
 {
+    // The default scenario's folder is there, so a scenario can be written into it.
+    if (const char* raw = std::getenv ("KORVALA_SIMULATION"); raw == nullptr || *raw == 0)
+        getConfigFolder();
+
+    return getSimulationScenarioFileLocation();
+}
+
+juce::File Paths::getSimulationScenarioFileLocation()
+{
     // Every poll of a simulated unit asks for the path: an absolute one is worked out again only when the variable
     // changes (per thread, since several threads ask).
     struct Remembered
@@ -146,7 +160,7 @@ juce::File Paths::getSimulationScenarioFile()
                    ? juce::File (fromEnvironment)
                    : juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
 
-    return getConfigFolder().getChildFile ("Simulated Units.json");
+    return getConfigFolderLocation().getChildFile ("Simulated Units.json");
 }
 
 //==============================================================================
@@ -182,7 +196,12 @@ juce::File Paths::getMakerDocumentsFolder()
 
 juce::File Paths::getDefaultSessionsFolder()
 {
-    return createFolder (getMakerDocumentsFolder().getChildFile ("Sessions"), 0777);
+    return createFolder (getDefaultSessionsFolderLocation(), 0777);
+}
+
+juce::File Paths::getDefaultSessionsFolderLocation()
+{
+    return getMakerDocumentsFolder().getChildFile ("Sessions");
 }
 
 juce::File Paths::getDefaultSessionFile()
@@ -198,7 +217,12 @@ juce::File Paths::getSnapshotsFolder()
 //==============================================================================
 juce::File Paths::getMakerSupportFolder()
 {
-    return createFolder (getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile (makerFolderName), 0700);
+    return createFolder (getMakerSupportFolderLocation(), 0700);
+}
+
+juce::File Paths::getMakerSupportFolderLocation()
+{
+    return getXdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile (makerFolderName);
 }
 
 juce::File Paths::getPresetsFolder (const juce::String& plugInName)

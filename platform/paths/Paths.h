@@ -15,6 +15,9 @@ public:
     /** The "Brenmoor" folder of the user's configuration ($XDG_CONFIG_HOME/Brenmoor), created when missing. */
     static juce::File getConfigFolder();
 
+    /** Where getConfigFolder is, without creating it: for what only names the folder (the usage text). */
+    static juce::File getConfigFolderLocation();
+
     /** A settings (properties) file in the config folder: the name plus ".ini". */
     static juce::File getSettingsFile (const juce::String& name);
 
@@ -41,6 +44,9 @@ public:
         folder. The file need not exist. */
     static juce::File getSimulationScenarioFile();
 
+    /** Where getSimulationScenarioFile is, without creating the config folder. */
+    static juce::File getSimulationScenarioFileLocation();
+
     //==============================================================================
     /** The user's documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents. Not created here. */
     static juce::File getDocumentsFolder();
@@ -51,6 +57,9 @@ public:
     /** "Brenmoor/Sessions" in the user's documents, created when missing. */
     static juce::File getDefaultSessionsFolder();
 
+    /** Where getDefaultSessionsFolder is, without creating it. */
+    static juce::File getDefaultSessionsFolderLocation();
+
     /** The session the program writes at every quit: "Default.vexamix" in the sessions folder. */
     static juce::File getDefaultSessionFile();
 
@@ -60,6 +69,9 @@ public:
     //==============================================================================
     /** The maker's application data folder ($XDG_DATA_HOME/Brenmoor), created when missing. */
     static juce::File getMakerSupportFolder();
+
+    /** Where getMakerSupportFolder is, without creating it. */
+    static juce::File getMakerSupportFolderLocation();
 
     /** The presets folder of one plug-in name ("Presets/<name>" in the maker's data folder). Not created here. */
     static juce::File getPresetsFolder (const juce::String& plugInName);

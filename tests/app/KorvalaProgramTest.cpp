@@ -51,12 +51,13 @@ protected:
 
     juce::File logFile (const juce::String& name) const { return home.getHome().getChildFile (name + ".log"); }
 
-    /** Starts the first instance and waits until its mixer has taken over the unit. */
-    std::unique_ptr<ProgramRun> startFirst (const juce::StringArray& arguments = {})
+    /** Starts the first instance (in a working folder of its own, when given) and waits until its mixer has taken
+        over the unit. */
+    std::unique_ptr<ProgramRun> startFirst (const juce::StringArray& arguments = {}, const juce::File& folder = {})
     {
         // The log of an earlier run would answer before this one has taken over the unit.
         simulationLog.deleteFile();
-        auto first = std::make_unique<ProgramRun> (arguments, logFile ("first"));
+        auto first = std::make_unique<ProgramRun> (arguments, logFile ("first"), folder);
         EXPECT_TRUE (first->waitForOutput ("Korvala started"));
         EXPECT_TRUE (
             pumpMessagesUntil ([this] { return simulationLog.loadFileAsString().contains ("(32768, "); }, 120000));
@@ -97,11 +98,15 @@ TEST_F (KorvalaProgramTest, LaterLaunchesHandTheirCommandLineToTheRunningInstanc
     EXPECT_TRUE (first->waitForOutput (noWindow));
     EXPECT_EQ (first->output().indexOf (noWindow), first->output().lastIndexOf (noWindow));
 
+    // A login item's later launch waits for the running instance to say what it did.
     const auto entry = Paths::getAutostartFolder().getChildFile ("com.brenmoor.korvala.desktop");
     launchAgain ({ "-ADDLOGIN" });
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return entry.existsAsFile(); }));
+    EXPECT_TRUE (entry.existsAsFile());
+    EXPECT_TRUE (
+        logFile ("later").loadFileAsString().contains ("***** Korvala starts at login: " + entry.getFullPathName()));
     launchAgain ({ "-removelogin" });
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! entry.exists(); }));
+    EXPECT_FALSE (entry.exists());
+    EXPECT_TRUE (logFile ("later").loadFileAsString().contains ("***** Korvala no longer starts at login"));
 
     // "-quit" ends the running instance, which still stops its engine in order.
     launchAgain ({ "-quit" });
@@ -173,14 +178,50 @@ TEST_F (KorvalaProgramTest, FilesThatCannotBeReadOrWrittenAreNamedAndAFailedQuit
         << first->output();
 }
 
-TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStarts)
+TEST_F (KorvalaProgramTest, FirstLaunchOptionsEndTheRunBeforeTheEngineStartsAndSayWhatTheyDid)
 {
+    // An entry of the user's own that starts the program is the user's: the program's own come and go beside it.
     const auto entry = Paths::getAutostartFolder().getChildFile ("com.brenmoor.korvala.desktop");
+    const auto own = Paths::getAutostartFolder().getChildFile ("my-mixer.desktop");
+    ASSERT_TRUE (Paths::getAutostartFolder().createDirectory());
+    ASSERT_TRUE (
+        own.replaceWithText ("[Desktop Entry]\nType=Application\nName=My mixer\nExec=" KORVALA_PROGRAM " -silent\n"));
     ProgramRun addLogin ({ "-addlogin" }, logFile ("add"));
     ASSERT_EQ (addLogin.waitForExit(), 0) << addLogin.output();
     EXPECT_TRUE (entry.existsAsFile());
     EXPECT_TRUE (entry.loadFileAsString().contains (KORVALA_PROGRAM));
+    EXPECT_TRUE (addLogin.output().contains ("***** Korvala starts at login: " + entry.getFullPathName()));
     EXPECT_FALSE (simulationLog.exists()) << "the engine never started";
+
+    const struct
+    {
+        const char* option;
+        int status;
+        const char* said;
+    } cases[] = {
+        { "-removelogin", 0, "***** Korvala no longer starts at login: removed " },
+        { "-quit", 0, "***** Korvala was not running: there is nothing to quit" },
+        { "-removelogin", 0, "***** Korvala did not start at login: there was no login item to remove" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ProgramRun run ({ c.option }, logFile ("option"));
+        EXPECT_EQ (run.waitForExit(), c.status) << run.output();
+        EXPECT_TRUE (run.output().contains (c.said)) << run.output();
+    }
+
+    EXPECT_FALSE (entry.exists());
+    EXPECT_TRUE (own.existsAsFile());
+    ASSERT_TRUE (Paths::getAutostartFolder().deleteRecursively());
+
+    // A login item that cannot be written (a file stands where its folder would be) is a failure.
+    ASSERT_TRUE (Paths::getAutostartFolder().replaceWithText ("not a folder"));
+    ProgramRun unwritable ({ "-addlogin" }, logFile ("unwritable"), {}, logFile ("unwritable errors"));
+    EXPECT_EQ (unwritable.waitForExit(), 1) << unwritable.output();
+    EXPECT_TRUE (unwritable.errors().contains ("ERROR: cannot write the login item " + entry.getFullPathName()))
+        << unwritable.errors();
+    ASSERT_TRUE (Paths::getAutostartFolder().deleteFile());
 
     // A first-launch hardware test runs once the mixer has the unit, then ends the run in order.
     const auto report = home.getHome().getChildFile ("first report.txt");
@@ -220,7 +261,15 @@ TEST_F (KorvalaProgramTest, HelpAndVersionAnswerAtOnceAndUnknownArgumentsAreName
     ProgramRun later ({ "-newsession", "-silent" }, logFile ("later"), {}, logFile ("later errors"));
     ASSERT_EQ (later.waitForExit(), 0);
     EXPECT_TRUE (later.errors().contains ("WARNING: unknown option \"-newsession\"")) << later.errors();
-    EXPECT_TRUE (later.output().contains ("already running")) << later.output();
+    EXPECT_TRUE (later.output().contains ("already running: the command line went to it, without the arguments "
+                                          "ignored"))
+        << later.output();
+
+    // With every argument ignored, nothing of the line went: the running instance is asked only to show itself.
+    ProgramRun ignored ({ "-newsession" }, logFile ("ignored"), {}, logFile ("ignored errors"));
+    ASSERT_EQ (ignored.waitForExit(), 0);
+    EXPECT_TRUE (ignored.output().contains ("already running: no argument went to it (each was ignored)"))
+        << ignored.output();
 
     launchAgain ({ "-quit" });
     EXPECT_EQ (running->waitForExit(), 0);
@@ -246,13 +295,14 @@ TEST_F (KorvalaProgramTest, ErrorsGoToTheStandardErrorAndTracesToTheStandardOutp
 
 TEST_F (KorvalaProgramTest, AHardwareTestNotCarriedOutSaysWhyAndTheStatusSaysWhetherItRan)
 {
-    // A first launch made for a test ends with it, saying why it was not carried out.
+    // A line that names no test command is refused before anything starts, at a first launch as at a later one.
     ProgramRun first ({ "-test", "Blink" }, logFile ("first"), {}, logFile ("first errors"));
     ASSERT_EQ (first.waitForExit(), 1) << first.output();
     EXPECT_TRUE (first.errors().contains (
         "ERROR: the hardware test \"-test Blink\" was not carried out: \"Blink\" is not a test command"))
         << first.errors();
-    EXPECT_TRUE (first.output().contains ("Korvala stopped"));
+    EXPECT_FALSE (first.output().contains ("Korvala started")) << first.output();
+    EXPECT_FALSE (simulationLog.exists()) << "the engine never started";
 
     // A later launch waits for the running instance to carry its test out, and its status says how that went.
     auto running = startFirst ({ "-silent" });
@@ -272,4 +322,64 @@ TEST_F (KorvalaProgramTest, AHardwareTestNotCarriedOutSaysWhyAndTheStatusSaysWhe
     // A test line asks for no mixer window, carried out or not (without a display the program would say it cannot
     // show one).
     EXPECT_FALSE (running->output().contains ("The mixer window cannot be shown")) << running->output();
+}
+
+// Each argument names its own file, at a first launch and at later ones, whatever it holds: a tab, quotation marks,
+// an apostrophe or letters beyond ASCII never split or change it, so a file named by a piece of it (beside it in
+// the launching folder, or in the running program's) is never opened in its place. A relative name is found from the
+// folder of the launch that gives it.
+TEST_F (KorvalaProgramTest, EachArgumentOpensTheFileItNamesAtFirstAndLaterLaunches)
+{
+    // A session of this program, to copy under the names below.
+    auto maker = startFirst ({ "-silent" });
+    launchAgain ({ "-quit" });
+    ASSERT_EQ (maker->waitForExit(), 0) << maker->output();
+    const auto session = Paths::getDefaultSessionsFolder().getChildFile ("Default.vexamix");
+
+    const auto running = home.getHome().getChildFile ("Running");
+    const auto later = home.getHome().getChildFile ("Later");
+    const juce::StringArray names { "tab\tname.vexamix",
+                                    "name.vexamix",
+                                    "a\"b c.vexamix",
+                                    "b c.vexamix",
+                                    "Bob's.vexamix",
+                                    "Bob.vexamix",
+                                    juce::String::fromUTF8 ("K\xc3\xa5nal.vexamix") };
+
+    for (const auto& folder : { running, later })
+        for (const auto& name : names)
+            ASSERT_TRUE (folder.createDirectory() && session.copyFileTo (folder.getChildFile (name))) << name;
+
+    // What the log says of a file it opened: a tab is written as "\t".
+    const auto loaded = [] (const juce::File& file)
+    { return "***** Session loaded: " + file.getFullPathName().replace ("\t", "\\t") + "\n"; };
+
+    auto first = startFirst ({ "tab\tname.vexamix" }, running);
+    EXPECT_TRUE (first->waitForOutput (loaded (running.getChildFile ("tab\tname.vexamix")))) << first->output();
+
+    for (const auto& arguments :
+         { juce::StringArray { "a\"b c.vexamix" }, juce::StringArray { "Bob's.vexamix", "-silent" },
+           juce::StringArray { names[6] }, juce::StringArray { "tab\tname.vexamix" } })
+    {
+        launchAgain (arguments, later);
+        EXPECT_TRUE (first->waitForOutput (loaded (later.getChildFile (arguments[0])))) << first->output();
+    }
+
+    launchAgain ({ "-quit" });
+    ASSERT_EQ (first->waitForExit(), 0) << first->output();
+
+    for (const auto& name : { "name.vexamix", "b c.vexamix", "Bob.vexamix" })
+        for (const auto& folder : { running, later })
+            EXPECT_FALSE (first->output().contains (folder.getChildFile (name).getFullPathName() + "\n")) << name;
+
+    // The last session loaded is the one the program keeps as last used.
+    const auto lastUsed = juce::parseXML (SessionFileManager::GetLastUsedSessionFile());
+    ASSERT_NE (lastUsed, nullptr);
+    juce::String kept;
+
+    for (auto* element : lastUsed->getChildIterator())
+        if (element->hasAttribute ("origSessionPath"))
+            kept = element->getStringAttribute ("origSessionPath");
+
+    EXPECT_EQ (kept, later.getChildFile ("tab\tname.vexamix").getFullPathName());
 }

@@ -155,9 +155,9 @@ protected:
     }
 
     /** Starts the application and waits until the mixer has taken over the simulated unit. */
-    void launch (const juce::String& commandLine = {})
+    void launch (const juce::StringArray& arguments = {})
     {
-        app->initialise (commandLine);
+        app->initialise (arguments);
         ASSERT_TRUE (MixerServer::IsRunning());
         ASSERT_TRUE (pumpMessagesUntil (
             []
@@ -169,10 +169,10 @@ protected:
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
     }
 
-    /** A later launch's command line, delivered as the instance channel delivers it. */
+    /** A later launch's arguments, delivered as the instance channel delivers them. */
     void launchAgain (const juce::StringArray& arguments)
     {
-        app->anotherInstanceStarted (VexaKorvalaApp::joinArguments (arguments));
+        app->handleLaterLaunch (arguments);
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
     }
 
@@ -210,41 +210,60 @@ protected:
     juce::JUCEApplicationBase::CreateInstanceFunction previousCreator = nullptr;
 };
 
-TEST (VexaKorvalaAppCommandLine, WordsSplitAndArgumentListsJoinAsTheFirstLaunchReceivesThem)
-{
-    EXPECT_EQ (VexaKorvalaApp::splitCommandLine ("-test  GetParams\t\"/tmp/my report.txt\"\n"),
-               juce::StringArray ("-test", "GetParams", "\"/tmp/my report.txt\""));
-    EXPECT_EQ (VexaKorvalaApp::splitCommandLine ("-test GetParams '/a b'"),
-               juce::StringArray ("-test", "GetParams", "'/a b'"));
-
-    // An argument with a blank stays one word when a later launch's list is turned back into a line.
-    const juce::StringArray arguments { "-silent", "/home/me/My Sessions/Live Set.vexamix", "\"kept\"" };
-    const auto words = VexaKorvalaApp::splitCommandLine (VexaKorvalaApp::joinArguments (arguments));
-    ASSERT_EQ (words.size(), 3);
-    EXPECT_EQ (words[1].unquoted(), arguments[1]);
-    EXPECT_EQ (words[2], arguments[2]);
-}
-
-TEST_F (VexaKorvalaAppTest, HandledFirstLaunchOptionsEndTheRunWithoutTheMixerServer)
+// Each option a first launch handles ends the run without the mixer server, and says what it did; a login item
+// that cannot be written makes the run's status 1.
+TEST_F (VexaKorvalaAppTest, HandledFirstLaunchOptionsEndTheRunWithoutTheMixerServerAndSayWhatTheyDid)
 {
     const auto entry = VexaAppLoginItem::getEntryFile();
 
-    for (const auto* line : { "-addlogin", "-quit", "-CONFIG", "-newsesion", "-silent -removelogin" })
+    const struct
     {
-        SCOPED_TRACE (line);
+        juce::StringArray arguments;
+        bool entryAfter;
+        juce::String said;
+    } cases[] = {
+        { { "-addlogin" }, true, "***** Korvala starts at login: " + entry.getFullPathName() + "\n" },
+        { { "-quit" }, true, "***** Korvala was not running: there is nothing to quit\n" },
+        { { "-CONFIG" }, true, "" },
+        { { "-newsesion" }, true, "" },
+        { { "-silent", "-removelogin" },
+          false,
+          "***** Korvala no longer starts at login: removed " + entry.getFullPathName() + "\n" },
+        { { "-removelogin" }, false, "***** Korvala did not start at login: there was no login item to remove\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
         app.reset();
         app = std::make_unique<TestApp>();
-        app->initialise (line);
+        testing::internal::CaptureStdout();
+        app->initialise (c.arguments);
+        const juce::String said (testing::internal::GetCapturedStdout());
 
         EXPECT_GE (app->quitRequests, 1);
         EXPECT_FALSE (MixerServer::IsRunning());
         EXPECT_EQ (VexaKorvalaApp::getCommandManager(), nullptr);
-        EXPECT_EQ (entry.existsAsFile(), juce::String (line) != "-silent -removelogin");
+        EXPECT_EQ (entry.existsAsFile(), c.entryAfter);
+        EXPECT_TRUE (said.contains (c.said)) << said;
+        EXPECT_EQ (app->getApplicationReturnValue(), 0);
         app->shutdown();
     }
 
     // The plug-in manager made for "-addlogin" refreshed the known plug-ins and is gone again.
     EXPECT_TRUE (MixerPluginManager::GetCacheFile().existsAsFile());
+
+    // Where the entry cannot be written (a file stands where its folder would be), the run says so and fails.
+    ASSERT_TRUE (entry.getParentDirectory().replaceWithText ("not a folder"));
+    app.reset();
+    app = std::make_unique<TestApp>();
+    testing::internal::CaptureStderr();
+    app->initialise (juce::StringArray { "-addlogin" });
+    const juce::String errors (testing::internal::GetCapturedStderr());
+    EXPECT_TRUE (errors.contains ("ERROR: cannot write the login item " + entry.getFullPathName())) << errors;
+    EXPECT_EQ (app->getApplicationReturnValue(), 1);
+    EXPECT_FALSE (MixerServer::IsRunning());
+    app->shutdown();
 }
 
 TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObjectsAndShowsNoWindow)
@@ -521,8 +540,7 @@ TEST_F (VexaKorvalaAppTest, AQuitWritesTheSessionsBeforeItClosesAnyPeer)
 TEST_F (VexaKorvalaAppTest, FirstLaunchCommandsThatNeedTheMixerRunOnceItHasTakenOverTheUnit)
 {
     const auto report = home.getHome().getChildFile ("my report.txt");
-    app->initialise ("-test GetParams \"" + report.getFullPathName() + "\"");
-
+    app->initialise (juce::StringArray { "-test", "GetParams", report.getFullPathName() });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return app->quitRequests > 0; }));
     EXPECT_TRUE (report.loadFileAsString().startsWith ("gain1 "));
     EXPECT_TRUE (app->isShuttingDown()) << "a carried-out test ends the first launch in order";
@@ -538,7 +556,7 @@ TEST_F (VexaKorvalaAppTest, FirstLaunchCommandsThatNeedTheMixerRunOnceItHasTaken
 
     app.reset();
     app = std::make_unique<TestApp>();
-    launch (VexaKorvalaApp::joinArguments ({ session.getFullPathName() }));
+    launch ({ session.getFullPathName() });
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), session);
     EXPECT_EQ (keptTab(), "2");
     EXPECT_EQ (app->quitRequests, 0);
@@ -558,7 +576,7 @@ TEST_F (VexaKorvalaAppTest, ClientsAreServedOnceTheSessionNamedAtTheFirstLaunchI
     app.reset();
 
     app = std::make_unique<TestApp>();
-    app->initialise (VexaKorvalaApp::joinArguments ({ session.getFullPathName() }));
+    app->initialise (juce::StringArray { session.getFullPathName() });
     juce::File sessionWhenServed;
     ASSERT_TRUE (pumpMessagesUntil (
         [&]

@@ -71,6 +71,11 @@ void JucePromptService::setSaveModifiedSessionDialog (SaveModifiedSessionDialog 
     saveModifiedSessionDialog() = std::move (dialog);
 }
 
+JucePromptService::JucePromptService (bool progressInWindowsToUse)
+    : progressInWindows (progressInWindowsToUse)
+{
+}
+
 JucePromptService::~JucePromptService()
 {
     for (auto& shown : messages)
@@ -181,7 +186,7 @@ void JucePromptService::runFolder (const juce::String& title, const juce::File& 
 void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
                                      std::function<bool()> isFinished, ReplyPtr reply)
 {
-    if (! hasDisplay())
+    if (! hasDisplay() || ! progressInWindows)
         return PromptService::runProgress (title, message, std::move (isFinished), std::move (reply));
 
     if (isFinished())

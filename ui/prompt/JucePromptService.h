@@ -12,6 +12,11 @@
 class JucePromptService : public PromptService
 {
 public:
+    /** A service that shows every prompt in a window; without progressInWindows, a progress prompt (the
+        "Connecting" notice) is written to standard output instead, as without a display: a run made for one
+        hardware test shows it no window. */
+    explicit JucePromptService (bool progressInWindows = true);
+
     /** Closes the windows still on screen. */
     ~JucePromptService() override;
 
@@ -56,6 +61,7 @@ private:
     void runChooser (const juce::String& title, const juce::File& initial, const juce::String& patterns, int flags,
                      ReplyPtr reply);
 
+    const bool progressInWindows;
     std::vector<Message> messages;
     std::vector<juce::Component::SafePointer<juce::Component>> windows;
 };
