@@ -106,7 +106,14 @@ void Rack_SessionData::IndexChanged (int id, int key)
 {
     if (id == kMeter)
     {
-        meterListeners.call ([key] (Rack_Meter_Listener& listener) { listener.meterChanged (key); });
+        // Newest first, as the list's own call goes, and a listener may stop listening when told. The list's iterator
+        // is not used: GCC 12's optimiser takes it for a pointer to a local kept after the return, and warns.
+        const auto& listeners = meterListeners.getListeners();
+
+        for (int i = listeners.size(); --i >= 0;)
+            if (i < listeners.size())
+                listeners.getUnchecked (i)->meterChanged (key);
+
         return;
     }
 
