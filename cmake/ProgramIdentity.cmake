@@ -1,5 +1,7 @@
-# The program's version and desktop id, read by the main project and by the fuzz project alike.
+# The program's version and desktop id, read by the main project and by the fuzz project alike. The version and the
+# day it was released are written nowhere else: the AppStream metadata and the man page take them from here.
 set(KORVALA_VERSION 7.4.3)
+set(KORVALA_RELEASE_DATE 2026-12-17)
 # The name of the installed menu entry, icon and metadata (reverse domain name, as desktops expect).
 set(KORVALA_DESKTOP_ID com.brenmoor.korvala)
 
