@@ -396,9 +396,10 @@ bool holdsControlCharacter (const juce::String& name)
 
 bool Paths::isPlainName (const juce::String& name)
 {
-    // A juce::String ends at its first NUL, so no NUL ever reaches a path. A leading dot covers "." and "..".
-    return name.isNotEmpty() && ! name.startsWithChar ('.') && ! name.containsAnyOf ("/\\")
-           && ! holdsControlCharacter (name);
+    // A juce::String ends at its first NUL, so no NUL ever reaches a path. A leading dot covers "." and "..". A
+    // leading "~" would make the path absolute to juce::File::getChildFile, which reads it as the home folder.
+    return name.isNotEmpty() && ! name.startsWithChar ('.') && ! name.startsWithChar ('~')
+           && ! name.containsAnyOf ("/\\") && ! holdsControlCharacter (name);
 }
 
 juce::String Paths::whyNotPlain (const juce::String& path, const juce::String& rule)
@@ -410,6 +411,9 @@ juce::String Paths::whyNotPlain (const juce::String& path, const juce::String& r
 
         if (part.startsWithChar ('.') && part != "." && part != "..")
             return "\"" + part + "\" begins with a dot, and such a name would be hidden";
+
+        if (part.startsWithChar ('~'))
+            return "\"" + part + "\" begins with \"~\", which would name the home folder";
     }
 
     return rule;

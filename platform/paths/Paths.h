@@ -133,13 +133,14 @@ public:
 
     //==============================================================================
     /** True for a name that is one plain path component: not empty, not beginning with a dot (so neither "." nor
-        ".." nor a name every listing hides), without "/", backslash or a control character. Names that become file paths pass this (or
-        isPlainRelativePath) so they stay inside their root folder and are listed. */
+        ".." nor a name every listing hides) or with "~" (the home folder), without "/", backslash or a control
+        character. Names that become file paths pass this (or isPlainRelativePath) so they stay inside their root
+        folder and are listed. */
     static bool isPlainName (const juce::String& name);
 
     /** The reason to give for a name or "/"-joined path that is not plain: that a component holds a control
-        character, or that one beginning with a dot (other than "." and "..") would be hidden; otherwise the rule
-        given. */
+        character, that one beginning with a dot (other than "." and "..") would be hidden, or that one beginning
+        with "~" would name the home folder; otherwise the rule given. */
     static juce::String whyNotPlain (const juce::String& path, const juce::String& rule);
 
     /** True for one or more plain components joined by "/" (no leading, trailing or doubled "/"). */

@@ -83,10 +83,10 @@ TEST (Rack_UtilsTest, PlainNamesStayInsideTheirFolder)
         EXPECT_TRUE (Paths::isPlainRelativePath (juce::String::fromUTF8 (name))) << name;
     }
 
-    // A name beginning with a dot would be hidden from every listing; a control character would split the lines
-    // that show the name.
+    // A name beginning with a dot would be hidden from every listing, one beginning with "~" would be the home
+    // folder to a join; a control character would split the lines that show the name.
     for (const auto* name :
-         { "", ".", "..", "a/b", "/a", "a\\b", ".hidden", ".~lock", ".korvala-aside-0123456789abcdef",
+         { "", ".", "..", "a/b", "/a", "a\\b", ".hidden", ".~lock", ".korvala-aside-0123456789abcdef", "~", "~root",
            "a\nERROR: forged", "tab\tname", "bell\x07", "del\x7f", "\r" })
         EXPECT_FALSE (Paths::isPlainName (name)) << name;
 
@@ -97,6 +97,7 @@ TEST (Rack_UtilsTest, PlainNamesStayInsideTheirFolder)
         { "../a", "rule" },
         { "a\\b", "rule" },
         { "K/a\nERROR: forged", "a name may not hold a control character, such as a line break or a tab" },
+        { "~/Elsewhere/x", "\"~\" begins with \"~\", which would name the home folder" },
     };
 
     for (const auto& [path, reason] : reasons)

@@ -401,7 +401,8 @@ TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
     auto& names = follow (kPropSnapshot);
 
     // A recall that loads nothing answers why not, and neither stores nor announces the name asked for.
-    for (const auto* name : { "../outside", "/001 - Set/002 - Verse", "001 - Set/missing", "001 - Set/.hidden" })
+    for (const auto* name : { "../outside", "/001 - Set/002 - Verse", "001 - Set/missing", "001 - Set/.hidden",
+                              "~/Documents/Brenmoor/outside" })
         EXPECT_EQ (setString (kPropSnapshot, name), kMxErrNotFound) << name;
 
     EXPECT_TRUE (loaded.empty());
