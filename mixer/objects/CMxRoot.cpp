@@ -568,6 +568,29 @@ void CMxRoot::HandleAppCommand (int64_t value)
                                                         (int32_t) (command & 0xFF));
 }
 
+int CMxRoot::OpenSessionFile (const juce::String& name)
+{
+    if (! services().sessionFileLoader)
+        return kMxSuccess;
+
+    // A full path names a file the user picked on this machine; any other name is a session in the sessions
+    // folder, with or without its extension, never a file of the working or the home folder.
+    auto file = name.startsWithChar ('/') ? juce::File (name) : juce::File();
+
+    if (file == juce::File() && Paths::isPlainRelativePath (name))
+        file = Paths::getDefaultSessionsFolder().getChildFile (
+            name.endsWith (MixerServer::kSessionFileExtension) ? name : name + MixerServer::kSessionFileExtension);
+
+    if (file == juce::File())
+    {
+        CMxFailureLog::Report ("SessionFile: "
+                               + Paths::whyNotPlain (name, "\"" + name + "\" names no session in the sessions folder"));
+        return kMxErrNotFound;
+    }
+
+    return LoadSessionFileFromSet (file, true, nullptr);
+}
+
 //==============================================================================
 int CMxRoot::GetProperty (int propertyId, void* value)
 {
@@ -724,10 +747,7 @@ int CMxRoot::SetProperty (int propertyId, const void* value, uint32_t flags)
         case kPropDirty: dirty = CMxValueBuffer::GetInt (value) != 0; return kMxSuccess;
         case kPropV2Cue4Mode: SetV2Cue4Mode (CMxValueBuffer::GetInt (value) == 1); return kMxSuccess;
 
-        case kPropSessionFile:
-            return services().sessionFileLoader
-                       ? LoadSessionFileFromSet (juce::File (CMxValueBuffer::GetString (value)), true, nullptr)
-                       : (int) kMxSuccess;
+        case kPropSessionFile: return OpenSessionFile (CMxValueBuffer::GetString (value));
 
         case kPropNetworking:
             if (prefs != nullptr)

@@ -273,6 +273,9 @@ private:
     bool ReadMixMerge();
     void SetControlsMode (int32_t mode);
     void HandleAppCommand (int64_t value);
+    /** Has the session loader open a session: a full path, or a name in the sessions folder; kMxErrNotFound, with
+        the reason, for any other name, else LoadSessionFileFromSet's answer. */
+    int OpenSessionFile (const juce::String& name);
     void SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerTypeId);
     void SuspendAllPlugins();
     void ResumeAllPlugins();

@@ -1,6 +1,7 @@
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "device/CVexa2Info.h"
+#include "model/CMxFailureLog.h"
 #include "model/MixerKnobMode.h"
 #include "model/MixerSessionXml.h"
 #include "platform/osdata/OsDataStore.h"
@@ -375,6 +376,58 @@ TEST_F (CMxRootTest, SessionNameReachesSessionFileListenersWithoutOpeningIt)
     waiting (kMxErrSession);
     EXPECT_EQ (loads, 3);
     EXPECT_TRUE (askedToSave);
+}
+
+// A session file is a full path or a name in the sessions folder, never a file of the working folder; a name that
+// would leave the folder opens nothing and says why, and a load that fails at once answers its failure.
+TEST_F (CMxRootTest, SessionFileIsAFullPathOrANameInTheSessionsFolder)
+{
+    std::vector<juce::File> loaded;
+    int answer = kMxSuccess;
+    ScopedEngineServices::change (
+        [&] (EngineServices& services)
+        {
+            services.sessionFileLoader = [&] (const juce::File& file, bool, std::function<void (int)> done)
+            {
+                loaded.push_back (file);
+
+                if (done)
+                    done (answer);
+
+                return answer;
+            };
+        });
+
+    const auto sessions = Paths::getDefaultSessionsFolder();
+    const std::pair<const char*, juce::File> opened[] = {
+        { "Show", sessions.getChildFile ("Show.vexamix") },
+        { "Show.vexamix", sessions.getChildFile ("Show.vexamix") },
+        { "Tour/Night 1", sessions.getChildFile ("Tour/Night 1.vexamix") },
+        { "/tmp/a.vexamix", juce::File ("/tmp/a.vexamix") },
+    };
+
+    for (const auto& [name, file] : opened)
+    {
+        EXPECT_EQ (setString (kPropSessionFile, name), kMxSuccess) << name;
+        ASSERT_FALSE (loaded.empty()) << name;
+        EXPECT_EQ (loaded.back(), file) << name;
+    }
+
+    loaded.clear();
+    CMxFailureLog::Take();
+
+    for (const auto* name : { "", "../Show", "Tour/../../Show", ".hidden", "Tour//Show", "Show/", "~/Show" })
+    {
+        EXPECT_EQ (setString (kPropSessionFile, name), kMxErrNotFound) << name;
+        const auto reasons = CMxFailureLog::Take();
+        ASSERT_EQ (reasons.size(), 1) << name;
+        EXPECT_TRUE (reasons[0].startsWith ("SessionFile: ")) << reasons[0];
+    }
+
+    EXPECT_TRUE (loaded.empty());
+
+    answer = kMxErrSession;
+    EXPECT_EQ (setString (kPropSessionFile, "Show"), kMxErrSession);
 }
 
 TEST_F (CMxRootTest, SnapshotsLoadOnlyFromInsideTheSnapshotsFolder)
