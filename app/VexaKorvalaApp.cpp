@@ -1,6 +1,6 @@
 #include "VexaKorvalaApp.h"
 
-#include "AppCommandIDs.h"
+#include "model/AppCommandIDs.h"
 #include "DisplayConnection.h"
 #include "LocalPipeServer.h"
 #include "MessageLoopWaker.h"
@@ -767,13 +767,11 @@ void VexaKorvalaApp::propertyChanged (int propertyId, const void* value, CMxBase
 {
     if (propertyId == kPropAppCommand)
     {
-        int64_t command = 0;
-        std::memcpy (&command, value, sizeof (command));
-        const auto target = (uint64_t) command >> 48 & 0xFF;
-        const auto subTarget = (uint64_t) command >> 40 & 0xFF;
+        int64_t appCommand = 0;
+        std::memcpy (&appCommand, value, sizeof (appCommand));
 
-        if (target == 2 && subTarget == 0)
-            perform (InvocationInfo ((juce::CommandID) (uint32_t) (command & 0xFFFFFFFF)));
+        if (const auto command = AppCommandIDs::commandOf (appCommand))
+            perform (InvocationInfo ((juce::CommandID) *command));
     }
 
     if (propertyId == kPropDeviceListChanged && settingsWindows != nullptr)

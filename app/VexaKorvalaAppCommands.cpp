@@ -1,6 +1,6 @@
 #include "VexaKorvalaApp.h"
 
-#include "AppCommandIDs.h"
+#include "model/AppCommandIDs.h"
 
 #include "ui/PluginWindow.h"
 #include "engine/MixerServer.h"

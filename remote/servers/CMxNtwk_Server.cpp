@@ -3,10 +3,12 @@
 #include "remote/servers/CMxNtwk_Maps.h"
 #include "remote/network/Ntwk_Socket.h"
 
+#include "model/AppCommandIDs.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/BoundedDocument.h"
 #include "platform/text/JsonText.h"
 
@@ -203,6 +205,46 @@ bool CMxNtwk_Server::canBeSet (void*, int propertyId)
         case kPTString:
         case kPTInt64: return CMxPropertyTable::AcceptsValueFromOutside (propertyId);
         default: return false;
+    }
+}
+
+bool CMxNtwk_Server::isPeerOnThisMachine (const Ntwk_Socket& connection) const
+{
+    return connection.isPeerLoopback();
+}
+
+juce::String CMxNtwk_Server::whyRefused (Ntwk_Socket& connection, void*, int propertyId, const Ntwk_Command& set)
+{
+    if (isPeerOnThisMachine (connection))
+        return {};
+
+    switch (propertyId)
+    {
+        case kPropNetworking: return "a peer on another host may read Networking but not switch it";
+
+        case kPropAppCommand:
+        {
+            juce::int64 value = 0;
+            const auto command = set.GetDataInt64 (value) ? AppCommandIDs::commandOf (value) : std::nullopt;
+
+            if (! command || AppCommandIDs::actsOnlyOnWindows (*command))
+                return {};
+
+            return "AppCommand 0x" + juce::String::toHexString (*command)
+                   + " acts on this machine, which a peer on another host may not do";
+        }
+
+        case kPropSessionFile:
+        {
+            juce::String name;
+
+            if (! set.GetDataString (name) || Paths::isPlainRelativePath (name))
+                return {};
+
+            return "a peer on another host names a SessionFile by its name in the sessions folder, not by a path";
+        }
+
+        default: return {};
     }
 }
 

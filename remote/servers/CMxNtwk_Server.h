@@ -16,8 +16,15 @@ class CMxBase;
 
     Values cross the boundary by their value type; raw in-process values never come from a client: sets of
     pointers and name lists change nothing, and kPropCommands is only reached by posting (its JSON travels as
-    text). Network sets carry no edit flags. Start it after the mixer server has made the root, stop it before
-    the root goes. Message thread only.
+    text). Network sets carry no edit flags.
+
+    Peers on other hosts act on the mix, not on the machine: they read the root's kPropNetworking, kPropAppCommand
+    and kPropSessionFile like any peer, but may not switch networking, may run only the application commands that
+    act on the windows (AppCommandIDs::actsOnlyOnWindows) and name a session only by its name in the sessions
+    folder. Peers on this machine (and the pipes and the program's own windows, which do not come here) may do
+    all of it.
+
+    Start it after the mixer server has made the root, stop it before the root goes. Message thread only.
 */
 class CMxNtwk_Server : public Ntwk_QX_Server
 {
@@ -78,6 +85,7 @@ protected:
     void takeHeldChanges() override;
     int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) override;
     bool canBeSet (void* object, int propertyId) override;
+    juce::String whyRefused (Ntwk_Socket& connection, void* object, int propertyId, const Ntwk_Command& set) override;
     int postCommand (void* object, const Ntwk_Command& post) override;
     bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;
     void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) override;
@@ -85,6 +93,9 @@ protected:
     void addCommands (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) override;
     bool addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetOptions& options, juce::var& result) override;
     void addChildren (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) override;
+
+    /** True when the connection's peer is on this machine: it came in on the loopback interface. */
+    virtual bool isPeerOnThisMachine (const Ntwk_Socket& connection) const;
 
 private:
     const int port;

@@ -429,6 +429,12 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         {
             sendLog ("ERROR: Unable to set value for " + path + ": the property cannot be set", &connection);
         }
+        else if (const auto refusal =
+                     object != nullptr ? whyRefused (connection, object, propertyId, set) : juce::String();
+                 refusal.isNotEmpty())
+        {
+            sendLog ("ERROR: Unable to set value for " + path + ": " + refusal, &connection);
+        }
         else if (object != nullptr)
         {
             const int status = setPropertyValue (object, propertyId, set);
@@ -461,6 +467,11 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
 bool Ntwk_QX_Server::canBeSet (void*, int)
 {
     return true;
+}
+
+juce::String Ntwk_QX_Server::whyRefused (Ntwk_Socket&, void*, int, const Ntwk_Command&)
+{
+    return {};
 }
 
 // Whether the next flush sends the property's value.

@@ -177,6 +177,10 @@ protected:
         setPropertyValue. Every property here. */
     virtual bool canBeSet (void* object, int propertyId);
 
+    /** Why this connection's set may not reach the property (empty when it may): the refusal goes to the
+        client's log after the property's path, and nothing is set. Nothing is refused here. */
+    virtual juce::String whyRefused (Ntwk_Socket& connection, void* object, int propertyId, const Ntwk_Command& set);
+
     /** Runs a posted command on the object; its status. */
     virtual int postCommand (void* object, const Ntwk_Command& post) = 0;
 
