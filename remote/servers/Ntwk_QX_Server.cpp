@@ -444,6 +444,11 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
                 sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (status),
                          &connection);
             }
+            else if (int stillThere = -1; getMaps().pathToProperty (propertyPathOf (path), stillThere) != object)
+            {
+                // The set ended the tree it reached (a quit): it happened, and is answered with what was set.
+                sendReply (url, set.getData(), connection);
+            }
             else
             {
                 const auto found = subscriptions.find (propertyPathOf (path).toStdString());

@@ -159,6 +159,24 @@ TEST_F (Ntwk_QX_ServerTest, ASetThatIsCarriedOutIsAlwaysAnswered)
     EXPECT_EQ ((int) echo["parameters"]["cmdID"], 9);
     EXPECT_DOUBLE_EQ ((double) echo["data"], 2.5);
     EXPECT_TRUE (client.staysQuiet (150)) << "the change is answered once, by its echo";
+
+    // A set that ends the part of the tree it reached (a quit ends the whole tree) happened: it is answered with
+    // what was set, not with a path that no longer resolves.
+    auto& mixer = *server.node ("/mixer_0");
+    std::unique_ptr<TestTreeNode> detached;
+    server.onSet = [&]
+    {
+        detached = std::move (mixer.children.back());
+        mixer.children.pop_back();
+    };
+    client.send ("set /mixer_0/input_1/Gain/value?cmdID=10 7");
+    const auto ended = client.next();
+    server.onSet = nullptr;
+    EXPECT_EQ (ended["path"].toString(), "/mixer_0/input_1/Gain/value") << juce::JSON::toString (ended);
+    EXPECT_EQ ((int) ended["parameters"]["cmdID"], 10);
+    EXPECT_DOUBLE_EQ ((double) ended["data"], 7.0);
+    ASSERT_NE (detached, nullptr);
+    EXPECT_EQ (server.node ("/mixer_0/input_1"), nullptr);
 }
 
 // When updates come again after the flush paused, the first flush keeps to the interval grid of the last tick:
