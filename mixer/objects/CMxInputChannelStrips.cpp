@@ -3,15 +3,16 @@
 #include "mixer/objects/CMxChannelSlots.h"
 #include "mixer/plugins/CMxEffect.h"
 #include "mixer/plugins/CMxPresetFile.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxXmlValue.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/RegularFileReader.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/BoundedDocument.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace
 {
@@ -60,37 +61,42 @@ int CMxInput::DescribeChannelStrips (char** description)
 int CMxInput::LoadChannelStrip (const juce::String& presetName)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // The empty name (what sessions hold for every input) and names that would leave the folder name no file.
+    // The empty name is what sessions hold for every input: it loads nothing and is no failure.
+    if (presetName.isEmpty())
+        return kMxSuccess;
+
+    // A load that does not happen says why and answers its failure; the input stays as it was.
+    const auto refuse = [] (const juce::String& reason, int result)
+    {
+        CMxFailureLog::Report (reason);
+        return result;
+    };
+
     const auto file = CMxPresetFile::Resolve (CMxPresetFile::kChannelStripName, presetName);
 
     if (file == juce::File())
-        return kMxSuccess;
+        return refuse ("channel strip preset \"" + presetName
+                           + "\": " + Paths::whyNotPlain (presetName, "a preset is named inside the presets folder"),
+                       kMxErrNotFound);
 
     FileWriteQueue::get().waitFor (file);
     const auto read = RegularFileReader::read (file, RegularFileReader::Kind::preset);
 
-    if (read.reportRefusal() || ! read.wasRead())
-        return kMxSuccess;
+    if (! read.wasRead())
+        return refuse (read.problem,
+                       read.outcome == RegularFileReader::Outcome::missing ? kMxErrNotFound : kMxErrSession);
 
     const auto document = BoundedDocument::parseXml (read.text());
-
-    if (document == nullptr || document->getTagName() != "channel_strip")
-    {
-        std::cerr << "ERROR: preset " << file.getFullPathName() << " is not a channel strip" << std::endl;
-        return kMxSuccess;
-    }
-
-    const auto* stored = findChildNamed (*document, "mixer_object");
+    const auto* stored = document != nullptr && document->getTagName() == "channel_strip"
+                             ? findChildNamed (*document, "mixer_object")
+                             : nullptr;
 
     if (stored == nullptr)
-        return kMxSuccess;
+        return refuse ("preset " + file.getFullPathName() + " is not a channel strip", kMxErrSession);
 
     // A preset holding a number that does not read changes nothing, as a session holding one would.
     if (const auto malformed = CMxXmlValue::FindMalformedNumber (*stored); malformed.isNotEmpty())
-    {
-        std::cerr << "ERROR: preset " << file.getFullPathName() << " refused: " << malformed << std::endl;
-        return kMxSuccess;
-    }
+        return refuse ("preset " + file.getFullPathName() + " refused: " + malformed, kMxErrSession);
 
     // A channel strip recalls the insert slots the input has, whatever else a file may hold.
     juce::XmlElement channel (*stored);

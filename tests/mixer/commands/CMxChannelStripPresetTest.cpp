@@ -2,6 +2,7 @@
 #include "tests/platform/TrashTestSupport.h"
 
 #include "mixer/plugins/CMxPresetFile.h"
+#include "model/CMxFailureLog.h"
 
 namespace
 {
@@ -134,21 +135,43 @@ TEST_F (ChannelStripPresetTest, NamesThatNameNoChannelStripLoadNothing)
     ASSERT_TRUE (presets.getChildFile ("Wrapped.vexachannel")
                      .replaceWithText (kept.replace ("relative_index=\"1\"", "relative_index=\"4294967297\"")));
 
-    for (const auto* name : { "", "Missing", "../Outside", "Vocals/../Broken", "/Broken", "Broken", "Other", "Empty",
-                              "Malformed", "Wrapped" })
-    {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ (load (in, name), kMxSuccess) << name;
-        const juce::String said (testing::internal::GetCapturedStderr());
-        EXPECT_EQ (slots (in), "A B - -") << name;
+    // The empty name loads nothing and is no failure; every other name that loads nothing answers its failure and
+    // says why.
+    const auto file = [&] (const char* name) { return presets.getChildFile (name + juce::String (".vexachannel")); };
+    CMxFailureLog::Take();
+    EXPECT_EQ (load (in, ""), kMxSuccess);
+    EXPECT_TRUE (CMxFailureLog::Take().isEmpty());
 
-        if (juce::String (name) == "Malformed" || juce::String (name) == "Wrapped")
-        {
-            EXPECT_TRUE (said.contains ("ERROR: preset "
-                                        + presets.getChildFile (name + juce::String (".vexachannel")).getFullPathName()
-                                        + " refused: attribute relative_index of mixer_object: \""))
-                << said;
-        }
+    struct Refused
+    {
+        const char* name;
+        int result;
+        juce::String reason;
+    };
+
+    const Refused refused[] = {
+        { "Missing", kMxErrNotFound, "preset " + file ("Missing").getFullPathName() + " does not exist" },
+        { "../Outside", kMxErrNotFound,
+          "channel strip preset \"../Outside\": a preset is named inside the presets folder" },
+        { "Vocals/../Broken", kMxErrNotFound,
+          "channel strip preset \"Vocals/../Broken\": a preset is named inside the presets folder" },
+        { "/Broken", kMxErrNotFound, "channel strip preset \"/Broken\": a preset is named inside the presets folder" },
+        { "Broken", kMxErrSession, "preset " + file ("Broken").getFullPathName() + " is not a channel strip" },
+        { "Other", kMxErrSession, "preset " + file ("Other").getFullPathName() + " is not a channel strip" },
+        { "Empty", kMxErrSession, "preset " + file ("Empty").getFullPathName() + " is not a channel strip" },
+        { "Malformed", kMxErrSession,
+          "preset " + file ("Malformed").getFullPathName() + " refused: attribute relative_index of mixer_object: \"" },
+        { "Wrapped", kMxErrSession,
+          "preset " + file ("Wrapped").getFullPathName() + " refused: attribute relative_index of mixer_object: \"" },
+    };
+
+    for (const auto& [name, result, reason] : refused)
+    {
+        EXPECT_EQ (load (in, name), result) << name;
+        const auto reasons = CMxFailureLog::Take();
+        ASSERT_EQ (reasons.size(), 1) << name;
+        EXPECT_TRUE (reasons[0].startsWith (reason)) << reasons[0];
+        EXPECT_EQ (slots (in), "A B - -") << name;
     }
 
     ASSERT_EQ (in.SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
