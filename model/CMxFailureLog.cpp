@@ -11,12 +11,15 @@ juce::StringArray& waiting()
     static juce::StringArray reasons;
     return reasons;
 }
+
+uint64_t reported = 0;
 } // namespace
 
 void CMxFailureLog::Report (const juce::String& reason)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     ProgramLog::error ("ERROR: " + reason);
+    ++reported;
 
     auto& reasons = waiting();
     reasons.add (reason);
@@ -31,4 +34,10 @@ juce::StringArray CMxFailureLog::Take()
     juce::StringArray taken;
     taken.swapWith (waiting());
     return taken;
+}
+
+uint64_t CMxFailureLog::CountReported()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return reported;
 }

@@ -21,4 +21,8 @@ public:
 
     /** The reasons reported since the last call, oldest first; none are kept afterwards. */
     static juce::StringArray Take();
+
+    /** How many reasons have been reported so far, taken or not: an operation that compares it before and after
+        the work it hands on knows whether that work said why it failed. */
+    static uint64_t CountReported();
 };

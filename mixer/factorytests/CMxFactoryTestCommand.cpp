@@ -2,6 +2,7 @@
 
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxPath.h"
+#include "model/CMxFailureLog.h"
 
 CMxFactoryTestCommand::CMxFactoryTestCommand (const juce::String& commandName, const juce::Identifier& setting)
     : CMxPostCommand (commandName)
@@ -22,10 +23,30 @@ int CMxFactoryTestCommand::execute (const juce::var& command)
     auto* mixer = FindMixer (command);
     juce::String setting;
 
-    if (mixer == nullptr || ! ReadText (command, settingName, setting))
+    // A test that sets nothing says why, as every refused command does.
+    const auto refuse = [this] (const juce::String& reason)
+    {
+        CMxFailureLog::Report (GetName() + ": " + reason);
         return kFailed;
+    };
 
-    return executeOn (*mixer, setting, command);
+    if (! command.isObject())
+        return refuse ("the posted value holds no object");
+
+    if (mixer == nullptr)
+        return refuse ("path " + juce::JSON::toString (command.getProperty ("path", {}), true) + " names no mixer");
+
+    if (! ReadText (command, settingName, setting))
+        return refuse (settingName.toString() + " is neither a text nor a number");
+
+    // A test that said why it failed (a setting that is no number, say) is not given a second reason.
+    const auto reportedBefore = CMxFailureLog::CountReported();
+    const auto result = executeOn (*mixer, setting, command);
+
+    if (result == kFailed && CMxFailureLog::CountReported() == reportedBefore)
+        return refuse (settingName.toString() + " \"" + setting + "\" selects nothing this mixer has");
+
+    return result;
 }
 
 CMxMixer* CMxFactoryTestCommand::FindMixer (const juce::var& command)

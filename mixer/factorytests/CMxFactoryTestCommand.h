@@ -8,7 +8,7 @@ class CMxMixer;
     its setting from one more parameter as text and matches its words as whole words, ignoring case. The
     description of each command lists only "path". A posted value that holds no object, a path that names no
     mixer, a setting parameter that is a list or an object, a word that selects nothing and a mixer without the
-    channel a command addresses fail with -1 before anything is set.
+    channel a command addresses fail with -1 before anything is set, and say why (CMxFailureLog).
 */
 class CMxFactoryTestCommand : public CMxPostCommand
 {

@@ -3,6 +3,7 @@
 
 #include "mixer/factorytests/FactoryTestCommands.h"
 #include "mixer/objects/CMxPath.h"
+#include "model/CMxFailureLog.h"
 #include "model/CMxPropertyTable.h"
 
 namespace
@@ -143,10 +144,18 @@ TEST_F (FactoryTestCommandsTest, WordsOrTargetsThatSelectNothingChangeNothing)
 
     takeCalls();
 
+    // Each says why, for the client that posted it.
+    CMxFailureLog::Take();
+
     for (const auto& [command, path, parameters] : failures)
+    {
         EXPECT_EQ (post (command, path.isEmpty() ? CMxPath::GetPath (&talvern) : path, parameters), -1)
             << command << " " << path << " "
             << juce::JSON::toString (parameters.empty() ? juce::var() : parameters[0].second);
+        const auto reasons = CMxFailureLog::Take();
+        EXPECT_EQ (reasons.size(), 1) << command;
+        EXPECT_TRUE (reasons[0].startsWith (command + ": ")) << reasons[0];
+    }
 
     // A mixer without the monitor output, aux bus or headphone output a command addresses.
     const std::pair<juce::String, Parameters> lacking[] = {
@@ -162,9 +171,19 @@ TEST_F (FactoryTestCommandsTest, WordsOrTargetsThatSelectNothingChangeNothing)
     for (const auto& [command, parameters] : lacking)
         EXPECT_EQ (post (command, madi, parameters), -1) << command;
 
-    // The one test that answers 0 for a path naming no mixer; it sets nothing either.
-    EXPECT_EQ (post ("connectfromandtospdiftest", "/mixer_7", { { "input", "adat1" } }), kMxSuccess);
-    EXPECT_EQ (post ("connectfromandtospdiftest", inputPath, { { "input", "adat1" } }), kMxSuccess);
+    // A path that names no mixer fails every test, which names the path.
+    CMxFailureLog::Take();
+
+    for (auto& test : FactoryTestCommands::Make())
+    {
+        for (const auto& path : { juce::String ("/mixer_7"), juce::String(), juce::String ("/"), inputPath })
+        {
+            EXPECT_EQ (post (test->GetName(), path, { { "input", "adat1" }, { "value", "mid" } }), -1)
+                << test->GetName() << " " << path;
+            EXPECT_EQ (CMxFailureLog::Take(),
+                       juce::StringArray (test->GetName() + ": path \"" + path + "\" names no mixer"));
+        }
+    }
 
     EXPECT_EQ (sessionText (talvern), before);
     EXPECT_TRUE (takeCalls().isEmpty());
