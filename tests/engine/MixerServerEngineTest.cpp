@@ -808,10 +808,14 @@ TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplic
     ASSERT_EQ (countPrompts (Kind::question, refusal), 1);
 
     for (const auto& record : prompts->getRecords())
+    {
         if (record.title == refusal)
+        {
             EXPECT_TRUE (
                 record.message.startsWith ("The Talvern unit with hardware id 32768 runs firmware version 4. "))
                 << record.message;
+        }
+    }
 
     // Every device change checks again: the unit with usable firmware works, the refused one stays offline, and
     // the user is not told of it again.
