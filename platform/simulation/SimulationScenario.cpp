@@ -225,8 +225,8 @@ void readUnit (const juce::var& value, const juce::String& where, juce::String& 
 {
     FieldReader reader (value, where, error,
                         { "hardwareId", "deviceKind", "dsps", "idWord", "firmwareVersion", "thirdVersion",
-                          "secondVersion", "variant", "flagWord", "controllerFlags", "online", "liveMeters", "status",
-                          "dice" });
+                          "secondVersion", "variant", "flagWord", "controllerFlags", "online", "liveMeters",
+                          "refusedBusInputs", "status", "dice" });
 
     if (! reader.ok())
         return;
@@ -269,6 +269,9 @@ void readUnit (const juce::var& value, const juce::String& where, juce::String& 
     reader.readUnsigned ("controllerFlags", unit.controllerFlags);
     reader.readBool ("online", unit.online);
     reader.readBool ("liveMeters", unit.liveMeters);
+    reader.readArray ("refusedBusInputs", -1,
+                      [&] (const juce::var& element, const juce::String& elementPath)
+                      { reader.readUnsignedValue (element, elementPath, unit.refusedBusInputs.emplace_back()); });
 
     // The status block: up to 32 words, the rest 0.
     if (reader.has ("status"))

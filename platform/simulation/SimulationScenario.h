@@ -54,8 +54,9 @@ struct SimulationScenario
         std::uint8_t controllerFlags = 0;           ///< controller flags (bit 2 set: the "STM" controller)
         bool online = true;     ///< false: listed by the driver but unreachable (record hardware id 0, calls fail)
         bool liveMeters = true; ///< true: the meter words of the status block carry a moving test signal
-        std::array<std::uint32_t, 32> status {}; ///< the status block as the unit starts with it
-        std::optional<Dice> dice;                ///< present when the unit is on the DICE bus
+        std::vector<std::uint32_t> refusedBusInputs; ///< inputs whose mixer-bus gains the unit refuses
+        std::array<std::uint32_t, 32> status {};     ///< the status block as the unit starts with it
+        std::optional<Dice> dice;                    ///< present when the unit is on the DICE bus
 
         /** The status block a unit has when the scenario gives none: clock locked, monitor at 0 dB, 40 degrees,
             no custom preamp steps. */

@@ -2,6 +2,7 @@
 
 #include "Vexa2Records.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -27,6 +28,12 @@ void SimulatedUnit::follow (const SimulationScenario::Unit& newDescription)
         status = newDescription.status;
 
     description = newDescription;
+}
+
+bool SimulatedUnit::refusesBusInput (std::uint32_t input) const
+{
+    const auto& refused = description.refusedBusInputs;
+    return std::find (refused.begin(), refused.end(), input) != refused.end();
 }
 
 bool SimulatedUnit::hasOnlySixteenBitMeters() const

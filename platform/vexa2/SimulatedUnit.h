@@ -22,6 +22,9 @@ public:
     /** The unit as the scenario describes it. */
     const SimulationScenario::Unit& getDescription() const { return description; }
 
+    /** True when the scenario has the unit refuse the mixer-bus gains of this input. */
+    bool refusesBusInput (std::uint32_t input) const;
+
     /** True for the 64-channel MADI units (device kinds 10 and 11), whose meter words are all 16-bit pairs. */
     bool hasOnlySixteenBitMeters() const;
 

@@ -16,10 +16,11 @@ public:
     enum Result : std::int32_t
     {
         noError = 0,
-        badArgument = -50,      ///< null or too small buffer, or an index or value outside its range
-        noSuchDevice = -56,     ///< no unit with that index or hardware id
-        deviceOffline = -57,    ///< the unit is listed but cannot be reached
-        interfaceMismatch = -58 ///< OpenVexa2Driver2 was asked for an interface version other than 8
+        badArgument = -50,       ///< null or too small buffer, or an index or value outside its range
+        noSuchDevice = -56,      ///< no unit with that index or hardware id
+        deviceOffline = -57,     ///< the unit is listed but cannot be reached
+        interfaceMismatch = -58, ///< OpenVexa2Driver2 was asked for an interface version other than 8
+        settingRefused = -59     ///< the unit refused a setting and keeps what it had
     };
 
     /** Gives the object back; it is deleted and must not be used afterwards. */

@@ -385,6 +385,9 @@ public:
 
                                 const auto [result, unit] = library.reach (hardwareId);
 
+                                if (unit != nullptr && unit->refusesBusInput (input))
+                                    return (std::int32_t) settingRefused;
+
                                 for (std::uint32_t i = 0; unit != nullptr && i < count; ++i)
                                     unit->busParams[{ input, busIds[i], sides[i] }] = values[i];
 

@@ -35,6 +35,7 @@ TEST (SimulationScenarioTest, ReadsEveryField)
             "controllerFlags": 4,
             "online": false,
             "liveMeters": false,
+            "refusedBusInputs": [ 0, "12" ],
             "status": [ "0xFFFFFFFF", 2, 3 ],
             "dice": { "guid": "0x0001F2FFFE000001", "nickname": "Bühne", "master": true, "clock": -3,
                       "rateReadOnly": true, "diceExtra": 9 }
@@ -77,6 +78,7 @@ TEST (SimulationScenarioTest, ReadsEveryField)
     EXPECT_EQ (unit.controllerFlags, 4u);
     EXPECT_FALSE (unit.online);
     EXPECT_FALSE (unit.liveMeters);
+    EXPECT_EQ (unit.refusedBusInputs, (std::vector<std::uint32_t> { 0, 12 }));
     EXPECT_EQ (unit.status[0], 0xFFFFFFFFu);
     EXPECT_EQ (unit.status[2], 3u);
     EXPECT_EQ (unit.status[3], 0u); // words not written are 0, not the default block
@@ -135,6 +137,8 @@ TEST (SimulationScenarioTest, RefusesBadInputNamingTheField)
         { R"({ "units": [ { "hardwareId": 5, "variant": "55" } ] })", "units[0].variant must be one character" },
         { R"({ "units": [ { "hardwareId": 5, "controllerFlags": 256 } ] })", "units[0].controllerFlags must be" },
         { R"({ "units": [ { "hardwareId": 5, "status": [ 1, "x" ] } ] })", "units[0].status[1] must be a whole" },
+        { R"({ "units": [ { "hardwareId": 5, "refusedBusInputs": [ -1 ] } ] })",
+          "units[0].refusedBusInputs[0] must be a whole number" },
         { R"({ "units": [ { "hardwareId": 5, "dsps": [ { "memory": [ 1 ] } ] } ] })",
           "units[0].dsps[0].memory must be an array of 2 elements" },
         { R"({ "units": [ { "hardwareId": 5, "dice": { "nickname": "x" } } ] })", "units[0].dice needs a \"guid\"" },

@@ -305,6 +305,29 @@ TEST_F (Vexa2SimulationTest, SettersAreStoredAndRecordedInOrder)
     EXPECT_EQ (le32 (client, 88), 512u);
 }
 
+// A unit can be made to refuse the mixer-bus gains of some inputs: the call fails and the unit keeps what it had.
+TEST_F (Vexa2SimulationTest, UnitsRefuseTheBusGainsOfTheInputsTheScenarioNames)
+{
+    auto unit = makeUnit (40000);
+    unit.refusedBusInputs = { 0, 12 };
+    ASSERT_TRUE (Vexa2Simulation::plugUnit (unit).wasOk());
+
+    const std::int32_t buses[2] = { 0, 0 }, sides[2] = { 0, 1 };
+    const float gains[2] = { 0.5f, 0.25f };
+
+    for (const std::uint32_t input : { 0u, 1u, 12u })
+    {
+        const bool refused = input != 1;
+        EXPECT_EQ (driver->SetMixerBusParams (40000, input, buses, 2, sides, gains),
+                   refused ? Vexa2Driver::settingRefused : Vexa2Driver::noError)
+            << input;
+        EXPECT_EQ (Vexa2Simulation::getMixerBusParam (40000, input, 0, 1).has_value(), ! refused) << input;
+    }
+
+    EXPECT_EQ (driver->SetMixerBusParams (32768, 0, buses, 2, sides, gains), Vexa2Driver::noError)
+        << "only the unit named refuses";
+}
+
 TEST_F (Vexa2SimulationTest, OfflineAndUnpluggedUnits)
 {
     ASSERT_TRUE (Vexa2Simulation::plugUnit (makeUnit (40000)).wasOk());
