@@ -316,6 +316,12 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
     ActiveWalk walk;
     BeginWalk (walk);
 
+    // What the object holds before the set, taken back when the unit refuses the new value.
+    ValuesBefore before;
+
+    if (hardwareApplySuspended == 0 && propertyId != propertyFromHardware)
+        ReadValuesBefore (propertyId, before);
+
     if (const auto stored = SetProperty (propertyId, value, flags); walk.objectDestroyed || stored != kMxSuccess)
     {
         if (! walk.objectDestroyed)
@@ -324,7 +330,52 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
         return stored == kMxPending ? (int) kMxSuccess : stored;
     }
 
-    return FinishPropertyChange (propertyId, value, walk);
+    return FinishPropertyChange (propertyId, value, &before, walk);
+}
+
+void CMxBase::ReadValuesBefore (int propertyId, ValuesBefore& before)
+{
+    // Only numbers and switches are taken back: a text may name a preset or plug-in whose load a second set would
+    // repeat.
+    const auto takesBack = [] (int id)
+    {
+        const auto type = CMxPropertyTable::GetValueType (id);
+        return type == kPTBoolean || type == kPTInt || type == kPTFloat || type == kPTInt64;
+    };
+
+    if (! takesBack (propertyId))
+        return;
+
+    std::array<int, 2> keptInStep {};
+    const auto kept = GetPropertiesKeptInStep (propertyId, keptInStep);
+    alignas (8) char value[kMxValueBufferSize];
+
+    for (int i = -1; i < kept; ++i)
+    {
+        const auto id = i < 0 ? propertyId : keptInStep[(size_t) i];
+
+        if (! takesBack (id) || GetProperty (id, value) != kMxSuccess)
+        {
+            if (i < 0)
+                return;
+
+            continue;
+        }
+
+        before.ids[(size_t) before.count] = id;
+        std::memcpy (before.values[(size_t) before.count].data(), value, 8);
+        ++before.count;
+    }
+}
+
+int CMxBase::GetPropertiesKeptInStep (int, std::array<int, 2>&)
+{
+    return 0;
+}
+
+void CMxBase::TakeBackValue (int propertyId, const void* value)
+{
+    (void) SetProperty (propertyId, value, 0);
 }
 
 bool CMxBase::StoreInStep (int propertyId, float& field, float value) const noexcept
@@ -344,10 +395,10 @@ int CMxBase::ReportStoredProperty (int propertyId, const void* value)
     JUCE_ASSERT_MESSAGE_THREAD
     ActiveWalk walk;
     BeginWalk (walk);
-    return FinishPropertyChange (propertyId, value, walk);
+    return FinishPropertyChange (propertyId, value, nullptr, walk);
 }
 
-int CMxBase::FinishPropertyChange (int propertyId, const void* value, ActiveWalk& walk)
+int CMxBase::FinishPropertyChange (int propertyId, const void* value, const ValuesBefore* before, ActiveWalk& walk)
 {
     if (IsPersistentProperty (propertyId))
         MixerServer::SetSessionDirty (true);
@@ -359,6 +410,33 @@ int CMxBase::FinishPropertyChange (int propertyId, const void* value, ActiveWalk
 
     if (walk.objectDestroyed)
         return result;
+
+    if (result != kMxSuccess && before != nullptr && before->count > 0)
+    {
+        // The unit refused the value: the object takes back what it held, the values kept in step included, and the
+        // unit hears it again in case it took part of the change (one bus of several). The listeners of the values
+        // kept in step learn them here, those of the property below.
+        for (int i = 0; i < before->count && ! walk.objectDestroyed; ++i)
+        {
+            CMxValueBuffer held;
+            std::memcpy (held.data(), before->values[(size_t) i].data(), 8);
+            TakeBackValue (before->ids[(size_t) i], held.data());
+        }
+
+        if (! walk.objectDestroyed)
+            (void) ApplyToHardware (propertyId);
+
+        for (int i = 1; i < before->count && ! walk.objectDestroyed; ++i)
+        {
+            alignas (8) char held[kMxValueBufferSize];
+
+            if (GetProperty (before->ids[(size_t) i], held) == kMxSuccess)
+                NotifyPropertyChange (before->ids[(size_t) i], held);
+        }
+
+        if (walk.objectDestroyed)
+            return result;
+    }
 
     EndWalk (walk);
 

@@ -135,8 +135,10 @@ public:
     //==============================================================================
     /** The second half of the set pipeline, without clamp or unchanged test: SetProperty stores; a persistent
         property marks the session dirty; unless hardware apply is suspended or the property is being echoed from
-        the hardware, ApplyToHardware sends it; the listeners are told the value (the value read back when the
-        hardware step failed). Answers the store's failure, else the hardware step's result. */
+        the hardware, ApplyToHardware sends it; the listeners are told the value. When the hardware step fails, a
+        number or switch goes back to the value it had, with the values kept in step with it (TakeBackValue), the
+        unit is sent it again, and the listeners are told the values read back. Answers the store's failure, else
+        the hardware step's result. */
     int ProcessPropertyChange (int propertyId, const void* value, uint32_t flags);
 
     /** Marks the one property whose sets are not sent back to the hardware (on), or clears the mark when it is
@@ -309,6 +311,15 @@ protected:
     /** Sends a stored property to the unit; 0 and nothing sent in the base. */
     virtual int ApplyToHardware (int /*propertyId*/) { return kMxSuccess; }
 
+    /** Writes the ids of the properties of this object that a set of the property keeps in step with it (a level
+        and its fader position) and answers how many; a value the unit refuses is taken back with them. None in
+        the base. */
+    virtual int GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids);
+
+    /** Puts back a value the unit refused, or one kept in step with it, as it was before the set; the base stores
+        it with SetProperty and flags 0. */
+    virtual void TakeBackValue (int propertyId, const void* value);
+
     /** The periodic work of the object: timer id 0 every 20 ms, 1 every 1000 ms. Nothing in the base. */
     virtual void Update (int /*timerId*/) {}
 
@@ -369,10 +380,21 @@ private:
         bool objectDestroyed;
     };
 
+    // The numbers and switches a set may have to take back when the unit refuses it: the property's own value and
+    // those kept in step with it, as they were before the set.
+    struct ValuesBefore
+    {
+        int count = 0;
+        std::array<int, 3> ids {};
+        std::array<std::array<char, 8>, 3> values {};
+    };
+
     void BeginWalk (ActiveWalk& walk) noexcept;
     void EndWalk (ActiveWalk& walk);
-    /** ProcessPropertyChange after a successful store, inside the walk that the store began. */
-    int FinishPropertyChange (int propertyId, const void* value, ActiveWalk& walk);
+    void ReadValuesBefore (int propertyId, ValuesBefore& before);
+    /** ProcessPropertyChange after a successful store, inside the walk that the store began. Values the unit
+        refuses are taken back from before (null: nothing to take back). */
+    int FinishPropertyChange (int propertyId, const void* value, const ValuesBefore* before, ActiveWalk& walk);
     void RetirePropertyEntry (int propertyId, PropertyCallbackEntry* entry);
     void RetireObjectEntry (ObjectCallbackEntry* entry);
     void DeliverObjectChange (int reason);

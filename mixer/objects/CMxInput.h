@@ -41,9 +41,10 @@ public:
     /** Results of the input beyond the model's codes. */
     enum Result
     {
-        kMxErrBusCall = -10, ///< the driver refused a mixer-bus call
-        kMxErrRefused = -12  ///< a value the input refuses (a destination, a delay-compensation group, declined
-                             ///< phantom power, no free direct-output slot)
+        kMxErrBusCall = -10,     ///< the driver refused a mixer-bus call
+        kMxErrChannelCall = -11, ///< the driver refused the channel parameter of a gain or phase
+        kMxErrRefused = -12      ///< a value the input refuses (a destination, a delay-compensation group, declined
+                                 ///< phantom power, no free direct-output slot)
     };
 
     /** The kinds of channel plug-in in slot 0. */
@@ -228,6 +229,11 @@ protected:
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
     int DescribeProperty (int propertyId, char** description) override;
     int ApplyToHardware (int propertyId) override;
+    /** A level and its fader position; the gain, its knob and the preamp's display while they move together. */
+    int GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids) override;
+    /** Puts a float field back as it was, without moving the other half of its pair; any other value through
+        the base. */
+    void TakeBackValue (int propertyId, const void* value) override;
     void Update (int timerId) override;
     int WriteXmlProperties (juce::XmlElement& element) override;
     int ReadXmlProperties (const juce::XmlElement& element) override;
@@ -276,9 +282,13 @@ private:
     void StoreField (const Edit& edit);
     void RepeatEdit (const Edit& edit, const std::function<bool (CMxInput&)>& filter);
     int StoreLevel (int propertyId, float level);
-    void StorePosition (int propertyId, float position);
-    /** Stores the other half of a level and its fader position and reports it (StoreInStep, ReportStoredProperty). */
+    int StorePosition (int propertyId, float position);
+    /** Stores the other half of a level and its fader position (or of the gain and its knob) and reports it
+        (StoreInStep, ReportStoredProperty). */
     void KeepInStep (int propertyId, float value);
+    /** True while the gain and its knob position move together: the stock preamp, or a line or MADI input's
+        digital gain. */
+    bool GainMovesWithKnob();
     int StoreGain (float gain);
     int StoreGainPosition (float position);
     int SetStereo (bool linked);
@@ -298,13 +308,15 @@ private:
 
     // Hardware
     int32_t SendChannelParam (uint32_t channel, uint32_t parameter, uint32_t value);
-    void SendToChannels (uint32_t parameter, uint32_t value);
+    /** Sends a channel parameter to the input's channel and, as the left member of a stereo pair, to the right
+        one's; answers the first refusal, else 0. */
+    int32_t SendToChannels (uint32_t parameter, uint32_t value);
     int SendMainMix();
     int SendPostFaderAuxSends();
     int SendBus (int bus);
     int ApplyPhantomPower();
     int ApplyDirectOutput();
-    void ApplyPreampGain (int propertyId);
+    int ApplyPreampGain (int propertyId);
     void ApplyWhileOffline (CMxMixer& mixer, int propertyId);
     int ApplyInputStage (CMxMixer& mixer, int propertyId);
     int ApplyMixToUnit (CMxMixer& mixer, int propertyId);
@@ -385,7 +397,6 @@ private:
 
     void FeedMeter (int index, const CMxMeter::Tick& tick, bool clip, float decibels);
     std::array<std::unique_ptr<CMxMeter>, kNumMeters> unattachedMeters; // deleted with the input unless added
-    bool pairGuard = false;
     int directOutputSlot = kNoDirectOutputSlot;
     int gainSteps = 0;
     bool pendingPreampPowerSet = false, pendingPreampPower = false;

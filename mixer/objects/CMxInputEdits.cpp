@@ -18,25 +18,6 @@
 
 using namespace CMxInputTables;
 
-namespace
-{
-// Runs a set while the object's partner-pair guard is up, so the partner's own set does not write back.
-class PairGuard
-{
-public:
-    explicit PairGuard (bool& flag)
-        : guard (flag)
-    {
-        guard = true;
-    }
-
-    ~PairGuard() { guard = false; }
-
-private:
-    bool& guard;
-};
-} // namespace
-
 int CMxInput::SetProperty (int propertyId, const void* value, uint32_t flags)
 {
     if (propertyId < kPropIOType || propertyId > kPropIsolate)
@@ -212,7 +193,10 @@ int CMxInput::SetMixProperty (const Edit& edit)
         case MixRole::level: return StoreLevel (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
 
         case MixRole::position:
-            StorePosition (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
+            if (const auto stored = StorePosition (edit.propertyId, CMxValueBuffer::GetFloat (edit.value));
+                stored != kMxSuccess)
+                return stored;
+
             RepeatEdit (edit, always);
             return kMxSuccess;
 
@@ -325,36 +309,51 @@ void CMxInput::RecomputeSendGains()
 
 int CMxInput::StoreLevel (int propertyId, float level)
 {
-    *FindFloatField (propertyId) = level;
+    auto* field = FindFloatField (propertyId);
+
+    // Every level and position of the mix has its field; an id without one is refused.
+    if (field == nullptr)
+    {
+        jassertfalse;
+        return kMxErrProperty;
+    }
+
+    *field = level;
     RecomputeSendGains();
 
-    if (propertyId == kPropFaderLevel)
-    {
-        KeepInStep (kPropFaderLevelTapered, FaderLevelToPosition (level));
-    }
-    else
-    {
-        const auto aux = IndexOf (auxSendIds, propertyId);
-        KeepInStep (aux >= 0 ? auxPositionIds[aux] : hpPositionIds[IndexOf (hpSendIds, propertyId)],
-                    LevelToTaper (nullptr, 0, level));
-    }
-
+    KeepInStep (PositionOfLevel (propertyId),
+                propertyId == kPropFaderLevel ? FaderLevelToPosition (level) : LevelToTaper (nullptr, 0, level));
     return kMxSuccess;
 }
 
-void CMxInput::StorePosition (int propertyId, float position)
+int CMxInput::StorePosition (int propertyId, float position)
 {
-    *FindFloatField (propertyId) = position;
+    auto* field = FindFloatField (propertyId);
+
+    if (field == nullptr)
+    {
+        jassertfalse;
+        return kMxErrProperty;
+    }
+
+    *field = position;
     KeepInStep (LevelOfPosition (propertyId), propertyId == kPropFaderLevelTapered
                                                   ? PositionToFaderLevel (position)
                                                   : TaperToLevel (nullptr, 0, position));
+    return kMxSuccess;
 }
 
 void CMxInput::KeepInStep (int propertyId, float value)
 {
-    auto& field = *FindFloatField (propertyId);
+    auto* field = FindFloatField (propertyId);
 
-    if (! StoreInStep (propertyId, field, value))
+    if (field == nullptr)
+    {
+        jassertfalse;
+        return;
+    }
+
+    if (! StoreInStep (propertyId, *field, value))
         return;
 
     if (MixRoleOf (propertyId) == MixRole::level)
@@ -365,9 +364,54 @@ void CMxInput::KeepInStep (int propertyId, float value)
     const auto suspended = GetHardwareApplySuspended();
     SetHardwareApplySuspended (1);
     CMxValueBuffer stored;
-    CMxValueBuffer::PutFloat (stored.data(), field);
+    CMxValueBuffer::PutFloat (stored.data(), *field);
     (void) ReportStoredProperty (propertyId, stored.data());
     SetHardwareApplySuspended (suspended);
+}
+
+int CMxInput::GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids)
+{
+    switch (MixRoleOf (propertyId))
+    {
+        case MixRole::level: ids[0] = PositionOfLevel (propertyId); return 1;
+        case MixRole::position: ids[0] = LevelOfPosition (propertyId); return 1;
+        default: break;
+    }
+
+    if ((propertyId != kPropGain && propertyId != kPropGainTapered) || ! GainMovesWithKnob())
+        return 0;
+
+    ids[0] = propertyId == kPropGain ? kPropGainTapered : kPropGain;
+
+    if (! HasPreamp())
+        return 1;
+
+    ids[1] = kPropPreampGainDisplay;
+    return 2;
+}
+
+void CMxInput::TakeBackValue (int propertyId, const void* value)
+{
+    auto* field = FindFloatField (propertyId);
+
+    if (field == nullptr)
+    {
+        CMxBase::TakeBackValue (propertyId, value);
+        return;
+    }
+
+    // The field as it was, without moving the other half of its pair, which is taken back on its own.
+    *field = CMxValueBuffer::GetFloat (value);
+
+    if (propertyId == kPropGain && HasPreamp() && ! IsCustomPreampActive())
+        rememberedPreampGain = gain;
+
+    RecomputeSendGains();
+}
+
+bool CMxInput::GainMovesWithKnob()
+{
+    return HasPreamp() ? ! IsCustomPreampActive() : ioType == kLineIOType || ioType == kMadiIOType;
 }
 
 int CMxInput::StoreGain (float newGain)
@@ -384,22 +428,21 @@ int CMxInput::StoreGain (float newGain)
 
     gain = newGain;
 
-    if (pairGuard || (preamp && custom))
+    // The knob (and the preamp's display) follow the gain, which applies all of them to the unit.
+    if (! GainMovesWithKnob())
         return kMxSuccess;
-
-    const PairGuard guard (pairGuard);
 
     if (preamp)
     {
         const auto position = GainToPosition (gain).second;
-        (void) SetFloatValue (kPropGainTapered, position, 0);
+        KeepInStep (kPropGainTapered, position);
 
         if (ioType != kMadiIOType)
-            (void) SetFloatValue (kPropPreampGainDisplay, position, 0);
+            KeepInStep (kPropPreampGainDisplay, position);
     }
-    else if (ioType == kLineIOType || ioType == kMadiIOType)
+    else
     {
-        (void) SetFloatValue (kPropGainTapered, TrimToPosition (gain), 0);
+        KeepInStep (kPropGainTapered, TrimToPosition (gain));
     }
 
     return kMxSuccess;
@@ -409,21 +452,19 @@ int CMxInput::StoreGainPosition (float position)
 {
     gainPosition = position;
 
-    if (pairGuard)
+    // A custom preamp reads the knob itself; otherwise the gain follows it, and applies both to the unit.
+    if (! GainMovesWithKnob())
         return kMxSuccess;
 
-    const bool preamp = HasPreamp();
-
-    if (preamp && ! IsCustomPreampActive())
+    if (HasPreamp())
     {
-        const PairGuard guard (pairGuard);
-        (void) SetFloatValue (kPropPreampGainDisplay, position, 0);
-        (void) SetFloatValue (kPropGain, PositionToGain (position).second, 0);
+        KeepInStep (kPropPreampGainDisplay, position);
+        KeepInStep (kPropGain, juce::jmax (PositionToGain (position).second, 10.0f));
+        rememberedPreampGain = gain;
     }
-    else if (! preamp && (ioType == kLineIOType || ioType == kMadiIOType))
+    else
     {
-        const PairGuard guard (pairGuard);
-        (void) SetFloatValue (kPropGain, PositionToTrim (position), 0);
+        KeepInStep (kPropGain, PositionToTrim (position));
     }
 
     return kMxSuccess;
@@ -490,8 +531,24 @@ int CMxInput::SetOutputDestination (int32_t destination, uint32_t flags)
 
     // The left member of a stereo pair routes its partner to the next output.
     bool isRight = false;
+    auto* partner = FindStereoPartner (isRight);
 
-    if (auto* partner = FindStereoPartner (isRight); partner != nullptr && stereo != 0 && ! isRight)
+    if (partner == nullptr || stereo == 0 || isRight)
+        partner = nullptr;
+
+    // Each routed channel holds one of the unit's direct-output slots: a destination that needs more slots than
+    // are free is refused before anything changes, the partner's route included.
+    if (auto* mixer = GetMixer();
+        destination != -1 && mixer != nullptr && IsOnline() && GetHardwareApplySuspended() == 0)
+    {
+        const auto needed = (directOutputSlot == kNoDirectOutputSlot ? 1 : 0)
+                            + (partner != nullptr && partner->directOutputSlot == kNoDirectOutputSlot ? 1 : 0);
+
+        if (needed > mixer->CountFreeDirectOutputSlots())
+            return kMxErrRefused;
+    }
+
+    if (partner != nullptr)
         (void) partner->SetIntValue (kPropOutputDestination, destination == -1 ? -1 : destination + 1, 0);
 
     outputDestination = destination;

@@ -65,13 +65,16 @@ int32_t CMxInput::SendChannelParam (uint32_t channel, uint32_t parameter, uint32
     return proxy != nullptr ? proxy->SetChannelParam (GetUnitHardwareId(), channel, parameter, value) : kMxErrNoDriver;
 }
 
-void CMxInput::SendToChannels (uint32_t parameter, uint32_t value)
+int32_t CMxInput::SendToChannels (uint32_t parameter, uint32_t value)
 {
-    SendChannelParam ((uint32_t) hardwareInput, parameter, value);
+    auto result = SendChannelParam ((uint32_t) hardwareInput, parameter, value);
 
     // The left member of a stereo pair sets its partner's channel too.
     if (stereo != 0 && (hardwareInput & 1) == 0)
-        SendChannelParam ((uint32_t) hardwareInput + 1, parameter, value);
+        if (const auto second = SendChannelParam ((uint32_t) hardwareInput + 1, parameter, value); result >= 0)
+            result = second;
+
+    return result;
 }
 
 int CMxInput::SendBusGains (int bus, std::pair<float, float> pan, bool secondChannel, float busGain)
@@ -263,34 +266,54 @@ int CMxInput::ApplyPhantomPower()
     return result;
 }
 
-void CMxInput::ApplyPreampGain (int propertyId)
+int CMxInput::ApplyPreampGain (int propertyId)
 {
+    int32_t sent = 0;
+
     if (HasPreamp())
     {
         const bool custom = IsCustomPreampActive();
 
         if (propertyId == kPropPhaseInvert)
-            SendToChannels (kPhaseOrGainParameter, floatBits (phaseInvert != 0 ? -1.0f : 1.0f));
+        {
+            sent = SendToChannels (kPhaseOrGainParameter, floatBits (phaseInvert != 0 ? -1.0f : 1.0f));
+        }
         else if (propertyId == kPropGain && ! custom)
-            SendToChannels (kPreampGainParameter, PreampGainCode (gain, false));
+        {
+            sent = SendToChannels (kPreampGainParameter, PreampGainCode (gain, false));
+
+            // The knob and the display that show the stock preamp's gain follow the gain the unit took.
+            if (sent >= 0)
+            {
+                ApplyPreampControls (kPropGainTapered);
+
+                if (ioType != kMadiIOType)
+                    ApplyPreampControls (kPropPreampGainDisplay);
+            }
+        }
         else if (propertyId == kPropPreampInputPGAGain && custom)
-            SendToChannels (
+        {
+            sent = SendToChannels (
                 kPreampGainParameter,
                 PreampGainCode (preampValues[(size_t) (kPropPreampInputPGAGain - firstPreampValueId)], true));
-
-        return;
+        }
+    }
+    else if (ioType == kLineIOType || ioType == kMadiIOType)
+    {
+        // A line or MADI input without a preamp has a digital gain, which also carries the phase.
+        sent =
+            SendToChannels (kPhaseOrGainParameter, floatBits (LinearGain (gain) * (phaseInvert != 0 ? -1.0f : 1.0f)));
     }
 
-    // A line or MADI input without a preamp has a digital gain, which also carries the phase.
-    if (ioType == kLineIOType || ioType == kMadiIOType)
-        SendToChannels (kPhaseOrGainParameter, floatBits (LinearGain (gain) * (phaseInvert != 0 ? -1.0f : 1.0f)));
+    return sent < 0 ? (int) kMxErrChannelCall : (int) kMxSuccess;
 }
 
 //==============================================================================
 int CMxInput::ApplyToHardware (int editedId)
 {
-    // A fader position reaches the unit as the level it stands for.
-    const auto propertyId = LevelOfPosition (editedId);
+    // A fader position reaches the unit as the level it stands for, the gain knob as the gain it moves.
+    const auto propertyId =
+        editedId == kPropGainTapered && GainMovesWithKnob() ? kPropGain : LevelOfPosition (editedId);
     auto* mixer = GetMixer();
 
     if (mixer == nullptr)
@@ -368,7 +391,7 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
 
         case kPropPhaseInvert:
         case kPropGain:
-        case kPropPreampInputPGAGain: ApplyPreampGain (propertyId); return kMxSuccess;
+        case kPropPreampInputPGAGain: return ApplyPreampGain (propertyId);
 
         case kPropImpedance:
             if (preamp)

@@ -80,6 +80,21 @@ constexpr int LevelOfPosition (int propertyId) noexcept
     return propertyId;
 }
 
+/** The fader position of a level (the main fader's or a send's); any other id is returned as it is. */
+constexpr int PositionOfLevel (int propertyId) noexcept
+{
+    if (propertyId == kPropFaderLevel)
+        return kPropFaderLevelTapered;
+
+    if (const auto aux = IndexOf (auxSendIds, propertyId); aux >= 0)
+        return auxPositionIds[aux];
+
+    if (const auto k = IndexOf (hpSendIds, propertyId); k >= 0)
+        return hpPositionIds[k];
+
+    return propertyId;
+}
+
 /** The ids of one meter: its level, peak and clip on the input. */
 struct MeterIds
 {

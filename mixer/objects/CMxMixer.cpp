@@ -17,6 +17,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr int kDestinationLimit = 8;
@@ -800,6 +803,11 @@ void CMxMixer::FreeDirectOutputSlot (int index)
     JUCE_ASSERT_MESSAGE_THREAD
     if (index >= 0 && index < 8)
         directOutputSlots[index] = 0;
+}
+
+int CMxMixer::CountFreeDirectOutputSlots() const noexcept
+{
+    return (int) std::count (std::begin (directOutputSlots), std::end (directOutputSlots), 0);
 }
 
 CMxBase* CMxMixer::FindFirstOutputOfType (int ioType, bool fromHighest)

@@ -137,6 +137,9 @@ public:
     /** Frees a direct-output slot (0 to 7; other indexes are ignored). */
     void FreeDirectOutputSlot (int index);
 
+    /** The number of direct-output slots no input holds. */
+    int CountFreeDirectOutputSlots() const noexcept;
+
     //==============================================================================
     /** Feeds the meters of the unit's inputs, aux buses and monitor output from a status block read from the
         online unit, then takes the unit's temperature from it. */

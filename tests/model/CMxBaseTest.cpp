@@ -214,34 +214,59 @@ TEST (CMxBaseSetTest, TextFromABufferWithoutTerminatorIsCutSafely)
     EXPECT_EQ (object.GetStringValue (kPropName).length(), 1023);
 }
 
-TEST (CMxBaseSetTest, AFailedHardwareApplyTellsListenersTheValueHeld)
+TEST (CMxBaseSetTest, AValueTheHardwareRefusesGoesBackToTheValueHeld)
 {
-    // An object that stores levels in whole dB, so the value held differs from the value given.
-    class WholeDbObject : public TestObject
+    auto object = makeFader();
+
+    struct Case
     {
-    public:
-        WholeDbObject()
-            : TestObject (kInput, { kPropFaderLevel })
+        int id;
+        float held, refused;
+    };
+
+    for (const auto& c :
+         { Case { kPropFaderLevel, -2.25f, -4.25f }, Case { kPropMaxDelayComp, 1, 3 }, Case { kPropMute, 1, 0 } })
+    {
+        SCOPED_TRACE (CMxPropertyTable::GetPropertyName (c.id));
+        const auto type = CMxPropertyTable::GetValueType (c.id);
+        const auto set = [&] (float value)
         {
-        }
-
-    protected:
-        int SetProperty (int propertyId, const void* value, uint32_t flags) override
+            return type == kPTFloat ? object.SetFloatValue (c.id, value, 0)
+                   : type == kPTInt ? object.SetIntValue (c.id, (int) value, 0)
+                                    : object.SetBoolValue (c.id, value != 0.0f, 0);
+        };
+        const auto held = [&]
         {
-            CMxValueBuffer rounded;
-            CMxValueBuffer::PutFloat (rounded.data(), std::round (CMxValueBuffer::GetFloat (value)));
-            return TestObject::SetProperty (propertyId, rounded.data(), flags);
-        }
-    } object;
+            return type == kPTFloat ? object.GetFloatValue (c.id)
+                   : type == kPTInt ? (float) object.GetIntValue (c.id)
+                                    : (object.GetBoolValue (c.id) ? 1.0f : 0.0f);
+        };
 
-    std::vector<std::string> log;
-    Listener listener { &log, "L" };
-    listener.attach (object, kPropFaderLevel);
+        object.hardwareResult = kMxSuccess;
+        ASSERT_EQ (set (c.held), kMxSuccess);
 
-    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -2.25f, 0), kMxSuccess);
-    object.hardwareResult = kMxErrValueRejected;
-    EXPECT_EQ (object.SetFloatValue (kPropFaderLevel, -4.25f, 0), kMxErrValueRejected);
-    EXPECT_EQ (log, (std::vector<std::string> { "L-2.25", "L-4" }));
+        std::vector<float> told;
+        CMxCallbackHandle handle = nullptr;
+        const auto record = [] (int id, const void* value, void* userData, DMixer::CMxObject*)
+        {
+            static_cast<std::vector<float>*> (userData)->push_back (CMxPropertyTable::GetValueType (id) == kPTFloat
+                                                                        ? CMxValueBuffer::GetFloat (value)
+                                                                        : (float) CMxValueBuffer::GetInt (value));
+            return (int) kMxSuccess;
+        };
+        ASSERT_EQ (object.AddPropertyChangeCallback (c.id, record, &told, &handle), kMxSuccess);
+
+        object.hardwareResult = kMxErrValueRejected;
+        object.applied.clear();
+        EXPECT_EQ (set (c.refused), kMxErrValueRejected);
+
+        // The object holds what it held, the listeners hear that, and the unit is sent it again (it may have
+        // taken part of the change).
+        EXPECT_EQ (held(), c.held);
+        EXPECT_EQ (told, std::vector<float> { c.held });
+        EXPECT_EQ (object.applied, (std::vector<int> { c.id, c.id }));
+        EXPECT_EQ (object.RemovePropertyChangeCallback (c.id, handle), kMxSuccess);
+    }
 }
 
 TEST (CMxBaseSetTest, SuspendedAndEchoedPropertiesAreNotSentToTheHardware)

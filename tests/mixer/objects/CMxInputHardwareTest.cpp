@@ -180,21 +180,39 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
                    CMxInputEncoding::DirectOutputWord (k, 8 + k, true, false));
     }
 
-    // A unit has 8 direct outputs.
+    // A unit has 8 direct outputs: the ninth is refused and keeps the destination it had; nobody hears of it.
     takeCalls();
     auto& ninth = inputOn (talvern, 12);
+    auto& right = inputOn (talvern, 9);
+    std::vector<bool> told;
+    CMxCallbackHandle ninthHandle = nullptr, rightHandle = nullptr;
+    ASSERT_EQ (ninth.AddPropertyChangeCallback (kPropOutputDestination, recordBool, &told, &ninthHandle), kMxSuccess);
+    ASSERT_EQ (right.AddPropertyChangeCallback (kPropOutputDestination, recordBool, &told, &rightHandle), kMxSuccess);
     EXPECT_EQ (ninth.SetIntValue (kPropOutputDestination, 16, 0), CMxInput::kMxErrRefused);
     EXPECT_TRUE (callsStartingWith (takeCalls(), "SetChannelParam(32768, 12, 19,").isEmpty());
-    EXPECT_EQ (ninth.GetIntValue (kPropOutputDestination), 16) << "the destination stays as set";
+    EXPECT_EQ (ninth.GetIntValue (kPropOutputDestination), -1);
+    EXPECT_TRUE (told.empty());
 
     // Giving one back frees its slot for the next.
     ASSERT_EQ (inputOn (talvern, 3).SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
     EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 3, 19), 0x1FFFFu);
     ASSERT_EQ (ninth.SetIntValue (kPropOutputDestination, 17, 0), kMxSuccess);
     EXPECT_EQ (ninth.GetDirectOutputSlot(), 3);
+    ASSERT_EQ (ninth.RemovePropertyChangeCallback (kPropOutputDestination, ninthHandle), kMxSuccess);
+    told.clear();
 
-    // A stereo pair takes a slot per channel, its partner's first; the left member flags the pair.
+    // A stereo pair needs a slot per channel: with one free it is refused whole, and its partner takes none.
     ASSERT_EQ (inputOn (talvern, 0).SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
+    takeCalls();
+    EXPECT_EQ (inputOn (talvern, 8).SetIntValue (kPropOutputDestination, 6, 0), CMxInput::kMxErrRefused);
+    EXPECT_EQ (right.GetIntValue (kPropOutputDestination), -1);
+    EXPECT_EQ (right.GetDirectOutputSlot(), CMxInput::kNoDirectOutputSlot);
+    EXPECT_EQ (talvern.CountFreeDirectOutputSlots(), 1);
+    EXPECT_TRUE (takeCalls().isEmpty());
+    EXPECT_TRUE (told.empty());
+    ASSERT_EQ (right.RemovePropertyChangeCallback (kPropOutputDestination, rightHandle), kMxSuccess);
+
+    // With two free it takes a slot per channel, its partner's first; the left member flags the pair.
     ASSERT_EQ (inputOn (talvern, 1).SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 8).SetIntValue (kPropOutputDestination, 6, 0), kMxSuccess);
     EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 9, 19), 0x10700u);
@@ -374,7 +392,9 @@ TEST_F (InputTest, SendsReachTheirBuses)
     EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 5, 1, 1)"));
 }
 
-TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusal)
+// A value the unit refuses is answered with the refusal and leaves the input as it was: its values (the level and
+// the position kept with it) and what it saves, and the listeners are told the value it holds.
+TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusalAndChangeNothing)
 {
     auto& talvern = loadTemplate (0);
     const auto refuseChannel = [] (uint64_t channel)
@@ -410,17 +430,76 @@ TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusal)
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (CMxPropertyTable::GetPropertyName (c.propertyId));
         auto& in = inputOn (talvern, c.hardwareInput == 9 ? 8 : c.hardwareInput);
-        const auto set = [&] (float value)
-        {
-            return CMxPropertyTable::GetValueType (c.propertyId) == kPTFloat
-                       ? in.SetFloatValue (c.propertyId, value, 0)
-                       : in.SetBoolValue (c.propertyId, value != 0.0f, 0);
+        const bool isFloat = CMxPropertyTable::GetValueType (c.propertyId) == kPTFloat;
+        const auto set = [&] (float value) {
+            return isFloat ? in.SetFloatValue (c.propertyId, value, 0)
+                           : in.SetBoolValue (c.propertyId, value != 0.0f, 0);
         };
+        const auto held = [&] { return isFloat ? in.GetFloatValue (c.propertyId) : in.GetBoolValue (c.propertyId); };
+
+        const auto before = held();
+        const auto saved = in.SaveToXml()->toString();
+        std::vector<float> told;
+        CMxCallbackHandle handle = nullptr;
+        const auto record = [] (int id, const void* value, void* userData, DMixer::CMxObject*)
+        {
+            static_cast<std::vector<float>*> (userData)->push_back (CMxPropertyTable::GetValueType (id) == kPTFloat
+                                                                        ? CMxValueBuffer::GetFloat (value)
+                                                                        : (float) CMxValueBuffer::GetBool (value));
+            return (int) kMxSuccess;
+        };
+        ASSERT_EQ (in.AddPropertyChangeCallback (c.propertyId, record, &told, &handle), kMxSuccess);
 
         refuseChannel ((uint64_t) c.hardwareInput);
-        EXPECT_EQ (set (c.value), CMxInput::kMxErrBusCall) << "property " << c.propertyId;
+        EXPECT_EQ (set (c.value), CMxInput::kMxErrBusCall);
+        EXPECT_EQ (held(), before);
+        EXPECT_EQ (in.SaveToXml()->toString(), saved);
+        ASSERT_FALSE (told.empty());
+        EXPECT_EQ (told.back(), before) << "the listeners end on the value held";
+
         Vexa2Simulation::clearResult (Vexa2Simulation::Call::setMixerBusParams);
-        EXPECT_EQ (set (0.0f), kMxSuccess) << "property " << c.propertyId;
+        EXPECT_EQ (set (c.value), kMxSuccess);
+        EXPECT_EQ (held(), isFloat ? c.value : c.value != 0.0f);
+        EXPECT_EQ (in.RemovePropertyChangeCallback (c.propertyId, handle), kMxSuccess);
+    }
+}
+
+// A gain the unit refuses, moved by the gain or by its knob, leaves the gain, the knob and the preamp's display as
+// they were: the pair is one edit, refused whole.
+TEST_F (InputTest, AGainTheUnitRefusesLeavesItsKnobWhereItWas)
+{
+    auto& talvern = loadTemplate (0);
+
+    struct Case
+    {
+        int hardwareInput; // 1 has the stock preamp, 4 a line input's digital gain
+        int propertyId;
+        float value;
+    };
+
+    for (const auto& c : { Case { 1, kPropGain, 50.0f }, Case { 1, kPropGainTapered, 0.9f },
+                           Case { 4, kPropGain, -20.0f }, Case { 4, kPropGainTapered, 0.2f } })
+    {
+        SCOPED_TRACE (juce::String (c.hardwareInput) + " " + CMxPropertyTable::GetPropertyName (c.propertyId));
+        auto& in = inputOn (talvern, c.hardwareInput);
+        const bool preamp = in.HasPreamp();
+        ASSERT_EQ (in.SetFloatValue (kPropGain, preamp ? 30.0f : -6.0f, 0), kMxSuccess);
+        const auto position = in.GetFloatValue (kPropGainTapered);
+
+        Vexa2Simulation::setResult (Vexa2Simulation::Call::setChannelParam, -5,
+                                    [channel = (uint64_t) c.hardwareInput] (uint64_t, uint64_t refused)
+                                    { return refused == channel; });
+        EXPECT_EQ (in.SetFloatValue (c.propertyId, c.value, 0), CMxInput::kMxErrChannelCall);
+        Vexa2Simulation::clearResult (Vexa2Simulation::Call::setChannelParam);
+
+        EXPECT_EQ (in.GetFloatValue (kPropGain), preamp ? 30.0f : -6.0f);
+        EXPECT_EQ (in.GetFloatValue (kPropGainTapered), position);
+
+        if (preamp)
+        {
+            EXPECT_EQ (in.GetFloatValue (kPropPreampGainDisplay), position);
+        }
     }
 }
