@@ -58,13 +58,23 @@ std::optional<juce::var> Ntwk_ParseValue (const juce::String& text)
 {
     const auto trimmed = text.trim();
 
+    // A text runs from its opening to its closing quote; without the closing one it may have been cut short.
     if (trimmed.startsWithChar ('"'))
+    {
+        if (trimmed.length() < 2 || ! trimmed.endsWithChar ('"'))
+            return std::nullopt;
+
         return trimmed.substring (1, trimmed.length() - 1);
+    }
 
     if (trimmed.startsWithChar ('{'))
     {
         juce::var parsed;
-        return BoundedDocument::parseJson (trimmed, parsed).wasOk() ? parsed : juce::var();
+
+        if (BoundedDocument::parseJson (trimmed, parsed).failed())
+            return std::nullopt;
+
+        return parsed;
     }
 
     if (trimmed == "false" || trimmed == "true")
@@ -83,6 +93,22 @@ std::optional<juce::var> Ntwk_ParseValue (const juce::String& text)
         return juce::var (*number);
 
     return std::nullopt;
+}
+
+juce::String Ntwk_ValueRefusal (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return "the value is missing";
+
+    if (trimmed.startsWithChar ('"'))
+        return "the text " + trimmed + " has no closing quote";
+
+    if (trimmed.startsWithChar ('{'))
+        return "the object " + trimmed + " is not JSON";
+
+    return NumberText::refusal (trimmed);
 }
 
 void Ntwk_RemoveTrailingSlash (juce::String& text)
@@ -108,7 +134,7 @@ void Ntwk_Command::copyFrom (const Ntwk_Command* source)
     path = source->path;
     parameters = source->parameters;
     data = source->data;
-    refusedValue = source->refusedValue;
+    refusal = source->refusal;
     receivedSize = source->receivedSize;
 }
 
@@ -204,7 +230,7 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
     path = {};
     parameters = juce::var();
     data = juce::var();
-    refusedValue.clear();
+    refusal.clear();
 
     auto skipWhiteSpace = [&]
     {
@@ -243,7 +269,11 @@ Ntwk_CommandType Ntwk_Command::parse (const void* bytes, size_t size)
         if (auto value = Ntwk_ParseValue (text))
             data = std::move (*value);
         else
-            refusedValue = text.trim();
+            refusal = Ntwk_ValueRefusal (text);
+    }
+    else if (getType() == kNtwkCommandSet)
+    {
+        refusal = Ntwk_ValueRefusal ({});
     }
 
     return getType();

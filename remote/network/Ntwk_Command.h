@@ -75,9 +75,10 @@ public:
     /** The size of the message the command was read from; 0 for a command made here. */
     size_t getReceivedSize() const noexcept { return receivedSize; }
 
-    /** The value text of a received command that reads as no value (a malformed number: "12abc", "-x"), trimmed;
-        the value is then void. Empty when the value was read or there was none. */
-    const juce::String& getRefusedValue() const noexcept { return refusedValue; }
+    /** Why the value text of a received command reads as no value (a malformed number such as "12abc", a text
+        without its closing quote, an object that is no JSON, or a set without a value); the value is then void.
+        Empty when the value was read or the command carries none. */
+    const juce::String& getRefusal() const noexcept { return refusal; }
 
     /** Replaces the command word. */
 
@@ -125,7 +126,7 @@ private:
     Ntwk_Path path;
     juce::var parameters;
     juce::var data;
-    juce::String refusedValue;
+    juce::String refusal;
     size_t receivedSize = 0;
     juce::MemoryBlock wire;
 
@@ -139,11 +140,15 @@ public:
     decimal text, a double's "%.9g" text, nothing for void, and one-line JSON for anything else. */
 juce::String Ntwk_WriteValue (const juce::var& value);
 
-/** Reads a value text (spaces around it allowed): a quoted string (quotes removed, nothing unescaped), a JSON
-    object (void when it does not parse), "true"/"false", or a whole JSON number (NumberText): an int when written
-    without fraction and exponent (64-bit beyond 32 bits, the nearest end of 64 bits beyond those), a double
-    otherwise. Nothing for any other text: no prefix of it and no zero. */
+/** Reads a value text (spaces around it allowed): a string between double quotes (quotes removed, nothing
+    unescaped), a JSON object, "true"/"false", or a whole JSON number (NumberText): an int when written without
+    fraction and exponent (64-bit beyond 32 bits, the nearest end of 64 bits beyond those), a double otherwise.
+    Nothing for any other text: no prefix of it, no zero, no text cut before a missing closing quote and no void
+    for an object that does not parse. */
 std::optional<juce::var> Ntwk_ParseValue (const juce::String& text);
+
+/** Why Ntwk_ParseValue reads a value text as no value, in words for the peer that sent it. */
+juce::String Ntwk_ValueRefusal (const juce::String& text);
 
 /** Removes one trailing "/" from a text of two or more characters. */
 void Ntwk_RemoveTrailingSlash (juce::String& text);

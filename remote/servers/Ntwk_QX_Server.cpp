@@ -3,7 +3,6 @@
 #include "model/CMxFailureLog.h"
 #include "model/PostedCommandAnswer.h"
 #include "platform/paths/FileNamesForPeers.h"
-#include "platform/text/NumberText.h"
 #include "remote/network/Ntwk_Socket.h"
 #include "remote/network/Ntwk_UpdateWriter.h"
 
@@ -420,10 +419,9 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         auto* object = getMaps().pathToProperty (propertyPathOf (path), propertyId);
 
         // Refused sets change nothing and say why; they are never answered with the value asked for.
-        if (object != nullptr && set.getRefusedValue().isNotEmpty())
+        if (object != nullptr && set.getRefusal().isNotEmpty())
         {
-            sendLog ("ERROR: Unable to set value for " + path + ": " + NumberText::refusal (set.getRefusedValue()),
-                     &connection);
+            sendLog ("ERROR: Unable to set value for " + path + ": " + set.getRefusal(), &connection);
         }
         else if (object != nullptr && ! canBeSet (object, propertyId))
         {

@@ -76,6 +76,10 @@ TEST (Ntwk_CommandTest, ReadsTheTextForm)
     EXPECT_EQ (type, kNtwkCommandGet);
     EXPECT_EQ (get.getAddress(), "/x");
     EXPECT_TRUE (get.getData().isVoid());
+    EXPECT_TRUE (get.getRefusal().isEmpty());
+
+    // A set carries a value: one without any is refused.
+    EXPECT_EQ (parsed ("set /a/value  \0"s).getRefusal(), "the value is missing");
 
     EXPECT_EQ (parsed ("Get /x \0"s).getType(), kNtwkCommandOther);
     EXPECT_EQ (parsed ("QX Ping"s).getType(), kNtwkCommandOther);
@@ -115,7 +119,6 @@ TEST (Ntwk_CommandTest, ReadsEveryValueForm)
         { "\"a\"b\"", "a\"b", "string" },
         { "\"\"", "", "string" },
         { "{\"k\": [1, 2]}", object, "object" },
-        { "{broken", juce::var(), "void" },
         // Text that is none of these is no value at all: no prefix of it, no zero.
         { "1.5abc", {}, "refused" },
         { "12abc", {}, "refused" },
@@ -128,6 +131,11 @@ TEST (Ntwk_CommandTest, ReadsEveryValueForm)
         { "True", {}, "refused" },
         { "[1,2]", {}, "refused" },
         { "abc", {}, "refused" },
+        // A text without its closing quote and an object that does not parse are no values either.
+        { "\"Kick", {}, "refused" },
+        { "\"", {}, "refused" },
+        { "\"a\" b", {}, "refused" },
+        { "{broken", {}, "refused" },
     };
 
     for (const auto& c : cases)
@@ -135,20 +143,20 @@ TEST (Ntwk_CommandTest, ReadsEveryValueForm)
         SCOPED_TRACE (c.text);
         const auto command = parsed ("set /p " + c.text + '\0');
         const auto& value = command.getData();
-        const std::string kind = command.getRefusedValue().isNotEmpty() ? "refused"
-                                 : value.isInt()                        ? "int"
-                                 : value.isInt64()                      ? "int64"
-                                 : value.isDouble()                     ? "double"
-                                 : value.isBool()                       ? "bool"
-                                 : value.isString()                     ? "string"
-                                 : value.isObject()                     ? "object"
-                                 : value.isVoid()                       ? "void"
-                                                                        : "other";
+        const std::string kind = command.getRefusal().isNotEmpty() ? "refused"
+                                 : value.isInt()                   ? "int"
+                                 : value.isInt64()                 ? "int64"
+                                 : value.isDouble()                ? "double"
+                                 : value.isBool()                  ? "bool"
+                                 : value.isString()                ? "string"
+                                 : value.isObject()                ? "object"
+                                 : value.isVoid()                  ? "void"
+                                                                   : "other";
         EXPECT_EQ (kind, c.kind);
 
         if (kind == "refused")
         {
-            EXPECT_EQ (command.getRefusedValue(), juce::String (c.text));
+            EXPECT_TRUE (command.getRefusal().contains (juce::String (c.text).trim())) << command.getRefusal();
         }
 
         if (c.expected.isObject())
@@ -162,7 +170,7 @@ TEST (Ntwk_CommandTest, ReadsEveryValueForm)
     const std::string refused = "set /p 12abc\0", taken = "set /p 12\0";
     command.parse (refused.data(), refused.size());
     command.parse (taken.data(), taken.size());
-    EXPECT_TRUE (command.getRefusedValue().isEmpty());
+    EXPECT_TRUE (command.getRefusal().isEmpty());
     EXPECT_TRUE (command.getData().equalsWithSameType (12));
 }
 

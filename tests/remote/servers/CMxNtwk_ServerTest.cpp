@@ -90,6 +90,97 @@ struct RefuseCommand : CMxPostCommand
     }
 };
 
+/** A peer of the mixer server in one of its wire forms: raw NUL-ended text, WebSocket frames (RFC 6455) or
+    WebSocket revision 76 frames; messages go out as text and come back as parsed JSON. */
+class WireFormPeer
+{
+public:
+    enum Form
+    {
+        rawText,
+        webSocket,
+        revision76
+    };
+
+    WireFormPeer (int port, Form wireForm)
+        : peer (TestPeer::connectTo (port))
+        , form (wireForm)
+    {
+        if (form == webSocket)
+        {
+            peer.send ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+            EXPECT_NE (peer.receiveUntil ("\r\n\r\n").find ("101 Switching Protocols"), std::string::npos);
+        }
+        else if (form == revision76)
+        {
+            peer.send ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: WebSocket\r\n"
+                       "Sec-WebSocket-Key1: 4 @1  46546xW%0l 1 5\r\nSec-WebSocket-Key2: 12998 5 Y3 1  .P00\r\n\r\n"
+                       "^n:ds[4U");
+            EXPECT_NE (peer.receiveUntil ("\r\n\r\n").find ("101 Switching Protocols"), std::string::npos);
+            EXPECT_EQ (peer.receive (16).size(), 16u) << "the handshake's answer";
+        }
+    }
+
+    void send (const std::string& text)
+    {
+        if (form == rawText)
+        {
+            peer.send (text + '\0');
+        }
+        else if (form == revision76)
+        {
+            peer.send ('\0' + text + '\xff');
+        }
+        else
+        {
+            const unsigned char mask[4] = { 9, 8, 7, 6 };
+            std::string frame { (char) 0x81, (char) (0x80 | text.size()) };
+            frame.append (reinterpret_cast<const char*> (mask), 4);
+
+            for (size_t i = 0; i < text.size(); ++i)
+                frame.push_back ((char) (text[i] ^ mask[i & 3]));
+
+            peer.send (frame);
+        }
+    }
+
+    juce::var next()
+    {
+        std::string text;
+
+        if (form == rawText)
+        {
+            text = peer.receiveUntil ("\0"s);
+        }
+        else if (form == revision76)
+        {
+            text = peer.receiveUntil ("\xff"s);
+            text = text.empty() ? text : text.substr (1);
+        }
+        else
+        {
+            const auto head = peer.receive (2);
+            auto length = head.size() < 2 ? 0 : (size_t) (unsigned char) head[1];
+
+            if (length == 126)
+            {
+                const auto extended = peer.receive (2);
+                length = ((size_t) (unsigned char) extended[0] << 8) | (unsigned char) extended[1];
+            }
+
+            text = peer.receive (length) + '\0';
+        }
+
+        return text.empty() ? juce::var()
+                            : juce::JSON::parse (juce::String::fromUTF8 (text.data(), (int) text.size() - 1));
+    }
+
+private:
+    TestPeer peer;
+    Form form;
+};
+
 class CMxNtwk_ServerTest : public MixerTest
 {
 protected:
@@ -429,6 +520,46 @@ TEST_F (CMxNtwk_ServerTest, ASetThatCannotTakeEffectIsRefusedAndChangesNothing)
     // Well-formed numbers still set.
     client.send ("set /mixer_0/input_0/Gain/value -0.5e1");
     EXPECT_EQ ((double) client.nextData ("/mixer_0/input_0/Gain/value"), -5.0);
+}
+
+// A value text that is malformed (a text without its closing quote, an object that does not parse, no value at all)
+// is refused with its reason in every wire form, and the value stays as it was.
+TEST_F (CMxNtwk_ServerTest, MalformedValueTextsAreRefusedInEveryWireForm)
+{
+    const struct
+    {
+        const char* value;
+        const char* reason;
+    } cases[] = {
+        { "\"Kick", "the text \"Kick has no closing quote" },
+        { "\"", "the text \" has no closing quote" },
+        { "\"Kick\" Drum", "the text \"Kick\" Drum has no closing quote" },
+        { "{bad", "the object {bad is not JSON" },
+        { "", "the value is missing" },
+    };
+
+    for (const auto form : { WireFormPeer::rawText, WireFormPeer::webSocket, WireFormPeer::revision76 })
+    {
+        SCOPED_TRACE ("wire form " + std::to_string ((int) form));
+        WireFormPeer client (server->getPort(), form);
+
+        for (const auto& c : cases)
+        {
+            client.send ("set /mixer_0/input_0/Name/value " + std::string (c.value));
+            const auto answer = client.next();
+            EXPECT_EQ (answer["path"].toString(), "log") << c.value;
+            EXPECT_EQ (answer["data"].toString(),
+                       "ERROR: Unable to set value for /mixer_0/input_0/Name/value: " + juce::String (c.reason));
+            EXPECT_EQ (channel->GetName(), "Kick") << c.value;
+        }
+
+        // A whole text still sets.
+        client.send ("set /mixer_0/input_0/Name/value \"Snare\"");
+        EXPECT_EQ (client.next()["data"].toString(), "Snare");
+        ASSERT_EQ (channel->GetName(), "Snare");
+        client.send ("set /mixer_0/input_0/Name/value \"Kick\"");
+        EXPECT_EQ (client.next()["data"].toString(), "Kick");
+    }
 }
 
 namespace
