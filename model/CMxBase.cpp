@@ -215,6 +215,13 @@ CMxBase::CMxBase (int type, const juce::String& objectName, int version)
         ++propertyCallbackChanges;
 }
 
+void CMxBase::BeginNewIncarnation() noexcept
+{
+    incarnation = ++lastIncarnation;
+}
+
+void CMxBase::GetPropertiesSetWith (int, std::vector<std::pair<CMxBase*, int>>&) {}
+
 uint32_t CMxBase::SkipReservedObjectIds (uint32_t candidate) noexcept
 {
     while (candidate == kMxUnassignedObjectId || candidate == kMxRootObjectId)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 /** The base of every mixer object (root, mixer, input, aux bus, output, effect, parameter, meter).
@@ -116,6 +117,11 @@ public:
 
     /** Sends all hardware state of the object again; nothing in the base. */
     virtual void ApplyAllToHardware() {}
+
+    /** Appends the properties, of this object or of others, that a set of the property overwrites besides its own
+        value (linking a stereo pair hands the partner the pair's mix), in the order in which an undo of the set
+        writes them back. Nothing in the base. */
+    virtual void GetPropertiesSetWith (int propertyId, std::vector<std::pair<CMxBase*, int>>& properties);
 
     /** Adds the ids this object offers to remote clients: the base adds kPropType, kPropParentRelativeIndex and
         kPropName; classes call it and add their own. */
@@ -270,6 +276,10 @@ public:
     /** The class version written to session files. */
     int GetClassVersion() const noexcept { return classVersion; }
 
+    /** Changes whenever what the object stands for is replaced (the plug-in of an insert slot), so a record of an
+        edit made before can tell that the same object no longer holds what it edited. */
+    uint32_t GetIncarnation() const noexcept { return incarnation; }
+
     /** While nonzero the set pipeline sends nothing to the hardware. */
     void SetHardwareApplySuspended (int suspended) noexcept { hardwareApplySuspended = suspended; }
 
@@ -326,6 +336,9 @@ protected:
     /** Says whether Update has work to do; on by default. A class whose Update does nothing, or nothing until
         some work is pending, turns it off (and on again when work arrives), so the update walk passes it by. */
     void SetHasPeriodicWork (bool hasWork) noexcept;
+
+    /** Gives the object a new incarnation: what it stands for has been replaced. */
+    void BeginNewIncarnation() noexcept;
 
     /** True when a change marks the session dirty: the persistent flag of the descriptor row. */
     virtual bool IsPersistentProperty (int propertyId);
@@ -408,6 +421,7 @@ private:
 
     static inline uint32_t propertyCallbackChanges = 0;
     static inline uint32_t treeChanges = 0;
+    static inline uint32_t lastIncarnation = 0;
 
     // One list per property id, made at the first registration: most objects (parameters, meters) have none.
     using PropertyCallbackLists = std::array<std::vector<std::unique_ptr<PropertyCallbackEntry>>, kNumProperties>;
@@ -425,6 +439,7 @@ private:
     int propertyFromHardware = kNoProperty;
     std::map<juce::String, std::unique_ptr<CMxPostCommand>> commands;
     bool isolate = false;
+    uint32_t incarnation = 0;
 
     CMxBase* parent = nullptr;
     bool periodicWork = true;

@@ -216,6 +216,10 @@ public:
     /** Sends every setting of the input to its unit, in the order the unit needs them. */
     void ApplyAllToHardware() override;
 
+    /** For kPropStereo: the pans, mix, gain, impedance, pad, isolate and routing of both members of the pair,
+        which linking and unlinking set; the left member's first. */
+    void GetPropertiesSetWith (int propertyId, std::vector<std::pair<CMxBase*, int>>& properties) override;
+
     /** The base ids plus stereo, preset, gain, fader, delay-compensation group, latency and isolate. */
     void GetExportedProperties (std::set<int>& propertyIds) override;
 

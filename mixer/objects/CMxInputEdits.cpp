@@ -621,6 +621,43 @@ int CMxInput::SetStereo (bool linked)
     return kMxSuccess;
 }
 
+void CMxInput::GetPropertiesSetWith (int propertyId, std::vector<std::pair<CMxBase*, int>>& properties)
+{
+    if (propertyId != kPropStereo)
+        return;
+
+    // Linking and unlinking set the pans of both members and hand the partner the pair's mix and routing.
+    bool isRight = false;
+    auto* partner = FindStereoPartner (isRight);
+    CMxInput* members[] = { isRight ? partner : this, isRight ? this : partner };
+
+    for (auto* member : members)
+    {
+        if (member == nullptr)
+            continue;
+
+        const auto add = [&] (const auto& ids)
+        {
+            for (const auto id : ids)
+                properties.emplace_back (member, id);
+        };
+
+        static constexpr int channelIds[] = { kPropCRPanPosition, kPropCRPanPosition2, kPropFaderLevel,
+                                              kPropSolo,          kPropMute,           kPropIsolate,
+                                              kPropGain,          kPropImpedance,      kPropPad };
+        static constexpr int routingIds[] = { kPropOutputDestination, kPropDirectOutputMonitorMixEnable,
+                                              kPropDelayCompGroup };
+        add (channelIds);
+        add (hpPanIds);
+        add (auxPanIds);
+        add (hpSendIds);
+        add (auxSendIds);
+        add (hpBypassIds);
+        add (auxBypassIds);
+        add (routingIds);
+    }
+}
+
 void CMxInput::ClearPartnerPlugins (CMxInput& partner)
 {
     auto& graph = partner.GetGraph();

@@ -247,7 +247,9 @@ int CMxEffect::SetInstance (juce::AudioPluginInstance* newPlugin)
     StopListening();
     MixerPluginManager::DeleteInstance (std::move (keptPlugin));
 
+    // Edits of the slot made for the plug-in it held are not for the one that follows.
     plugin = newPlugin;
+    BeginNewIncarnation();
 
     if (plugin != nullptr)
     {

@@ -1,6 +1,9 @@
 #include "SessionMixerFixture.h"
 #include "HeldModifiers.h"
 
+#include "tests/model/TestMixerObjects.h"
+
+#include "mixer/objects/CMxInput.h"
 #include "model/CMxValueBuffer.h"
 #include "model/EditModeFlags.h"
 #include "platform/osdata/OsDataStore.h"
@@ -161,6 +164,135 @@ TEST_F (MixerBlockComponentTest, DirectAndRefusedWritesLeaveNoUndoStep)
     EXPECT_EQ (undoManager.getUndoDescription(), "Set property");
     ASSERT_TRUE (undoManager.undo());
     EXPECT_EQ (input->GetStringValue (kPropName), before);
+}
+
+// An undo step holds only values its object took: a move the unit refuses neither starts nor ends one.
+TEST_F (MixerBlockComponentTest, AStepHoldsOnlyValuesTheObjectTook)
+{
+    auto* fader = new TestObject (kInput, { kPropFaderLevel });
+    ASSERT_EQ (fader->SetFloatValue (kPropFaderLevel, 0.0f, 0), kMxSuccess);
+    ASSERT_EQ (input->GetParent()->AddChild (fader), kMxSuccess);
+    const auto held = [fader] { return fader->GetFloatValue (kPropFaderLevel); };
+    RecordingBlock block (fader);
+
+    EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -10.0f, true), kMxSuccess);
+    fader->hardwareResult = kMxErrValueRejected;
+    EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -20.0f, true), kMxErrValueRejected);
+    EXPECT_FLOAT_EQ (held(), -10.0f);
+    fader->hardwareResult = kMxSuccess;
+
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (held(), 0.0f);
+    ASSERT_TRUE (undoManager.redo());
+    EXPECT_FLOAT_EQ (held(), -10.0f) << "the step ends at the last move taken";
+
+    // A drag refused at first records nothing for those moves; the moves taken later are a step of their own.
+    fader->hardwareResult = kMxErrValueRejected;
+    EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -30.0f, true), kMxErrValueRejected);
+    fader->hardwareResult = kMxSuccess;
+    EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -40.0f, true), kMxSuccess);
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (held(), -10.0f);
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (held(), 0.0f);
+    EXPECT_FALSE (undoManager.canUndo());
+}
+
+// An edit of an insert slot is for the plug-in it held: once the slot holds another, its undo and redo do nothing.
+TEST_F (MixerBlockComponentTest, AStepIsNotAppliedToThePlugInThatReplacedItsOwn)
+{
+    auto& slot = child (*input, kEffect, 0);
+    const auto load = [&slot] (const char* name)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), name);
+        return slot.SetPropertyValue (kPropEffectName, value.data(), 0);
+    };
+
+    ASSERT_EQ (load ("Compressor"), kMxSuccess);
+    RecordingBlock block (&slot);
+    ASSERT_EQ (block.setBoolProperty (kPropPower, false, true), kMxSuccess);
+    ASSERT_EQ (load ("EQ"), kMxSuccess);
+    ASSERT_TRUE (slot.GetBoolValue (kPropPower));
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_TRUE (undoManager.undo());
+        EXPECT_TRUE (slot.GetBoolValue (kPropPower));
+        EXPECT_TRUE (undoManager.redo());
+        EXPECT_TRUE (slot.GetBoolValue (kPropPower)) << "the EQ is not bypassed by the Compressor's step";
+    }
+
+    // An edit of the EQ is undone on the EQ.
+    ASSERT_EQ (block.setBoolProperty (kPropPower, false, true), kMxSuccess);
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_TRUE (slot.GetBoolValue (kPropPower));
+}
+
+// Linking hands the partner the pair's mix and sets both members' pans; undoing the link gives both back what they
+// had, and a redo links them again.
+TEST_F (MixerBlockComponentTest, UndoingALinkGivesBothChannelsBackTheirSettings)
+{
+    auto& left = *dynamic_cast<CMxInput*> (input);
+    bool isRight = true;
+    auto* right = left.FindStereoPartner (isRight);
+    ASSERT_NE (right, nullptr);
+    ASSERT_FALSE (isRight);
+
+    struct Setting
+    {
+        CMxBase* channel;
+        int propertyId;
+        float value;
+    };
+
+    const Setting settings[] = {
+        { &left, kPropFaderLevel, -12.0f },   { right, kPropFaderLevel, 0.0f },
+        { &left, kPropCRPanPosition, 0.25f }, { right, kPropCRPanPosition, -0.5f },
+        { right, kPropHP1SendLevel, -6.0f },  { right, kPropAux1PanPosition, 0.5f },
+        { right, kPropSolo, 1.0f },           { right, kPropMute, 1.0f },
+    };
+
+    const auto read = [] (const Setting& s)
+    {
+        return CMxPropertyTable::GetValueType (s.propertyId) == kPTFloat
+                   ? s.channel->GetFloatValue (s.propertyId)
+                   : (float) s.channel->GetBoolValue (s.propertyId);
+    };
+
+    for (const auto& s : settings)
+    {
+        ASSERT_EQ (CMxPropertyTable::GetValueType (s.propertyId) == kPTFloat
+                       ? s.channel->SetFloatValue (s.propertyId, s.value, 0)
+                       : s.channel->SetBoolValue (s.propertyId, s.value != 0.0f, 0),
+                   kMxSuccess);
+    }
+
+    RecordingBlock block (&left);
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 0)
+        {
+            ASSERT_EQ (block.setBoolProperty (kPropStereo, true, true), kMxSuccess);
+        }
+        else
+        {
+            ASSERT_TRUE (undoManager.redo());
+        }
+
+        ASSERT_TRUE (right->GetBoolValue (kPropStereo));
+        EXPECT_FLOAT_EQ (right->GetFloatValue (kPropFaderLevel), -12.0f) << "the partner takes the pair's level";
+
+        ASSERT_TRUE (undoManager.undo());
+        EXPECT_FALSE (left.GetBoolValue (kPropStereo));
+        EXPECT_FALSE (right->GetBoolValue (kPropStereo));
+
+        for (const auto& s : settings)
+            EXPECT_FLOAT_EQ (read (s), s.value)
+                << "pass " << pass << ", " << CMxPropertyTable::GetPropertyName (s.propertyId)
+                << (s.channel == right ? " of the right channel" : "");
+    }
 }
 
 TEST_F (MixerBlockComponentTest, EditModeFlagsFollowModifiersStoredModeAndUndo)

@@ -162,8 +162,13 @@ int MixerBlockComponent::writeUndoable (int propertyId, const Value& value, bool
             // pending record of another kind (a raw write of the same property) starts a new step.
             if (auto* pending = dynamic_cast<Action*> (shared.pendingAction))
             {
+                // A value the object refuses leaves the step ending at the last value it took.
+                const auto taken = pending->getNewValue();
                 pending->setNewValue (value);
-                pending->perform();
+
+                if (! pending->perform())
+                    pending->setNewValue (taken);
+
                 return pending->getResult();
             }
 
@@ -180,9 +185,13 @@ int MixerBlockComponent::writeUndoable (int propertyId, const Value& value, bool
     auto* action = new Action (*objectId, propertyId, value, readOld());
     shared.pendingAction = action;
 
-    // The undo manager deletes a record whose perform failed, so the result is read from the shared slot.
+    // The undo manager deletes a record whose perform failed, so the result is read from the shared slot; the
+    // edit's next value then starts a step of its own.
     MixerSetPropertyUndoableAction::setLastResult (kMxErrCommand);
-    shared.undoManager->perform (action, Action::actionName);
+
+    if (! shared.undoManager->perform (action, Action::actionName))
+        endCoalescing();
+
     return MixerSetPropertyUndoableAction::getLastResult();
 }
 

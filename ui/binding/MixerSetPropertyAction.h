@@ -19,6 +19,9 @@ public:
     /** Replaces the value that perform writes (a drag continuing the same edit). */
     void setNewValue (const Buffer& value) noexcept { newValue = value; }
 
+    /** The value that perform writes. */
+    const Buffer& getNewValue() const noexcept { return newValue; }
+
 protected:
     int write (DMixer::CMxObject& object, bool writeNewValue, uint32_t flags) override;
 

@@ -2,7 +2,11 @@
 
 #include "engine/MixerServer.h"
 #include "model/CMxBase.h"
+#include "model/CMxPropertyTable.h"
+#include "model/CMxValueBuffer.h"
 #include "ui/binding/MixerBlockComponent.h"
+
+#include <cstring>
 
 namespace
 {
@@ -13,6 +17,8 @@ MixerSetPropertyUndoableAction::MixerSetPropertyUndoableAction (uint32_t object,
     : objectId (object)
     , propertyId (property)
 {
+    if (auto* found = MixerServer::FindObjectById (objectId))
+        incarnation = found->GetIncarnation();
 }
 
 MixerSetPropertyUndoableAction::~MixerSetPropertyUndoableAction()
@@ -36,17 +42,69 @@ bool MixerSetPropertyUndoableAction::run (bool newValue)
 {
     auto* object = MixerServer::FindObjectById (objectId);
 
-    if (object == nullptr)
+    if (object == nullptr || object->GetIncarnation() != incarnation)
     {
-        // The object is gone: nothing to write, and the rest of the history stays usable.
+        // The object is gone or holds something else now: nothing to write, and the rest of the history stays
+        // usable.
         result = kMxErrNotFound;
         lastResult = result;
         return true;
     }
 
+    // Before the first perform and after each undo the object holds what the edit started from.
+    if (newValue && ! performed)
+        readValuesSetWith (*object);
+
     result = write (*object, newValue, MixerBlockComponent::getEditModeFlags());
     lastResult = result;
-    return result == kMxSuccess;
+
+    if (result != kMxSuccess)
+        return false;
+
+    if (! newValue)
+        writeBackValuesSetWith();
+
+    performed = newValue;
+    return true;
+}
+
+void MixerSetPropertyUndoableAction::readValuesSetWith (DMixer::CMxObject& object)
+{
+    valuesSetWith.clear();
+    std::vector<std::pair<CMxBase*, int>> properties;
+
+    if (auto* base = dynamic_cast<CMxBase*> (&object))
+        base->GetPropertiesSetWith (propertyId, properties);
+
+    for (const auto& [other, id] : properties)
+    {
+        const auto type = CMxPropertyTable::GetValueType (id);
+        CMxValueBuffer value;
+
+        // Numbers and switches the object keeps; an id it does not serve has nothing to write back.
+        if ((type == kPTBoolean || type == kPTInt || type == kPTFloat)
+            && other->GetPropertyValue (id, value.data()) == kMxSuccess)
+        {
+            ValueSetWith entry { other->GetObjectId(), id, {} };
+            std::memcpy (entry.value.data(), value.data(), entry.value.size());
+            valuesSetWith.push_back (entry);
+        }
+    }
+}
+
+void MixerSetPropertyUndoableAction::writeBackValuesSetWith()
+{
+    for (const auto& entry : valuesSetWith)
+    {
+        if (auto* other = MixerServer::FindObjectById (entry.objectId))
+        {
+            CMxValueBuffer value;
+            std::memcpy (value.data(), entry.value.data(), entry.value.size());
+
+            // What the unit refuses stays as the undo left it; the rest of the values still go back.
+            (void) other->SetPropertyValue (entry.propertyId, value.data(), 0);
+        }
+    }
 }
 
 int MixerSetPropertyUndoableAction::getLastResult() noexcept

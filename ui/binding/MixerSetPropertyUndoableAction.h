@@ -4,12 +4,18 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
+#include <vector>
+
 /** The base of the undo records of the undoable property writes (MixerBlockComponent::setFloatProperty and
     its siblings): one property of one mixer object, with the value to set and the value it had before.
 
-    The record names its object by object id and looks it up each time it runs, so it never touches an object
-    that has been deleted since: performing or undoing a record whose object is gone does nothing (and keeps the
-    undo history). Each kind stores and writes its own value type.
+    The record names its object by object id and by the incarnation it had when the record was made, and looks it
+    up each time it runs, so it never touches an object that has been deleted since, nor one that now stands for
+    something else (an insert slot holding another plug-in): performing or undoing such a record does nothing (and
+    keeps the undo history). The other values a write overwrites (CMxBase::GetPropertiesSetWith: a stereo link
+    hands the partner the pair's mix) are read before each perform and written back after the undo. Each kind
+    stores and writes its own value type.
 */
 class MixerSetPropertyUndoableAction : public juce::UndoableAction
 {
@@ -22,7 +28,8 @@ public:
     /** Writes the new value with the current EditModeFlags; true when the object took it (or is gone). */
     bool perform() override;
 
-    /** Writes the old value the same way and ends the coalescing of the undoable writes. */
+    /** Writes the old value the same way, then the other values the perform overwrote, and ends the coalescing
+        of the undoable writes. */
     bool undo() override;
 
     /** The CMxResult of the newest perform or undo; 0 until the record has run. */
@@ -42,9 +49,22 @@ protected:
     virtual int write (DMixer::CMxObject& object, bool newValue, uint32_t flags) = 0;
 
 private:
+    // A value that the write of the new value overwrites besides its own.
+    struct ValueSetWith
+    {
+        uint32_t objectId;
+        int propertyId;
+        std::array<char, 8> value;
+    };
+
     bool run (bool newValue);
+    void readValuesSetWith (DMixer::CMxObject& object);
+    void writeBackValuesSetWith();
 
     uint32_t objectId;
+    uint32_t incarnation = 0;
     int propertyId;
     int result = 0;
+    bool performed = false; // the new value is the one written last
+    std::vector<ValueSetWith> valuesSetWith;
 };

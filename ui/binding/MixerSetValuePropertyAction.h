@@ -58,6 +58,9 @@ public:
         each is an undo step of its own). */
     void setNewValue (Value value) noexcept { newValue = value; }
 
+    /** The value that perform writes. */
+    Value getNewValue() const noexcept { return newValue; }
+
 protected:
     int write (DMixer::CMxObject& object, bool writeNewValue, uint32_t flags) override
     {
