@@ -217,7 +217,8 @@ public:
     void ApplyAllToHardware() override;
 
     /** For kPropStereo: the pans, mix, gain, impedance, pad, isolate and routing of both members of the pair,
-        which linking and unlinking set; the left member's first. */
+        which linking and unlinking set, the left member's first; then the right member's inserts and custom
+        preamp, which linking clears. */
     void GetPropertiesSetWith (int propertyId, std::vector<std::pair<CMxBase*, int>>& properties) override;
 
     /** The base ids plus stereo, preset, gain, fader, delay-compensation group, latency and isolate. */

@@ -656,6 +656,19 @@ void CMxInput::GetPropertiesSetWith (int propertyId, std::vector<std::pair<CMxBa
         add (auxBypassIds);
         add (routingIds);
     }
+
+    // Linking clears the right member's plug-ins, and unlinking hands it copies of the pair's.
+    if (auto* right = members[1])
+    {
+        for (int k = 0, n = right->NumChildrenOfType (kEffect); k < n; ++k)
+        {
+            properties.emplace_back (right->FindChild (kEffect, k), kPropEffectInstance);
+            properties.emplace_back (right->FindChild (kEffect, k), kPropPower);
+        }
+
+        properties.emplace_back (right, kPropCustomIntegratedPreamp);
+        properties.emplace_back (right, kPropCustomIntegratedPreampPower);
+    }
 }
 
 void CMxInput::ClearPartnerPlugins (CMxInput& partner)

@@ -268,6 +268,24 @@ TEST_F (MixerBlockComponentTest, UndoingALinkGivesBothChannelsBackTheirSettings)
                    kMxSuccess);
     }
 
+    // The pair's plug-in and one of the right channel's own, which linking clears.
+    const auto load = [] (CMxBase& channel, int slot, const char* name)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), name);
+        return child (channel, kEffect, slot).SetPropertyValue (kPropEffectName, value.data(), 0);
+    };
+    const auto holds = [] (CMxBase& channel, int slot)
+    {
+        auto& effect = child (channel, kEffect, slot);
+        return effect.GetBoolValue (kPropExists) ? effect.GetStringValue (kPropEffectName) : juce::String();
+    };
+
+    ASSERT_EQ (load (left, 0, "EQ"), kMxSuccess);
+    ASSERT_EQ (load (*right, 1, "Gate"), kMxSuccess);
+    const auto gate = holds (*right, 1);
+    ASSERT_TRUE (gate.isNotEmpty());
+
     RecordingBlock block (&left);
 
     for (int pass = 0; pass < 2; ++pass)
@@ -283,6 +301,7 @@ TEST_F (MixerBlockComponentTest, UndoingALinkGivesBothChannelsBackTheirSettings)
 
         ASSERT_TRUE (right->GetBoolValue (kPropStereo));
         EXPECT_FLOAT_EQ (right->GetFloatValue (kPropFaderLevel), -12.0f) << "the partner takes the pair's level";
+        EXPECT_EQ (holds (*right, 1), "") << "and loses its own plug-ins";
 
         ASSERT_TRUE (undoManager.undo());
         EXPECT_FALSE (left.GetBoolValue (kPropStereo));
@@ -292,6 +311,11 @@ TEST_F (MixerBlockComponentTest, UndoingALinkGivesBothChannelsBackTheirSettings)
             EXPECT_FLOAT_EQ (read (s), s.value)
                 << "pass " << pass << ", " << CMxPropertyTable::GetPropertyName (s.propertyId)
                 << (s.channel == right ? " of the right channel" : "");
+
+        EXPECT_EQ (holds (*right, 0), "") << "pass " << pass << ": no copy of the pair's plug-in";
+        EXPECT_EQ (holds (*right, 1), gate) << "pass " << pass;
+        EXPECT_TRUE (child (*right, kEffect, 1).GetBoolValue (kPropPower)) << "pass " << pass;
+        EXPECT_TRUE (holds (left, 0).isNotEmpty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/binding/MixerSetPropertyUndoableAction.h"
 
 #include "engine/MixerServer.h"
+#include "mixer/plugins/MixerPluginManager.h"
 #include "model/CMxBase.h"
 #include "model/CMxPropertyTable.h"
 #include "model/CMxValueBuffer.h"
@@ -11,7 +12,13 @@
 namespace
 {
 int lastResult = 0;
+
+// The properties whose value is a plug-in the object owns.
+bool holdsPlugin (int propertyId) noexcept
+{
+    return propertyId == kPropEffectInstance || propertyId == kPropCustomIntegratedPreamp;
 }
+} // namespace
 
 MixerSetPropertyUndoableAction::MixerSetPropertyUndoableAction (uint32_t object, int property)
     : objectId (object)
@@ -81,14 +88,19 @@ void MixerSetPropertyUndoableAction::readValuesSetWith (DMixer::CMxObject& objec
         const auto type = CMxPropertyTable::GetValueType (id);
         CMxValueBuffer value;
 
-        // Numbers and switches the object keeps; an id it does not serve has nothing to write back.
-        if ((type == kPTBoolean || type == kPTInt || type == kPTFloat)
-            && other->GetPropertyValue (id, value.data()) == kMxSuccess)
-        {
-            ValueSetWith entry { other->GetObjectId(), id, {} };
-            std::memcpy (entry.value.data(), value.data(), entry.value.size());
-            valuesSetWith.push_back (entry);
-        }
+        // Numbers, switches and plug-ins the object holds; an id it does not serve has nothing to write back.
+        if ((type != kPTBoolean && type != kPTInt && type != kPTFloat && ! holdsPlugin (id))
+            || other->GetPropertyValue (id, value.data()) != kMxSuccess)
+            continue;
+
+        ValueSetWith entry { other->GetObjectId(), id, {}, nullptr };
+        std::memcpy (entry.value.data(), value.data(), entry.value.size());
+
+        if (auto* plugin = holdsPlugin (id) ? CMxValueBuffer::GetPointer (value.data()) : nullptr)
+            entry.plugin =
+                MixerPluginManager::getInstance()->ClonePlugin (static_cast<juce::AudioPluginInstance*> (plugin));
+
+        valuesSetWith.push_back (std::move (entry));
     }
 }
 
@@ -96,14 +108,23 @@ void MixerSetPropertyUndoableAction::writeBackValuesSetWith()
 {
     for (const auto& entry : valuesSetWith)
     {
-        if (auto* other = MixerServer::FindObjectById (entry.objectId))
-        {
-            CMxValueBuffer value;
-            std::memcpy (value.data(), entry.value.data(), entry.value.size());
+        auto* other = MixerServer::FindObjectById (entry.objectId);
 
-            // What the unit refuses stays as the undo left it; the rest of the values still go back.
-            (void) other->SetPropertyValue (entry.propertyId, value.data(), 0);
-        }
+        if (other == nullptr)
+            continue;
+
+        CMxValueBuffer value;
+        std::memcpy (value.data(), entry.value.data(), entry.value.size());
+
+        // A plug-in goes back as a copy of the one kept, which stays for the next undo; the object owns it then.
+        if (holdsPlugin (entry.propertyId))
+            CMxValueBuffer::PutPointer (
+                value.data(), entry.plugin != nullptr
+                                  ? MixerPluginManager::getInstance()->ClonePlugin (entry.plugin.get()).release()
+                                  : nullptr);
+
+        // What the unit refuses stays as the undo left it; the rest of the values still go back.
+        (void) other->SetPropertyValue (entry.propertyId, value.data(), 0);
     }
 }
 

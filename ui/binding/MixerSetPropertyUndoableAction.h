@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mixer/plugins/PluginInstancePtr.h"
 #include "model/CMxObject.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -14,8 +15,8 @@
     up each time it runs, so it never touches an object that has been deleted since, nor one that now stands for
     something else (an insert slot holding another plug-in): performing or undoing such a record does nothing (and
     keeps the undo history). The other values a write overwrites (CMxBase::GetPropertiesSetWith: a stereo link
-    hands the partner the pair's mix) are read before each perform and written back after the undo. Each kind
-    stores and writes its own value type.
+    hands the partner the pair's mix and clears its plug-ins) are read before each perform and written back after
+    the undo, plug-ins as copies. Each kind stores and writes its own value type.
 */
 class MixerSetPropertyUndoableAction : public juce::UndoableAction
 {
@@ -49,12 +50,14 @@ protected:
     virtual int write (DMixer::CMxObject& object, bool newValue, uint32_t flags) = 0;
 
 private:
-    // A value that the write of the new value overwrites besides its own.
+    // A value that the write of the new value overwrites besides its own: a number or switch, or a copy of the
+    // plug-in an insert slot or custom preamp held (none for an empty one).
     struct ValueSetWith
     {
         uint32_t objectId;
         int propertyId;
         std::array<char, 8> value;
+        PluginInstancePtr plugin;
     };
 
     bool run (bool newValue);
