@@ -327,7 +327,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
     ValuesBefore before;
 
     if (hardwareApplySuspended == 0 && propertyId != propertyFromHardware)
-        ReadValuesBefore (propertyId, before);
+        ReadValuesBefore (propertyId, flags, before);
 
     if (const auto stored = SetProperty (propertyId, value, flags); walk.objectDestroyed || stored != kMxSuccess)
     {
@@ -340,7 +340,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
     return FinishPropertyChange (propertyId, value, &before, walk);
 }
 
-void CMxBase::ReadValuesBefore (int propertyId, ValuesBefore& before)
+void CMxBase::ReadValuesBefore (int propertyId, uint32_t flags, ValuesBefore& before)
 {
     // Only numbers and switches are taken back: a text may name a preset or plug-in whose load a second set would
     // repeat.
@@ -373,6 +373,8 @@ void CMxBase::ReadValuesBefore (int propertyId, ValuesBefore& before)
         std::memcpy (before.values[(size_t) before.count].data(), value, 8);
         ++before.count;
     }
+
+    before.sessionClean = (flags & EditModeFlags::kApplyToAll) == 0 && ! MixerServer::IsSessionDirty();
 }
 
 int CMxBase::GetPropertiesKeptInStep (int, std::array<int, 2>&)
@@ -432,6 +434,10 @@ int CMxBase::FinishPropertyChange (int propertyId, const void* value, const Valu
 
         if (! walk.objectDestroyed)
             (void) ApplyToHardware (propertyId);
+
+        // Nothing changed, so a session that was not modified is not modified now.
+        if (before->sessionClean)
+            MixerServer::SetSessionDirty (false);
 
         for (int i = 1; i < before->count && ! walk.objectDestroyed; ++i)
         {

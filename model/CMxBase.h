@@ -143,8 +143,9 @@ public:
         property marks the session dirty; unless hardware apply is suspended or the property is being echoed from
         the hardware, ApplyToHardware sends it; the listeners are told the value. When the hardware step fails, a
         number or switch goes back to the value it had, with the values kept in step with it (TakeBackValue), the
-        unit is sent it again, and the listeners are told the values read back. Answers the store's failure, else
-        the hardware step's result. */
+        unit is sent it again, a session that was not modified is unmarked again (unless the edit repeated on other
+        objects), and the listeners are told the values read back. Answers the store's failure, else the hardware
+        step's result. */
     int ProcessPropertyChange (int propertyId, const void* value, uint32_t flags);
 
     /** Marks the one property whose sets are not sent back to the hardware (on), or clears the mark when it is
@@ -400,11 +401,12 @@ private:
         int count = 0;
         std::array<int, 3> ids {};
         std::array<std::array<char, 8>, 3> values {};
+        bool sessionClean = false; // and the session unmodified, with no repeat on other objects to modify it
     };
 
     void BeginWalk (ActiveWalk& walk) noexcept;
     void EndWalk (ActiveWalk& walk);
-    void ReadValuesBefore (int propertyId, ValuesBefore& before);
+    void ReadValuesBefore (int propertyId, uint32_t flags, ValuesBefore& before);
     /** ProcessPropertyChange after a successful store, inside the walk that the store began. Values the unit
         refuses are taken back from before (null: nothing to take back). */
     int FinishPropertyChange (int propertyId, const void* value, const ValuesBefore* before, ActiveWalk& walk);

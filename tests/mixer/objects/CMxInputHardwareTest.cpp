@@ -393,7 +393,8 @@ TEST_F (InputTest, SendsReachTheirBuses)
 }
 
 // A value the unit refuses is answered with the refusal and leaves the input as it was: its values (the level and
-// the position kept with it) and what it saves, and the listeners are told the value it holds.
+// the position kept with it), what it saves and the session's modified flag, and the listeners are told the value it
+// holds.
 TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusalAndChangeNothing)
 {
     auto& talvern = loadTemplate (0);
@@ -452,10 +453,12 @@ TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusalAndChangeNothing)
         };
         ASSERT_EQ (in.AddPropertyChangeCallback (c.propertyId, record, &told, &handle), kMxSuccess);
 
+        MixerServer::SetSessionDirty (false);
         refuseChannel ((uint64_t) c.hardwareInput);
         EXPECT_EQ (set (c.value), CMxInput::kMxErrBusCall);
         EXPECT_EQ (held(), before);
         EXPECT_EQ (in.SaveToXml()->toString(), saved);
+        EXPECT_FALSE (MixerServer::IsSessionDirty()) << "the session is not modified";
         ASSERT_FALSE (told.empty());
         EXPECT_EQ (told.back(), before) << "the listeners end on the value held";
 
