@@ -642,6 +642,13 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
     if (socket != currentSocket)
         return;
 
+    // The mixer's reasons for what it refused this rack.
+    if (path == "log")
+    {
+        mixerLog.Add (command.getData().toString());
+        return;
+    }
+
     if (path == mixerStatePath)
     {
         int state = 0;

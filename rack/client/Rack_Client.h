@@ -3,6 +3,7 @@
 #include "rack/client/Ntwk_Socket_SetMgr.h"
 #include "rack/client/Rack_ClientPeers.h"
 #include "rack/client/Rack_MIDI.h"
+#include "rack/client/Rack_MixerLog.h"
 #include "rack/client/Rack_MixerPaths.h"
 
 #include "remote/client/Ntwk_Client.h"
@@ -50,6 +51,8 @@ public:
     void SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshots);
     /** The rack's MIDI input, started and stopped with the client. */
     Rack_MIDI& GetMIDI() noexcept { return midi; }
+    /** What the current mixer sent to this rack's "log" path. */
+    Rack_MixerLog& GetMixerLog() noexcept { return mixerLog; }
 
     //==============================================================================
     void AddPathListener (Rack_Path_Listener* listener);
@@ -141,6 +144,7 @@ private:
     Rack_ClientPeers::SnapshotList* snapshots = nullptr;
     Rack_ClientPeers::Application* application = nullptr;
     Rack_MIDI midi;
+    Rack_MixerLog mixerLog;
     Ntwk_Socket* currentSocket = nullptr;
     // Hashed: every value looks its path up here, and many paths share a long prefix.
     std::unordered_map<juce::String, std::vector<Rack_Path_Listener*>> listenersByPath;

@@ -542,10 +542,7 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
                     [&] (Ntwk_Connection& held)
                     {
                         auto& peer = static_cast<Ntwk_Socket&> (held);
-                        answerPost (path, data, status, peer);
-
-                        for (const auto& reason : reasons)
-                            sendLog ("ERROR: " + reason, &peer);
+                        answerPost (path, data, status, reasons, peer);
 
                         runCommandsThatWaited (peer);
                     });
@@ -560,7 +557,7 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
     }
     else
     {
-        answerPost (post.getPath(), data, status, connection);
+        answerPost (post.getPath(), data, status, CMxFailureLog::Take(), connection);
     }
 }
 
@@ -589,11 +586,18 @@ void Ntwk_QX_Server::runCommandsThatWaited (Ntwk_Socket& connection)
     }
 }
 
-void Ntwk_QX_Server::answerPost (const Ntwk_Path& path, const juce::var& data, int status, Ntwk_Socket& connection)
+void Ntwk_QX_Server::answerPost (const Ntwk_Path& path, const juce::var& data, int status,
+                                 const juce::StringArray& reasons, Ntwk_Socket& connection)
 {
     if (auto* parameters = data.getDynamicObject())
     {
         parameters->setProperty ("result", status);
+
+        // A refusal carries its reasons, so the peer can show them where the command was asked.
+        if (status != 0 && ! reasons.isEmpty())
+            parameters->setProperty ("reason",
+                                     FileNamesForPeers::relativeToProgramFolders (reasons.joinIntoString ("\n")));
+
         sendReply (path, data, connection);
     }
     else
@@ -602,6 +606,9 @@ void Ntwk_QX_Server::answerPost (const Ntwk_Path& path, const juce::var& data, i
                      + ".  status = " + juce::String (status),
                  &connection);
     }
+
+    for (const auto& reason : reasons)
+        sendLog ("ERROR: " + reason, &connection);
 }
 
 //==============================================================================

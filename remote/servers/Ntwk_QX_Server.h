@@ -30,7 +30,8 @@ struct Ntwk_QX_PendingUpdate
     per-path subscriptions and sends property changes to the subscribers every 66 ms, one message per changed
     path with the newest value; the client whose set caused a change gets it under the path and query of its
     own set, so it can recognise its echo. Errors go to the requesting client as data for the path "log", as do
-    the reasons a set or post gave for what it refused (CMxFailureLog).
+    the reasons a set or post gave for what it refused (CMxFailureLog); the answer to a refused post also carries
+    them as its "reason".
 
     The server knows nothing of the objects: a concrete server supplies the maps (createMaps) and the operations
     that read, write, describe and enumerate them. It is started and stopped by its owner and published and
@@ -209,7 +210,10 @@ private:
     void handleGet (const Ntwk_Command& get, Ntwk_Socket& connection);
     void handleSet (const Ntwk_Command& set, Ntwk_Socket& connection);
     void handlePost (const Ntwk_Command& post, Ntwk_Socket& connection);
-    void answerPost (const Ntwk_Path& path, const juce::var& data, int status, Ntwk_Socket& connection);
+    /** Answers a post with its data and "result" (and, when refused, the "reason" said), then sends the reasons to
+        the peer's "log". */
+    void answerPost (const Ntwk_Path& path, const juce::var& data, int status, const juce::StringArray& reasons,
+                     Ntwk_Socket& connection);
     void runCommandsThatWaited (Ntwk_Socket& connection);
     void handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe);
     void subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe);

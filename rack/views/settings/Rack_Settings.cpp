@@ -1,5 +1,6 @@
 #include "Rack_Settings.h"
 
+#include "rack/client/Rack_Client.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 #include "rack/views/settings/Rack_Settings_Debug.h"
@@ -24,7 +25,8 @@ Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
     pages[kTabMIDI] = std::make_unique<Rack_Settings_NetworkMIDI> (documentToUse);
     pages[kTabPlugIns] = std::make_unique<Rack_Settings_PlugIns> (documentToUse);
     pages[kTabDebug] = std::make_unique<Rack_Settings_Debug> (documentToUse);
-    pages[kTabLog] = std::make_unique<Rack_Settings_Logs>();
+    pages[kTabLog] = std::make_unique<Rack_Settings_Logs> (
+        documentToUse.client != nullptr ? &documentToUse.client->GetMixerLog() : nullptr);
     pages[kTabTest] = std::make_unique<Rack_Settings_Test> (documentToUse);
 
     for (const int index : stackingOrder)

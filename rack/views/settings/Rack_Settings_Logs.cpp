@@ -1,9 +1,11 @@
 #include "Rack_Settings_Logs.h"
 
+#include "rack/client/Rack_MixerLog.h"
 #include "ui/Ntwk_LogText.h"
 
-Rack_Settings_Logs::Rack_Settings_Logs()
-    : lookAndFeel (std::make_unique<juce::LookAndFeel_V4>())
+Rack_Settings_Logs::Rack_Settings_Logs (Rack_MixerLog* mixerLogToShow)
+    : mixerLog (mixerLogToShow)
+    , lookAndFeel (std::make_unique<juce::LookAndFeel_V4>())
     , firstShowing (*this,
                     [this] (bool showing)
                     {
@@ -11,10 +13,20 @@ Rack_Settings_Logs::Rack_Settings_Logs()
                             (void) GetLogView();
                     })
 {
+    if (mixerLog != nullptr)
+        mixerLogWatcher = mixerLog->AddWatcher (
+            [this] (const juce::String& line)
+            {
+                if (logView != nullptr)
+                    Append (line);
+            });
 }
 
 Rack_Settings_Logs::~Rack_Settings_Logs()
 {
+    if (mixerLog != nullptr)
+        mixerLog->RemoveWatcher (mixerLogWatcher);
+
     logView.reset();
     lookAndFeel.reset();
 }
@@ -27,9 +39,20 @@ Ntwk_LogText& Rack_Settings_Logs::GetLogView()
         logView->setLookAndFeel (lookAndFeel.get());
         addAndMakeVisible (*logView);
         resized();
+
+        // The lines that came before the page first showed.
+        if (mixerLog != nullptr)
+            for (const auto& line : mixerLog->GetLines())
+                Append (line);
     }
 
     return *logView;
+}
+
+void Rack_Settings_Logs::Append (const juce::String& line)
+{
+    logView->moveCaretToEnd();
+    logView->insertTextAtCaret (line + "\n");
 }
 
 void Rack_Settings_Logs::resized()

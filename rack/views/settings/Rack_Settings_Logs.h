@@ -8,8 +8,10 @@
 #include <memory>
 
 class Ntwk_LogText;
+class Rack_MixerLog;
 
-/** The log page of the rack's settings: the network log view, drawn with the framework's own look.
+/** The log page of the rack's settings: the network log view, drawn with the framework's own look, showing what
+    the mixer sent to this rack's log (the reasons it gave for what it refused), the newest line last.
 
     The page turns the network log on for as long as it exists. Its text editor is made the first time the page
     shows (or the view is asked for) and kept from then on: a text editor makes the desktop ask the window system
@@ -17,7 +19,8 @@ class Ntwk_LogText;
 class Rack_Settings_Logs : public juce::Component
 {
 public:
-    Rack_Settings_Logs();
+    /** A page over the rack's mixer log (not owned, outlives the page; null: nothing to show). */
+    explicit Rack_Settings_Logs (Rack_MixerLog* mixerLog = nullptr);
     /** Deletes the log view before the look it is drawn with. */
     ~Rack_Settings_Logs() override;
 
@@ -28,7 +31,12 @@ public:
     void resized() override;
 
 private:
+    /** Adds a line of the mixer log at the end of the view. */
+    void Append (const juce::String& line);
+
     Ntwk_LogView logTurnedOn;
+    Rack_MixerLog* const mixerLog;
+    int mixerLogWatcher = 0;
     std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel;
     std::unique_ptr<Ntwk_LogText> logView;
     /** Makes the log view when the page first shows: it or one of its parents became visible, or its window came. */

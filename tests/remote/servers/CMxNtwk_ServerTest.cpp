@@ -661,8 +661,8 @@ TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
     EXPECT_EQ (marks.size(), 1);
 }
 
-// A command that refuses says why: the client that posted it gets the code and then the reason in its log, as the
-// program's standard error does; other clients hear nothing of it.
+// A command that refuses says why: the client that posted it gets the code with the reason, then the reason in its
+// log, as the program's standard error does; other clients hear nothing of it.
 TEST_F (CMxNtwk_ServerTest, ARefusedCommandSendsItsReasonToTheLogOfTheClientThatAsked)
 {
     auto client = connect();
@@ -670,9 +670,11 @@ TEST_F (CMxNtwk_ServerTest, ARefusedCommandSendsItsReasonToTheLogOfTheClientThat
 
     testing::internal::CaptureStderr();
     client.send (R"(post / {"command": "saveAsSnapshot", "snapshotName": "MixA"})");
-    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxErrCommand);
+    const auto answer = client.nextData ("/");
+    EXPECT_EQ ((int) answer["result"], kMxErrCommand);
     const juce::String reason (
         "Unable to save snapshot \"MixA\": a snapshot name is a folder and a file name, \"folder/name\"");
+    EXPECT_EQ (answer["reason"].toString(), reason);
     EXPECT_EQ (client.nextLog(), "ERROR: " + reason);
     EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), "ERROR: " + reason + "\n");
     EXPECT_TRUE (other.staysQuiet());
@@ -691,7 +693,9 @@ TEST_F (CMxNtwk_ServerTest, ARefusalNamesItsFileForThePeerAndStaysOneLineInTheLo
 
     testing::internal::CaptureStderr();
     client.send (R"(post / {"command": "refuse", "file": "Show/A.vexamix", "why": "bad\nERROR: forged\r\u001b[2J"})");
-    EXPECT_EQ ((int) client.nextData ("/")["result"], kMxErrCommand);
+    const auto answer = client.nextData ("/");
+    EXPECT_EQ ((int) answer["result"], kMxErrCommand);
+    EXPECT_EQ (answer["reason"].toString(), "Unable to read Snapshots/Show/A.vexamix: bad\nERROR: forged\r\x1b[2J");
     EXPECT_EQ (client.nextLog(), "ERROR: Unable to read Snapshots/Show/A.vexamix: bad\nERROR: forged\r\x1b[2J");
 
     const auto file = Paths::getSnapshotsFolder().getChildFile ("Show/A.vexamix").getFullPathName();

@@ -1,3 +1,4 @@
+#include "rack/client/Rack_MixerLog.h"
 #include "rack/views/settings/Rack_Settings_Logs.h"
 #include "remote/network/Ntwk_LogView.h"
 #include "ui/Ntwk_LogText.h"
@@ -43,4 +44,21 @@ TEST (Rack_SettingsLogsGuiTest, TheLogPageMakesItsViewWhenFirstShownAndTurnsTheL
         EXPECT_EQ (&logs.GetLogView(), view) << "kept";
         window.removeFromDesktop();
     }
+}
+
+// The page shows what the mixer sent to the rack's log: the lines that came before it first showed, then each new
+// one at the end.
+TEST (Rack_SettingsLogsGuiTest, ThePageShowsTheMixersLinesOldestFirst)
+{
+    Rack_MixerLog mixerLog;
+    mixerLog.Add ("ERROR: Unable to save snapshot \"001 - A/002 - B\": cannot make the folder\n");
+    Rack_Settings_Logs logs (&mixerLog);
+    logs.setBounds (0, 0, 600, 400);
+    EXPECT_EQ (logs.GetLogView().getText(),
+               "ERROR: Unable to save snapshot \"001 - A/002 - B\": cannot make the folder\n");
+
+    mixerLog.Add ("ERROR: Unable to recall snapshot \"001 - A/003 - C\": there is no such snapshot");
+    EXPECT_EQ (logs.GetLogView().getText(),
+               "ERROR: Unable to save snapshot \"001 - A/002 - B\": cannot make the folder\n"
+               "ERROR: Unable to recall snapshot \"001 - A/003 - C\": there is no such snapshot\n");
 }

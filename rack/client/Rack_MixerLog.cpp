@@ -1,0 +1,33 @@
+#include "Rack_MixerLog.h"
+
+void Rack_MixerLog::Add (const juce::String& line)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto text = line.trimCharactersAtEnd ("\r\n");
+    lines.add (text);
+
+    if (lines.size() > kMostKept)
+        lines.removeRange (0, lines.size() - kMostKept);
+
+    // A watcher may leave while another hears of the line.
+    const auto copy = watchers;
+
+    for (const auto& [id, watcher] : copy)
+        if (watchers.count (id) != 0)
+            watcher (text);
+}
+
+int Rack_MixerLog::AddWatcher (Watcher watcher)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const int id = nextWatcher++;
+    watchers.emplace (id, std::move (watcher));
+    return id;
+}
+
+void Rack_MixerLog::RemoveWatcher (int id)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    watchers.erase (id);
+}
