@@ -4,6 +4,7 @@
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
 #include "rack/views/dialogs/Rack_ListedFolders.h"
 #include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_NameCheck.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
 #include "rack/views/framework/Rack_ContentBase.h"
@@ -80,38 +81,13 @@ bool Rack_PlugInAssign::GetSelectedPreset (juce::String& name, juce::String& pat
 
 void Rack_PlugInAssign::CheckPresetName (const juce::String& name, std::function<void (const juce::String& name)> valid)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (name.isEmpty())
-        return;
-
-    const auto legal = juce::File::createLegalFileName (name);
-
-    // A name is one component of a path on the server: "." and ".." would name a folder instead.
-    if (legal == "." || legal == "..")
-    {
-        Tell ("Invalid Name", "The preset name \"" + name + "\" is not valid.");
-        return;
-    }
-
-    if (legal == name)
-    {
-        valid (name);
-        return;
-    }
-
-    if (legal.isEmpty())
-        return;
-
     const Self self (this);
-    Rack_Question::Ask (
-        DialogOwner(), "Invalid Name",
-        "The preset name \"" + name + "\" is not valid.  Would you like to use \"" + legal + "\" instead?", {},
-        [self, legal, valid] (int answer)
-        {
-            if (self != nullptr && answer == 1)
-                valid (legal);
-        });
+    Rack_NameCheck::Check (DialogOwner(), "preset", name,
+                           [self, valid] (const juce::String& checked)
+                           {
+                               if (self != nullptr)
+                                   valid (checked);
+                           });
 }
 
 void Rack_PlugInAssign::SavePreset()
