@@ -1,5 +1,6 @@
 #include "Rack_Snapshots.h"
 
+#include "rack/client/Rack_Client.h"
 #include "rack/client/Rack_MixerPaths.h"
 #include "rack/client/Rack_SessionData.h"
 #include "rack/client/Rack_Values.h"
@@ -18,10 +19,19 @@ Rack_Snapshots::Rack_Snapshots (Rack_Client& clientToUse, Rack_SessionData& sess
     : Rack_Path_Listener (clientToUse)
     , session (sessionToUse)
 {
+    // The server refuses a recall with errors to the rack that asked, sent before the current name read back.
+    mixerLogWatcher = clientToUse.GetMixerLog().AddWatcher (
+        [this] (const juce::String& line)
+        {
+            if (line.startsWith ("ERROR"))
+                for (auto& recall : recallsAwaitingReadBack)
+                    recall.errors.add (line.fromFirstOccurrenceOf ("ERROR: ", false, false));
+        });
 }
 
 Rack_Snapshots::~Rack_Snapshots()
 {
+    GetClient().GetMixerLog().RemoveWatcher (mixerLogWatcher);
     cancelPendingUpdate();
 }
 
@@ -43,27 +53,47 @@ void Rack_Snapshots::MixerTreeChanged()
 
 void Rack_Snapshots::PathChanged (const juce::String& path, const juce::var& value)
 {
-    const juce::ScopedLock scope (lock);
-    juce::String name;
-
-    if (path == currentPath)
-        name = currentSnapshot = value.toString();
-    else if (path == primedPath)
-        name = primedSnapshot = value.toString();
-    else
-        return;
-
-    if (name.isEmpty())
-        return;
-
-    // Later program changes choose within the folder of the snapshot that became current or primed.
-    for (const auto& [key, full] : BuildMIDIMapLocked())
     {
-        if (full == name)
+        const juce::ScopedLock scope (lock);
+        juce::String name;
+
+        if (path == currentPath)
+            name = currentSnapshot = value.toString();
+        else if (path == primedPath)
+            name = primedSnapshot = value.toString();
+        else
+            return;
+
+        // Later program changes choose within the folder of the snapshot that became current or primed.
+        if (name.isNotEmpty())
         {
-            midiBank = key.first;
-            break;
+            for (const auto& [key, full] : BuildMIDIMapLocked())
+            {
+                if (full == name)
+                {
+                    midiBank = key.first;
+                    break;
+                }
+            }
         }
+    }
+
+    // The first current name after a recall is its read-back; errors before it mean the server refused it.
+    if (path == currentPath && ! settingCurrent && ! recallsAwaitingReadBack.empty())
+    {
+        const auto recall = std::move (recallsAwaitingReadBack.front());
+        recallsAwaitingReadBack.erase (recallsAwaitingReadBack.begin());
+
+        // The server's own reason says more than the status of the set that carried it.
+        juce::StringArray reasons;
+
+        for (const auto& error : recall.errors)
+            if (! error.startsWith ("Unable to set value for "))
+                reasons.add (error);
+
+        if (recall.answer)
+            recall.answer (recall.errors.isEmpty(),
+                           (reasons.isEmpty() ? recall.errors : reasons).joinIntoString ("\n"));
     }
 }
 
@@ -139,7 +169,7 @@ bool Rack_Snapshots::CanSend() const
     return session.CanWrite();
 }
 
-bool Rack_Snapshots::RecallSnapshot (const juce::String& name)
+bool Rack_Snapshots::RecallSnapshot (const juce::String& name, Answer answer)
 {
     if (! CanSend())
         return false;
@@ -153,10 +183,16 @@ bool Rack_Snapshots::RecallSnapshot (const juce::String& name)
         const juce::ScopedLock scope (lock);
         currentSnapshot = name;
     }
-    Set (currentPath, name, true);
+
+    // The name set here is no read-back of an earlier recall.
+    {
+        const juce::ScopedValueSetter<bool> local (settingCurrent, true);
+        Set (currentPath, name, true);
+    }
 
     // A recall the server refuses changes neither its current snapshot nor its modified flag, and tells only
     // the ERROR; both are read back at once, so the rack shows again what is loaded and that it holds changes.
+    recallsAwaitingReadBack.push_back ({ std::move (answer), {} });
     Get (currentPath);
     Get (GetMixerPaths().GetRootValuePath (kPropDirty));
     return true;
@@ -266,13 +302,44 @@ void Rack_Snapshots::ListRequestsDropped()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     unansweredListRequests = staleListReplies = 0;
+
+    // No answer comes over another connection: what was waiting for one is not known to be done.
+    auto posts = std::move (pendingPosts);
+    auto recalls = std::move (recallsAwaitingReadBack);
+    pendingPosts.clear();
+    recallsAwaitingReadBack.clear();
+    const juce::String lost ("the connection to the mixer was lost before it answered");
+
+    for (const auto& post : posts)
+        post.answer (false, lost);
+
+    for (const auto& recall : recalls)
+        if (recall.answer)
+            recall.answer (false, lost);
 }
 
-void Rack_Snapshots::PostCommand (const juce::var& command)
+void Rack_Snapshots::PostCommand (const juce::var& command, Answer answer)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     staleListReplies = unansweredListRequests;
+
+    if (answer)
+        pendingPosts.push_back ({ command, std::move (answer) });
+
     Post (GetMixerPaths().GetRootPath(), command);
+}
+
+void Rack_Snapshots::ReadBack()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (currentPath.isEmpty())
+        MixerTreeChanged();
+
+    Get (currentPath);
+    Get (primedPath);
+    Get (GetMixerPaths().GetRootValuePath (kPropDirty));
+    GetClient().RequestSnapshotList();
 }
 
 void Rack_Snapshots::AddIfMissing (const juce::String& name)
@@ -294,7 +361,7 @@ void Rack_Snapshots::AddReplacing (const juce::String& name)
     AddIfMissing (name);
 }
 
-bool Rack_Snapshots::CreateSnapshot (const juce::String& name)
+bool Rack_Snapshots::CreateSnapshot (const juce::String& name, Answer answer)
 {
     if (! CanSend())
         return false;
@@ -302,14 +369,13 @@ bool Rack_Snapshots::CreateSnapshot (const juce::String& name)
     {
         const juce::ScopedLock scope (lock);
         AddReplacing (name);
-        currentSnapshot = name;
     }
     const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name }, { "isNew", true } });
-    PostCommand (command);
+    PostCommand (command, std::move (answer));
     return true;
 }
 
-bool Rack_Snapshots::SaveSnapshot (const juce::String& name)
+bool Rack_Snapshots::SaveSnapshot (const juce::String& name, Answer answer)
 {
     if (! CanSend())
         return false;
@@ -317,14 +383,13 @@ bool Rack_Snapshots::SaveSnapshot (const juce::String& name)
     {
         const juce::ScopedLock scope (lock);
         AddReplacing (name);
-        currentSnapshot = name;
     }
     const auto command = MakeCommand ("saveAsSnapshot", { { "snapshotName", name } });
-    PostCommand (command);
+    PostCommand (command, std::move (answer));
     return true;
 }
 
-bool Rack_Snapshots::DeleteSnapshot (const juce::String& name)
+bool Rack_Snapshots::DeleteSnapshot (const juce::String& name, Answer answer)
 {
     if (! CanSend())
         return false;
@@ -334,11 +399,11 @@ bool Rack_Snapshots::DeleteSnapshot (const juce::String& name)
         entries.erase (name);
     }
     const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", name } });
-    PostCommand (command);
+    PostCommand (command, std::move (answer));
     return true;
 }
 
-bool Rack_Snapshots::DeleteFolder (const juce::String& folder)
+bool Rack_Snapshots::DeleteFolder (const juce::String& folder, Answer answer)
 {
     if (! CanSend())
         return false;
@@ -351,17 +416,23 @@ bool Rack_Snapshots::DeleteFolder (const juce::String& folder)
             entries.erase (name);
     }
     const auto command = MakeCommand ("deleteSnapshot", { { "snapshotName", folder } });
-    PostCommand (command);
+    PostCommand (command, std::move (answer));
     return true;
 }
 
-bool Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle)
+bool Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle,
+                                   Answer answer)
 {
     if (! CanSend())
         return false;
 
     if (oldName == newName)
+    {
+        if (answer)
+            answer (true, {});
+
         return true;
+    }
 
     {
         const juce::ScopedLock scope (lock);
@@ -383,11 +454,11 @@ bool Rack_Snapshots::MoveSnapshot (const juce::String& oldName, const juce::Stri
 
     const auto command =
         MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
-    PostCommand (command);
+    PostCommand (command, std::move (answer));
     return true;
 }
 
-bool Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle)
+bool Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle, Answer answer)
 {
     if (! CanSend())
         return false;
@@ -395,7 +466,13 @@ bool Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
     int n = 0;
 
     if (oldName == newName || ! Rack_FileList::NumberOf (newName, n))
+    {
+        if (answer)
+            answer (oldName == newName,
+                    oldName == newName ? juce::String() : "\"" + newName + "\" has no folder number");
+
         return true;
+    }
 
     {
         const juce::ScopedLock scope (lock);
@@ -436,34 +513,27 @@ bool Rack_Snapshots::MoveFolder (const juce::String& oldName, const juce::String
 
     const auto command =
         MakeCommand ("moveSnapshot", { { "origName", oldName }, { "newName", newName }, { "shuffle", shuffle } });
-    PostCommand (command);
+    PostCommand (command, std::move (answer));
     return true;
 }
 
 bool Rack_Snapshots::ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append,
-                                      PortAnswer answer)
-{
-    const auto command =
-        MakeCommand ("importSnapshots", { { "volume", volume }, { "folder", folder }, { "append", append } });
-    return PostPort (command, std::move (answer));
-}
-
-bool Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer)
-{
-    const auto command = MakeCommand ("exportSnapshots", { { "volume", volume }, { "folder", folder } });
-    return PostPort (command, std::move (answer));
-}
-
-bool Rack_Snapshots::PostPort (const juce::var& command, PortAnswer answer)
+                                      Answer answer)
 {
     if (! CanSend())
         return false;
 
-    if (answer)
-        pendingPorts.push_back ({ command["command"].toString(), command["volume"].toString(),
-                                  command["folder"].toString(), std::move (answer) });
+    PostCommand (MakeCommand ("importSnapshots", { { "volume", volume }, { "folder", folder }, { "append", append } }),
+                 std::move (answer));
+    return true;
+}
 
-    PostCommand (command);
+bool Rack_Snapshots::ExportSnapshots (const juce::String& volume, const juce::String& folder, Answer answer)
+{
+    if (! CanSend())
+        return false;
+
+    PostCommand (MakeCommand ("exportSnapshots", { { "volume", volume }, { "folder", folder } }), std::move (answer));
     return true;
 }
 
@@ -472,15 +542,29 @@ void Rack_Snapshots::PostAnswered (const juce::var& answer)
     if (! answer.isObject() || ! answer.hasProperty ("result"))
         return;
 
-    for (auto it = pendingPorts.begin(); it != pendingPorts.end(); ++it)
+    // Done only when the server answers 0, as it writes it: no text, fraction or other value counts as 0.
+    const bool done = answer["result"].isInt() && (int) answer["result"] == 0;
+
+    if (! done)
+        ReadBack();
+
+    // The answer is the command with its result: the first command waiting whose every parameter it repeats.
+    const auto repeats = [&answer] (const juce::var& command)
     {
-        if (it->command == answer["command"].toString() && it->volume == answer["volume"].toString()
-            && it->folder == answer["folder"].toString())
+        for (const auto& parameter : command.getDynamicObject()->getProperties())
+            if (! answer.hasProperty (parameter.name) || answer[parameter.name] != parameter.value)
+                return false;
+
+        return true;
+    };
+
+    for (auto it = pendingPosts.begin(); it != pendingPosts.end(); ++it)
+    {
+        if (repeats (it->command))
         {
             const auto told = std::move (it->answer);
-            pendingPorts.erase (it);
-            // Done only when the server answers 0, as it writes it: no text, fraction or other value counts as 0.
-            told (answer["result"].isInt() && (int) answer["result"] == 0);
+            pendingPosts.erase (it);
+            told (done, done ? juce::String() : answer["reason"].toString());
             return;
         }
     }

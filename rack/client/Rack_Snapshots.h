@@ -20,7 +20,9 @@ class Rack_SessionData;
     Snapshots carry numbered names ("001 - Intro") inside numbered folders ("002 - Show/001 - Intro"); the folder
     number is the MIDI bank and the snapshot number the MIDI program. Recalls and priming are sets of the root's
     "Snapshot" and "PrimedSnapshot"; the file operations are posted commands. Saves, deletes and moves change the
-    local list at once, renumbering neighbours the way the server does, until the next list replaces it.
+    local list at once, renumbering neighbours the way the server does, until the next list replaces it. An
+    operation the server refuses is read back: the list is asked for again with the current and primed names, and
+    the caller's answer hears the server's reason.
 
     The list, the names and the MIDI bank are guarded by one lock: bank select and program change arrive on the
     MIDI input thread. A program change heard there is handed to the message thread, which sends the recall, so
@@ -49,7 +51,8 @@ public:
     void SetFromReply (const juce::var& value) override;
     void ListRequested() override;
     void ListRequestsDropped() override;
-    /** Hands the server's answer to an import or export to the caller that asked to hear of it. */
+    /** Hands the server's answer to a posted command to the caller that asked to hear of it; a refusal reads the
+        list and the names back. */
     void PostAnswered (const juce::var& answer) override;
     /** Fills a file list with every entry in name order. */
     void GetSnapshotList (Rack_FileList& list) const;
@@ -63,9 +66,14 @@ public:
         here or there, and answer false while it does not: what the server never hears of is not shown as done. */
     bool CanSend() const;
 
+    /** Told once, on the message thread, whether the server carried out an operation; when it did not, the reason
+        it gave (may be empty). An operation whose connection goes before the answer counts as not done. */
+    using Answer = std::function<void (bool done, const juce::String& reason)>;
+
     /** Clears the mirrored "Dirty" flag and sets the server's current snapshot (the server recalls it); both are
-        read back at once, so a recall the server refuses leaves them as the server holds them. */
-    bool RecallSnapshot (const juce::String& name);
+        read back at once, so a recall the server refuses leaves them as the server holds them. The answer hears
+        of it with the read-back: not done when the server sent errors meanwhile. */
+    bool RecallSnapshot (const juce::String& name, Answer answer = {});
     /** Sets the server's primed snapshot. */
     bool PrimeSnapshot (const juce::String& name);
 
@@ -78,32 +86,34 @@ public:
     void RecallByProgram (int program);
 
     //==============================================================================
+    // The file operations: each answer, when given, hears of the server's result. A saved snapshot becomes current
+    // when the server says so.
     /** Saves the mixer state as a new snapshot. */
-    bool CreateSnapshot (const juce::String& name);
+    bool CreateSnapshot (const juce::String& name, Answer answer = {});
     /** Saves the mixer state as the snapshot, over an existing one of that name. */
-    bool SaveSnapshot (const juce::String& name);
-    bool DeleteSnapshot (const juce::String& name);
+    bool SaveSnapshot (const juce::String& name, Answer answer = {});
+    bool DeleteSnapshot (const juce::String& name, Answer answer = {});
     /** Deletes a folder with its snapshots. */
-    bool DeleteFolder (const juce::String& folder);
+    bool DeleteFolder (const juce::String& folder, Answer answer = {});
     /** Renames or moves a snapshot; with shuffle a taken number makes room, otherwise the snapshot there is
         replaced. */
-    bool MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle);
-    /** Renames or renumbers a folder; a new name without a number changes and sends nothing. */
-    bool MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle);
-    /** Told whether the server carried out an import or export (message thread). */
-    using PortAnswer = std::function<void (bool done)>;
-    /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones; the answer,
-        when given, hears of the server's result. */
-    bool ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append, PortAnswer answer = {});
-    /** Exports every snapshot folder into a set on a volume; the answer, when given, hears of the server's
-        result. */
-    bool ExportSnapshots (const juce::String& volume, const juce::String& folder, PortAnswer answer = {});
+    bool MoveSnapshot (const juce::String& oldName, const juce::String& newName, bool shuffle, Answer answer = {});
+    /** Renames or renumbers a folder; a new name without a number changes and sends nothing, and is answered as
+        not done. */
+    bool MoveFolder (const juce::String& oldName, const juce::String& newName, bool shuffle, Answer answer = {});
+    /** Imports the snapshots of an exported set on a volume, added to or replacing the existing ones. */
+    bool ImportSnapshots (const juce::String& volume, const juce::String& folder, bool append, Answer answer = {});
+    /** Exports every snapshot folder into a set on a volume. */
+    bool ExportSnapshots (const juce::String& volume, const juce::String& folder, Answer answer = {});
 
 private:
     using Entries = std::map<juce::String, Rack_FileList::Entry>;
 
     void handleAsyncUpdate() override;
-    void PostCommand (const juce::var& command);
+    /** Posts a command to the root; the answer, when given, hears of the server's result. */
+    void PostCommand (const juce::var& command, Answer answer = {});
+    /** Reads back what a refused operation may have shown before the server answered: the list and the names. */
+    void ReadBack();
     void AddIfMissing (const juce::String& name);
     /** Adds a snapshot in place of any whose name differs from it only in letter case. */
     void AddReplacing (const juce::String& name);
@@ -130,16 +140,25 @@ private:
     // List requests not answered yet, and how many of them were sent before the latest change.
     int unansweredListRequests = 0, staleListReplies = 0;
 
-    /** An import or export whose answer a caller waits for. */
-    struct PendingPort
+    /** A posted command whose answer is awaited: the server answers with the command and its "result". */
+    struct PendingPost
     {
-        juce::String command, volume, folder;
-        PortAnswer answer;
+        juce::var command;
+        Answer answer;
     };
 
-    bool PostPort (const juce::var& command, PortAnswer answer);
+    std::vector<PendingPost> pendingPosts;
 
-    std::vector<PendingPort> pendingPorts;
+    /** A recall waiting for its read-back, with the errors the server sent meanwhile. */
+    struct PendingRecall
+    {
+        Answer answer;
+        juce::StringArray errors;
+    };
+
+    std::vector<PendingRecall> recallsAwaitingReadBack;
+    bool settingCurrent = false; ///< while a recall sets the current name here
+    int mixerLogWatcher = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_Snapshots)
 

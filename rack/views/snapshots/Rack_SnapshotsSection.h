@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/client/Rack_FileList.h"
+#include "rack/client/Rack_Snapshots.h"
 #include "rack/client/Rack_Session_Listener.h"
 #include "rack/views/framework/Rack_Section.h"
 #include "rack/views/widgets/Rack_ListBox.h"
@@ -14,7 +15,6 @@ class Rack_ListBoxSeparator;
 class Rack_SmallOverview;
 class Rack_SnapshotActions;
 class Rack_SnapshotOperations;
-class Rack_Snapshots;
 class Rack_TextButton;
 
 /** The snapshots page: the folder list and the snapshot list of the selected folder with the small overview below
@@ -26,7 +26,8 @@ class Rack_TextButton;
     reloading the lists) change nothing on the server. Every change goes through the rack's snapshots model, which posts it and
     changes its list at once; while visible the section polls that list every 2000 ms and asks the server for a
     new one while nothing changed. While nothing reaches the mixer, every operation that would change the
-    snapshots is refused with a message and changes nothing. Questions and dialogs show over the window's
+    snapshots is refused with a message and changes nothing; one the mixer refuses is said with its reason, and
+    what it would have primed or deleted after it is not. Questions and dialogs show over the window's
     content and return at once; an operation goes on in their completions. Message thread only.
 */
 class Rack_SnapshotsSection : public Rack_Section,
@@ -102,6 +103,8 @@ public:
                          int& inset) override;
     bool listKeyPressed (Rack_ListBox& list, const juce::KeyPress& key) override;
     void listRowDoubleClicked (Rack_ListBox&, int) override {}
+    /** A tap on the selected snapshot primes it: the row the list shows as chosen is the one a recall loads. */
+    void listSelectedRowClickedAgain (Rack_ListBox& list, int row) override;
     bool GetRowColours (Rack_ListBox& list, int row, juce::Colour& background, juce::Colour& colour) override;
     void listFocusGained (Rack_ListBox& list) override;
     bool IsRowItalic (Rack_ListBox& list, int row) override;
@@ -190,7 +193,17 @@ private:
     bool IsDirty() const;
     /** Selects a row as a user would (the owner hears of it). */
     static void SelectRow (Rack_ListBox& list, int row);
-    void ShowExportResult (bool done, const juce::String& volume, const juce::String& folder);
+    /** What hears of the mixer's answer to an operation: done runs (while the section lives) when the mixer did
+        it; otherwise the page shows the names as the mixer has them and says, under the operation's title, the
+        failure with the mixer's reason. */
+    Rack_Snapshots::Answer WhenAnswered (const Operation& operation, const juce::String& failure,
+                                         std::function<void (Rack_SnapshotsSection&)> done);
+    /** Primes a snapshot the mixer has just saved or renamed, and selects it. */
+    void PrimeAndShow (const juce::String& path);
+    /** Saves the mixer over the current snapshot; saved runs once the mixer has written it. */
+    void SaveCurrentSnapshot (std::function<void()> saved);
+    /** Asks for a new title of the selected folder or snapshot and renames it. */
+    void Rename (Operation operation, bool folder);
     /** The snapshot part of "folder/snapshot"; empty for any other name. */
     static juce::String SnapshotPart (const juce::String& path);
 

@@ -145,6 +145,23 @@ void Rack_SnapshotsSection::listSelectionChanged (Rack_ListBox& list, int)
     UpdateControls();
 }
 
+void Rack_SnapshotsSection::listSelectedRowClickedAgain (Rack_ListBox& list, int row)
+{
+    // The section may have selected the row itself (the current snapshot, shown again) while another is primed.
+    auto* model = Model();
+    const int folder = folderList->getSelectedRow();
+
+    if (&list != snapshotList.get() || model == nullptr || ! juce::isPositiveAndBelow (folder, folderNames.size())
+        || ! juce::isPositiveAndBelow (row, snapshotNames.size()))
+        return;
+
+    if (const auto tapped = folderNames[folder] + "/" + snapshotNames[row]; tapped != model->GetPrimedSnapshot())
+    {
+        model->PrimeSnapshot (tapped);
+        UpdateControls();
+    }
+}
+
 void Rack_SnapshotsSection::SelectNextSnapshot()
 {
     JUCE_ASSERT_MESSAGE_THREAD

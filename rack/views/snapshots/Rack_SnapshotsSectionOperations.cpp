@@ -6,6 +6,7 @@
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
 #include "rack/views/dialogs/Rack_ListedFolders.h"
 #include "rack/views/dialogs/Rack_Move.h"
+#include "rack/views/dialogs/Rack_NameCheck.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
 #include "rack/views/framework/Rack_Document.h"
@@ -61,6 +62,11 @@ bool Rack_SnapshotsSection::IsIndexInRange (std::optional<int> index, const juce
 
 void Rack_SnapshotsSection::SaveSnapshot()
 {
+    SaveCurrentSnapshot (nullptr);
+}
+
+void Rack_SnapshotsSection::SaveCurrentSnapshot (std::function<void()> saved)
+{
     JUCE_ASSERT_MESSAGE_THREAD
 
     auto* model = Model();
@@ -69,9 +75,16 @@ void Rack_SnapshotsSection::SaveSnapshot()
     if (current.isEmpty() || current == cueSnapshot)
         return;
 
-    if (! model->SaveSnapshot (current))
+    const Operation operation { "Save Snapshot", "save the snapshot", model, {}, {} };
+
+    if (! model->SaveSnapshot (current, WhenAnswered (operation, "The snapshot " + quoted (current) + " was not saved",
+                                                      [saved] (Rack_SnapshotsSection&)
+                                                      {
+                                                          if (saved)
+                                                              saved();
+                                                      })))
     {
-        Refuse ({ "Save Snapshot", "save the snapshot", model, {}, {} });
+        Refuse (operation);
         return;
     }
 
@@ -123,10 +136,12 @@ void Rack_SnapshotsSection::AskToSaveChanges (std::function<void()> goOn)
                             if (self == nullptr || (answer != 0 && answer != 2))
                                 return;
 
+                            // What follows a save waits until the mixer has written it: a save it refuses stops
+                            // there, with the changes still in the mix, and says why.
                             if (answer == 2)
-                                self->SaveSnapshot();
-
-                            goOn();
+                                self->SaveCurrentSnapshot (goOn);
+                            else
+                                goOn();
                         });
 }
 
@@ -160,13 +175,14 @@ void Rack_SnapshotsSection::MakeUntitledSnapshot (const Operation& operation)
 
     const auto path = folder + "/" + Rack_Utils::FormatNumberedName (number, "Untitled");
 
-    if (! operation.model->CreateSnapshot (path))
+    if (! operation.model->CreateSnapshot (
+            path, WhenAnswered (operation, "The snapshot " + quoted (path) + " was not made",
+                                [path] (Rack_SnapshotsSection& section) { section.PrimeAndShow (path); })))
     {
         Refuse (operation);
         return;
     }
 
-    operation.model->PrimeSnapshot (path);
     selectionChanged();
 }
 
@@ -197,7 +213,10 @@ void Rack_SnapshotsSection::RecallSnapshot()
             if (! Resume (operation))
                 return;
 
-            if (! operation.model->RecallSnapshot (operation.model->GetPrimedSnapshot()))
+            const auto primed = operation.model->GetPrimedSnapshot();
+
+            if (! operation.model->RecallSnapshot (
+                    primed, WhenAnswered (operation, "The snapshot " + quoted (primed) + " was not recalled", nullptr)))
             {
                 Refuse (operation);
                 return;
@@ -249,27 +268,17 @@ void Rack_SnapshotsSection::ExportSnapshots (Operation operation, const juce::St
     if (! Resume (operation))
         return;
 
-    const Self self (this);
-
-    if (! operation.model->ExportSnapshots (volume, folder,
-                                            [self, volume, folder] (bool done)
-                                            {
-                                                if (self != nullptr)
-                                                    self->ShowExportResult (done, volume, folder);
-                                            }))
-        Refuse (operation);
-}
-
-void Rack_SnapshotsSection::ShowExportResult (bool done, const juce::String& volume, const juce::String& folder)
-{
-    if (done)
-        return;
-
     // The server keeps the earlier set of that name whole when an export fails; the user must hear of it.
-    Rack_Question::Ask (DialogOwner(), "EXPORT ALL SNAPSHOTS",
-                        "The export of the snapshots to " + quoted (folder) + " on " + quoted (volume)
-                            + " failed.  An earlier set of that name is kept as it was.",
-                        { "OK" }, nullptr);
+    auto exported = operation;
+    exported.title = "EXPORT ALL SNAPSHOTS";
+
+    if (! operation.model->ExportSnapshots (
+            volume, folder,
+            WhenAnswered (exported,
+                          "The export of the snapshots to " + quoted (folder) + " on " + quoted (volume)
+                              + " failed.  An earlier set of that name is kept as it was",
+                          nullptr)))
+        Refuse (operation);
 }
 
 void Rack_SnapshotsSection::ImportAllSnapshots()
@@ -312,7 +321,11 @@ void Rack_SnapshotsSection::ImportSnapshots (Operation operation, const juce::St
     if (! Resume (operation))
         return;
 
-    if (! operation.model->ImportSnapshots (volume, folder, append))
+    if (! operation.model->ImportSnapshots (
+            volume, folder, append,
+            WhenAnswered (operation,
+                          "The snapshots of " + quoted (folder) + " on " + quoted (volume) + " were not imported",
+                          [] (Rack_SnapshotsSection& section) { section.timerCallback(); })))
     {
         Refuse (operation);
         return;
@@ -350,32 +363,46 @@ void Rack_SnapshotsSection::OnOperatedList (void (Rack_SnapshotsSection::*onFold
 void Rack_SnapshotsSection::CheckSnapshotName (const juce::String& name,
                                                std::function<void (const juce::String& name)> valid)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (name.isEmpty())
-        return;
-
-    const auto legal = juce::File::createLegalFileName (name);
-
-    if (legal == name)
-    {
-        valid (name);
-        return;
-    }
-
-    if (legal.isEmpty())
-        return;
-
     const Self self (this);
-    Rack_Question::Ask (DialogOwner(), "Invalid Name",
-                        "The Snapshot name " + quoted (name) + " is not valid.  Would you like to use " + quoted (legal)
-                            + " instead?",
-                        {},
-                        [self, legal, valid] (int answer)
-                        {
-                            if (self != nullptr && answer == 1)
-                                valid (legal);
-                        });
+    Rack_NameCheck::Check (DialogOwner(), "Snapshot", name,
+                           [self, valid] (const juce::String& checked)
+                           {
+                               if (self != nullptr)
+                                   valid (checked);
+                           });
+}
+
+Rack_Snapshots::Answer Rack_SnapshotsSection::WhenAnswered (const Operation& operation, const juce::String& failure,
+                                                            std::function<void (Rack_SnapshotsSection&)> done)
+{
+    const Self self (this);
+    return [self, title = operation.title, failure, done] (bool succeeded, const juce::String& reason)
+    {
+        if (self == nullptr)
+            return;
+
+        if (succeeded)
+        {
+            if (done)
+                done (*self);
+
+            return;
+        }
+
+        // The model reads the list and the names back: the page shows them as the mixer has them.
+        self->selectionChanged();
+        Rack_Question::Ask (self->DialogOwner(), title,
+                            failure + "." + (reason.isNotEmpty() ? "\n\n" + reason : juce::String()), { "OK" },
+                            nullptr);
+    };
+}
+
+void Rack_SnapshotsSection::PrimeAndShow (const juce::String& path)
+{
+    if (auto* model = Model())
+        model->PrimeSnapshot (path);
+
+    ReloadAndSelect (path);
 }
 
 void Rack_SnapshotsSection::SaveSnapshotAs()
@@ -467,18 +494,27 @@ void Rack_SnapshotsSection::SaveSnapshotAt (Operation operation, const juce::Str
     if (! Resume (operation))
         return;
 
-    // Saved first, then the one it replaces deleted: a save that fails leaves the old snapshot in place.
-    if (! operation.model->SaveSnapshot (path))
+    // The one it replaces is deleted once the mixer has saved: a save it refuses leaves the old snapshot in place.
+    // The saved snapshot becomes current and is highlighted, so it is also the one a recall brings back.
+    const auto saved = [path, replacedPath, operation] (Rack_SnapshotsSection& section)
+    {
+        if (auto* model = section.Model(); model != nullptr && replacedPath.isNotEmpty())
+            model->DeleteSnapshot (replacedPath,
+                                   section.WhenAnswered (operation,
+                                                         "The snapshot " + quoted (path) + " was saved, but "
+                                                             + quoted (replacedPath) + " it replaces was not deleted",
+                                                         nullptr));
+
+        section.PrimeAndShow (path);
+    };
+
+    if (! operation.model->SaveSnapshot (
+            path, WhenAnswered (operation, "The snapshot " + quoted (path) + " was not saved", saved)))
     {
         Refuse (operation);
         return;
     }
 
-    if (replacedPath.isNotEmpty())
-        operation.model->DeleteSnapshot (replacedPath);
-
-    // The saved snapshot becomes current and is highlighted, so it is also the one a recall brings back.
-    operation.model->PrimeSnapshot (path);
     selectionChanged();
 }
 
@@ -502,8 +538,12 @@ void Rack_SnapshotsSection::DeleteFolder()
             if (stillThere == nullptr)
                 return;
 
-            if (! stillThere->DeleteFolder (folder))
-                self->Refuse ({ "Delete Snapshot Folder", "delete snapshots", stillThere, {}, {} });
+            const Operation operation { "Delete Snapshot Folder", "delete snapshots", stillThere, {}, {} };
+
+            if (! stillThere->DeleteFolder (
+                    folder,
+                    self->WhenAnswered (operation, "The folder " + quoted (folder) + " was not deleted", nullptr)))
+                self->Refuse (operation);
             else
                 self->selectionChanged();
         });
@@ -529,8 +569,12 @@ void Rack_SnapshotsSection::DeleteSnapshot()
             if (stillThere == nullptr)
                 return;
 
-            if (! stillThere->DeleteSnapshot (path))
-                self->Refuse ({ "Delete Snapshot", "delete snapshots", stillThere, {}, {} });
+            const Operation operation { "Delete Snapshot", "delete snapshots", stillThere, {}, {} };
+
+            if (! stillThere->DeleteSnapshot (
+                    path,
+                    self->WhenAnswered (operation, "The snapshot " + quoted (path) + " was not deleted", nullptr)))
+                self->Refuse (operation);
             else
                 self->selectionChanged();
         });
@@ -568,60 +612,58 @@ void Rack_SnapshotsSection::AskForNewTitle (const juce::String& name, const juce
 
 void Rack_SnapshotsSection::RenameFolder()
 {
-    auto operation = BeginOperation ("Rename Snapshot Folder", "rename snapshots", Needs::folder);
-
-    if (! operation)
-        return;
-
-    AskForNewTitle (operation.folder, "RENAME SNAPSHOT FOLDER", "Renaming folder ",
-                    [this, operation] (const juce::String& typed)
-                    {
-                        CheckSnapshotName (typed,
-                                           [this, operation] (const juce::String& newName) mutable
-                                           {
-                                               if (newName == operation.folder || ! Resume (operation))
-                                                   return;
-
-                                               if (! operation.model->MoveFolder (operation.folder, newName, false))
-                                               {
-                                                   Refuse (operation);
-                                                   return;
-                                               }
-
-                                               ReloadLists();
-                                           });
-                    });
+    Rename (BeginOperation ("Rename Snapshot Folder", "rename snapshots", Needs::folder), true);
 }
 
 void Rack_SnapshotsSection::RenameSnapshot()
 {
-    auto operation = BeginOperation ("Rename Snapshot", "rename snapshots", Needs::snapshot);
+    Rename (BeginOperation ("Rename Snapshot", "rename snapshots", Needs::snapshot), false);
+}
 
+void Rack_SnapshotsSection::Rename (Operation operation, bool folder)
+{
     if (! operation)
         return;
 
-    AskForNewTitle (operation.snapshot, "RENAME SNAPSHOT", "Renaming snapshot ",
-                    [this, operation] (const juce::String& typed)
-                    {
-                        CheckSnapshotName (typed,
-                                           [this, operation] (const juce::String& newName) mutable
-                                           {
-                                               const auto oldPath = operation.folder + "/" + operation.snapshot,
-                                                          newPath = operation.folder + "/" + newName;
+    const Self self (this);
+    AskForNewTitle (
+        folder ? operation.folder : operation.snapshot, folder ? "RENAME SNAPSHOT FOLDER" : "RENAME SNAPSHOT",
+        folder ? "Renaming folder " : "Renaming snapshot ",
+        [self, operation, folder] (const juce::String& typed)
+        {
+            if (self == nullptr)
+                return;
 
-                                               if (oldPath == newPath || ! Resume (operation))
-                                                   return;
+            self->CheckSnapshotName (
+                typed,
+                [self, operation, folder] (const juce::String& newName) mutable
+                {
+                    const auto oldPath = folder ? operation.folder : operation.folder + "/" + operation.snapshot;
+                    const auto newPath = folder ? newName : operation.folder + "/" + newName;
 
-                                               if (! operation.model->MoveSnapshot (oldPath, newPath, false))
-                                               {
-                                                   Refuse (operation);
-                                                   return;
-                                               }
+                    if (self == nullptr || oldPath == newPath || ! self->Resume (operation))
+                        return;
 
-                                               operation.model->PrimeSnapshot (newPath);
-                                               ReloadAndSelect (newPath);
-                                           });
-                    });
+                    // A renamed snapshot is primed once the mixer has renamed it: a name it refuses is none to
+                    // recall.
+                    const auto answer = self->WhenAnswered (
+                        operation, (folder ? "The folder " : "The snapshot ") + quoted (oldPath) + " was not renamed",
+                        [folder, newPath] (Rack_SnapshotsSection& section)
+                        {
+                            if (! folder)
+                                section.PrimeAndShow (newPath);
+                        });
+                    const bool sent = folder ? operation.model->MoveFolder (oldPath, newPath, false, answer)
+                                             : operation.model->MoveSnapshot (oldPath, newPath, false, answer);
+
+                    if (! sent)
+                        self->Refuse (operation);
+                    else if (folder)
+                        self->ReloadLists();
+                    else
+                        self->ReloadAndSelect (newPath);
+                });
+        });
 }
 
 void Rack_SnapshotsSection::MoveSnapshot()
@@ -685,14 +727,18 @@ void Rack_SnapshotsSection::MoveSnapshotAt (Operation operation, const juce::Str
     if (! Resume (operation))
         return;
 
-    if (! operation.model->MoveSnapshot (operation.folder + "/" + operation.snapshot, newPath, shuffle))
+    const auto oldPath = operation.folder + "/" + operation.snapshot;
+
+    if (! operation.model->MoveSnapshot (oldPath, newPath, shuffle,
+                                         WhenAnswered (operation, "The snapshot " + quoted (oldPath) + " was not moved",
+                                                       [newPath] (Rack_SnapshotsSection& section)
+                                                       { section.PrimeAndShow (newPath); })))
     {
         Refuse (operation);
         return;
     }
 
     ReloadAndSelect (newPath);
-    operation.model->PrimeSnapshot (newPath);
 }
 
 void Rack_SnapshotsSection::MoveFolder()
@@ -754,7 +800,9 @@ void Rack_SnapshotsSection::MoveFolderAt (Operation operation, const juce::Strin
     if (! Resume (operation))
         return;
 
-    if (! operation.model->MoveFolder (operation.folder, moved, shuffle))
+    if (! operation.model->MoveFolder (
+            operation.folder, moved, shuffle,
+            WhenAnswered (operation, "The folder " + quoted (operation.folder) + " was not moved", nullptr)))
     {
         Refuse (operation);
         return;

@@ -90,7 +90,8 @@ TEST_F (Rack_SnapshotsTest, APortIsDoneOnlyWhenTheServerAnswersZero)
     for (const auto* result : { "0", "\"0abc\"", "\"0\"", "0.5", "null", "false", "[]", "3" })
     {
         std::optional<bool> told;
-        ASSERT_TRUE (snapshots.ExportSnapshots ("Volume", "Set", [&told] (bool done) { told = done; }));
+        ASSERT_TRUE (
+            snapshots.ExportSnapshots ("Volume", "Set", [&told] (bool done, const juce::String&) { told = done; }));
         snapshots.PostAnswered (juce::JSON::parse (
             juce::String (R"({"command": "exportSnapshots", "volume": "Volume", "folder": "Set", "result": )") + result
             + "}"));
@@ -105,7 +106,7 @@ TEST_F (Rack_SnapshotsTest, SavesAndDeletesChangeTheListAtOnce)
 
     snapshots.SaveSnapshot ("001 - A/001 - X");
     EXPECT_EQ (names().size(), 5) << "saving over a name adds no second entry";
-    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "") << "current once the server says so";
 
     // The server replaces a snapshot whose name differs only in letter case; so does the list.
     snapshots.SaveSnapshot ("001 - A/001 - x");
@@ -115,7 +116,6 @@ TEST_F (Rack_SnapshotsTest, SavesAndDeletesChangeTheListAtOnce)
 
     snapshots.CreateSnapshot ("003 - C/000 - Untitled");
     EXPECT_TRUE (names().contains ("003 - C/000 - Untitled"));
-    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "003 - C/000 - Untitled");
 
     snapshots.DeleteSnapshot ("001 - A/002 - Y");
     snapshots.DeleteFolder ("002 - B");

@@ -259,7 +259,9 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     selectFolder ("001 - Show");
     click ("NEW");
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("001 - Show/003 - Untitled"); }));
-    EXPECT_EQ (model().GetPrimedSnapshot(), "001 - Show/003 - Untitled");
+    // Primed once the mixer answers that it made it.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return model().GetPrimedSnapshot() == "001 - Show/003 - Untitled"; }))
+        << model().GetPrimedSnapshot();
     // Updates of the earlier recall may still be on their way; the server's own answer selects the new one.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetSnapshotList().GetSelectedText() == "003 - Untitled"; }))
         << section->GetSnapshotList().GetSelectedText();
@@ -601,6 +603,27 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
         }))
         << files().joinIntoString (", ");
     EXPECT_TRUE (pollUntil ([&] { return section->GetFolderNames().size() == 2; }));
+
+    // A set that cannot be copied whole imports nothing, and the user is told.
+    const auto setPipe = sets.getChildFile ("Live/001 - Show/pipe");
+    ASSERT_EQ (::mkfifo (setPipe.getFullPathName().toRawUTF8(), 0600), 0);
+    WhenModal<Rack_PortSnapshots> importAgain (
+        [] (Rack_PortSnapshots& port)
+        {
+            const int row = port.GetShownNames().indexOf ("Live");
+            ASSERT_GE (row, 0);
+            port.GetNameList().selectRow (row);
+            port.listRowDoubleClicked (port.GetNameList(), row);
+        },
+        [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
+    Answer append ("Append");
+    click ("IMPORT ALL");
+    ASSERT_TRUE (importAgain.hasRunAndClosed() && append.answered());
+    Answer importFailed ("OK");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return importFailed.answered(); }));
+    EXPECT_TRUE (importFailed.message.startsWith ("The snapshots of \"Live\" on \"Documents\" were not imported."))
+        << importFailed.message;
+    EXPECT_EQ (files(), juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" }));
 }
 
 TEST_F (Rack_SnapshotsGuiTest, NewAsksBeforeDroppingChangesThatNoSnapshotHolds)
@@ -681,4 +704,52 @@ TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
     }
 
     EXPECT_EQ (files().size(), 3) << "nothing was deleted";
+}
+
+// A save the mixer refuses (a folder stands where the snapshot's file would go) is said on the page with the
+// mixer's reason, and on the LOG page; the rack shows no new current or primed snapshot, and nothing is removed.
+TEST_F (Rack_SnapshotsGuiTest, ASaveTheMixerRefusesIsSaidWithItsReasonAndMarksNothing)
+{
+    makeSnapshots ({ "001 - Show/001 - Intro" });
+    const juce::String current ("001 - Show/001 - Intro");
+    ASSERT_EQ (serverValue (kPropSnapshot), current);
+    const auto obstacle = Rack_Utils::GetSnapshotsFolder (false).getChildFile ("001 - Show/002 - Verse 2.vexamix");
+    ASSERT_TRUE (obstacle.createDirectory());
+    ASSERT_TRUE (pollUntil ([&] { return shown().contains ("001 - Show/002 - Verse 2"); }));
+    const auto before = files();
+
+    selectFolder ("001 - Show");
+    WhenModal<Rack_SaveAs> saveAs (
+        [] (Rack_SaveAs& dialog)
+        {
+            replace (dialog.GetNameEditor(), "002 - Verse 2");
+            dialog.GetSaveButton().triggerClick();
+        });
+    Answer overwrite ("OK");
+    click ("SAVE AS...");
+    ASSERT_TRUE (saveAs.hasRunAndClosed() && overwrite.answered());
+
+    juce::String title, message;
+    WhenModal<Rack_Question> refused (
+        [&] (Rack_Question& question)
+        {
+            title = question.GetTitleStrip().getButtonText();
+            message = question.GetMessageLabel().getText();
+            render ("rack-snapshots-save-refused");
+            question.GetButton (0).triggerClick();
+        });
+    ASSERT_TRUE (refused.hasRunAndClosed());
+    EXPECT_EQ (title, "SAVE SNAPSHOT AS");
+    EXPECT_TRUE (message.startsWith ("The snapshot \"001 - Show/002 - Verse 2\" was not saved.")) << message;
+    EXPECT_TRUE (message.contains ("is a folder")) << message;
+
+    ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
+    EXPECT_EQ (serverValue (kPropSnapshot), current);
+    EXPECT_EQ (model().GetCurrentSnapshot(), current);
+    EXPECT_NE (model().GetPrimedSnapshot(), "001 - Show/002 - Verse 2");
+    EXPECT_NE (section->GetPrimedNameLabel().getText(), "002 - Verse 2");
+    EXPECT_EQ (files(), before);
+    EXPECT_TRUE (rack->GetClient().GetMixerLog().GetLines().joinIntoString ("\n").contains (
+        "Unable to save snapshot \"001 - Show/002 - Verse 2\""))
+        << rack->GetClient().GetMixerLog().GetLines().joinIntoString ("\n");
 }

@@ -72,6 +72,9 @@ protected:
         return flat;
     }
 
+    /** The mixer's answer to a posted command: the command with its "result" (and a refusal's "reason"). */
+    void mixerAnswers (const juce::String& json) { snapshots.PostAnswered (juce::JSON::parse (json)); }
+
     void select (const juce::String& folder, const juce::String& snapshot = {})
     {
         section->GetFolderList().selectRow (section->GetFolderNames().indexOf (folder));
@@ -176,12 +179,14 @@ TEST_F (Rack_SnapshotsSectionGuiTest, SaveAsOntoATakenNumberAsksAndReplacesThatS
         EXPECT_TRUE (dialog.hasRunAndClosed());
     };
 
-    // A new title on a number in use: that snapshot is offered for overwriting.
+    // A new title on a number in use: that snapshot is offered for overwriting, and deleted once the mixer saved.
     juce::String message;
     auto overwrite = answer ("OK", message);
     saveAs ("002 - Z");
     EXPECT_TRUE (overwrite->hasRunAndClosed());
     EXPECT_EQ (message, "\"002 - Y\" exists at the new location.  Would you like to Overwrite it with \"002 - Z\"");
+    EXPECT_TRUE (names().contains ("001 - A/002 - Y")) << "kept until the mixer has saved";
+    mixerAnswers (R"({"command": "saveAsSnapshot", "snapshotName": "001 - A/002 - Z", "result": 0})");
     EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "001 - A/002 - Z" }));
 
     // The same name in other letters is the snapshot itself.
@@ -297,7 +302,9 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
     section->RenameSelected();
     EXPECT_TRUE (rename.hasRunAndClosed());
     EXPECT_EQ (names(), juce::StringArray ({ "004 - A/", "004 - A/004 - Chorus" })) << "the number stays";
-    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "004 - A/004 - Chorus");
+    mixerAnswers (R"({"command": "moveSnapshot", "origName": "004 - A/004 - X", "newName": "004 - A/004 - Chorus",
+                      "shuffle": false, "result": 0})");
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "004 - A/004 - Chorus") << "primed once renamed";
 
     section->GetFolderList().grabKeyboardFocus();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "FOLDER"; }));
@@ -352,4 +359,142 @@ TEST_F (Rack_SnapshotsSectionGuiTest, OnlyTheUsersTapsPrimeNotAStartTheMixersNam
     ASSERT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/011 - Song 11");
     load ({ "001 - Set 2/001 - Opener", "002 - Set 3/010 - Song 10", "002 - Set 3/011 - Song 11" });
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/011 - Song 11");
+}
+
+// What a recall loads is what the list shows as chosen: the section selects the current snapshot itself when the
+// page shows again, and a tap on that row primes it even though it was selected already.
+TEST_F (Rack_SnapshotsSectionGuiTest, ATapOnTheSelectedRowPrimesItSoARecallLoadsTheRowShown)
+{
+    snapshots.MixerTreeChanged();
+    load ({ "001 - A/001 - X", "001 - A/002 - Y" });
+    client.DispatchValue (client.mixerPaths.GetRootValuePath (kPropSnapshot), "001 - A/001 - X");
+    select ("001 - A", "002 - Y");
+    ASSERT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/002 - Y");
+
+    // Back on the page: the current row is selected, Y still primed.
+    section->selectionChanged();
+    ASSERT_EQ (section->GetSnapshotList().GetSelectedText(), "001 - X");
+
+    auto& list = section->GetSnapshotList();
+    auto* row = list.getComponentForRowNumber (0);
+    ASSERT_NE (row, nullptr);
+    const auto centre = row->getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent tap (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0, 0, 0, 0, row,
+                                row, now, centre, now, 1, false);
+    row->mouseDown (tap);
+    row->mouseUp (tap);
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/001 - X");
+    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "001 - X");
+
+    section->RecallSnapshot();
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X") << "the tapped row is recalled";
+}
+
+// An operation the mixer refuses is said with its reason, and what would have followed it does not happen: the
+// snapshot an overwrite replaces stays, nothing is primed, and a recall that waited for a save stops.
+TEST_F (Rack_SnapshotsSectionGuiTest, AnOperationTheMixerRefusesIsSaidAndWhatFollowsItIsNotDone)
+{
+    load ({ "001 - A/001 - X", "001 - A/002 - Y", "001 - A/003 - W" });
+    ASSERT_TRUE (snapshots.RecallSnapshot ("001 - A/001 - X"));
+    select ("001 - A", "003 - W");
+    juce::String message;
+
+    // Save As onto the number of Y, agreed to overwrite; the mixer cannot write it.
+    {
+        auto overwrite = answer ("OK", message);
+        WhenModal<Rack_SaveAs> dialog (
+            [] (Rack_SaveAs& saveAs)
+            {
+                replace (saveAs.GetNameEditor(), "002 - Z");
+                saveAs.GetSaveButton().triggerClick();
+            });
+        section->SaveSnapshotAs();
+        ASSERT_TRUE (dialog.hasRunAndClosed() && overwrite->hasRunAndClosed());
+    }
+
+    auto refused = answer ("OK", message);
+    mixerAnswers (R"({"command": "saveAsSnapshot", "snapshotName": "001 - A/002 - Z", "result": -4,
+                      "reason": "cannot write the folder 001 - A"})");
+    ASSERT_TRUE (refused->hasRunAndClosed());
+    EXPECT_EQ (message, "The snapshot \"001 - A/002 - Z\" was not saved.\n\ncannot write the folder 001 - A");
+    EXPECT_TRUE (names().contains ("001 - A/002 - Y")) << "the snapshot it would replace is not deleted";
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/003 - W") << "what was not saved is not primed";
+
+    // A rename refused: the old name stays primed.
+    section->GetSnapshotList().grabKeyboardFocus();
+    select ("001 - A", "003 - W");
+    {
+        WhenModal<Rack_GetStringDialog> rename (
+            [] (Rack_GetStringDialog& dialog)
+            {
+                replace (dialog.GetTextLabel(), "Chorus");
+                dialog.GetOkButton()->triggerClick();
+            });
+        section->RenameSnapshot();
+        ASSERT_TRUE (rename.hasRunAndClosed());
+    }
+
+    refused = answer ("OK", message);
+    mixerAnswers (R"({"command": "moveSnapshot", "origName": "001 - A/003 - W", "newName": "001 - A/003 - Chorus",
+                      "shuffle": false, "result": -4})");
+    ASSERT_TRUE (refused->hasRunAndClosed());
+    EXPECT_EQ (message, "The snapshot \"001 - A/003 - W\" was not renamed.");
+    EXPECT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/003 - W");
+
+    // A modified current snapshot saved before a recall: refused, the recall stops; saved, it goes on.
+    session.dirty.Set (true, false);
+    for (const int result : { -4, 0 })
+    {
+        SCOPED_TRACE (result);
+        auto save = answer ("Save", message);
+        section->RecallSnapshot();
+        ASSERT_TRUE (save->hasRunAndClosed());
+        EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X") << "nothing is recalled before the save";
+
+        auto told = answer ("OK", message);
+        mixerAnswers (R"({"command": "saveAsSnapshot", "snapshotName": "001 - A/001 - X", "result": )"
+                      + juce::String (result) + "}");
+
+        if (result != 0)
+        {
+            ASSERT_TRUE (told->hasRunAndClosed());
+            EXPECT_EQ (message, "The snapshot \"001 - A/001 - X\" was not saved.");
+            EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
+            EXPECT_TRUE (session.dirty.Get()) << "the changes are still in the mix";
+        }
+        else
+        {
+            EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/003 - W");
+        }
+    }
+}
+
+// A recall the mixer refuses sends its errors before the current name read back, the old one: the page says so
+// with the mixer's reason. A read-back without errors is a recall done, and says nothing.
+TEST_F (Rack_SnapshotsSectionGuiTest, ARecallTheMixerRefusesIsSaidWithItsReason)
+{
+    snapshots.MixerTreeChanged();
+    load ({ "001 - A/001 - X", "001 - A/002 - Y" });
+    const auto current = client.mixerPaths.GetRootValuePath (kPropSnapshot);
+    client.DispatchValue (current, "001 - A/001 - X");
+
+    select ("001 - A", "002 - Y");
+    section->RecallSnapshot();
+    juce::String message;
+    auto notRecalled = answer ("OK", message);
+    client.GetMixerLog().Add ("ERROR: Unable to recall snapshot \"001 - A/002 - Y\": it does not parse");
+    client.GetMixerLog().Add ("ERROR: Unable to set value for /Snapshot.  status = -5");
+    client.DispatchValue (current, "001 - A/001 - X");
+    ASSERT_TRUE (notRecalled->hasRunAndClosed());
+    EXPECT_EQ (message, "The snapshot \"001 - A/002 - Y\" was not recalled.\n\n"
+                        "Unable to recall snapshot \"001 - A/002 - Y\": it does not parse");
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
+
+    select ("001 - A", "002 - Y");
+    section->RecallSnapshot();
+    client.DispatchValue (current, "001 - A/002 - Y");
+    pumpPendingMessages();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "a recall done asks nothing";
+    EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/002 - Y");
 }
