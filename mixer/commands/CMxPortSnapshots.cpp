@@ -92,16 +92,23 @@ void CMxPortSnapshots::usage (juce::var& description)
 juce::Result CMxPortSnapshots::CopyFolders (const juce::File& source, const juce::File& target, bool append,
                                             MoveJournal& journal)
 {
-    juce::StringArray existing;
+    juce::Array<int> taken;
 
     for (const auto& folder : SnapshotVolumes::FoldersIn (target))
-        existing.add (folder.getFileName());
-
-    auto number = append ? NextFolderNumber (existing) : 0;
+        if (juce::String number, title; Rack_Utils::SplitNumberedName (folder.getFileName(), number, title, false))
+            taken.add (number.getIntValue());
 
     for (const auto& folder : SnapshotVolumes::FoldersIn (source))
     {
-        const auto name = append ? RenumberName (folder.getFileName(), number++) : folder.getFileName();
+        auto name = folder.getFileName();
+
+        if (append)
+        {
+            const int number = Rack_Utils::NextNumber (taken);
+            taken.add (number);
+            name = RenumberName (name, number);
+        }
+
         const auto destination = target.getChildFile (name);
 
         if (CommandFileMoves::ItemExists (destination))
@@ -127,17 +134,13 @@ juce::Result CMxPortSnapshots::CopyFolders (const juce::File& source, const juce
 
 int CMxPortSnapshots::NextFolderNumber (const juce::StringArray& folderNames)
 {
-    int next = 0;
+    juce::Array<int> taken;
 
     for (const auto& name : folderNames)
-    {
-        juce::String number, title;
+        if (juce::String number, title; Rack_Utils::SplitNumberedName (name, number, title, false))
+            taken.add (number.getIntValue());
 
-        if (Rack_Utils::SplitNumberedName (name, number, title, false))
-            next = juce::jmax (next, number.getIntValue() + 1);
-    }
-
-    return next;
+    return Rack_Utils::NextNumber (taken);
 }
 
 juce::String CMxPortSnapshots::RenumberName (const juce::String& name, int number)

@@ -29,7 +29,8 @@ public:
     static juce::Result CopyFolders (const juce::File& source, const juce::File& target, bool append,
                                      MoveJournal& journal);
 
-    /** One more than the highest number among the numbered names; 0 when none is numbered. */
+    /** The number a folder appended after the numbered names takes (Rack_Utils::NextNumber); 0 when none is
+        numbered. */
     static int NextFolderNumber (const juce::StringArray& folderNames);
 
     /** The name given the number: its title (the whole name when it is not numbered) formatted with the number. */

@@ -2,6 +2,9 @@
 
 #include "platform/paths/Paths.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Rack_Utils
 {
 juce::String FormatNumberedName (int number, const juce::String& title)
@@ -15,6 +18,22 @@ juce::String FormatNumberedName (int number, const juce::String& title)
         text << "0";
 
     return text + juce::String (number) + " - " + title;
+}
+
+int NextNumber (const juce::Array<int>& taken)
+{
+    if (taken.isEmpty())
+        return 0;
+
+    if (const int highest = *std::max_element (taken.begin(), taken.end()); highest < std::numeric_limits<int>::max())
+        return juce::jmax (0, highest + 1);
+
+    int free = 0;
+
+    while (taken.contains (free))
+        ++free;
+
+    return free;
 }
 
 juce::String TitleOfNumberedName (const juce::String& name)

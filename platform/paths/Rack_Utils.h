@@ -16,6 +16,10 @@ namespace Rack_Utils
 /** A numbered name: the number zero-padded to three digits (more digits as needed), " - " and the title. */
 juce::String FormatNumberedName (int number, const juce::String& title);
 
+/** The number a new item among numbered ones takes: one more than the highest taken (0 when none is), or, when the
+    highest is the largest int, the lowest number from 0 up that is not taken. */
+int NextNumber (const juce::Array<int>& taken);
+
 /** Splits a name at its first " - ". True when the text before it is a number (its integer value is not 0, or it
     holds only zeros, the empty text included): number receives that text (followed by " - " with keepSeparator)
     and title the text after it. Without " - " the title receives the whole name and the result is false; with a

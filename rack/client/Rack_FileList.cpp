@@ -207,24 +207,25 @@ int Rack_FileList::GetNextNumberInFolder (int index) const
     if (! juce::isPositiveAndBelow (index, (int) entries.size()))
         return 0;
 
-    int highest = -1;
+    juce::Array<int> taken;
 
     for (const auto& file : entries[(size_t) index].files)
         if (int number = 0; NumberOf (file.displayName, number))
-            highest = std::max (highest, number);
+            taken.add (number);
 
-    return highest + 1;
+    return Rack_Utils::NextNumber (taken);
 }
 
 int Rack_FileList::GetNextFolderNumber() const
 {
-    int highest = 0;
+    // Folder numbers start at 1.
+    juce::Array<int> taken { 0 };
 
     for (const auto& entry : entries)
         if (int number = 0; entry.folder && NumberOf (entry.displayName, number))
-            highest = std::max (highest, number);
+            taken.add (number);
 
-    return highest + 1;
+    return Rack_Utils::NextNumber (taken);
 }
 
 void Rack_FileList::GetFlatNames (juce::StringArray& names) const

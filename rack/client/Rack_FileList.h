@@ -71,9 +71,10 @@ public:
     bool FindTopLevelByNumber (int n, juce::String& name) const;
     /** The first file numbered n in the first folder with that display name. */
     bool FindInFolderByNumber (const juce::String& folderName, int n, juce::String& name) const;
-    /** One above the highest number among a top entry's files; 0 when out of range or none is numbered. */
+    /** The number a new file of a top entry takes (Rack_Utils::NextNumber); 0 when out of range or none is
+        numbered. */
     int GetNextNumberInFolder (int index) const;
-    /** One above the highest number among the folders; 1 when none is numbered. */
+    /** The number a new folder takes (Rack_Utils::NextNumber, from 1); 1 when none is numbered. */
     int GetNextFolderNumber() const;
     /** Each top entry's display name ("/" appended for a folder), each followed by "folder/" + its files' names. */
     void GetFlatNames (juce::StringArray& names) const;

@@ -179,6 +179,13 @@ TEST_F (CMxPortSnapshotsTest, ImportWithAppendAddsTheSetUnderTheNextFolderNumber
     snapshots.deleteRecursively();
     ASSERT_EQ (importSet ("Documents", "Live", true), kMxSuccess);
     EXPECT_EQ (tree(), juce::StringArray ({ "000 - X/001 - P=000 - X/001 - P", "001 - Live/001 - Q=Live/001 - Q" }));
+
+    // After a folder of the largest number there is none higher: the set takes the lowest numbers that are free.
+    snapshots.deleteRecursively();
+    make ({ "2147483647 - Max/", "001 - A/" });
+    ASSERT_EQ (importSet ("Documents", "Live", true), kMxSuccess);
+    EXPECT_EQ (tree(), juce::StringArray ({ "000 - X/001 - P=000 - X/001 - P", "001 - A/",
+                                            "002 - Live/001 - Q=Live/001 - Q", "2147483647 - Max/" }));
 }
 
 TEST_F (CMxPortSnapshotsTest, AnImportThatCannotHappenLeavesTheLocalSnapshotsAlone)
@@ -213,6 +220,7 @@ TEST (CMxPortSnapshotsNamesTest, AppendedFoldersAreNumberedAfterTheHighestNumber
     EXPECT_EQ (CMxPortSnapshots::NextFolderNumber ({ "Live", "Take - 2" }), 0);
     EXPECT_EQ (CMxPortSnapshots::NextFolderNumber ({ "000 - A", "004 - B", "Live" }), 5);
     EXPECT_EQ (CMxPortSnapshots::NextFolderNumber ({ "1000 - Z", "004 - B" }), 1001);
+    EXPECT_EQ (CMxPortSnapshots::NextFolderNumber ({ "2147483647 - Z", "000 - A", "002 - B" }), 1);
 
     EXPECT_EQ (CMxPortSnapshots::RenumberName ("000 - X", 5), "005 - X");
     EXPECT_EQ (CMxPortSnapshots::RenumberName ("Live", 6), "006 - Live");

@@ -74,6 +74,20 @@ TEST (Rack_FileListTest, AFileSortedBetweenAFolderAndItsFilesLeavesThemInTheFold
     EXPECT_EQ (list.GetNextFolderNumber(), 1);
 }
 
+// No number is higher than the largest int: what comes after it takes the lowest number that is free.
+TEST (Rack_FileListTest, AfterTheLargestNumberTheNextIsTheLowestFreeOne)
+{
+    Rack_FileList list;
+    list.SetFromList ({ { "2147483647 - Last/2147483647 - Max", false, false },
+                        { "2147483647 - Last/000 - Zero", false, false },
+                        { "001 - First/001 - One", false, false } });
+    int last = -1, first = -1;
+    ASSERT_TRUE (list.FindEntry ("2147483647 - Last", last) && list.FindEntry ("001 - First", first));
+    EXPECT_EQ (list.GetNextNumberInFolder (last), 1);
+    EXPECT_EQ (list.GetNextNumberInFolder (first), 2);
+    EXPECT_EQ (list.GetNextFolderNumber(), 2);
+}
+
 TEST (Rack_FileListTest, FoldersAreAddedInNameOrderOnceAndComparisonIgnoresFlags)
 {
     Rack_FileList list, other;
