@@ -2,6 +2,8 @@
 
 #include "mixer/commands/CommandFileMoves.h"
 #include "mixer/objects/CMxRoot.h"
+#include "model/ApplicationServices.h"
+#include "model/CMxFileMgr.h"
 #include "model/CMxFailureLog.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
@@ -58,10 +60,25 @@ int CMxDeleteSnapshot::execute (const juce::var& command)
     if (result != kMxSuccess)
         return result;
 
-    if (auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot()))
+    auto* root = dynamic_cast<CMxRoot*> (MixerServer::GetRoot());
+
+    if (root != nullptr)
     {
         root->ClearSnapshotIfMissing (kPropSnapshot);
         root->ClearSnapshotIfMissing (kPropPrimedSnapshot);
+    }
+
+    // The session's own file gone to the Trash: the mix is held by no file now, and the next save asks where to
+    // write rather than bringing the deleted snapshot back.
+    if (auto* manager = ApplicationServices::get().getSessionFileManager())
+    {
+        if (const auto file = manager->GetSessionFile(); file != juce::File() && ! CommandFileMoves::ItemExists (file))
+        {
+            manager->ClearSessionFile();
+
+            if (root != nullptr)
+                (void) root->SetBoolValue (kPropDirty, true, 0);
+        }
     }
 
     return kMxSuccess;

@@ -156,6 +156,28 @@ TEST_F (SaveAsSnapshotTest, AMovedCurrentSnapshotIsSavedAndComesBackUnderItsNewN
     EXPECT_FALSE (snapshots.getChildFile ("002 - Set").exists());
 }
 
+// A snapshot deleted while the session works on its file, alone or with its folder: the session is tied to no
+// file any more and holds changes no file has, so the next save asks where to write and brings nothing back.
+TEST_F (SaveAsSnapshotTest, ADeletedSnapshotThatIsTheSessionsFileIsNotWrittenAgainByTheNextSave)
+{
+    for (const juce::String deleted : { "001 - Live/001 - Verse", "001 - Live" })
+    {
+        SCOPED_TRACE (deleted);
+        ASSERT_EQ (save ("001 - Live/001 - Verse"), kMxSuccess);
+        const auto file = snapshots.getChildFile ("001 - Live/001 - Verse.vexamix");
+        ASSERT_EQ (manager->GetSessionFile(), file);
+
+        ASSERT_EQ (postCommand (root(), { { "command", "deleteSnapshot" }, { "snapshotName", deleted } }), kMxSuccess);
+        EXPECT_EQ (manager->GetSessionFile(), juce::File());
+        EXPECT_TRUE (dirty());
+
+        EXPECT_FALSE (saveSession()) << "the chooser was cancelled";
+        EXPECT_EQ (countPrompts (ScriptedPromptService::Kind::fileToSave, "Save session file as:"),
+                   deleted.contains ("/") ? 1 : 2);
+        EXPECT_FALSE (file.exists());
+    }
+}
+
 TEST_F (SaveAsSnapshotTest, BadNamesFailBeforeAnythingChanges)
 {
     nameInput ("Take One");
