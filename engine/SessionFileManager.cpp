@@ -426,10 +426,20 @@ void SessionFileManager::SaveSession (std::function<void (bool)> saved)
     if (sessionFile == juce::File())
         return SaveSessionAs (std::move (saved));
 
-    const auto written = SaveSessionToFile (sessionFile);
+    const auto written = SaveSessionToFileOrSay (sessionFile);
 
     if (saved)
         saved (written);
+}
+
+bool SessionFileManager::SaveSessionToFileOrSay (const juce::File& file)
+{
+    if (SaveSessionToFile (file))
+        return true;
+
+    PromptService::get().showMessage (PromptService::Icon::warning, "Session Not Saved",
+                                      "The session could not be saved: " + lastSaveProblem + ".");
+    return false;
 }
 
 void SessionFileManager::SaveSessionAs (std::function<void (bool)> saved)
@@ -457,14 +467,15 @@ void SessionFileManager::SaveSessionAs (std::function<void (bool)> saved)
 
             // The program writes that file itself at every quit, so a session kept there would not last.
             if (file != Paths::getDefaultSessionFile())
-                return answer (self->SaveSessionToFile (file));
+                return answer (self->SaveSessionToFileOrSay (file));
 
             PromptService::get().askOkCancel (
                 PromptService::Icon::warning, "Replace at Quit?",
                 "Korvala saves the running session as \"" + file.getFileName() + "\" in this folder every time it "
                     + "quits, so a session saved under this name is replaced at the next quit. Save it here anyway?",
                 "Save", "Cancel",
-                [self, file, answer] (bool ok) { answer (ok && self != nullptr && self->SaveSessionToFile (file)); });
+                [self, file, answer] (bool ok)
+                { answer (ok && self != nullptr && self->SaveSessionToFileOrSay (file)); });
         });
 }
 

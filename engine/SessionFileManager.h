@@ -51,12 +51,13 @@ public:
     void OpenSession (std::function<void (bool opened)> opened = {});
 
     /** Saves to the current file, or through Save As when there is none; the completion hears true when the
-        session was written. */
+        session was written. A write that fails says why in a message ("Session Not Saved"). */
     void SaveSession (std::function<void (bool saved)> saved) override;
 
     /** Lets the user choose a file (".vexamix" is appended when the name lacks it exactly) and saves to it; the
-        completion hears true when the session was written, false when cancelled or the write failed. The Default
-        session, which every quit replaces, is chosen only after a warning saying so. */
+        completion hears true when the session was written, false when cancelled or the write failed (said in a
+        message, as by SaveSession). The Default session, which every quit replaces, is chosen only after a
+        warning saying so. */
     void SaveSessionAs (std::function<void (bool saved)> saved = {});
 
     /** Writes the session document to a file; on success the file becomes current and the session clean. False
@@ -132,6 +133,8 @@ public:
     static constexpr int kModifiedSessionsKept = 5;
 
 private:
+    /** SaveSessionToFile for a save the user asked for: one that fails says why in a message. */
+    bool SaveSessionToFileOrSay (const juce::File& file);
     /** Offers to save a modified session; the completion hears false when the user cancelled or the save failed. */
     void AskToSaveIfModified (std::function<void (bool goOn)> answered);
     /** Loads a session file without waiting for an open prompt; the completion hears the result once the load

@@ -87,13 +87,24 @@ TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionMo
     EXPECT_FALSE (saveSessionAs());
     EXPECT_FALSE (saveSession()) << "an untitled session saves through Save As";
 
-    // A place that cannot be written: below a plain file.
+    EXPECT_EQ (countPrompts (Kind::question, "Session Not Saved"), 0) << "a cancel is no failure";
+
+    // Places that cannot be written: below a plain file, in a folder that does not exist. Each failure says why.
     const auto blocked = home.getHome().getChildFile ("blocked");
     ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
-    prompts->answerChooser (blocked.getChildFile ("Mix.vexamix"));
-    EXPECT_FALSE (saveSessionAs());
-    EXPECT_EQ (manager->GetSessionFile(), juce::File());
-    EXPECT_TRUE (dirty());
+    int failures = 0;
+
+    for (const auto& place : { blocked.getChildFile ("Mix.vexamix"), sessionsFolder().getChildFile ("Live/Set1") })
+    {
+        SCOPED_TRACE (place.getFullPathName());
+        prompts->answerChooser (place);
+        EXPECT_FALSE (saveSessionAs());
+        EXPECT_EQ (manager->GetSessionFile(), juce::File());
+        EXPECT_TRUE (dirty());
+        EXPECT_EQ (countPrompts (Kind::question, "Session Not Saved"), ++failures);
+        EXPECT_TRUE (prompts->getRecords().back().message.contains (manager->GetLastSaveProblem()))
+            << prompts->getRecords().back().message;
+    }
 
     // Asked to save before a load, Save that fails stops the load: the modified session is not discarded.
     const auto other = saveAs ("Other");
