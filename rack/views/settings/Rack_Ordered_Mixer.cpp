@@ -91,18 +91,25 @@ void Rack_Ordered_Mixer::DoubleClicked()
 
     const auto current = document.session->GetDeviceName (GetIndex());
     const juce::Component::SafePointer<Rack_Ordered_Mixer> self (this);
-    Rack_GetStringDialog::AskForString (DialogOwner(), "RENAME DEVICE", "Renaming device \"" + current + "\".", current,
-                                        [self] (std::optional<juce::String> name)
-                                        {
-                                            // An empty name would turn the unit into the free place that adds one;
-                                            // it is not sent.
-                                            if (self == nullptr || ! name || name->trim().isEmpty()
-                                                || self->document.session == nullptr)
-                                                return;
+    Rack_GetStringDialog::AskForString (
+        DialogOwner(), "RENAME DEVICE", "Renaming device \"" + current + "\".", current,
+        [self, current] (std::optional<juce::String> name)
+        {
+            if (self == nullptr || ! name || self->document.session == nullptr)
+                return;
 
-                                            self->document.session->SetDeviceName (self->GetIndex(), *name);
-                                            self->repaint();
-                                        });
+            // An empty name would turn the unit into the free place that adds one;
+            // it is not sent.
+            if (name->trim().isEmpty())
+            {
+                Rack_Question::Ask (self->DialogOwner(), "RENAME DEVICE",
+                                    "The device name cannot be empty. \"" + current + "\" is kept.", { "OK" }, nullptr);
+                return;
+            }
+
+            self->document.session->SetDeviceName (self->GetIndex(), *name);
+            self->repaint();
+        });
 }
 
 bool Rack_Ordered_Mixer::IsInactive()

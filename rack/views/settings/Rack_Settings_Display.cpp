@@ -138,20 +138,24 @@ void Rack_Settings_Display::labelTextChanged (juce::Label* label)
     if (label != timeoutField.get() || preferences == nullptr)
         return;
 
-    // A whole number below 1 becomes 1 in the preferences, one beyond the int range its nearest end; any other
-    // text is refused and the setting stays.
+    // A whole number of seconds from 1 is taken, one beyond the int range as its largest; any other text is
+    // refused and the setting stays.
     const auto text = label->getText().trim();
     const auto seconds = NumberText::parseInteger (text);
+    const bool taken = seconds && *seconds >= 1;
 
-    if (seconds)
-        preferences->SetTimeoutSeconds ((int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                                            (juce::int64) std::numeric_limits<int>::max(), *seconds));
+    if (taken)
+        preferences->SetTimeoutSeconds ((int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), *seconds));
 
     ShowTimeout();
 
     if (! seconds)
         Rack_SettingsGrid::RefuseTyped (*this, *label, "Timeout Length",
                                         "\"" + text + "\" is not a number of seconds. Please enter a whole number.");
+    else if (! taken)
+        Rack_SettingsGrid::RefuseTyped (*this, *label, "Timeout Length",
+                                        "The timeout cannot be " + text
+                                            + " seconds. Please enter a whole number of seconds from 1.");
 }
 
 void Rack_Settings_Display::selectionChanged()

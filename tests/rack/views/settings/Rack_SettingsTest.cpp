@@ -197,8 +197,11 @@ TEST_F (Rack_SettingsTest, DisplayRowsFollowTheDisplayCountAndTheFieldsWriteTheP
     EXPECT_TRUE (page.GetMonitorsChooser().isVisible());
     EXPECT_EQ (page.GetTimeoutField().getY(), 20 + 4 * 70 + 6);
 
-    // A whole number is taken as the preferences keep it; what is no number is refused (the settings' GUI test).
-    const std::pair<const char*, int> timeouts[] = { { "0", 1 }, { "12", 12 }, { "99999999999", 2147483647 } };
+    // A whole number from 1 is taken, one beyond the int range as its largest; one below 1 is refused and the
+    // setting stays, as is what is no number (the settings' GUI test says so).
+    const std::pair<const char*, int> timeouts[] = {
+        { "12", 12 }, { "0", 12 }, { "-3", 12 }, { "1", 1 }, { "99999999999", 2147483647 }
+    };
 
     for (const auto& [text, stored] : timeouts)
     {

@@ -105,6 +105,25 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
     ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet ("/mixer_0/DeviceName/value") != nullptr; }));
     EXPECT_EQ (fake.lastSet ("/mixer_0/DeviceName/value")->value.toString(), "Stage Left");
 
+    // A blank name is not sent, and the user is told why.
+    WhenModal<Rack_GetStringDialog> blank (
+        [] (Rack_GetStringDialog& dialog)
+        {
+            dialog.GetTextLabel()->setText ("   ", juce::dontSendNotification);
+            dialog.GetOkButton()->triggerClick();
+        });
+    juce::String why;
+    WhenModal<Rack_Question> kept (
+        [&why] (Rack_Question& question)
+        {
+            why = question.GetMessageLabel().getText();
+            question.GetButton (0).triggerClick();
+        });
+    doubleClick (*units[0]);
+    EXPECT_TRUE (blank.hasRunAndClosed() && kept.hasRunAndClosed());
+    EXPECT_EQ (why, "The device name cannot be empty. \"Stage Left\" is kept.");
+    EXPECT_EQ (rack.session.GetDeviceName (0), "Stage Left");
+
     WhenModal<Rack_Question> refusal (
         [] (Rack_Question& question)
         {
