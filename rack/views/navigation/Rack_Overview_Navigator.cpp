@@ -10,6 +10,7 @@
 #include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
 #include "rack/views/framework/Rack_Section.h"
+#include "rack/views/overview/Rack_OperationMark.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
@@ -492,7 +493,6 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
     const auto& editor = document.overviewEditor;
     const int n = GetNumColumns(), height = getHeight();
     const float w = (float) getWidth() / (float) n;
-    const int operation = selection.GetOverviewOperation();
     g.fillAll (Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::overviewBackground));
 
     float x = 0.0f;
@@ -534,29 +534,7 @@ void Rack_Overview_Navigator::PaintChannels (juce::Graphics& g)
         g.fillRect (0, 0, getWidth(), 2);
         g.fillRect (0, height - 2, getWidth(), 2);
 
-        Rack_Image mark = nullptr;
-
-        switch (operation)
-        {
-            case Rack_Selection::kOperationIsolate: mark = isolated ? Rack_Image_PowerOff : Rack_Image_PowerOn; break;
-            case Rack_Selection::kOperationMove:
-                if (editor.ShowsMoveMark (channel))
-                    mark = Rack_Image_OperationGreen;
-                break;
-            case Rack_Selection::kOperationCopy: mark = Rack_Image_OperationGreen; break;
-            case Rack_Selection::kOperationPaste:
-                if (selection.copySourceSet && selection.copyWholeChannel)
-                {
-                    if (channel == selection.copySourceChannel)
-                        mark = Rack_Image_OperationGreen;
-                    else if (editor.mode == Rack_OverviewEditor::kModePasteTargets && editor.ContainsChannel (channel))
-                        mark = Rack_Image_OperationRed;
-                }
-                break;
-            default: break;
-        }
-
-        if (mark != nullptr)
+        if (const auto mark = Rack_OperationMark::For (selection, editor, channel, -1, isolated); mark != nullptr)
             if (const auto* drawable = Rack_Images::GetDrawable (mark))
             {
                 const float side = 0.45f * juce::jmin ((float) height, w);

@@ -8,6 +8,7 @@
 #include "rack/views/framework/Rack_CommandID.h"
 #include "rack/views/framework/Rack_ContentBase.h"
 #include "rack/views/framework/Rack_Document.h"
+#include "rack/views/overview/Rack_OperationMark.h"
 #include "rack/views/widgets/Rack_Images.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
@@ -231,43 +232,7 @@ void Rack_Overview_Inserts::DrawOperationMark (juce::Graphics& g, int channel, i
     const auto& editor = GetDocument().overviewEditor;
     const auto box = juce::Rectangle<int> (x, y, w, h).toFloat();
     const float size = (float) juce::jmin (w, h) / 2.0f;
-    Rack_Image mark = nullptr;
-
-    switch (selection.GetOverviewOperation())
-    {
-        case Rack_Selection::kOperationPower: mark = cell.power ? Rack_Image_PowerOn : Rack_Image_PowerOff; break;
-        case Rack_Selection::kOperationRemove: mark = Rack_Image_Remove; break;
-        case Rack_Selection::kOperationMove:
-            if (editor.ShowsMoveMark (channel))
-                mark = Rack_Image_OperationGreen;
-            break;
-        case Rack_Selection::kOperationCopy: mark = Rack_Image_OperationGreen; break;
-        case Rack_Selection::kOperationPaste:
-        {
-            if (! selection.copySourceSet)
-                break;
-
-            const bool selecting = editor.mode == Rack_OverviewEditor::kModePasteTargets;
-
-            if (channel == selection.copySourceChannel)
-            {
-                if (selection.copyWholeChannel || slot == selection.copySourceSlot)
-                    mark = Rack_Image_OperationGreen;
-                else if (selecting && editor.Contains (channel, slot))
-                    mark = Rack_Image_OperationRed;
-            }
-            else if (selecting && editor.ContainsChannel (channel)
-                     && (selection.copyWholeChannel || editor.Contains (channel, slot)))
-            {
-                mark = Rack_Image_OperationRed;
-            }
-
-            break;
-        }
-        default: break;
-    }
-
-    if (mark != nullptr)
+    if (const auto mark = Rack_OperationMark::For (selection, editor, channel, slot, cell.power); mark != nullptr)
         DrawMark (g, mark, box, size);
 }
 
