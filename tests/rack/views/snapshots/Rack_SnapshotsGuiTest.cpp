@@ -2,6 +2,7 @@
 #include "tests/platform/TrashTestSupport.h"
 #include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
+#include "ScreenPixels.h"
 #include "XInput.h"
 
 #include "platform/paths/Rack_Utils.h"
@@ -735,7 +736,7 @@ TEST_F (Rack_SnapshotsGuiTest, ASaveTheMixerRefusesIsSaidWithItsReasonAndMarksNo
         {
             title = question.GetTitleStrip().getButtonText();
             message = question.GetMessageLabel().getText();
-            render ("rack-snapshots-save-refused");
+            writeSnapshot (grabScreenArea (content().getScreenBounds()), "rack-snapshots-save-refused");
             question.GetButton (0).triggerClick();
         });
     ASSERT_TRUE (refused.hasRunAndClosed());
