@@ -8,8 +8,7 @@
 
 namespace
 {
-template <typename Write>
-juce::Result replaceThroughHiddenFile (const juce::File& file, Write&& write)
+juce::Result replaceThroughHiddenFile (const juce::File& file, const void* data, size_t size)
 {
     const auto fail = [&] (const juce::String& reason)
     { return juce::Result::fail ("cannot save " + file.getFullPathName() + ": " + reason); };
@@ -31,12 +30,20 @@ juce::Result replaceThroughHiddenFile (const juce::File& file, Write&& write)
         if (out.failedToOpen())
             return fail (out.getStatus().getErrorMessage());
 
-        write (out);
+        const bool written = out.write (data, size);
         out.flush();
 
         if (out.getStatus().failed())
             return fail (out.getStatus().getErrorMessage());
+
+        if (! written)
+            return fail ("the disk took only part of it");
     }
+
+    // A write the disk cut short (a full disk, a file size limit) may report no error: the file holds every byte, or
+    // it does not replace the old one.
+    if (temporary.getFile().getSize() != (juce::int64) size)
+        return fail ("the disk took only part of it");
 
     // Only a save that is ready to replace the file moves the one there aside.
     if (const auto kept = UnloadedFiles::setAsideBeforeSave (file); kept.failed())
@@ -51,11 +58,14 @@ juce::Result replaceThroughHiddenFile (const juce::File& file, Write&& write)
 
 juce::Result FileSaves::replaceWithData (const juce::File& file, const void* data, size_t size)
 {
-    return replaceThroughHiddenFile (file, [&] (juce::FileOutputStream& out) { out.write (data, size); });
+    return replaceThroughHiddenFile (file, data, size);
 }
 
 juce::Result FileSaves::replaceWithXml (const juce::File& file, const juce::XmlElement& element,
                                         const juce::XmlElement::TextFormat& format)
 {
-    return replaceThroughHiddenFile (file, [&] (juce::FileOutputStream& out) { element.writeTo (out, format); });
+    // The document is made first, so what reaches the disk can be checked byte for byte.
+    juce::MemoryOutputStream document;
+    element.writeTo (document, format);
+    return replaceThroughHiddenFile (file, document.getData(), document.getDataSize());
 }

@@ -9,8 +9,8 @@
     not load is set aside first (UnloadedFiles). */
 namespace FileSaves
 {
-/** Writes the bytes as the file's whole content. On a failure the file is as it was, and the error names the
-    file and the reason ("cannot save /a/b.vexamix: Permission denied"). */
+/** Writes the bytes as the file's whole content. On a failure (a write the disk cut short included) the file is as
+    it was, and the error names the file and the reason ("cannot save /a/b.vexamix: Permission denied"). */
 juce::Result replaceWithData (const juce::File& file, const void* data, size_t size);
 
 /** Writes the element as an XML document. */
