@@ -76,8 +76,13 @@ void Rack_SnapshotsSection::SaveCurrentSnapshot (std::function<void()> saved)
         return;
 
     const Operation operation { "Save Snapshot", "save the snapshot", model, {}, {} };
+    // What was to follow the save (a recall, a new snapshot) stops with it.
+    const auto failure =
+        "The snapshot " + quoted (current) + " was not saved"
+        + (saved != nullptr ? juce::String (", so nothing more was done: the changes are still in the mix")
+                            : juce::String());
 
-    if (! model->SaveSnapshot (current, WhenAnswered (operation, "The snapshot " + quoted (current) + " was not saved",
+    if (! model->SaveSnapshot (current, WhenAnswered (operation, failure,
                                                       [saved] (Rack_SnapshotsSection&)
                                                       {
                                                           if (saved)

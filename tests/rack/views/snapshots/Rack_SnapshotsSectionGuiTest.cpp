@@ -459,7 +459,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, AnOperationTheMixerRefusesIsSaidAndWhatFol
         if (result != 0)
         {
             ASSERT_TRUE (told->hasRunAndClosed());
-            EXPECT_EQ (message, "The snapshot \"001 - A/001 - X\" was not saved.");
+            EXPECT_EQ (message, "The snapshot \"001 - A/001 - X\" was not saved, so nothing more was done: the "
+                                "changes are still in the mix.");
             EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
             EXPECT_TRUE (session.dirty.Get()) << "the changes are still in the mix";
         }
