@@ -4,7 +4,11 @@ void Rack_MixerLog::Add (const juce::String& line)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const auto text = line.trimCharactersAtEnd ("\r\n");
+    auto text = line.trimCharactersAtEnd ("\r\n");
+
+    if (text.length() > kLongestLine)
+        text = text.substring (0, kLongestLine) + "...";
+
     lines.add (text);
 
     if (lines.size() > kMostKept)

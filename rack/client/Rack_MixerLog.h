@@ -6,12 +6,13 @@
 #include <map>
 
 /** The lines the current mixer sent to this rack's "log" path: the reasons it gave for what it refused. The newest
-    kMostKept lines are kept, so a log page opened later shows them; watchers hear of each line as it comes.
-    Message thread only. */
+    kMostKept lines are kept, each cut to kLongestLine characters, so a log page opened later shows them and a
+    mixer cannot make the rack hold more; watchers hear of each line as it comes. Message thread only. */
 class Rack_MixerLog
 {
 public:
     static constexpr int kMostKept = 500;
+    static constexpr int kLongestLine = 4096;
 
     using Watcher = std::function<void (const juce::String& line)>;
 

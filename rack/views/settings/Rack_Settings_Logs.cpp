@@ -51,6 +51,16 @@ Ntwk_LogText& Rack_Settings_Logs::GetLogView()
 
 void Rack_Settings_Logs::Append (const juce::String& line)
 {
+    // Once as many lines as the log keeps were added, the view shows the log's lines again: it never holds more
+    // than twice them.
+    if (++shownLines > Rack_MixerLog::kMostKept && mixerLog != nullptr)
+    {
+        shownLines = 0;
+        logView->setText (mixerLog->GetLines().joinIntoString ("\n") + "\n", false);
+        logView->moveCaretToEnd();
+        return;
+    }
+
     logView->moveCaretToEnd();
     logView->insertTextAtCaret (line + "\n");
 }

@@ -37,6 +37,7 @@ private:
     Ntwk_LogView logTurnedOn;
     Rack_MixerLog* const mixerLog;
     int mixerLogWatcher = 0;
+    int shownLines = 0; ///< lines added to the view since its text was last set from the log
     std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel;
     std::unique_ptr<Ntwk_LogText> logView;
     /** Makes the log view when the page first shows: it or one of its parents became visible, or its window came. */

@@ -61,4 +61,15 @@ TEST (Rack_SettingsLogsGuiTest, ThePageShowsTheMixersLinesOldestFirst)
     EXPECT_EQ (logs.GetLogView().getText(),
                "ERROR: Unable to save snapshot \"001 - A/002 - B\": cannot make the folder\n"
                "ERROR: Unable to recall snapshot \"001 - A/003 - C\": there is no such snapshot\n");
+
+    // However much a mixer sends, the log and the view hold the newest lines only, each of a bounded length.
+    for (int i = 0; i < Rack_MixerLog::kMostKept + 10; ++i)
+        mixerLog.Add ("line " + juce::String (i) + " " + juce::String::repeatedString ("x", 10000));
+
+    ASSERT_EQ (mixerLog.GetLines().size(), Rack_MixerLog::kMostKept);
+    EXPECT_TRUE (mixerLog.GetLines()[0].startsWith ("line 10 "));
+    EXPECT_EQ (mixerLog.GetLines()[0].length(), Rack_MixerLog::kLongestLine + 3);
+    const auto shown = juce::StringArray::fromLines (logs.GetLogView().getText().trimEnd());
+    EXPECT_LE (shown.size(), 2 * Rack_MixerLog::kMostKept);
+    EXPECT_TRUE (shown[shown.size() - 1].startsWith ("line " + juce::String (Rack_MixerLog::kMostKept + 9) + " "));
 }
