@@ -2,6 +2,8 @@
 
 #include "platform/prompt/PromptService.h"
 
+#include <juce_events/juce_events.h>
+
 ConnectingToHardwareMessage::ConnectingToHardwareMessage (int milliseconds)
     : juce::Thread ("ConnectingToHardwareMessage thread")
     , waitMilliseconds (milliseconds)
@@ -18,20 +20,40 @@ ConnectingToHardwareMessage::~ConnectingToHardwareMessage()
 std::weak_ptr<PromptService::Reply> ConnectingToHardwareMessage::show (int waitMilliseconds,
                                                                        std::function<void (bool settled)> connected)
 {
+    // The completion keeps the message, and with it its thread, until the notice has closed.
     auto message = std::make_shared<ConnectingToHardwareMessage> (waitMilliseconds);
-    message->startThread();
-    return PromptService::get().showProgressUntil (
-        kTitle, {}, [message] { return ! message->isThreadRunning(); },
-        [connected = std::move (connected)] (bool closedFromOutside)
-        {
-            // Its wait ran out, or its user closed it early (Escape): the units are taken as ready. A quit or the
-            // engine's stop closing it applies nothing.
-            if (connected)
-                connected (! closedFromOutside);
-        });
+    auto reply =
+        PromptService::get().showProgress (kTitle, {},
+                                           [message, connected = std::move (connected)] (bool closedFromOutside)
+                                           {
+                                               // Its wait ran out, or its user closed it early (Escape):
+                                               // the units are taken as ready. A quit or the engine's
+                                               // stop closing it applies nothing.
+                                               if (connected)
+                                                   connected (! closedFromOutside);
+                                           });
+
+    if (! reply.expired())
+    {
+        message->notice = reply;
+        message->startThread();
+    }
+
+    return reply;
 }
 
 void ConnectingToHardwareMessage::run()
 {
     wait (waitMilliseconds);
+
+    if (threadShouldExit())
+        return;
+
+    // The notice may have closed meanwhile: the post then finds nothing to finish.
+    juce::MessageManager::callAsync (
+        [notice = notice]
+        {
+            if (const auto open = notice.lock())
+                open->finish();
+        });
 }

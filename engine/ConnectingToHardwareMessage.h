@@ -9,8 +9,8 @@
 /** The "Connecting to Tolvane..." window: an endless progress bar shown through the prompt service while units
     that came back get ready.
 
-    A thread of its own waits the given time; the window closes once that thread has ended (checked every
-    100 ms). Nothing is posted to the message thread, so no request can outlive the window. */
+    A thread of its own waits the given time and then tells the notice to close; what it posts holds the notice
+    weakly, so it finds nothing to do once the notice has closed in another way. */
 class ConnectingToHardwareMessage : private juce::Thread
 {
 public:
@@ -34,6 +34,7 @@ private:
     void run() override;
 
     const int waitMilliseconds;
+    std::weak_ptr<PromptService::Reply> notice;
 
     JUCE_DECLARE_NON_COPYABLE (ConnectingToHardwareMessage)
 };

@@ -1,7 +1,5 @@
 #include "PromptService.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -32,32 +30,6 @@ void printPrompt (const juce::String& title, const juce::String& message)
     std::cout << "***** " << title << (message.isNotEmpty() ? ": " + message : juce::String()) << std::endl;
 }
 
-/** Asks a condition on a timer and ends a reply once it holds. The reply owns it, so it goes as soon as the
-    reply is answered in any way: a quit that closes the prompt leaves no timer behind. */
-class FinishPoll : private juce::Timer
-{
-public:
-    FinishPoll (std::function<bool()> finished, PromptService::ReplyPtr r, int intervalMs)
-        : isFinished (std::move (finished))
-        , reply (std::move (r))
-    {
-        startTimer (intervalMs);
-    }
-
-private:
-    void timerCallback() override
-    {
-        if (! isFinished())
-            return;
-
-        // Finishing deletes this poll with the reply's hold on it; the reply lives on in this call.
-        const auto finishing = reply;
-        finishing->finish();
-    }
-
-    std::function<bool()> isFinished;
-    PromptService::ReplyPtr reply;
-};
 } // namespace
 
 //==============================================================================
@@ -70,7 +42,8 @@ PromptService::Reply::Reply (std::function<void (int, const juce::File&)> delive
 
 PromptService::Reply::~Reply()
 {
-    forget (this);
+    // A caller waiting for the answer hears Cancel rather than nothing.
+    complete (cancelButton, {});
 }
 
 void PromptService::Reply::answer (int button)
@@ -85,16 +58,20 @@ void PromptService::Reply::answer (const juce::File& file)
 
 void PromptService::Reply::complete (int button, const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (! std::exchange (open, false))
         return;
 
+    JUCE_ASSERT_MESSAGE_THREAD
     forget (this);
-    close = nullptr;
-    const auto endedPoll = std::move (finishPoll);
 
-    if (auto completion = std::exchange (deliver, nullptr))
+    // Taken out first: closing the window may let go of the last hold on this reply.
+    const auto closeWindow = std::exchange (close, nullptr);
+    const auto completion = std::exchange (deliver, nullptr);
+
+    if (closeWindow)
+        closeWindow();
+
+    if (completion)
         completion (button, file);
 }
 
@@ -105,9 +82,6 @@ void PromptService::Reply::finish()
 
 void PromptService::Reply::cancel()
 {
-    if (auto closeWindow = std::exchange (close, nullptr))
-        closeWindow();
-
     answer (cancelButton);
 }
 
@@ -132,7 +106,8 @@ std::unique_ptr<PromptService> PromptService::install (std::unique_ptr<PromptSer
 
 bool PromptService::isShowingPrompt()
 {
-    return ! openReplies().empty();
+    const auto& replies = openReplies();
+    return std::any_of (replies.begin(), replies.end(), [] (const Reply* reply) { return reply->holdsWork; });
 }
 
 void PromptService::closeOpenPrompts()
@@ -164,12 +139,18 @@ PromptService::ReplyPtr PromptService::openReply (int cancelButton,
     return ReplyPtr (new Reply (std::move (deliver), cancelButton));
 }
 
-void PromptService::finishWhen (std::function<bool()> isFinished, ReplyPtr reply, int intervalMs)
+void PromptService::keepOpen (ReplyPtr reply)
 {
-    if (isFinished())
-        reply->finish();
-    else
-        reply->finishPoll = std::make_shared<FinishPoll> (std::move (isFinished), reply, intervalMs);
+    // Answered, the reply leaves the list; one still open when the service goes is closed as its Cancel would.
+    reply->onClose (
+        [kept = std::weak_ptr<std::vector<ReplyPtr>> (keptOpen), answered = reply.get()]
+        {
+            if (const auto replies = kept.lock())
+                replies->erase (std::remove_if (replies->begin(), replies->end(),
+                                                [answered] (const ReplyPtr& r) { return r.get() == answered; }),
+                                replies->end());
+        });
+    keptOpen->push_back (std::move (reply));
 }
 
 //==============================================================================
@@ -248,10 +229,8 @@ void PromptService::chooseFolder (const juce::String& title, const juce::File& i
                openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
 }
 
-std::weak_ptr<PromptService::Reply> PromptService::showProgressUntil (const juce::String& title,
-                                                                      const juce::String& message,
-                                                                      std::function<bool()> isFinished,
-                                                                      std::function<void (bool)> finished)
+std::weak_ptr<PromptService::Reply> PromptService::showProgress (const juce::String& title, const juce::String& message,
+                                                                 std::function<void (bool)> finished)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // finish answers -1; the cancel answer stands apart, so the completion tells a close from outside.
@@ -263,8 +242,38 @@ std::weak_ptr<PromptService::Reply> PromptService::showProgressUntil (const juce
                                     finished (answer == closedFromOutside);
                             });
     std::weak_ptr<Reply> open = reply;
-    runProgress (title, message, std::move (isFinished), std::move (reply));
+    runProgress (title, message, std::move (reply));
     return open;
+}
+
+void PromptService::askQuestionInOwnWindow (std::function<void (ReplyPtr)> show, Icon icon, const juce::String& title,
+                                            const juce::String& message, const juce::StringArray& buttons,
+                                            std::function<void (int)> answered)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (buttons.size() >= 1);
+    auto reply = openReply (escapeButton (buttons),
+                            [answered = std::move (answered), count = buttons.size()] (int button, const juce::File&)
+                            {
+                                if (answered)
+                                    answered (juce::isPositiveAndBelow (button, count) ? button : -1);
+                            });
+    reply->holdsWork = false;
+    runOwnQuestion (show, icon, title, message, buttons, std::move (reply));
+}
+
+void PromptService::showOwnDialog (const juce::String& title, std::function<void (ReplyPtr)> show,
+                                   std::function<void (int)> ended)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto reply = openReply (0,
+                            [ended = std::move (ended)] (int result, const juce::File&)
+                            {
+                                if (ended)
+                                    ended (result);
+                            });
+    reply->holdsWork = false;
+    runOwnDialog (title, show, std::move (reply));
 }
 
 //==============================================================================
@@ -296,11 +305,19 @@ void PromptService::runFolder (const juce::String&, const juce::File&, ReplyPtr 
     reply->answer (juce::File());
 }
 
-void PromptService::runProgress (const juce::String& title, const juce::String& message,
-                                 std::function<bool()> isFinished, ReplyPtr reply)
+void PromptService::runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply)
 {
-    if (! isFinished())
-        printPrompt (title, message);
+    printPrompt (title, message);
+    keepOpen (std::move (reply));
+}
 
-    finishWhen (std::move (isFinished), std::move (reply), 20);
+void PromptService::runOwnQuestion (const std::function<void (ReplyPtr)>&, Icon icon, const juce::String& title,
+                                    const juce::String& message, const juce::StringArray& buttons, ReplyPtr reply)
+{
+    runQuestion (icon, title, message, buttons, std::move (reply));
+}
+
+void PromptService::runOwnDialog (const juce::String&, const std::function<void (ReplyPtr)>&, ReplyPtr reply)
+{
+    reply->answer (0);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** The one way the program asks the user something: alerts, questions, file choosers and modal progress.
 
@@ -16,8 +17,12 @@
     chooser is cancelled and progress ends once it is finished. The program installs the user interface's windowed
     service at start; tests install a scripted service so nothing blocks without a display.
 
-    A completion that reaches for an object of its caller must check that it still exists (a SafePointer or a
-    WeakReference): the object may have gone while the prompt was open.
+    Every completion runs exactly once: with the answer, or with the Cancel answer when the prompt was closed from
+    outside or its reply was dropped unanswered. A completion that reaches for an object of its caller must check
+    that it still exists (a SafePointer or a WeakReference): the object may have gone while the prompt was open.
+
+    Both interfaces ask through it: the mixer window's alerts and choosers, and the rack's questions and dialogs,
+    which bring windows of their own (askQuestionInOwnWindow, showOwnDialog).
 */
 class PromptService
 {
@@ -31,7 +36,7 @@ public:
     };
 
     /** The way back from one open prompt to its caller. An implementation answers it once; whatever comes after the
-        first answer is ignored, and a reply dropped without an answer counts the prompt as closed. */
+        first answer is ignored, and a reply dropped without an answer is closed as its Cancel would close it. */
     class Reply : public std::enable_shared_from_this<Reply>
     {
     public:
@@ -41,14 +46,14 @@ public:
         void answer (int button);
         /** Answers a chooser with the chosen file (an invalid File: cancelled). */
         void answer (const juce::File& file);
-        /** Ends a progress prompt. */
+        /** Ends a progress prompt: its owner calls this once its work is done. */
         void finish();
 
         /** True until answered. */
         bool isOpen() const noexcept { return open; }
 
-        /** What closes the prompt's window when it is closed from outside (closeOpenPrompts); its Cancel answer
-            follows. */
+        /** What closes the prompt's window once it is answered, whichever way (its own button, its owner, a close
+            from outside); it runs before the completion. */
         void onClose (std::function<void()> closeWindow) { close = std::move (closeWindow); }
 
         /** Closes the prompt from outside as its Cancel would (closeOpenPrompts does so for every open one): its
@@ -62,10 +67,10 @@ public:
 
         std::function<void (int, const juce::File&)> deliver;
         std::function<void()> close;
-        // What ends a progress prompt when its condition holds; it holds the reply and goes when it is answered.
-        std::shared_ptr<void> finishPoll;
         int cancelButton;
         bool open = true;
+        // The rack's prompts are about the rack alone: the mixer's work from outside goes on while they are open.
+        bool holdsWork = true;
 
         JUCE_DECLARE_NON_COPYABLE (Reply)
     };
@@ -82,8 +87,8 @@ public:
         null restores the default. */
     static std::unique_ptr<PromptService> install (std::unique_ptr<PromptService> service);
 
-    /** True while any prompt that answers is open (a message is none); work arriving from outside waits until it
-        closes. */
+    /** True while any prompt that answers is open (a message is none, nor a question or dialog in a window of the
+        asker's own); work arriving from outside waits until it closes. */
     static bool isShowingPrompt();
 
     /** Closes every prompt still open as its Cancel would, as a quit does: each one's completion runs before this
@@ -120,13 +125,25 @@ public:
     void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                            std::function<void (const juce::File&)> chosen);
 
-    /** Shows a window with an endless progress bar until isFinished answers true (asked every 100 ms at most) or
-        its user closes it (Escape), then runs the completion, told whether the prompt was closed from outside
-        instead (Reply::cancel, closeOpenPrompts: a quit). Answers the open prompt's reply, through which its owner
-        can close it early; expired when it finished at once. */
-    std::weak_ptr<Reply> showProgressUntil (const juce::String& title, const juce::String& message,
-                                            std::function<bool()> isFinished,
-                                            std::function<void (bool closedFromOutside)> finished);
+    /** Shows a window with an endless progress bar until its owner finishes the reply this answers (Reply::finish,
+        once the work is done) or its user closes it (Escape), then runs the completion, told whether the prompt was
+        closed from outside instead (Reply::cancel, closeOpenPrompts: a quit). The service keeps the reply; the
+        owner holds it weakly, and finds it expired once the prompt has closed. */
+    std::weak_ptr<Reply> showProgress (const juce::String& title, const juce::String& message,
+                                       std::function<void (bool closedFromOutside)> finished);
+
+    /** Asks a question in a window of the asker's own (the rack's questions), answered as askQuestion answers. A
+        service that shows windows calls show, which shows the window for the reply: the window answers it with
+        the index of the pressed button, and closes when the reply is answered in another way (Reply::onClose). */
+    void askQuestionInOwnWindow (std::function<void (ReplyPtr reply)> show, Icon icon, const juce::String& title,
+                                 const juce::String& message, const juce::StringArray& buttons,
+                                 std::function<void (int button)> answered);
+
+    /** Shows a dialog of the asker's own (fields and buttons, as the rack's save-as), whose completion hears the
+        dialog's result (0: cancelled, as a close from outside answers). A service that shows windows calls show,
+        as askQuestionInOwnWindow does; one without windows cancels it. */
+    void showOwnDialog (const juce::String& title, std::function<void (ReplyPtr reply)> show,
+                        std::function<void (int result)> ended);
 
     /** The button that Escape presses in every question of the program: the one named "Cancel", else the only
         button of a message; -1 when every button of several does something (Escape then leaves the question
@@ -150,18 +167,22 @@ protected:
     virtual void runFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                                 ReplyPtr reply);
     virtual void runFolder (const juce::String& title, const juce::File& initial, ReplyPtr reply);
-    /** Unless already finished, writes the title and message to standard output and finishes the reply once
-        isFinished answers true. */
-    virtual void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
-                              ReplyPtr reply);
+    /** Writes the title and message to standard output and keeps the reply open until its owner finishes it. */
+    virtual void runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply);
+    /** Asks the question of a window of the asker's own; by default as an ordinary question (runQuestion). */
+    virtual void runOwnQuestion (const std::function<void (ReplyPtr)>& show, Icon icon, const juce::String& title,
+                                 const juce::String& message, const juce::StringArray& buttons, ReplyPtr reply);
+    /** Shows a dialog of the asker's own; by default it is cancelled (answered 0). */
+    virtual void runOwnDialog (const juce::String& title, const std::function<void (ReplyPtr)>& show, ReplyPtr reply);
 
-    /** Ends a reply once isFinished answers true, asking every interval (in ms); finished at once when it already
-        holds. */
-    static void finishWhen (std::function<bool()> isFinished, ReplyPtr reply, int intervalMs);
+    /** Keeps a reply that no window holds open until it is answered. */
+    void keepOpen (ReplyPtr reply);
 
 private:
     /** A reply counted as an open prompt until answered, which hands its answer to the completion. */
     static ReplyPtr openReply (int cancelButton, std::function<void (int, const juce::File&)> deliver);
+
+    std::shared_ptr<std::vector<ReplyPtr>> keptOpen = std::make_shared<std::vector<ReplyPtr>>();
 
 public:
     // For tests: nothing in the program calls the members below.

@@ -1,7 +1,5 @@
 #include "ScriptedPromptService.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -77,13 +75,55 @@ void ScriptedPromptService::runFolder (const juce::String& title, const juce::Fi
     reply->answer (nextChooserAnswer (Kind::folder, title));
 }
 
-void ScriptedPromptService::runProgress (const juce::String& title, const juce::String& message,
-                                         std::function<bool()> isFinished, ReplyPtr reply)
+void ScriptedPromptService::runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply)
 {
     records.push_back ({ Kind::progress, Icon::none, title, message, {} });
+    progress.push_back (reply);
+    keepOpen (std::move (reply));
+}
 
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) progressTimeoutMs;
-    finishWhen ([isFinished = std::move (isFinished), giveUpAt]
-                { return isFinished() || juce::Time::getMillisecondCounter() >= giveUpAt; },
-                std::move (reply), 10);
+bool ScriptedPromptService::finishProgress()
+{
+    while (! progress.empty())
+    {
+        const auto reply = progress.front().lock();
+        progress.pop_front();
+
+        if (reply != nullptr && reply->isOpen())
+        {
+            reply->finish();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void ScriptedPromptService::runOwnQuestion (const std::function<void (ReplyPtr)>& show, Icon icon,
+                                            const juce::String& title, const juce::String& message,
+                                            const juce::StringArray& buttons, ReplyPtr reply)
+{
+    if (! showingOwnWindows)
+        return runQuestion (icon, title, message, buttons, std::move (reply));
+
+    records.push_back ({ Kind::question, icon, title, message, buttons });
+    show (std::move (reply));
+}
+
+void ScriptedPromptService::runOwnDialog (const juce::String& title, const std::function<void (ReplyPtr)>& show,
+                                          ReplyPtr reply)
+{
+    records.push_back ({ Kind::dialog, Icon::none, title, {}, {} });
+
+    if (! dialogAnswers.empty())
+    {
+        const auto answer = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return reply->answer (answer);
+    }
+
+    if (showingOwnWindows)
+        return show (std::move (reply));
+
+    reply->answer (0);
 }

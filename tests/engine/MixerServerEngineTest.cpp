@@ -1089,10 +1089,9 @@ TEST_F (EngineTest, ADeviceCheckHeldByASettlingUnitGivesEveryUnitItsMixerWhenThe
 class ProgressClosedByItsUser : public ScriptedPromptService
 {
 protected:
-    void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
-                      ReplyPtr reply) override
+    void runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply) override
     {
-        ScriptedPromptService::runProgress (title, message, std::move (isFinished), reply);
+        ScriptedPromptService::runProgress (title, message, reply);
         juce::MessageManager::callAsync ([reply] { reply->finish(); });
     }
 };

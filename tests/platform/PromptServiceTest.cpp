@@ -132,32 +132,26 @@ TEST (PromptService, ChoosersAnswerFilesOrCancel)
     EXPECT_EQ (records[2].kind, ScriptedPromptService::Kind::folder);
 }
 
-TEST (PromptService, KnowsWhileAPromptIsOpen)
+// A progress prompt is open until its owner says the work is done; a scripted one too.
+TEST (PromptService, AProgressIsOpenUntilItsOwnerFinishesIt)
 {
     ScopedScript scoped;
     EXPECT_FALSE (PromptService::isShowingPrompt());
 
-    bool openDuringProgress = false;
-    int polls = 0;
-    bool ended = false;
-    PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {},
-        [&]
-        {
-            openDuringProgress = PromptService::isShowingPrompt();
-            return ++polls == 3;
-        },
-        [&] (bool closedFromOutside)
-        {
-            ended = true;
-            EXPECT_FALSE (closedFromOutside) << "its condition ended it";
-        });
+    std::vector<bool> ended;
+    const auto progress = PromptService::get().showProgress ("Connecting to Tolvane...", {},
+                                                             [&] (bool fromOutside) { ended.push_back (fromOutside); });
+    pumpMessagesToSeeNothingHappens (30);
+    EXPECT_TRUE (PromptService::isShowingPrompt());
+    EXPECT_TRUE (ended.empty());
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
-    EXPECT_TRUE (openDuringProgress);
-    EXPECT_EQ (polls, 3);
+    ASSERT_NE (progress.lock(), nullptr);
+    progress.lock()->finish();
+    EXPECT_EQ (ended, std::vector<bool> { false }) << "its owner ended it";
+    EXPECT_TRUE (progress.expired());
     EXPECT_FALSE (PromptService::isShowingPrompt());
     EXPECT_EQ (scoped.script->getRecords().at (0).title, "Connecting to Tolvane...");
+    EXPECT_FALSE (scoped.script->finishProgress());
 }
 
 TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
@@ -176,8 +170,13 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
                          [&] (int button) { answers.push_back (button); });
     prompts.askToSaveModifiedSession ("Live", "Save Live?", { "Save", "Don't Save", "Cancel" },
                                       [&] (int button) { answers.push_back (button); });
-    prompts.showProgressUntil (
-        "Working", {}, [&] { return finished.load(); }, [&] (bool) { ended = true; });
+    const auto working = prompts.showProgress ("Working", {}, [&] (bool) { ended = true; });
+    juce::MessageManager::callAsync (
+        [working]
+        {
+            if (const auto open = working.lock())
+                open->finish();
+        });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     const auto printed = testing::internal::GetCapturedStdout();
 
@@ -258,43 +257,36 @@ TEST (PromptService, AnswersComeOnceThroughTheCompletionAndAQuitClosesWhatIsOpen
 
     PromptService::closeOpenPrompts();
     EXPECT_EQ (heard, (std::vector<juce::String> { "question 1", "question -1", "cancel", "chooser " }));
-    EXPECT_EQ (held->windowsClosed, 3);
+    EXPECT_EQ (held->windowsClosed, 4) << "each prompt's window closes once, however it was answered";
     EXPECT_FALSE (PromptService::isShowingPrompt());
 
-    // A prompt whose service dropped it unanswered counts as open no longer.
-    prompts.askQuestion (PromptService::Icon::none, "t", "m", { "OK" }, [] (int) {});
+    // A prompt whose service dropped it unanswered answers as its Cancel, so no caller waits for ever; a chooser
+    // hears it cancelled.
+    heard.clear();
+    prompts.askQuestion (PromptService::Icon::none, "t", "m", { "OK", "Cancel" },
+                         [&] (int button) { heard.push_back ("question " + juce::String (button)); });
+    prompts.chooseFileToOpen ("Open", {}, "*.vexamix",
+                              [&] (const juce::File& file) { heard.push_back ("chooser " + file.getFullPathName()); });
     held->replies.clear();
+    EXPECT_EQ (heard, (std::vector<juce::String> { "question 1", "chooser " }));
     EXPECT_FALSE (PromptService::isShowingPrompt());
 
     PromptService::install (std::move (previous));
 }
 
-// A progress prompt a quit closes lets go of its condition at once: the loop that would ask it again has ended.
-TEST (PromptService, AProgressClosedByAQuitLeavesNothingWaitingForTheLoop)
+// A progress prompt a quit closes tells its owner so, once; the owner's finish afterwards finds nothing open.
+TEST (PromptService, AProgressClosedByAQuitEndsOnceAsClosedFromOutside)
 {
     auto previous = PromptService::install (std::make_unique<PromptService>());
-    const auto condition = std::make_shared<bool> (false);
-    int ended = 0;
-    bool fromOutside = false;
-
-    PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {}, [condition] { return *condition; },
-        [&] (bool closedFromOutside)
-        {
-            ++ended;
-            fromOutside = closedFromOutside;
-        });
-    EXPECT_GT (condition.use_count(), 1);
+    std::vector<bool> ended;
+    const auto progress = PromptService::get().showProgress ("Connecting to Tolvane...", {},
+                                                             [&] (bool fromOutside) { ended.push_back (fromOutside); });
 
     PromptService::closeOpenPrompts();
-    EXPECT_EQ (ended, 1);
-    EXPECT_TRUE (fromOutside) << "the completion tells a quit from the end of the work";
-    EXPECT_EQ (condition.use_count(), 1) << "the poll still holds the condition";
-
-    *condition = true;
-    pumpMessagesToSeeNothingHappens (60);
-    EXPECT_EQ (ended, 1);
+    EXPECT_EQ (ended, std::vector<bool> { true }) << "the completion tells a quit from the end of the work";
+    EXPECT_TRUE (progress.expired());
     PromptService::install (std::move (previous));
+    EXPECT_EQ (ended.size(), 1u);
 }
 
 // A progress prompt opened from a callback of the loop's pass, while another descriptor is ready in the same pass:
@@ -311,8 +303,16 @@ TEST (PromptService, APromptOpenedFromADispatchedCallbackReturnsAtOnceAndAnswers
     int promptsEnded = 0;
     std::vector<std::unique_ptr<WatchedPipe>> inner;
 
+    std::weak_ptr<PromptService::Reply> working;
+
     for (int i = 0; i < kInner; ++i)
-        inner.push_back (std::make_unique<WatchedPipe> ([&] { ++innerServed; }));
+        inner.push_back (std::make_unique<WatchedPipe> (
+            [&]
+            {
+                if (++innerServed == kInner)
+                    if (const auto open = working.lock())
+                        open->finish();
+            }));
 
     WatchedPipe first (
         [&]
@@ -320,8 +320,7 @@ TEST (PromptService, APromptOpenedFromADispatchedCallbackReturnsAtOnceAndAnswers
             for (auto& pipe : inner)
                 pipe->makeReady();
 
-            PromptService::get().showProgressUntil (
-                "Working", "Serving", [&] { return innerServed == kInner; }, [&] (bool) { ++promptsEnded; });
+            working = PromptService::get().showProgress ("Working", "Serving", [&] (bool) { ++promptsEnded; });
             innerServedAtReturn = innerServed;
         });
     WatchedPipe second ([&] { ++secondServed; });

@@ -31,33 +31,12 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-/** Ends a modal window once its condition holds. */
-class FinishWatcher : private juce::Timer
+/** One pop-up at a time: a prompt that shows closes the menus still open, as a click elsewhere would, so no menu
+    and prompt are modal together. */
+void closeOpenMenus()
 {
-public:
-    FinishWatcher (juce::Component& windowToEnd, std::function<bool()> finished)
-        : window (&windowToEnd)
-        , isFinished (std::move (finished))
-    {
-        startTimer (100);
-    }
-
-private:
-    void timerCallback() override
-    {
-        if (window == nullptr)
-            return stopTimer();
-
-        if (isFinished())
-        {
-            stopTimer();
-            window->exitModalState (0);
-        }
-    }
-
-    juce::Component::SafePointer<juce::Component> window;
-    std::function<bool()> isFinished;
-};
+    juce::PopupMenu::dismissAllActiveMenus();
+}
 
 JucePromptService::SaveModifiedSessionDialog& saveModifiedSessionDialog()
 {
@@ -88,6 +67,7 @@ JucePromptService::~JucePromptService()
 void JucePromptService::showFor (juce::Component* window, const ReplyPtr& reply, std::function<void (int)> answer)
 {
     windows.erase (std::remove (windows.begin(), windows.end(), nullptr), windows.end());
+    closeOpenMenus();
     const auto shown = AsyncModal::show (window, std::move (answer));
     windows.push_back (shown);
     reply->onClose ([shown] { delete shown.getComponent(); });
@@ -110,6 +90,7 @@ void JucePromptService::runMessage (Icon icon, const juce::String& title, const 
     auto* window = new QuestionWindow (title, message, toIconType (icon));
     window->setButtons ({ "OK" }, 0);
     messages.push_back ({ window, title, message });
+    closeOpenMenus();
 
     // Modal without a loop of its own: the window deletes itself once dismissed.
     window->enterModalState (true, nullptr, true);
@@ -183,17 +164,32 @@ void JucePromptService::runFolder (const juce::String& title, const juce::File& 
                 std::move (reply));
 }
 
-void JucePromptService::runProgress (const juce::String& title, const juce::String& message,
-                                     std::function<bool()> isFinished, ReplyPtr reply)
+void JucePromptService::runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply)
 {
     if (! hasDisplay() || ! progressInWindows)
-        return PromptService::runProgress (title, message, std::move (isFinished), std::move (reply));
+        return PromptService::runProgress (title, message, std::move (reply));
 
-    if (isFinished())
-        return reply->finish();
+    // The window closes once the owner finishes the reply; its user closing it (Escape) finishes it too.
+    showFor (new ProgressWindow (title, message), reply, [reply] (int) { reply->finish(); });
+}
 
-    auto* window = new ProgressWindow (title, message);
-    // The watcher lives as long as the window's modal state; the window closing for any reason ends the prompt.
-    auto watcher = std::make_shared<FinishWatcher> (*window, std::move (isFinished));
-    showFor (window, reply, [reply, watcher] (int) { reply->finish(); });
+void JucePromptService::runOwnQuestion (const std::function<void (ReplyPtr)>& show, Icon icon,
+                                        const juce::String& title, const juce::String& message,
+                                        const juce::StringArray& buttons, ReplyPtr reply)
+{
+    if (! hasDisplay())
+        return PromptService::runQuestion (icon, title, message, buttons, std::move (reply));
+
+    closeOpenMenus();
+    show (std::move (reply));
+}
+
+void JucePromptService::runOwnDialog (const juce::String& title, const std::function<void (ReplyPtr)>& show,
+                                      ReplyPtr reply)
+{
+    if (! hasDisplay())
+        return PromptService::runOwnDialog (title, show, std::move (reply));
+
+    closeOpenMenus();
+    show (std::move (reply));
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 /** The prompt service of the running program: JUCE alert windows and file choosers, modal without a loop of their
-    own (AsyncModal); messages show without waiting for their reader. Without a display (a program started with no
+    own (AsyncModal), and the windows the rack brings for its own questions and dialogs; messages show without
+    waiting for their reader. A prompt that shows closes the pop-up menus still open. Without a display (a program started with no
     X server) it falls back to the prompt service's own answers. The application installs it at start. */
 class JucePromptService : public PromptService
 {
@@ -45,8 +46,11 @@ protected:
     void runFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
                         ReplyPtr reply) override;
     void runFolder (const juce::String& title, const juce::File& initial, ReplyPtr reply) override;
-    void runProgress (const juce::String& title, const juce::String& message, std::function<bool()> isFinished,
-                      ReplyPtr reply) override;
+    void runProgress (const juce::String& title, const juce::String& message, ReplyPtr reply) override;
+    /** Shows the asker's own window; without a display, the prompt service's own answers. */
+    void runOwnQuestion (const std::function<void (ReplyPtr)>& show, Icon icon, const juce::String& title,
+                         const juce::String& message, const juce::StringArray& buttons, ReplyPtr reply) override;
+    void runOwnDialog (const juce::String& title, const std::function<void (ReplyPtr)>& show, ReplyPtr reply) override;
 
 private:
     struct Message

@@ -646,10 +646,10 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
 
     ASSERT_TRUE (PipeSessionLoader::isWaiting());
     auto secondDone = sendLoad (second, "second");
-    const auto holding = std::make_shared<bool> (true);
-    PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+    const auto busy = PromptService::get().showProgress ("Busy", {}, {});
     ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 2; }));
-    *holding = false;
+    ASSERT_NE (busy.lock(), nullptr);
+    busy.lock()->finish();
 
     const auto answered = [] (std::future<int>& done)
     { return done.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
@@ -750,8 +750,7 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
                         return client.send (kPipeCommand, kPipeSetProperty, request.getData(),
                                             (juce::int32) request.getSize(), 0, 0, 0);
                     });
-    const auto holding = std::make_shared<bool> (true);
-    PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+    const auto busy = PromptService::get().showProgress ("Busy", {}, {});
     ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 1; }));
     EXPECT_NE (exchange.wait_for (std::chrono::seconds (0)), std::future_status::ready);
 
@@ -772,7 +771,8 @@ TEST_F (PipeServerTest, DeletingTheServerReleasesAClientWaitingForTheMessageThre
 
     // The held-back work is let go with its pipe and never runs.
     EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
-    *holding = false;
+    ASSERT_NE (busy.lock(), nullptr);
+    busy.lock()->finish();
     pumpPendingMessages();
     EXPECT_TRUE (root->marks.isEmpty());
 }

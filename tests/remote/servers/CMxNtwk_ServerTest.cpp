@@ -1025,58 +1025,27 @@ TEST_F (CMxNtwk_ServerTest, WhileAPromptIsOpenAPostWaitsHoldingBackOnlyItsOwnPee
     // While the prompt waits for the user, a set is carried out and answered. A post, which may replace the session
     // or ask the user itself, waits, and the set its peer sent after it waits behind it, so the two keep their
     // order; another peer's set is answered meanwhile, and its get too.
-    int step = 0;
     juce::var answer, otherAnswer;
     float gainWhileOpen = 0.0f;
     int marksWhileOpen = -1;
     int impedanceWhileOpen = 0;
     bool closed = false;
 
-    PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {},
-        [&]
-        {
-            if (step == 0)
-            {
-                client.send ("set /mixer_0/input_0/Gain/value 0.25");
-                step = 1;
-            }
-            else if (step == 1)
-            {
-                answer = client.next (5);
-
-                if (! answer.isVoid())
-                {
-                    client.send (R"(post / {"command": "mark", "text": "queued"})");
-                    client.send ("set /mixer_0/input_0/Gain/value 0.75");
-                    step = 2;
-                }
-            }
-            else if (step == 2)
-            {
-                if (MixerServer::GetNumQueuedWork() == 2)
-                {
-                    other.send ("set /mixer_0/input_0/MicImpedance/value 600");
-                    step = 3;
-                }
-            }
-            else
-            {
-                otherAnswer = other.next (5);
-
-                if (otherAnswer.isVoid())
-                    return false;
-
-                gainWhileOpen = channel->GetFloatValue (kPropGain);
-                marksWhileOpen = marks.size();
-                impedanceWhileOpen = channel->GetIntValue (kPropImpedance);
-                EXPECT_EQ ((double) other.get ("/mixer_0/input_0/Gain/value"), 0.25);
-                return true;
-            }
-
-            return false;
-        },
-        [&] (bool) { closed = true; });
+    const auto notice =
+        PromptService::get().showProgress ("Connecting to Tolvane...", {}, [&] (bool) { closed = true; });
+    client.send ("set /mixer_0/input_0/Gain/value 0.25");
+    answer = client.next (5000);
+    client.send (R"(post / {"command": "mark", "text": "queued"})");
+    client.send ("set /mixer_0/input_0/Gain/value 0.75");
+    ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 2; }));
+    other.send ("set /mixer_0/input_0/MicImpedance/value 600");
+    otherAnswer = other.next (5000);
+    gainWhileOpen = channel->GetFloatValue (kPropGain);
+    marksWhileOpen = marks.size();
+    impedanceWhileOpen = channel->GetIntValue (kPropImpedance);
+    EXPECT_EQ ((double) other.get ("/mixer_0/input_0/Gain/value"), 0.25);
+    ASSERT_NE (notice.lock(), nullptr);
+    notice.lock()->finish();
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return closed; }));
     EXPECT_EQ (answer["path"].toString(), "/mixer_0/input_0/Gain/value") << juce::JSON::toString (answer);
@@ -1150,8 +1119,7 @@ TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToN
     {
         SCOPED_TRACE (reset ? "the connection failed" : "the peer ended its side");
         marks.clear();
-        const auto holding = std::make_shared<bool> (true);
-        PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+        const auto busy = PromptService::get().showProgress ("Busy", {}, {});
 
         auto first = TestPeer::connectTo (server->getPort());
         ASSERT_TRUE (first.send (R"(post / {"command": "mark", "text": "first"})"s + '\0'));
@@ -1172,7 +1140,8 @@ TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToN
         auto later = connect();
         EXPECT_EQ ((double) later.get ("/mixer_0/input_0/Gain/value"), 0.5);
 
-        *holding = false;
+        ASSERT_NE (busy.lock(), nullptr);
+        busy.lock()->finish();
         ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
         EXPECT_EQ ((double) later.get ("/mixer_0/input_0/Gain/value"), 0.5) << "the first answer the later peer hears";
 
@@ -1219,8 +1188,7 @@ TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSha
 
         auto flooder = TestPeer::connectTo (server->getPort());
         auto other = connect();
-        const auto holding = std::make_shared<bool> (true);
-        PromptService::get().showProgressUntil ("Busy", {}, [holding] { return ! *holding; }, {});
+        const auto busy = PromptService::get().showProgress ("Busy", {}, {});
 
         std::string burst;
 
@@ -1245,7 +1213,8 @@ TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSha
         EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 1; }));
         EXPECT_LE (budget.getTotal(), heldBefore + 4096);
 
-        *holding = false;
+        ASSERT_NE (busy.lock(), nullptr);
+        busy.lock()->finish();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 0; }));
         EXPECT_EQ ((int) other.nextData ("/")["result"], 0);
         EXPECT_EQ (marks, juce::StringArray ("other"));

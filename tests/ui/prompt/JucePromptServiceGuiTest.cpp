@@ -306,22 +306,23 @@ TEST (JucePromptService, AMessageShowsWithoutWaitingForItsReader)
 TEST (JucePromptService, ProgressWindowClosesWhenFinished)
 {
     const ScopedJucePrompts prompts;
-    int polls = 0;
 
     std::optional<bool> fromOutside;
     const auto ended = [&] (bool closedFromOutside) { fromOutside = closedFromOutside; };
-    PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {}, [&] { return ++polls >= 3; }, ended);
+    const auto progress = PromptService::get().showProgress ("Connecting to Tolvane...", {}, ended);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [] { return dynamic_cast<ProgressWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; }));
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return fromOutside.has_value(); }));
-    EXPECT_EQ (polls, 3) << "the window ends at the poll that finds the work finished";
+    // Told that the work is done, the window closes at once.
+    ASSERT_NE (progress.lock(), nullptr);
+    progress.lock()->finish();
+    ASSERT_TRUE (fromOutside.has_value());
     EXPECT_FALSE (*fromOutside);
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 
     // Escape closes the window before its work has finished: its user ended it, not a quit.
     fromOutside.reset();
-    PromptService::get().showProgressUntil (
-        "Connecting to Tolvane...", {}, [] { return false; }, ended);
+    PromptService::get().showProgress ("Connecting to Tolvane...", {}, ended);
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     juce::Component::getCurrentlyModalComponent()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return fromOutside.has_value(); }));
@@ -398,10 +399,13 @@ TEST (JucePromptService, InputForOtherWindowsDuringProgressIsRefusedVisibly)
                 finished = true;
             });
         bool ended = false;
-        PromptService::get().showProgressUntil (
-            "Connecting to Tolvane...", {}, [&] { return finished; }, [&] (bool) { ended = true; });
+        const auto progress =
+            PromptService::get().showProgress ("Connecting to Tolvane...", {}, [&] (bool) { ended = true; });
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ended; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return finished; }));
+        ASSERT_NE (progress.lock(), nullptr);
+        progress.lock()->finish();
+        ASSERT_TRUE (ended);
         EXPECT_TRUE (during.hasRun());
         EXPECT_EQ (said, juce::String (ProgressWindow::kRefusedText)) << "the progress window says what became of it";
         EXPECT_EQ (window.clicks, 0);
