@@ -6,6 +6,7 @@ juce::Component::SafePointer<juce::Component> AsyncModal::show (juce::Component*
     JUCE_ASSERT_MESSAGE_THREAD
     const juce::Component::SafePointer<juce::Component> shown (window);
     const juce::Component::SafePointer<juce::Component> lastFocus (juce::Component::getCurrentlyFocusedComponent());
+    noteFocusLeavingItsWindow();
 
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create (
@@ -20,4 +21,11 @@ juce::Component::SafePointer<juce::Component> AsyncModal::show (juce::Component*
                                  }),
                              true);
     return shown;
+}
+
+void AsyncModal::noteFocusLeavingItsWindow()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* peer = focused->getPeer())
+            peer->handleFocusLoss();
 }

@@ -14,4 +14,10 @@ public:
         completion hears the modal result and the window is deleted. A window deleted while modal answers 0. */
     static juce::Component::SafePointer<juce::Component> show (juce::Component* window,
                                                                std::function<void (int result)> completion);
+
+    /** Tells the window that has the keyboard focus that it loses it to a window about to show, with the control
+        that has it. The window system tells it later, and that can come after the new window took the focus: the
+        window would then keep no control to give the focus back to when it returns, and give it to its first
+        control instead. show does this before its window takes the focus. */
+    static void noteFocusLeavingItsWindow();
 };

@@ -2,6 +2,7 @@
 
 #include "rack/views/bridges/Rack_MeterBridge_OpenGL.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
+#include "ui/prompt/AsyncModal.h"
 
 #include <cstring>
 
@@ -38,6 +39,8 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     setTitleBarButtonsRequired (0, false);
     setResizable (false, false);
     setAlwaysOnTop (true);
+    // Tab goes round this dialog's controls only, also for a dialog that lies inside the one it was asked from.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     titleStrip.frameNormal = titleStrip.frameOn = titleStrip.framePressed = titleStrip.framePressedOn = 24;
     titleStrip.font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold);
@@ -101,32 +104,76 @@ void Rack_DialogWindow::componentBeingDeleted (juce::Component& component)
 {
     component.removeComponentListener (this);
 
-    if (isCurrentlyModal (false))
-        exitModalState (0);
+    // Ended from the queue: the owner is still being deleted, and ending the prompt deletes this dialog.
+    juce::MessageManager::callAsync (
+        [open = reply]
+        {
+            if (const auto prompt = open.lock())
+                prompt->cancel();
+        });
 }
 
-void Rack_DialogWindow::Open (std::function<void (int)> ended)
+void Rack_DialogWindow::Open (std::unique_ptr<Rack_DialogWindow> dialog, std::function<void (int)> ended)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const juce::Component::SafePointer<juce::Component> focusedBefore (juce::Component::getCurrentlyFocusedComponent());
+    std::shared_ptr<Rack_DialogWindow> owned (std::move (dialog));
+    const juce::Component::SafePointer<Rack_DialogWindow> shown (owned.get());
+    const auto title = owned->titleStrip.getButtonText();
+    PromptService::get().showOwnDialog (
+        title,
+        [shown] (PromptService::ReplyPtr prompt)
+        {
+            if (shown == nullptr)
+                return prompt->cancel();
+
+            shown->RunFor (std::move (prompt), nullptr, nullptr);
+        },
+        [owned, ended = std::move (ended)] (int result)
+        {
+            if (ended)
+                ended (result);
+        });
+}
+
+void Rack_DialogWindow::RunFor (PromptService::ReplyPtr prompt, std::function<int (int)> answerFor,
+                                std::shared_ptr<Rack_DialogWindow> keep)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    reply = prompt;
+    focusedBefore = juce::Component::getCurrentlyFocusedComponent();
     const juce::Component::SafePointer<Rack_DialogWindow> self (this);
+
+    // However the prompt is answered, the dialog leaves the modal state, hides and gives the focus back before its
+    // completion runs; what keeps it goes after.
+    prompt->onClose (
+        [self, keep]
+        {
+            if (self == nullptr)
+                return;
+
+            if (self->isCurrentlyModal (false))
+                self->exitModalState (0);
+
+            self->Finish();
+        });
+
+    AsyncModal::noteFocusLeavingItsWindow();
     setVisible (true);
     toFront (true);
     enterModalState (true,
                      juce::ModalCallbackFunction::create (
-                         [self, focusedBefore, ended = std::move (ended)] (int result)
+                         [prompt, answerFor = std::move (answerFor)] (int result)
                          {
-                             if (self == nullptr)
-                                 return;
-
-                             self->Finish (focusedBefore);
-                             ended (result);
+                             // A prompt answered otherwise has closed the dialog, which may have gone with it.
+                             if (prompt->isOpen())
+                                 prompt->answer (answerFor ? answerFor (result) : result);
                          }),
-                     true);
+                     false);
 }
 
-void Rack_DialogWindow::Finish (const juce::Component::SafePointer<juce::Component>& focusedBefore)
+void Rack_DialogWindow::Finish()
 {
     setVisible (false);
 
@@ -263,8 +310,7 @@ void Rack_DialogWindow::FocusField()
         editor->grabKeyboardFocus();
 }
 
-std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::String& text, bool confirming,
-                                                                bool takesFocus)
+std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::String& text, bool confirming)
 {
     auto button = std::make_unique<Rack_TextButton> (text);
     button->inset = 6;
@@ -272,11 +318,17 @@ std::unique_ptr<Rack_TextButton> Rack_DialogWindow::MakeButton (const juce::Stri
     if (confirming)
         button->frameNormal = button->frameOn = 12;
 
-    button->setMouseClickGrabsKeyboardFocus (false);
-    button->setWantsKeyboardFocus (takesFocus);
+    TakeFocusByTab (*button);
     button->addListener (this);
     panel.addAndMakeVisible (*button);
     return button;
+}
+
+void Rack_DialogWindow::TakeFocusByTab (juce::Component& control)
+{
+    // A click leaves the focus where it is, so a text being typed stays open while a button is pressed.
+    control.setMouseClickGrabsKeyboardFocus (false);
+    control.setWantsKeyboardFocus (true);
 }
 
 std::unique_ptr<juce::Label> Rack_DialogWindow::MakeLabel (const juce::String& text,

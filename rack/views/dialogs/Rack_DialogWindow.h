@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/prompt/PromptService.h"
 #include "rack/views/dialogs/Rack_DialogContent.h"
 #include "rack/views/dialogs/Rack_DialogLabel.h"
 #include "rack/views/framework/Rack_KeyboardFocus.h"
@@ -18,31 +19,38 @@
     Where the desktop cannot show half-transparent windows, the dialog dims a picture of the owner taken when it
     opens, so the owner stays visible behind it.
 
-    A dialog is made by its caller and shown with Show, which returns at once: once the dialog ends, its completion
-    reads its results and the dialog goes. No dialog runs a loop of its own: a caller goes on in the completion.
-    Closing it by the framework's close or Escape ends it with 0; so does the owner going away (a rack window
-    closing), so a completion reads 0 as Cancel and runs no operation. Message thread only.
+    A dialog is made by its caller and shown with Show, through the prompt service like every question of the
+    program, which returns at once: once the dialog ends, its completion reads its results and the dialog goes. No
+    dialog runs a loop of its own: a caller goes on in the completion, which runs exactly once. Closing it by the
+    framework's close or Escape ends it with 0; so does the owner going away (a rack window closing) and a close
+    from outside (a quit), so a completion reads 0 as Cancel and runs no operation. Message thread only.
 */
 class Rack_DialogWindow : public juce::DialogWindow, public juce::Button::Listener, private juce::ComponentListener
 {
 public:
     ~Rack_DialogWindow() override;
 
-    /** Shows a dialog over its owner without a loop of its own and returns at once. Once it ends it hides, the
-        keyboard focus goes where the user returns to (the field of the dialog it was opened from, or else the
-        control that had it before), the completion hears the result (1 confirms, 0 cancels for most dialogs) with
-        the dialog still there to read, and the dialog is deleted. */
+    /** Shows a dialog over its owner through the prompt service without a loop of its own and returns at once.
+        Once it ends it hides, the keyboard focus goes where the user returns to (the field of the dialog it was
+        opened from, or else the control that had it before), the completion hears the result (1 confirms, 0
+        cancels for most dialogs) with the dialog still there to read, and the dialog is deleted. */
     template <typename Dialog>
     static void Show (std::unique_ptr<Dialog> dialog, std::function<void (Dialog& dialog, int result)> completion)
     {
-        auto* shown = dialog.release();
-        shown->Open (
-            [shown, completion = std::move (completion)] (int result)
-            {
-                if (completion)
-                    completion (*shown, result);
-            });
+        auto& shown = *dialog;
+        Open (std::move (dialog),
+              [&shown, completion = std::move (completion)] (int result)
+              {
+                  if (completion)
+                      completion (shown, result);
+              });
     }
+
+    /** Shows the dialog modally for a prompt's reply, as the windowed prompt service does: the modal result, put
+        through answerFor, answers the reply, and the reply answered in any other way ends the dialog. Keep holds
+        the dialog until then (null: its caller holds it). */
+    void RunFor (PromptService::ReplyPtr reply, std::function<int (int result)> answerFor,
+                 std::shared_ptr<Rack_DialogWindow> keep);
 
     juce::Component& GetOwner() const noexcept { return owner; }
     /** Keeps a part of the owner up to date behind the dialog: where the dialog dims a picture of the owner, that
@@ -86,9 +94,11 @@ protected:
     /** What Return does; the default ends the run with 1. */
     virtual void Confirm() { exitModalState (1); }
 
-    /** Makes a dialog button: inset 6, no keyboard focus on a click (none at all when takesFocus is false),
-        frame 12 when it confirms, this dialog as its listener, a child of the panel. */
-    std::unique_ptr<Rack_TextButton> MakeButton (const juce::String& text, bool confirming, bool takesFocus);
+    /** Makes a dialog button: inset 6, reached by Tab but given no keyboard focus by a click, frame 12 when it
+        confirms, this dialog as its listener, a child of the panel. */
+    std::unique_ptr<Rack_TextButton> MakeButton (const juce::String& text, bool confirming);
+    /** Lets Tab reach a control of the dialog that a click does not focus (a chooser). */
+    static void TakeFocusByTab (juce::Component& control);
     /** Makes a panel label: rack font of the size, bold, with the justification. */
     std::unique_ptr<juce::Label> MakeLabel (const juce::String& text, Rack_LookAndFeel::TextSize textSize,
                                             juce::Justification justification);
@@ -116,10 +126,11 @@ protected:
     juce::Rectangle<int> LeftButtonPlace();
 
 private:
-    /** Makes the dialog modal without a loop, deleted once it ends, after the completion has heard the result. */
-    void Open (std::function<void (int result)> ended);
+    /** Asks the prompt service to show the dialog; the completion owns it and deletes it once it has heard the
+        result, however the dialog ended. */
+    static void Open (std::unique_ptr<Rack_DialogWindow> dialog, std::function<void (int result)> ended);
     /** Hides the dialog and puts the keyboard focus back. */
-    void Finish (const juce::Component::SafePointer<juce::Component>& focusedBefore);
+    void Finish();
     /** Ends the dialog when its owner goes. */
     void componentBeingDeleted (juce::Component& component) override;
 
@@ -137,6 +148,10 @@ private:
     juce::Component::SafePointer<juce::Component> dialogBelow;
     juce::Component::SafePointer<juce::Component> livePart;
     juce::Image livePicture;
+    /** The control that had the keyboard focus when the dialog showed. */
+    juce::Component::SafePointer<juce::Component> focusedBefore;
+    /** The prompt the dialog shows for, while it is open. */
+    std::weak_ptr<PromptService::Reply> reply;
 
     struct LiveRefresh : juce::Timer
     {

@@ -39,8 +39,8 @@ void Rack_GetStringDialog::CreateControls()
     Rack_LookAndFeel::ColourTextEditor (&GetPanel(), textLabel.get());
     GetPanel().addAndMakeVisible (*textLabel);
 
-    cancelButton = MakeButton ("CANCEL", false, false);
-    okButton = MakeButton ("OK", true, false);
+    cancelButton = MakeButton ("CANCEL", false);
+    okButton = MakeButton ("OK", true);
 
     const auto& owner = GetOwner();
     const int height = GetContentHeight();

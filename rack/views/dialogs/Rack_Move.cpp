@@ -30,7 +30,7 @@ Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_Fo
         folderChooser->setEditableText (false);
         Rack_SaveAs::FillFolderChooser (*folderChooser, folders, false, -1);
         folderChooser->setJustificationType (juce::Justification::centred);
-        folderChooser->setWantsKeyboardFocus (false);
+        TakeFocusByTab (*folderChooser);
         folderChooser->addListener (this);
         panel.addAndMakeVisible (*folderChooser);
     }
@@ -56,10 +56,10 @@ Rack_Move::Rack_Move (juce::Component& owner, const juce::String& title, Rack_Fo
     }
 
     if (! movingFolder)
-        newFolderButton = MakeButton ("NEW FOLDER", false, false);
+        newFolderButton = MakeButton ("NEW FOLDER", false);
 
-    cancelButton = MakeButton ("CANCEL", false, false);
-    moveButton = MakeButton ("MOVE", true, false);
+    cancelButton = MakeButton ("CANCEL", false);
+    moveButton = MakeButton ("MOVE", true);
 
     Relayout();
     SetFolder (currentFolder);

@@ -20,13 +20,21 @@ constexpr auto messageTextSize = Rack_LookAndFeel::TextSize::title;
 void Rack_Question::Ask (juce::Component& owner, const juce::String& title, const juce::String& message,
                          const juce::StringArray& buttonTexts, std::function<void (int)> answered)
 {
-    Show (std::make_unique<Rack_Question> (owner, title, message, buttonTexts),
-          std::function<void (Rack_Question&, int)> (
-              [answered = std::move (answered)] (Rack_Question& question, int result)
-              {
-                  if (answered)
-                      answered (question.AnswerFor (result));
-              }));
+    const auto texts = withDefaults (buttonTexts);
+    PromptService::get().askQuestionInOwnWindow (
+        [ownerAlive = juce::Component::SafePointer<juce::Component> (&owner), title, message,
+         texts] (PromptService::ReplyPtr reply)
+        {
+            if (ownerAlive == nullptr)
+                return reply->cancel();
+
+            // The prompt keeps the question until it has been answered.
+            auto question = std::make_shared<Rack_Question> (*ownerAlive, title, message, texts);
+            auto& shown = *question;
+            shown.RunFor (
+                std::move (reply), [&shown] (int result) { return shown.AnswerFor (result); }, std::move (question));
+        },
+        PromptService::Icon::question, title, message, texts, std::move (answered));
 }
 
 void Rack_Question::RefuseForIsolation (juce::Component* content, juce::Component& asking, const juce::String& title,
@@ -48,7 +56,7 @@ Rack_Question::Rack_Question (juce::Component& owner, const juce::String& title,
 
     for (int i = 0; i < texts.size(); ++i)
     {
-        buttons.push_back (MakeButton (texts[i], i == texts.size() - 1, true));
+        buttons.push_back (MakeButton (texts[i], i == texts.size() - 1));
         order.push_back (buttons.back().get());
     }
 

@@ -39,16 +39,16 @@ Rack_SaveAs::Rack_SaveAs (juce::Component& owner, const juce::String& title, Rac
         Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::title, Rack_LookAndFeel::TextStyle::bold);
     folderChooser.frameNormal = 25;
     folderChooser.framePressed = 29;
-    folderChooser.setWantsKeyboardFocus (false);
+    TakeFocusByTab (folderChooser);
     folderChooser.addListener (this);
     panel.addAndMakeVisible (folderChooser);
     FillFolders();
 
     panel.addAndMakeVisible (nameList);
 
-    newFolderButton = MakeButton ("NEW FOLDER", false, false);
-    cancelButton = MakeButton ("CANCEL", false, false);
-    saveButton = MakeButton ("SAVE", true, false);
+    newFolderButton = MakeButton ("NEW FOLDER", false);
+    cancelButton = MakeButton ("CANCEL", false);
+    saveButton = MakeButton ("SAVE", true);
 
     Relayout();
     OpenFolder (folderToOpen);

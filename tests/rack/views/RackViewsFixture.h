@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 #include "TempHome.h"
 
 #include "rack/client/Rack_Client.h"
@@ -17,7 +18,8 @@
 #include <memory>
 
 /** The shared rack objects a window's document points at, without a window and without a server: a session of
-    a chosen channel count (its client never started), the preferences, the blink clock and the picture cache. */
+    a chosen channel count (its client never started), the preferences, the blink clock and the picture cache. The
+    rack's questions and dialogs show their windows; a test answers them through the script by turning that off. */
 class RackViewsFixture : public ::testing::Test
 {
 protected:
@@ -42,6 +44,7 @@ protected:
     }
 
     TempHome home;
+    ScopedScriptedPrompts prompts { true };
     Rack_Preferences preferences;
     Rack_Client client { &session, &preferences };
     Rack_Session session { client, &preferences };

@@ -6,12 +6,14 @@
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/ShowAndAwait.h"
+#include "tests/rack/views/TabCycle.h"
 #include "tests/rack/views/WhenModal.h"
 
 #include "rack/views/dialogs/Rack_GetStringDialog.h"
 #include "rack/views/dialogs/Rack_Move.h"
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
+#include "rack/views/info/Rack_GetTempoDialog.h"
 #include "rack/views/widgets/Rack_LookAndFeel.h"
 
 #include <cstdlib>
@@ -737,4 +739,172 @@ TEST_F (Rack_DialogsGuiTest, APartKeptLiveBehindADialogShowsItsChangesThere)
     showAndAwait (std::move (dialog));
     EXPECT_TRUE (change.hasRun());
     EXPECT_NE (after, before) << "the dimmed picture behind the dialog follows the part";
+}
+
+// Tab walks the focus through every control of a dialog in the order they are laid out and comes back to the
+// first; Return then presses the button the focus is on, CANCEL included.
+TEST_F (Rack_DialogsGuiTest, TabReachesEveryControlOfEachDialogAndReturnPressesTheFocusedButton)
+{
+    TestFolderList snapshots ("Snapshots", { { "001 - Live", true, { "001 - Intro", "002 - Verse" } } });
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<Rack_DialogWindow>()> make;
+        juce::StringArray order; // from the control that has the focus when the dialog opens
+    };
+
+    const Case cases[] = {
+        { "save as",
+          [&] { return std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, false); },
+          { "field", "chooser", "list", "NEW FOLDER", "CANCEL", "SAVE" } },
+        { "move",
+          [&]
+          { return std::make_unique<Rack_Move> (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false); },
+          { "field", "NEW FOLDER", "CANCEL", "MOVE", "chooser" } },
+        { "rename",
+          [&]
+          {
+              auto dialog = std::make_unique<Rack_GetStringDialog> (owner, "RENAME", "Renaming \"Live\".", "Live");
+              dialog->CreateControls();
+              return dialog;
+          },
+          { "field", "CANCEL", "OK" } },
+        { "tempo",
+          [&]
+          {
+              auto dialog = std::make_unique<Rack_GetTempoDialog> (client, session, owner, "Tempo", "Tempo:", "120");
+              dialog->CreateControls();
+              return dialog;
+          },
+          { "field", "TAP", "CANCEL", "OK" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::StringArray forwards, backwards;
+        WhenModal<Rack_DialogWindow> walk (
+            [&] (Rack_DialogWindow& dialog)
+            {
+                forwards = tabThrough (dialog, c.order.size());
+                backwards = tabThrough (dialog, c.order.size(), true);
+                render (dialog, juce::String ("rack-dialog-tab-") + c.name);
+
+                // Back to CANCEL, whose Return cancels though Return confirms elsewhere in the dialog.
+                const auto toCancel = tabThrough (dialog, c.order.size() - c.order.indexOf ("CANCEL"), true);
+                EXPECT_EQ (toCancel[toCancel.size() - 1], "CANCEL");
+                press (dialog, returnKey);
+            },
+            [] (Rack_DialogWindow& dialog)
+            { return dialog.GetField() != nullptr && dialog.GetField()->isBeingEdited(); });
+
+        auto expected = c.order;
+        expected.add (c.order[0]);
+        auto reversed = expected;
+        std::reverse (reversed.begin(), reversed.end());
+
+        EXPECT_EQ (showAndAwait<Rack_DialogWindow> (c.make()), 0) << "Return pressed CANCEL, which has the focus";
+        EXPECT_TRUE (walk.hasRun());
+        EXPECT_EQ (forwards.joinIntoString (", "), expected.joinIntoString (", "));
+        EXPECT_EQ (backwards.joinIntoString (", "), reversed.joinIntoString (", "));
+    }
+}
+
+// The window system tells a window that it lost the focus to a question only after the question took it, and that
+// it got it back only after the question closed. The window then gives the focus to the control that had it before
+// the question, never to its first control, also when a text field it remembered from before has gone meanwhile.
+TEST_F (Rack_DialogsGuiTest, AnAnsweredQuestionGivesTheFocusBackToTheControlThatHadItWhenTheWindowSystemTellsLate)
+{
+    struct Page : public juce::Component
+    {
+        Page()
+        {
+            for (auto* control : { &first, &list })
+            {
+                control->setWantsKeyboardFocus (true);
+                addAndMakeVisible (control);
+            }
+
+            addAndMakeVisible (*field);
+            first.setBounds (20, 20, 200, 40);
+            list.setBounds (20, 80, 200, 40);
+            field->setBounds (20, 140, 200, 40);
+        }
+
+        juce::TextButton first { "NAVIGATOR" }, list { "SNAPSHOTS" };
+        std::unique_ptr<juce::TextEditor> field = std::make_unique<juce::TextEditor>();
+    } page;
+
+    page.setBounds (0, 0, 800, 600);
+    page.addToDesktop (0);
+    page.setVisible (true);
+    page.toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+    auto* peer = page.getPeer();
+
+    // A text field typed into while the window went to the background and came back: the window remembers it. Then
+    // the field closes and the user goes on in the list.
+    page.field->grabKeyboardFocus();
+    peer->handleFocusLoss();
+    peer->handleFocusGain();
+    page.field.reset();
+    page.list.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.list.hasKeyboardFocus (false); }));
+
+    int answer = -2;
+    Rack_Question::Ask (page, "Recall Snapshot", "Recall it?", { "Cancel", "OK" },
+                        [&] (int button) { answer = button; });
+    Rack_Question* question = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            question = dynamic_cast<Rack_Question*> (juce::Component::getCurrentlyModalComponent());
+            return question != nullptr;
+        }));
+
+    peer->handleFocusLoss();
+    question->GetButton (1).triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return answer == 1; }));
+    peer->handleFocusGain();
+    pumpPendingMessages();
+    EXPECT_TRUE (page.list.hasKeyboardFocus (false)) << focusedControl (page);
+}
+
+// The rack asks through the prompt service like the mixer window: a script answers its questions and dialogs, and a
+// quit closes those still open as Cancel, each completion hearing it once and at once.
+TEST_F (Rack_DialogsGuiTest, TheRacksQuestionsAndDialogsGoThroughThePromptService)
+{
+    prompts->showOwnWindows (false);
+    prompts->answerQuestion (2);
+    EXPECT_EQ (ask (owner, "Unsaved Changes", "Save the changes?", { "Don't Save", "Cancel", "Save" }), 2);
+    prompts->answerDialog (1);
+    juce::String text ("Live");
+    EXPECT_TRUE (askForString (owner, "RENAME", "Renaming \"Live\".", text));
+    EXPECT_EQ (text, "Live");
+    EXPECT_FALSE (askForString (owner, "RENAME", "Renaming \"Live\".", text)) << "no result scripted: cancelled";
+
+    const auto& records = prompts->getRecords();
+    ASSERT_EQ (records.size(), 3u);
+    EXPECT_EQ (records[0].kind, ScriptedPromptService::Kind::question);
+    EXPECT_EQ (records[0].buttons, juce::StringArray ({ "Don't Save", "Cancel", "Save" }));
+    EXPECT_EQ (records[1].kind, ScriptedPromptService::Kind::dialog);
+    EXPECT_EQ (records[1].title, "RENAME");
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "nothing was shown";
+
+    prompts->showOwnWindows (true);
+    std::vector<juce::String> heard;
+    Rack_GetStringDialog::AskForString (owner, "RENAME", "Renaming \"Live\".", "Live",
+                                        [&] (std::optional<juce::String> typed)
+                                        { heard.push_back (typed ? "rename " + *typed : "rename cancelled"); });
+    Rack_Question::Ask (owner, "Unsaved Changes", "Save the changes?", { "Don't Save", "Cancel", "Save" },
+                        [&] (int button) { heard.push_back ("question " + juce::String (button)); });
+    ASSERT_TRUE (pumpMessagesUntil (
+        [] { return dynamic_cast<Rack_Question*> (juce::Component::getCurrentlyModalComponent()) != nullptr; }));
+
+    PromptService::closeOpenPrompts();
+    EXPECT_EQ (heard, (std::vector<juce::String> { "question 1", "rename cancelled" }));
+    EXPECT_FALSE (PromptService::isShowingPrompt());
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_EQ (heard.size(), 2u);
 }

@@ -38,6 +38,13 @@ public:
     static constexpr uint32_t talvern = kTalvern, t16 = kT16;
 
 protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // The rack's questions show, and the test answers them there.
+        prompts->showOwnWindows (true);
+    }
+
     void TearDown() override
     {
         rack.reset();

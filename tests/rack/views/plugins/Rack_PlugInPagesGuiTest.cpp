@@ -76,6 +76,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        prompts->showOwnWindows (true);
         PlugInsViewport::clearStoredScales();
         VexaPluginEditor::installInHost();
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);

@@ -30,6 +30,13 @@ namespace
 class Rack_SettingsRenderGuiTest : public EngineTest
 {
 protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // The rack's questions show, and the test answers them there.
+        prompts->showOwnWindows (true);
+    }
+
     void TearDown() override
     {
         rack.reset();

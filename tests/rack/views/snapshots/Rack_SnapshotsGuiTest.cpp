@@ -61,6 +61,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        prompts->showOwnWindows (true);
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kT16) });
         start();

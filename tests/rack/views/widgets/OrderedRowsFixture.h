@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopedScriptedPrompts.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 #include "tests/rack/client/FakeMixerServer.h"
@@ -127,6 +128,8 @@ protected:
     }
 
     TempHome home;
+    // The rename dialog shows; a test answers the questions through the script by turning that off.
+    ScopedScriptedPrompts prompts { true };
     RackHarness rack;
     FakeMixerServer fake { Ntwk_GetNetworkID() };
     Rack_BlinkManager blinkManager;

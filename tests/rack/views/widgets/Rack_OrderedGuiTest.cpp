@@ -124,16 +124,15 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
     EXPECT_EQ (why, "The device name cannot be empty. \"Stage Left\" is kept.");
     EXPECT_EQ (rack.session.GetDeviceName (0), "Stage Left");
 
-    WhenModal<Rack_Question> refusal (
-        [] (Rack_Question& question)
-        {
-            EXPECT_EQ (question.GetMessageLabel().getText(),
-                       "The device needs to be online for you to be able to rename it.");
-            EXPECT_EQ (question.GetNumButtons(), 1);
-            question.GetButton (0).triggerClick();
-        });
+    // The refusal is asked through the prompt service, which answers it from its script.
+    prompts->showOwnWindows (false);
     doubleClick (*units[2]);
-    EXPECT_TRUE (refusal.hasRunAndClosed());
+    ASSERT_FALSE (prompts->getRecords().empty());
+    const auto& refusal = prompts->getRecords().back();
+    EXPECT_EQ (refusal.kind, ScriptedPromptService::Kind::question);
+    EXPECT_EQ (refusal.message, "The device needs to be online for you to be able to rename it.");
+    EXPECT_EQ (refusal.buttons, juce::StringArray ("OK"));
+    EXPECT_FALSE (PromptService::isShowingPrompt());
     EXPECT_EQ (rack.session.GetDeviceName (2), "Madi");
 }
 
@@ -142,16 +141,11 @@ TEST_F (Rack_OrderedGuiTest, ReorderingTheInsertsOfAnIsolatedChannelIsRefusedWit
     fake.sendData ("/mixer_0/input_0/Isolate/value", true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsIsolated (0); }));
 
-    juce::String message;
-    WhenModal<Rack_Question> refusal (
-        [&] (Rack_Question& question)
-        {
-            message = question.GetMessageLabel().getText();
-            question.GetButton (0).triggerClick();
-        });
+    prompts->showOwnWindows (false);
     slots[0]->MoveTo (1);
-    EXPECT_TRUE (refusal.hasRunAndClosed());
-    EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to reorder its plug-ins.");
+    ASSERT_EQ (prompts->getRecords().size(), 1u);
+    EXPECT_EQ (prompts->getRecords()[0].message,
+               "The channel needs to be out of isolation for you to be able to reorder its plug-ins.");
     EXPECT_TRUE (edits.calls.empty());
 
     fake.sendData ("/mixer_0/input_0/Isolate/value", false);
