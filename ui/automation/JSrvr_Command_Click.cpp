@@ -31,7 +31,7 @@ int JSrvr_Command_Click::execute (const juce::var& data)
 
     auto* component = JSrvr_Maps::findComponent (data["path"].toString());
 
-    if (component == nullptr)
+    if (component == nullptr || ! reachesAsAClick (*component))
         return kJSrvrNotSupported;
 
     if (auto* button = dynamic_cast<juce::Button*> (component))

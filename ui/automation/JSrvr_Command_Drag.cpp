@@ -54,7 +54,7 @@ int JSrvr_Command_Drag::execute (const juce::var& data)
 
     auto* component = JSrvr_Maps::findComponent (data["path"].toString());
 
-    if (component == nullptr)
+    if (component == nullptr || ! reachesAsAClick (*component))
         return kJSrvrNotSupported;
 
     juce::Point<float> from, to;
@@ -70,7 +70,8 @@ int JSrvr_Command_Drag::execute (const juce::var& data)
             // Any event may delete the component (a release that closes what it is on).
             const auto downTime = juce::Time::getCurrentTime();
 
-            if (target == nullptr)
+            // A window that became modal meanwhile blocks the drag as it would the mouse.
+            if (target == nullptr || ! reachesAsAClick (*target))
                 return;
 
             target->mouseDown (eventAt (*target, from, from, downTime, false));

@@ -22,7 +22,11 @@ int JSrvr_Command_Press::execute (const juce::var& data)
         return kJSrvrNotSupported;
 
     auto* component = JSrvr_Maps::findComponent (data["path"].toString());
-    auto* handler = component != nullptr ? component->getAccessibilityHandler() : nullptr;
+
+    if (component == nullptr || ! reachesAsAClick (*component))
+        return kJSrvrNotSupported;
+
+    auto* handler = component->getAccessibilityHandler();
 
     if (handler == nullptr || ! handler->getActions().invoke (juce::AccessibilityActionType::press))
         return kJSrvrNotSupported;

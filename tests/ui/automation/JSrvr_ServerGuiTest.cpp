@@ -1,4 +1,5 @@
 #include "MessagePump.h"
+#include "QuestionByKeys.h"
 #include "TempHome.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
@@ -7,6 +8,10 @@
 #include "ui/automation/JSrvr_Command_Drag.h"
 #include "ui/automation/JSrvr_Maps.h"
 #include "ui/automation/JSrvr_Server.h"
+#include "ui/prompt/JucePromptService.h"
+#include "ui/prompt/QuestionWindow.h"
+
+#include <random>
 
 namespace
 {
@@ -357,4 +362,94 @@ TEST (JSrvr_MapsTest, PathsNameComponentsByIndexOnly)
     EXPECT_EQ (maps.typeName (6), "int32");
     EXPECT_EQ (maps.typeName (7), "string");
     EXPECT_EQ (maps.typeName (9), "");
+}
+
+// Presses, clicks and drags in random order over two buttons that open pop-up menus, a plain component and the
+// button of a one-button question the program asks meanwhile: as with the mouse, a new menu closes the open one, a
+// question closes the menus, and what lies behind the question is refused. Never are two menus open at once, nor a
+// menu and a question.
+TEST_F (JSrvr_ServerGuiTest, AFuzzOverSeveralPopUpsLeavesOneOpenAtATime)
+{
+    connect();
+    auto previousPrompts = PromptService::install (std::make_unique<JucePromptService>());
+    window.toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
+
+    juce::TextButton menuButtons[2] { juce::TextButton ("Clock"), juce::TextButton ("Page") };
+    int menusShown = 0;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& opener = menuButtons[i];
+        window.addAndMakeVisible (opener);
+        opener.setBounds (10 + 130 * i, 200, 120, 30);
+        opener.onClick = [&opener, &menusShown]
+        {
+            juce::PopupMenu menu;
+            menu.addItem (1, "One");
+            menu.addItem (2, "Two");
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&opener), nullptr);
+            ++menusShown;
+        };
+    }
+
+    const auto command = [] (const char* name, const juce::String& path)
+    { return juce::String ("{\"command\": \"") + name + "\", \"path\": \"" + path + "\"}"; };
+    std::mt19937 random (7);
+    int questionsAsked = 0, refusedBehindQuestion = 0, mostMenus = 0, menusWithQuestions = 0;
+
+    for (int step = 0; step < 120; ++step)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        auto* question = dynamic_cast<QuestionWindow*> (modal);
+
+        switch (random() % 8)
+        {
+            case 0:
+            case 1:
+            case 2:
+            {
+                const auto reply = post (command ("press", JSrvr_Maps::pathOf (&menuButtons[random() % 2])));
+                refusedBehindQuestion += question != nullptr && (int) reply["result"] == 2002 ? 1 : 0;
+                EXPECT_TRUE (question == nullptr || (int) reply["result"] == 2002) << "a press behind a question";
+                break;
+            }
+            case 3: post (command ("click", JSrvr_Maps::pathOf (&probe))); break;
+            case 4: post (command ("drag", JSrvr_Maps::pathOf (&probe))); break;
+            case 5:
+                ++questionsAsked;
+                PromptService::get().askQuestion (PromptService::Icon::warning, "Korvala", "A unit went offline.",
+                                                  { "OK" }, nullptr);
+                break;
+            default:
+                if (question != nullptr)
+                    if (auto* ok = QuestionByKeys::findButton (*question, "OK"))
+                        post (command ("press", JSrvr_Maps::pathOf (ok)));
+                break;
+        }
+
+        pumpPendingMessages();
+        auto& modalStack = *juce::ModalComponentManager::getInstance();
+        int menus = 0, questions = 0;
+
+        for (int i = 0; i < modalStack.getNumModalComponents(); ++i)
+            ++(dynamic_cast<QuestionWindow*> (modalStack.getModalComponent (i)) != nullptr ? questions : menus);
+
+        mostMenus = std::max (mostMenus, menus);
+        menusWithQuestions += menus > 0 && questions > 0 ? 1 : 0;
+    }
+
+    EXPECT_GT (menusShown, 5);
+    EXPECT_GT (questionsAsked, 5);
+    EXPECT_GT (refusedBehindQuestion, 0);
+    EXPECT_EQ (mostMenus, 1) << "two menus were open at once";
+    EXPECT_EQ (menusWithQuestions, 0) << "a menu was open with a question";
+
+    PromptService::closeOpenPrompts();
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    PromptService::install (std::move (previousPrompts));
+
+    for (auto& opener : menuButtons)
+        window.removeChildComponent (&opener);
 }
