@@ -36,6 +36,11 @@ void DisplayConnection::open (std::function<int()> onLost)
     X11DisplayLoss::watch (juce::XWindowSystem::getInstance()->getDisplay());
 }
 
+void DisplayConnection::endWithoutMessageThread()
+{
+    X11DisplayLoss::cutFromAnotherThread();
+}
+
 void DisplayConnection::close()
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -15,4 +15,9 @@ public:
 
     /** Stops following the loss of the display. */
     static void close();
+
+    /** From another thread, when the message thread is caught in work that never returns to its loop: the program
+        ends as at the display's loss, its work saving first, or without it when the message thread never comes
+        back to the display. */
+    [[noreturn]] static void endWithoutMessageThread();
 };

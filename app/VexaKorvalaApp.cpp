@@ -167,7 +167,15 @@ void VexaKorvalaApp::initialise (const juce::StringArray& arguments)
     followDesktopScale();
     windowIcon = std::make_unique<ProgramWindowIcon>();
     loopWaker = std::make_unique<MessageLoopWaker>();
-    QuitSignals::install ([this] { systemRequestedQuit(); });
+    // A message thread caught in work that never returns to its loop (restacking windows without end, say) would
+    // never take the quit: it then ends the program from outside, saving first where it can.
+    QuitSignals::install ([this] { systemRequestedQuit(); },
+                          []
+                          {
+                              ProgramLog::error ("ERROR: Korvala's message thread has not answered since a quit "
+                                                 "signal: it is stopped from outside");
+                              DisplayConnection::endWithoutMessageThread();
+                          });
 
     PluginWindowControl::SetPluginBarDisabled (true);
     installSleepNotifications();

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
+#include <semaphore.h>
 #include <unistd.h>
 
 namespace
@@ -15,13 +17,68 @@ int pipeEnds[2] = { -1, -1 };
 std::function<void()> quitRequest;
 std::atomic<bool> quitSignalled { false };
 static_assert (std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// Posted by the handler (sem_post may be called there) to wake the checking thread.
+sem_t signalled;
 
 extern "C" void onQuitSignal (int)
 {
     quitSignalled = true;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write (pipeEnds[1], &byte, 1);
+    ::sem_post (&signalled);
 }
+
+/** From the first signal on, posts a check to the message thread now and then; a check left unanswered for the
+    grace time runs the work for a message thread that no longer serves its loop, once. */
+class LoopCheck : public juce::Thread
+{
+public:
+    LoopCheck (std::function<void()> unanswered, int grace)
+        : juce::Thread ("Quit loop check")
+        , onUnanswered (std::move (unanswered))
+        , graceMs (grace)
+    {
+    }
+
+    ~LoopCheck() override
+    {
+        signalThreadShouldExit();
+        ::sem_post (&signalled);
+        stopThread (-1);
+    }
+
+private:
+    void run() override
+    {
+        while (::sem_wait (&signalled) != 0 && ! threadShouldExit())
+        {
+        }
+
+        while (! threadShouldExit())
+        {
+            auto answered = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([answered] { *answered = true; });
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) graceMs;
+
+            // Slices of the wait, so an uninstall ends it at once.
+            while (! *answered && ! threadShouldExit() && juce::Time::getMillisecondCounter() < deadline)
+                wait (20);
+
+            if (threadShouldExit())
+                return;
+
+            if (! *answered)
+                return onUnanswered();
+
+            wait (graceMs);
+        }
+    }
+
+    std::function<void()> onUnanswered;
+    const int graceMs;
+};
+
+std::unique_ptr<LoopCheck> loopCheck;
 
 void drainPipe()
 {
@@ -33,12 +90,20 @@ void drainPipe()
 }
 } // namespace
 
-void QuitSignals::install (std::function<void()> onQuit)
+void QuitSignals::install (std::function<void()> onQuit, std::function<void()> onUnanswered, int graceMs)
 {
     uninstall();
 
     if (::pipe2 (pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+
+    ::sem_init (&signalled, 0, 0);
+
+    if (onUnanswered)
+    {
+        loopCheck = std::make_unique<LoopCheck> (std::move (onUnanswered), graceMs);
+        loopCheck->startThread();
+    }
 
     quitRequest = std::move (onQuit);
     MessageLoopDescriptors::add (pipeEnds[0],
@@ -69,6 +134,8 @@ void QuitSignals::uninstall()
 
     ::signal (SIGTERM, SIG_DFL);
     ::signal (SIGINT, SIG_DFL);
+    loopCheck.reset();
+    ::sem_destroy (&signalled);
     MessageLoopDescriptors::remove (pipeEnds[0]);
     ::close (pipeEnds[0]);
     ::close (pipeEnds[1]);

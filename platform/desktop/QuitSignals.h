@@ -5,13 +5,18 @@
 /** Turns SIGTERM and SIGINT into the program's quit request, delivered on the message thread.
 
     The signal handler only writes a byte into a pipe that the message loop watches, so the quit runs as ordinary
-    message-thread work (sessions saved, engine stopped in order) rather than inside the handler.
+    message-thread work (sessions saved, engine stopped in order) rather than inside the handler. From the first
+    signal on, a thread of its own checks that the message thread still serves its loop: when it leaves a check
+    unanswered for the grace time (it is caught in work that never returns to the loop), that thread runs the
+    program's way to end without it.
 */
 class QuitSignals
 {
 public:
-    /** Installs the handlers; every later SIGTERM or SIGINT calls onQuit on the message thread. */
-    static void install (std::function<void()> onQuit);
+    /** Installs the handlers; every later SIGTERM or SIGINT calls onQuit on the message thread. Once a signal has
+        come, onUnanswered runs on the checking thread when the message thread leaves a check unanswered for
+        graceMs; nothing checks without it. */
+    static void install (std::function<void()> onQuit, std::function<void()> onUnanswered = {}, int graceMs = 10000);
 
     /** Restores the default handlers and stops watching; a request noted so far is forgotten. */
     static void uninstall();

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -136,6 +137,24 @@ void X11DisplayLoss::watch (Display* display)
     XSetIOErrorExitHandler (display, releaseBrokenConnection, nullptr);
     const std::lock_guard<std::mutex> lock (watchedLock);
     watched.push_back (display);
+}
+
+void X11DisplayLoss::cutFromAnotherThread()
+{
+    bool cut = false;
+
+    {
+        const std::lock_guard<std::mutex> lock (watchedLock);
+
+        for (auto* display : watched)
+            cut = ::shutdown (ConnectionNumber (display), SHUT_RDWR) == 0 || cut;
+    }
+
+    if (cut)
+        std::this_thread::sleep_for (messageThreadGrace);
+
+    ProgramLog::error ("ERROR: the message thread does not answer: Korvala ends without saving");
+    endProcess (1);
 }
 
 void X11DisplayLoss::forget (Display* display)

@@ -28,4 +28,10 @@ public:
 
     /** Forgets a connection before it is closed. */
     static void forget (struct _XDisplay* display);
+
+    /** For a thread other than the message thread, when the message thread no longer serves its loop: cuts the
+        watched connections, so that the message thread's next call on one fails and runs the work and the end, as
+        at the display's loss. When it makes no such call within the grace time, or none is watched, the process
+        ends with status 1 and an ERROR line. Never returns. */
+    [[noreturn]] static void cutFromAnotherThread();
 };
