@@ -287,7 +287,7 @@ void PromptService::runQuestion (Icon, const juce::String& title, const juce::St
                                  ReplyPtr reply)
 {
     printPrompt (title, message);
-    reply->answer (0);
+    reply->cancel();
 }
 
 void PromptService::runFileToOpen (const juce::String&, const juce::File&, const juce::String&, ReplyPtr reply)

@@ -13,8 +13,9 @@
     (a service without windows may answer before the call returns). No prompt runs a message loop of its own, so
     one opened from inside a dispatched message leaves that dispatch as it was.
 
-    This class's own answers show nothing: a question is written to standard output and takes its first button, a
-    chooser is cancelled and progress ends once it is finished. The program installs the user interface's windowed
+    This class's own answers show nothing: a question is written to standard output and takes the answer that leaves
+    everything as it is (its Cancel, as Escape would; closed without a button when every button acts), a chooser is
+    cancelled and progress ends once it is finished. A program without a display asks through them. The program installs the user interface's windowed
     service at start; tests install a scripted service so nothing blocks without a display.
 
     Every completion runs exactly once: with the answer, or with the Cancel answer when the prompt was closed from
@@ -155,7 +156,8 @@ protected:
     /** Shows a message without waiting for it to be read; by default as a question of one button, whose answer
         goes nowhere. */
     virtual void runMessage (Icon icon, const juce::String& title, const juce::String& message);
-    /** Writes the title and message to standard output and answers the first button. */
+    /** Writes the title and message to standard output and answers as Escape would: the Cancel button, else (every
+        button acts) no button. No one is there to read it, so nothing is switched on, discarded or replaced. */
     virtual void runQuestion (Icon icon, const juce::String& title, const juce::String& message,
                               const juce::StringArray& buttons, ReplyPtr reply);
     /** Asks the modified-session question; by default as an ordinary question. */

@@ -180,7 +180,7 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ended; }));
     const auto printed = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ (answers, (std::vector<int> { 0, 0 }));
+    EXPECT_EQ (answers, (std::vector<int> { -1, 2 })) << "closed without a button; Cancel";
     EXPECT_EQ (printed, "***** Korvala: Go on?\n***** : Save Live?\n***** Working\n");
     EXPECT_TRUE (finished);
     int cancelled = 0;
@@ -190,6 +190,81 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     prompts.chooseFolder ("Folder", {}, count);
     EXPECT_EQ (cancelled, 3);
 
+    PromptService::install (std::move (previous));
+}
+
+// Without a display no one reads a question, so each one the program asks takes the answer that leaves the units,
+// the session and the files as they are: its Cancel, or no button where every button acts.
+TEST (PromptService, WithoutADisplayEveryQuestionOfTheProgramTakesTheAnswerThatChangesNothing)
+{
+    enum Call
+    {
+        okCancel,
+        question,
+        saveModified,
+        ownWindow
+    };
+
+    struct Question
+    {
+        const char* asker;
+        Call call;
+        juce::StringArray buttons;
+        int answer; // a button index; -1 none
+    };
+
+    const Question questions[] = {
+        { "+48V enabled in the session being loaded", okCancel, { "OK", "Cancel" }, 1 },
+        { "a session saved by a newer version", okCancel, { "OK", "Cancel" }, 1 },
+        { "Save As under the name the quit writes", okCancel, { "Save", "Cancel" }, 1 },
+        { "enter mixdown mode", okCancel, { "OK", "Cancel" }, 1 },
+        { "pass-through mode changes the I/O configuration", okCancel, { "Continue", "Cancel" }, 1 },
+        { "a unit's tab dragged changes the I/O configuration", question, { "Continue", "Cancel" }, 1 },
+        { "the mixdown mode notice", question, { "OK" }, 0 },
+        { "a FireWire interrupt", question, { "OK" }, 0 },
+        { "the session could not be saved at quit", question, { "Retry", "Quit Without Saving" }, -1 },
+        { "save the modified session first", saveModified, { "Save", "Don't Save", "Cancel" }, 2 },
+        { "the rack's quit and deletes", ownWindow, { "Cancel", "OK" }, 0 },
+        { "the rack's unsaved snapshot", ownWindow, { "Don't Save", "Cancel", "Save" }, 1 },
+        { "the rack's import into a set", ownWindow, { "Cancel", "Replace", "Append" }, 0 },
+        { "the rack's notices", ownWindow, { "OK" }, 0 },
+    };
+
+    auto previous = PromptService::install (nullptr);
+    auto& prompts = PromptService::get();
+    std::vector<std::vector<int>> heard;
+    testing::internal::CaptureStdout();
+
+    for (const auto& asked : questions)
+    {
+        auto& answers = heard.emplace_back();
+        const auto take = [&answers] (int button) { answers.push_back (button); };
+
+        switch (asked.call)
+        {
+            case okCancel:
+                prompts.askOkCancel (PromptService::Icon::warning, "Korvala", asked.asker, asked.buttons[0],
+                                     asked.buttons[1], [&answers] (bool ok) { answers.push_back (ok ? 0 : 1); });
+                break;
+            case question:
+                prompts.askQuestion (PromptService::Icon::warning, "Korvala", asked.asker, asked.buttons, take);
+                break;
+            case saveModified: prompts.askToSaveModifiedSession ("Live", asked.asker, asked.buttons, take); break;
+            case ownWindow:
+                prompts.askQuestionInOwnWindow ([] (PromptService::ReplyPtr) { ADD_FAILURE() << "no window to show"; },
+                                                PromptService::Icon::question, "Korvala", asked.asker, asked.buttons,
+                                                take);
+                break;
+        }
+    }
+
+    const juce::String printed (testing::internal::GetCapturedStdout());
+
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_EQ (heard[i], std::vector<int> { questions[i].answer }) << questions[i].asker;
+
+    EXPECT_TRUE (printed.contains ("***** Korvala: +48V enabled in the session being loaded\n")) << printed;
+    EXPECT_FALSE (PromptService::isShowingPrompt());
     PromptService::install (std::move (previous));
 }
 

@@ -323,6 +323,20 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
         ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
     }
 
+    // Without a display no one reads the question: it takes its Cancel, and +48V stays off.
+    {
+        auto scripted = PromptService::install (std::make_unique<PromptService>());
+        testing::internal::CaptureStdout();
+        reloading = true;
+        EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
+        runAfterReload();
+        const juce::String printed (testing::internal::GetCapturedStdout());
+        PromptService::install (std::move (scripted));
+        EXPECT_TRUE (printed.contains ("+48V Enabled In Session")) << "it was asked: " << printed;
+        EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable));
+        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
+    }
+
     // A channel that had phantom power before the reload gets it back without a question.
     wasOn = true;
     reloading = true;
