@@ -2,12 +2,12 @@
 
 #include <functional>
 
-/** Lets a posted command give its answer after it returned, when its work goes on elsewhere (a file written on
-    the writer thread).
+/** Lets a posted command, or a set, give its answer after it returned, when its work goes on elsewhere (a file
+    written on the writer thread, a session load waiting for the user's answer).
 
-    A caller that can send the answer later (the network server, for a peer's post) runs the post inside a Scope.
-    A command that finishes later takes the scope's answer with Defer() and calls it once, on the message thread,
-    with its result; the value it returned is then no answer. Outside a scope Defer() gives nothing, and the
+    A caller that can send the answer later (the network server, for a peer's post or set) runs the post or set
+    inside a Scope. Work that finishes later takes the scope's answer with Defer() and calls it once, on the message
+    thread, with its result; the value it returned is then no answer. Outside a scope Defer() gives nothing, and the
     command finishes before it returns. Message thread only.
 */
 class PostedCommandAnswer

@@ -14,6 +14,7 @@
 #include "model/MixerKnobMode.h"
 #include "model/MixerServerTree.h"
 #include "model/MixerSessionXml.h"
+#include "model/PostedCommandAnswer.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -405,11 +407,13 @@ int CMxRoot::RecallSnapshot (const juce::String& name)
 int CMxRoot::LoadSessionFileFromSet (const juce::File& file, bool askToSave,
                                      std::function<void (int result, bool waited)> loaded)
 {
-    // The setter answers at once: the load's result when it ran at once, else kMxPending.
+    // The setter answers at once: the load's result when it ran at once, else kMxPending. A caller that can answer
+    // later (a network peer's set) hears the result once the load has run instead.
     struct Load
     {
         std::optional<int> result;
         bool waiting = false;
+        PostedCommandAnswer::Answer answerLater;
     };
 
     auto load = std::make_shared<Load>();
@@ -420,9 +424,17 @@ int CMxRoot::LoadSessionFileFromSet (const juce::File& file, bool askToSave,
 
                                       if (loaded)
                                           loaded (result, load->waiting);
+
+                                      if (const auto answer = std::exchange (load->answerLater, nullptr))
+                                          answer (result);
                                   });
-    load->waiting = ! load->result.has_value();
-    return load->result.value_or (kMxPending);
+
+    if (load->result.has_value())
+        return *load->result;
+
+    load->waiting = true;
+    load->answerLater = PostedCommandAnswer::Defer();
+    return kMxPending;
 }
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)

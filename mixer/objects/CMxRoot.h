@@ -285,7 +285,8 @@ private:
     static void Wait (int milliseconds);
     /** Loads a session file through the engine services' loader (which must be there) for a setter, which answers
         at once: the load's result when it ran at once, else kMxPending. The completion (when given) hears the
-        result once the load has run, and whether it waited for that. */
+        result once the load has run, and whether it waited for that. A load that waits takes the answer of the
+        caller's PostedCommandAnswer scope, if any, and gives it the result after the completion. */
     static int LoadSessionFileFromSet (const juce::File& file, bool askToSave,
                                        std::function<void (int result, bool waited)> loaded);
 

@@ -435,29 +435,26 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         }
         else if (object != nullptr)
         {
-            const int status = setPropertyValue (object, propertyId, set);
+            // A set whose change waits for the user (a session load asking first) is answered once it has run.
+            bool deferred = false;
+            const int status = runAnsweringLater (
+                connection, [&] { return setPropertyValue (object, propertyId, set); },
+                [this, url, path, data = set.getData()] (int result, const juce::StringArray& reasons,
+                                                         Ntwk_Socket& peer)
+                {
+                    if (result != 0)
+                        sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (result),
+                                 &peer);
+                    else if (! sendValue (url, peer))
+                        sendReply (url, data, peer);
 
-            if (status != 0)
-            {
-                sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (status),
-                         &connection);
-            }
-            else if (int stillThere = -1; getMaps().pathToProperty (propertyPathOf (path), stillThere) != object)
-            {
-                // The set ended the tree it reached (a quit): it happened, and is answered with what was set.
-                sendReply (url, set.getData(), connection);
-            }
-            else
-            {
-                const auto found = subscriptions.find (propertyPathOf (path).toStdString());
-                const bool subscribed = found != subscriptions.end() && found->second.count (&connection) != 0;
+                    for (const auto& reason : reasons)
+                        sendLog ("ERROR: " + reason, &peer);
+                },
+                deferred);
 
-                // A subscribed client gets its value with the next flush, anyone else at once. A set that changed
-                // nothing queues no update, so its client is answered at once too; a value that cannot be read
-                // back (a command property) is answered with what was set.
-                if ((! subscribed || ! isUpdateQueued (object, propertyId)) && ! sendValue (url, connection))
-                    sendReply (url, set.getData(), connection);
-            }
+            if (! deferred)
+                answerSet (set, path, object, propertyId, status, connection);
         }
         else
         {
@@ -465,6 +462,33 @@ void Ntwk_QX_Server::handleSet (const Ntwk_Command& set, Ntwk_Socket& connection
         }
     }
     inSet = false;
+}
+
+void Ntwk_QX_Server::answerSet (const Ntwk_Command& set, const juce::String& path, void* object, int propertyId,
+                                int status, Ntwk_Socket& connection)
+{
+    const auto url = set.getPath();
+
+    if (status != 0)
+    {
+        sendLog ("ERROR: Unable to set value for " + path + ".  status = " + juce::String (status), &connection);
+    }
+    else if (int stillThere = -1; getMaps().pathToProperty (propertyPathOf (path), stillThere) != object)
+    {
+        // The set ended the tree it reached (a quit): it happened, and is answered with what was set.
+        sendReply (url, set.getData(), connection);
+    }
+    else
+    {
+        const auto found = subscriptions.find (propertyPathOf (path).toStdString());
+        const bool subscribed = found != subscriptions.end() && found->second.count (&connection) != 0;
+
+        // A subscribed client gets its value with the next flush, anyone else at once. A set that changed
+        // nothing queues no update, so its client is answered at once too; a value that cannot be read
+        // back (a command property) is answered with what was set.
+        if ((! subscribed || ! isUpdateQueued (object, propertyId)) && ! sendValue (url, connection))
+            sendReply (url, set.getData(), connection);
+    }
 }
 
 bool Ntwk_QX_Server::canBeSet (void*, int)
@@ -529,11 +553,25 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
         return;
     }
 
-    // A command whose work goes on elsewhere (a file being written) answers later; meanwhile this peer's next
-    // commands wait, so they see what it did, and other peers are served.
+    // A command whose work goes on elsewhere (a file being written) answers later.
+    bool deferred = false;
+    const int status = runAnsweringLater (
+        connection, [&] { return postCommand (object, post); },
+        [this, path = post.getPath(), data] (int result, const juce::StringArray& reasons, Ntwk_Socket& peer)
+        { answerPost (path, data, result, reasons, peer); },
+        deferred);
+
+    if (! deferred)
+        answerPost (post.getPath(), data, status, CMxFailureLog::Take(), connection);
+}
+
+int Ntwk_QX_Server::runAnsweringLater (Ntwk_Socket& connection, const std::function<int()>& run, LaterAnswer answer,
+                                       bool& deferred)
+{
+    // Meanwhile this peer's next commands wait, so they see what it did, and other peers are served.
     auto resume = std::make_shared<Ntwk_Connection::Resumer>();
     PostedCommandAnswer::Scope later (
-        [this, resume, path = post.getPath(), data] (int status)
+        [this, resume, answer = std::move (answer)] (int status)
         {
             const auto reasons = CMxFailureLog::Take();
 
@@ -542,23 +580,22 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
                     [&] (Ntwk_Connection& held)
                     {
                         auto& peer = static_cast<Ntwk_Socket&> (held);
-                        answerPost (path, data, status, reasons, peer);
+                        answer (status, reasons, peer);
 
                         runCommandsThatWaited (peer);
                     });
         });
 
-    const int status = postCommand (object, post);
+    const int status = run();
+    deferred = later.WasDeferred();
 
-    if (later.WasDeferred())
+    if (deferred)
     {
         awaitingAnswer[&connection];
         *resume = connection.holdMessages();
     }
-    else
-    {
-        answerPost (post.getPath(), data, status, CMxFailureLog::Take(), connection);
-    }
+
+    return status;
 }
 
 void Ntwk_QX_Server::runCommandsThatWaited (Ntwk_Socket& connection)

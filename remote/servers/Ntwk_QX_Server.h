@@ -8,6 +8,7 @@
 #include "platform/timer/MessageThreadTicker.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,7 +32,9 @@ struct Ntwk_QX_PendingUpdate
     path with the newest value; the client whose set caused a change gets it under the path and query of its
     own set, so it can recognise its echo. Errors go to the requesting client as data for the path "log", as do
     the reasons a set or post gave for what it refused (CMxFailureLog); the answer to a refused post also carries
-    them as its "reason".
+    them as its "reason". A set or post whose work answers later (PostedCommandAnswer: a file being written, a
+    load waiting for the user's answer) is answered once, to its own connection, when that work has run; that
+    client's later commands wait for it meanwhile.
 
     The server knows nothing of the objects: a concrete server supplies the maps (createMaps) and the operations
     that read, write, describe and enumerate them. It is started and stopped by its owner and published and
@@ -210,10 +213,19 @@ private:
     void handleGet (const Ntwk_Command& get, Ntwk_Socket& connection);
     void handleSet (const Ntwk_Command& set, Ntwk_Socket& connection);
     void handlePost (const Ntwk_Command& post, Ntwk_Socket& connection);
+    /** Answers a set that has run: its ERROR with the status when refused, else the value it left. */
+    void answerSet (const Ntwk_Command& set, const juce::String& path, void* object, int propertyId, int status,
+                    Ntwk_Socket& connection);
     /** Answers a post with its data and "result" (and, when refused, the "reason" said), then sends the reasons to
         the peer's "log". */
     void answerPost (const Ntwk_Path& path, const juce::var& data, int status, const juce::StringArray& reasons,
                      Ntwk_Socket& connection);
+    using LaterAnswer = std::function<void (int status, const juce::StringArray& reasons, Ntwk_Socket& peer)>;
+    /** Runs a set or post inside a PostedCommandAnswer scope and answers its status. When the work took the scope's
+        answer (deferred), the peer's later commands wait; once the work answers, the answer goes to the connection
+        the command came on (to nobody once that has gone) with the reasons reported, and those commands run. */
+    int runAnsweringLater (Ntwk_Socket& connection, const std::function<int()>& run, LaterAnswer answer,
+                           bool& deferred);
     void runCommandsThatWaited (Ntwk_Socket& connection);
     void handleSubscribe (const Ntwk_Command& command, Ntwk_Socket& connection, bool subscribe);
     void subscribePath (const juce::String& path, Ntwk_Socket& connection, bool subscribe);

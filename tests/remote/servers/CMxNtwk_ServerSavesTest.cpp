@@ -7,6 +7,7 @@
 #include "remote/servers/CMxNtwk_Server.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -203,4 +204,111 @@ TEST_F (CMxNtwk_ServerSavesTest, AFailedRecallIsAnsweredWithAnErrorAndChangesNoN
     EXPECT_EQ (firstInputName(), "Changed Since");
     EXPECT_TRUE (dirty());
     EXPECT_EQ (manager->GetSessionFile(), set.getChildFile ("001 - Loaded.vexamix"));
+}
+
+// A recall or session load that asks the user first (the session is modified; a newer version saved the file) is
+// answered once, to the peer that sent it, after the question: with the value it loaded, or with the refusal. The
+// peer's next command waits behind it and sees what it did; another peer is served meanwhile. A peer gone by the
+// answer hears nothing, and neither does the peer that connected after it.
+TEST_F (CMxNtwk_ServerSavesTest, ALoadThatAsksFirstIsAnsweredOnceToItsOwnPeerAfterTheQuestion)
+{
+    gate.signal();
+    const auto sessions = Paths::getDefaultSessionsFolder();
+    const auto current = sessions.getChildFile ("Current.vexamix");
+    const auto other = sessions.getChildFile ("Other.vexamix");
+    const auto tempo = [] { return root().GetFloatValue (kPropTempo); };
+
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 150.0f, 0), kMxSuccess);
+    ASSERT_TRUE (manager->SaveSessionToFile (other));
+
+    // The same session as a newer version would have saved it, as a snapshot.
+    auto text = other.loadFileAsString();
+    const auto version = text.indexOf (text.indexOf ("type=\"kMixer\""), "version=\"") + 9;
+    ASSERT_GT (version, 9);
+    text = text.replaceSection (version, text.indexOf (version, "\"") - version, "99");
+    ASSERT_TRUE (snapshots.getChildFile ("Show/Newer.vexamix").create().wasOk());
+    ASSERT_TRUE (snapshots.getChildFile ("Show/Newer.vexamix").replaceWithText (text));
+    prompts->holdQuestions();
+
+    struct Case
+    {
+        const char* name;
+        std::string set;
+        int button;
+        bool peerGoes;
+        bool loads;
+    };
+
+    const Case cases[] = {
+        { "Save", R"(set /SessionFile/value "Other")", 0, false, true },
+        { "Don't Save", R"(set /SessionFile/value "Other")", 1, false, true },
+        { "Cancel", R"(set /SessionFile/value "Other")", 2, false, false },
+        { "newer snapshot, OK", R"(set /Snapshot/value "Show/Newer")", 0, false, true },
+        { "newer snapshot, Cancel", R"(set /Snapshot/value "Show/Newer")", 1, false, false },
+        { "Don't Save, the peer gone", R"(set /SessionFile/value "Other")", 1, true, true },
+    };
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.name);
+        ASSERT_EQ (root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
+        ASSERT_TRUE (manager->SaveSessionToFile (current));
+        const auto currentText = current.loadFileAsString();
+        editSession();
+        ASSERT_TRUE (dirty());
+        const auto edited = tempo();
+        const auto questionsBefore = prompts->getRecords().size();
+
+        auto asker = connect();
+        auto bystander = connect();
+        asker.send (test.set);
+        asker.send ("get /Tempo/value");
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompts->getNumHeldQuestions() == 1; }));
+        EXPECT_EQ (prompts->getRecords().size(), questionsBefore + 1);
+        ASSERT_TRUE (asker.staysQuiet()) << "no answer before the question is answered";
+        EXPECT_EQ ((double) bystander.get ("/Tempo/value"), edited) << "another peer is answered meanwhile";
+
+        std::optional<JsonTextClient> later;
+
+        if (test.peerGoes)
+        {
+            asker.peer.close();
+            later.emplace (server->getPort());
+            EXPECT_EQ ((double) later->get ("/Tempo/value"), edited);
+        }
+
+        ASSERT_TRUE (prompts->answerHeldQuestion (test.button));
+        const auto loadedTempo = test.loads ? 150.0f : edited;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tempo() == loadedTempo && ! MixerServer::IsReloading(); }));
+
+        if (test.peerGoes)
+        {
+            EXPECT_TRUE (later->staysQuiet()) << "the answer goes to nobody";
+            EXPECT_EQ ((double) later->get ("/Tempo/value"), 150.0);
+            continue;
+        }
+
+        const auto answer = asker.next();
+        const auto path =
+            juce::String (test.set).fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+
+        if (test.loads)
+        {
+            EXPECT_EQ (answer["path"].toString(), path) << juce::JSON::toString (answer);
+            EXPECT_TRUE (answer["data"].toString().contains (path.startsWith ("/Snapshot") ? "Show/Newer" : "Other"))
+                << juce::JSON::toString (answer);
+        }
+        else
+        {
+            EXPECT_EQ (answer["path"].toString(), "log");
+            EXPECT_EQ (answer["data"].toString(),
+                       "ERROR: Unable to set value for " + path + ".  status = " + juce::String (kMxErrSession));
+            EXPECT_TRUE (dirty()) << "the edit is still in the mix";
+        }
+
+        EXPECT_EQ ((double) asker.nextData ("/Tempo/value"), loadedTempo) << "the next command saw the load";
+        EXPECT_TRUE (asker.staysQuiet()) << "answered once";
+        EXPECT_EQ (current.loadFileAsString() != currentText, test.button == 0 && path == "/SessionFile/value")
+            << "only Save wrote the edit first";
+    }
 }
