@@ -29,6 +29,21 @@ int defaultSessionVersion (int objectType)
     return objectType == kInput ? 2 : 1;
 }
 
+// The headphone mixes a channel feeds: silent sends, none bypassed; the third and fourth only where the unit has them.
+void addHeadphoneSends (PropertyList& properties, bool headphones34)
+{
+    properties.insert (properties.end(), { { kPropHP1SendLevel, silentLevel }, { kPropHP2SendLevel, silentLevel } });
+
+    if (headphones34)
+        properties.insert (properties.end(),
+                           { { kPropHP3SendLevel, silentLevel }, { kPropHP4SendLevel, silentLevel } });
+
+    properties.insert (properties.end(), { { kPropHP1Bypass, "0" }, { kPropHP2Bypass, "0" } });
+
+    if (headphones34)
+        properties.insert (properties.end(), { { kPropHP3Bypass, "0" }, { kPropHP4Bypass, "0" } });
+}
+
 void addEffectPowers (PropertyList& properties)
 {
     for (const auto id : { kPropEffect1Power, kPropEffect2Power, kPropEffect3Power, kPropEffect4Power })
@@ -88,18 +103,7 @@ std::vector<MixerTemplateLayout::PropertyValue> MixerTemplateLayout::GetChannelP
         {
             properties.insert (properties.end(),
                                { { kPropFWSynchIn, channel }, { kPropStereo, "1" }, { kPropMute, "0" } });
-            properties.insert (properties.end(),
-                               { { kPropHP1SendLevel, silentLevel }, { kPropHP2SendLevel, silentLevel } });
-
-            if (run.headphones34)
-                properties.insert (properties.end(),
-                                   { { kPropHP3SendLevel, silentLevel }, { kPropHP4SendLevel, silentLevel } });
-
-            properties.insert (properties.end(), { { kPropHP1Bypass, "0" }, { kPropHP2Bypass, "0" } });
-
-            if (run.headphones34)
-                properties.insert (properties.end(), { { kPropHP3Bypass, "0" }, { kPropHP4Bypass, "0" } });
-
+            addHeadphoneSends (properties, run.headphones34);
             properties.insert (properties.end(), { { kPropFaderLevel, "0" }, { kPropEffectInputFaderLevel, "0" } });
 
             if (auxOutputDestination)
@@ -170,18 +174,8 @@ std::vector<MixerTemplateLayout::PropertyValue> MixerTemplateLayout::GetChannelP
                                                { kPropAux2PanPosition, "0" },
                                                { kPropFaderLevel, "0" },
                                                { kPropAux1SendLevel, silentLevel },
-                                               { kPropAux2SendLevel, silentLevel },
-                                               { kPropHP1SendLevel, silentLevel },
-                                               { kPropHP2SendLevel, silentLevel } });
-
-        if (run.headphones34)
-            properties.insert (properties.end(),
-                               { { kPropHP3SendLevel, silentLevel }, { kPropHP4SendLevel, silentLevel } });
-
-        properties.insert (properties.end(), { { kPropHP1Bypass, "0" }, { kPropHP2Bypass, "0" } });
-
-        if (run.headphones34)
-            properties.insert (properties.end(), { { kPropHP3Bypass, "0" }, { kPropHP4Bypass, "0" } });
+                                               { kPropAux2SendLevel, silentLevel } });
+        addHeadphoneSends (properties, run.headphones34);
 
         if (effectPowers)
             addEffectPowers (properties);
