@@ -305,7 +305,7 @@ void MixerServer::Stop (bool saveDefaultSession)
     DestroyRoot();
     GetDeviceList().Close();
     tcat::dice::scenario_feed::stop();
-    MixerPluginManager::DeleteInstance (std::move (server.inputProcessor));
+    MixerPluginManager::DeletePlugin (std::move (server.inputProcessor));
 
     // The manager Start made (or found) goes too, so a later start lists the plug-ins folder as it is then.
     MixerPluginManager::deleteInstance();

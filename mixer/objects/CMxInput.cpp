@@ -69,7 +69,7 @@ CMxInput::CMxInput()
 
 CMxInput::~CMxInput()
 {
-    MixerPluginManager::DeleteInstance (std::move (ownedCustomPreamp));
+    MixerPluginManager::DeletePlugin (std::move (ownedCustomPreamp));
 }
 
 //==============================================================================

@@ -96,7 +96,7 @@ void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
         if (previous.get() == customPreamp)
             ownedCustomPreamp = std::move (previous);
         else
-            MixerPluginManager::DeleteInstance (std::move (previous));
+            MixerPluginManager::DeletePlugin (std::move (previous));
     }
 
     if (kind == kLinePlugin && installed != nullptr)
@@ -175,7 +175,7 @@ int CMxInput::SetCustomPreamp (juce::AudioPluginInstance* plugin)
         else
         {
             // A plug-in that cannot work as a preamp is not kept; what a previous preamp left is cleared.
-            MixerPluginManager::DeleteInstance (std::move (assigned));
+            MixerPluginManager::DeletePlugin (std::move (assigned));
 
             if (previous != nullptr)
             {
@@ -251,7 +251,7 @@ void CMxInput::ClearPlugins (bool removeChannelPlugin)
             if (previous.get() == customPreamp)
                 ownedCustomPreamp = std::move (previous);
             else
-                MixerPluginManager::DeleteInstance (std::move (previous));
+                MixerPluginManager::DeletePlugin (std::move (previous));
         }
 
         channelPlugin = nullptr;

@@ -77,7 +77,7 @@ CMxEffect::~CMxEffect()
     StEffectLoader::Forget (this);
 
     StopListening();
-    MixerPluginManager::DeleteInstance (std::move (keptPlugin));
+    MixerPluginManager::DeletePlugin (std::move (keptPlugin));
 }
 
 void CMxEffect::CreateInserts (CMxBase* channel)
@@ -245,7 +245,7 @@ int CMxEffect::SetInstance (juce::AudioPluginInstance* newPlugin)
         host = nullptr;
 
     StopListening();
-    MixerPluginManager::DeleteInstance (std::move (keptPlugin));
+    MixerPluginManager::DeletePlugin (std::move (keptPlugin));
 
     // Edits of the slot made for the plug-in it held are not for the one that follows.
     plugin = newPlugin;
@@ -497,7 +497,7 @@ int CMxEffect::ReadXmlProperties (const juce::XmlElement& element)
 
     if (plugin != nullptr && created != nullptr && created->getName() == plugin->getName())
     {
-        MixerPluginManager::DeleteInstance (std::move (created));
+        MixerPluginManager::DeletePlugin (std::move (created));
         CMxPluginHelper::RestorePluginState (plugin, *insert);
     }
     else if (auto* loader = StEffectLoader::GetCurrent())

@@ -102,7 +102,7 @@ CMxPluginHelper::~CMxPluginHelper()
         if (slot.plugin != nullptr)
         {
             AudioPluginInstanceRegistry::unregisterInstance (slot.plugin.get());
-            MixerPluginManager::DeleteInstance (std::move (slot.plugin));
+            MixerPluginManager::DeletePlugin (std::move (slot.plugin));
         }
     }
 }
@@ -194,7 +194,7 @@ PluginInstancePtr CMxPluginHelper::SetSlotPlugin (PluginInstancePtr plugin, int 
     JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot))
     {
-        MixerPluginManager::DeleteInstance (std::move (plugin));
+        MixerPluginManager::DeletePlugin (std::move (plugin));
         return nullptr;
     }
 
@@ -215,7 +215,7 @@ PluginInstancePtr CMxPluginHelper::SetSlotPlugin (PluginInstancePtr plugin, int 
         if (! keepOld)
         {
             AudioPluginInstanceRegistry::unregisterInstance (old.get());
-            MixerPluginManager::DeleteInstance (std::move (old));
+            MixerPluginManager::DeletePlugin (std::move (old));
         }
     }
 
@@ -491,7 +491,7 @@ void CMxPluginHelper::RestorePluginState (juce::AudioPluginInstance* plugin, con
 void CMxPluginHelper::DeletePlugin (juce::AudioPluginInstance* plugin)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    MixerPluginManager::DeleteInstance (plugin);
+    MixerPluginManager::DeletePlugin (plugin);
 }
 
 juce::String CMxPluginHelper::GetPluginName (const juce::AudioPluginInstance* plugin)

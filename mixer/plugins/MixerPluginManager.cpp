@@ -307,7 +307,7 @@ PluginInstancePtr MixerPluginManager::ClonePlugin (juce::AudioPluginInstance* pl
     return clone;
 }
 
-void MixerPluginManager::DeleteInstance (juce::AudioPluginInstance* plugin)
+void MixerPluginManager::DeletePlugin (juce::AudioPluginInstance* plugin)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)

@@ -74,8 +74,7 @@ public:
 
     // getInstance makes the manager on first use: it installs the default plug-in catalogue where bundles are
     // missing, loads the cached list, drops entries whose files are gone or lie outside the plug-ins folder, scans
-    // the folder and saves the list. deleteInstance deletes it (not to be mixed up with DeleteInstance, which
-    // deletes a plug-in).
+    // the folder and saves the list. deleteInstance deletes it.
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (MixerPluginManager, false)
 
     /** The known plug-ins. */
@@ -110,10 +109,10 @@ public:
 
     /** Closes every editor window and viewport editor that shows the plug-in, takes it out of the instance registry
         when it is still there, then deletes it; null is ignored. */
-    static void DeleteInstance (juce::AudioPluginInstance* plugin);
+    static void DeletePlugin (juce::AudioPluginInstance* plugin);
 
-    /** DeleteInstance for an owned plug-in. */
-    static void DeleteInstance (PluginInstancePtr plugin) { DeleteInstance (plugin.release()); }
+    /** DeletePlugin for an owned plug-in. */
+    static void DeletePlugin (PluginInstancePtr plugin) { DeletePlugin (plugin.release()); }
 
     //==============================================================================
     /** The first known plug-in with exactly this name; empty for none. */

@@ -56,7 +56,7 @@ void StEffectLoader::DeferInstance (CMxEffect* effect, PluginInstancePtr plugin)
     {
         if (entry.effect == effect)
         {
-            MixerPluginManager::DeleteInstance (std::move (entry.plugin));
+            MixerPluginManager::DeletePlugin (std::move (entry.plugin));
             entry.plugin = std::move (plugin);
             return;
         }
@@ -117,7 +117,7 @@ void StEffectLoader::ForgetHere (CMxEffect* effect)
         if (entry.effect == effect)
         {
             entry.effect = nullptr;
-            MixerPluginManager::DeleteInstance (std::move (entry.plugin));
+            MixerPluginManager::DeletePlugin (std::move (entry.plugin));
         }
     }
 

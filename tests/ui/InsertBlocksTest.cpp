@@ -298,7 +298,7 @@ TEST_F (InsertBlocksTest, APasteTheSlotRefusesLeavesItsPowerOff)
     auto eq = manager->CreatePluginByName ("EQ");
     ASSERT_NE (eq, nullptr);
     manager->CopyPlugin (KorvalaInsert::preampSlot, eq.get());
-    MixerPluginManager::DeleteInstance (std::move (eq));
+    MixerPluginManager::DeletePlugin (std::move (eq));
 
     preamp.getSlot().performCommand (KorvalaInsert::pasteCommand);
     EXPECT_FALSE (channel.GetBoolValue (kPropCustomIntegratedPreampExists));

@@ -1062,7 +1062,7 @@ TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
 
     EXPECT_EQ (marks, 0);
     PluginWindow::CloseAll();
-    MixerPluginManager::DeleteInstance (std::move (plugin));
+    MixerPluginManager::DeletePlugin (std::move (plugin));
     VexaHost::setEditorMaker (nullptr);
 }
 

@@ -113,7 +113,7 @@ TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)
     EXPECT_EQ (PluginWindow::GetWindowFor (hidden, 0, 0, existed), nullptr);
     EXPECT_FALSE (existed);
 
-    MixerPluginManager::DeleteInstance (kept.front().release());
+    MixerPluginManager::DeletePlugin (kept.front().release());
     EXPECT_TRUE (PluginWindow::GetOpenWindows().isEmpty());
     PluginWindowControl::SetPluginBarDisabled (false);
     setVSTEditKnobMode (0);

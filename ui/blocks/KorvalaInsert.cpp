@@ -210,7 +210,7 @@ bool KorvalaInsert::setInstanceProperty (juce::AudioPluginInstance* instance)
     // takes the plug-in over, and it would be lost with its resources.
     if (getMixerObject() == nullptr)
     {
-        MixerPluginManager::DeleteInstance (instance);
+        MixerPluginManager::DeletePlugin (instance);
         return false;
     }
 

@@ -314,7 +314,7 @@ TEST_F (MixerPluginManagerTest, DeletingAPluginClosesEveryHeldEditorAndLeavesThe
     auto* raw = plugin.get();
     AudioPluginInstanceRegistry::registerInstance (raw);
 
-    MixerPluginManager::DeleteInstance (std::move (plugin));
+    MixerPluginManager::DeletePlugin (std::move (plugin));
 
     EXPECT_EQ (holder.removed, std::vector<juce::AudioProcessor*> { raw });
     EXPECT_FALSE (AudioPluginInstanceRegistry::isRegistered (raw));
