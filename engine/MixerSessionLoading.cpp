@@ -427,7 +427,7 @@ CMxBase* MixerServer::LoadDefaultSessionForType (int mixerTypeId, uint64_t hardw
 {
     JUCE_ASSERT_MESSAGE_THREAD
     // The program's own session has nothing to confirm, so it loads at once, also while a prompt is open.
-    const auto document = ParseSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId));
+    const auto document = ParseSessionText (MixerFactory::getInstance()->GetDefaultSession (mixerTypeId));
     auto* tree = document != nullptr ? document->getChildByName ("mixer_tree") : nullptr;
 
     if (tree == nullptr || ! mayLoad (*tree, add) || ApplySessionXml (*tree, hardwareId, add) != kMxSuccess)

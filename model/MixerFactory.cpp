@@ -6,19 +6,7 @@
 
 #include <juce_events/juce_events.h>
 
-namespace
-{
-MixerFactory* currentFactory = nullptr;
-}
-
-MixerFactory& MixerFactory::GetInstance()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (currentFactory == nullptr)
-        currentFactory = new MixerFactory();
-
-    return *currentFactory;
-}
+JUCE_IMPLEMENT_SINGLETON (MixerFactory)
 
 MixerFactory::MixerFactory()
 {
@@ -33,8 +21,7 @@ MixerFactory::~MixerFactory()
     while (! types.empty())
         types.pop_back();
 
-    if (currentFactory == this)
-        currentFactory = nullptr;
+    clearSingletonInstance();
 }
 
 MixerTypeBase* MixerFactory::FindType (int32_t mixerTypeId) const

@@ -10,15 +10,14 @@
 /** The registry of mixer templates: which template serves a unit's device type, a template's display name
     and default session text, and its code-built mixer.
 
-    Made on first use with the templates "Talvern" (mixer type 0), "Talvern 16" (1) and "Tolvane" (3), in
-    that order; the "Pellorin" template (2) exists but is not registered, so lookups of type 2 find nothing.
-    Deleted at shutdown. Used on the message thread.
+    Made on first use (getInstance) with the templates "Talvern" (mixer type 0), "Talvern 16" (1) and "Tolvane"
+    (3), in that order; the "Pellorin" template (2) exists but is not registered, so lookups of type 2 find
+    nothing. Deleted at shutdown. Used on the message thread.
 */
 class MixerFactory : private juce::DeletedAtShutdown
 {
 public:
-    /** The factory, made with its templates on first use. */
-    static MixerFactory& GetInstance();
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (MixerFactory)
 
     /** The first registered template with a mixer type id, or null. */
     MixerTypeBase* FindType (int32_t mixerTypeId) const;

@@ -18,7 +18,7 @@ const std::array<int, 3>& mostChannels()
     static const auto counts = []
     {
         std::array<int, 3> most {};
-        auto& factory = MixerFactory::GetInstance();
+        auto& factory = *MixerFactory::getInstance();
 
         for (int i = 0; i < factory.GetNumTypes(); ++i)
         {

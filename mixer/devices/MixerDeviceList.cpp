@@ -47,7 +47,7 @@ VexaTCATPALBus* getRootBus()
 juce::String composedName (CMxBase& mixer, const juce::String& prefix, const juce::String& suffix)
 {
     const auto typeId = mixer.GetIntValue (kPropMixerTypeId);
-    const auto typeName = MixerFactory::GetInstance().GetMixerTypeName (typeId);
+    const auto typeName = MixerFactory::getInstance()->GetMixerTypeName (typeId);
 
     if (typeId == kMixerTypeM64)
         return "[" + typeName + "]";
@@ -63,7 +63,7 @@ const char* const composedKey = "composed";
 // names were listed is read by it: any such name there counts as composed.
 bool looksComposed (const juce::String& name)
 {
-    const auto& factory = MixerFactory::GetInstance();
+    const auto& factory = *MixerFactory::getInstance();
     const auto bare =
         name.startsWithChar ('(') && name.endsWithChar (')') ? name.substring (1, name.length() - 1) : name;
 
@@ -226,7 +226,7 @@ uint64_t MixerDeviceList::GetDeviceHwID (int32_t index) const noexcept
 int32_t MixerDeviceList::CountServedDevices()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto& factory = MixerFactory::GetInstance();
+    const auto& factory = *MixerFactory::getInstance();
     int32_t count = 0;
 
     for (const auto& unit : units)

@@ -314,7 +314,7 @@ GlobalSettings::UnitSet CMxMixer::GetUnitIds()
     {
         // Only the MADI units: a unit of another kind, or one no mixer type serves, has no place in their order.
         auto& list = MixerServer::GetDeviceList();
-        const auto& factory = MixerFactory::GetInstance();
+        const auto& factory = *MixerFactory::getInstance();
 
         for (int i = 0; i < list.GetDeviceCount(); ++i)
             if (const auto id = list.GetDeviceHwID (i);
@@ -976,7 +976,7 @@ int CMxMixer::SetProperty (int propertyId, const void* value, uint32_t flags)
         {
             const auto type = CMxValueBuffer::GetInt (value);
 
-            if (type != -1 && ! MixerFactory::GetInstance().HasMixerType (type))
+            if (type != -1 && ! MixerFactory::getInstance()->HasMixerType (type))
                 return kMxAbortLoad;
 
             changeIdentity (mixerTypeId, type);

@@ -63,7 +63,7 @@ int mixerTypeOfUnit (uint64_t hardwareId)
     if (devices.IndexOfDevice (hardwareId) < 0)
         return -1;
 
-    return MixerFactory::GetInstance().GetMixerTypeIdForDevice (devices.GetDeviceTypeByHwID (hardwareId));
+    return MixerFactory::getInstance()->GetMixerTypeIdForDevice (devices.GetDeviceTypeByHwID (hardwareId));
 }
 
 // A mixer drives a unit only when the unit is of the mixer's type: a 64-channel mixer answers the id of whatever
@@ -567,7 +567,7 @@ bool CMxRoot::CheckUnitFirmware (uint64_t hardwareId)
     if (firmwareRefusalsTold.insert ({ hardwareId, firmware }).second)
     {
         const auto type = mixerTypeOfUnit (hardwareId);
-        const auto kind = type >= 0 ? MixerFactory::GetInstance().GetMixerTypeName (type) + " unit" : "unit";
+        const auto kind = type >= 0 ? MixerFactory::getInstance()->GetMixerTypeName (type) + " unit" : "unit";
         const auto major = juce::String (firmware >> 24);
         std::cerr << "ERROR: the " << kind << " with hardware id " << hardwareId << " runs firmware version " << major
                   << "; it stays offline until it runs version 5" << std::endl;

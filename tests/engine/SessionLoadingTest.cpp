@@ -489,7 +489,7 @@ TEST_F (SessionLoadingTest, ASessionHoldingANumberThatDoesNotReadIsRefusedAndCha
 // ranges and between them.
 TEST_F (SessionLoadingTest, EverySessionTheProgramWritesReadsBackTheSame)
 {
-    auto& factory = MixerFactory::GetInstance();
+    auto& factory = *MixerFactory::getInstance();
 
     for (int i = 0; i < factory.GetNumTypes(); ++i)
     {

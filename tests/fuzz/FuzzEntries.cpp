@@ -133,7 +133,7 @@ public:
         if (root().GetMixerCount() > 0 && input() != nullptr)
             return;
 
-        const auto document = MixerServer::ParseSessionText (MixerFactory::GetInstance().GetDefaultSession (1));
+        const auto document = MixerServer::ParseSessionText (MixerFactory::getInstance()->GetDefaultSession (1));
         MixerServer::LoadObjectTreeFromXml (&root(), document->getChildByName ("mixer_tree"), false);
 
         // A value refused here only gives the next input another start.

@@ -62,7 +62,7 @@ protected:
             plugUnit (hardwareId, mixerTypeId);
 
         const auto document =
-            MixerServer::ParseSessionText (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId));
+            MixerServer::ParseSessionText (MixerFactory::getInstance()->GetDefaultSession (mixerTypeId));
         EXPECT_NE (document, nullptr);
 
         // Aux buses and outputs may have no classes yet, which would make the templates read as newer sessions.

@@ -27,7 +27,7 @@ protected:
         setUnits (units);
 
         const auto before = root().GetMixerCount();
-        EXPECT_EQ (SessionLoads::text (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), 0, before > 0),
+        EXPECT_EQ (SessionLoads::text (MixerFactory::getInstance()->GetDefaultSession (mixerTypeId), 0, before > 0),
                    kMxSuccess);
         EXPECT_EQ (root().GetMixerCount(), before + 1);
 

@@ -47,8 +47,8 @@ const juce::XmlElement* rootOf (const juce::XmlElement& document)
 //==============================================================================
 TEST (MixerTemplateTest, TheFactoryRegistersThreeTemplatesAndServesTheirDevices)
 {
-    auto& factory = MixerFactory::GetInstance();
-    EXPECT_EQ (&factory, &MixerFactory::GetInstance());
+    auto& factory = *MixerFactory::getInstance();
+    EXPECT_EQ (&factory, MixerFactory::getInstance());
 
     const std::pair<int, int> typeAtIndex[] = { { 0, 0 }, { 1, 1 }, { 2, 3 }, { 3, -1 }, { -1, -1 } };
 
@@ -84,7 +84,7 @@ TEST (MixerTemplateTest, TheFactoryRegistersThreeTemplatesAndServesTheirDevices)
 TEST (MixerTemplateTest, CodeBuiltMixersWaitForTheirBuilder)
 {
     SessionTestEnvironment env;
-    auto& factory = MixerFactory::GetInstance();
+    auto& factory = *MixerFactory::getInstance();
 
     EXPECT_EQ (factory.CreateMixer (0, &env.root()), nullptr);
     EXPECT_EQ (env.root().NumChildrenOfType (kMixer), 0);

@@ -106,7 +106,7 @@ TEST_F (InputSendRoutingBlockTest, AGroupMovesTogetherUnlessAltIsHeld)
     KorvalaInputSendRoutingComp first (&input (t16, 0), 0, 300);
     KorvalaInputSendRoutingComp second (&input (t16, 1), 0, 300);
     KorvalaInputSendRoutingComp other (&input (t16, 2), 0, 301);
-    EXPECT_EQ (ComboBoxGroup::getInstance().getBoxes (300).size(), 2);
+    EXPECT_EQ (ComboBoxGroup::getInstance()->getBoxes (300).size(), 2);
     MixerServer::SetSessionDirty (false);
 
     first.getSelector()->setSelectedItemIndex (3, juce::sendNotificationAsync);

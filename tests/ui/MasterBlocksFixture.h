@@ -44,7 +44,7 @@ protected:
         MixerServer::SetWarnNewerVersion (false);
         auto& root = *MixerServer::GetRoot();
         const auto before = add ? root.NumChildrenOfType (kMixer) : 0;
-        EXPECT_EQ (SessionLoads::text (MixerFactory::GetInstance().GetDefaultSession (mixerTypeId), hardwareId, add),
+        EXPECT_EQ (SessionLoads::text (MixerFactory::getInstance()->GetDefaultSession (mixerTypeId), hardwareId, add),
                    kMxSuccess);
         auto& mixer = child (root, kMixer, before);
         EXPECT_EQ (mixer.SetInt64Value (kPropDeviceHwID, (int64_t) hardwareId, 0), kMxSuccess);

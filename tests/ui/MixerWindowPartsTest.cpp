@@ -242,7 +242,6 @@ TEST_F (MixerWindowPartsTest, MainComponentMeasuresItselfFromItsSections)
 
     auto& talvern = loadSessionMixer (0);
     MainKorvalaComponent content (&talvern);
-    EXPECT_EQ (MainKorvalaComponent::getInstance(), &content);
     EXPECT_EQ (content.getFixedWidth(), 325 + 16 + 16);
     EXPECT_EQ (content.getFullWidth(), content.getFixedWidth() + 75 * content.getInputSection().getNumStripsShown());
     EXPECT_EQ (content.getContentHeight(), 28 + 809 + 16);

@@ -1,9 +1,10 @@
 #include "ui/blocks/ComboBoxGroup.h"
 
-ComboBoxGroup& ComboBoxGroup::getInstance()
+JUCE_IMPLEMENT_SINGLETON (ComboBoxGroup)
+
+ComboBoxGroup::~ComboBoxGroup()
 {
-    static ComboBoxGroup instance;
-    return instance;
+    clearSingletonInstance();
 }
 
 void ComboBoxGroup::addComboBox (int groupId, juce::ComboBox* box)

@@ -6,13 +6,14 @@
 #include <vector>
 
 /** Ties combo boxes into groups that keep the same selected index: choosing an item on one box of a group
-    chooses it on every other box of the group, unless Alt is held. One instance serves the whole process; the
-    boxes are not owned. Message thread only. */
-class ComboBoxGroup : public juce::ComboBox::Listener
+    chooses it on every other box of the group, unless Alt is held. One instance serves the whole process, made
+    with the first box added and deleted at shutdown; the boxes are not owned. Message thread only. */
+class ComboBoxGroup : public juce::ComboBox::Listener, private juce::DeletedAtShutdown
 {
 public:
-    /** The process's instance. */
-    static ComboBoxGroup& getInstance();
+    ~ComboBoxGroup() override;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (ComboBoxGroup)
 
     /** Adds a box to the first group of the id (a new group at the end when there is none) and follows it. */
     void addComboBox (int groupId, juce::ComboBox* box);

@@ -87,7 +87,7 @@ KorvalaInputSendRoutingComp::KorvalaInputSendRoutingComp (DMixer::CMxObject* inp
         selector->addItem (rows[i].name, (int) i + 1);
 
     selector->addListener (this);
-    ComboBoxGroup::getInstance().addComboBox (groupId, selector.get());
+    ComboBoxGroup::getInstance()->addComboBox (groupId, selector.get());
     addAndMakeVisible (*selector);
 
     panKnob = std::make_unique<juce::ImageKnob> ("Pan");
@@ -129,7 +129,8 @@ KorvalaInputSendRoutingComp::~KorvalaInputSendRoutingComp()
 {
     if (selector != nullptr)
     {
-        ComboBoxGroup::getInstance().removeComboBox (selector.get());
+        if (auto* group = ComboBoxGroup::getInstanceWithoutCreating())
+            group->removeComboBox (selector.get());
         selector->removeListener (this);
         panKnob->removeListener (this);
         levelFader->removeListener (this);

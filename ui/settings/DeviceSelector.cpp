@@ -87,7 +87,7 @@ void DeviceSelector::rebuildList()
 
         // An unnamed unit shows a blank and its type's name.
         if (text.isEmpty())
-            text = " (" + MixerFactory::GetInstance().GetMixerTypeName (unit->GetIntValue (kPropMixerTypeId)) + ")";
+            text = " (" + MixerFactory::getInstance()->GetMixerTypeName (unit->GetIntValue (kPropMixerTypeId)) + ")";
 
         addItem (text, i + 1);
         followers.push_back (std::make_unique<DeviceListNameChangeHandler> (i, unit, *this));

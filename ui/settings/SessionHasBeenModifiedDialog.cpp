@@ -6,6 +6,23 @@
 #include "ui/window/MainKorvalaComponent.h"
 #include "ui/look/FocusRingTraverser.h"
 
+namespace
+{
+// The mixer window on screen: the desktop window whose content is the mixer's main component; null for none.
+juce::Component* findShowingMixerWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::ResizableWindow*> (desktop.getComponent (i));
+            window != nullptr && window->isShowing()
+            && dynamic_cast<MainKorvalaComponent*> (window->getContentComponent()) != nullptr)
+            return window;
+
+    return nullptr;
+}
+} // namespace
+
 SessionHasBeenModifiedDialog::SessionHasBeenModifiedDialog()
     : juce::DialogWindow ({}, juce::Colour (0xff808080), false, true)
 {
@@ -46,8 +63,8 @@ SessionHasBeenModifiedDialog* SessionHasBeenModifiedDialog::create (const juce::
     // may be active yet, although the mixer window still takes the keys).
     juce::Component* owner = juce::TopLevelWindow::getActiveTopLevelWindow();
 
-    if (auto* mixer = MainKorvalaComponent::getInstance(); owner == nullptr && mixer != nullptr && mixer->isShowing())
-        owner = mixer->getTopLevelComponent();
+    if (owner == nullptr)
+        owner = findShowingMixerWindow();
 
     dialog->centreAroundComponent (owner, dialog->getWidth(), dialog->getHeight());
     dialog->setResizable (false, false);

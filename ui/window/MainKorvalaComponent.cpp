@@ -10,8 +10,6 @@
 
 namespace
 {
-MainKorvalaComponent* currentMainComponent = nullptr;
-
 void attachAgain (MixerBlockComponent& component, DMixer::CMxObject* object)
 {
     if (component.getMixerObject() != nullptr)
@@ -46,8 +44,6 @@ MainKorvalaComponent::MainKorvalaComponent (DMixer::CMxObject* mixer)
     masterSection->setName ("Master Section");
     mainBackground->addAndMakeVisible (masterSection.get());
 
-    currentMainComponent = this;
-
     inputSection = std::make_unique<InputSectionComponent> (mixer);
     inputSection->setExtraHeight (16);
     inputSection->buildStrips (mixer);
@@ -75,14 +71,6 @@ MainKorvalaComponent::~MainKorvalaComponent()
     inputViewport.reset();
     inputSection.reset();
     mainViewport.setViewedComponent (nullptr, true);
-
-    if (currentMainComponent == this)
-        currentMainComponent = nullptr;
-}
-
-MainKorvalaComponent* MainKorvalaComponent::getInstance() noexcept
-{
-    return currentMainComponent;
 }
 
 //==============================================================================

@@ -21,9 +21,6 @@ public:
     explicit MainKorvalaComponent (DMixer::CMxObject* mixer);
     ~MainKorvalaComponent() override;
 
-    /** The main component most recently built that still exists, or null. */
-    static MainKorvalaComponent* getInstance() noexcept;
-
     //==============================================================================
     /** Master section plus the edge pictures, at least 300; 500 without a master section. */
     int getFixedWidth() const;

@@ -100,7 +100,7 @@ TEST_F (MixerDeviceListTest, MadiMixersAreNamedAfterTheirTypeAlone)
     list().Refresh();
     auto& madi = addMixer (0, 3);
     ASSERT_EQ (madi.GetInt64Value (kPropDeviceHwID), 32768) << "the unit at the mixer's position";
-    EXPECT_EQ (madi.GetStringValue (kPropDeviceName), "[" + MixerFactory::GetInstance().GetMixerTypeName (3) + "]");
+    EXPECT_EQ (madi.GetStringValue (kPropDeviceName), "[" + MixerFactory::getInstance()->GetMixerTypeName (3) + "]");
 }
 
 TEST_F (MixerDeviceListTest, NamesComeFromTheUnitAndAreWrittenToIt)

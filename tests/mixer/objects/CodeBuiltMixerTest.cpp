@@ -63,7 +63,7 @@ TEST_F (CodeBuiltMixerTest, TalvernMatchesItsDefaultSessionWithEightVirtualInput
     CMxCallbackHandle handle = nullptr;
     ASSERT_EQ (root().AddObjectChangeCallback (&countObjectChanges, &notices, &handle), kMxSuccess);
 
-    auto* built = MixerFactory::GetInstance().CreateMixer (0, &root());
+    auto* built = MixerFactory::getInstance()->CreateMixer (0, &root());
     ASSERT_NE (dynamic_cast<CMxMixer*> (built), nullptr);
     EXPECT_EQ (notices, 1) << "the root hears of the finished mixer once";
     EXPECT_TRUE (takeCalls().isEmpty()) << "a mixer without a unit sends nothing";
@@ -128,7 +128,7 @@ TEST_F (CodeBuiltMixerTest, TalvernMatchesItsDefaultSessionWithEightVirtualInput
 TEST_F (CodeBuiltMixerTest, PellorinBuildsItsInputRunsAndTwoAnalogOutputs)
 {
     // The model is not registered, so only its template itself builds the mixer.
-    EXPECT_EQ (MixerFactory::GetInstance().CreateMixer (2, &root()), nullptr);
+    EXPECT_EQ (MixerFactory::getInstance()->CreateMixer (2, &root()), nullptr);
 
     MixerTypePellorin pellorin;
     auto* built = pellorin.CreateMixer (&root());
@@ -201,13 +201,13 @@ TEST_F (CodeBuiltMixerTest, PellorinBuildsItsInputRunsAndTwoAnalogOutputs)
 
 TEST_F (CodeBuiltMixerTest, OtherTemplatesBuildTheMixerAloneAndNothingIsBuiltWithoutAParent)
 {
-    auto* t16 = MixerFactory::GetInstance().CreateMixer (1, &root());
+    auto* t16 = MixerFactory::getInstance()->CreateMixer (1, &root());
     ASSERT_NE (dynamic_cast<CMxMixer*> (t16), nullptr);
     EXPECT_EQ (t16->GetIntValue (kPropMixerTypeId), 1);
     EXPECT_EQ (t16->NumChildrenOfType (kInput) + t16->NumChildrenOfType (kAuxBus) + t16->NumChildrenOfType (kOutput),
                0);
     EXPECT_EQ (root().GetMixerCount(), 1);
 
-    EXPECT_EQ (MixerFactory::GetInstance().CreateMixer (0, nullptr), nullptr);
+    EXPECT_EQ (MixerFactory::getInstance()->CreateMixer (0, nullptr), nullptr);
     EXPECT_EQ (root().GetMixerCount(), 1);
 }
