@@ -771,14 +771,11 @@ void VexaKorvalaApp::handleLaterLaunch (const juce::StringArray& arguments,
 }
 
 //==============================================================================
-void VexaKorvalaApp::propertyChanged (int propertyId, const void* value, CMxBase*)
+void VexaKorvalaApp::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == kPropAppCommand)
     {
-        int64_t appCommand = 0;
-        std::memcpy (&appCommand, value, sizeof (appCommand));
-
-        if (const auto command = AppCommandIDs::commandOf (appCommand))
+        if (const auto command = AppCommandIDs::commandOf (value.asInt64()))
             perform (InvocationInfo ((juce::CommandID) *command));
     }
 

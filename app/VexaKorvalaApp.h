@@ -99,7 +99,7 @@ public:
     //==============================================================================
     /** Follows "kPropAppCommand" (runs application commands addressed to the application) and
         "kPropDeviceListChanged". */
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
 
     /** True from the start of the ordered shutdown. */
     bool isShuttingDown() const noexcept { return shuttingDown; }

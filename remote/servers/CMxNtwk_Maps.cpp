@@ -85,50 +85,41 @@ juce::String CMxNtwk_Maps::idToName (int propertyId)
 }
 
 //==============================================================================
-bool CMxNtwk_Maps::valueToVar (int propertyId, const void* rawValue, juce::var& result)
+bool CMxNtwk_Maps::valueToVar (const CMxPropertyValue& value, juce::var& result)
 {
-    switch (CMxPropertyTable::GetValueType (propertyId))
-    {
-        case kPTBoolean: result = CMxValueBuffer::GetBool (rawValue); return true;
-        case kPTFloat: result = (double) CMxValueBuffer::GetFloat (rawValue); return true;
-        case kPTInt:
-        case kPTObjectType: result = (int) CMxValueBuffer::GetInt (rawValue); return true;
-        case kPTString: result = CMxValueBuffer::GetString (rawValue); return true;
-        case kPTPointer: result = CMxPointerHandles::handleOf (CMxValueBuffer::GetPointer (rawValue)); return true;
-        default: return false;
-    }
+    result = updateData (value);
+    return ! result.isVoid();
 }
 
-juce::var CMxNtwk_Maps::updateData (int propertyId, const void* rawValue)
+juce::var CMxNtwk_Maps::updateData (const CMxPropertyValue& value)
 {
-    switch (CMxPropertyTable::GetValueType (propertyId))
+    switch (value.getType())
     {
-        case kPTBoolean: return CMxValueBuffer::GetBool (rawValue);
-        case kPTFloat: return (double) CMxValueBuffer::GetFloat (rawValue);
+        case kPTBoolean: return value.asBool();
+        case kPTFloat: return (double) value.asFloat();
         case kPTInt:
-        case kPTObjectType: return (int) CMxValueBuffer::GetInt (rawValue);
-        case kPTString: return CMxValueBuffer::GetString (rawValue);
-        case kPTPointer: return CMxPointerHandles::handleOf (CMxValueBuffer::GetPointer (rawValue));
+        case kPTObjectType: return (int) value.asInt();
+        case kPTString: return value.asString();
+        case kPTPointer: return CMxPointerHandles::handleOf (value.asPointer());
         default: return {};
     }
 }
 
-std::unique_ptr<Ntwk_Command_Update> CMxNtwk_Maps::makeUpdate (const Ntwk_Path& address, int propertyId,
-                                                               const void* rawValue)
+std::unique_ptr<Ntwk_Command_Update> CMxNtwk_Maps::makeUpdate (const Ntwk_Path& address, const CMxPropertyValue& value)
 {
-    auto data = updateData (propertyId, rawValue);
+    auto data = updateData (value);
     return data.isVoid() ? nullptr : std::make_unique<Ntwk_Command_Update> (address, data);
 }
 
-juce::String CMxNtwk_Maps::valueToText (int propertyId, const void* rawValue)
+juce::String CMxNtwk_Maps::valueToText (const CMxPropertyValue& value)
 {
-    switch (CMxPropertyTable::GetValueType (propertyId))
+    switch (value.getType())
     {
-        case kPTBoolean: return CMxValueBuffer::GetBool (rawValue) ? "true" : "false";
-        case kPTFloat: return NumberText::format (CMxValueBuffer::GetFloat (rawValue));
-        case kPTInt: return juce::String (CMxValueBuffer::GetInt (rawValue));
-        case kPTString: return CMxValueBuffer::GetString (rawValue);
-        case kPTInt64: return juce::String ((juce::int64) CMxValueBuffer::GetInt64 (rawValue));
+        case kPTBoolean: return value.asBool() ? "true" : "false";
+        case kPTFloat: return NumberText::format (value.asFloat());
+        case kPTInt: return juce::String (value.asInt());
+        case kPTString: return value.asString();
+        case kPTInt64: return juce::String ((juce::int64) value.asInt64());
         default: return {};
     }
 }

@@ -3,7 +3,7 @@
 #include "remote/network/Ntwk_Command.h"
 #include "remote/servers/Ntwk_QX_Maps.h"
 
-#include "model/CMxTypes.h"
+#include "model/CMxPropertyValue.h"
 
 #include <array>
 #include <memory>
@@ -42,19 +42,18 @@ public:
     juce::String idToName (int propertyId) override;
 
     //==============================================================================
-    /** The JSON value of a property's raw 1024-byte value, by its value type; false (nothing written) for the
-        types that have none (object ids, 64-bit integers, name lists) and for ids out of range. */
-    static bool valueToVar (int propertyId, const void* rawValue, juce::var& result);
+    /** The JSON value of a property's value, by its value type; false (nothing written) for the types that have
+        none (object ids, 64-bit integers, name lists). */
+    static bool valueToVar (const CMxPropertyValue& value, juce::var& result);
 
-    /** The data an update carries for a property's raw value, by its value type; void for the types that are
-        not sent as updates (object ids, 64-bit integers, name lists) and for ids out of range. */
-    static juce::var updateData (int propertyId, const void* rawValue);
+    /** The data an update carries for a property's value, by its value type; void for the types that are not
+        sent as updates (object ids, 64-bit integers, name lists). */
+    static juce::var updateData (const CMxPropertyValue& value);
 
-    /** A data command carrying a property's raw value for a path (updateData); null where that is void. */
-    static std::unique_ptr<Ntwk_Command_Update> makeUpdate (const Ntwk_Path& path, int propertyId,
-                                                            const void* rawValue);
+    /** A data command carrying a property's value for a path (updateData); null where that is void. */
+    static std::unique_ptr<Ntwk_Command_Update> makeUpdate (const Ntwk_Path& path, const CMxPropertyValue& value);
 
-    /** The text of a property's raw value for a "values" list: "true"/"false", the number's "%.9g" text, the
-        decimal integer, the text itself; empty for object ids, object types, pointers and name lists. */
-    static juce::String valueToText (int propertyId, const void* rawValue);
+    /** The text of a property's value for a "values" list: "true"/"false", the number's "%.9g" text, the decimal
+        integer, the text itself; empty for object ids, object types, pointers and name lists. */
+    static juce::String valueToText (const CMxPropertyValue& value);
 };

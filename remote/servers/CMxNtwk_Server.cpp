@@ -145,18 +145,21 @@ int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* se
         return kMxSuccess;
 
     auto& self = *static_cast<CMxNtwk_Server*> (server);
-    self.handleRootState (propertyId, value);
+    const CMxPropertyValue changed (propertyId, value);
+    self.handleRootState (changed);
 
-    self.queueChange (static_cast<CMxBase*> (object), propertyId, CMxNtwk_Maps::updateData (propertyId, value));
+    self.queueChange (static_cast<CMxBase*> (object), propertyId, CMxNtwk_Maps::updateData (changed));
     return kMxSuccess;
 }
 
-void CMxNtwk_Server::handleRootState (int propertyId, const void* value)
+void CMxNtwk_Server::handleRootState (const CMxPropertyValue& value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const auto propertyId = value.getPropertyId();
+
     if (propertyId == kPropMixerState)
     {
-        const int state = CMxValueBuffer::GetInt (value);
+        const int state = value.asInt();
 
         if ((state != kMixerStateRunning && state != kMixerStateClearing) || state == lastMixerState)
             return;
@@ -170,7 +173,7 @@ void CMxNtwk_Server::handleRootState (int propertyId, const void* value)
     }
     else if (propertyId == kPropNetworking)
     {
-        if (CMxValueBuffer::GetInt (value) == 0)
+        if (! value.asBool())
             unpublish();
         else if (started)
             publish();
@@ -308,7 +311,7 @@ bool CMxNtwk_Server::sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& conn
     if (readProperty (*toObject (object), propertyId, value) != kMxSuccess)
         return false;
 
-    auto update = CMxNtwk_Maps::makeUpdate (path, propertyId, value.data());
+    auto update = CMxNtwk_Maps::makeUpdate (path, CMxPropertyValue (propertyId, value.data()));
 
     if (update == nullptr)
         return false;
@@ -335,7 +338,7 @@ void CMxNtwk_Server::addValueList (void* object, int propertyId, Ntwk_Command& c
         return;
 
     command.appendDataObject ("values", getMaps().idToName (propertyId),
-                              CMxNtwk_Maps::valueToText (propertyId, value.data()));
+                              CMxNtwk_Maps::valueToText (CMxPropertyValue (propertyId, value.data())));
 }
 
 void CMxNtwk_Server::addCommands (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result)
@@ -387,7 +390,7 @@ bool CMxNtwk_Server::addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetO
         juce::var converted;
 
         if (readProperty (target, propertyId, value) == kMxSuccess
-            && CMxNtwk_Maps::valueToVar (propertyId, value.data(), converted))
+            && CMxNtwk_Maps::valueToVar (CMxPropertyValue (propertyId, value.data()), converted))
         {
             if (auto* entry = result.getDynamicObject())
                 entry->setProperty ("value", converted);

@@ -4,6 +4,7 @@
 #include "remote/servers/Ntwk_QX_Server.h"
 
 class CMxBase;
+class CMxPropertyValue;
 
 /** The network server of the mixer object tree: clients browse, read, write, post commands to and follow the
     mixer objects through the object-tree protocol, on TCP port 4710, published as "QX Mixer" of the service
@@ -72,7 +73,7 @@ public:
 
     /** Publishes (while started) or unpublishes on kPropNetworking; on kPropMixerState prunes the subscriptions when the state
         becomes clearing (3) and calls onRunning when it becomes running (1), each once per change. */
-    void handleRootState (int propertyId, const void* value);
+    void handleRootState (const CMxPropertyValue& value);
 
     /** The server of this process between its start and its stop (the program's own engine), or null: a rack in
         the same process says when that engine cannot be reached, and leaves its port to the server the rack

@@ -17,7 +17,7 @@ struct MirrorBlock : MixerBlockComponent, KorvalaCROutputListener
 
     ~MirrorBlock() override { removeAllPropertyListeners(); }
 
-    void propertyChanged (int propertyId, const void*, CMxBase*) override { heard.push_back (propertyId); }
+    void propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase*) override { heard.push_back (propertyId); }
 
     std::vector<int> heard;
 };

@@ -17,7 +17,7 @@ struct ClearRecorder : PropertyChangeListener
             addPropertyListener (id, &object);
     }
 
-    void propertyChanged (int propertyId, const void*, CMxBase* source) override
+    void propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase* source) override
     {
         writes[source].push_back (propertyId);
     }
@@ -132,7 +132,7 @@ TEST_F (KorvalaMasterControlRoomTest, LevelReadout)
     {
         CMxValueBuffer value;
         CMxValueBuffer::PutFloat (value.data(), level);
-        room.propertyChanged (kPropCRMonitorLevel, value.data(), monitor);
+        room.propertyChanged (kPropCRMonitorLevel, CMxPropertyValue (kPropCRMonitorLevel, value.data()), monitor);
         EXPECT_EQ (room.levelReadout.getText(), text) << level;
     }
 

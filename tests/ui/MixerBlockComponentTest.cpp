@@ -19,9 +19,9 @@ class RecordingBlock : public MixerBlockComponent
 public:
     using MixerBlockComponent::MixerBlockComponent;
 
-    void propertyChanged (int propertyId, const void* value, CMxBase*) override
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*) override
     {
-        changes.push_back ({ propertyId, CMxValueBuffer::GetInt (value) });
+        changes.push_back ({ propertyId, CMxValueBuffer::GetInt (value.getData()) });
     }
 
     void detachFromMixerObject() override

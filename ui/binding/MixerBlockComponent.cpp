@@ -41,6 +41,13 @@ std::optional<uint32_t> registeredIdOf (DMixer::CMxObject* object)
 
     return base->GetObjectId();
 }
+
+/** A block reads and writes a property as the type the table gives it; any other is the block's mistake, which the
+    object would answer with a silent 0 or kMxErrValueType. */
+bool isOfType (int propertyId, CMxPropertyType type)
+{
+    return CMxPropertyTable::GetValueType (propertyId) == type;
+}
 } // namespace
 
 MixerBlockComponent::MixerBlockComponent (DMixer::CMxObject* object)
@@ -89,24 +96,28 @@ int MixerBlockComponent::getProperty (int propertyId, void* value)
 int32_t MixerBlockComponent::getIntProperty (int propertyId)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTInt));
     return mixerObject != nullptr ? mixerObject->GetIntValue (propertyId) : 0;
 }
 
 bool MixerBlockComponent::getBoolProperty (int propertyId)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTBoolean));
     return mixerObject != nullptr && mixerObject->GetBoolValue (propertyId);
 }
 
 float MixerBlockComponent::getFloatProperty (int propertyId)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTFloat));
     return mixerObject != nullptr ? mixerObject->GetFloatValue (propertyId) : 0.0f;
 }
 
 int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTFloat));
     return mixerObject != nullptr ? mixerObject->SetFloatValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
@@ -114,6 +125,7 @@ int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float valu
 int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTBoolean));
     return mixerObject != nullptr ? mixerObject->SetBoolValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
@@ -121,6 +133,7 @@ int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 int MixerBlockComponent::setIntPropertyWithoutUndo (int propertyId, int32_t value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTInt));
     return mixerObject != nullptr ? mixerObject->SetIntValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
@@ -198,6 +211,7 @@ int MixerBlockComponent::writeUndoable (int propertyId, const Value& value, bool
 int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool undoable)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTFloat));
     return writeUndoable<MixerSetFloatPropertyAction, true> (
         propertyId, value, undoable, [&] { return mixerObject->GetFloatValue (propertyId); },
         [&] { return setFloatPropertyWithoutUndo (propertyId, value); });
@@ -206,6 +220,7 @@ int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool und
 int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoable)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTBoolean));
     return writeUndoable<MixerSetBoolPropertyAction, false> (
         propertyId, value, undoable, [&] { return mixerObject->GetBoolValue (propertyId); },
         [&] { return setBoolPropertyWithoutUndo (propertyId, value); });
@@ -214,6 +229,7 @@ int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoa
 int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool undoable)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    jassert (isOfType (propertyId, kPTInt));
     return writeUndoable<MixerSetIntPropertyAction, true> (
         propertyId, value, undoable, [&] { return mixerObject->GetIntValue (propertyId); },
         [&] { return setIntPropertyWithoutUndo (propertyId, value); });
@@ -245,7 +261,7 @@ int MixerBlockComponent::setProperty (int propertyId, const void* value, bool un
 }
 
 //==============================================================================
-void MixerBlockComponent::propertyChangedCallback (int propertyId, const void* value, CMxBase* source)
+void MixerBlockComponent::propertyChangedCallback (int propertyId, const CMxPropertyValue& value, CMxBase* source)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     propertyChanged (propertyId, value, source);

@@ -70,7 +70,7 @@ public:
     int setProperty (int propertyId, const void* value, bool undoable);
 
     //==============================================================================
-    void propertyChangedCallback (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChangedCallback (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
 
     /** Binds the block to an object (stored as bound object and default object). */
     void attachToMixerObject (DMixer::CMxObject* object) override;

@@ -1,6 +1,7 @@
 #include "ui/binding/PropertyChangeListener.h"
 
 #include "model/CMxBase.h"
+#include "model/CMxPropertyTable.h"
 
 #include <algorithm>
 
@@ -19,6 +20,9 @@ PropertyChangeListener::~PropertyChangeListener()
 
 void PropertyChangeListener::addPropertyListener (int propertyId, DMixer::CMxObject* object)
 {
+    // Ids come from the program's own table here; one out of range would register nothing and never be told.
+    jassert (CMxPropertyTable::IsValidId (propertyId));
+
     if (object == nullptr)
         object = defaultObject;
 
@@ -61,19 +65,19 @@ void PropertyChangeListener::removeAllPropertyListeners()
 int PropertyChangeListener::propertyCallback (int propertyId, const void* value, void* userData,
                                               DMixer::CMxObject* object)
 {
-    if (userData != nullptr)
-        static_cast<PropertyChangeListener*> (userData)->propertyChangedCallback (propertyId, value,
-                                                                                  dynamic_cast<CMxBase*> (object));
+    if (userData != nullptr && value != nullptr)
+        static_cast<PropertyChangeListener*> (userData)->propertyChangedCallback (
+            propertyId, CMxPropertyValue (propertyId, value), dynamic_cast<CMxBase*> (object));
 
     return kMxSuccess;
 }
 
-void PropertyChangeListener::propertyChangedCallback (int propertyId, const void* value, CMxBase* source)
+void PropertyChangeListener::propertyChangedCallback (int propertyId, const CMxPropertyValue& value, CMxBase* source)
 {
     propertyChanged (propertyId, value, source);
 }
 
-void PropertyChangeListener::propertyChanged (int, const void*, CMxBase*) {}
+void PropertyChangeListener::propertyChanged (int, const CMxPropertyValue&, CMxBase*) {}
 
 void PropertyChangeListener::watchObject (DMixer::CMxObject* object)
 {

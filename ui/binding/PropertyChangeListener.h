@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CMxObject.h"
+#include "model/CMxPropertyValue.h"
 
 #include <memory>
 #include <vector>
@@ -36,11 +37,11 @@ public:
     static int propertyCallback (int propertyId, const void* value, void* userData, DMixer::CMxObject* object);
 
     /** Called for each notification; forwards to propertyChanged. */
-    virtual void propertyChangedCallback (int propertyId, const void* value, CMxBase* source);
+    virtual void propertyChangedCallback (int propertyId, const CMxPropertyValue& value, CMxBase* source);
 
-    /** Handles a change of a registered property. The value (a 1024-byte value buffer) is valid only during the
-        call. Does nothing by default. */
-    virtual void propertyChanged (int propertyId, const void* value, CMxBase* source);
+    /** Handles a change of a registered property. The value, read by the property's declared type, is valid only
+        during the call. Does nothing by default. */
+    virtual void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source);
 
 protected:
     void setDefaultObject (DMixer::CMxObject* object) noexcept { defaultObject = object; }

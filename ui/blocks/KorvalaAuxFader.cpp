@@ -216,22 +216,14 @@ void KorvalaAuxFader::refresh()
     }
 }
 
-void KorvalaAuxFader::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaAuxFader::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     switch (propertyId)
     {
-        case kPropMute:
-            muteButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification);
-            break;
-        case kPropMixToMono:
-            monoButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification);
-            break;
-        case kPropFaderLevel:
-            levelEntry.setText (oneDecimal (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
-            break;
-        case kPropFaderLevelTapered:
-            fader.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
-            break;
+        case kPropMute: muteButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropMixToMono: monoButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropFaderLevel: levelEntry.setText (oneDecimal (value.asFloat()), juce::dontSendNotification); break;
+        case kPropFaderLevelTapered: fader.setValue (value.asFloat(), juce::dontSendNotification); break;
         case kPropOutputDestination:
         case kPropCRToSPDIF:
         case kPropAux1SendPostFader:

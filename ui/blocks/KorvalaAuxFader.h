@@ -32,7 +32,7 @@ public:
 
     void detachFromMixerObject() override;
 
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void labelTextChanged (juce::Label* label) override;

@@ -3,7 +3,6 @@
 #include "platform/files/SettingsFile.h"
 #include "model/ApplicationServices.h"
 #include "mixer/objects/CMxInput.h"
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "platform/text/NumberText.h"
 #include "ui/blocks/MasterSectionSupport.h"
@@ -284,33 +283,30 @@ void KorvalaInputFader::showStereoControls (bool stereo)
     }
 }
 
-void KorvalaInputFader::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaInputFader::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
-    const auto number = CMxValueBuffer::GetFloat (value);
-    const auto integer = CMxValueBuffer::GetInt (value);
-
     switch (propertyId)
     {
-        case kPropMute: muteButton.setToggleState (integer != 0, juce::dontSendNotification); break;
-        case kPropSolo: soloButton.setToggleState (integer != 0, juce::dontSendNotification); break;
-        case kPropFaderLevel: showFaderLevel (number); break;
-        case kPropFaderLevelTapered: fader.setValue (number, juce::dontSendNotification); break;
+        case kPropMute: muteButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropSolo: soloButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropFaderLevel: showFaderLevel (value.asFloat()); break;
+        case kPropFaderLevelTapered: fader.setValue (value.asFloat(), juce::dontSendNotification); break;
 
         case kPropCRPanPosition:
             if (panKnob != nullptr)
             {
-                panKnob->setValue (number, juce::dontSendNotification);
-                leftPanKnob->setValue (number, juce::dontSendNotification);
+                panKnob->setValue (value.asFloat(), juce::dontSendNotification);
+                leftPanKnob->setValue (value.asFloat(), juce::dontSendNotification);
             }
             break;
 
         case kPropCRPanPosition2:
             if (rightPanKnob != nullptr)
-                rightPanKnob->setValue (number, juce::dontSendNotification);
+                rightPanKnob->setValue (value.asFloat(), juce::dontSendNotification);
             break;
 
         case kPropStereo:
-            showStereoControls (integer == 1);
+            showStereoControls (value.asBool());
 
             if (panKnob != nullptr)
             {

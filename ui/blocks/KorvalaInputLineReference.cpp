@@ -1,6 +1,5 @@
 #include "ui/blocks/KorvalaInputLineReference.h"
 
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 
 namespace
@@ -76,10 +75,10 @@ void KorvalaInputLineReference::refresh()
         comboBox->setSelectedItemIndex (getBoolProperty (kPropPad) ? 0 : 1, juce::dontSendNotification);
 }
 
-void KorvalaInputLineReference::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaInputLineReference::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == kPropPad && comboBox != nullptr)
-        comboBox->setSelectedItemIndex (CMxValueBuffer::GetInt (value) == 1 ? 0 : 1, juce::dontSendNotification);
+        comboBox->setSelectedItemIndex (value.asBool() ? 0 : 1, juce::dontSendNotification);
 }
 
 void KorvalaInputLineReference::comboBoxChanged (juce::ComboBox* box)

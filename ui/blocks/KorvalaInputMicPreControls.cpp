@@ -1,7 +1,6 @@
 #include "ui/blocks/KorvalaInputMicPreControls.h"
 
 #include "mixer/objects/CMxInput.h"
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 
 #include <charconv>
@@ -224,22 +223,18 @@ void KorvalaInputMicPreControls::applyInputMode (bool isMic, bool hiZ, bool part
     linkButton.setEnabled (! hiZ && ! partnerIsHiZ);
 }
 
-void KorvalaInputMicPreControls::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaInputMicPreControls::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
-    const bool on = CMxValueBuffer::GetInt (value) != 0;
-
     switch (propertyId)
     {
         case kPropIOType:
         case kPropHiZ: refresh(); break;
-        case kPropGain:
-            gainLabel.setText (formatGain (CMxValueBuffer::GetFloat (value)), juce::dontSendNotification);
-            break;
-        case kProp48VEnable: phantomButton.setToggleState (on, juce::dontSendNotification); break;
-        case kPropPad: padButton.setToggleState (on, juce::dontSendNotification); break;
-        case kPropLowCut: lowCutButton.setToggleState (on, juce::dontSendNotification); break;
-        case kPropPhaseInvert: phaseButton.setToggleState (on, juce::dontSendNotification); break;
-        case kPropStereo: linkButton.setToggleState (on, juce::dontSendNotification); break;
+        case kPropGain: gainLabel.setText (formatGain (value.asFloat()), juce::dontSendNotification); break;
+        case kProp48VEnable: phantomButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropPad: padButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropLowCut: lowCutButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropPhaseInvert: phaseButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropStereo: linkButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
 
         case kPropDeviceOnline:
         case kPropSelectedOnFrontPanel:
@@ -248,7 +243,7 @@ void KorvalaInputMicPreControls::propertyChanged (int propertyId, const void* va
 
         case kPropGainTapered:
             for (auto* knob : { &normalGainKnob, &selectedGainKnob, &customGainKnob, &customSelectedGainKnob })
-                knob->setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
+                knob->setValue (value.asFloat(), juce::dontSendNotification);
             break;
 
         default: break;

@@ -89,7 +89,7 @@ void KorvalaInputOutputRoutingComp::mixerObjectDestroyed (DMixer::CMxObject* obj
     MixerBlockComponent::mixerObjectDestroyed (object);
 }
 
-void KorvalaInputOutputRoutingComp::propertyChanged (int, const void*, CMxBase*)
+void KorvalaInputOutputRoutingComp::propertyChanged (int, const CMxPropertyValue&, CMxBase*)
 {
     refresh();
 }

@@ -29,7 +29,7 @@ public:
     void resized() override;
     void attachToMixerObject (DMixer::CMxObject* object) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void fillPopupMenu (VexaKorvalaPopup* popup, juce::PopupMenu& menu) override;
     void popupMenuItemChosen (VexaKorvalaPopup* popup, int itemId) override;
 

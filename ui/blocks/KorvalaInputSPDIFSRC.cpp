@@ -1,6 +1,5 @@
 #include "ui/blocks/KorvalaInputSPDIFSRC.h"
 
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 
 namespace
@@ -76,19 +75,17 @@ void KorvalaInputSPDIFSRC::refresh()
     }
 }
 
-void KorvalaInputSPDIFSRC::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaInputSPDIFSRC::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
-    const auto number = CMxValueBuffer::GetInt (value);
-
     if (propertyId == kPropClockSource)
     {
-        const bool spdifClock = number == spdifClockSource;
+        const bool spdifClock = value.asInt() == spdifClockSource;
         enableButton.setToggleState (getBoolProperty (kPropSRCActive) && ! spdifClock, juce::dontSendNotification);
         enableButton.setEnabled (! spdifClock);
     }
     else if (propertyId == kPropSRCActive)
     {
-        enableButton.setToggleState (number == 1, juce::dontSendNotification);
+        enableButton.setToggleState (value.asBool(), juce::dontSendNotification);
     }
 }
 

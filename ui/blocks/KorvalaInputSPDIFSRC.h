@@ -18,7 +18,7 @@ public:
     void resized() override;
     void attachToMixerObject (DMixer::CMxObject* object) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void buttonClicked (juce::Button* button) override;
 
 private:

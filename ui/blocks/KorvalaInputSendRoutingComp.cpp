@@ -1,7 +1,6 @@
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
 
 #include "mixer/devices/MixerAvailability.h"
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/ComboBoxGroup.h"
 #include "ui/look/ArtworkResources.h"
@@ -335,27 +334,25 @@ void KorvalaInputSendRoutingComp::detachFromMixerObject()
     }
 }
 
-void KorvalaInputSendRoutingComp::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaInputSendRoutingComp::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (selector == nullptr || propertyId == 0)
         return;
 
-    const auto number = CMxValueBuffer::GetFloat (value);
-    const auto integer = CMxValueBuffer::GetInt (value);
     const auto& row = currentRow;
 
     if (propertyId == kPropStereo)
-        applyMonoLayout (integer == 0);
+        applyMonoLayout (! value.asBool());
     else if (propertyId == row.panProperty)
-        panKnob->setValue (number, juce::dontSendNotification);
+        panKnob->setValue (value.asFloat(), juce::dontSendNotification);
     else if (propertyId == row.bypassProperty)
-        enableButton->setToggleState (integer != 1, juce::dontSendNotification);
+        enableButton->setToggleState (! value.asBool(), juce::dontSendNotification);
     else if (propertyId == row.taperedLevelProperty)
-        levelFader->setValue (number, juce::dontSendNotification);
+        levelFader->setValue (value.asFloat(), juce::dontSendNotification);
     else if (propertyId == kPropMixMerge)
-        updateAuxAvailability (-1, integer);
+        updateAuxAvailability (-1, value.asBool() ? 1 : 0);
     else if (propertyId == kPropSampleRate)
-        updateAuxAvailability (integer, -1);
+        updateAuxAvailability (value.asInt(), -1);
 }
 
 void KorvalaInputSendRoutingComp::sliderValueChanged (juce::Slider* slider)

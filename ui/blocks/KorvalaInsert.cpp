@@ -157,21 +157,21 @@ void KorvalaInsert::showState (DMixer::CMxObject* object)
     }
 }
 
-void KorvalaInsert::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaInsert::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == existsProperty)
     {
-        const bool exists = CMxValueBuffer::GetInt (value) != 0;
+        const bool exists = value.asBool();
         enableButton.setEnabled (exists);
         enableButton.setToggleState (exists && getBoolProperty (powerProperty), juce::dontSendNotification);
     }
     else if (propertyId == nameProperty)
     {
-        setSelectorText (NameText::stripPlugInNamePrefixes (CMxValueBuffer::GetString (value)));
+        setSelectorText (NameText::stripPlugInNamePrefixes (value.asString()));
     }
     else if (propertyId == powerProperty)
     {
-        enableButton.setToggleState (CMxValueBuffer::GetInt (value) == 1, juce::dontSendNotification);
+        enableButton.setToggleState (value.asBool(), juce::dontSendNotification);
     }
 }
 

@@ -59,7 +59,7 @@ public:
     void attachToMixerObject (DMixer::CMxObject* object) override;
     /** Closes the loaded plug-in's editor windows, then unbinds. */
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void buttonClicked (juce::Button* button) override;
 
     /** The selector shows the text shortened to six characters, with the whole text as its tooltip. */

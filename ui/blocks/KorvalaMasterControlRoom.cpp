@@ -1,7 +1,6 @@
 #include "ui/blocks/KorvalaMasterControlRoom.h"
 
 #include "model/CMxBase.h"
-#include "model/CMxValueBuffer.h"
 #include "engine/MixerServer.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "ui/blocks/MasterSectionSupport.h"
@@ -233,22 +232,20 @@ void KorvalaMasterControlRoom::switchKnob()
     currentKnob->setVisible (true);
 }
 
-void KorvalaMasterControlRoom::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaMasterControlRoom::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     switch (propertyId)
     {
         case kPropMute:
-            muteButton.setToggleState (CMxValueBuffer::GetInt (value) == 1, juce::dontSendNotification);
+            muteButton.setToggleState (value.asBool(), juce::dontSendNotification);
             switchKnob();
             break;
-        case kPropMixToMono:
-            monoButton.setToggleState (CMxValueBuffer::GetInt (value) == 1, juce::dontSendNotification);
-            break;
-        case kPropMixInSource: showSource (CMxValueBuffer::GetInt (value)); break;
-        case kPropCRMonitorLevel: showLevel (CMxValueBuffer::GetFloat (value)); break;
+        case kPropMixToMono: monoButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropMixInSource: showSource (value.asInt()); break;
+        case kPropCRMonitorLevel: showLevel (value.asFloat()); break;
         case kPropCRMonitorLevelTapered:
-            normalKnob.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
-            mutedKnob.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
+            normalKnob.setValue (value.asFloat(), juce::dontSendNotification);
+            mutedKnob.setValue (value.asFloat(), juce::dontSendNotification);
             break;
         case kPropSoloCount: requestSoloCheck(); break;
         default: break;

@@ -28,7 +28,7 @@ public:
 
     void attachToMixerObject (DMixer::CMxObject* object) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;

@@ -1,6 +1,5 @@
 #include "ui/blocks/KorvalaMasterCueRoutingComp.h"
 
-#include "model/CMxValueBuffer.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/names/ChannelNames.h"
@@ -151,14 +150,12 @@ void KorvalaMasterCueRoutingComp::refresh()
                        isMirroredDestination (destination) ? getMirroredItemColour() : chooserTextColour);
 }
 
-void KorvalaMasterCueRoutingComp::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaMasterCueRoutingComp::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     switch (propertyId)
     {
-        case kPropMixToMono:
-            monoButton.setToggleState (CMxValueBuffer::GetInt (value) != 0, juce::dontSendNotification);
-            break;
-        case kPropMixInSource: showSource (CMxValueBuffer::GetInt (value)); break;
+        case kPropMixToMono: monoButton.setToggleState (value.asBool(), juce::dontSendNotification); break;
+        case kPropMixInSource: showSource (value.asInt()); break;
         case kPropOutputDestination:
         case kPropCRToSPDIF: refresh(); break;
         default: break;

@@ -1,6 +1,5 @@
 #include "ui/blocks/KorvalaMasterCueSend.h"
 
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/names/HeadphoneNaming.h"
 
@@ -78,12 +77,12 @@ void KorvalaMasterCueSend::refresh()
     enableButton.setToggleState (! getBoolProperty (bypassPropertyId), juce::dontSendNotification);
 }
 
-void KorvalaMasterCueSend::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaMasterCueSend::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == levelPropertyId)
-        levelKnob.setValue (CMxValueBuffer::GetFloat (value), juce::dontSendNotification);
+        levelKnob.setValue (value.asFloat(), juce::dontSendNotification);
     else if (propertyId == bypassPropertyId)
-        enableButton.setToggleState (CMxValueBuffer::GetInt (value) != 1, juce::dontSendNotification);
+        enableButton.setToggleState (! value.asBool(), juce::dontSendNotification);
 }
 
 void KorvalaMasterCueSend::sliderValueChanged (juce::Slider* slider)

@@ -60,7 +60,7 @@ void KorvalaMasterInsertPrePost::detachFromMixerObject()
     refresh();
 }
 
-void KorvalaMasterInsertPrePost::propertyChanged (int propertyId, const void*, CMxBase*)
+void KorvalaMasterInsertPrePost::propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase*)
 {
     if (propertyId == kPropASIOSendPreInsert)
         refresh();

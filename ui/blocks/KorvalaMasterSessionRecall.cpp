@@ -367,18 +367,17 @@ void KorvalaMasterSessionRecall::buttonClicked (juce::Button* button)
         runCommand (kSaveSessionAsCommand);
 }
 
-void KorvalaMasterSessionRecall::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaMasterSessionRecall::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     switch (propertyId)
     {
-        case kPropDirty: setDirtyIndicator (CMxValueBuffer::GetInt (value) == 1); break;
+        case kPropDirty: setDirtyIndicator (value.asBool()); break;
         case kPropTemperature:
-            temperatureLabel.setText (shortestText (CMxValueBuffer::GetFloat (value))
-                                          + juce::String::fromUTF8 (" \xc2\xb0"),
+            temperatureLabel.setText (shortestText (value.asFloat()) + juce::String::fromUTF8 (" \xc2\xb0"),
                                       juce::dontSendNotification);
             break;
         case kPropSessionGetName:
-            currentSessionFile = sessionFileOf (CMxValueBuffer::GetString (value));
+            currentSessionFile = sessionFileOf (value.asString());
             rebuildMenu();
             break;
         default: break;

@@ -53,7 +53,7 @@ public:
     void timerCallback() override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void buttonClicked (juce::Button* button) override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void paint (juce::Graphics&) override {}
     void resized() override;
 

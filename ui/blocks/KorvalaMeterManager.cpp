@@ -85,7 +85,7 @@ void KorvalaMeterManager::addOwner (DMixer::CMxObject* object)
     addPropertyListener (kPropStereo, object);
 }
 
-void KorvalaMeterManager::propertyChanged (int propertyId, const void*, CMxBase* source)
+void KorvalaMeterManager::propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase* source)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (propertyId != kPropStereo)

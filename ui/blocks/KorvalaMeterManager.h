@@ -32,7 +32,7 @@ public:
     void detachFromMixerObject() override;
 
     /** A kPropStereo change gives its owner its channel count again. */
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
 
     /** Clears the peaks and/or the clips of every owner (both channels of a stereo one); nothing when neither is
         asked for. */

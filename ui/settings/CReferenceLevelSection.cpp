@@ -45,7 +45,7 @@ void UpdateReferenceLevelPropertyListenerProxy::refresh()
         comboBox->setSelectedItemIndex (output->GetBoolValue (kPropPad) ? 0 : 1, juce::dontSendNotification);
 }
 
-void UpdateReferenceLevelPropertyListenerProxy::propertyChanged (int, const void*, CMxBase*)
+void UpdateReferenceLevelPropertyListenerProxy::propertyChanged (int, const CMxPropertyValue&, CMxBase*)
 {
     refresh();
 }
@@ -123,7 +123,7 @@ juce::String CReferenceLevelSection::titleText() const
     return title;
 }
 
-void CReferenceLevelSection::propertyChanged (int propertyId, const void*, CMxBase*)
+void CReferenceLevelSection::propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase*)
 {
     // The group's name is its title, as when it was made.
     if (propertyId == kPropDeviceName && group != nullptr)

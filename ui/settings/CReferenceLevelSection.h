@@ -20,7 +20,7 @@ public:
     /** Shows the output's level in the box. */
     void refresh();
 
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
 
 private:
     juce::ComboBox* comboBox = nullptr;
@@ -48,7 +48,7 @@ public:
     void refresh();
 
     void comboBoxChanged (juce::ComboBox* box) override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void resized() override;
 
     /** The height the section takes on the page (0 while it shows nothing). */

@@ -13,10 +13,10 @@ DeviceListNameChangeHandler::DeviceListNameChangeHandler (int position, DMixer::
     addPropertyListener (kPropDeviceName, unit);
 }
 
-void DeviceListNameChangeHandler::propertyChanged (int propertyId, const void* value, CMxBase*)
+void DeviceListNameChangeHandler::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
-    if (propertyId == kPropDeviceName && value != nullptr)
-        selector.changeUnitName (index, CMxValueBuffer::GetString (value));
+    if (propertyId == kPropDeviceName)
+        selector.changeUnitName (index, value.asString());
 }
 
 //==============================================================================
@@ -154,7 +154,7 @@ void DeviceSelector::detachFromMixerObject()
     MixerConnection::detachFromMixerObject();
 }
 
-void DeviceSelector::propertyChanged (int propertyId, const void* value, CMxBase*)
+void DeviceSelector::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == kPropDeviceListChanged)
     {
@@ -162,10 +162,10 @@ void DeviceSelector::propertyChanged (int propertyId, const void* value, CMxBase
         return;
     }
 
-    if (propertyId != kPropMixerState || value == nullptr)
+    if (propertyId != kPropMixerState)
         return;
 
-    const auto state = CMxValueBuffer::GetInt (value);
+    const auto state = value.asInt();
 
     if (state == kMixerStateRunning)
         rebuildList();

@@ -14,7 +14,7 @@ class DeviceListNameChangeHandler : public PropertyChangeListener
 public:
     DeviceListNameChangeHandler (int index, DMixer::CMxObject* unit, DeviceSelector& selector);
 
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
 
     DMixer::CMxObject* getUnit() const noexcept { return unit; }
 
@@ -53,7 +53,7 @@ public:
     /** Only stores the unit. */
     void attachToMixerObject (DMixer::CMxObject* unit) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void lookAndFeelChanged() override;
 
     /** The user edited the box's text: renames the selected unit. */

@@ -395,7 +395,7 @@ void VexaKorvalaInterfacePanel::showSampleRateAlertIfNeeded()
         });
 }
 
-void VexaKorvalaInterfacePanel::propertyChanged (int propertyId, const void* value, CMxBase*)
+void VexaKorvalaInterfacePanel::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     auto* root = MixerServer::GetRoot();
 
@@ -420,7 +420,7 @@ void VexaKorvalaInterfacePanel::propertyChanged (int propertyId, const void* val
 
         case kPropDeviceOnline:
             refreshClockSourceColour();
-            setIdentifyState (value != nullptr && CMxValueBuffer::GetInt (value) == 1);
+            setIdentifyState (value.asBool());
             break;
 
         case kPropMaxDelayComp:
@@ -429,7 +429,7 @@ void VexaKorvalaInterfacePanel::propertyChanged (int propertyId, const void* val
 
         case kPropMixerState:
         {
-            const auto state = value != nullptr ? CMxValueBuffer::GetInt (value) : 0;
+            const auto state = value.asInt();
 
             if (state == kMixerStateRunning)
             {

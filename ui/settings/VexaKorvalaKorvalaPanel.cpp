@@ -5,7 +5,6 @@
 #include "engine/MixerServer.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
-#include "model/CMxValueBuffer.h"
 #include "model/TempoText.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/PluginWindow.h"
@@ -261,7 +260,7 @@ void VexaKorvalaKorvalaPanel::labelTextChanged (juce::Label* label)
     showTempo();
 }
 
-void VexaKorvalaKorvalaPanel::propertyChanged (int propertyId, const void* value, CMxBase*)
+void VexaKorvalaKorvalaPanel::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     auto* root = MixerServer::GetRoot();
 
@@ -287,7 +286,7 @@ void VexaKorvalaKorvalaPanel::propertyChanged (int propertyId, const void* value
         case kPropMixerState:
         {
             // Mixers are rebuilt by a load: the page drops its unit while clearing and takes the first one after.
-            const auto state = value != nullptr ? CMxValueBuffer::GetInt (value) : 0;
+            const auto state = value.asInt();
 
             if (state == kMixerStateClearing)
                 detachFromMixerObject();

@@ -33,7 +33,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void labelTextChanged (juce::Label* label) override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void attachToMixerObject (DMixer::CMxObject* unit) override;
     void detachFromMixerObject() override;
     bool deviceUpdate (CVexa2Info* driverClient) override;

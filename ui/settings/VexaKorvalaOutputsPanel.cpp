@@ -2,7 +2,6 @@
 
 #include "device/CVexa2Info.h"
 #include "model/CMxBase.h"
-#include "model/CMxValueBuffer.h"
 
 namespace
 {
@@ -234,7 +233,7 @@ void VexaKorvalaOutputsPanel::buttonClicked (juce::Button* button)
         mirrorToggle->setToggleState (monitorOutput->GetBoolValue (kPropCRToSPDIF), juce::dontSendNotification);
 }
 
-void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const void* value, CMxBase*)
+void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == kPropCRToSPDIF)
     {
@@ -243,10 +242,10 @@ void VexaKorvalaOutputsPanel::propertyChanged (int propertyId, const void* value
         return;
     }
 
-    if (propertyId != kPropMixerState || value == nullptr)
+    if (propertyId != kPropMixerState)
         return;
 
-    const auto state = CMxValueBuffer::GetInt (value);
+    const auto state = value.asInt();
 
     if (state == kMixerStateRunning && root != nullptr)
     {

@@ -32,7 +32,7 @@ public:
     bool buildControls() override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void buttonClicked (juce::Button* button) override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void attachToMixerObject (DMixer::CMxObject* unit) override;
     void detachFromMixerObject() override;
     bool deviceUpdate (CVexa2Info* driverClient) override;

@@ -2,7 +2,6 @@
 
 #include "engine/MixerServer.h"
 #include "mixer/devices/MixerAvailability.h"
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/KorvalaAuxFader.h"
 #include "ui/blocks/KorvalaAuxInserts.h"
@@ -121,12 +120,12 @@ void AuxStripComponent::detachFromMixerObject()
     listenToRoot();
 }
 
-void AuxStripComponent::propertyChanged (int propertyId, const void* value, CMxBase*)
+void AuxStripComponent::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     if (propertyId == kPropMixMerge)
-        updateAvailability (-1, CMxValueBuffer::GetInt (value));
+        updateAvailability (-1, value.asBool() ? 1 : 0);
     else if (propertyId == kPropSampleRate)
-        updateAvailability (CMxValueBuffer::GetInt (value), -1);
+        updateAvailability (value.asInt(), -1);
 }
 
 void AuxStripComponent::updateAvailability (int sampleRate, int mixMerge)

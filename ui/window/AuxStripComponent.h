@@ -19,7 +19,7 @@ public:
 
     void attachToMixerObject (DMixer::CMxObject* auxBus) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
 
     /** Shows or hides the cover from the aux's availability at a sample rate and mix merge (-1: the root's). */
     void updateAvailability (int sampleRate, int mixMerge);

@@ -5,7 +5,6 @@
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/devices/MixerAvailability.h"
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/widgets/Filmstrip.h"
 #include "ui/window/InputStripComponent.h"
@@ -215,7 +214,7 @@ void InputSectionComponent::detachFromMixerObject()
     MixerBlockComponent::detachFromMixerObject();
 }
 
-void InputSectionComponent::propertyChanged (int propertyId, const void* value, CMxBase* source)
+void InputSectionComponent::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source)
 {
     if (rootInt (kPropMixerState) != kMixerStateRunning)
         return;
@@ -231,7 +230,7 @@ void InputSectionComponent::propertyChanged (int propertyId, const void* value, 
         case kPropPTMode: updateLayout(); break;
 
         case kPropStereo:
-            setLinkButtonState (source, CMxValueBuffer::GetInt (value) == 1);
+            setLinkButtonState (source, value.asBool());
             updateLayout();
             break;
 

@@ -2,7 +2,6 @@
 
 #include "engine/MixerServer.h"
 #include "mixer/plugins/PluginWindowControl.h"
-#include "model/CMxValueBuffer.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/blocks/MasterSectionSupport.h"
 #include "ui/look/MenuBarMnemonics.h"
@@ -166,14 +165,14 @@ void KorvalaWindow::relayout()
 }
 
 //==============================================================================
-void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*)
+void KorvalaWindow::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     switch (propertyId)
     {
         case kPropMixerState:
         {
-            const auto state = CMxValueBuffer::GetInt (value);
+            const auto state = value.asInt();
 
             if (state == kMixerStateRunning)
             {
@@ -212,9 +211,9 @@ void KorvalaWindow::propertyChanged (int propertyId, const void* value, CMxBase*
             break;
         }
 
-        case kPropSessionGetName: setName (titleFor (juce::String::fromUTF8 (static_cast<const char*> (value)))); break;
+        case kPropSessionGetName: setName (titleFor (value.asString())); break;
 
-        case kPropControlsMode: applyControlsMode (CMxValueBuffer::GetInt (value)); break;
+        case kPropControlsMode: applyControlsMode (value.asInt()); break;
 
         case kPropMixMerge:
             if (auto* root = MixerServer::GetRoot();

@@ -126,7 +126,7 @@ public:
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void attachToMixerObject (DMixer::CMxObject* mixer) override;
     void detachFromMixerObject() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;

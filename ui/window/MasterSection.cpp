@@ -78,7 +78,7 @@ void MasterSection::detachFromMixerObject()
     MixerBlockComponent::detachFromMixerObject();
 }
 
-void MasterSection::propertyChanged (int propertyId, const void*, CMxBase*)
+void MasterSection::propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase*)
 {
     if (propertyId != kPropMixMerge)
         return;

@@ -19,7 +19,7 @@ public:
 
     void attachToMixerObject (DMixer::CMxObject* mixer) override;
     void detachFromMixerObject() override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void paint (juce::Graphics&) override;
 
     /** Takes the background of a mixer type (the Talvern and Pellorin units share one). */

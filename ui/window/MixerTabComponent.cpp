@@ -215,7 +215,7 @@ void MixerTabComponent::buttonClicked (juce::Button* button)
         MixerServer::IdentifyDevice ((uint64_t) base->GetInt64Value (kPropDeviceHwID));
 }
 
-void MixerTabComponent::propertyChanged (int propertyId, const void*, CMxBase*)
+void MixerTabComponent::propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase*)
 {
     switch (propertyId)
     {

@@ -52,7 +52,7 @@ public:
     void performTabMenuItem (int itemId);
 
     void buttonClicked (juce::Button* button) override;
-    void propertyChanged (int propertyId, const void* value, CMxBase* source) override;
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void labelTextChanged (juce::Label* label) override;
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
     void globalFocusChanged (juce::Component* focused) override;

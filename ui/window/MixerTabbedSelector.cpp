@@ -1,7 +1,6 @@
 #include "ui/window/MixerTabbedSelector.h"
 
 #include "engine/MixerServer.h"
-#include "model/CMxValueBuffer.h"
 #include "platform/prompt/PromptService.h"
 #include "ui/blocks/BlockSupport.h"
 #include "ui/window/WindowArtwork.h"
@@ -362,7 +361,7 @@ void MixerTabbedSelector::showMovedTab (int to)
 }
 
 //==============================================================================
-void MixerTabbedSelector::propertyChanged (int propertyId, const void* value, CMxBase*)
+void MixerTabbedSelector::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
     switch (propertyId)
     {
@@ -370,11 +369,11 @@ void MixerTabbedSelector::propertyChanged (int propertyId, const void* value, CM
         case kPropMixMerge: setSelectedTab (0); break;
 
         case kPropMixerState:
-            if (CMxValueBuffer::GetInt (value) == kMixerStateRunning)
+            if (value.asInt() == kMixerStateRunning)
             {
                 rebuildTabs();
             }
-            else if (CMxValueBuffer::GetInt (value) == kMixerStateClearing)
+            else if (value.asInt() == kMixerStateClearing)
             {
                 // The mixers are about to go; the selected index stays for the reload.
                 clearTabs();

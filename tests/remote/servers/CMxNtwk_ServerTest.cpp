@@ -285,12 +285,13 @@ TEST (CMxNtwk_MapsTest, ValuesConvertByValueType)
         raw = CMxValueBuffer();
         c.put (raw.data());
         juce::var value;
-        const bool converted = CMxNtwk_Maps::valueToVar (c.id, raw.data(), value);
-        const auto update = CMxNtwk_Maps::makeUpdate ("/x/value", c.id, raw.data());
+        const CMxPropertyValue typed (c.id, raw.data());
+        const bool converted = CMxNtwk_Maps::valueToVar (typed, value);
+        const auto update = CMxNtwk_Maps::makeUpdate ("/x/value", typed);
 
         EXPECT_EQ (converted, ! c.expected.isVoid()) << c.id;
         EXPECT_EQ (update != nullptr, ! c.expected.isVoid()) << c.id;
-        EXPECT_EQ (CMxNtwk_Maps::valueToText (c.id, raw.data()), c.text) << c.id;
+        EXPECT_EQ (CMxNtwk_Maps::valueToText (typed), c.text) << c.id;
 
         if (converted)
         {
