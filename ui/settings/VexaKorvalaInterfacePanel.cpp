@@ -1,6 +1,5 @@
 #include "ui/settings/VexaKorvalaInterfacePanel.h"
 
-#include "device/CVexa2Info.h"
 #include "engine/MixerServer.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
@@ -72,8 +71,8 @@ int unitCount (CMxBase* root)
 } // namespace
 
 VexaKorvalaInterfacePanel::VexaKorvalaInterfacePanel (DMixer::CMxObject* unit)
+    : VexaMixerSettingsPanel (unit)
 {
-    mixerObject = unit;
 }
 
 VexaKorvalaInterfacePanel::~VexaKorvalaInterfacePanel()
@@ -86,8 +85,7 @@ bool VexaKorvalaInterfacePanel::buildControls()
 {
     auto* look = getVexaLookAndFeel();
 
-    info = std::make_unique<VexaInfoGroup>();
-    addAndMakeVisible (*info);
+    buildHelpPane();
 
     unitGroup = std::make_unique<VexaGroupBezel> ("UNIT SELECTION");
     addAndMakeVisible (*unitGroup);
@@ -136,11 +134,7 @@ bool VexaKorvalaInterfacePanel::buildControls()
         addPropertyListener (kPropMultiUnitOrder, unit);
     }
 
-    if (auto* client = CVexa2Info::Acquire (true))
-    {
-        deviceUpdate (client);
-        client->Release();
-    }
+    readDriverClient();
 
     unitChooser->addListener (this);
     identifyButton->addListener (this);
@@ -200,11 +194,6 @@ void VexaKorvalaInterfacePanel::refreshDeviceSelector()
 {
     if (unitChooser != nullptr)
         unitChooser->selectUnit (getMixerObject());
-}
-
-bool VexaKorvalaInterfacePanel::deviceUpdate (CVexa2Info*)
-{
-    return true;
 }
 
 bool VexaKorvalaInterfacePanel::mixerServerUpdate (DMixer::CMxObject* unit)

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "ui/binding/MixerConnection.h"
-#include "ui/binding/PropertyChangeListener.h"
 #include "ui/settings/DeviceSelector.h"
 #include "ui/settings/VexaComboBox.h"
 #include "ui/settings/VexaGroupBezel.h"
-#include "ui/settings/VexaInfoGroup.h"
-#include "ui/settings/VexaSettingsDeviceUpdateCallback.h"
-#include "ui/settings/VexaSettingsMixerServerUpdateCallback.h"
-#include "ui/settings/VexaSettingsPanelBase.h"
+#include "ui/settings/VexaMixerSettingsPanel.h"
 #include "ui/settings/VexaTextButton.h"
 
 #include <memory>
@@ -17,13 +12,9 @@
     root keeps: sample rate, clock source (red while the clock is not locked), PT Mode (after a confirmation) and
     input delay compensation. Every setting goes straight to the model; one the model refuses puts the control
     back on the value in force and tells the user. */
-class VexaKorvalaInterfacePanel : public VexaSettingsPanelBase,
-                                  public VexaSettingsDeviceUpdateCallback,
-                                  public VexaSettingsMixerServerUpdateCallback,
-                                  public PropertyChangeListener,
+class VexaKorvalaInterfacePanel : public VexaMixerSettingsPanel,
                                   public juce::ComboBox::Listener,
-                                  public juce::Button::Listener,
-                                  public MixerConnection
+                                  public juce::Button::Listener
 {
 public:
     /** A page bound to a unit (a kMixer object, or null); it creates nothing yet. */
@@ -44,7 +35,6 @@ public:
     /** Unbinds the page (its root registrations stay) and refreshes it when asked to. */
     void detachFromMixerObject (bool refresh);
 
-    bool deviceUpdate (CVexa2Info* driverClient) override;
     bool mixerServerUpdate (DMixer::CMxObject* mixer) override;
 
     /** Selects the bound unit again in the unit chooser, which rebuilds its list. */
@@ -52,7 +42,6 @@ public:
 
     void resized() override;
 
-    std::unique_ptr<VexaInfoGroup> info;
     std::unique_ptr<VexaGroupBezel> unitGroup, globalGroup, delayGroup;
     std::unique_ptr<juce::Label> selectUnitLabel;
     std::unique_ptr<DeviceSelector> unitChooser;

@@ -1,7 +1,6 @@
 #include "ui/settings/VexaKorvalaKorvalaPanel.h"
 
 #include "platform/files/SettingsFile.h"
-#include "device/CVexa2Info.h"
 #include "engine/MixerServer.h"
 #include "model/ApplicationServices.h"
 #include "model/CMxBase.h"
@@ -54,8 +53,8 @@ bool settingOf (const char* key)
 } // namespace
 
 VexaKorvalaKorvalaPanel::VexaKorvalaKorvalaPanel (DMixer::CMxObject* unit)
+    : VexaMixerSettingsPanel (unit)
 {
-    mixerObject = unit;
 }
 
 VexaKorvalaKorvalaPanel::~VexaKorvalaKorvalaPanel()
@@ -68,8 +67,7 @@ bool VexaKorvalaKorvalaPanel::buildControls()
 {
     auto* look = getVexaLookAndFeel();
 
-    info = std::make_unique<VexaInfoGroup>();
-    addAndMakeVisible (*info);
+    buildHelpPane();
 
     pluginGroup = std::make_unique<VexaGroupBezel> ("PLUG-IN WINDOWS");
     addAndMakeVisible (*pluginGroup);
@@ -127,11 +125,7 @@ bool VexaKorvalaKorvalaPanel::buildControls()
     tempoCaption->attachToComponent (tempoField.get(), true);
     info->addHelpText (*tempoCaption, tempoHelp);
 
-    if (auto* client = CVexa2Info::Acquire (true))
-    {
-        deviceUpdate (client);
-        client->Release();
-    }
+    readDriverClient();
 
     registerOnRoot();
     mixerServerUpdate (getMixerObject());
@@ -157,11 +151,6 @@ void VexaKorvalaKorvalaPanel::detachFromMixerObject()
 {
     MixerConnection::detachFromMixerObject();
     mixerServerUpdate (nullptr);
-}
-
-bool VexaKorvalaKorvalaPanel::deviceUpdate (CVexa2Info*)
-{
-    return true;
 }
 
 bool VexaKorvalaKorvalaPanel::mixerServerUpdate (DMixer::CMxObject*)

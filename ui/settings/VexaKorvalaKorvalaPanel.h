@@ -1,13 +1,8 @@
 #pragma once
 
-#include "ui/binding/MixerConnection.h"
-#include "ui/binding/PropertyChangeListener.h"
 #include "ui/settings/VexaComboBox.h"
 #include "ui/settings/VexaGroupBezel.h"
-#include "ui/settings/VexaInfoGroup.h"
-#include "ui/settings/VexaSettingsDeviceUpdateCallback.h"
-#include "ui/settings/VexaSettingsMixerServerUpdateCallback.h"
-#include "ui/settings/VexaSettingsPanelBase.h"
+#include "ui/settings/VexaMixerSettingsPanel.h"
 #include "ui/settings/VexaTempoLabel.h"
 
 #include <memory>
@@ -15,14 +10,10 @@
 /** The "Korvala" page of the settings dialog: plug-in windows on top (an application setting), network control,
     clip and peak hold times and the session tempo (properties of the root). A setting the model refuses puts the
     control back on the value in force and tells the user. */
-class VexaKorvalaKorvalaPanel : public VexaSettingsPanelBase,
-                                public VexaSettingsDeviceUpdateCallback,
-                                public VexaSettingsMixerServerUpdateCallback,
+class VexaKorvalaKorvalaPanel : public VexaMixerSettingsPanel,
                                 public juce::Button::Listener,
                                 public juce::ComboBox::Listener,
-                                public juce::Label::Listener,
-                                public MixerConnection,
-                                public PropertyChangeListener
+                                public juce::Label::Listener
 {
 public:
     /** A page bound to a unit (a kMixer object, or null); it creates nothing yet. */
@@ -36,11 +27,9 @@ public:
     void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void attachToMixerObject (DMixer::CMxObject* unit) override;
     void detachFromMixerObject() override;
-    bool deviceUpdate (CVexa2Info* driverClient) override;
     bool mixerServerUpdate (DMixer::CMxObject* mixer) override;
     void resized() override;
 
-    std::unique_ptr<VexaInfoGroup> info;
     std::unique_ptr<VexaGroupBezel> pluginGroup, networkGroup, holdGroup, tempoGroup;
     std::unique_ptr<juce::ToggleButton> alwaysOnTopToggle, networkingToggle;
     std::unique_ptr<VexaComboBox> clipHoldBox, peakHoldBox;

@@ -1,6 +1,5 @@
 #include "ui/settings/VexaKorvalaOutputsPanel.h"
 
-#include "device/CVexa2Info.h"
 #include "model/CMxBase.h"
 
 namespace
@@ -25,9 +24,9 @@ juce::String digitalPortOf (int mixerType)
 } // namespace
 
 VexaKorvalaOutputsPanel::VexaKorvalaOutputsPanel (DMixer::CMxObject* rootObject)
-    : root (rootObject)
+    : VexaMixerSettingsPanel (rootObject != nullptr ? rootObject->FindChild (kMixer, 0) : nullptr)
+    , root (rootObject)
 {
-    mixerObject = root != nullptr ? root->FindChild (kMixer, 0) : nullptr;
 }
 
 VexaKorvalaOutputsPanel::~VexaKorvalaOutputsPanel()
@@ -52,11 +51,7 @@ bool VexaKorvalaOutputsPanel::buildControls()
 
     bindOutputs();
 
-    if (auto* client = CVexa2Info::Acquire (true))
-    {
-        deviceUpdate (client);
-        client->Release();
-    }
+    readDriverClient();
 
     mixerServerUpdate (getMixerObject());
     return true;
@@ -75,10 +70,7 @@ void VexaKorvalaOutputsPanel::buildMonitorControls()
     const auto type = boundType();
 
     if (info == nullptr)
-    {
-        info = std::make_unique<VexaInfoGroup>();
-        addAndMakeVisible (*info);
-    }
+        buildHelpPane();
 
     if (monitorGroup == nullptr)
     {
@@ -179,11 +171,6 @@ void VexaKorvalaOutputsPanel::detachFromMixerObject()
     info.reset();
     MixerConnection::detachFromMixerObject();
     mixerServerUpdate (nullptr);
-}
-
-bool VexaKorvalaOutputsPanel::deviceUpdate (CVexa2Info*)
-{
-    return true;
 }
 
 bool VexaKorvalaOutputsPanel::mixerServerUpdate (DMixer::CMxObject* unit)

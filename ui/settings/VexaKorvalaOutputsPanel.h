@@ -1,14 +1,9 @@
 #pragma once
 
-#include "ui/binding/MixerConnection.h"
-#include "ui/binding/PropertyChangeListener.h"
 #include "ui/settings/CReferenceLevelSection.h"
 #include "ui/settings/VexaComboBox.h"
 #include "ui/settings/VexaGroupBezel.h"
-#include "ui/settings/VexaInfoGroup.h"
-#include "ui/settings/VexaSettingsDeviceUpdateCallback.h"
-#include "ui/settings/VexaSettingsMixerServerUpdateCallback.h"
-#include "ui/settings/VexaSettingsPanelBase.h"
+#include "ui/settings/VexaMixerSettingsPanel.h"
 
 #include <memory>
 #include <vector>
@@ -16,13 +11,9 @@
 /** The "Outputs" page of the settings dialog: for the root's first unit whether its digital pair mirrors the
     monitor outputs and (T16 unit) the monitor operating level; for every unit a section of line-output
     reference levels per pair. It rebuilds itself for the first unit after every session load. */
-class VexaKorvalaOutputsPanel : public VexaSettingsPanelBase,
-                                public VexaSettingsDeviceUpdateCallback,
-                                public VexaSettingsMixerServerUpdateCallback,
-                                public PropertyChangeListener,
+class VexaKorvalaOutputsPanel : public VexaMixerSettingsPanel,
                                 public juce::ComboBox::Listener,
-                                public juce::Button::Listener,
-                                public MixerConnection
+                                public juce::Button::Listener
 {
 public:
     /** A page over the root (may be null), bound to its first unit; it creates nothing yet. */
@@ -35,7 +26,6 @@ public:
     void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase* source) override;
     void attachToMixerObject (DMixer::CMxObject* unit) override;
     void detachFromMixerObject() override;
-    bool deviceUpdate (CVexa2Info* driverClient) override;
     bool mixerServerUpdate (DMixer::CMxObject* mixer) override;
     void resized() override;
 
@@ -45,7 +35,6 @@ public:
     /** Binds the monitor controls and every section to their outputs. */
     void bindOutputs();
 
-    std::unique_ptr<VexaInfoGroup> info;
     std::unique_ptr<VexaGroupBezel> monitorGroup;
     std::unique_ptr<juce::ToggleButton> mirrorToggle;
     std::unique_ptr<VexaComboBox> operatingLevelBox;
