@@ -20,8 +20,10 @@ namespace
 {
 CMxNtwk_Server* startedInProcess = nullptr;
 
+// The generic server hands back only objects the maps resolved; a null one is its mistake, not the peer's.
 CMxBase* toObject (void* object)
 {
+    jassert (object != nullptr);
     return static_cast<CMxBase*> (object);
 }
 
