@@ -4,6 +4,11 @@ JUCE_IMPLEMENT_SINGLETON (ComboBoxGroup)
 
 ComboBoxGroup::~ComboBoxGroup()
 {
+    // Boxes still grouped at shutdown outlive the group: they must not call it afterwards.
+    for (const auto& group : groups)
+        for (auto* box : group->boxes)
+            box->removeListener (this);
+
     clearSingletonInstance();
 }
 
