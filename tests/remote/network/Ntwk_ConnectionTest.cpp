@@ -813,8 +813,8 @@ TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
     for (size_t i = 0; i < floodSize; ++i)
         flood.push_back (TestPeer::connectTo (answering.getPort()));
 
-    // Time for the accepting thread to take what it will; the bound checked below holds whatever it took.
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    // The accepting thread takes them all while the message thread is held.
+    ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
     ASSERT_TRUE (other.send ("get /\0"s));
     ASSERT_TRUE (waitWithoutServing ([&] { return answered->getWorkWaiting() == 1; }));
 
@@ -950,7 +950,7 @@ TEST_F (Ntwk_ConnectionTest, ANewcomerGoesAheadOfConnectionsWhosePeersHaveEnded)
 
     auto newcomer = TestPeer::connectTo (answering.getPort());
     ASSERT_TRUE (newcomer.send ("get /\0"s));
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.socketsAtFirstCommand > 0; }));
     EXPECT_LE (answering.socketsAtFirstCommand, 1u + 2 * Ntwk_Socket_Server::maxAcceptsWaiting)
@@ -974,7 +974,7 @@ TEST_F (Ntwk_ConnectionTest, ANewcomerThatAskedGoesAheadOfConnectionsThatHaveSen
 
     auto newcomer = TestPeer::connectTo (answering.getPort());
     ASSERT_TRUE (newcomer.send ("get /\0"s));
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.socketsAtFirstCommand > 0; }));
     EXPECT_LE (answering.socketsAtFirstCommand, 1u + 2 * Ntwk_Socket_Server::maxAcceptsWaiting)
