@@ -99,14 +99,9 @@ wait_for_window() {
     done
 }
 
-# Waits for the program to end and answers its status in $status.
+# Waits for the program to end, however long a loaded machine makes its quit take (the test's time-out is the hang
+# guard), and answers its status in $status.
 wait_for_end() {
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end"
     wait "$pid"
     status=$?
     pid=

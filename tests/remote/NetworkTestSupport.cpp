@@ -8,6 +8,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -251,6 +253,31 @@ bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs)
     }
 
     return true;
+}
+
+int connectionsNotYetAccepted (int port)
+{
+    // Each line of the table: slot, local address:port, remote address:port, state, send:receive queues (hex).
+    // For a listening socket (state 0A) the receive queue is its backlog of connections not yet accepted.
+    std::ifstream table ("/proc/net/tcp");
+    std::string line;
+    std::getline (table, line);
+
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state, queues;
+
+        if (! (fields >> slot >> local >> remote >> state >> queues) || state != "0A")
+            continue;
+
+        const auto colon = local.rfind (':');
+
+        if (colon != std::string::npos && std::stoi (local.substr (colon + 1), nullptr, 16) == port)
+            return std::stoi (queues.substr (queues.find (':') + 1), nullptr, 16);
+    }
+
+    return -1;
 }
 
 namespace

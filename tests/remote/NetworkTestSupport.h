@@ -85,6 +85,10 @@ private:
     other threads make true holds; false when the time-out passes first. */
 bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = hangGuardMs);
 
+/** The connections a listening socket on the port holds that nobody has accepted yet, as the system counts them
+    (-1 when no socket listens there): zero once a server's accepting thread has taken every connection made. */
+int connectionsNotYetAccepted (int port);
+
 /** Keep-alive time that moves only when the test moves it: the network clock stands still between the test's
     steps, and ticks are an hour long, so no keep-alive timer falls due while a test runs and the test runs each
     tick itself (Ntwk_Socket::runKeepAliveTick). Make it before the sockets and end it after them. */

@@ -136,6 +136,13 @@ public:
         socket.sendMessage (reply);
     }
 
+    std::unique_ptr<Ntwk_Socket> createSocket (const Ntwk_ServerInfo* record) override
+    {
+        auto socket = RecordingServer::createSocket (record);
+        created.push_back (socket.get());
+        return socket;
+    }
+
     /** Connects the peer; this server's socket for it once made, the count-th it made (null if it never is). */
     Ntwk_Socket* connect (TestPeer& peer, size_t count = 1)
     {
@@ -144,8 +151,9 @@ public:
     }
 
     std::map<Ntwk_Socket*, int> handled;
-    std::vector<Ntwk_Socket*> order;  // the socket of each command, in the order they were carried out
-    size_t socketsAtFirstCommand = 0; // the connections there were when the first command came
+    std::vector<Ntwk_Socket*> order;   // the socket of each command, in the order they were carried out
+    std::vector<Ntwk_Socket*> created; // the sockets in the order the connections were taken
+    size_t socketsAtFirstCommand = 0;  // the connections there were when the first command came
     const juce::MemoryBlock reply;
     int workMs = 0; // what each command costs the message thread
 };
@@ -813,8 +821,8 @@ TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
     for (size_t i = 0; i < floodSize; ++i)
         flood.push_back (TestPeer::connectTo (answering.getPort()));
 
-    // Time for the accepting thread to take what it will; the bound checked below holds whatever it took.
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    // The accepting thread takes them all while the message thread is held.
+    ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
     ASSERT_TRUE (other.send ("get /\0"s));
     ASSERT_TRUE (waitWithoutServing ([&] { return answered->getWorkWaiting() == 1; }));
 
@@ -950,7 +958,7 @@ TEST_F (Ntwk_ConnectionTest, ANewcomerGoesAheadOfConnectionsWhosePeersHaveEnded)
 
     auto newcomer = TestPeer::connectTo (answering.getPort());
     ASSERT_TRUE (newcomer.send ("get /\0"s));
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.socketsAtFirstCommand > 0; }));
     EXPECT_LE (answering.socketsAtFirstCommand, 1u + 2 * Ntwk_Socket_Server::maxAcceptsWaiting)
@@ -974,10 +982,12 @@ TEST_F (Ntwk_ConnectionTest, ANewcomerThatAskedGoesAheadOfConnectionsThatHaveSen
 
     auto newcomer = TestPeer::connectTo (answering.getPort());
     ASSERT_TRUE (newcomer.send ("get /\0"s));
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
 
+    // Taken behind at most those already handed to the message thread; its reader may then take its time.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.socketsAtFirstCommand > 0; }));
-    EXPECT_LE (answering.socketsAtFirstCommand, 1u + 2 * Ntwk_Socket_Server::maxAcceptsWaiting)
+    const auto taken = std::find (answering.created.begin(), answering.created.end(), answering.order.front());
+    EXPECT_LE (taken - answering.created.begin(), Ntwk_Socket_Server::maxAcceptsWaiting)
         << "the newcomer waited for every connection that had sent nothing";
     EXPECT_EQ (newcomer.receive (answering.reply.getSize()).size(), answering.reply.getSize());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return answering.getSockets().size() == silentCount + 1; }));
