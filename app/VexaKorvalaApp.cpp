@@ -200,10 +200,9 @@ void VexaKorvalaApp::initialise (const juce::StringArray& arguments)
 
     undoManager = std::make_unique<juce::UndoManager> (30000, 30);
     MixerBlockComponent::setUndoManager (undoManager.get());
-    MixerServer::SetUndoManager (undoManager.get());
 
     MixerServer::AddClientDataCallback (this, &clientDataHandle);
-    MixerServer::Start();
+    MixerServer::Start ({ [] { return std::make_unique<LocalPipeServer>(); }, undoManager.get() });
     engineStarted = true;
 
     if (auto* root = MixerServer::GetRoot())
@@ -308,12 +307,10 @@ void VexaKorvalaApp::installProgramServices (bool withWindows)
     VexaPluginEditor::installInHost();
     PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
                                  [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } });
-    MixerServer::SetPipeServerFactory ([] { return std::make_unique<LocalPipeServer>(); });
 }
 
 void VexaKorvalaApp::removeProgramServices()
 {
-    MixerServer::SetPipeServerFactory (nullptr);
     PluginWindow::SetServices ({});
     VexaHost::setEditorMaker (nullptr);
     PromptService::install (std::move (replacedPrompts));
@@ -583,11 +580,10 @@ void VexaKorvalaApp::stopInOrder (const std::function<void()>& done)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
     MixerBlockComponent::setUndoManager (nullptr);
-    MixerServer::SetUndoManager (nullptr);
-    undoManager.reset();
 
     MixerServer::Stop (false);
     engineStarted = false;
+    undoManager.reset();
 
     MixerServer::RemoveClientDataCallback (clientDataHandle);
     clientDataHandle = nullptr;

@@ -233,8 +233,11 @@ endfunction()
 # own under an X server of their own (tests/support/with-own-display), so they run in parallel; TIMEOUT (300 s
 # when not given) is each such case's hang guard. The other binary, labelled "headless", runs whole in one
 # process, its cases in a new random order each time (gtest prints the seed), so no case may depend on another;
-# SHARDS splits it into that many processes, named korvala_tests_<folder>.<n>of<SHARDS>, which ctest runs side
-# by side. Each of them has HEADLESS_TIMEOUT (1800 s when not given) as its hang guard.
+# it runs KORVALA_HEADLESS_REPEAT times over in that process, so state one case leaves behind for the process
+# shows in a later round (each round costs as much as the first: two keep the run on two cores within its
+# budget). SHARDS splits it into that many processes, named korvala_tests_<folder>.<n>of<SHARDS>, which ctest
+# runs side by side. Each of them has HEADLESS_TIMEOUT (1800 s when not given) as its hang guard.
+set(KORVALA_HEADLESS_REPEAT 2 CACHE STRING "How many times each headless test binary runs its cases in one process")
 function(korvala_add_test_binary folder)
     cmake_parse_arguments(ARG "" "TIMEOUT;HEADLESS_TIMEOUT;SHARDS" "LINK" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -278,14 +281,15 @@ function(korvala_add_test_binary folder)
                 DISCOVERY_TIMEOUT 60
                 PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_TIMEOUT})
         elseif(ARG_SHARDS EQUAL 1)
-            add_test(NAME ${target} COMMAND ${target} --gtest_shuffle)
+            add_test(NAME ${target} COMMAND ${target} --gtest_shuffle --gtest_repeat=${KORVALA_HEADLESS_REPEAT})
             set_tests_properties(${target} PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_HEADLESS_TIMEOUT})
         else()
             math(EXPR last "${ARG_SHARDS} - 1")
             foreach(index RANGE ${last})
                 math(EXPR shard "${index} + 1")
                 set(shard_name "${target}.${shard}of${ARG_SHARDS}")
-                add_test(NAME ${shard_name} COMMAND ${target} --gtest_shuffle)
+                add_test(NAME ${shard_name} COMMAND ${target} --gtest_shuffle
+                    --gtest_repeat=${KORVALA_HEADLESS_REPEAT})
                 set_tests_properties(${shard_name} PROPERTIES LABELS "${kind}" TIMEOUT ${ARG_HEADLESS_TIMEOUT}
                     ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
             endforeach()

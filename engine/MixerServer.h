@@ -29,12 +29,19 @@ class UndoManager;
 namespace MixerServer
 {
 //==============================================================================
-/** Makes and starts the local pipe server at start; installed by the program (the engine links no network code).
-    Without one the server runs without a pipe server. */
+/** Makes and starts the local pipe server of a run (the engine links no network code). */
 using PipeServerFactory = std::function<std::unique_ptr<PipeServerHandle>()>;
 
-/** Installs the pipe server's factory (null: none). */
-void SetPipeServerFactory (PipeServerFactory factory);
+/** What the caller of Start chooses for one run and keeps owning. */
+struct RunSettings
+{
+    /** Makes the run's pipe server, deleted by Stop. Empty: the run has no pipe server. */
+    PipeServerFactory pipeServerFactory;
+
+    /** The application's undo manager, whose history session loads clear; null: none. Not owned: it must outlive
+        the run (until Stop has returned). */
+    juce::UndoManager* undoManager = nullptr;
+};
 
 /** The engine services of the running program: the mixer objects' factories and posted commands, the plug-in
     host's tree-load scope and edit-knob mode, this engine's session loading, reload bookkeeping and session
@@ -42,14 +49,18 @@ void SetPipeServerFactory (PipeServerFactory factory);
     them; tests start from them and replace some hooks. */
 EngineServices MakeServices();
 
-/** Starts the model: its engine services (MakeServices), pipe server, name tables, engine preferences, device list and driver reference, the input
-    processor, the root, the start-up session of the application's session file manager, the stored settings,
-    the update timer; then the mixer state becomes running. Does nothing while running. */
-void Start();
+/** Starts a run of the model: its engine services (MakeServices), pipe server, name tables, engine preferences,
+    device list and driver reference, the input processor, the root, the start-up session of the application's
+    session file manager, the stored settings, the update timer; then the mixer state becomes running. What the
+    run holds (its timer, pipe server, notices, mixdown mode, sleep state) lives until Stop. Does nothing while a
+    run exists. */
+void Start (RunSettings settings = {});
 
-/** Stops the model when running: pipe server and timer deleted, the Default session saved (unless the caller
-    saved it already, saveDefaultSession false), the tree destroyed, device list closed, input processor deleted,
-    driver reference released, engine preferences saved, the engine services removed. */
+/** Ends the run: pipe server and timer deleted, the Default session saved (unless the caller saved it already,
+    saveDefaultSession false), the tree destroyed, device list closed, input processor and plug-in manager deleted,
+    driver reference released, engine preferences saved, the engine services removed, and what the run held
+    destroyed; work that waited for the run (a wake's notice, the mixdown notice) then does nothing. Nothing without
+    a run. */
 void Stop (bool saveDefaultSession = true);
 
 /** For an end that cannot run Stop (the display went away under the program): writes what Stop keeps, the Default
@@ -97,9 +108,6 @@ void TwiddlePlugins();
 /** True while the mixdown notice is open. */
 bool IsInMixdownMode();
 
-/** The application's undo manager, handed over before start (not owned); session loads clear its history. */
-void SetUndoManager (juce::UndoManager* undoManager);
-
-/** The undo manager handed over, or null. */
+/** The undo manager of the run (RunSettings), or null. */
 juce::UndoManager* GetUndoManager();
 } // namespace MixerServer

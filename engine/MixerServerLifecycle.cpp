@@ -40,29 +40,37 @@ namespace
 {
 constexpr int kLongestConnectingWait = 30000;
 
-// The module state of the running server; touched only on the message thread. Never destroyed, as the tree is not
-// (MixerServerTree.cpp): Stop releases what it holds.
-struct ServerState
+// What one run of the server holds: Start makes it and Stop destroys it, so nothing of a run reaches the next.
+// Touched only on the message thread. Work that waits (a wake's notice, the mixdown notice) holds it weakly and
+// does nothing once its run has ended.
+struct ServerRun
 {
-    MixerServer::PipeServerFactory pipeServerFactory;
+    juce::UndoManager* undoManager = nullptr; // the application's, for the run
     std::unique_ptr<PipeServerHandle> pipeServer;
     std::unique_ptr<MixerServerUpdateTimer> updateTimer;
     PluginInstancePtr inputProcessor;
     CVexa2InfoDebugProxy* driverRef = nullptr;
-    juce::UndoManager* undoManager = nullptr;
     uint32_t devicesAtSleep = 0;
-    uint32_t wakeGeneration = 0; // a sleep or a stop ends what the wake before waits for
+    uint32_t wakeGeneration = 0; // a sleep ends what the wake before waits for
     int ticksHeld = 0;
     int connectingNotices = 0;
     std::vector<std::weak_ptr<PromptService::Reply>> noticesShown; // closed by a stop, as no unit settles then
     bool mixdownMode = false;
-    bool running = false;
+    bool running = false; // set once the start is complete
 };
 
-ServerState& state()
+// The run in progress, or null between runs; its only owner. The holder is never destroyed: a program that ends
+// without Stop (its display gone) leaves the run to the end of the process rather than to static destruction,
+// after the framework has shut down.
+std::shared_ptr<ServerRun>& currentRun()
 {
-    static auto& server = *new ServerState();
-    return server;
+    static auto& run = *new std::shared_ptr<ServerRun>();
+    return run;
+}
+
+ServerRun* run()
+{
+    return currentRun().get();
 }
 
 GlobalSettings& settings()
@@ -94,10 +102,8 @@ void resumePlugins (const std::vector<CMxMixer*>& mixers)
 }
 
 // The end of a wake: the driver and plug-ins resume (unless the wake came in mixdown mode) and the timers run again.
-void resumeAfterWake (bool inMixdownMode)
+void resumeAfterWake (ServerRun& server, bool inMixdownMode)
 {
-    auto& server = state();
-
     if (! inMixdownMode)
     {
         if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
@@ -217,35 +223,30 @@ EngineServices MixerServer::MakeServices()
     return services;
 }
 
-void MixerServer::SetPipeServerFactory (PipeServerFactory factory)
-{
-    state().pipeServerFactory = std::move (factory);
-}
-
-void MixerServer::Start()
+void MixerServer::Start (RunSettings runSettings)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& server = state();
-
-    if (server.running)
+    if (run() != nullptr)
         return;
 
-    if (server.pipeServerFactory)
-        server.pipeServer = server.pipeServerFactory();
+    currentRun() = std::make_shared<ServerRun>();
+    auto& server = *run();
+    server.undoManager = runSettings.undoManager;
+
+    if (runSettings.pipeServerFactory)
+        server.pipeServer = runSettings.pipeServerFactory();
 
     BuildNameTables();
     settings().Load();
 
     EngineServices::Install (MakeServices());
-    ForgetAbandonedLoad();
+    ForgetEarlierLoads();
 
     // The simulated bus follows the simulated units from before the DICE system opens with the root.
     tcat::dice::scenario_feed::start();
     GetDeviceList().Open();
 
-    if (server.driverRef == nullptr)
-        server.driverRef = AcquireDriverRef (true);
-
+    server.driverRef = AcquireDriverRef (true);
     GetIdentifySequencer().SetDriver (server.driverRef->GetDriver());
     server.inputProcessor = MixerPluginManager::getInstance()->CreateChannelPlugin (0);
 
@@ -265,8 +266,7 @@ void MixerServer::Start()
     if (root != nullptr)
         applyStoredSettings (*root);
 
-    if (server.updateTimer == nullptr)
-        server.updateTimer = std::make_unique<MixerServerUpdateTimer>();
+    server.updateTimer = std::make_unique<MixerServerUpdateTimer>();
 
     applyMonitorSettings();
     server.updateTimer->timerCallback (MixerServerUpdateTimer::kFastTimer);
@@ -282,12 +282,10 @@ void MixerServer::Start()
 void MixerServer::Stop (bool saveDefaultSession)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& server = state();
-
-    if (! server.running)
+    if (run() == nullptr)
         return;
 
-    ++server.wakeGeneration;
+    auto& server = *run();
 
     for (const auto& notice : std::exchange (server.noticesShown, {}))
         if (const auto open = notice.lock())
@@ -316,16 +314,16 @@ void MixerServer::Stop (bool saveDefaultSession)
 
     EngineServices::Remove();
     settings().Save();
-    server.running = false;
+    currentRun().reset();
 }
 
 bool MixerServer::SaveBeforeAbruptEnd()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& server = state();
-
-    if (! server.running)
+    if (! IsRunning())
         return true;
+
+    auto& server = *run();
 
     const bool saved = IsReloading() || WasLoadAbandoned() || SaveDefaultSession();
 
@@ -338,33 +336,27 @@ bool MixerServer::SaveBeforeAbruptEnd()
 
 bool MixerServer::IsRunning()
 {
-    return state().running;
+    return run() != nullptr && run()->running;
 }
 
 MixerServerUpdateTimer* MixerServer::GetUpdateTimer()
 {
-    return state().updateTimer.get();
-}
-
-void MixerServer::SetUndoManager (juce::UndoManager* undoManager)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    state().undoManager = undoManager;
+    return run() != nullptr ? run()->updateTimer.get() : nullptr;
 }
 
 juce::UndoManager* MixerServer::GetUndoManager()
 {
-    return state().undoManager;
+    return run() != nullptr ? run()->undoManager : nullptr;
 }
 
 //==============================================================================
 void MixerServer::Sleep()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& server = state();
-
-    if (GetRoot() == nullptr)
+    if (run() == nullptr || GetRoot() == nullptr)
         return;
+
+    auto& server = *run();
 
     if (server.updateTimer != nullptr)
         server.updateTimer->stopTimers();
@@ -384,10 +376,10 @@ void MixerServer::Sleep()
 void MixerServer::Wake()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    auto& server = state();
-
-    if (GetRoot() == nullptr)
+    if (run() == nullptr || GetRoot() == nullptr)
         return;
+
+    auto& server = *run();
 
     if (server.driverRef == nullptr)
         server.driverRef = AcquireDriverRef (true);
@@ -395,64 +387,80 @@ void MixerServer::Wake()
     const auto devices = GetDeviceList().CountSupportedDevices();
 
     // With the same units back the driver and plug-ins resume once they have settled, unless the system sleeps
-    // again meanwhile.
+    // again meanwhile or the run ends.
     if (devices != 0 && devices == server.devicesAtSleep)
         ShowConnectingToHardware (false,
-                                  [generation = server.wakeGeneration, mixdown = server.mixdownMode] (bool settled)
+                                  [woken = std::weak_ptr<ServerRun> (currentRun()), generation = server.wakeGeneration,
+                                   mixdown = server.mixdownMode] (bool settled)
                                   {
-                                      if (settled && GetRoot() != nullptr && state().wakeGeneration == generation)
-                                          resumeAfterWake (mixdown);
+                                      const auto stillRunning = woken.lock();
+
+                                      if (settled && stillRunning != nullptr && GetRoot() != nullptr
+                                          && stillRunning->wakeGeneration == generation)
+                                          resumeAfterWake (*stillRunning, mixdown);
                                   });
     else
-        resumeAfterWake (server.mixdownMode);
+        resumeAfterWake (server, server.mixdownMode);
 }
 
 //==============================================================================
 void MixerServer::ShowConnectingToHardware (bool pauseTimers, std::function<void (bool)> connected)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    // The notice counts as open, and holds the ticks when asked, until it closes or is dropped unanswered.
+    // The notice counts as open in its run, and holds the ticks when asked, until it closes or is dropped
+    // unanswered. Outside a run there are no ticks to hold and nothing counts it.
     struct OpenNotice
     {
-        explicit OpenNotice (bool holdTicks)
-            : holdsTicks (holdTicks)
+        OpenNotice (std::weak_ptr<ServerRun> shownIn, bool holdTicks)
+            : owner (std::move (shownIn))
+            , holdsTicks (holdTicks)
         {
-            ++state().connectingNotices;
-            state().ticksHeld += holdsTicks ? 1 : 0;
+            count (1);
         }
 
-        ~OpenNotice()
+        ~OpenNotice() { count (-1); }
+
+        void count (int step) const
         {
-            --state().connectingNotices;
-            state().ticksHeld -= holdsTicks ? 1 : 0;
+            if (const auto server = owner.lock())
+            {
+                server->connectingNotices += step;
+                server->ticksHeld += holdsTicks ? step : 0;
+            }
         }
 
+        const std::weak_ptr<ServerRun> owner;
         const bool holdsTicks;
     };
 
-    auto hold = std::make_shared<OpenNotice> (pauseTimers);
+    auto hold = std::make_shared<OpenNotice> (currentRun(), pauseTimers);
     const auto wait = juce::jlimit (0, kLongestConnectingWait, settings().GetMsecToWaitOnHWConnect());
-    auto& shown = state().noticesShown;
-    shown.erase (std::remove_if (shown.begin(), shown.end(), [] (const auto& notice) { return notice.expired(); }),
-                 shown.end());
-    shown.push_back (ConnectingToHardwareMessage::show (wait,
-                                                        [hold, connected = std::move (connected)] (bool settled) mutable
-                                                        {
-                                                            hold.reset();
+    auto notice = ConnectingToHardwareMessage::show (wait,
+                                                     [hold, connected = std::move (connected)] (bool settled) mutable
+                                                     {
+                                                         hold.reset();
 
-                                                            if (connected)
-                                                                connected (settled);
-                                                        }));
+                                                         if (connected)
+                                                             connected (settled);
+                                                     });
+
+    if (auto* server = run())
+    {
+        auto& shown = server->noticesShown;
+        shown.erase (std::remove_if (shown.begin(), shown.end(), [] (const auto& n) { return n.expired(); }),
+                     shown.end());
+        shown.push_back (std::move (notice));
+    }
 }
 
 bool MixerServer::AreTicksHeld()
 {
-    return state().ticksHeld > 0;
+    return run() != nullptr && run()->ticksHeld > 0;
 }
 
 bool MixerServer::IsConnectingToHardware()
 {
-    return state().connectingNotices > 0;
+    return run() != nullptr && run()->connectingNotices > 0;
 }
 
 void MixerServer::EnterMixdownMode()
@@ -464,13 +472,14 @@ void MixerServer::EnterMixdownMode()
         "This is not very well tested and might either not work, or break things in mysterious ways. Are you sure "
         "you want to do this?",
         "OK", "Cancel",
-        [] (bool ok)
+        [asked = std::weak_ptr<ServerRun> (currentRun())] (bool ok)
         {
-            if (! ok || ! IsRunning())
+            const auto server = asked.lock();
+
+            if (! ok || server == nullptr || ! server->running)
                 return;
 
-            auto& server = state();
-            server.mixdownMode = true;
+            server->mixdownMode = true;
             suspendPlugins (mixersByIndex());
 
             // The mode lasts as long as its notice; the mixers are asked again as it closes: a mixer removed
@@ -480,13 +489,15 @@ void MixerServer::EnterMixdownMode()
                 "In mixdown mode! All Korvala plugins and ASIO inputs are temporarily disabled. They will be "
                 "re-enabled when you dismiss this dialog box.",
                 { "OK" },
-                [] (int)
+                [entered = std::weak_ptr<ServerRun> (server)] (int)
                 {
-                    if (! IsRunning())
+                    const auto stillRunning = entered.lock();
+
+                    if (stillRunning == nullptr || ! stillRunning->running)
                         return;
 
                     resumePlugins (mixersByIndex());
-                    state().mixdownMode = false;
+                    stillRunning->mixdownMode = false;
                 });
         });
 }
@@ -503,10 +514,12 @@ void MixerServer::TwiddlePlugins()
     const auto mixers = mixersByIndex();
     suspendPlugins (mixers);
     resumePlugins (mixers);
-    state().mixdownMode = false;
+
+    if (auto* server = run())
+        server->mixdownMode = false;
 }
 
 bool MixerServer::IsInMixdownMode()
 {
-    return state().mixdownMode;
+    return run() != nullptr && run()->mixdownMode;
 }

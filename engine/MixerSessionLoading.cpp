@@ -29,7 +29,8 @@ namespace
 {
 constexpr uint64_t kAnyHardwareId = ~uint64_t { 0 };
 
-// What the outermost reload remembers of the model it replaces; touched only on the message thread.
+// What the outermost reload remembers of the model it replaces, and what the loads of one run have done; touched
+// only on the message thread. Each start of the server begins it afresh.
 struct ReloadState
 {
     int depth = 0;
@@ -37,6 +38,8 @@ struct ReloadState
     std::set<std::pair<uint64_t, int>> phantomInputs;
     bool sessionLoaded = false;
     bool abandoned = false;
+    uint64_t unitsChangeSaid = ~uint64_t { 0 }; // the refusal of an added mixer last said
+    juce::String excessSaid;
 };
 
 ReloadState& reloadState()
@@ -49,18 +52,16 @@ ReloadState& reloadState()
 // are: the refusal of an added mixer is said once per change of the units.
 void sayRefused (const juce::String& excess, bool add)
 {
-    static uint64_t unitsChangeSaid = ~uint64_t { 0 };
-    static juce::String excessSaid;
-
     if (add)
     {
+        auto& said = reloadState();
         const auto unitsChange = MixerServer::GetDeviceList().GetChangeCount();
 
-        if (unitsChange == unitsChangeSaid && excess == excessSaid)
+        if (unitsChange == said.unitsChangeSaid && excess == said.excessSaid)
             return;
 
-        unitsChangeSaid = unitsChange;
-        excessSaid = excess;
+        said.unitsChangeSaid = unitsChange;
+        said.excessSaid = excess;
     }
 
     ProgramLog::error ("ERROR: session refused: " + excess);
@@ -651,9 +652,11 @@ bool MixerServer::WasLoadAbandoned()
     return reloadState().abandoned;
 }
 
-void MixerServer::ForgetAbandonedLoad()
+void MixerServer::ForgetEarlierLoads()
 {
-    reloadState().abandoned = false;
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (reloadState().depth == 0); // no load runs between two runs of the server
+    reloadState() = {};
 }
 
 void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)

@@ -88,8 +88,9 @@ bool IsSessionLoaded();
 /** True when the last load stopped half-way for a quit: the model holds part of a session, which is not saved. */
 bool WasLoadAbandoned();
 
-/** Forgets an abandoned load (the server starting afresh). */
-void ForgetAbandonedLoad();
+/** Forgets what the loads of an earlier run left: an abandoned load, whether a session was loaded, the refusals
+    said (the server starting afresh). */
+void ForgetEarlierLoads();
 
 //==============================================================================
 /** Who handed work in. The work of one owner runs in the order it came; work of different owners never waits

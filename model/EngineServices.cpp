@@ -25,32 +25,12 @@ InstalledEngineServices& installedEngineServices()
 juce::StringArray EngineServices::GetMissingHooks() const
 {
     juce::StringArray missing;
-    const auto check = [&missing] (bool present, const char* name)
-    {
-        if (! present)
-            missing.add (name);
-    };
-
-    check (objectFactory != nullptr, "objectFactory");
-    check (rootFactory != nullptr, "rootFactory");
-    check (codeBuiltMixerBuilder != nullptr, "codeBuiltMixerBuilder");
-    check (sessionTreeLoader != nullptr, "sessionTreeLoader");
-    check (treeLoadScope != nullptr, "treeLoadScope");
-    check (isolateStateQuery != nullptr, "isolateStateQuery");
-    check (loadAbandonQuery != nullptr, "loadAbandonQuery");
-    check (commandMaker != nullptr, "commandMaker");
-    check (sessionFileLoader != nullptr, "sessionFileLoader");
-    check (editKnobModeHandler != nullptr, "editKnobModeHandler");
-    check (destinationNamer != nullptr, "destinationNamer");
-    check (isSessionLoaded != nullptr, "isSessionLoaded");
-    check (isReloadInProgress != nullptr, "isReloadInProgress");
-    check (wasPhantomOnBeforeReload != nullptr, "wasPhantomOnBeforeReload");
-    check (runAfterReload != nullptr, "runAfterReload");
-    check (sessionControl != nullptr, "sessionControl");
-    check (tickSource != nullptr, "tickSource");
-    check (millisecondSource != nullptr, "millisecondSource");
-    check (rootWait != nullptr, "rootWait");
-    check (inputWait != nullptr, "inputWait");
+    ForEachHook (
+        [&missing] (const char* name, const auto& hook)
+        {
+            if (hook == nullptr)
+                missing.add (name);
+        });
     return missing;
 }
 

@@ -106,6 +106,34 @@ struct EngineServices
     std::function<void (int milliseconds)> inputWait; ///< an input's pause after a custom preamp change
 
     //==============================================================================
+    /** Calls visit (name, hook) for every hook above, in declaration order. The one list of the hooks: the check of
+        a set for empty hooks walks it, and a test holds it to the members, so a hook added above must be added
+        here. */
+    template <typename Visitor>
+    void ForEachHook (Visitor&& visit) const
+    {
+        visit ("objectFactory", objectFactory);
+        visit ("rootFactory", rootFactory);
+        visit ("codeBuiltMixerBuilder", codeBuiltMixerBuilder);
+        visit ("sessionTreeLoader", sessionTreeLoader);
+        visit ("treeLoadScope", treeLoadScope);
+        visit ("isolateStateQuery", isolateStateQuery);
+        visit ("loadAbandonQuery", loadAbandonQuery);
+        visit ("commandMaker", commandMaker);
+        visit ("sessionFileLoader", sessionFileLoader);
+        visit ("editKnobModeHandler", editKnobModeHandler);
+        visit ("destinationNamer", destinationNamer);
+        visit ("isSessionLoaded", isSessionLoaded);
+        visit ("isReloadInProgress", isReloadInProgress);
+        visit ("wasPhantomOnBeforeReload", wasPhantomOnBeforeReload);
+        visit ("runAfterReload", runAfterReload);
+        visit ("sessionControl", sessionControl);
+        visit ("tickSource", tickSource);
+        visit ("millisecondSource", millisecondSource);
+        visit ("rootWait", rootWait);
+        visit ("inputWait", inputWait);
+    }
+
     /** The names of the hooks this set leaves empty, in declaration order. */
     juce::StringArray GetMissingHooks() const;
 

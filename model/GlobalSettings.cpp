@@ -305,6 +305,13 @@ void GlobalSettings::ReadInterfaceSettings()
     firstMADIChannelBlockIndex =
         inPropertyRange (kPropFirstMADIChannelBlockIndex, file->GetInt ("FirstMADIChannelBlockIndex", 0));
 
+    // The pads and unit orders are the file's: entries read from an earlier file go.
+    ioPads.clear();
+    multiUnitOrderMap.clear();
+    lastOrderUnits.clear();
+    lastOrderEntry = nullptr;
+    ++unitOrderChanges;
+
     if (file->Contains (interfaceSettingsKey))
         ReadInterfaceSettingsXml (file->GetText (interfaceSettingsKey));
 }

@@ -25,8 +25,6 @@ constexpr int creationBlockSize = 512;
 
 constexpr const char* pluginBarValueName = "PluginBarDisabled";
 
-bool channelPluginErrorShown = false;
-
 const char* const channelPluginErrorText =
     "There was an error initializing the input channel plugins.  You may not be able to route audio through your "
     "Talvern until this error is fixed, and instantiating other plugins may cause crashes.\n\nPlease verify your "
@@ -58,6 +56,7 @@ struct MixerPluginManager::HostObjects
     MixerKnownPluginList knownPlugins;
     juce::PluginDescription clipboardDescription;
     juce::AudioPluginFormatManager formatManager;
+    bool channelPluginErrorShown = false; // the alert comes once in the life of a manager, which is one engine run
 };
 
 //==============================================================================
@@ -278,10 +277,10 @@ PluginInstancePtr MixerPluginManager::CreateChannelPlugin (int kind)
         id.isEmpty() ? juce::String() : juce::String::toHexString (VexaPluginManifest::uniqueIdFromText (id));
     auto plugin = CreatePluginByUniqueId (hexText);
 
-    if (plugin == nullptr && ! channelPluginErrorShown)
+    if (plugin == nullptr && ! host->channelPluginErrorShown)
     {
         PromptService::get().showMessage (PromptService::Icon::warning, "Korvala", channelPluginErrorText);
-        channelPluginErrorShown = true;
+        host->channelPluginErrorShown = true;
     }
 
     return plugin;

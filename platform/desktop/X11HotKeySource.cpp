@@ -7,21 +7,11 @@
 #include <X11/Xlib.h>
 
 #include <iostream>
-#include <set>
-#include <string>
 
 namespace
 {
 // The grabs ignore Caps Lock and Num Lock (Mod2 on every common layout).
 const unsigned int lockVariants[] = { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
-
-void sayOnce (const std::string& text)
-{
-    static std::set<std::string> said;
-
-    if (said.insert (text).second)
-        std::cout << "***** " << text << std::endl;
-}
 } // namespace
 
 X11HotKeySource::~X11HotKeySource()
@@ -97,6 +87,12 @@ void X11HotKeySource::stop()
 bool X11HotKeySource::isGrabbed (int hotKeyId) const
 {
     return hotKeyId >= 0 && hotKeyId < 3 && grabbed[hotKeyId];
+}
+
+void X11HotKeySource::sayOnce (const std::string& text)
+{
+    if (said.insert (text).second)
+        std::cout << "***** " << text << std::endl;
 }
 
 void X11HotKeySource::handleEvent (XEvent& event)

@@ -81,8 +81,8 @@ private:
 };
 
 /** The whole engine over simulated units: a fresh home whose engine preferences wait 20 ms for units to connect,
-    a scripted prompt service, the application's session file manager (default type 3) and services, a pipe
-    server stand-in. Tests choose the units, then start the mixer server. */
+    a scripted prompt service, the application's session file manager (default type 3) and services; each run
+    has a pipe server stand-in and the test's undo manager. Tests choose the units, then start the mixer server. */
 class EngineTest : public ::testing::Test
 {
 protected:
@@ -100,28 +100,18 @@ protected:
         prompts = scripted.get();
         previousPrompts = PromptService::install (std::move (scripted));
 
-        // Preferences and plug-ins are read afresh from this test's home.
-        GlobalSettings::deleteInstance();
-        MixerPluginManager::deleteInstance();
         manager = std::make_unique<SessionFileManager>();
         manager->SetDefaultMixerTypeId (3);
         auto services = std::make_unique<TestApplicationServices> (*manager);
         app = services.get();
         ApplicationServices::install (std::move (services));
-        MixerServer::SetUndoManager (&undo);
-        MixerServer::SetPipeServerFactory ([this] { return std::make_unique<TestPipeServer> (journal); });
     }
 
     void TearDown() override
     {
         MixerServer::Stop();
-        // Stop deletes the plug-in manager of a start; one a test made without a start goes too.
-        MixerPluginManager::deleteInstance();
-        MixerServer::SetPipeServerFactory (nullptr);
-        MixerServer::SetUndoManager (nullptr);
         ApplicationServices::install (nullptr);
         manager.reset();
-        GlobalSettings::deleteInstance();
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
         tcat::dice::simulation::get().reset();
         PromptService::install (std::move (previousPrompts));
@@ -179,7 +169,7 @@ protected:
         timers are then left to the test, which steps them by hand. */
     void start()
     {
-        MixerServer::Start();
+        MixerServer::Start ({ [this] { return std::make_unique<TestPipeServer> (journal); }, &undo });
         ASSERT_TRUE (MixerServer::IsRunning());
         MixerServer::GetUpdateTimer()->stopTimers();
         pumpPendingMessages();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 namespace
@@ -49,9 +50,31 @@ TEST (EngineServicesTest, ASetWithAnEmptyHookIsRefusedByNameAndTheSetInUseStays)
         EXPECT_EQ (EngineServices::Get().objectFactory.get(), factoryInUse) << c.name;
     }
 
-    // An empty set names every hook.
-    EXPECT_EQ (EngineServices().GetMissingHooks().size(), 20);
     EXPECT_TRUE (standaloneEngineServices().GetMissingHooks().isEmpty());
+}
+
+TEST (EngineServicesTest, TheCheckVisitsEveryMemberOnceAndAnEmptySetNamesThemAll)
+{
+    const EngineServices empty;
+    const auto* first = reinterpret_cast<const char*> (&empty);
+    size_t visitedBytes = 0;
+    std::set<const char*> visitedAt;
+    juce::StringArray names;
+
+    empty.ForEachHook (
+        [&] (const char* name, const auto& hook)
+        {
+            const auto* at = reinterpret_cast<const char*> (&hook);
+            EXPECT_TRUE (at >= first && at + sizeof (hook) <= first + sizeof (EngineServices)) << name;
+            EXPECT_TRUE (visitedAt.insert (at).second) << name << " visited twice";
+            visitedBytes += sizeof (hook);
+            names.add (name);
+        });
+
+    // Every hook is a std::function or a std::shared_ptr, so the members lie without padding between them: a member
+    // the walk misses leaves bytes of the set unvisited.
+    EXPECT_EQ (visitedBytes, sizeof (EngineServices));
+    EXPECT_EQ (empty.GetMissingHooks(), names);
 }
 
 TEST (EngineServicesTest, RemovingTheSetLeavesEveryHookEmpty)
@@ -66,6 +89,6 @@ TEST (EngineServicesTest, RemovingTheSetLeavesEveryHookEmpty)
     }
 
     EXPECT_FALSE (EngineServices::IsInstalled());
-    EXPECT_EQ (EngineServices::Get().GetMissingHooks().size(), 20);
+    EXPECT_EQ (EngineServices::Get().GetMissingHooks(), EngineServices().GetMissingHooks());
     EXPECT_FALSE (MixerServer::CreateRoot()) << "no root factory";
 }

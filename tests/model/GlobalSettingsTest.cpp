@@ -267,6 +267,21 @@ TEST_F (GlobalSettingsTest, PadsAndUnitOrdersRoundTripAsInterfaceXml)
     EXPECT_EQ (again.GetUnitPosition (units, 4660), 1);
 }
 
+// A load takes the pads and orders of the file it reads: those of an earlier file (another home, an earlier run)
+// do not stay behind in memory.
+TEST_F (GlobalSettingsTest, ALoadForgetsPadsAndUnitOrdersItsFileDoesNotHold)
+{
+    settings().Load();
+    const GlobalSettings::UnitSet units { 22136, 4660 };
+    settings().SetIOPad (32768, true, 7, true);
+    settings().MoveUnitToPosition (units, 22136, 0);
+
+    writeFile ("");
+    settings().Load();
+    EXPECT_FALSE (settings().GetIOPad (32768, true, 7));
+    EXPECT_EQ (settings().GetUnitAtPosition (units, 0), 4660u) << "the set starts in ascending order again";
+}
+
 // A pad or unit order holding a number that does not read is left out and named, never read as a prefix of it;
 // the entries that read are kept.
 TEST_F (GlobalSettingsTest, PadsAndUnitOrdersWithNumbersThatDoNotReadAreLeftOut)

@@ -37,8 +37,7 @@ int main (int argc, char** argv)
     manager.SetDefaultMixerTypeId (3);
     ApplicationServices::install (std::make_unique<Services> (manager));
     juce::UndoManager undo;
-    MixerServer::SetUndoManager (&undo);
-    MixerServer::Start();
+    MixerServer::Start ({ {}, &undo });
 
     CMxNtwk_Server server (juce::String (argv[1]).getIntValue());
     server.setListenAddress ("127.0.0.1");

@@ -10,10 +10,24 @@
 
 namespace
 {
+// The blocks fed and the pace of the feed; the pace starts afresh with the first block registered.
+struct FeedState
+{
+    std::vector<VisibleMeterFeed::Registration*> registrations;
+    bool tickSkipped = false;
+    uint32_t changesShown = 0;
+    int quietRounds = 0;
+};
+
+FeedState& meterFeed()
+{
+    static FeedState state;
+    return state;
+}
+
 std::vector<VisibleMeterFeed::Registration*>& registrations()
 {
-    static std::vector<VisibleMeterFeed::Registration*> list;
-    return list;
+    return meterFeed().registrations;
 }
 } // namespace
 
@@ -25,7 +39,10 @@ VisibleMeterFeed::Registration::Registration (juce::Component& owner, std::funct
     auto& list = registrations();
 
     if (list.empty())
+    {
+        meterFeed() = {};
         MixerServer::SetAfterFastTick (&VisibleMeterFeed::afterTick);
+    }
 
     list.push_back (this);
     listenToChain();
@@ -96,10 +113,10 @@ bool VisibleMeterFeed::Registration::showsOnScreen (WindowAnswer& last)
 void VisibleMeterFeed::afterTick()
 {
     // The server ticks 50 times a second; the meters move at every second tick, 25 times a second.
-    static bool tickSkipped = false;
-    tickSkipped = ! tickSkipped;
+    auto& state = meterFeed();
+    state.tickSkipped = ! state.tickSkipped;
 
-    if (! tickSkipped)
+    if (! state.tickSkipped)
         refreshShowingBlocks();
 }
 
@@ -109,13 +126,12 @@ void VisibleMeterFeed::refreshShowingBlocks()
 
     // While no meter changes there is nothing new to show, except to a block scrolled or opened into view after
     // its values last changed: every tenth round of such a quiet spell still walks the blocks.
-    static uint32_t changesShown = 0;
-    static int quietRounds = 0;
+    auto& state = meterFeed();
 
-    if (const auto changes = CMxMeter::GetValueChanges(); changes != changesShown || ++quietRounds >= 10)
+    if (const auto changes = CMxMeter::GetValueChanges(); changes != state.changesShown || ++state.quietRounds >= 10)
     {
-        changesShown = changes;
-        quietRounds = 0;
+        state.changesShown = changes;
+        state.quietRounds = 0;
     }
     else
     {
