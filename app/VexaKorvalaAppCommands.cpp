@@ -6,6 +6,7 @@
 #include "engine/MixerServer.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "ui/window/DesktopWindows.h"
+#include "ui/binding/MixerUndoSteps.h"
 
 namespace
 {
@@ -142,12 +143,12 @@ bool VexaKorvalaApp::perform (const InvocationInfo& info)
 
         case AppCommandIDs::undo:
             if (undoManager != nullptr)
-                undoManager->undo();
+                MixerUndoSteps::undo (*undoManager);
             return true;
 
         case AppCommandIDs::redo:
             if (undoManager != nullptr)
-                undoManager->redo();
+                MixerUndoSteps::redo (*undoManager);
             return true;
 
         case AppCommandIDs::settings: showSettingsWindow(); return true;

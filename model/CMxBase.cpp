@@ -39,6 +39,11 @@ DeferredNotices& getDeferredNotices()
 
 uint32_t nextObjectId = 1;
 
+// Above 0 while a refused value is taken back: the sets that cascade from it (a partner following its pair) are
+// sent to the unit again, but what the unit refuses of them starts no take-back of its own, which would set the
+// refused value again and go round without end.
+int takeBackDepth = 0;
+
 const float defaultTaperTable[] = { -144.0f, -60.0f, -38.0f, -20.0f, -15.0f, -10.0f, -5.0f, 0.0f };
 constexpr int defaultTaperPoints = (int) (sizeof (defaultTaperTable) / sizeof (defaultTaperTable[0]));
 
@@ -326,7 +331,7 @@ int CMxBase::ProcessPropertyChange (int propertyId, const void* value, uint32_t 
     // What the object holds before the set, taken back when the unit refuses the new value.
     ValuesBefore before;
 
-    if (hardwareApplySuspended == 0 && propertyId != propertyFromHardware)
+    if (hardwareApplySuspended == 0 && propertyId != propertyFromHardware && takeBackDepth == 0)
         ReadValuesBefore (propertyId, flags, before);
 
     if (const auto stored = SetProperty (propertyId, value, flags); walk.objectDestroyed || stored != kMxSuccess)
@@ -425,15 +430,19 @@ int CMxBase::FinishPropertyChange (int propertyId, const void* value, const Valu
         // The unit refused the value: the object takes back what it held, the values kept in step included, and the
         // unit hears it again in case it took part of the change (one bus of several). The listeners of the values
         // kept in step learn them here, those of the property below.
-        for (int i = 0; i < before->count && ! walk.objectDestroyed; ++i)
         {
-            CMxValueBuffer held;
-            std::memcpy (held.data(), before->values[(size_t) i].data(), 8);
-            TakeBackValue (before->ids[(size_t) i], held.data());
-        }
+            const juce::ScopedValueSetter<int> takingBack (takeBackDepth, takeBackDepth + 1);
 
-        if (! walk.objectDestroyed)
-            (void) ApplyToHardware (propertyId);
+            for (int i = 0; i < before->count && ! walk.objectDestroyed; ++i)
+            {
+                CMxValueBuffer held;
+                std::memcpy (held.data(), before->values[(size_t) i].data(), 8);
+                TakeBackValue (before->ids[(size_t) i], held.data());
+            }
+
+            if (! walk.objectDestroyed)
+                (void) ApplyToHardware (propertyId);
+        }
 
         // Nothing changed, so a session that was not modified is not modified now.
         if (before->sessionClean)

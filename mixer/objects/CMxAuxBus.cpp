@@ -83,13 +83,25 @@ uint64_t CMxAuxBus::GetOnlineDeviceHwID()
     return (uint64_t) mixer->GetInt64Value (kPropDeviceHwID);
 }
 
-void CMxAuxBus::SendDeviceParam (uint32_t firstBusParameter, uint32_t secondBusParameter, uint32_t value)
+int32_t CMxAuxBus::SendDeviceParam (uint32_t firstBusParameter, uint32_t secondBusParameter, uint32_t value)
 {
     const auto hardwareId = GetOnlineDeviceHwID();
     auto* proxy = MixerServer::GetDriverRef();
 
-    if (hardwareId != 0 && proxy != nullptr)
-        proxy->SetDeviceParam ((int64_t) hardwareId, IsFirstBus() ? firstBusParameter : secondBusParameter, value);
+    if (hardwareId == 0 || proxy == nullptr)
+        return kMxSuccess;
+
+    return proxy->SetDeviceParam ((int64_t) hardwareId, IsFirstBus() ? firstBusParameter : secondBusParameter, value);
+}
+
+float* CMxAuxBus::FindLevelField (int propertyId)
+{
+    if (auto* send = FindSend (propertyId))
+        return propertyId == send->levelId ? &send->level : propertyId == send->positionId ? &send->position : nullptr;
+
+    return propertyId == kPropFaderLevel          ? &faderLevel
+           : propertyId == kPropFaderLevelTapered ? &faderPosition
+                                                  : nullptr;
 }
 
 //==============================================================================
@@ -253,13 +265,37 @@ int CMxAuxBus::SetProperty (int propertyId, const void* value, uint32_t flags)
 
 void CMxAuxBus::SetPairPartner (int partnerId, float partnerValue)
 {
-    // The partner's own set would write this property back: the guard stops the echo.
+    // The partner's own set would write this property back: the guard stops the echo. The property edited sends
+    // the pair to the unit, so the partner is only stored and announced, and a refusal takes both back.
     if (pairGuard)
         return;
 
     pairGuard = true;
+    const auto suspended = GetHardwareApplySuspended();
+    SetHardwareApplySuspended (1);
     (void) SetFloatValue (partnerId, partnerValue, 0);
+    SetHardwareApplySuspended (suspended);
     pairGuard = false;
+}
+
+int CMxAuxBus::GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids)
+{
+    if (const auto* send = FindSend (propertyId); send != nullptr && propertyId != send->bypassId)
+        ids[0] = propertyId == send->levelId ? send->positionId : send->levelId;
+    else if (propertyId == kPropFaderLevel || propertyId == kPropFaderLevelTapered)
+        ids[0] = propertyId == kPropFaderLevel ? kPropFaderLevelTapered : kPropFaderLevel;
+    else
+        return 0;
+
+    return 1;
+}
+
+void CMxAuxBus::TakeBackValue (int propertyId, const void* value)
+{
+    if (auto* field = FindLevelField (propertyId))
+        *field = CMxValueBuffer::GetFloat (value);
+    else
+        CMxBase::TakeBackValue (propertyId, value);
 }
 
 int CMxAuxBus::SetOutputDestination (int32_t destination, uint32_t flags)
@@ -351,45 +387,50 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
     if (GetOnlineDeviceHwID() == 0)
         return kMxSuccess;
 
-    if (const auto* send = FindSend (propertyId); send != nullptr && propertyId != send->positionId)
+    int32_t sent = kMxSuccess;
+
+    if (const auto* send = FindSend (propertyId))
     {
         const auto value = send->bypass != 0 ? 0u : levelToLinear16 (send->level);
 
         if (send == &sends[0])
-            SendDeviceParam (kHP1SendParameter, kHP1SendParameter2, value);
+            sent = SendDeviceParam (kHP1SendParameter, kHP1SendParameter2, value);
         else if (send == &sends[1])
-            SendDeviceParam (kHP2SendParameter, kHP2SendParameter2, value);
+            sent = SendDeviceParam (kHP2SendParameter, kHP2SendParameter2, value);
         else if (GetMixerTypeId() == kMixerTypeT16)
-            SendDeviceParam (send == &sends[2] ? kHP3SendParameter : kHP4SendParameter,
-                             send == &sends[2] ? kHP3SendParameter2 : kHP4SendParameter2, value);
+            sent = SendDeviceParam (send == &sends[2] ? kHP3SendParameter : kHP4SendParameter,
+                                    send == &sends[2] ? kHP3SendParameter2 : kHP4SendParameter2, value);
 
-        return kMxSuccess;
+        return sent < 0 ? (int) kMxErrValueRejected : (int) kMxSuccess;
     }
 
     switch (propertyId)
     {
         case kPropOutputDestination:
-            SendDeviceParam (kDestinationParameter, kDestinationParameter2, (uint32_t) outputDestination);
+            sent = SendDeviceParam (kDestinationParameter, kDestinationParameter2, (uint32_t) outputDestination);
             break;
 
         case kPropMute:
         case kPropMixToMono:
-            SendDeviceParam (kMuteMonoParameter, kMuteMonoParameter2,
-                             (mute != 0 ? 2u : 0u) + (mixToMono != 0 ? 1u : 0u));
+            sent = SendDeviceParam (kMuteMonoParameter, kMuteMonoParameter2,
+                                    (mute != 0 ? 2u : 0u) + (mixToMono != 0 ? 1u : 0u));
             break;
 
-        case kPropFaderLevel: SendDeviceParam (kFaderParameter, kFaderParameter2, levelToLinear16 (faderLevel)); break;
+        case kPropFaderLevel:
+        case kPropFaderLevelTapered:
+            sent = SendDeviceParam (kFaderParameter, kFaderParameter2, levelToLinear16 (faderLevel));
+            break;
 
         case kPropEffectInputFaderLevel:
             if (auto* proxy = MixerServer::GetDriverRef())
-                proxy->SetChannelParam ((int64_t) GetOnlineDeviceHwID(), (uint32_t) syncIn,
-                                        kEffectInputChannelParameter, levelToGainBits (effectInputLevel));
+                sent = proxy->SetChannelParam ((int64_t) GetOnlineDeviceHwID(), (uint32_t) syncIn,
+                                               kEffectInputChannelParameter, levelToGainBits (effectInputLevel));
             break;
 
         default: break;
     }
 
-    return kMxSuccess;
+    return sent < 0 ? (int) kMxErrValueRejected : (int) kMxSuccess;
 }
 
 void CMxAuxBus::ApplyAllToHardware()

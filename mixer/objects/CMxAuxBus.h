@@ -88,7 +88,13 @@ protected:
     int DescribeProperty (int propertyId, char** description) override;
     int GetPropertyDefault (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
+    /** A position (the fader's or a send's) sends the level it stands for; answers kMxErrValueRejected when the
+        unit refuses the value. */
     int ApplyToHardware (int propertyId) override;
+    /** A level and its position, the fader's or a send's. */
+    int GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids) override;
+    /** Puts a level or position back as it was, without moving the other half of its pair. */
+    void TakeBackValue (int propertyId, const void* value) override;
     int WriteXmlProperties (juce::XmlElement& element) override;
     int UpgradeXml (juce::XmlElement& element) override;
 
@@ -106,7 +112,10 @@ private:
     int GetMixerTypeId();
     bool IsFirstBus() const noexcept { return GetRelativeIndex() == 0; }
     Send* FindSend (int propertyId);
-    void SendDeviceParam (uint32_t firstBusParameter, uint32_t secondBusParameter, uint32_t value);
+    /** Sends the parameter of this bus to the unit; answers the driver's result (0 when offline). */
+    int32_t SendDeviceParam (uint32_t firstBusParameter, uint32_t secondBusParameter, uint32_t value);
+    /** The level or position field of a fader or send property, or null. */
+    float* FindLevelField (int propertyId);
     void SetPairPartner (int partnerId, float partnerValue);
     int SetOutputDestination (int32_t destination, uint32_t flags);
     void SetStereo (bool isStereo);

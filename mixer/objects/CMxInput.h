@@ -42,7 +42,7 @@ public:
     enum Result
     {
         kMxErrBusCall = -10,     ///< the driver refused a mixer-bus call
-        kMxErrChannelCall = -11, ///< the driver refused the channel parameter of a gain or phase
+        kMxErrChannelCall = -11, ///< the driver refused a channel or device parameter of the input
         kMxErrRefused = -12      ///< a value the input refuses (a destination, a delay-compensation group, declined
                                  ///< phantom power, no free direct-output slot)
     };
@@ -316,6 +316,8 @@ private:
     /** Sends a channel parameter to the input's channel and, as the left member of a stereo pair, to the right
         one's; answers the first refusal, else 0. */
     int32_t SendToChannels (uint32_t parameter, uint32_t value);
+    /** Sends the stereo switch of the input's pair of preamp channels; answers the driver's result. */
+    int32_t SendStereoLink (bool linked);
     int SendMainMix();
     int SendPostFaderAuxSends();
     int SendBus (int bus);

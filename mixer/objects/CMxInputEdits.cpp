@@ -576,6 +576,12 @@ int CMxInput::SetStereo (bool linked)
         return kMxSuccess;
     }
 
+    // A link hands the partner the pair's settings and plug-ins, which no take-back restores: the unit is asked
+    // first, and a link it refuses changes nothing.
+    if (linked != (stereo != 0) && HasPreamp() && GetHardwareApplySuspended() == 0 && IsOnline()
+        && SendStereoLink (linked) < 0)
+        return kMxErrChannelCall;
+
     stereo = linked ? 1 : 0;
     Stop();
 

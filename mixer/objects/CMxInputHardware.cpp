@@ -65,6 +65,12 @@ int32_t CMxInput::SendChannelParam (uint32_t channel, uint32_t parameter, uint32
     return proxy != nullptr ? proxy->SetChannelParam (GetUnitHardwareId(), channel, parameter, value) : kMxErrNoDriver;
 }
 
+int32_t CMxInput::SendStereoLink (bool linked)
+{
+    // One switch per pair of preamp channels, on the pair's first.
+    return SendChannelParam (hardwareInput < 2 ? 0u : 2u, kStereoParameter, linked ? 1u : 0u);
+}
+
 int32_t CMxInput::SendToChannels (uint32_t parameter, uint32_t value)
 {
     auto result = SendChannelParam ((uint32_t) hardwareInput, parameter, value);
@@ -205,10 +211,13 @@ int CMxInput::ApplyDirectOutput()
             return kMxErrRefused;
     }
 
-    SendChannelParam ((uint32_t) hardwareInput, kDirectOutputParameter,
-                      DirectOutputWord (directOutputSlot, outputDestination, directOutputMonitorMix != 0,
-                                        stereo != 0 && (hardwareInput & 1) == 0));
-    return kMxSuccess;
+    // A refused route is taken back by the caller, which frees the slot again when the input had none.
+    return SendChannelParam ((uint32_t) hardwareInput, kDirectOutputParameter,
+                             DirectOutputWord (directOutputSlot, outputDestination, directOutputMonitorMix != 0,
+                                               stereo != 0 && (hardwareInput & 1) == 0))
+                   < 0
+               ? (int) kMxErrChannelCall
+               : (int) kMxSuccess;
 }
 
 void CMxInput::AskToEnablePhantomPowerAfterReload()
@@ -262,7 +271,9 @@ int CMxInput::ApplyPhantomPower()
         AskToEnablePhantomPowerAfterReload();
     }
 
-    SendToChannels (kPhantomParameter, (uint32_t) phantomPower);
+    if (SendToChannels (kPhantomParameter, (uint32_t) phantomPower) < 0 && result == kMxSuccess)
+        result = kMxErrChannelCall;
+
     return result;
 }
 
@@ -353,6 +364,8 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
 {
     const bool preamp = HasPreamp();
     const auto own = (uint32_t) hardwareInput;
+    // The unit's refusal of a channel or device parameter, as the input's result.
+    const auto answer = [] (int32_t sent) { return sent < 0 ? (int) kMxErrChannelCall : (int) kMxSuccess; };
 
     switch (propertyId)
     {
@@ -368,26 +381,19 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
                 const auto pad = GetIOPadSetting (false) ? 1u : 0u;
 
                 if (stereo == 0)
-                    SendChannelParam (own, kPadParameter, pad);
-                else if ((hardwareInput & 1) == 0)
-                    SendToChannels (kPadParameter, pad);
+                    return answer (SendChannelParam (own, kPadParameter, pad));
+
+                if ((hardwareInput & 1) == 0)
+                    return answer (SendToChannels (kPadParameter, pad));
             }
 
             return kMxSuccess;
 
-        case kPropStereo:
-            if (preamp)
-                SendChannelParam (hardwareInput < 2 ? 0u : 2u, kStereoParameter, (uint32_t) stereo);
-
-            return kMxSuccess;
+        case kPropStereo: return preamp ? answer (SendStereoLink (stereo != 0)) : kMxSuccess;
 
         case kProp48VEnable: return preamp ? ApplyPhantomPower() : kMxSuccess;
 
-        case kPropLowCut:
-            if (preamp)
-                SendToChannels (kLowCutParameter, (uint32_t) lowCut);
-
-            return kMxSuccess;
+        case kPropLowCut: return preamp ? answer (SendToChannels (kLowCutParameter, (uint32_t) lowCut)) : kMxSuccess;
 
         case kPropPhaseInvert:
         case kPropGain:
@@ -396,7 +402,7 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
         case kPropImpedance:
             if (preamp)
                 if (const auto code = MicImpedanceCode (mixer.GetIntValue (kPropMixerTypeId), impedance); code != -1)
-                    SendToChannels (kImpedanceParameter, (uint32_t) code);
+                    return answer (SendToChannels (kImpedanceParameter, (uint32_t) code));
 
             return kMxSuccess;
 
@@ -413,7 +419,7 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
         case kPropHiZImpedance:
             if (HasHiZ())
                 if (const auto code = HiZImpedanceCode (mixer.GetIntValue (kPropMixerTypeId), hiZImpedance); code != -1)
-                    SendChannelParam (own, kHiZImpedanceParameter, (uint32_t) code);
+                    return answer (SendChannelParam (own, kHiZImpedanceParameter, (uint32_t) code));
 
             return kMxSuccess;
 
@@ -423,7 +429,8 @@ int CMxInput::ApplyInputStage (CMxMixer& mixer, int propertyId)
         case kPropSRCActive:
             if (ioType == kDigitalIOType)
                 if (auto* proxy = MixerServer::GetDriverRef())
-                    proxy->SetDeviceParam (GetUnitHardwareId(), srcDeviceParameter, srcActive != 0 ? 0u : 1u);
+                    return answer (
+                        proxy->SetDeviceParam (GetUnitHardwareId(), srcDeviceParameter, srcActive != 0 ? 0u : 1u));
 
             return kMxSuccess;
 
@@ -568,7 +575,7 @@ void CMxInput::ApplyAllToHardware()
         ApplyToHardware (kPropPad);
 
     // Declined phantom power is off now: the listeners learn it.
-    if (ApplyToHardware (kProp48VEnable) != kMxSuccess)
+    if (ApplyToHardware (kProp48VEnable) == kMxErrRefused)
     {
         CMxValueBuffer off;
         CMxValueBuffer::PutBool (off.data(), false);

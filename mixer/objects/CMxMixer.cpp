@@ -1004,9 +1004,10 @@ int CMxMixer::ApplyToHardware (int propertyId)
     {
         case kPropASIOSendPreInsert: ApplyASIOSendPreInsert(); break;
 
+        // A unit-level switch the unit refuses answers kMxErrValueRejected, and the mixer takes it back.
         case kPropPostFaderMetering:
-            if (IsOnline())
-                SendDeviceParam (kPostFaderMeteringParameter, (uint32_t) postFaderMetering);
+            if (IsOnline() && SendDeviceParam (kPostFaderMeteringParameter, (uint32_t) postFaderMetering) < 0)
+                return kMxErrValueRejected;
 
             break;
 
@@ -1014,8 +1015,9 @@ int CMxMixer::ApplyToHardware (int propertyId)
         case kPropAux2SendPostFader: ResendAuxSends (kPropAux2SendLevel); break;
 
         case kPropOutputsAttenuate:
-            if (IsOnline() && mixerTypeId != kMixerTypeM64)
-                SendDeviceParam (kOutputsAttenuateParameter, (uint32_t) outputsAttenuate);
+            if (IsOnline() && mixerTypeId != kMixerTypeM64
+                && SendDeviceParam (kOutputsAttenuateParameter, (uint32_t) outputsAttenuate) < 0)
+                return kMxErrValueRejected;
 
             break;
 

@@ -177,13 +177,15 @@ int CMxOutput::GetMixerTypeId()
     return mixer != nullptr ? mixer->GetIntValue (kPropMixerTypeId) : -1;
 }
 
-void CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
+int32_t CMxOutput::SendDeviceParam (uint32_t parameter, uint32_t value)
 {
     auto* mixer = GetMixer();
     auto* proxy = MixerServer::GetDriverRef();
 
-    if (mixer != nullptr && proxy != nullptr && mixer->GetBoolValue (kPropDeviceOnline))
-        proxy->SetDeviceParam (mixer->GetInt64Value (kPropDeviceHwID), parameter, value);
+    if (mixer == nullptr || proxy == nullptr || ! mixer->GetBoolValue (kPropDeviceOnline))
+        return kMxSuccess;
+
+    return proxy->SetDeviceParam (mixer->GetInt64Value (kPropDeviceHwID), parameter, value);
 }
 
 //==============================================================================
@@ -472,15 +474,7 @@ int CMxOutput::SetMonitorLevel (float levelDb)
         return kMxSuccess;
 
     GlobalSettings::getInstance()->SetCRMonitorLevel (levelDb);
-
-    // The position follows under the guard, so its own set does not write the level back.
-    if (! pairGuard)
-    {
-        pairGuard = true;
-        (void) SetFloatValue (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()), 0);
-        pairGuard = false;
-    }
-
+    SetMonitorPairPartner (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()));
     return kMxSuccess;
 }
 
@@ -493,15 +487,41 @@ int CMxOutput::SetMonitorPosition (float position)
         return kMxSuccess;
 
     monitorPosition = position;
-
-    if (! pairGuard)
-    {
-        pairGuard = true;
-        (void) SetFloatValue (kPropCRMonitorLevel, PositionToMonitorLevel (position), 0);
-        pairGuard = false;
-    }
-
+    SetMonitorPairPartner (kPropCRMonitorLevel, PositionToMonitorLevel (position));
     return kMxSuccess;
+}
+
+void CMxOutput::SetMonitorPairPartner (int partnerId, float partnerValue)
+{
+    // The guard keeps the partner's own set from writing this property back.
+    if (pairGuard)
+        return;
+
+    pairGuard = true;
+    const auto suspended = GetHardwareApplySuspended();
+    SetHardwareApplySuspended (1);
+    (void) SetFloatValue (partnerId, partnerValue, 0);
+    SetHardwareApplySuspended (suspended);
+    pairGuard = false;
+}
+
+int CMxOutput::GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids)
+{
+    if (ioType != kMonitorIOType || (propertyId != kPropCRMonitorLevel && propertyId != kPropCRMonitorLevelTapered))
+        return 0;
+
+    ids[0] = propertyId == kPropCRMonitorLevel ? kPropCRMonitorLevelTapered : kPropCRMonitorLevel;
+    return 1;
+}
+
+void CMxOutput::TakeBackValue (int propertyId, const void* value)
+{
+    if (ioType == kMonitorIOType && propertyId == kPropCRMonitorLevel)
+        GlobalSettings::getInstance()->SetCRMonitorLevel (CMxValueBuffer::GetFloat (value));
+    else if (ioType == kMonitorIOType && propertyId == kPropCRMonitorLevelTapered)
+        monitorPosition = CMxValueBuffer::GetFloat (value);
+    else
+        CMxBase::TakeBackValue (propertyId, value);
 }
 
 void CMxOutput::ClearMeter (int index, int clearPropertyId)
@@ -513,10 +533,11 @@ void CMxOutput::ClearMeter (int index, int clearPropertyId)
 //==============================================================================
 int CMxOutput::ApplyToHardware (int propertyId)
 {
-    const auto lookUp = [this] (const std::map<int, uint32_t>& table, uint32_t value)
+    int32_t sent = kMxSuccess;
+    const auto lookUp = [this, &sent] (const std::map<int, uint32_t>& table, uint32_t value)
     {
         if (const auto found = table.find (synchOut); found != table.end())
-            SendDeviceParam (found->second, value);
+            sent = SendDeviceParam (found->second, value);
     };
 
     switch (propertyId)
@@ -542,30 +563,32 @@ int CMxOutput::ApplyToHardware (int propertyId)
             if (ioType == kHeadphoneIOType)
             {
                 const auto found = destinationParameters.find (synchOut);
-                SendDeviceParam (found != destinationParameters.end() ? found->second : kOtherDestinationParameter,
-                                 (uint32_t) outputDestination);
+                sent =
+                    SendDeviceParam (found != destinationParameters.end() ? found->second : kOtherDestinationParameter,
+                                     (uint32_t) outputDestination);
             }
             break;
 
         case kPropCRMonitorLevel:
+        case kPropCRMonitorLevelTapered:
             if (ioType == kMonitorIOType)
             {
                 // 0.5 dB steps: 0 dB is 192, -95.5 dB is 1, anything lower 0.
                 const auto level = storedMonitorLevel();
-                SendDeviceParam (kMonitorLevelParameter,
-                                 level < -95.5 ? 0u : juce::jmin (192u, (uint32_t) (level * 2.0 + 192.0)));
+                sent = SendDeviceParam (kMonitorLevelParameter,
+                                        level < -95.5 ? 0u : juce::jmin (192u, (uint32_t) (level * 2.0 + 192.0)));
             }
             break;
 
         case kPropCRToSPDIF:
             if (ioType == kMonitorIOType)
-                SendDeviceParam (kMonitorToSPDIFParameter, storedMonitorToSPDIF() ? 1u : 0u);
+                sent = SendDeviceParam (kMonitorToSPDIFParameter, storedMonitorToSPDIF() ? 1u : 0u);
             break;
 
         default: break;
     }
 
-    return kMxSuccess;
+    return sent < 0 ? (int) kMxErrValueRejected : (int) kMxSuccess;
 }
 
 void CMxOutput::ApplyAllToHardware()

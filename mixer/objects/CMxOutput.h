@@ -71,7 +71,13 @@ protected:
     int DescribeProperty (int propertyId, char** description) override;
     int GetPropertyDefault (int propertyId, void* value) override;
     int SetProperty (int propertyId, const void* value, uint32_t flags) override;
+    /** The monitor position sends the level it stands for; answers kMxErrValueRejected when the unit refuses the
+        value. */
     int ApplyToHardware (int propertyId) override;
+    /** The monitor level and its position. */
+    int GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids) override;
+    /** Puts the monitor level or position back as it was, without moving the other half of the pair. */
+    void TakeBackValue (int propertyId, const void* value) override;
     int WriteXmlProperties (juce::XmlElement& element) override;
     int UpgradeXml (juce::XmlElement& element) override;
     bool AcceptXmlProperty (int propertyId, const juce::String& text) override;
@@ -81,7 +87,11 @@ private:
     CMxMixer* GetMixer();
     int GetMixerTypeId();
     bool IsCueOrMonitor() const noexcept { return ioType == kHeadphoneIOType || ioType == kMonitorIOType; }
-    void SendDeviceParam (uint32_t parameter, uint32_t value);
+    /** Sends a device parameter to the unit while it is online; answers the driver's result (0 when offline). */
+    int32_t SendDeviceParam (uint32_t parameter, uint32_t value);
+    /** Stores the other half of the monitor level and its position and announces it, without sending it: the
+        property edited sends the pair. */
+    void SetMonitorPairPartner (int partnerId, float partnerValue);
     int SetPad (bool padOn);
     int SetMixInSource (int32_t source, uint32_t flags);
     int SetOutputDestination (int32_t destination, uint32_t flags);

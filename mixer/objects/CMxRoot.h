@@ -173,15 +173,17 @@ public:
         the first MADI channel block back to 0 when a high rate leaves no room for it. */
     void StoreSampleRate (int32_t rate);
 
-    /** Sends the rate code to every online unit, waits 80 ms, then applies the rate to the driver. */
-    void ApplySampleRate (int32_t rate);
+    /** Sends the rate code to every online unit, waits 80 ms, then applies the rate to the driver; a rate a unit
+        refuses answers -3 and leaves the driver as it was. */
+    int ApplySampleRate (int32_t rate);
 
     /** Applies a new stored rate: plug-ins suspended, driver rate set, units told, channels updated, plug-ins
         resumed, listeners told. -3 (nothing done) for an unsupported rate or the rate already applied. */
     int ApplySampleRateToDriver (int32_t rate);
 
     /** Sends a clock source to every online unit (the other units of a multi-unit setup follow the first one
-        when it runs on its internal clock), stores it and notifies it; -3 without a table row. */
+        when it runs on its internal clock), stores it and notifies it; -3 without a table row or when a unit refuses
+        it (nothing stored or notified then). */
     int ApplyClockSource (int32_t value);
 
     /** Stores the delay-compensation mode, its samples and its preference. */
@@ -276,7 +278,7 @@ private:
     /** Has the session loader open a session: a full path, or a name in the sessions folder; kMxErrNotFound, with
         the reason, for any other name, else LoadSessionFileFromSet's answer. */
     int OpenSessionFile (const juce::String& name);
-    void SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerTypeId);
+    int32_t SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerTypeId);
     void SuspendAllPlugins();
     void ResumeAllPlugins();
     int32_t GetDelayCompSamples (int32_t mode);

@@ -30,10 +30,15 @@ bool isOnline (CMxBase* mixer)
     return mixer != nullptr && mixer->GetBoolValue (kPropDeviceOnline);
 }
 
-void sendUnitClock (CMxBase* mixer, uint32_t value)
+int32_t sendUnitClock (CMxBase* mixer, uint32_t value)
 {
-    if (auto* proxy = MixerServer::GetDriverRef())
-        proxy->SetDeviceSampleRate ((int64_t) CMxMixer::HardwareIdOf (mixer), value);
+    auto* proxy = MixerServer::GetDriverRef();
+    return proxy != nullptr ? proxy->SetDeviceSampleRate ((int64_t) CMxMixer::HardwareIdOf (mixer), value) : 0;
+}
+
+int answer (int32_t sent)
+{
+    return sent < 0 ? (int) kMxErrValueRejected : (int) kMxSuccess;
 }
 } // namespace
 
@@ -45,12 +50,18 @@ CVexa2Info* CMxRoot::GetDriver()
 
 int CMxRoot::ApplyToHardware (int propertyId)
 {
+    // A setting a unit refuses answers kMxErrValueRejected, and the root takes it back.
     switch (propertyId)
     {
-        case kPropSampleRate: ApplySampleRate (sampleRate); break;
-        case kPropClockSource: ApplyClockSource (clockSource); break;
-        case kPropClipHold: SendToOnlineMixers (kClipHoldParameter, (uint32_t) GetClipHold(), -1); break;
-        case kPropPeakHold: SendToOnlineMixers (kPeakHoldParameter, (uint32_t) GetPeakHold(), -1); break;
+        case kPropSampleRate: return ApplySampleRate (sampleRate);
+        case kPropClockSource:
+        {
+            // A source without a hardware code is kept as it is; one the units refuse is taken back.
+            const auto applied = ApplyClockSource (clockSource);
+            return ClockSourceToHwCode (clockSource) < 0 ? (int) kMxSuccess : applied;
+        }
+        case kPropClipHold: return answer (SendToOnlineMixers (kClipHoldParameter, (uint32_t) GetClipHold(), -1));
+        case kPropPeakHold: return answer (SendToOnlineMixers (kPeakHoldParameter, (uint32_t) GetPeakHold(), -1));
         case kPropMaxDelayComp: ApplyDelayCompensation (delayCompSamples); break;
 
         case kPropMixMerge:
@@ -59,9 +70,9 @@ int CMxRoot::ApplyToHardware (int propertyId)
         case kPropV2Cue4Mode:
         case kPropFirstMADIChannelBlockIndex: ApplyUnitConfigToAllMixers(); break;
 
-        case kPropMADITxSmux: SendToOnlineMixers (kMADITxSmuxParameter, madiTxSmux ? 1u : 0u, 1); break;
-        case kPropMADIRxSmux: SendToOnlineMixers (kMADIRxSmuxParameter, madiRxSmux ? 1u : 0u, 1); break;
-        case kPropMADI56: SendToOnlineMixers (kMADI56Parameter, madi56 ? 1u : 0u, 1); break;
+        case kPropMADITxSmux: return answer (SendToOnlineMixers (kMADITxSmuxParameter, madiTxSmux ? 1u : 0u, 1));
+        case kPropMADIRxSmux: return answer (SendToOnlineMixers (kMADIRxSmuxParameter, madiRxSmux ? 1u : 0u, 1));
+        case kPropMADI56: return answer (SendToOnlineMixers (kMADI56Parameter, madi56 ? 1u : 0u, 1));
 
         default: break;
     }
@@ -69,10 +80,12 @@ int CMxRoot::ApplyToHardware (int propertyId)
     return kMxSuccess;
 }
 
-// Sends a device parameter to every online mixer (of one mixer type, or of any for -1), highest index first.
-void CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerTypeId)
+// Sends a device parameter to every online mixer (of one mixer type, or of any for -1), highest index first;
+// answers the first refusal, else 0.
+int32_t CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerTypeId)
 {
     auto* proxy = MixerServer::GetDriverRef();
+    int32_t result = 0;
 
     for (int i = GetMixerCount() - 1; i >= 0; --i)
     {
@@ -82,8 +95,12 @@ void CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mixerT
             continue;
 
         if (proxy != nullptr)
-            proxy->SetDeviceParam ((int64_t) CMxMixer::HardwareIdOf (mixer), parameter, value);
+            if (const auto sent = proxy->SetDeviceParam ((int64_t) CMxMixer::HardwareIdOf (mixer), parameter, value);
+                result >= 0)
+                result = sent;
     }
+
+    return result;
 }
 
 void CMxRoot::ApplyUnitConfigToAllMixers()
@@ -160,23 +177,31 @@ void CMxRoot::StoreSampleRate (int32_t rate)
         (void) SetIntValue (kPropFirstMADIChannelBlockIndex, 0, 0);
 }
 
-void CMxRoot::ApplySampleRate (int32_t rate)
+int CMxRoot::ApplySampleRate (int32_t rate)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto code = GetSampleRateCode (rate);
 
     if (code == -1)
-        return;
+        return kMxSuccess;
+
+    int32_t sent = 0;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
         if (auto* mixer = FindChild (kMixer, i); isOnline (mixer))
-            sendUnitClock (mixer, kRateCodeFlag | (uint32_t) code);
+            if (const auto unitSent = sendUnitClock (mixer, kRateCodeFlag | (uint32_t) code); sent >= 0)
+                sent = unitSent;
+
+    // A unit that refuses the rate leaves the driver at the rate it has.
+    if (sent < 0)
+        return kMxErrValueRejected;
 
     // The units need a moment to switch before the driver follows.
     Wait (80);
 
     StoreSampleRate (rate);
     ApplySampleRateToDriver (rate);
+    return kMxSuccess;
 }
 
 int CMxRoot::ApplySampleRateToDriver (int32_t rate)
@@ -218,6 +243,8 @@ int CMxRoot::ApplyClockSource (int32_t value)
     if (code < 0)
         return kMxErrValueRejected;
 
+    int32_t sent = 0;
+
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
     {
         auto* mixer = FindChild (kMixer, i);
@@ -227,8 +254,14 @@ int CMxRoot::ApplyClockSource (int32_t value)
 
         // On its internal clock the first unit is the clock master; the others follow it.
         const bool follower = code == kInternalClockCode && mixer->GetIntValue (kPropMultiUnitOrder) != 0;
-        sendUnitClock (mixer, follower ? kFollowerClock : (kClockCodeFlag | (uint32_t) code));
+
+        if (const auto unitSent = sendUnitClock (mixer, follower ? kFollowerClock : (kClockCodeFlag | (uint32_t) code));
+            sent >= 0)
+            sent = unitSent;
     }
+
+    if (sent < 0)
+        return kMxErrValueRejected;
 
     SetClockSourceDirect (value);
     return NotifyClockSource (value);

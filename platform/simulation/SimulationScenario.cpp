@@ -226,7 +226,8 @@ void readUnit (const juce::var& value, const juce::String& where, juce::String& 
     FieldReader reader (value, where, error,
                         { "hardwareId", "deviceKind", "dsps", "idWord", "firmwareVersion", "thirdVersion",
                           "secondVersion", "variant", "flagWord", "controllerFlags", "online", "liveMeters",
-                          "refusedBusInputs", "status", "dice" });
+                          "refusedBusInputs", "refusedChannelParams", "refusedDeviceParams", "refusesSampleRate",
+                          "status", "dice" });
 
     if (! reader.ok())
         return;
@@ -272,6 +273,27 @@ void readUnit (const juce::var& value, const juce::String& where, juce::String& 
     reader.readArray ("refusedBusInputs", -1,
                       [&] (const juce::var& element, const juce::String& elementPath)
                       { reader.readUnsignedValue (element, elementPath, unit.refusedBusInputs.emplace_back()); });
+
+    // Each refused channel parameter is written as [channel, parameter].
+    reader.readArray ("refusedChannelParams", -1,
+                      [&] (const juce::var& element, const juce::String& elementPath)
+                      {
+                          auto& pair = unit.refusedChannelParams.emplace_back();
+                          const auto* members = element.getArray();
+
+                          if (members == nullptr || members->size() != 2)
+                          {
+                              reader.fail (elementPath, "must be an array of 2 elements");
+                              return;
+                          }
+
+                          reader.readUnsignedValue (members->getReference (0), elementPath + "[0]", pair.first);
+                          reader.readUnsignedValue (members->getReference (1), elementPath + "[1]", pair.second);
+                      });
+    reader.readArray ("refusedDeviceParams", -1,
+                      [&] (const juce::var& element, const juce::String& elementPath)
+                      { reader.readUnsignedValue (element, elementPath, unit.refusedDeviceParams.emplace_back()); });
+    reader.readBool ("refusesSampleRate", unit.refusesSampleRate);
 
     // The status block: up to 32 words, the rest 0.
     if (reader.has ("status"))

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 /** The description of the simulated hardware: the units the driver-support library reports, the DICE bus they sit
@@ -55,8 +56,12 @@ struct SimulationScenario
         bool online = true;     ///< false: listed by the driver but unreachable (record hardware id 0, calls fail)
         bool liveMeters = true; ///< true: the meter words of the status block carry a moving test signal
         std::vector<std::uint32_t> refusedBusInputs; ///< inputs whose mixer-bus gains the unit refuses
-        std::array<std::uint32_t, 32> status {};     ///< the status block as the unit starts with it
-        std::optional<Dice> dice;                    ///< present when the unit is on the DICE bus
+        /// (channel, parameter) pairs of the channel parameters the unit refuses
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> refusedChannelParams;
+        std::vector<std::uint32_t> refusedDeviceParams; ///< device parameters the unit refuses
+        bool refusesSampleRate = false;                 ///< true: the unit refuses every clock and rate setting
+        std::array<std::uint32_t, 32> status {};        ///< the status block as the unit starts with it
+        std::optional<Dice> dice;                       ///< present when the unit is on the DICE bus
 
         /** The status block a unit has when the scenario gives none: clock locked, monitor at 0 dB, 40 degrees,
             no custom preamp steps. */

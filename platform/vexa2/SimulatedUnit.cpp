@@ -36,6 +36,18 @@ bool SimulatedUnit::refusesBusInput (std::uint32_t input) const
     return std::find (refused.begin(), refused.end(), input) != refused.end();
 }
 
+bool SimulatedUnit::refusesChannelParam (std::uint32_t channel, std::uint32_t parameter) const
+{
+    const auto& refused = description.refusedChannelParams;
+    return std::find (refused.begin(), refused.end(), std::make_pair (channel, parameter)) != refused.end();
+}
+
+bool SimulatedUnit::refusesDeviceParam (std::uint32_t parameter) const
+{
+    const auto& refused = description.refusedDeviceParams;
+    return std::find (refused.begin(), refused.end(), parameter) != refused.end();
+}
+
 bool SimulatedUnit::hasOnlySixteenBitMeters() const
 {
     return description.deviceKind == 10 || description.deviceKind == 11;

@@ -25,6 +25,12 @@ public:
     /** True when the scenario has the unit refuse the mixer-bus gains of this input. */
     bool refusesBusInput (std::uint32_t input) const;
 
+    /** True when the scenario has the unit refuse this parameter of this channel. */
+    bool refusesChannelParam (std::uint32_t channel, std::uint32_t parameter) const;
+
+    /** True when the scenario has the unit refuse this device parameter. */
+    bool refusesDeviceParam (std::uint32_t parameter) const;
+
     /** True for the 64-channel MADI units (device kinds 10 and 11), whose meter words are all 16-bit pairs. */
     bool hasOnlySixteenBitMeters() const;
 

@@ -407,6 +407,9 @@ public:
                             {
                                 const auto [result, unit] = library.reach (hardwareId);
 
+                                if (unit != nullptr && unit->refusesChannelParam (channel, parameter))
+                                    return (std::int32_t) settingRefused;
+
                                 if (unit != nullptr)
                                     unit->channelParams[{ channel, parameter }] = value;
 
@@ -423,6 +426,9 @@ public:
                             [&]
                             {
                                 const auto [result, unit] = library.reach (hardwareId);
+
+                                if (unit != nullptr && unit->refusesDeviceParam (parameter))
+                                    return (std::int32_t) settingRefused;
 
                                 if (unit != nullptr)
                                     unit->deviceParams[parameter] = value;
@@ -460,6 +466,9 @@ public:
                             [&]
                             {
                                 const auto [result, unit] = library.reach (hardwareId);
+
+                                if (unit != nullptr && unit->getDescription().refusesSampleRate)
+                                    return (std::int32_t) settingRefused;
 
                                 if (unit != nullptr)
                                     unit->clockSetting = value;

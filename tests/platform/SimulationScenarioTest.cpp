@@ -36,6 +36,9 @@ TEST (SimulationScenarioTest, ReadsEveryField)
             "online": false,
             "liveMeters": false,
             "refusedBusInputs": [ 0, "12" ],
+            "refusedChannelParams": [ [ 0, 1 ], [ "3", 19 ] ],
+            "refusedDeviceParams": [ 31, "0x0B" ],
+            "refusesSampleRate": true,
             "status": [ "0xFFFFFFFF", 2, 3 ],
             "dice": { "guid": "0x0001F2FFFE000001", "nickname": "Bühne", "master": true, "clock": -3,
                       "rateReadOnly": true, "diceExtra": 9 }
@@ -79,6 +82,10 @@ TEST (SimulationScenarioTest, ReadsEveryField)
     EXPECT_FALSE (unit.online);
     EXPECT_FALSE (unit.liveMeters);
     EXPECT_EQ (unit.refusedBusInputs, (std::vector<std::uint32_t> { 0, 12 }));
+    EXPECT_EQ (unit.refusedChannelParams,
+               (std::vector<std::pair<std::uint32_t, std::uint32_t>> { { 0, 1 }, { 3, 19 } }));
+    EXPECT_EQ (unit.refusedDeviceParams, (std::vector<std::uint32_t> { 31, 11 }));
+    EXPECT_TRUE (unit.refusesSampleRate);
     EXPECT_EQ (unit.status[0], 0xFFFFFFFFu);
     EXPECT_EQ (unit.status[2], 3u);
     EXPECT_EQ (unit.status[3], 0u); // words not written are 0, not the default block
@@ -139,6 +146,16 @@ TEST (SimulationScenarioTest, RefusesBadInputNamingTheField)
         { R"({ "units": [ { "hardwareId": 5, "status": [ 1, "x" ] } ] })", "units[0].status[1] must be a whole" },
         { R"({ "units": [ { "hardwareId": 5, "refusedBusInputs": [ -1 ] } ] })",
           "units[0].refusedBusInputs[0] must be a whole number" },
+        { R"({ "units": [ { "hardwareId": 5, "refusedChannelParams": [ [ 1, 2, 3 ] ] } ] })",
+          "units[0].refusedChannelParams[0] must be an array of 2 elements" },
+        { R"({ "units": [ { "hardwareId": 5, "refusedChannelParams": [ 1 ] } ] })",
+          "units[0].refusedChannelParams[0] must be an array of 2 elements" },
+        { R"({ "units": [ { "hardwareId": 5, "refusedChannelParams": [ [ 1, -2 ] ] } ] })",
+          "units[0].refusedChannelParams[0][1] must be a whole number" },
+        { R"({ "units": [ { "hardwareId": 5, "refusedDeviceParams": [ "x" ] } ] })",
+          "units[0].refusedDeviceParams[0] must be a whole number" },
+        { R"({ "units": [ { "hardwareId": 5, "refusesSampleRate": 1 } ] })",
+          "units[0].refusesSampleRate must be true or false" },
         { R"({ "units": [ { "hardwareId": 5, "dsps": [ { "memory": [ 1 ] } ] } ] })",
           "units[0].dsps[0].memory must be an array of 2 elements" },
         { R"({ "units": [ { "hardwareId": 5, "dice": { "nickname": "x" } } ] })", "units[0].dice needs a \"guid\"" },

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 // Fields are read here byte by byte, independently of the library's own record helpers.
@@ -326,6 +328,48 @@ TEST_F (Vexa2SimulationTest, UnitsRefuseTheBusGainsOfTheInputsTheScenarioNames)
 
     EXPECT_EQ (driver->SetMixerBusParams (32768, 0, buses, 2, sides, gains), Vexa2Driver::noError)
         << "only the unit named refuses";
+}
+
+// A unit can be made to refuse channel parameters, device parameters and clock settings: the call fails and the
+// unit keeps what it had; the same parameter of another channel, or of another unit, is taken.
+TEST_F (Vexa2SimulationTest, UnitsRefuseTheParametersAndRatesTheScenarioNames)
+{
+    auto unit = makeUnit (40000);
+    unit.refusedChannelParams = { { 3, 19 } };
+    unit.refusedDeviceParams = { 31 };
+    unit.refusesSampleRate = true;
+    ASSERT_TRUE (Vexa2Simulation::plugUnit (unit).wasOk());
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::int32_t (std::uint64_t)> call;
+        std::function<bool (std::uint64_t)> stored;
+        bool refused;
+    };
+
+    const Case cases[] = {
+        { "channel 3 parameter 19", [&] (auto id) { return driver->SetChannelParam (id, 3, 19, 7); },
+          [] (auto id) { return Vexa2Simulation::getChannelParam (id, 3, 19).has_value(); }, true },
+        { "channel 2 parameter 19", [&] (auto id) { return driver->SetChannelParam (id, 2, 19, 7); },
+          [] (auto id) { return Vexa2Simulation::getChannelParam (id, 2, 19).has_value(); }, false },
+        { "channel 3 parameter 1", [&] (auto id) { return driver->SetChannelParam (id, 3, 1, 1); },
+          [] (auto id) { return Vexa2Simulation::getChannelParam (id, 3, 1).has_value(); }, false },
+        { "device parameter 31", [&] (auto id) { return driver->SetDeviceParam (id, 31, 1); },
+          [] (auto id) { return Vexa2Simulation::getDeviceParam (id, 31).has_value(); }, true },
+        { "device parameter 30", [&] (auto id) { return driver->SetDeviceParam (id, 30, 1); },
+          [] (auto id) { return Vexa2Simulation::getDeviceParam (id, 30).has_value(); }, false },
+        { "clock", [&] (auto id) { return driver->SetDeviceSampleRate (id, 0x80000002u); },
+          [] (auto id) { return Vexa2Simulation::getDeviceSampleRate (id).has_value(); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (c.call (40000), c.refused ? Vexa2Driver::settingRefused : Vexa2Driver::noError);
+        EXPECT_EQ (c.stored (40000), ! c.refused);
+        EXPECT_EQ (c.call (32768), Vexa2Driver::noError) << "only the unit named refuses";
+    }
 }
 
 TEST_F (Vexa2SimulationTest, OfflineAndUnpluggedUnits)

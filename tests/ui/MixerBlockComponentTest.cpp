@@ -8,6 +8,7 @@
 #include "model/EditModeFlags.h"
 #include "platform/osdata/OsDataStore.h"
 #include "ui/binding/MixerBlockComponent.h"
+#include "ui/binding/MixerUndoSteps.h"
 
 #include <map>
 
@@ -454,4 +455,55 @@ TEST_F (MixerBlockComponentTest, UndoOutlivesTheComponentThatMadeTheEdit)
     EXPECT_FLOAT_EQ (level(), -10.0f) << "another component's edit is a step of its own";
     ASSERT_TRUE (undoManager.undo());
     EXPECT_FLOAT_EQ (level(), 0.0f);
+}
+
+// A step whose object is gone or holds another plug-in does nothing: one undo (or redo) goes on past it to the next
+// step that still applies, instead of being spent on it.
+TEST_F (MixerBlockComponentTest, OneUndoGoesPastStepsWhoseObjectIsGoneOrReplaced)
+{
+    auto* root = MixerServer::GetRoot();
+    RecordingBlock rootBlock (root);
+    const auto clipHold = root->GetIntValue (kPropClipHold);
+    ASSERT_EQ (rootBlock.setIntProperty (kPropClipHold, clipHold + 1, true), kMxSuccess);
+
+    // Gone: a fader step outlives its input, which a session load replaces (the root stays).
+    {
+        RecordingBlock inputBlock (input);
+        ASSERT_EQ (inputBlock.setFloatProperty (kPropFaderLevel, -10.0f, true), kMxSuccess);
+    }
+
+    MixerServer::ResetRoot();
+    input = &child (loadMixer (0), kInput, 0);
+    const auto level = input->GetFloatValue (kPropFaderLevel);
+
+    // Replaced: a power step made for a Compressor, where an EQ stands now.
+    auto& slot = child (*input, kEffect, 0);
+    const auto load = [&slot] (const char* name)
+    {
+        CMxValueBuffer value;
+        CMxValueBuffer::PutString (value.data(), name);
+        return slot.SetPropertyValue (kPropEffectName, value.data(), 0);
+    };
+
+    ASSERT_EQ (load ("Compressor"), kMxSuccess);
+    RecordingBlock slotBlock (&slot);
+    ASSERT_EQ (slotBlock.setBoolProperty (kPropPower, false, true), kMxSuccess);
+    ASSERT_EQ (load ("EQ"), kMxSuccess);
+
+    ASSERT_EQ (rootBlock.setIntProperty (kPropClipHold, clipHold + 2, true), kMxSuccess);
+
+    ASSERT_TRUE (MixerUndoSteps::undo (undoManager));
+    EXPECT_EQ (root->GetIntValue (kPropClipHold), clipHold + 1);
+    ASSERT_TRUE (MixerUndoSteps::undo (undoManager)) << "past the replaced plug-in's and the gone input's steps";
+    EXPECT_EQ (root->GetIntValue (kPropClipHold), clipHold);
+    EXPECT_FALSE (MixerUndoSteps::undo (undoManager));
+
+    ASSERT_TRUE (MixerUndoSteps::redo (undoManager));
+    EXPECT_EQ (root->GetIntValue (kPropClipHold), clipHold + 1);
+    ASSERT_TRUE (MixerUndoSteps::redo (undoManager)) << "past the same two steps";
+    EXPECT_EQ (root->GetIntValue (kPropClipHold), clipHold + 2);
+    EXPECT_FALSE (MixerUndoSteps::redo (undoManager));
+
+    EXPECT_FLOAT_EQ (input->GetFloatValue (kPropFaderLevel), level);
+    EXPECT_TRUE (slot.GetBoolValue (kPropPower)) << "the EQ is not bypassed by the Compressor's step";
 }

@@ -118,31 +118,35 @@ int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float valu
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTFloat));
-    return mixerObject != nullptr ? mixerObject->SetFloatValue (propertyId, value, getEditModeFlags())
-                                  : (int) kMxErrNotFound;
+    return showHeldValueIfRefused (propertyId, mixerObject != nullptr
+                                                   ? mixerObject->SetFloatValue (propertyId, value, getEditModeFlags())
+                                                   : (int) kMxErrNotFound);
 }
 
 int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTBoolean));
-    return mixerObject != nullptr ? mixerObject->SetBoolValue (propertyId, value, getEditModeFlags())
-                                  : (int) kMxErrNotFound;
+    return showHeldValueIfRefused (propertyId, mixerObject != nullptr
+                                                   ? mixerObject->SetBoolValue (propertyId, value, getEditModeFlags())
+                                                   : (int) kMxErrNotFound);
 }
 
 int MixerBlockComponent::setIntPropertyWithoutUndo (int propertyId, int32_t value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTInt));
-    return mixerObject != nullptr ? mixerObject->SetIntValue (propertyId, value, getEditModeFlags())
-                                  : (int) kMxErrNotFound;
+    return showHeldValueIfRefused (propertyId, mixerObject != nullptr
+                                                   ? mixerObject->SetIntValue (propertyId, value, getEditModeFlags())
+                                                   : (int) kMxErrNotFound);
 }
 
 int MixerBlockComponent::setPropertyWithoutUndo (int propertyId, const void* value)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return mixerObject != nullptr ? mixerObject->SetPropertyValue (propertyId, value, getEditModeFlags())
-                                  : (int) kMxErrNotFound;
+    return showHeldValueIfRefused (
+        propertyId, mixerObject != nullptr ? mixerObject->SetPropertyValue (propertyId, value, getEditModeFlags())
+                                           : (int) kMxErrNotFound);
 }
 
 //==============================================================================
@@ -212,27 +216,30 @@ int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool und
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTFloat));
-    return writeUndoable<MixerSetFloatPropertyAction, true> (
-        propertyId, value, undoable, [&] { return mixerObject->GetFloatValue (propertyId); },
-        [&] { return setFloatPropertyWithoutUndo (propertyId, value); });
+    return showHeldValueIfRefused (propertyId, writeUndoable<MixerSetFloatPropertyAction, true> (
+                                                   propertyId, value, undoable,
+                                                   [&] { return mixerObject->GetFloatValue (propertyId); },
+                                                   [&] { return setFloatPropertyWithoutUndo (propertyId, value); }));
 }
 
 int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoable)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTBoolean));
-    return writeUndoable<MixerSetBoolPropertyAction, false> (
-        propertyId, value, undoable, [&] { return mixerObject->GetBoolValue (propertyId); },
-        [&] { return setBoolPropertyWithoutUndo (propertyId, value); });
+    return showHeldValueIfRefused (propertyId, writeUndoable<MixerSetBoolPropertyAction, false> (
+                                                   propertyId, value, undoable,
+                                                   [&] { return mixerObject->GetBoolValue (propertyId); },
+                                                   [&] { return setBoolPropertyWithoutUndo (propertyId, value); }));
 }
 
 int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool undoable)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTInt));
-    return writeUndoable<MixerSetIntPropertyAction, true> (
-        propertyId, value, undoable, [&] { return mixerObject->GetIntValue (propertyId); },
-        [&] { return setIntPropertyWithoutUndo (propertyId, value); });
+    return showHeldValueIfRefused (propertyId, writeUndoable<MixerSetIntPropertyAction, true> (
+                                                   propertyId, value, undoable,
+                                                   [&] { return mixerObject->GetIntValue (propertyId); },
+                                                   [&] { return setIntPropertyWithoutUndo (propertyId, value); }));
 }
 
 int MixerBlockComponent::setProperty (int propertyId, const void* value, bool undoable)
@@ -249,15 +256,35 @@ int MixerBlockComponent::setProperty (int propertyId, const void* value, bool un
     if (value != nullptr)
         std::memcpy (newValue.data(), value, newValue.size());
 
-    return writeUndoable<MixerSetPropertyAction, true> (
-        propertyId, newValue, undoable,
-        [&]
-        {
-            MixerSetPropertyAction::Buffer oldValue {};
-            mixerObject->GetPropertyValue (propertyId, oldValue.data());
-            return oldValue;
-        },
-        [&] { return value != nullptr ? setPropertyWithoutUndo (propertyId, value) : (int) kMxErrNotFound; });
+    return showHeldValueIfRefused (
+        propertyId,
+        writeUndoable<MixerSetPropertyAction, true> (
+            propertyId, newValue, undoable,
+            [&]
+            {
+                MixerSetPropertyAction::Buffer oldValue {};
+                mixerObject->GetPropertyValue (propertyId, oldValue.data());
+                return oldValue;
+            },
+            [&] { return value != nullptr ? setPropertyWithoutUndo (propertyId, value) : (int) kMxErrNotFound; }));
+}
+
+int MixerBlockComponent::showHeldValueIfRefused (int propertyId, int result)
+{
+    // A refusal stored nothing, or was taken back: the control the user moved shows what the object holds. Only
+    // numbers and switches: other values (plug-ins, commands, texts) do not stand for a control's position.
+    const auto type = CMxPropertyTable::GetValueType (propertyId);
+
+    if (result == kMxSuccess || mixerObject == nullptr
+        || (type != kPTBoolean && type != kPTInt && type != kPTFloat && type != kPTInt64))
+        return result;
+
+    alignas (8) char held[kMxValueBufferSize] = {};
+
+    if (mixerObject->GetPropertyValue (propertyId, held) == kMxSuccess)
+        propertyChanged (propertyId, held, dynamic_cast<CMxBase*> (mixerObject));
+
+    return result;
 }
 
 //==============================================================================

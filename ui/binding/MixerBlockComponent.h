@@ -60,7 +60,8 @@ public:
 
     /** Writes to the bound object as an undoable edit when undoable is true and an undo manager is set, else
         directly. Answers the CMxResult of the write. A write asked for while the undo manager is undoing or
-        redoing is refused with kMxErrCommand. */
+        redoing is refused with kMxErrCommand. After any refused write, with or without undo, the block is told
+        the value the object holds, so a control the user moved goes back to it. */
     int setFloatProperty (int propertyId, float value, bool undoable);
     int setBoolProperty (int propertyId, bool value, bool undoable);
     int setIntProperty (int propertyId, int32_t value, bool undoable);
@@ -89,6 +90,9 @@ private:
     friend class MixerSetPropertyUndoableAction;
 
     void setBoundObject (DMixer::CMxObject* object);
+
+    /** Tells the block the value its object holds after a refused write; answers the result. */
+    int showHeldValueIfRefused (int propertyId, int result);
 
     template <typename Action, bool coalesces, typename Value, typename ReadOld, typename WriteDirect>
     int writeUndoable (int propertyId, const Value& value, bool undoable, ReadOld readOld, WriteDirect writeDirect);

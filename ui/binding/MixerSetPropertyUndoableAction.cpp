@@ -12,6 +12,7 @@
 namespace
 {
 int lastResult = 0;
+uint64_t runCount = 0, staleRunCount = 0;
 
 // The properties whose value is a plug-in the object owns.
 bool holdsPlugin (int propertyId) noexcept
@@ -48,11 +49,13 @@ bool MixerSetPropertyUndoableAction::undo()
 bool MixerSetPropertyUndoableAction::run (bool newValue)
 {
     auto* object = MixerServer::FindObjectById (objectId);
+    ++runCount;
 
     if (object == nullptr || object->GetIncarnation() != incarnation)
     {
         // The object is gone or holds something else now: nothing to write, and the rest of the history stays
         // usable.
+        ++staleRunCount;
         result = kMxErrNotFound;
         lastResult = result;
         return true;
@@ -136,4 +139,14 @@ int MixerSetPropertyUndoableAction::getLastResult() noexcept
 void MixerSetPropertyUndoableAction::setLastResult (int newResult) noexcept
 {
     lastResult = newResult;
+}
+
+uint64_t MixerSetPropertyUndoableAction::getRunCount() noexcept
+{
+    return runCount;
+}
+
+uint64_t MixerSetPropertyUndoableAction::getStaleRunCount() noexcept
+{
+    return staleRunCount;
 }

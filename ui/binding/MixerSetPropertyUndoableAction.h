@@ -14,7 +14,7 @@
     The record names its object by object id and by the incarnation it had when the record was made, and looks it
     up each time it runs, so it never touches an object that has been deleted since, nor one that now stands for
     something else (an insert slot holding another plug-in): performing or undoing such a record does nothing (and
-    keeps the undo history). The other values a write overwrites (CMxBase::GetPropertiesSetWith: a stereo link
+    keeps the undo history; MixerUndoSteps goes on past a step of such records). The other values a write overwrites (CMxBase::GetPropertiesSetWith: a stereo link
     hands the partner the pair's mix and clears its plug-ins) are read before each perform and written back after
     the undo, plug-ins as copies. Each kind stores and writes its own value type.
 */
@@ -44,6 +44,11 @@ public:
 
     /** Sets the value getLastResult answers until a record runs. */
     static void setLastResult (int newResult) noexcept;
+
+    /** How many performs and undos of any record have run, and how many of them found their object gone or
+        replaced and did nothing: a step whose runs were all such did nothing. */
+    static uint64_t getRunCount() noexcept;
+    static uint64_t getStaleRunCount() noexcept;
 
 protected:
     /** Writes the new value (or the old one) to the object with the flags; answers the CMxResult. */
