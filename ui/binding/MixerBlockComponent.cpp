@@ -282,7 +282,7 @@ int MixerBlockComponent::showHeldValueIfRefused (int propertyId, int result)
     alignas (8) char held[kMxValueBufferSize] = {};
 
     if (mixerObject->GetPropertyValue (propertyId, held) == kMxSuccess)
-        propertyChanged (propertyId, held, dynamic_cast<CMxBase*> (mixerObject));
+        propertyChanged (propertyId, CMxPropertyValue (propertyId, held), dynamic_cast<CMxBase*> (mixerObject));
 
     return result;
 }
