@@ -15,9 +15,9 @@ class ShownValues : public MixerBlockComponent
 public:
     using MixerBlockComponent::MixerBlockComponent;
 
-    void propertyChanged (int propertyId, const void* value, CMxBase*) override
+    void propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*) override
     {
-        shown.push_back ({ propertyId, valueOf (propertyId, value) });
+        shown.push_back ({ propertyId, valueOf (propertyId, value.getData()) });
     }
 
     static double valueOf (int propertyId, const void* value)
