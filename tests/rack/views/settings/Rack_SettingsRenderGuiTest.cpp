@@ -1,3 +1,5 @@
+#include "MessageLoop.h"
+
 #include "tests/rack/views/RackOnServer.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -347,7 +349,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     for (int i = 0; i < 4; ++i)
     {
         port->sendMessageNow (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        runMessageLoopFor (50);
     }
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().tempo.Get() != before; }));
