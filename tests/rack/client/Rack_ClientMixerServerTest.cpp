@@ -342,8 +342,8 @@ TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithIt
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->session.IsConnected(); }));
 
     // The mixer changes while the rack is away.
-    input (0, 2)->SetFloatValue (kPropFaderLevelTapered, 0.6f, 0);
-    input (0, 3)->SetBoolValue (kPropIsolate, true, 0);
+    ASSERT_EQ (input (0, 2)->SetFloatValue (kPropFaderLevelTapered, 0.6f, 0), kMxSuccess);
+    ASSERT_EQ (input (0, 3)->SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
 
     // The rack looks for its server again every second; a loaded machine may take many times that.
     startServer (port);
@@ -358,7 +358,7 @@ TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithIt
         }));
 
     // The subscriptions are live again: a change on the mixer reaches the mirror.
-    input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0);
+    ASSERT_EQ (input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0), kMxSuccess);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (4) == 0.1f; }));
 }
 

@@ -62,7 +62,17 @@ TEST_F (ThreadNamesTest, EveryThreadOfARunningEngineAndItsServerHasAName)
         return true;
     };
 
-    EXPECT_TRUE (pumpMessagesUntil (everyThreadNamed)) << "a thread has no name of its own";
+    const auto listing = [&]
+    {
+        juce::String text;
+
+        for (const auto& [thread, name] : names)
+            text << thread << " " << name << "\n";
+
+        return text;
+    };
+
+    EXPECT_TRUE (pumpMessagesUntil (everyThreadNamed)) << "a thread has no name of its own:\n" << listing();
 
     std::multiset<juce::String> seen;
 
@@ -70,5 +80,5 @@ TEST_F (ThreadNamesTest, EveryThreadOfARunningEngineAndItsServerHasAName)
         seen.insert (name);
 
     for (const auto* expected : { "JUCE Timer", "Bus notifier", "Ntwk accept", "Ntwk reader" })
-        EXPECT_EQ (seen.count (expected), 1u) << expected;
+        EXPECT_EQ (seen.count (expected), 1u) << expected << " among\n" << listing();
 }
