@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "FakeMixerServer.h"
 #include "RackHarness.h"
 
@@ -101,7 +102,7 @@ protected:
             {
                 SCOPED_TRACE (CMxPath::GetPath (in));
                 EXPECT_EQ (paths.GetChannelPath (channel), CMxPath::GetPath (in) + "/");
-                EXPECT_EQ (paths.GetChannelMixer (channel), m);
+                EXPECT_EQ (testAccess (paths).GetChannelMixer (channel), m);
                 EXPECT_EQ (paths.GetInsertCount (channel), countChildren (in, kEffect));
 
                 if (countChildren (in, kEffect) > 0)
@@ -224,7 +225,7 @@ TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnoth
     EXPECT_TRUE (pumpMessagesUntil (
         [&]
         {
-            return rack->client.setManager.GetPending (rack->client.GetCurrentSocket(),
+            return rack->client.setManager.GetPending (testAccess (rack->client).GetCurrentSocket(),
                                                        "/mixer_0/input_0/FaderLevelTapered/value")
                    == 0;
         }))
@@ -260,7 +261,7 @@ TEST_F (Rack_ClientMixerServerTest, ARackFollowingAnotherProgramsServerFindsItAg
         return pumpMessagesUntil (
             [&]
             {
-                const auto* current = rack->client.GetCurrentSocket();
+                const auto* current = testAccess (rack->client).GetCurrentSocket();
                 return current != nullptr && current->isConnected() && current->getPeerNetworkID() == id;
             });
     };
