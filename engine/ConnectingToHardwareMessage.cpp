@@ -1,11 +1,12 @@
 #include "engine/ConnectingToHardwareMessage.h"
 
 #include "platform/prompt/PromptService.h"
+#include "platform/threads/ThreadName.h"
 
 #include <juce_events/juce_events.h>
 
 ConnectingToHardwareMessage::ConnectingToHardwareMessage (int milliseconds)
-    : juce::Thread ("ConnectingToHardwareMessage thread")
+    : juce::Thread (linuxThreadName ("Connecting wait"))
     , waitMilliseconds (milliseconds)
 {
 }

@@ -1,5 +1,7 @@
 #include "LogindSleepWatcher.h"
 
+#include "platform/threads/ThreadName.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gio/gio.h>
@@ -146,6 +148,7 @@ LogindSleepWatcher::LogindSleepWatcher (const juce::String& busAddress, std::fun
     state->context = g_main_context_new();
     state->loop = g_main_loop_new (state->context, FALSE);
     state->thread = std::thread ([raw = state.get()] { raw->run(); });
+    nameThread (state->thread, "Sleep watcher");
 }
 
 LogindSleepWatcher::~LogindSleepWatcher()

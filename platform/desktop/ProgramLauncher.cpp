@@ -1,5 +1,7 @@
 #include "ProgramLauncher.h"
 
+#include "platform/threads/ThreadName.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -39,6 +41,8 @@ bool ProgramLauncher::launch (const juce::StringArray& arguments)
     if (result != 0)
         return false;
 
-    std::thread ([child] { ::waitpid (child, nullptr, 0); }).detach();
+    std::thread reaper ([child] { ::waitpid (child, nullptr, 0); });
+    nameThread (reaper, "Child reaper");
+    reaper.detach();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "QuitSignals.h"
 
 #include "platform/events/MessageLoopDescriptors.h"
+#include "platform/threads/ThreadName.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,7 +35,7 @@ class LoopCheck : public juce::Thread
 {
 public:
     LoopCheck (std::function<void()> unanswered, int grace)
-        : juce::Thread ("Quit loop check")
+        : juce::Thread (linuxThreadName ("Quit loop check"))
         , onUnanswered (std::move (unanswered))
         , graceMs (grace)
     {

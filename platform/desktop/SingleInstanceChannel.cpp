@@ -1,8 +1,9 @@
 #include "SingleInstanceChannel.h"
 
+#include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/StringFromUTF8.h"
-#include "platform/log/ProgramLog.h"
+#include "platform/threads/ThreadName.h"
 
 #include <juce_events/juce_events.h>
 
@@ -195,7 +196,7 @@ class SingleInstanceChannel::Listener : private juce::Thread
 {
 public:
     Listener (int socketToUse, CommandLineCallback callback)
-        : juce::Thread ("Instance channel")
+        : juce::Thread (linuxThreadName ("Launch channel"))
         , socket (socketToUse)
         , delivery (std::make_shared<CommandLineCallback> (std::move (callback)))
     {

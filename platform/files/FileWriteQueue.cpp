@@ -1,5 +1,7 @@
 #include "platform/files/FileWriteQueue.h"
 
+#include "platform/threads/ThreadName.h"
+
 #include <juce_events/juce_events.h>
 
 FileWriteQueue::~FileWriteQueue()
@@ -31,7 +33,10 @@ void FileWriteQueue::add (const juce::File& path, Work work, Completion completi
         jobs.push_back ({ path, std::move (work), std::move (completion) });
 
         if (! writer.joinable())
+        {
             writer = std::thread ([this] { writerLoop(); });
+            nameThread (writer, "File writer");
+        }
     }
 
     changed.notify_all();

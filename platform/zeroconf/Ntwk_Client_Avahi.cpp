@@ -1,6 +1,7 @@
 #include "Ntwk_Client_Avahi.h"
 
 #include "platform/zeroconf/AvahiServiceType.h"
+#include "platform/zeroconf/AvahiThreadName.h"
 
 #include <juce_events/juce_events.h>
 
@@ -92,6 +93,7 @@ void Ntwk_Client_Avahi::startSearch()
         if (poll == nullptr)
             return;
 
+        nameAvahiThread (poll, linuxThreadName ("Avahi browse"));
         searching = true;
         int error = 0;
         client = avahi_client_new (

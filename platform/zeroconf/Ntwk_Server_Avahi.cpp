@@ -1,6 +1,7 @@
 #include "Ntwk_Server_Avahi.h"
 
 #include "platform/zeroconf/AvahiServiceType.h"
+#include "platform/zeroconf/AvahiThreadName.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
@@ -52,6 +53,7 @@ void Ntwk_Server_Avahi::publish (const juce::String& type, const juce::String& n
     if (poll == nullptr)
         return;
 
+    nameAvahiThread (poll, linuxThreadName ("Avahi publish"));
     int error = 0;
     client = avahi_client_new (
         avahi_threaded_poll_get (poll), AVAHI_CLIENT_NO_FAIL,

@@ -68,7 +68,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket_SetMgr)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Replaces the millisecond clock that the sets' ages are measured on (tests step one by hand); null
         restores the real one. */
     void SetClock (std::function<juce::int64()> newClock);

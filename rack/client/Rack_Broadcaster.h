@@ -43,7 +43,10 @@ private:
     Rack_Broadcaster& operator= (const Rack_Broadcaster&) = delete;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The listeners, ordered by address. */
     const std::set<Rack_Listener*>& GetListeners() const noexcept { return listeners; }
 };

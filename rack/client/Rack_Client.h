@@ -164,7 +164,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Client)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Replaces the fixed local server's port (tests use a free port); call before Start. */
     void SetLocalServerPort (int port);
     /** The current socket, or null. */

@@ -87,6 +87,9 @@ private:
     std::vector<TopEntry> entries;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const std::vector<TopEntry>& GetEntries() const noexcept { return entries; }
 };

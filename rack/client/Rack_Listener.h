@@ -24,7 +24,10 @@ private:
     Rack_Listener& operator= (const Rack_Listener&) = delete;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The broadcaster the listener belongs to, or null. */
     Rack_Broadcaster* GetBroadcaster() const noexcept { return broadcaster; }
 };

@@ -94,7 +94,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_MIDI)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The name of the open device; empty when none is open. */
     juce::String GetOpenDeviceName() const;
 };

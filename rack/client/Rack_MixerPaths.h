@@ -100,7 +100,10 @@ private:
     std::map<int, std::vector<juce::String>> meterPaths;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True once a tree reply was read. */
     bool HasTree() const noexcept { return treeRead; }
     /** The index of the channel's mixer; 0 for a channel that is not recorded. */

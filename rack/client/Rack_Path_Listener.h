@@ -100,7 +100,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Path_Listener)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Whether this object subscribed the path. */
     bool IsSubscribedTo (const juce::String& path) const { return paths.count (path) != 0; }
     /** The subscribed paths. */

@@ -63,7 +63,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInImages)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The number of (name, factor) entries. */
     int GetCount() const noexcept { return (int) images.size(); }
 };

@@ -84,7 +84,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Session)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Whether the reconnect timer runs. */
     bool IsReconnecting() const { return isTimerRunning(); }
 };

@@ -241,7 +241,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_SessionData)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     void SetDeviceOnline (int mixer, bool value) { deviceOnline.Set (mixer, value, true); }
     void SetEffectInstance (int channel, int slot, juce::int64 value)
     {

@@ -163,7 +163,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Snapshots)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The current MIDI bank. */
     int GetMIDIBank() const;
     /** (bank, program) to full snapshot name, for every snapshot in a folder whose numbers fit. */

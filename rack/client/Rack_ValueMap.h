@@ -36,7 +36,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_ValueMap)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Breakpoint n in x order; false when n is out of range. */
     bool GetPoint (int n, float& x, float& y) const;
     /** The same lookup on the inverse map. */

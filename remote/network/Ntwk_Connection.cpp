@@ -2,6 +2,7 @@
 
 #include "platform/desktop/QuitSignals.h"
 #include "platform/log/ProgramLog.h"
+#include "platform/threads/ThreadName.h"
 
 #include "remote/codecs/Ntwk_HttpCodec.h"
 #include "remote/network/Ntwk_Log.h"
@@ -172,7 +173,9 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
 
 std::thread Ntwk_Connection::startReaderThread (std::function<void()> readingLoop)
 {
-    return std::thread (std::move (readingLoop));
+    std::thread thread (std::move (readingLoop));
+    nameThread (thread, "Ntwk reader");
+    return thread;
 }
 
 void Ntwk_Connection::stopReading()

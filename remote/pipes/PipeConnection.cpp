@@ -1,8 +1,9 @@
 #include "PipeConnection.h"
 
 #include "engine/MixerSessionLoading.h"
-#include "platform/paths/Paths.h"
 #include "platform/log/ProgramLog.h"
+#include "platform/paths/Paths.h"
+#include "platform/threads/ThreadName.h"
 
 #include <cerrno>
 #include <csignal>
@@ -239,7 +240,9 @@ bool PipeConnection::startReading()
 
 std::thread PipeConnection::startReaderThread (std::function<void()> readingLoop)
 {
-    return std::thread (std::move (readingLoop));
+    std::thread thread (std::move (readingLoop));
+    nameThread (thread, "Pipe reader");
+    return thread;
 }
 
 void PipeConnection::wakeReader()

@@ -1,6 +1,7 @@
 #include "Ntwk_Socket_Server.h"
 
 #include "platform/desktop/QuitSignals.h"
+#include "platform/threads/ThreadName.h"
 
 #include "remote/network/Ntwk_Log.h"
 #include "remote/network/Ntwk_Socket.h"
@@ -132,7 +133,7 @@ bool Ntwk_Socket_Server::beginListening (int port, const juce::String& bindAddre
 
     listenHandle = handle;
     boundPort = ntohs (bound.sin_port);
-    pthread_setname_np (acceptor.native_handle(), "Ntwk accept");
+    nameThread (acceptor, "Ntwk accept");
     return true;
 }
 

@@ -1027,7 +1027,7 @@ TEST_F (EngineTest, AUnitComingOnlineLeavesItsNoticeOpenAndGetsItsSettingsOnlyOn
 
     // The device check is a dispatched message: it returns with the unit online and its notice still open, and
     // the update ticks are held meanwhile.
-    const auto arrive = [this] (uint64_t hardwareId)
+    const auto arrive = [] (uint64_t hardwareId)
     {
         Vexa2Simulation::clearCallLog();
         setUnits ({ makeUnit (hardwareId, kTalvern) });

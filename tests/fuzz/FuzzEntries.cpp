@@ -1,5 +1,6 @@
 #include "FuzzEntries.h"
 
+#include "MessageLoop.h"
 #include "ScopedEngineServices.h"
 #include "StartedEngine.h"
 #include "TempHome.h"
@@ -121,7 +122,7 @@ public:
         MixerPluginManager::deleteInstance();
         engineServices.reset();
         GlobalSettings::deleteInstance();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        runMessageLoopFor (10);
         tcat::dice::simulation::get().reset();
     }
 
@@ -338,7 +339,7 @@ public:
                     continue;
                 }
 
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+                runMessageLoopFor (5);
                 waited += 5;
             }
         }
@@ -346,7 +347,7 @@ public:
         if (fd >= 0)
             ::close (fd);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        runMessageLoopFor (1);
     }
 
     std::vector<juce::StringArray> received;
@@ -369,7 +370,7 @@ void runBesideTheMessageThread (const std::function<void()>& work)
         });
 
     while (! done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        runMessageLoopFor (1);
 
     worker.join();
 }
@@ -706,7 +707,7 @@ void automationCommands (const uint8_t* data, size_t size)
     JSrvr_Server server (0);
     FuzzSocket socket (server);
     forEachMessage (data, size, [&] (const juce::MemoryBlock& message) { socket.messageReceived (message); });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    runMessageLoopFor (1);
     server.connectionLost (socket);
 }
 
@@ -783,7 +784,7 @@ void rackReplies (const uint8_t* data, size_t size)
     FuzzSocket socket (rack.client);
     rack.client.SetCurrentSocket (&socket);
     forEachMessage (data, size, [&] (const juce::MemoryBlock& message) { socket.messageReceived (message); });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    runMessageLoopFor (1);
     rack.client.SetCurrentSocket (nullptr);
     rack.client.Stop();
 }

@@ -1,5 +1,7 @@
 #include "StartedEngine.h"
 
+#include "MessageLoop.h"
+
 #include "engine/MixerServer.h"
 #include "engine/MixerServerUpdateTimer.h"
 #include "engine/MixerSessionLoading.h"
@@ -84,11 +86,10 @@ StartedEngine::~StartedEngine()
 
 void StartedEngine::settle()
 {
-    auto* messages = juce::MessageManager::getInstance();
     const auto end = juce::Time::getMillisecondCounter() + 2000;
 
     do
-        messages->runDispatchLoopUntil (1);
+        runMessageLoopFor (1);
     while (MixerServer::GetNumQueuedWork() > 0 && juce::Time::getMillisecondCounter() < end);
 }
 

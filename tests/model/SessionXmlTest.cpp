@@ -106,7 +106,7 @@ TEST (SessionXmlTest, ATreeWrittenToAFileLoadsBackIntoNewObjects)
     EXPECT_EQ (input.SetFloatValue (kPropCRPanPosition, 0.1f, 0), kMxSuccess);
     EXPECT_EQ (input.SetFloatValue (kPropFaderLevel, -144.0f, 0), kMxSuccess);
     EXPECT_EQ (input.SetBoolValue (kPropMute, true, 0), kMxSuccess);
-    addTestChild (input, kEffect).SetBoolValue (kPropPower, true, 0);
+    ASSERT_EQ (addTestChild (input, kEffect).SetBoolValue (kPropPower, true, 0), kMxSuccess);
     input.AddChild (new SessionTestMeter());
 
     const auto file = home.getHome().getChildFile ("Song.vexamix");
@@ -265,8 +265,8 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
     MixerServer::AddClientDataCallback (&clientData, &handle);
 
     auto& mixer = addTestChild (env.root(), kMixer);
-    addTestChild (mixer, kInput).SetFloatValue (kPropFaderLevel, -10.0f, 0);
-    addTestChild (mixer, kInput).SetFloatValue (kPropFaderLevel, -10.0f, 0);
+    ASSERT_EQ (addTestChild (mixer, kInput).SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
+    ASSERT_EQ (addTestChild (mixer, kInput).SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
 
     // The root and mixer come first and are not newer; the two inputs were saved by a newer version.
     const auto text = session (obj ("kRoot", 0, 1,
@@ -309,8 +309,8 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
     EXPECT_EQ (SessionLoads::text (text, 0, true), kMxSuccess);
     EXPECT_EQ (records.size(), 3u);
 
-    child (mixer, kInput, 0).SetBoolValue (kPropIsolate, true, 0);
-    child (mixer, kInput, 1).SetBoolValue (kPropIsolate, true, 0);
+    ASSERT_EQ (child (mixer, kInput, 0).SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
+    ASSERT_EQ (child (mixer, kInput, 1).SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
     EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_EQ (records.size(), 3u);
 
@@ -324,7 +324,7 @@ TEST (SessionXmlTest, IsolatedObjectsKeepTheirStateAndChildren)
     auto& isolated = addTestChild (mixer, kInput);
     auto& other = addTestChild (mixer, kInput);
     EXPECT_EQ (isolated.SetFloatValue (kPropFaderLevel, -10.0f, 0), kMxSuccess);
-    addTestChild (isolated, kEffect).SetBoolValue (kPropPower, false, 0);
+    ASSERT_EQ (addTestChild (isolated, kEffect).SetBoolValue (kPropPower, false, 0), kMxSuccess);
     EXPECT_EQ (isolated.SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
 
     const auto channel = [] (int index)

@@ -1,3 +1,4 @@
+#include "MessageLoop.h"
 #include "MessagePump.h"
 
 #include "platform/timer/MessageThreadTicker.h"
@@ -63,7 +64,7 @@ TEST (MessageThreadTickerTest, StoppingOrDeletingInsideANestedLoopOfTheSamePassI
             [&]
             {
                 ticker.stop();
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+                runMessageLoopFor (2);
                 doomed.reset();
 
                 // Memory freed by a stop is used again at once, as it would be in a busy program.

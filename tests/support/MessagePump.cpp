@@ -1,5 +1,7 @@
 #include "MessagePump.h"
 
+#include "MessageLoop.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -14,7 +16,7 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
         if (juce::Time::getMillisecondCounter() >= end)
             return false;
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoopFor (5);
     }
 
     return true;
@@ -52,5 +54,5 @@ void pumpPendingMessages()
 
 void pumpMessagesToSeeNothingHappens (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoopFor (milliseconds);
 }

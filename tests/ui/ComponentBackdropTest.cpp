@@ -37,7 +37,7 @@ struct Tree
 
     Tree()
     {
-        root.art = [this] (Graphics& g)
+        root.art = [] (Graphics& g)
         {
             g.setGradientFill (ColourGradient (Colours::navy, 0, 0, Colours::gold, 200, 150, false));
             g.fillAll();

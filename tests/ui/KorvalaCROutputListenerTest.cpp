@@ -152,7 +152,7 @@ TEST_F (KorvalaCROutputListenerTest, MirroredCurrentDestinationIsMarkedAndCannot
 {
     auto& mixer = loadSessionMixer (0);
     auto& aux = child (mixer, kAuxBus, 0);
-    outputOfType (mixer, 6).SetBoolValue (kPropCRToSPDIF, true, 0);
+    ASSERT_EQ (outputOfType (mixer, 6).SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
     ASSERT_EQ (aux.SetIntValue (kPropOutputDestination, 6, 0), kMxSuccess);
     MirrorBlock block (&aux);
 

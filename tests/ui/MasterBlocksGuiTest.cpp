@@ -126,7 +126,7 @@ TEST_F (MasterBlocksGuiTest, ControlRoomChecksSolosOnlyWhileShowing)
     show (block);
     EXPECT_TRUE (block.isTimerRunning());
 
-    child (mixer, kInput, 2).SetBoolValue (kPropSolo, true, 0);
+    ASSERT_EQ (child (mixer, kInput, 2).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return block.soloClearButton.getToggleState(); }))
         << "a solo lights Solo Clear within a tick";
 
@@ -134,7 +134,7 @@ TEST_F (MasterBlocksGuiTest, ControlRoomChecksSolosOnlyWhileShowing)
 
     // A solo cleared while the window is hidden waits for it, and is checked once it shows again.
     window.setVisible (false);
-    child (mixer, kInput, 2).SetBoolValue (kPropSolo, false, 0);
+    ASSERT_EQ (child (mixer, kInput, 2).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
     EXPECT_FALSE (block.isTimerRunning()) << "a hidden window costs nothing";
     pumpMessagesToSeeNothingHappens (50);
     EXPECT_TRUE (block.soloClearButton.getToggleState());

@@ -69,11 +69,11 @@ protected:
 TEST_F (FactoryTestCommandsTest, ConnectToSpdifSendsOneInputPairToTheMirroredMonitorMix)
 {
     auto& talvern = loadTemplate (0);
-    inputOn (talvern, 2).SetFloatValue (kPropHP1SendLevel, 0.0f, 0);
-    inputOn (talvern, 3).SetBoolValue (kPropLowCut, true, 0);
-    inputOn (talvern, 5).SetBoolValue (kPropSolo, true, 0);
-    inputOn (talvern, 4).SetFloatValue (kPropGain, 6.0f, 0);
-    inputOn (talvern, 8).SetBoolValue (kPropStereo, true, 0);
+    ASSERT_EQ (inputOn (talvern, 2).SetFloatValue (kPropHP1SendLevel, 0.0f, 0), kMxSuccess);
+    ASSERT_EQ (inputOn (talvern, 3).SetBoolValue (kPropLowCut, true, 0), kMxSuccess);
+    ASSERT_EQ (inputOn (talvern, 5).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
+    ASSERT_EQ (inputOn (talvern, 4).SetFloatValue (kPropGain, 6.0f, 0), kMxSuccess);
+    ASSERT_EQ (inputOn (talvern, 8).SetBoolValue (kPropStereo, true, 0), kMxSuccess);
     takeCalls();
 
     // Capitals match as the lower-case word does.
@@ -207,7 +207,7 @@ TEST_F (FactoryTestCommandsTest, ConnectFromSpdifSendsTheDigitalInputToOneOutput
     auto& digital = inputOn (talvern, 8);
     auto& line1 = outputOn (talvern, 1, 8);
     EXPECT_EQ (line1.SetBoolValue (kPropPad, true, 0), kMxSuccess);
-    inputOn (talvern, 0).SetFloatValue (kPropAux1SendLevel, 0.0f, 0);
+    ASSERT_EQ (inputOn (talvern, 0).SetFloatValue (kPropAux1SendLevel, 0.0f, 0), kMxSuccess);
     takeCalls();
 
     // A line pair is reached through aux 1 and the first aux bus.
@@ -233,8 +233,8 @@ TEST_F (FactoryTestCommandsTest, ConnectFromSpdifSendsTheDigitalInputToOneOutput
     EXPECT_EQ (digital.GetFloatValue (kPropHP2SendLevel), 0.0f);
     EXPECT_EQ (auxBus.GetFloatValue (kPropHP1SendLevel), off);
 
-    monitorOf (talvern).SetBoolValue (kPropMute, true, 0);
-    monitorOf (talvern).SetFloatValue (kPropCRMonitorLevel, -40.0f, 0);
+    ASSERT_EQ (monitorOf (talvern).SetBoolValue (kPropMute, true, 0), kMxSuccess);
+    ASSERT_EQ (monitorOf (talvern).SetFloatValue (kPropCRMonitorLevel, -40.0f, 0), kMxSuccess);
     ASSERT_EQ (post ("connectfromspdiftest", talvern, { { "output", "cr" } }), kMxSuccess);
     EXPECT_FALSE (monitorOf (talvern).GetBoolValue (kPropMute));
     EXPECT_EQ (monitorOf (talvern).GetFloatValue (kPropCRMonitorLevel), 0.0f);
@@ -368,7 +368,7 @@ TEST_F (FactoryTestCommandsTest, ConverterHiZAndHeadphoneLevelTests)
     EXPECT_EQ (post ("sethizimpedancetest", t16, { { "value", "1m" } }), -1) << "no Hi-Z jack there";
 
     // The headphone level goes through the lowest level to the chosen one.
-    monitorOf (talvern).SetFloatValue (kPropCRMonitorLevel, -40.0f, 0);
+    ASSERT_EQ (monitorOf (talvern).SetFloatValue (kPropCRMonitorLevel, -40.0f, 0), kMxSuccess);
     takeCalls();
     ASSERT_EQ (post ("sethpleveltest", talvern, { { "value", "mid" } }), kMxSuccess);
     EXPECT_EQ (monitorOf (talvern).GetFloatValue (kPropCRMonitorLevel), -13.0f);

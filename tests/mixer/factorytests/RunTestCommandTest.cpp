@@ -146,9 +146,9 @@ TEST_F (RunTestCommandTest, RoutingCommandsDriveTheFirstUnit)
 {
     startWithTalvern();
     auto& auxBus = *mixer().FindChild (kAuxBus, 0);
-    inputOn (2).SetFloatValue (kPropHP3SendLevel, 0.0f, 0);
+    ASSERT_EQ (inputOn (2).SetFloatValue (kPropHP3SendLevel, 0.0f, 0), kMxSuccess);
     EXPECT_EQ (auxBus.SetFloatValue (kPropHP2SendLevel, -20.0f, 0), kMxSuccess);
-    outputOn (1, 8).SetBoolValue (kPropPad, true, 0);
+    ASSERT_EQ (outputOn (1, 8).SetBoolValue (kPropPad, true, 0), kMxSuccess);
     takeCalls();
 
     ASSERT_TRUE (RunTestCommand (words ({ "-test", "CONNECTTOSPDIF", "IN3" })));

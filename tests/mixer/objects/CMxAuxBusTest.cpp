@@ -113,7 +113,8 @@ TEST_F (CMxAuxBusTest, GainsReachTheUnitAsSixteenBitLinearValuesOnEachBusOwnPara
     {
         for (const auto& row : cases)
         {
-            aux (mixer, index).SetFloatValue (kPropFaderLevel, row.level, EditModeFlags::kForce);
+            ASSERT_EQ (aux (mixer, index).SetFloatValue (kPropFaderLevel, row.level, EditModeFlags::kForce),
+                       kMxSuccess);
             EXPECT_EQ (takeCallsContaining ("SetDeviceParam"),
                        lines ({ deviceParam (index == 0 ? 11 : 16, row.value) }))
                 << "bus " << index << " at " << row.level << " dB";
@@ -124,7 +125,7 @@ TEST_F (CMxAuxBusTest, GainsReachTheUnitAsSixteenBitLinearValuesOnEachBusOwnPara
     auto& first = aux (mixer, 0);
     EXPECT_EQ (first.SetFloatValue (kPropHP1SendLevel, -6.0206f, 0), kMxSuccess);
     EXPECT_EQ (first.SetBoolValue (kPropHP1Bypass, true, 0), kMxSuccess);
-    aux (mixer, 1).SetFloatValue (kPropHP2SendLevel, 0.0f, 0);
+    ASSERT_EQ (aux (mixer, 1).SetFloatValue (kPropHP2SendLevel, 0.0f, 0), kMxSuccess);
     EXPECT_EQ (takeCallsContaining ("SetDeviceParam"),
                lines ({ deviceParam (12, 32767), deviceParam (12, 0), deviceParam (18, 65535) }));
 }
@@ -137,7 +138,7 @@ TEST_F (CMxAuxBusTest, MuteAndMonoShareOneParameter)
     EXPECT_EQ (second.SetBoolValue (kPropMute, true, 0), kMxSuccess);
     EXPECT_EQ (second.SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
     EXPECT_EQ (second.SetBoolValue (kPropMute, false, 0), kMxSuccess);
-    aux (mixer, 0).SetBoolValue (kPropMute, true, 0);
+    ASSERT_EQ (aux (mixer, 0).SetBoolValue (kPropMute, true, 0), kMxSuccess);
 
     EXPECT_EQ (takeCallsContaining ("SetDeviceParam"),
                lines ({ deviceParam (15, 2), deviceParam (15, 3), deviceParam (15, 1), deviceParam (10, 2) }));
@@ -344,7 +345,7 @@ TEST_F (CMxAuxBusTest, DestinationDescriptionComesFromTheMixer)
             { return code == -1 ? juce::String ("None") : (stereo ? "Pair " : "Out ") + juce::String (code); };
         });
     auto& mixer = loadTemplate (0);
-    aux (mixer, 0).SetIntValue (kPropOutputDestination, 8, 0);
+    ASSERT_EQ (aux (mixer, 0).SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
 
     char* text = nullptr;
     ASSERT_EQ (aux (mixer, 1).GetPropertyDescription (kPropOutputDestination, &text), kMxSuccess);
@@ -452,7 +453,7 @@ TEST_F (CMxAuxBusTest, SessionsKeepTheBusSettingsAndConvertOldForms)
     // From version 2 on, inline insert powers are no longer read.
     old->setAttribute ("version", 2);
     EXPECT_EQ (fresh->SetIntValue (kPropOutputDestination, 14, 0), kMxSuccess);
-    fresh->FindChild (kEffect, 1)->SetBoolValue (kPropPower, false, 0);
+    ASSERT_EQ (fresh->FindChild (kEffect, 1)->SetBoolValue (kPropPower, false, 0), kMxSuccess);
     ASSERT_EQ (fresh->LoadFromXml (*old, false), kMxSuccess);
     EXPECT_EQ (fresh->GetIntValue (kPropOutputDestination), -1);
     EXPECT_FALSE (fresh->FindChild (kEffect, 1)->GetBoolValue (kPropPower));

@@ -349,7 +349,7 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
     EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
     mic.RemovePropertyChangeCallback (kProp48VEnable, handle);
     const auto asked = prompts().getRecords().size();
-    talvern.SetInt64Value (kPropDeviceHwID, 32790, 0);
+    ASSERT_EQ (talvern.SetInt64Value (kPropDeviceHwID, 32790, 0), kMxSuccess);
     runAfterReload();
     EXPECT_EQ (prompts().getRecords().size(), asked);
 }

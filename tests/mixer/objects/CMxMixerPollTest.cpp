@@ -101,7 +101,7 @@ TEST_F (MixerPollTest, FrontPanelSwitchesReachTheModelAndNothingGoesBack)
 TEST_F (MixerPollTest, PreampGainsAndTheSelectedChannel)
 {
     auto& talvern = loadTemplate (0);
-    inputOn (talvern, 1).SetFloatValue (kPropGain, 20.0f, 0);
+    ASSERT_EQ (inputOn (talvern, 1).SetFloatValue (kPropGain, 20.0f, 0), kMxSuccess);
     tick20ms();
     takeCalls();
 

@@ -167,7 +167,7 @@ TEST_F (CMxOutputTest, MergedUnitsTakeTheirMonitorSettingsFromTheFirstUnit)
     loadTemplate (0, 32768);
     auto& t16 = loadTemplate (1, 32769);
     ASSERT_FALSE (root().GetBoolValue (kPropMixMerge));
-    output (t16, t16CR).SetFloatValue (kPropCRMonitorLevel, -40.0f, 0);
+    ASSERT_EQ (output (t16, t16CR).SetFloatValue (kPropCRMonitorLevel, -40.0f, 0), kMxSuccess);
     EXPECT_FLOAT_EQ ((float) settings().GetCRMonitorLevel(), -40.0f);
 }
 
@@ -186,7 +186,7 @@ TEST_F (CMxOutputTest, MonitorMuteAndMirroringAreEnginePreferences)
     EXPECT_FALSE (settings().GetCRToSPDIF());
 
     // A headphone output's mono carries no mute.
-    output (mixer, talvernHP2).SetBoolValue (kPropMixToMono, true, 0);
+    ASSERT_EQ (output (mixer, talvernHP2).SetBoolValue (kPropMixToMono, true, 0), kMxSuccess);
     EXPECT_EQ (takeCalls(), lines ({ deviceParam (8, 1) }));
 
     // The monitor mute is not part of the session: changing it leaves the session clean.
@@ -220,7 +220,7 @@ TEST_F (CMxOutputTest, ReferenceLevelsAreSharedByHardwarePairs)
     EXPECT_TRUE (isRight);
 
     // This model's monitor output has a reference level; a cue output keeps its state without sending it.
-    output (mixer, t16CR).SetBoolValue (kPropPad, true, 0);
+    ASSERT_EQ (output (mixer, t16CR).SetBoolValue (kPropPad, true, 0), kMxSuccess);
     EXPECT_EQ (takeCalls(), lines ({ deviceParam (50, 1) }));
     EXPECT_EQ (output (mixer, t16Cue1).SetBoolValue (kPropPad, true, 0), kMxSuccess);
     EXPECT_TRUE (settings().GetIOPad (32768, true, t16Cue1));
@@ -246,7 +246,7 @@ TEST_F (CMxOutputTest, MixSourcesOfCueAndMonitorOutputsExcludeEachOther)
 
     // Each cue output sends its source on its own parameter; flag 2 repeats the value on the others, which reach
     // the unit first.
-    output (mixer, t16Cue1).SetIntValue (kPropMixInSource, 3, EditModeFlags::kApplyToAll);
+    ASSERT_EQ (output (mixer, t16Cue1).SetIntValue (kPropMixInSource, 3, EditModeFlags::kApplyToAll), kMxSuccess);
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (output (mixer, t16Cue1 + i).GetIntValue (kPropMixInSource), 3) << "cue " << i + 1;
@@ -293,7 +293,8 @@ TEST_F (CMxOutputTest, CueEditsRepeatOverEveryMixer)
     auto& talvern = loadTemplate (0, 32768);
     auto& t16 = loadTemplate (1, 32769);
 
-    output (talvern, talvernHP1).SetBoolValue (kPropMixToMono, true, EditModeFlags::kApplyToAll);
+    ASSERT_EQ (output (talvern, talvernHP1).SetBoolValue (kPropMixToMono, true, EditModeFlags::kApplyToAll),
+               kMxSuccess);
     EXPECT_TRUE (output (talvern, talvernHP2).GetBoolValue (kPropMixToMono));
 
     for (int i = 0; i < 4; ++i)
@@ -312,9 +313,9 @@ TEST_F (CMxOutputTest, CueEditsRepeatOverEveryMixer)
 TEST_F (CMxOutputTest, SessionsHoldWhatEachKindOfOutputKeeps)
 {
     auto& mixer = loadTemplate (1);
-    output (mixer, t16Cue1).SetIntValue (kPropOutputDestination, 8, 0);
-    output (mixer, t16Cue1).SetIntValue (kPropMixInSource, 3, 0);
-    output (mixer, t16Cue1 + 1).SetIntValue (kPropMixInSource, 3, 0);
+    ASSERT_EQ (output (mixer, t16Cue1).SetIntValue (kPropOutputDestination, 8, 0), kMxSuccess);
+    ASSERT_EQ (output (mixer, t16Cue1).SetIntValue (kPropMixInSource, 3, 0), kMxSuccess);
+    ASSERT_EQ (output (mixer, t16Cue1 + 1).SetIntValue (kPropMixInSource, 3, 0), kMxSuccess);
 
     const auto written = [&] (int index)
     {

@@ -20,7 +20,7 @@ TEST_F (MixerTest, SessionTreesLoadIntoNewMixers)
 {
     setUnits ({ { 32768, 3, 2 } });
     addMixer (32768, 0, false);
-    addMixer (0, 1, false).SetBoolValue (kPropPostFaderMetering, true, 0);
+    ASSERT_EQ (addMixer (0, 1, false).SetBoolValue (kPropPostFaderMetering, true, 0), kMxSuccess);
     const auto tree = MixerServer::SaveToSessionXml();
     ASSERT_NE (tree, nullptr);
 

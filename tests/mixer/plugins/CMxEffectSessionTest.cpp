@@ -216,7 +216,7 @@ TEST_F (CMxEffectSessionTest, ASessionLoadMakesEveryPluginFirstAndResumesEachCha
     ASSERT_NE (tree, nullptr);
 
     for (int i = 0; i < 4; ++i)
-        effect (channel, i).SetPropertyValue (kPropEffectInstance, CMxValueBuffer().data(), 0);
+        ASSERT_EQ (effect (channel, i).SetPropertyValue (kPropEffectInstance, CMxValueBuffer().data(), 0), kMxSuccess);
 
     ASSERT_EQ (channel.GetSlotPlugin (1), nullptr);
     manager(); // the manager puts the loading scope around every tree load

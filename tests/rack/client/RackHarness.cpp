@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "RackHarness.h"
 
 #include "MessagePump.h"
@@ -38,7 +39,7 @@ RackHarness::~RackHarness()
 
 void RackHarness::start (int localServerPort)
 {
-    client.SetLocalServerPort (localServerPort);
+    testAccess (client).SetLocalServerPort (localServerPort);
     client.Start (this);
 }
 

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "FakeMixerServer.h"
 #include "RackHarness.h"
 
@@ -101,7 +102,7 @@ protected:
             {
                 SCOPED_TRACE (CMxPath::GetPath (in));
                 EXPECT_EQ (paths.GetChannelPath (channel), CMxPath::GetPath (in) + "/");
-                EXPECT_EQ (paths.GetChannelMixer (channel), m);
+                EXPECT_EQ (testAccess (paths).GetChannelMixer (channel), m);
                 EXPECT_EQ (paths.GetInsertCount (channel), countChildren (in, kEffect));
 
                 if (countChildren (in, kEffect) > 0)
@@ -224,7 +225,7 @@ TEST_F (Rack_ClientMixerServerTest, ASetFromTheRackReachesTheUnitAndOneFromAnoth
     EXPECT_TRUE (pumpMessagesUntil (
         [&]
         {
-            return rack->client.setManager.GetPending (rack->client.GetCurrentSocket(),
+            return rack->client.setManager.GetPending (testAccess (rack->client).GetCurrentSocket(),
                                                        "/mixer_0/input_0/FaderLevelTapered/value")
                    == 0;
         }))
@@ -260,7 +261,7 @@ TEST_F (Rack_ClientMixerServerTest, ARackFollowingAnotherProgramsServerFindsItAg
         return pumpMessagesUntil (
             [&]
             {
-                const auto* current = rack->client.GetCurrentSocket();
+                const auto* current = testAccess (rack->client).GetCurrentSocket();
                 return current != nullptr && current->isConnected() && current->getPeerNetworkID() == id;
             });
     };
@@ -342,8 +343,8 @@ TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithIt
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->session.IsConnected(); }));
 
     // The mixer changes while the rack is away.
-    input (0, 2)->SetFloatValue (kPropFaderLevelTapered, 0.6f, 0);
-    input (0, 3)->SetBoolValue (kPropIsolate, true, 0);
+    ASSERT_EQ (input (0, 2)->SetFloatValue (kPropFaderLevelTapered, 0.6f, 0), kMxSuccess);
+    ASSERT_EQ (input (0, 3)->SetBoolValue (kPropIsolate, true, 0), kMxSuccess);
 
     // The rack looks for its server again every second; a loaded machine may take many times that.
     startServer (port);
@@ -358,7 +359,7 @@ TEST_F (Rack_ClientMixerServerTest, TheRackComesBackAfterTheServerRestartsWithIt
         }));
 
     // The subscriptions are live again: a change on the mixer reaches the mirror.
-    input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0);
+    ASSERT_EQ (input (0, 4)->SetFloatValue (kPropFaderLevelTapered, 0.1f, 0), kMxSuccess);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->session.GetFaderLevelTapered (4) == 0.1f; }));
 }
 

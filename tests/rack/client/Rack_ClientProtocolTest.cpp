@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "FakeMixerServer.h"
 #include "MessagePump.h"
 #include "RackHarness.h"
@@ -149,7 +150,7 @@ TEST_F (Rack_ClientProtocolTest, TheTreeReplyRebuildsTheIndexAndEveryPathIsSubsc
     // A second tree: the server hears every subscription again.
     sendTree();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return fake.count ("subscribe", "/Tempo/value") == 2; }));
-    EXPECT_EQ (rack.client.GetSubscriptionCount ("/Tempo/value"), 1);
+    EXPECT_EQ (testAccess (rack.client).GetSubscriptionCount ("/Tempo/value"), 1);
     rack.session.RemoveMeterListener (&ears);
 }
 
@@ -188,12 +189,12 @@ TEST_F (Rack_ClientProtocolTest, MetersAreSubscribedWhileSomeoneListensToThem)
 
     // After the last listener the meters are unsubscribed and read as silent.
     rack.session.RemoveMeterListener (&first);
-    EXPECT_EQ (rack.client.GetSubscriptionCount (level), 1);
+    EXPECT_EQ (testAccess (rack.client).GetSubscriptionCount (level), 1);
     rack.session.RemoveMeterListener (&second);
     EXPECT_TRUE (fake.waitFor ("unsubscribe", level));
     rack.session.GetMeter (1, true, meterLevel, peak, clip);
     EXPECT_EQ (meterLevel, -120.0f);
-    EXPECT_EQ (rack.client.GetSubscriptionCount (level), 0);
+    EXPECT_EQ (testAccess (rack.client).GetSubscriptionCount (level), 0);
 
     // A new tree while nobody listens subscribes no meter.
     fake.clearMessages();
@@ -210,7 +211,7 @@ TEST_F (Rack_ClientProtocolTest, SubscriptionsAreCountedPerPath)
     first.Subscribe ("/a/value");
     second.Subscribe ("/a/value");
     first.Subscribe ("/a/value");
-    EXPECT_EQ (rack.client.GetSubscriptionCount ("/a/value"), 2);
+    EXPECT_EQ (testAccess (rack.client).GetSubscriptionCount ("/a/value"), 2);
 
     first.Unsubscribe ("/a/value");
     first.Unsubscribe ("/a/value");
@@ -221,7 +222,7 @@ TEST_F (Rack_ClientProtocolTest, SubscriptionsAreCountedPerPath)
     EXPECT_EQ (fake.count ("subscribe", "/a/value"), 1);
     EXPECT_EQ (fake.count ("get", "/a/value"), 1) << "the same pair again only fetches the value";
     EXPECT_EQ (fake.count ("unsubscribe", "/a/value"), 1) << "only the last listener unsubscribes";
-    EXPECT_EQ (rack.client.GetSubscriptionCount ("/a/value"), 0);
+    EXPECT_EQ (testAccess (rack.client).GetSubscriptionCount ("/a/value"), 0);
 }
 
 TEST_F (Rack_ClientProtocolTest, EchoesOfOlderSetsAreDroppedAndTheLatestIsDelivered)
@@ -241,7 +242,7 @@ TEST_F (Rack_ClientProtocolTest, EchoesOfOlderSetsAreDroppedAndTheLatestIsDelive
         }));
     const int last = lastTransaction (path);
     EXPECT_FLOAT_EQ ((float) (double) fake.lastSet (path)->value, 0.3f);
-    EXPECT_EQ (rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), path), last);
+    EXPECT_EQ (rack.client.setManager.GetPending (testAccess (rack.client).GetCurrentSocket(), path), last);
 
     update (path, 0.1, last - 2);
     update (path, 0.2, last - 1);
@@ -249,7 +250,7 @@ TEST_F (Rack_ClientProtocolTest, EchoesOfOlderSetsAreDroppedAndTheLatestIsDelive
 
     update (path, 0.35, last);
     EXPECT_EQ (rack.session.GetFaderLevelTapered (1), 0.35f);
-    EXPECT_EQ (rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), path), 0);
+    EXPECT_EQ (rack.client.setManager.GetPending (testAccess (rack.client).GetCurrentSocket(), path), 0);
 
     update (path, 0.5);
     EXPECT_EQ (rack.session.GetFaderLevelTapered (1), 0.5f) << "an update without a number is delivered";
@@ -266,11 +267,11 @@ TEST_F (Rack_ClientProtocolTest, ASetWithoutAnEchoIsReadBackOnceAfterHalfASecond
     // The sets' ages are measured on a clock stepped by hand; the tracker's own timer may run meanwhile and sees
     // the same time.
     const auto now = std::make_shared<juce::int64> (1000);
-    rack.client.setManager.SetClock ([now] { return *now; });
+    testAccess (rack.client.setManager).SetClock ([now] { return *now; });
     connect();
     sendTree();
     const juce::String path = "/mixer_0/input_0/Isolate/value";
-    auto* socket = rack.client.GetCurrentSocket();
+    auto* socket = testAccess (rack.client).GetCurrentSocket();
 
     rack.session.SetIsolate (0, true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return fake.lastSet (path) != nullptr; }));
@@ -298,7 +299,7 @@ TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndEditsAreRefused
 
     update ("/MixerState/value", 3);
     EXPECT_FALSE (rack.session.IsConnected());
-    EXPECT_TRUE (rack.session.IsReconnecting());
+    EXPECT_TRUE (testAccess (rack.session).IsReconnecting());
 
     update ("/MixerState/value", 1);
     EXPECT_TRUE (rack.session.IsConnected());
@@ -316,7 +317,7 @@ TEST_F (Rack_ClientProtocolTest, MixerStateDrivesTheConnectionAndEditsAreRefused
     EXPECT_TRUE (view.heard.empty());
 
     // It keeps looking for the server, comes back and subscribes everything again.
-    EXPECT_TRUE (rack.session.IsReconnecting());
+    EXPECT_TRUE (testAccess (rack.session).IsReconnecting());
     ASSERT_TRUE (fake.waitFor ("subscribe", "/MixerState/value"));
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_1/Isolate/value"), nullptr);
     sendTree();
@@ -350,7 +351,7 @@ TEST_F (Rack_ClientProtocolTest, AServerOfAnotherNetworkIDIsDroppedUntilThePrefe
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! fake.hasClient(); }));
     EXPECT_FALSE (rack.session.IsConnected());
     EXPECT_EQ (rack.getTreesRead(), 0) << "a server that is not current cannot rebuild the index";
-    EXPECT_FALSE (rack.client.mixerPaths.HasTree());
+    EXPECT_FALSE (testAccess (rack.client.mixerPaths).HasTree());
 
     fake.setNetworkID ("another-machine");
     fake.setAnswersIdentity (true);
@@ -473,7 +474,7 @@ TEST_F (Rack_ClientProtocolTest, PlainValuesReachWhoListensNowThroughEveryChange
     EXPECT_EQ ((double) other.heard.back().second, -20.0);
 
     // A throttled one hears them in batches.
-    other.SetThrottle (true, 20);
+    testAccess<Rack_Path_Listener> (other).SetThrottle (true, 20);
     update (level, -25.0);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return other.batches.size() == 1; }));
     EXPECT_EQ (meterLevel(), -25.0f);

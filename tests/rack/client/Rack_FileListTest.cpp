@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "rack/client/Rack_FileList.h"
 #include "rack/client/Rack_ValueMap.h"
 
@@ -122,18 +123,18 @@ TEST (Rack_ValueMapTest, MapsBetweenBreakpointsClampsOutsideAndInverts)
     EXPECT_NEAR (map.Map (-30.0f), 0.55f, 1e-6f);
     EXPECT_FLOAT_EQ (map.Map (-80.0f), 1.0f);
     EXPECT_FLOAT_EQ (map.Map (6.0f), 0.1f);
-    EXPECT_NEAR (map.Unmap (0.55f), -30.0f, 1e-4f);
+    EXPECT_NEAR (testAccess (map).Unmap (0.55f), -30.0f, 1e-4f);
     EXPECT_EQ (map.GetNumPoints(), 2);
-    EXPECT_FLOAT_EQ (map.GetXMin(), -60.0f);
-    EXPECT_FLOAT_EQ (map.GetXMax(), 0.0f);
-    EXPECT_FLOAT_EQ (map.GetYMin(), 0.1f);
+    EXPECT_FLOAT_EQ (testAccess (map).GetXMin(), -60.0f);
+    EXPECT_FLOAT_EQ (testAccess (map).GetXMax(), 0.0f);
+    EXPECT_FLOAT_EQ (testAccess (map).GetYMin(), 0.1f);
     EXPECT_FLOAT_EQ (map.GetYMax(), 1.0f);
 
     float x = 0, y = 0;
-    ASSERT_TRUE (map.GetPoint (0, x, y));
+    ASSERT_TRUE (testAccess (map).GetPoint (0, x, y));
     EXPECT_FLOAT_EQ (x, -60.0f);
     EXPECT_FLOAT_EQ (y, 1.0f);
-    EXPECT_FALSE (map.GetPoint (2, x, y));
+    EXPECT_FALSE (testAccess (map).GetPoint (2, x, y));
 
     map.Clear();
     EXPECT_EQ (map.GetNumPoints(), 0);

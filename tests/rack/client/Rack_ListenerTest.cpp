@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "MessagePump.h"
 #include "RackHarness.h"
 #include "TempHome.h"
@@ -18,24 +19,25 @@ TEST (Rack_BroadcasterTest, ListenersMoveBetweenBroadcastersAndOutliveThem)
     a->AddListener (&second);
     a->AddListener (&first);
     a->AddListener (nullptr);
-    EXPECT_EQ (a->GetListeners().size(), 2u);
+    EXPECT_EQ (testAccess<Rack_Broadcaster> (*a).GetListeners().size(), 2u);
 
     // Joining b takes the listener out of a; destroying a leaves it alone.
     b.AddListener (&first);
-    EXPECT_EQ (first.GetBroadcaster(), &b);
-    EXPECT_EQ (a->GetListeners().count (&first), 0u);
+    EXPECT_EQ (testAccess<Rack_Listener> (first).GetBroadcaster(), &b);
+    EXPECT_EQ (testAccess<Rack_Broadcaster> (*a).GetListeners().count (&first), 0u);
 
     a.reset();
-    EXPECT_EQ (second.GetBroadcaster(), nullptr);
-    EXPECT_EQ (first.GetBroadcaster(), &b);
+    EXPECT_EQ (testAccess<Rack_Listener> (second).GetBroadcaster(), nullptr);
+    EXPECT_EQ (testAccess<Rack_Listener> (first).GetBroadcaster(), &b);
 
     {
         Rack_Listener passing;
         b.AddListener (&passing);
-        EXPECT_EQ (b.GetListeners().size(), 2u);
+        EXPECT_EQ (testAccess<Rack_Broadcaster> (b).GetListeners().size(), 2u);
     }
 
-    EXPECT_EQ (b.GetListeners().size(), 1u) << "a destroyed listener leaves its broadcaster";
+    EXPECT_EQ (testAccess<Rack_Broadcaster> (b).GetListeners().size(), 1u)
+        << "a destroyed listener leaves its broadcaster";
 }
 
 TEST (Rack_Path_ListenerTest, ThrottledValuesArriveOncePerIntervalWithTheFirstValueOfAPath)
@@ -45,14 +47,14 @@ TEST (Rack_Path_ListenerTest, ThrottledValuesArriveOncePerIntervalWithTheFirstVa
     RecordingPathListener listener (client);
     listener.Subscribe ("/P/value");
     listener.Subscribe ("");
-    EXPECT_EQ (listener.GetPaths(), (std::set<juce::String> { "/P/value" }));
+    EXPECT_EQ (testAccess<Rack_Path_Listener> (listener).GetPaths(), (std::set<juce::String> { "/P/value" }));
 
     // Interval 0: no throttling.
-    listener.SetThrottle (true, 0);
+    testAccess<Rack_Path_Listener> (listener).SetThrottle (true, 0);
     client.DispatchValue ("/P/value", 1);
     ASSERT_EQ (listener.heard.size(), 1u);
 
-    listener.SetThrottle (true, 50);
+    testAccess<Rack_Path_Listener> (listener).SetThrottle (true, 50);
     client.DispatchValue ("/P/value", 2);
     client.DispatchValue ("/P/value", 3);
     EXPECT_EQ (listener.heard.size(), 1u);
@@ -100,7 +102,7 @@ TEST (Rack_Path_ListenerTest, PriorityListenersHearFirstAndAFlaggedSetIsDelivere
 
     plain.Set ("/x/value/?a=1", 7, true);
     EXPECT_TRUE (order.empty()) << "without a server nothing is sent, so nobody hears of it";
-    EXPECT_EQ (client.GetSubscriptionCount ("/x/value"), 0) << "nothing is counted without a server";
+    EXPECT_EQ (testAccess (client).GetSubscriptionCount ("/x/value"), 0) << "nothing is counted without a server";
 
     const UnconnectedServer server (client);
     plain.Set ("/x/value/?a=1", 7, true);

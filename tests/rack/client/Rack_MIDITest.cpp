@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
 #include "MessagePump.h"
@@ -182,7 +183,7 @@ TEST_F (Rack_MIDITest, MessagesOnTheChannelTapRecallAndSelectBanks)
     preferences.SetMIDITapTempoSource (2);
     preferences.SetMIDITapTempoValue (0);
     feedAndSettle ({ { 0xb2, 0, 5 }, { 0xc2, 9 } });
-    EXPECT_EQ (snapshots.GetMIDIBank(), 1);
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 1);
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - One/009 - Nine");
 }
 
@@ -214,7 +215,7 @@ TEST_F (Rack_MIDITest, MalformedBytesFromTheDeviceChangeNothing)
 
     feedAndSettle (malformed);
     EXPECT_TRUE (snapshots.GetCurrentSnapshot().isEmpty());
-    EXPECT_EQ (snapshots.GetMIDIBank(), 1);
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 1);
     EXPECT_FALSE (midi.IsTapActive());
     EXPECT_EQ (listener.seen, 1) << "only the end mark reaches the listeners";
 }
@@ -244,7 +245,7 @@ TEST_F (Rack_MIDITest, AnAbsentDeviceLeavesNoInputOpenAndTapsStillWork)
 {
     preferences.SetMIDIInputName ("No Such Device");
     midi.Start();
-    EXPECT_TRUE (midi.GetOpenDeviceName().isEmpty());
+    EXPECT_TRUE (testAccess (midi).GetOpenDeviceName().isEmpty());
 
     for (double t : { 1.0, 1.5, 2.0, 2.5 })
         midi.Tap (Rack_MIDI::kTapKey, t);

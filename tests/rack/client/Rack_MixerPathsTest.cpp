@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "RackHarness.h"
 #include "TempHome.h"
 
@@ -98,7 +99,7 @@ TEST (Rack_MixerPathsTest, TreeOfTwoMixersIndexesChannelsAcrossMixers)
     EXPECT_EQ (paths.GetNumChannels(), 26);
     EXPECT_EQ (paths.GetMixerTypeId (1), 3);
     EXPECT_EQ (paths.GetChannelPath (20), "/mixer_1/input_2/");
-    EXPECT_EQ (paths.GetChannelMixer (20), 1);
+    EXPECT_EQ (testAccess (paths).GetChannelMixer (20), 1);
     EXPECT_EQ (paths.GetEffectValuePath (20, 1, kPropPower), "/mixer_1/input_2/effect_1/Power/value");
     EXPECT_EQ (paths.GetMeterPath (17, 3), "/mixer_0/input_17/meter_3/");
     EXPECT_EQ (paths.GetInsertCount (17), 2) << "the aux bus's effect belongs to no channel";
@@ -127,16 +128,16 @@ TEST (Rack_MixerPathsTest, ATreeKeepsValuesWhoseSetWaitsForItsEcho)
 
     rack.session.SetEffectName (1, 1, "Vexa Delay", false);
     rack.session.SetStereo (1, true, false);
-    rack.client.setManager.Remember (rack.client.GetCurrentSocket(), name, 7);
-    rack.client.setManager.Remember (rack.client.GetCurrentSocket(), stereo, 8);
+    rack.client.setManager.Remember (testAccess (rack.client).GetCurrentSocket(), name, 7);
+    rack.client.setManager.Remember (testAccess (rack.client).GetCurrentSocket(), stereo, 8);
 
     paths.SetFromTree (makeTree ({ 2 }));
     EXPECT_EQ (rack.session.GetEffectName (1, 1), "Vexa Delay");
     EXPECT_TRUE (rack.session.IsStereo (1));
     EXPECT_EQ (rack.session.GetEffectName (1, 0), "Vexa EQ 0") << "values without a waiting set are taken";
 
-    rack.client.setManager.Forget (rack.client.GetCurrentSocket(), name);
-    rack.client.setManager.Forget (rack.client.GetCurrentSocket(), stereo);
+    rack.client.setManager.Forget (testAccess (rack.client).GetCurrentSocket(), name);
+    rack.client.setManager.Forget (testAccess (rack.client).GetCurrentSocket(), stereo);
     paths.SetFromTree (makeTree ({ 2 }));
     EXPECT_EQ (rack.session.GetEffectName (1, 1), "Vexa EQ 1");
     EXPECT_FALSE (rack.session.IsStereo (1));

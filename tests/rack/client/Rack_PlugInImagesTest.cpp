@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "TempHome.h"
 
 #include "platform/paths/Paths.h"
@@ -45,7 +46,7 @@ TEST_F (Rack_PlugInImagesTest, LooksUpByNameThenPrefixedNameThenFallsBackToTheMi
     common.getChildFile ("notes.txt").replaceWithText ("not a picture");
     images.LoadFolders (common, bundled);
 
-    EXPECT_EQ (images.GetCount(), 2) << "the missing picture and the capitalised extension are no entries";
+    EXPECT_EQ (testAccess (images).GetCount(), 2) << "the missing picture and the capitalised extension are no entries";
     EXPECT_EQ (colourOf (images.GetImage ("Reverb", 1.0f)), juce::Colours::red) << "found under the prefixed name";
     EXPECT_EQ (colourOf (images.GetImage ("Vexa Reverb", 1.0f)), juce::Colours::red);
     EXPECT_EQ (colourOf (images.GetImage ("Delay", 1.0f)), juce::Colours::green);
@@ -96,7 +97,7 @@ TEST_F (Rack_PlugInImagesTest, TheBundledFolderIsReadOnlyWhenTheUsersFolderGaveN
     Rack_PlugInImages fromCommon;
     fromCommon.LoadFolders (common, bundled);
     EXPECT_EQ (fromCommon.GetImage ("Delay", 1.0f), nullptr) << "the bundled icon is not read";
-    EXPECT_EQ (fromCommon.GetCount(), 1);
+    EXPECT_EQ (testAccess (fromCommon).GetCount(), 1);
 }
 
 TEST_F (Rack_PlugInImagesTest, UnreadableHugeOrBrokenFilesFallBackToTheMissingPicture)
@@ -127,7 +128,7 @@ TEST_F (Rack_PlugInImagesTest, UnreadableHugeOrBrokenFilesFallBackToTheMissingPi
 
     images.LoadFolders (common, bundled);
 
-    EXPECT_EQ (images.GetCount(), 0);
+    EXPECT_EQ (testAccess (images).GetCount(), 0);
 
     for (const auto* name : { "Broken", "Wide", "Large", "Pipe", "Folder" })
         EXPECT_EQ (colourOf (images.GetImage (name, 1.0f)), juce::Colours::blue) << name;

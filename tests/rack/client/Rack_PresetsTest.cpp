@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/client/UnconnectedServer.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
@@ -39,7 +40,7 @@ TEST_F (Rack_PresetsTest, AListIsTakenWhenItIsNewOrItsNamesChanged)
     Rack_FileList list;
     presets.GetChannelStripPresets (1, list);
     const auto path = client.mixerPaths.GetChannelPropertyPath (1, kPropPreset);
-    ASSERT_TRUE (presets.IsSubscribedTo (path));
+    ASSERT_TRUE (testAccess<Rack_Path_Listener> (presets).IsSubscribedTo (path));
     EXPECT_EQ (list.GetNumEntries(), 0);
 
     const juce::String folders =
@@ -90,7 +91,7 @@ TEST_F (Rack_PresetsTest, AListIsTakenWhenItIsNewOrItsNamesChanged)
 
     // A new mixer tree drops the subscriptions; the lists stay for the next request.
     presets.MixerTreeChanged();
-    EXPECT_TRUE (presets.GetPaths().empty());
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (presets).GetPaths().empty());
     EXPECT_NE (presets.GetCachedList ("Vexa EQ"), nullptr);
 }
 
@@ -112,11 +113,12 @@ TEST_F (Rack_PresetsTest, LoadedNamesAreRememberedAndAnEmptySlotAsksForNothing)
     Rack_FileList list;
     list.SetFromList ({ { "Kept", false, false } });
     presets.GetInsertPresets (0, 3, list);
-    EXPECT_TRUE (presets.GetPaths().empty());
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (presets).GetPaths().empty());
     EXPECT_EQ (list.GetNumEntries(), 1) << "the list of an empty slot is left alone";
 
     session.SetEffectName (0, 3, "Vexa EQ", false);
     presets.GetInsertPresets (0, 3, list);
-    EXPECT_TRUE (presets.IsSubscribedTo (client.mixerPaths.GetEffectPropertyPath (0, 3, kPropPreset)));
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (presets).IsSubscribedTo (
+        client.mixerPaths.GetEffectPropertyPath (0, 3, kPropPreset)));
     EXPECT_EQ (list.GetNumEntries(), 0) << "filled from the (empty) cache of its plug-in";
 }

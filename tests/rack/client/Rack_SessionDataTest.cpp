@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "RackHarness.h"
 #include "TempHome.h"
 #include "UnconnectedServer.h"
@@ -222,7 +223,7 @@ TEST_F (Rack_SessionDataTest, ChoicesKeepListedTextsAndForgottenInstancesReadAsN
     rack.session.SetSampleRateChoices ("no list");
     EXPECT_TRUE (rack.session.sampleRate.GetChoices().empty());
 
-    rack.session.SetEffectInstance (0, 0, 123456789);
+    testAccess<Rack_SessionData> (rack.session).SetEffectInstance (0, 0, 123456789);
     events.events.clear();
     rack.session.instanceUnregistered (987);
     EXPECT_EQ (rack.session.GetEffectInstance (0, 0), 123456789);

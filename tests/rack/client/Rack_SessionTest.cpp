@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "MalformedNumbers.h"
 #include "RackHarness.h"
 #include "TempHome.h"
@@ -284,12 +285,12 @@ TEST (Rack_SessionTest, ReconnectTimerRunsOnlyWhileDisconnectedAndChangesAreAnno
     RackHarness rack;
     RecordingSessionListener events;
     rack.session.AddListener (&events);
-    EXPECT_TRUE (rack.session.IsReconnecting());
+    EXPECT_TRUE (testAccess (rack.session).IsReconnecting());
 
     rack.session.SetConnected (true);
     rack.session.SetConnected (true);
-    EXPECT_FALSE (rack.session.IsReconnecting());
+    EXPECT_FALSE (testAccess (rack.session).IsReconnecting());
     rack.session.SetConnected (false);
-    EXPECT_TRUE (rack.session.IsReconnecting());
+    EXPECT_TRUE (testAccess (rack.session).IsReconnecting());
     EXPECT_EQ (events.events, (std::vector<juce::String> { "connection", "connection" }));
 }

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "MessagePump.h"
 #include "RackHarness.h"
 #include "TempHome.h"
@@ -62,8 +63,8 @@ TEST_F (Rack_SnapshotsTest, TheReplyFillsTheListAndIgnoresWhatIsNotAnEntry)
     EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X", "002 - B/", "002 - B/001 - Y" }));
     Rack_FileList list;
     snapshots.GetSnapshotList (list);
-    EXPECT_FALSE (list.GetEntries()[0].files[0].locked) << "the first of equal names wins";
-    EXPECT_TRUE (list.GetEntries()[1].files[0].locked);
+    EXPECT_FALSE (testAccess (list).GetEntries()[0].files[0].locked) << "the first of equal names wins";
+    EXPECT_TRUE (testAccess (list).GetEntries()[1].files[0].locked);
 
     EXPECT_TRUE (snapshots.SnapshotExists ("001 - a/001 - x"));
     EXPECT_FALSE (snapshots.SnapshotExists ("001 - A/002 - X"));
@@ -75,9 +76,9 @@ TEST_F (Rack_SnapshotsTest, TheReplyFillsTheListAndIgnoresWhatIsNotAnEntry)
     snapshots.SetFromReply (reply);
     list.Clear();
     snapshots.GetSnapshotList (list);
-    ASSERT_EQ (list.GetEntries().size(), 1u);
-    EXPECT_FALSE (list.GetEntries()[0].files[0].locked);
-    EXPECT_FALSE (list.GetEntries()[0].files[1].locked);
+    ASSERT_EQ (testAccess (list).GetEntries().size(), 1u);
+    EXPECT_FALSE (testAccess (list).GetEntries()[0].files[0].locked);
+    EXPECT_FALSE (testAccess (list).GetEntries()[0].files[1].locked);
 
     snapshots.SetFromReply (juce::var ("not a list"));
     EXPECT_TRUE (names().isEmpty());
@@ -264,13 +265,13 @@ TEST_F (Rack_SnapshotsTest, BankSelectAndProgramChangeRecallFromTheMap)
 {
     snapshots.SetMIDIBankMSB (1);
     snapshots.SetMIDIBankLSB (2);
-    EXPECT_EQ (snapshots.GetMIDIBank(), 130);
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 130);
     snapshots.SetMIDIBankMSB (0);
-    EXPECT_EQ (snapshots.GetMIDIBank(), 2) << "MSB keeps the LSB";
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 2) << "MSB keeps the LSB";
 
     load ({ "002 - A/001 - X", "002 - A/128 - TooHigh", "16383 - Far/001 - Y", "16382 - Last/000 - Z", "Loose",
             "003 - B/Untitled" });
-    const auto map = snapshots.BuildMIDIMap();
+    const auto map = testAccess (snapshots).BuildMIDIMap();
     EXPECT_EQ (map, (std::map<std::pair<int, int>, juce::String> { { { 2, 1 }, "002 - A/001 - X" },
                                                                    { { 16382, 0 }, "16382 - Last/000 - Z" } }));
 
@@ -300,13 +301,13 @@ TEST_F (Rack_SnapshotsTest, ANewCurrentOrPrimedSnapshotSelectsItsBank)
 
     snapshots.PathChanged (paths.GetRootValuePath (kPropPrimedSnapshot), "009 - I/001 - Y");
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "009 - I/001 - Y");
-    EXPECT_EQ (snapshots.GetMIDIBank(), 9);
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 9);
 
     snapshots.PathChanged (paths.GetRootValuePath (kPropSnapshot), "004 - D/002 - X");
-    EXPECT_EQ (snapshots.GetMIDIBank(), 4);
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 4);
     snapshots.RecallByProgram (2);
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "004 - D/002 - X");
 
     snapshots.PathChanged ("/Tempo/value", "009 - I/001 - Y");
-    EXPECT_EQ (snapshots.GetMIDIBank(), 4) << "other paths are ignored";
+    EXPECT_EQ (testAccess (snapshots).GetMIDIBank(), 4) << "other paths are ignored";
 }

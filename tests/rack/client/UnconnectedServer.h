@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/rack/RackTestAccess.h"
 #include "rack/client/Rack_Client.h"
 #include "remote/network/Ntwk_Socket.h"
 
@@ -18,7 +19,7 @@ public:
 
     ~UnconnectedServer()
     {
-        if (client.GetCurrentSocket() == &socket)
+        if (testAccess (client).GetCurrentSocket() == &socket)
             client.SetCurrentSocket (nullptr);
     }
 

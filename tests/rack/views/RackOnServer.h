@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/rack/RackTestAccess.h"
 #include "MessagePump.h"
 
 #include "model/CMxBase.h"
@@ -39,7 +40,7 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
     auto counting = std::make_unique<TreeCountingRack>();
     auto& treesRead = counting->treesRead;
     rack = std::move (counting);
-    rack->GetClient().SetLocalServerPort (server->getPort());
+    testAccess (rack->GetClient()).SetLocalServerPort (server->getPort());
     rack->GetAutomationServer().setPort (0);
     rack->Initialise (false);
     rack->GetPreferences().SetShowOnAllMonitors (false);

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
@@ -33,8 +34,10 @@ TEST_F (Rack_ChannelSettingsTest, TheSelectedChannelShowsItsRackNameAndLink)
     document->selection.SetChannel (4);
     EXPECT_EQ (section->GetNameEditor().getText(), "");
     EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
-    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (4, kPropStereo)));
-    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetChannelValuePath (3, kPropStereo)));
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (*section).IsSubscribedTo (
+        client.mixerPaths.GetChannelValuePath (4, kPropStereo)));
+    EXPECT_FALSE (testAccess<Rack_Path_Listener> (*section).IsSubscribedTo (
+        client.mixerPaths.GetChannelValuePath (3, kPropStereo)));
 }
 
 TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel)

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
@@ -58,8 +59,10 @@ TEST_F (Rack_ChannelTest, AnEmptiedSlotOrChannelSendsTheWindowToAssignmentOrPres
     selection.SetChannel (1);
     selection.SetInsert (2);
     selection.SetPage (Rack_Selection::kPagePlugInEdit);
-    EXPECT_TRUE (section->IsSubscribedTo (client.mixerPaths.GetEffectValuePath (1, 7, kPropEffectName)));
-    EXPECT_FALSE (section->IsSubscribedTo (client.mixerPaths.GetEffectValuePath (0, 0, kPropEffectName)));
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (*section).IsSubscribedTo (
+        client.mixerPaths.GetEffectValuePath (1, 7, kPropEffectName)));
+    EXPECT_FALSE (testAccess<Rack_Path_Listener> (*section).IsSubscribedTo (
+        client.mixerPaths.GetEffectValuePath (0, 0, kPropEffectName)));
 
     EXPECT_EQ (commandsOf ([&] { name (1, 5, ""); }), Commands {}) << "another slot emptied";
     EXPECT_EQ (commandsOf ([&] { name (1, 2, ""); }), Commands { kRackCommandAssignPlugIn });
@@ -73,7 +76,7 @@ TEST_F (Rack_ChannelTest, AnEmptiedSlotOrChannelSendsTheWindowToAssignmentOrPres
     // Off the channel pages a tree reply drops the subscriptions.
     selection.SetPage (Rack_Selection::kPageOverview);
     section->MixerTreeChanged();
-    EXPECT_TRUE (section->GetPaths().empty());
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (*section).GetPaths().empty());
 }
 
 TEST_F (Rack_ChannelTest, TheNameButtonGoesToTheChannelSettingsAndBack)

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/RepaintRecorder.h"
 #include "tests/rack/views/SnapshotFile.h"
@@ -66,7 +67,7 @@ TEST (Rack_InfoSectionText, OnlyNumbersTheMixerTakesAreTempos)
 TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
 {
     const auto& paths = client.mixerPaths;
-    EXPECT_TRUE (strip->IsSubscribedTo (paths.GetRootValuePath (kPropTotalPGMLoad)));
+    EXPECT_TRUE (testAccess<Rack_Path_Listener> (*strip).IsSubscribedTo (paths.GetRootValuePath (kPropTotalPGMLoad)));
 
     client.DispatchValue (paths.GetRootValuePath (kPropTotalDSPLoad), 150.0);
     client.DispatchValue (paths.GetRootValuePath (kPropTotalPGMLoad), 0);
@@ -79,7 +80,7 @@ TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
     EXPECT_EQ (strip->GetSnapshotText(), "Chorus");
 
     // A load over 100 % fills the whole bar; an empty one leaves it in the bar's background.
-    session.SetDeviceOnline (0, true);
+    testAccess<Rack_SessionData> (session).SetDeviceOnline (0, true);
     const auto image = render();
     const int dspBarEnd = Rack_InfoSection::loadsX + 60 + 68, pgmBarEnd = dspBarEnd + 130;
     EXPECT_EQ (image.getPixelAt (dspBarEnd, 15), Rack_LookAndFeel::GetColour (3));
@@ -90,7 +91,7 @@ TEST_F (Rack_InfoSectionTest, EveryWidthTheRackOffersShowsTheWholeStripAndItsZon
 {
     const auto& paths = client.mixerPaths;
     client.DispatchValue (paths.GetRootValuePath (kPropTotalDSPLoad), 150.0);
-    session.SetDeviceOnline (0, true);
+    testAccess<Rack_SessionData> (session).SetDeviceOnline (0, true);
 
     // The emulated screens (portrait, 1024, 1366, 1440) and common monitors: each keeps the MEM bar inside the strip.
     for (const int width : { 768, 1024, 1280, 1366, 1413, 1440, 1920 })
@@ -177,7 +178,7 @@ TEST_F (Rack_InfoSectionTest, WithoutAServerOnlyOfflineShowsInRed)
 TEST_F (Rack_InfoSectionTest, ALoadOrTheSnapshotRepaintsOnlyItsOwnZone)
 {
     const auto& paths = client.mixerPaths;
-    session.SetDeviceOnline (0, true);
+    testAccess<Rack_SessionData> (session).SetDeviceOnline (0, true);
     strip->setVisible (true);
     auto& repaints = RepaintRecorder::record (*strip);
     const int h = strip->getHeight();

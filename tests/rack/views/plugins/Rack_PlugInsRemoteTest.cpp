@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -96,7 +97,7 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
             Rack_FileList list;
             presets.GetInsertPresets (0, 0, list);
             return presets.GetCachedList ("Vexa Delay") != nullptr && rack.session.GetEffectName (0, 0) == "Vexa Delay"
-                   && rack.client.setManager.GetPending (rack.client.GetCurrentSocket(), namePath) == 0;
+                   && rack.client.setManager.GetPending (testAccess (rack.client).GetCurrentSocket(), namePath) == 0;
         },
         remoteMs))
         << "the mixer describes the presets of the plug-in it now holds";

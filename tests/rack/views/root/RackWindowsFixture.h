@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/rack/RackTestAccess.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -33,7 +34,7 @@ protected:
     void startRack (bool showOnAllMonitors = true, int localServerPort = 0)
     {
         rack = std::make_unique<Rack_Application_Base>();
-        rack->GetClient().SetLocalServerPort (localServerPort != 0 ? localServerPort : fake.getPort());
+        testAccess (rack->GetClient()).SetLocalServerPort (localServerPort != 0 ? localServerPort : fake.getPort());
         rack->GetAutomationServer().setPort (0);
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (showOnAllMonitors);

@@ -1,3 +1,6 @@
+#include "tests/rack/RackTestAccess.h"
+#include "MessageLoop.h"
+
 #include "tests/rack/views/RackOnServer.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -54,7 +57,7 @@ protected:
         ASSERT_TRUE (server->start());
 
         rack = std::make_unique<Rack_Application_Base>();
-        rack->GetClient().SetLocalServerPort (server->getPort());
+        testAccess (rack->GetClient()).SetLocalServerPort (server->getPort());
         rack->GetAutomationServer().setPort (0);
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (false);
@@ -304,7 +307,7 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
     EXPECT_FALSE (rack->GetPreferences().GetSafeMode());
 
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
-    rack->GetSession().SetDeviceOnline (0, false);
+    testAccess<Rack_SessionData> (rack->GetSession()).SetDeviceOnline (0, false);
     int buttons = 0;
 
     {
@@ -339,7 +342,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     preferences.SetMIDITapTempoSource (1);
     preferences.SetMIDITapTempoValue (36);
     preferences.SetMIDIInputName ("Korvala Test Taps");
-    ASSERT_EQ (midi.GetOpenDeviceName(), "Korvala Test Taps");
+    ASSERT_EQ (testAccess (midi).GetOpenDeviceName(), "Korvala Test Taps");
 
     // Taps 50 ms apart give 1200 beats per minute, which the mixer holds within its range.
     const float before = rack->GetSession().tempo.Get();
@@ -347,7 +350,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     for (int i = 0; i < 4; ++i)
     {
         port->sendMessageNow (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        runMessageLoopFor (50);
     }
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().tempo.Get() != before; }));

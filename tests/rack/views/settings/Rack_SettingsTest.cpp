@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
@@ -143,7 +144,7 @@ TEST_F (Rack_SettingsTest, ChoosersOfferTheServersListsOnlyWhileAUnitIsOnline)
     EXPECT_EQ (itemsOf (page.GetClockSourceChooser()), juce::StringArray ({ "OFFLINE=1" }));
     EXPECT_FALSE (page.GetClockSourceChooser().isEnabled());
 
-    session.SetDeviceOnline (0, true);
+    testAccess<Rack_SessionData> (session).SetDeviceOnline (0, true);
     page.selectionChanged();
     EXPECT_EQ (itemsOf (page.GetClockSourceChooser()), juce::StringArray ({ "INTERNAL=1", "WORD CLOCK=2" }));
     EXPECT_EQ (itemsOf (page.GetSampleRateChooser()), juce::StringArray ({ "44.1 kHz=44100", "48 kHz=48000" }));

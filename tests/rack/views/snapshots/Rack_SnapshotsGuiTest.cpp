@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 #include "tests/platform/TrashTestSupport.h"
 #include "tests/rack/views/DialogLabelEditing.h"
@@ -116,7 +117,7 @@ protected:
         Rack_FileList list;
         model().GetSnapshotList (list);
 
-        for (const auto& entry : list.GetEntries())
+        for (const auto& entry : testAccess (list).GetEntries())
             for (const auto& file : entry.files)
                 names.add (entry.displayName + "/" + file.displayName);
 

@@ -1,5 +1,7 @@
 #include "notifier.h"
 
+#include "platform/threads/ThreadName.h"
+
 namespace tcat
 {
 namespace dice
@@ -18,7 +20,10 @@ void notifier::start()
     const std::lock_guard<std::mutex> held (mutex);
 
     if (! thread.joinable() && ! stopping)
+    {
         thread = std::thread ([this] { run(); });
+        nameThread (thread, "Bus notifier");
+    }
 }
 
 void notifier::post (std::function<void()> work)
