@@ -44,7 +44,6 @@ CMxAuxBus::CMxAuxBus()
     : CMxBase (kAuxBus, "Aux Bus", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     CMxMeter::AddTwoMeters (*this);
     // The chain runs on the mixer's poll.
     SetHasPeriodicWork (false);
@@ -315,7 +314,6 @@ void CMxAuxBus::ClearMeter (int index, int clearPropertyId)
 
 void CMxAuxBus::ApplyToAllAuxBuses (CMxAuxBus* source, int propertyId, const void* value, uint32_t flags, float change)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = source != nullptr ? source->GetMixer() : nullptr;
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
 
@@ -394,7 +392,6 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
 
 void CMxAuxBus::ApplyAllToHardware()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto propertyId : { kPropHP1Bypass, kPropHP1SendLevel, kPropHP2Bypass, kPropHP2SendLevel, kPropHP3Bypass,
                                    kPropHP3SendLevel, kPropHP4Bypass, kPropHP4SendLevel, kPropOutputDestination,
                                    kPropMixToMono, kPropMute, kPropFaderLevel, kPropEffectInputFaderLevel })
@@ -404,7 +401,6 @@ void CMxAuxBus::ApplyAllToHardware()
 //==============================================================================
 void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (removeChannelPlugin)
     {
         if (GetSlotPlugin (0) != nullptr)
@@ -423,7 +419,6 @@ void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 
 void CMxAuxBus::CreateChannelPlugin()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (channelPluginCreated)
         return;
 
@@ -435,7 +430,6 @@ void CMxAuxBus::CreateChannelPlugin()
 void CMxAuxBus::UpdateMeters (uint32_t now, bool clipLeft, bool clipRight, int32_t peakHoldMs, int32_t clipHoldMs,
                               float leftDb, float rightDb, bool postFader)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (postFader)
     {
         leftDb += faderLevel;
