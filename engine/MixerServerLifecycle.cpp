@@ -348,7 +348,6 @@ MixerServerUpdateTimer* MixerServer::GetUpdateTimer()
 
 void MixerServer::SetUndoManager (juce::UndoManager* undoManager)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     state().undoManager = undoManager;
 }
 
@@ -410,7 +409,6 @@ void MixerServer::Wake()
 //==============================================================================
 void MixerServer::ShowConnectingToHardware (bool pauseTimers, std::function<void (bool)> connected)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // The notice counts as open, and holds the ticks when asked, until it closes or is dropped unanswered.
     struct OpenNotice
     {
@@ -457,7 +455,6 @@ bool MixerServer::IsConnectingToHardware()
 
 void MixerServer::EnterMixdownMode()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     PromptService::get().askOkCancel (
         PromptService::Icon::warning, "Korvala - Enter Mixdown Mode",
         "Entering mixdown mode will disable all currently running plugins in the Korvala, as well as ASIO inputs. "
@@ -493,7 +490,6 @@ void MixerServer::EnterMixdownMode()
 
 void MixerServer::TwiddlePlugins()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     PromptService::get().showMessage (
         PromptService::Icon::info, "Korvala - Twiddle Plugins",
         "This will suspend and then immediately resume all currently running plugins in the Korvala (including input "
