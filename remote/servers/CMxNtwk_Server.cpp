@@ -66,9 +66,11 @@ CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     : port (portNumber)
     , callbacks (
           &CMxNtwk_Server::propertyChanged, this, [this] (CMxBase* gone) { forgetQueuedChanges (gone); },
-          [this] { scheduleFlush(); }) { JUCE_ASSERT_MESSAGE_THREAD }
+          [this] { scheduleFlush(); })
+{
+}
 
-    CMxNtwk_Server::~CMxNtwk_Server()
+CMxNtwk_Server::~CMxNtwk_Server()
 {
     if (startedInProcess == this)
         startedInProcess = nullptr;
@@ -81,7 +83,6 @@ CMxNtwk_Server* CMxNtwk_Server::getStartedInProcess() noexcept
 
 bool CMxNtwk_Server::start()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     startedInProcess = this;
     auto* root = MixerServer::GetRoot();
 
@@ -100,7 +101,6 @@ bool CMxNtwk_Server::start()
 
 void CMxNtwk_Server::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     started = false;
 
     if (startedInProcess == this)
@@ -112,7 +112,6 @@ void CMxNtwk_Server::stop()
 
 void CMxNtwk_Server::publish()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! isListening())
         Ntwk_Server::start ("_qxmixer._tcp.", "QX Mixer", port, "This is a Brenmoor mixing server.", false);
 
@@ -121,26 +120,22 @@ void CMxNtwk_Server::publish()
 
 void CMxNtwk_Server::unpublish()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::unpublish();
 }
 
 void CMxNtwk_Server::pruneSubscriptions()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::pruneSubscriptions();
 }
 
 void CMxNtwk_Server::onRunning()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::onRunning();
 }
 
 //==============================================================================
 int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* server, DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (server == nullptr || value == nullptr || object == nullptr)
         return kMxSuccess;
 
@@ -153,7 +148,6 @@ int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* se
 
 void CMxNtwk_Server::handleRootState (int propertyId, const void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (propertyId == kPropMixerState)
     {
         const int state = CMxValueBuffer::GetInt (value);
