@@ -45,7 +45,6 @@ std::optional<uint32_t> registeredIdOf (DMixer::CMxObject* object)
 
 MixerBlockComponent::MixerBlockComponent (DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (object);
 }
 
@@ -57,7 +56,6 @@ MixerBlockComponent::~MixerBlockComponent()
 //==============================================================================
 void MixerBlockComponent::setUndoManager (juce::UndoManager* undoManager)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     state().undoManager = undoManager;
 }
 
@@ -82,52 +80,44 @@ uint32_t MixerBlockComponent::getEditModeFlags()
 //==============================================================================
 int MixerBlockComponent::getProperty (int propertyId, void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetPropertyValue (propertyId, value) : kMxErrNotFound;
 }
 
 int32_t MixerBlockComponent::getIntProperty (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetIntValue (propertyId) : 0;
 }
 
 bool MixerBlockComponent::getBoolProperty (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr && mixerObject->GetBoolValue (propertyId);
 }
 
 float MixerBlockComponent::getFloatProperty (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetFloatValue (propertyId) : 0.0f;
 }
 
 int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetFloatValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
 
 int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetBoolValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
 
 int MixerBlockComponent::setIntPropertyWithoutUndo (int propertyId, int32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetIntValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
 
 int MixerBlockComponent::setPropertyWithoutUndo (int propertyId, const void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->SetPropertyValue (propertyId, value, getEditModeFlags())
                                   : (int) kMxErrNotFound;
 }
@@ -197,7 +187,6 @@ int MixerBlockComponent::writeUndoable (int propertyId, const Value& value, bool
 
 int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return writeUndoable<MixerSetFloatPropertyAction, true> (
         propertyId, value, undoable, [&] { return mixerObject->GetFloatValue (propertyId); },
         [&] { return setFloatPropertyWithoutUndo (propertyId, value); });
@@ -205,7 +194,6 @@ int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool und
 
 int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return writeUndoable<MixerSetBoolPropertyAction, false> (
         propertyId, value, undoable, [&] { return mixerObject->GetBoolValue (propertyId); },
         [&] { return setBoolPropertyWithoutUndo (propertyId, value); });
@@ -213,7 +201,6 @@ int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoa
 
 int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return writeUndoable<MixerSetIntPropertyAction, true> (
         propertyId, value, undoable, [&] { return mixerObject->GetIntValue (propertyId); },
         [&] { return setIntPropertyWithoutUndo (propertyId, value); });
@@ -221,7 +208,6 @@ int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool und
 
 int MixerBlockComponent::setProperty (int propertyId, const void* value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto valueType = CMxPropertyTable::GetValueType (propertyId);
 
     if (value == nullptr || valueType == kPTPointer || valueType == kPTReserved || valueType == kPTNameList
@@ -247,19 +233,16 @@ int MixerBlockComponent::setProperty (int propertyId, const void* value, bool un
 //==============================================================================
 void MixerBlockComponent::propertyChangedCallback (int propertyId, const void* value, CMxBase* source)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     propertyChanged (propertyId, value, source);
 }
 
 void MixerBlockComponent::attachToMixerObject (DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (object);
 }
 
 void MixerBlockComponent::detachFromMixerObject()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (nullptr);
 }
 

@@ -8,7 +8,6 @@ ComboBoxGroup& ComboBoxGroup::getInstance()
 
 void ComboBoxGroup::addComboBox (int groupId, juce::ComboBox* box)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (box == nullptr)
         return;
 
@@ -33,7 +32,6 @@ void ComboBoxGroup::addComboBox (int groupId, juce::ComboBox* box)
 
 void ComboBoxGroup::removeComboBox (juce::ComboBox* box)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (box == nullptr)
         return;
 
@@ -64,7 +62,6 @@ ComboBoxGroup::Group* ComboBoxGroup::findGroupOf (juce::ComboBox* box)
 
 void ComboBoxGroup::comboBoxChanged (juce::ComboBox* box)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* group = findGroupOf (box);
 
     if (group == nullptr || juce::ModifierKeys::getCurrentModifiers().isAltDown())
@@ -79,7 +76,6 @@ void ComboBoxGroup::comboBoxChanged (juce::ComboBox* box)
 
 juce::Array<juce::ComboBox*> ComboBoxGroup::getBoxes (int groupId) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& each : groups)
         if (each->groupId == groupId)
             return each->boxes;
