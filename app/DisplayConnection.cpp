@@ -12,7 +12,6 @@
 
 void DisplayConnection::open (std::function<int()> onLost)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
     {
         const char* named = std::getenv ("DISPLAY");
@@ -43,6 +42,5 @@ void DisplayConnection::endWithoutMessageThread()
 
 void DisplayConnection::close()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     X11DisplayLoss::uninstall();
 }

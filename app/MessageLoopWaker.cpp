@@ -9,7 +9,6 @@
 
 MessageLoopWaker::MessageLoopWaker()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (::pipe2 (pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
 
@@ -26,7 +25,6 @@ MessageLoopWaker::MessageLoopWaker()
 
 MessageLoopWaker::~MessageLoopWaker()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (pipeEnds[0] < 0)
         return;
 
@@ -37,7 +35,6 @@ MessageLoopWaker::~MessageLoopWaker()
 
 void MessageLoopWaker::wake()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (pipeEnds[1] >= 0)
     {
         const char byte = 1;

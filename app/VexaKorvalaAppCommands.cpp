@@ -127,7 +127,6 @@ void VexaKorvalaApp::getCommandInfo (juce::CommandID commandId, juce::Applicatio
 
 bool VexaKorvalaApp::perform (const InvocationInfo& info)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* manager = sessionFileManager.get();
 
     switch (info.commandID)

@@ -77,7 +77,6 @@ CVexa2Info* CVexa2Info::Acquire (bool kind)
 
 std::int32_t CVexa2Info::AddRef()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return ++referenceCount;
 }
 
@@ -98,7 +97,6 @@ std::int32_t CVexa2Info::Release()
 
 void CVexa2Info::Close()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driver != nullptr)
     {
         driver->Release();
@@ -108,7 +106,6 @@ void CVexa2Info::Close()
 
 bool CVexa2Info::Reopen()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Close();
     driver = OpenVexa2Driver2 (clientName, interfaceVersion, &openResult, true);
     return driver != nullptr;
@@ -116,7 +113,6 @@ bool CVexa2Info::Reopen()
 
 bool CVexa2Info::IsOpen (bool probe)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driver == nullptr)
         return false;
 
@@ -127,34 +123,29 @@ bool CVexa2Info::IsOpen (bool probe)
 //==============================================================================
 std::uint32_t CVexa2Info::GetDeviceCount()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::uint8_t system[SystemInfo::size] {};
     return GetSystemInfo (system, SystemInfo::size) < 0 ? 0 : readU32 (system, SystemInfo::deviceCount);
 }
 
 std::uint32_t CVexa2Info::GetDSPCount (std::uint32_t device)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::uint8_t record[DeviceInfo::size] {};
     return readDeviceRecord (device, record) < 0 ? 0 : readU32 (record, DeviceInfo::dspCount);
 }
 
 std::uint32_t CVexa2Info::GetBusRecordCount()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::uint8_t system[SystemInfo::size] {};
     return GetSystemInfo (system, SystemInfo::size) < 0 ? 0 : readU32 (system, SystemInfo::bandwidthRecordCount);
 }
 
 std::int32_t CVexa2Info::GetDeviceInfo (std::uint32_t device, void* buffer, std::uint32_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetDeviceInfo (device, buffer, size) : noDriver;
 }
 
 std::int32_t CVexa2Info::GetDeviceInfoByHwID (std::uint64_t hardwareId, void* buffer, std::uint32_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetDeviceInfoByHwID (hardwareId, buffer, size) : noDriver;
 }
 
@@ -166,7 +157,6 @@ std::int32_t CVexa2Info::readDeviceRecord (std::uint32_t device, std::uint8_t* r
 
 Vexa2DeviceType CVexa2Info::GetDeviceType (std::uint32_t device)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::uint8_t record[DeviceInfo::size];
 
     if (readDeviceRecord (device, record) != 0)
@@ -192,7 +182,6 @@ Vexa2DeviceType CVexa2Info::GetDeviceType (std::uint32_t device)
 
 bool CVexa2Info::IsInterfaceKind (std::uint32_t device)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::uint8_t record[DeviceInfo::size];
 
     if (readDeviceRecord (device, record) != 0)
@@ -204,7 +193,6 @@ bool CVexa2Info::IsInterfaceKind (std::uint32_t device)
 
 std::int32_t CVexa2Info::CompareFirmware (std::uint32_t device, const Vexa2FirmwareRequirement& requirement)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     constexpr std::uint32_t notCompared = 0xFFFFFFFF;
 
     // A record that cannot be read compares as zero words and no second version.
@@ -246,7 +234,6 @@ std::int32_t CVexa2Info::CompareFirmware (std::uint32_t device, const Vexa2Firmw
 
 void CVexa2Info::GetVersionText (std::uint32_t device, juce::String& versionText, juce::String* kindText)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::uint8_t record[DeviceInfo::size];
 
     if (readDeviceRecord (device, record) != 0)
@@ -308,7 +295,6 @@ void offerRunningClients (CVexa2Info& info, Take&& take)
 
 std::uint32_t CVexa2Info::GetSampleRate()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto sampleRate = neutralSampleRate;
 
     if (driver != nullptr)
@@ -324,7 +310,6 @@ std::uint32_t CVexa2Info::GetSampleRate()
 
 std::uint32_t CVexa2Info::GetBufferSize()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto bufferSize = neutralBlockSize;
 
     if (driver != nullptr)
@@ -344,14 +329,12 @@ std::uint32_t CVexa2Info::GetBufferSize()
 
 float CVexa2Info::GetBufferDurationMs()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto sampleRate = GetSampleRate();
     return sampleRate != 0 ? (float) GetBufferSize() * 1000.0f / (float) sampleRate : 0.0f;
 }
 
 std::uint32_t CVexa2Info::GetLatencySamples (std::uint32_t blockSize, std::uint32_t reserved, std::uint32_t sampleRate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetLatencySamples (blockSize, reserved, sampleRate) : 0;
 }
 
@@ -373,14 +356,12 @@ double CVexa2Info::averageOverDsps (std::uint32_t device, const std::function<do
 
 float CVexa2Info::GetAverageDSPLoad (std::uint32_t device)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return (float) averageOverDsps (device, [] (const std::uint8_t* dspRecord)
                                     { return readU32 (dspRecord, DspInfo::load) / 100.0; });
 }
 
 float CVexa2Info::GetAverageMEMLoad (std::uint32_t device)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return (float) (averageOverDsps (device, [] (const std::uint8_t* dspRecord)
                                      { return share (dspRecord, DspInfo::memoryTotal, DspInfo::memoryUsed); })
                     * 100.0);
@@ -388,7 +369,6 @@ float CVexa2Info::GetAverageMEMLoad (std::uint32_t device)
 
 float CVexa2Info::GetAveragePGMLoad (std::uint32_t device)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return (float) averageOverDsps (
         device,
         [] (const std::uint8_t* dspRecord)
@@ -402,7 +382,6 @@ float CVexa2Info::GetAveragePGMLoad (std::uint32_t device)
 
 std::uint32_t CVexa2Info::GetRequiredBandwidth (std::uint32_t sampleRate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // 64-bit arithmetic throughout: a large stored headroom would overflow 32 bits at high rates.
     const std::int64_t rate = sampleRate != 0 ? sampleRate : GetSampleRate();
     const std::int64_t blockSize = GetBufferSize();
@@ -425,20 +404,17 @@ std::uint32_t CVexa2Info::GetRequiredBandwidth (std::uint32_t sampleRate)
 //==============================================================================
 std::int32_t CVexa2Info::SetSampleRate (std::uint32_t sampleRate, std::uint32_t blockSize)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->SetSampleRate (sampleRate, blockSize) : noDriver;
 }
 
 void CVexa2Info::Suspend()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driver != nullptr)
         driver->SetPowerState (1);
 }
 
 void CVexa2Info::Resume()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driver != nullptr)
         driver->SetPowerState (2);
 }
@@ -446,62 +422,52 @@ void CVexa2Info::Resume()
 std::int32_t CVexa2Info::SetMixerBusParams (std::uint64_t hardwareId, std::uint32_t input, const std::int32_t* busIds,
                                             std::uint32_t count, const std::int32_t* sides, const float* values)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->SetMixerBusParams (hardwareId, input, busIds, count, sides, values) : noDriver;
 }
 
 std::int32_t CVexa2Info::SetChannelParam (std::uint64_t hardwareId, std::uint32_t channel, std::uint32_t parameter,
                                           std::uint32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->SetChannelParam (hardwareId, channel, parameter, value) : noDriver;
 }
 
 std::int32_t CVexa2Info::SetDeviceParam (std::uint64_t hardwareId, std::uint32_t parameter, std::uint32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->SetDeviceParam (hardwareId, parameter, value) : noDriver;
 }
 
 std::int32_t CVexa2Info::GetDeviceStatus (std::uint64_t hardwareId, std::uint32_t count, std::uint32_t reserved,
                                           std::uint32_t* words)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetDeviceStatus (hardwareId, count, reserved, words) : noDriver;
 }
 
 std::int32_t CVexa2Info::SetDeviceSampleRate (std::uint64_t hardwareId, std::uint32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->SetDeviceSampleRate (hardwareId, value) : noDriver;
 }
 
 std::int32_t CVexa2Info::SetDelayCompensation (std::uint32_t samples)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->SetDelayCompensation (samples) : noDriver;
 }
 
 std::int32_t CVexa2Info::GetSystemInfo (void* buffer, std::uint32_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetSystemInfo (buffer, size) : noDriver;
 }
 
 std::int32_t CVexa2Info::GetClientInfo (std::uint32_t clientIndex, void* buffer, std::uint32_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetClientInfo (clientIndex, buffer, size) : noDriver;
 }
 
 std::int32_t CVexa2Info::GetBusBandwidthRecord (std::uint32_t recordIndex, void* buffer, std::uint32_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetBusBandwidthRecord (recordIndex, buffer, size) : noDriver;
 }
 
 std::uint32_t CVexa2Info::GetBusBandwidthPercent (std::uint32_t which, std::uint32_t reserved)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return driver != nullptr ? driver->GetBusBandwidthPercent (which, reserved) : neutralBandwidthPercent;
 }

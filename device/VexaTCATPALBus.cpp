@@ -18,7 +18,6 @@ void traceError (const char* method, const tcat::exception::base& error)
 
 VexaTCATPALBus::VexaTCATPALBus()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Make the broadcaster's weak reference now, on this thread, rather than first on the notification thread.
     const juce::WeakReference<juce::ActionBroadcaster> primed (this);
     device.addActionListener (this);
@@ -165,7 +164,6 @@ std::int32_t VexaTCATPALBus::GetErrorCounter (int index)
 //==============================================================================
 void VexaTCATPALBus::actionListenerCallback (const juce::String& message)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const tcat::dice::lock::scoped held;
 
     if (message != "TCATPALSystem-update_buslist")

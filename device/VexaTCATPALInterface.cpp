@@ -9,7 +9,6 @@ VexaTCATPALInterface::VexaTCATPALInterface() = default;
 
 VexaTCATPALInterface::~VexaTCATPALInterface()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (system != nullptr)
         system->close();
 }

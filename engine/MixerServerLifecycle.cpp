@@ -406,7 +406,6 @@ void MixerServer::Wake()
 //==============================================================================
 void MixerServer::ShowConnectingToHardware (bool pauseTimers, std::function<void (bool)> connected)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // The notice counts as open in its run, and holds the ticks when asked, until it closes or is dropped
     // unanswered. Outside a run there are no ticks to hold and nothing counts it.
     struct OpenNotice
@@ -465,7 +464,6 @@ bool MixerServer::IsConnectingToHardware()
 
 void MixerServer::EnterMixdownMode()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     PromptService::get().askOkCancel (
         PromptService::Icon::warning, "Korvala - Enter Mixdown Mode",
         "Entering mixdown mode will disable all currently running plugins in the Korvala, as well as ASIO inputs. "
@@ -504,7 +502,6 @@ void MixerServer::EnterMixdownMode()
 
 void MixerServer::TwiddlePlugins()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     PromptService::get().showMessage (
         PromptService::Icon::info, "Korvala - Twiddle Plugins",
         "This will suspend and then immediately resume all currently running plugins in the Korvala (including input "

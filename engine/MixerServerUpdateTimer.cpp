@@ -19,13 +19,11 @@ bool ticking = false;
 
 void MixerServer::SetAfterFastTick (void (*handler)())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     afterFastTick = handler;
 }
 
 MixerServerUpdateTimer::MixerServerUpdateTimer()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     startTimers();
 }
 
@@ -36,14 +34,12 @@ MixerServerUpdateTimer::~MixerServerUpdateTimer()
 
 void MixerServerUpdateTimer::startTimers()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     fastTicker.start (20);
     slowTicker.start (1000);
 }
 
 void MixerServerUpdateTimer::stopTimers()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     fastTicker.stop();
     slowTicker.stop();
 }
@@ -55,7 +51,6 @@ bool MixerServerUpdateTimer::areTimersRunning() const
 
 void MixerServerUpdateTimer::timerCallback (int timerId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     // A prompt opened elsewhere leaves the units followed and the meters moving; a session being cleared or

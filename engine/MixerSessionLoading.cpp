@@ -320,7 +320,6 @@ void endLoadRunning()
 void MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add,
                                       std::function<void (int)> loaded)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
 
     // A load arriving while a prompt waits for the user runs after it, not half-way through the work that asked.
@@ -355,7 +354,6 @@ void MixerServer::LoadFromSessionXml (juce::XmlElement& tree, uint64_t hardwareI
 
 int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, bool add)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr)
@@ -426,7 +424,6 @@ int MixerServer::ApplySessionXml (juce::XmlElement& tree, uint64_t hardwareId, b
 
 CMxBase* MixerServer::LoadDefaultSessionForType (int mixerTypeId, uint64_t hardwareId, bool add)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // The program's own session has nothing to confirm, so it loads at once, also while a prompt is open.
     const auto document = ParseSessionText (MixerFactory::getInstance()->GetDefaultSession (mixerTypeId));
     auto* tree = document != nullptr ? document->getChildByName ("mixer_tree") : nullptr;
@@ -471,7 +468,6 @@ void MixerServer::CollectMixers (std::set<std::pair<int, uint64_t>>& mixers, int
 
 void MixerServer::NewSession (int mixerTypeId, uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::set<std::pair<int, uint64_t>> previous;
 
     if (mixerTypeId == -1)
@@ -499,7 +495,6 @@ void MixerServer::NewSession (int mixerTypeId, uint64_t hardwareId)
 
 void MixerServer::AddMixer (int mixerTypeId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setMixerState (kMixerStateLoading);
     LoadDefaultSessionForType (mixerTypeId, kAnyHardwareId, true);
 
@@ -509,7 +504,6 @@ void MixerServer::AddMixer (int mixerTypeId)
 
 void MixerServer::RemoveMixer (CMxBase* mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (mixer == nullptr || root == nullptr)
@@ -580,7 +574,6 @@ bool MixerServer::XmlMatchesCurrentMixers (const juce::XmlElement& tree, CMxBase
 //==============================================================================
 void MixerServer::BeginReloadCapture (CMxBase* root)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& reload = reloadState();
 
     if (reload.depth != 1)
@@ -604,7 +597,6 @@ void MixerServer::BeginReloadCapture (CMxBase* root)
 
 void MixerServer::EndReload()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& reload = reloadState();
 
     if (reload.depth <= 0)
@@ -654,14 +646,12 @@ bool MixerServer::WasLoadAbandoned()
 
 void MixerServer::ForgetEarlierLoads()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (reloadState().depth == 0); // no load runs between two runs of the server
     reloadState() = {};
 }
 
 void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr || mixer == nullptr || root->NumChildrenOfType (kMixer) != 2

@@ -66,13 +66,10 @@ bool isUsableCopyPath (const juce::String& path)
 } // namespace
 
 //==============================================================================
-SessionFileManager::SessionFileManager() { JUCE_ASSERT_MESSAGE_THREAD }
-
 SessionFileManager::~SessionFileManager() = default;
 
 SessionFileManager* SessionFileManager::GetApplicationManager()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<SessionFileManager*> (ApplicationServices::get().getSessionFileManager());
 }
 
@@ -88,14 +85,12 @@ juce::File SessionFileManager::GetModifiedFolder()
 
 juce::File SessionFileManager::GetModifiedSessionFile()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto name = sessionFile != juce::File() ? sessionFile.getFileNameWithoutExtension() : "newSession";
     return GetModifiedFolder().getChildFile (name + extension);
 }
 
 void SessionFileManager::SetSessionFile (const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     sessionFile = file;
     setSessionName (file != juce::File() ? file.getFullPathName() : juce::String());
 }
@@ -114,7 +109,6 @@ void SessionFileManager::AskToSaveIfModified (std::function<void (bool)> answere
 
 void SessionFileManager::LoadSession (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const OnceCompletion<int> done (std::move (loaded), kMxErrSession);
 
     // Read before anything is asked or put off: a file that is not there, cannot be read or does not parse
@@ -296,7 +290,6 @@ void SessionFileManager::RestoreCopyAttributes (const juce::File& loadedFile, co
 
 void SessionFileManager::OpenSession (std::function<void (bool)> opened)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const juce::WeakReference<SessionFileManager> self (this);
     const auto answer = [opened] (bool done)
     {
@@ -393,7 +386,6 @@ bool SessionFileManager::WriteDocument (const juce::XmlElement* document, const 
 
 bool SessionFileManager::SaveSessionToFile (const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (file == juce::File() || ! WriteDocument (CreateDocument (false).get(), file))
         return false;
 
@@ -404,7 +396,6 @@ bool SessionFileManager::SaveSessionToFile (const juce::File& file)
 
 juce::MemoryBlock SessionFileManager::CreateSessionFileData()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = CreateDocument (false);
 
     if (document == nullptr)
@@ -422,7 +413,6 @@ juce::MemoryBlock SessionFileManager::CreateSessionFileData()
 
 void SessionFileManager::SaveSession (std::function<void (bool)> saved)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (sessionFile == juce::File())
         return SaveSessionAs (std::move (saved));
 
@@ -444,7 +434,6 @@ bool SessionFileManager::SaveSessionToFileOrSay (const juce::File& file)
 
 void SessionFileManager::SaveSessionAs (std::function<void (bool)> saved)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto initialName = sessionFile != juce::File() ? sessionFile.getFileName() : juce::String ("Session");
     const juce::WeakReference<SessionFileManager> self (this);
     const auto answer = [saved] (bool done)
@@ -481,7 +470,6 @@ void SessionFileManager::SaveSessionAs (std::function<void (bool)> saved)
 
 void SessionFileManager::NewSession (int mixerTypeId, std::function<void (bool)> made)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const juce::WeakReference<SessionFileManager> self (this);
     AskToSaveIfModified (
         [self, mixerTypeId, made] (bool goOn)
@@ -499,7 +487,6 @@ void SessionFileManager::NewSession (int mixerTypeId, std::function<void (bool)>
 
 void SessionFileManager::LoadStartupSession()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Nothing was worked on before: there is no modified session to offer for saving. The last-used copy comes
     // first, then the Default session of the last quit. Until one of them has loaded, each that is there counts as
     // not loaded, so a save over it keeps it aside, however the start goes on (a refusal, a Cancel, a quit
@@ -561,7 +548,6 @@ void SessionFileManager::StartNewSession()
 
 bool SessionFileManager::SaveLastUsedSession()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Part of a session, left by a load a quit stopped, would replace the whole one kept last time.
     if (MixerServer::WasLoadAbandoned())
         return false;
@@ -574,7 +560,6 @@ bool SessionFileManager::SaveLastUsedSession()
 
 void SessionFileManager::AutoSave()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto name = sessionFile != juce::File() ? sessionFile.getFileNameWithoutExtension() : "newSession";
 
     if (name != "extAppSyncSession" && ! isSessionDirty())
@@ -587,14 +572,12 @@ void SessionFileManager::AutoSave()
 
 bool SessionFileManager::WriteAutoSaveFile (const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return WriteDocument (CreateDocument (true).get(), file);
 }
 
 //==============================================================================
 juce::Array<juce::File> SessionFileManager::GetModifiedSessions()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto files = GetModifiedFolder().findChildFiles (juce::File::findFiles, false, filePattern);
 
     // Newest first; copies made within the same clock step are ordered by name so each is listed (and purged).
@@ -611,7 +594,6 @@ juce::Array<juce::File> SessionFileManager::GetModifiedSessions()
 
 void SessionFileManager::PurgeModifiedSessions()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto files = GetModifiedSessions();
 
     for (int i = files.size() - 1; i >= kModifiedSessionsKept; --i)

@@ -25,7 +25,7 @@ class SessionFileManager : public DMixer::CMxFileMgr
 {
 public:
     /** No current file, no file to open, default mixer type 0. */
-    SessionFileManager();
+    SessionFileManager() = default;
     ~SessionFileManager() override;
 
     /** The application's manager (ApplicationServices::getSessionFileManager), or null. */

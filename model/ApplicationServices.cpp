@@ -18,7 +18,6 @@ std::unique_ptr<ApplicationServices>& installedServices()
 
 ApplicationServices& ApplicationServices::get()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     static ApplicationServices defaults;
     auto& installed = installedServices();
     return installed != nullptr ? *installed : defaults;
@@ -26,7 +25,6 @@ ApplicationServices& ApplicationServices::get()
 
 std::unique_ptr<ApplicationServices> ApplicationServices::install (std::unique_ptr<ApplicationServices> services)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto previous = std::move (installedServices());
     installedServices() = std::move (services);
     return previous;

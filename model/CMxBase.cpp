@@ -196,9 +196,11 @@ CMxBase::CMxBase (int type, const juce::String& objectName, int version)
     : objectType (type)
     , objectId (type == kRoot ? kMxRootObjectId : kMxUnassignedObjectId)
     , name (objectName)
-    , classVersion (version) { JUCE_ASSERT_MESSAGE_THREAD }
+    , classVersion (version)
+{
+}
 
-    CMxBase::~CMxBase()
+CMxBase::~CMxBase()
 {
     ++treeChanges;
     NotifyObjectChange (this, kObjectDestroyed);
@@ -406,7 +408,6 @@ bool CMxBase::StoreInStep (int propertyId, float& field, float value) const noex
 
 int CMxBase::ReportStoredProperty (int propertyId, const void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ActiveWalk walk;
     BeginWalk (walk);
     return FinishPropertyChange (propertyId, value, nullptr, walk);
@@ -480,7 +481,6 @@ int CMxBase::FinishPropertyChange (int propertyId, const void* value, const Valu
 
 int CMxBase::GetPropertyDescription (int propertyId, char** description)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidId (propertyId))
         return kMxErrProperty;
 
@@ -695,7 +695,6 @@ int CMxBase::GetDeviceHwID (uint64_t* hardwareId)
 
 void CMxBase::MarkPropertyFromHardware (int propertyId, bool on)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (on)
         propertyFromHardware = propertyId;
     else if (propertyFromHardware == propertyId)
@@ -866,7 +865,6 @@ void CMxBase::DeliverObjectChange (int reason)
 
 void CMxBase::NotifyObjectChange (CMxBase* object, int reason)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return;
 
@@ -885,13 +883,11 @@ void CMxBase::NotifyObjectChange (CMxBase* object, int reason)
 
 void CMxBase::BeginDeferObjectChanges()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ++getDeferredNotices().nesting;
 }
 
 void CMxBase::EndDeferObjectChanges()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& deferred = getDeferredNotices();
 
     if (deferred.nesting > 1)
@@ -915,7 +911,6 @@ void CMxBase::EndDeferObjectChanges()
 //==============================================================================
 int CMxBase::AddChild (CMxBase* child)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (child == nullptr || child == this || child->parent != nullptr || child->objectId != kMxUnassignedObjectId
         || ! CMxPropertyTable::IsValidObjectType (child->objectType))
         return kMxErrNotFound;
@@ -946,7 +941,6 @@ int CMxBase::AddChild (CMxBase* child)
 
 int CMxBase::RemoveAllChildren()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& list : children)
     {
         for (size_t i = 0; i < list.size(); ++i)
@@ -987,7 +981,6 @@ void CMxBase::DeleteChildren()
 
 CMxBase* CMxBase::FindChild (int type, int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! CMxPropertyTable::IsValidObjectType (type) || index < 0)
         return nullptr;
 
@@ -997,7 +990,6 @@ CMxBase* CMxBase::FindChild (int type, int index)
 
 int CMxBase::NumChildrenOfType (int type)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return CMxPropertyTable::IsValidObjectType (type) ? (int) children[(size_t) type].size() : 0;
 }
 
@@ -1015,7 +1007,6 @@ std::vector<CMxBase*> CMxBase::ChildrenOf (CMxBase* object, int objectType)
 
 void CMxBase::UpdateTree (CMxBase* object, int timerId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return;
 
@@ -1095,7 +1086,6 @@ int CMxBase::GetNumInsertSlots()
 
 void CMxBase::SetIOPadSetting (bool isOutput, bool padOn)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* settings = GlobalSettings::getInstanceWithoutCreating();
     uint64_t hardwareId = 0;
 
@@ -1225,7 +1215,6 @@ int CMxBase::DescribeProperty (int propertyId, char** description)
 //==============================================================================
 bool CMxBase::AddCommand (std::unique_ptr<CMxPostCommand>& handler)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (handler == nullptr || commands.count (handler->GetName()) != 0)
         return false;
 
@@ -1248,7 +1237,6 @@ int CMxBase::ExecuteCommand (const juce::var& command)
 
 int CMxBase::DescribeCommands (char** description)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     juce::Array<juce::var> usages;
 
     for (const auto& [commandName, handler] : commands)
@@ -1283,7 +1271,6 @@ int CMxBase::RunPostedCommand (const void* value)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> CMxBase::SaveToXml()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto element = std::make_unique<juce::XmlElement> (SessionXmlNames::get().mixerObject);
     WriteXmlProperties (*element);
 
@@ -1379,7 +1366,6 @@ int CMxBase::LoadFromXml (const juce::XmlElement& element, bool create)
 
 int CMxBase::LoadFromXmlInPlace (juce::XmlElement& element, bool create)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (GetBoolValue (kPropIsolate))
         return kMxSuccess;
 

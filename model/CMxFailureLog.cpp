@@ -17,7 +17,6 @@ uint64_t reported = 0;
 
 void CMxFailureLog::Report (const juce::String& reason)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ProgramLog::error ("ERROR: " + reason);
     ++reported;
 
@@ -30,7 +29,6 @@ void CMxFailureLog::Report (const juce::String& reason)
 
 juce::StringArray CMxFailureLog::Take()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     juce::StringArray taken;
     taken.swapWith (waiting());
     return taken;
@@ -38,6 +36,5 @@ juce::StringArray CMxFailureLog::Take()
 
 uint64_t CMxFailureLog::CountReported()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return reported;
 }

@@ -9,7 +9,6 @@ DMixer::CMxFileMgr* currentManager = nullptr;
 
 DMixer::CMxFileMgr::CMxFileMgr()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     currentManager = this;
 }
 
@@ -21,6 +20,5 @@ DMixer::CMxFileMgr::~CMxFileMgr()
 
 DMixer::CMxFileMgr* DMixer::CMxFileMgr::GetInstance() noexcept
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return currentManager;
 }

@@ -46,7 +46,6 @@ bool EngineServices::IsInstalled()
 
 void EngineServices::Install (EngineServices services)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (const auto missing = services.GetMissingHooks(); ! missing.isEmpty())
         throw std::invalid_argument ("engine services without " + missing.joinIntoString (", ").toStdString());
 
@@ -57,7 +56,6 @@ void EngineServices::Install (EngineServices services)
 
 void EngineServices::Remove()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& installed = installedEngineServices();
     installed.services = {};
     installed.installed = false;

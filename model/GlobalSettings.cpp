@@ -210,13 +210,11 @@ JUCE_IMPLEMENT_SINGLETON (GlobalSettings)
 
 GlobalSettings::GlobalSettings()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ++unitOrderChanges;
 }
 
 GlobalSettings::~GlobalSettings()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ++unitOrderChanges;
 
     if (file != nullptr)
@@ -228,7 +226,6 @@ GlobalSettings::~GlobalSettings()
 //==============================================================================
 void GlobalSettings::Load()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     OpenFile();
     ReadAdvancedSettings();
     ReadInterfaceSettings();
@@ -237,26 +234,22 @@ void GlobalSettings::Load()
 
 void GlobalSettings::Save()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (file != nullptr)
         WriteSettings (false);
 }
 
 void GlobalSettings::SaveIfNeeded()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     WriteSettings (false);
 }
 
 void GlobalSettings::OpenFile()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     file = std::make_unique<Store> (Paths::getSettingsFile (settingsFileName));
 }
 
 void GlobalSettings::ReadAdvancedSettings()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (file == nullptr)
         return;
 
@@ -277,7 +270,6 @@ void GlobalSettings::ReadAdvancedSettings()
 
 void GlobalSettings::ReadInterfaceSettings()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (file == nullptr)
         return;
 
@@ -318,7 +310,6 @@ void GlobalSettings::ReadInterfaceSettings()
 
 void GlobalSettings::WriteSettings (bool force)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (file == nullptr)
         return;
 
@@ -425,14 +416,12 @@ void GlobalSettings::ReadInterfaceSettingsXml (const juce::String& text)
 //==============================================================================
 bool GlobalSettings::GetIOPad (uint64_t hardwareId, bool isOutput, int index) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = ioPads.find ({ hardwareId, isOutput, index });
     return found != ioPads.end() && found->second;
 }
 
 void GlobalSettings::SetIOPad (uint64_t hardwareId, bool isOutput, int index, bool value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ioPads[{ hardwareId, isOutput, index }] = value;
 }
 
@@ -458,7 +447,6 @@ std::vector<uint64_t>& GlobalSettings::GetOrderEntry (const UnitSet& units)
 
 uint64_t GlobalSettings::GetUnitAtPosition (const UnitSet& units, int position)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (units.size() < 2)
         return units.size() == 1 && position == 0 ? *units.begin() : 0;
 
@@ -468,7 +456,6 @@ uint64_t GlobalSettings::GetUnitAtPosition (const UnitSet& units, int position)
 
 int GlobalSettings::GetUnitPosition (const UnitSet& units, uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (units.size() < 2)
         return 0;
 
@@ -478,7 +465,6 @@ int GlobalSettings::GetUnitPosition (const UnitSet& units, uint64_t hardwareId)
 
 void GlobalSettings::MoveUnitToPosition (const UnitSet& units, uint64_t hardwareId, int position)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (units.size() < 2)
         return;
 

@@ -10,7 +10,6 @@ JUCE_IMPLEMENT_SINGLETON (MixerFactory)
 
 MixerFactory::MixerFactory()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     AddType (std::make_unique<MixerTypeTalvern>());
     AddType (std::make_unique<MixerTypeT16>());
     AddType (std::make_unique<MixerTypeM64>());
@@ -56,7 +55,6 @@ juce::String MixerFactory::GetDefaultSession (int32_t mixerTypeId) const
 
 CMxBase* MixerFactory::CreateMixer (int32_t mixerTypeId, CMxBase* parent) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* type = FindType (mixerTypeId);
     return type != nullptr ? type->CreateMixer (parent) : nullptr;
 }
@@ -68,7 +66,6 @@ int32_t MixerFactory::GetTypeIdAt (int32_t index) const
 
 int32_t MixerFactory::AddType (std::unique_ptr<MixerTypeBase> type)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (type == nullptr)
         return -1;
 

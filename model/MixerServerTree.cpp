@@ -103,7 +103,6 @@ juce::String MixerServer::GetPropertyTypeName (int valueType)
 //==============================================================================
 void MixerServer::RegisterObject (CMxBase* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr || object->GetObjectId() == kMxUnassignedObjectId)
         return;
 
@@ -112,7 +111,6 @@ void MixerServer::RegisterObject (CMxBase* object)
 
 void MixerServer::UnregisterObject (CMxBase* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return;
 
@@ -145,7 +143,6 @@ CMxBase* MixerServer::GetRoot()
 
 bool MixerServer::CreateRoot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     DestroyRoot();
 
     auto& state = getTreeState();
@@ -168,7 +165,6 @@ bool MixerServer::CreateRoot()
 
 void MixerServer::ResetRoot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr)
@@ -187,7 +183,6 @@ void MixerServer::ResetRoot()
 
 void MixerServer::DestroyRoot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getTreeState();
     ClearRegistry();
 
@@ -204,7 +199,6 @@ void MixerServer::DestroyRoot()
 //==============================================================================
 void MixerServer::SetSessionDirty (bool dirty)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* hook = getTreeState().dirtyHook)
         hook->SetDirty (dirty);
 }

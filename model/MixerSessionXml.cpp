@@ -81,7 +81,6 @@ const char* const newerVersionText =
 //==============================================================================
 std::unique_ptr<juce::XmlElement> MixerServer::SaveObjectTreeToXml (CMxBase* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return nullptr;
 
@@ -115,7 +114,6 @@ int MixerServer::LoadObjectTreeFromXml (CMxBase* object, const juce::XmlElement*
 
 int MixerServer::LoadObjectTreeInPlace (CMxBase* object, juce::XmlElement* tree, bool create)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr || tree == nullptr)
         return kMxErrSession;
 
@@ -214,7 +212,6 @@ int MixerServer::ConvertVersion1Tree (juce::XmlElement& tree)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> MixerServer::CreateSessionDocument (CMxBase* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto document = std::make_unique<juce::XmlElement> ("vexa_mixer_session");
     document->createNewChildElement ("mixer_server_settings")->setAttribute ("version", 1);
 
@@ -226,7 +223,6 @@ std::unique_ptr<juce::XmlElement> MixerServer::CreateSessionDocument (CMxBase* o
 
 int MixerServer::WriteSessionFile (CMxBase* object, const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = CreateSessionDocument (object);
     const bool hasTree = document->getChildByName ("mixer_tree") != nullptr;
 
@@ -293,7 +289,6 @@ void MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hard
 void MixerServer::LoadSessionFile (const juce::File& file, uint64_t hardwareId, bool add,
                                    std::function<void (int)> loaded)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto document = ParseSessionFile (file);
     LoadSessionDocument (document.get(), hardwareId, add, std::move (loaded));
 }
@@ -355,7 +350,6 @@ int MixerServer::CountNewerSessionsDeclined()
 //==============================================================================
 int MixerServer::AddClientDataCallback (DMixer::ClientDataCallback* callback, CMxCallbackHandle* handle)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (callback == nullptr)
         return kMxErrNotFound;
 
@@ -370,7 +364,6 @@ int MixerServer::AddClientDataCallback (DMixer::ClientDataCallback* callback, CM
 
 int MixerServer::RemoveClientDataCallback (CMxCallbackHandle handle)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (handle == nullptr)
         return kMxErrNotFound;
 

@@ -11,7 +11,6 @@ PostedCommandAnswer::Scope::Scope (Answer answerLater)
     : answer (std::move (answerLater))
     , outer (innermost)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     innermost = this;
 }
 
@@ -22,7 +21,6 @@ PostedCommandAnswer::Scope::~Scope()
 
 PostedCommandAnswer::Answer PostedCommandAnswer::Defer()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (innermost == nullptr || innermost->deferred || ! innermost->answer)
         return {};
 

@@ -93,7 +93,6 @@ private:
 PluginWindow::PluginWindow (juce::AudioProcessorEditor* editor, juce::AudioProcessor* plugin, int x, int y)
     : DocumentWindow (editor->getName(), juce::Colours::black, minimiseButton | closeButton, true)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getState();
     plugins.add (plugin);
     state.openWindows.add (this);
@@ -159,13 +158,11 @@ PluginWindow::~PluginWindow()
 //==============================================================================
 void PluginWindow::SetServices (PluginWindowServices services)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     getState().services = std::move (services);
 }
 
 void PluginWindow::LoadOptions()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getState();
     state.alwaysOnTop = readBool ("PluginWindowsAlwaysOnTop", false);
     state.transparent = readBool ("PluginWindowsAreTransparent", true);
@@ -174,7 +171,6 @@ void PluginWindow::LoadOptions()
 
 PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, int y, bool& existed)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     existed = false;
 
     if (plugin == nullptr)
@@ -206,7 +202,6 @@ PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, i
 
 PluginWindow* PluginWindow::FindWindowFor (juce::AudioProcessor* plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto& windows = getState().openWindows;
 
     for (int i = windows.size(); --i >= 0;)
@@ -218,7 +213,6 @@ PluginWindow* PluginWindow::FindWindowFor (juce::AudioProcessor* plugin)
 
 void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // A plug-in has one editor, so a window shows each plug-in once.
     if (plugin == nullptr || window == nullptr || window->plugins.contains (plugin))
         return;
@@ -254,7 +248,6 @@ void PluginWindow::fitIntoWorkArea()
 
 void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     {
         const ScopedTrackingOff trackingOff;
         auto& windows = getState().openWindows;
@@ -269,7 +262,6 @@ void PluginWindow::CloseWindowsFor (juce::AudioProcessor* plugin)
 
 void PluginWindow::CloseAll()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     {
         const ScopedTrackingOff trackingOff;
         auto& windows = getState().openWindows;
@@ -284,7 +276,6 @@ void PluginWindow::CloseAll()
 
 void PluginWindow::ShowAll()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const ScopedTrackingOff trackingOff;
 
     for (auto* window : GetOpenWindows())
@@ -296,7 +287,6 @@ void PluginWindow::ShowAll()
 
 void PluginWindow::SetAllAlwaysOnTop (bool onTop, bool doNotStore)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! doNotStore)
         getState().alwaysOnTop = onTop;
 
@@ -310,7 +300,6 @@ void PluginWindow::Shutdown() {}
 
 juce::Array<PluginWindow*> PluginWindow::GetOpenWindows()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return getState().openWindows;
 }
 

@@ -2,8 +2,6 @@
 
 JUCE_IMPLEMENT_SINGLETON (CMxCopyChannelClipboard)
 
-CMxCopyChannelClipboard::CMxCopyChannelClipboard() { JUCE_ASSERT_MESSAGE_THREAD }
-
 CMxCopyChannelClipboard::~CMxCopyChannelClipboard()
 {
     clearSingletonInstance();

@@ -9,7 +9,7 @@
 class CMxCopyChannelClipboard : public juce::DeletedAtShutdown
 {
 public:
-    CMxCopyChannelClipboard();
+    CMxCopyChannelClipboard() = default;
     ~CMxCopyChannelClipboard() override;
 
     /** The elements held: "copyChannel" leaves exactly one, "pasteChannel" reads the first. */

@@ -11,7 +11,7 @@
 class CMxCopyInsertClipboard : public juce::DeletedAtShutdown
 {
 public:
-    CMxCopyInsertClipboard();
+    CMxCopyInsertClipboard() = default;
     ~CMxCopyInsertClipboard() override;
 
     /** The slot element held, or null; replacing it deletes the old one. */

@@ -20,7 +20,6 @@ constexpr SequenceStep identifySequence[] = { { 3, 250 }, { 1, 125 }, { 2, 250 }
 
 void IdentifyLEDSequencer::Start (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (MixerServer::ClassifyHwId (hardwareId) != kHwIdUnit)
         return;
 
@@ -32,7 +31,6 @@ void IdentifyLEDSequencer::Start (uint64_t hardwareId)
 
 void IdentifyLEDSequencer::Step()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (stepIndex < 0)
         return;
 
@@ -59,7 +57,6 @@ void IdentifyLEDSequencer::Step()
 
 void IdentifyLEDSequencer::SetLEDMode (uint64_t hardwareId, int32_t mode)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     stepIndex = -1;
     SendMode (hardwareId, mode);
 }

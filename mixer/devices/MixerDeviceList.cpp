@@ -100,7 +100,6 @@ juce::File MixerDeviceList::GetNamesCacheFile()
 //==============================================================================
 void MixerDeviceList::Open()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr)
         driverRef = MixerServer::AcquireDriverRef (false);
 
@@ -109,7 +108,6 @@ void MixerDeviceList::Open()
 
 void MixerDeviceList::Close()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef != nullptr)
     {
         MixerServer::ReleaseDriverRef (driverRef);
@@ -122,7 +120,6 @@ void MixerDeviceList::Close()
 
 bool MixerDeviceList::Refresh()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<Unit> found;
 
     for (uint32_t i = 0; i < CountSupportedDevices(); ++i)
@@ -163,7 +160,6 @@ bool MixerDeviceList::Refresh()
 
 uint32_t MixerDeviceList::CountSupportedDevices()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
         return 0;
 
@@ -179,7 +175,6 @@ uint32_t MixerDeviceList::CountSupportedDevices()
 
 int32_t MixerDeviceList::GetDriverIndexOfSupportedDevice (uint32_t n)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
         return -1;
 
@@ -195,7 +190,6 @@ int32_t MixerDeviceList::GetDriverIndexOfSupportedDevice (uint32_t n)
 
 int32_t MixerDeviceList::GetDeviceTypeByHwID (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (driverRef == nullptr || driverRef->GetDriver() == nullptr)
         return 0;
 
@@ -225,7 +219,6 @@ uint64_t MixerDeviceList::GetDeviceHwID (int32_t index) const noexcept
 
 int32_t MixerDeviceList::CountServedDevices()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto& factory = *MixerFactory::getInstance();
     int32_t count = 0;
 
@@ -260,7 +253,6 @@ uint64_t MixerDeviceList::GetDeviceGuid (uint64_t hardwareId) const noexcept
 //==============================================================================
 juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     juce::String name;
 
     if (const auto* entry = FindName (hardwareId))
@@ -303,7 +295,6 @@ juce::String MixerDeviceList::GetDeviceName (uint64_t hardwareId)
 
 void MixerDeviceList::SetDeviceName (uint64_t hardwareId, const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     StoreName (hardwareId, name, false);
 }
 
@@ -323,7 +314,6 @@ void MixerDeviceList::StoreName (uint64_t hardwareId, const juce::String& name, 
 
 void MixerDeviceList::LoadDeviceNames()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto cache = openNamesCache();
 
     if (! cache->isValidFile())
@@ -351,7 +341,6 @@ void MixerDeviceList::LoadDeviceNames()
 
 void MixerDeviceList::SaveDeviceNames()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto file = GetNamesCacheFile();
     const bool existed = file.existsAsFile();
     const auto cache = openNamesCache();
@@ -380,7 +369,6 @@ void MixerDeviceList::SaveDeviceNames()
 
 void MixerDeviceList::AddDeviceName (uint64_t hardwareId, const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     names.push_back ({ name, hardwareId, false });
 }
 

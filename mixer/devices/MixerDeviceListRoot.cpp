@@ -7,7 +7,6 @@
 
 CMxBase* MixerDeviceListRoot::FindMixerOfUnitInRoot (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = dynamic_cast<MixerDeviceListRoot*> (MixerServer::GetRoot());
     return root != nullptr ? root->FindMixerOfUnit (hardwareId) : nullptr;
 }

@@ -28,7 +28,6 @@ DriverState& getDriverState()
 
 CVexa2InfoDebugProxy* MixerServer::AcquireDriverRef (bool kind)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getDriverState();
 
     if (state.proxy == nullptr)
@@ -46,7 +45,6 @@ CVexa2InfoDebugProxy* MixerServer::AcquireDriverRef (bool kind)
 
 int MixerServer::ReleaseDriverRef (CVexa2InfoDebugProxy* proxy)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& state = getDriverState();
 
     if (proxy == nullptr || proxy != state.proxy.get())
@@ -83,6 +81,5 @@ IdentifyLEDSequencer& MixerServer::GetIdentifySequencer()
 
 void MixerServer::IdentifyDevice (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     GetIdentifySequencer().Start (hardwareId);
 }

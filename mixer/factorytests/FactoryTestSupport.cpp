@@ -130,7 +130,6 @@ void FactoryTestSupport::SetFloat (CMxBase& object, int propertyId, float value)
 //==============================================================================
 std::vector<CMxBase*> FactoryTestSupport::GetChildren (CMxBase& parent, int objectType)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<CMxBase*> found;
 
     for (int i = 0, n = parent.NumChildrenOfType (objectType); i < n; ++i)
@@ -142,7 +141,6 @@ std::vector<CMxBase*> FactoryTestSupport::GetChildren (CMxBase& parent, int obje
 
 CMxBase* FactoryTestSupport::FindOutputOfType (CMxBase& mixer, int ioType)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* output : GetChildren (mixer, kOutput))
         if (output->GetIntValue (kPropIOType) == ioType)
             return output;
@@ -152,13 +150,11 @@ CMxBase* FactoryTestSupport::FindOutputOfType (CMxBase& mixer, int ioType)
 
 CMxBase* FactoryTestSupport::FindFirstAuxBus (CMxBase& mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixer.CMxBase::FindChild (kAuxBus, 0);
 }
 
 CMxBase* FactoryTestSupport::FindInputOnHardwareInput (CMxBase& mixer, int hardwareInput)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* input : GetChildren (mixer, kInput))
         if (input->GetIntValue (kPropFWSynchIn) == hardwareInput)
             return input;
@@ -197,7 +193,6 @@ int FactoryTestSupport::FindInputPair (const juce::String& word, bool withAdatPa
 
 bool FactoryTestSupport::RouteInputPairToDigitalOutput (CMxBase& mixer, int leftHardwareInput, InputPairRoute route)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* monitor = FindMonitorOutput (mixer);
 
     if (leftHardwareInput < 0 || monitor == nullptr)
@@ -265,7 +260,6 @@ int FactoryTestSupport::FindOutputChoice (const juce::String& word, bool allLine
 
 bool FactoryTestSupport::RouteDigitalInput (CMxBase& mixer, int outputChoice, LinePairRoute route)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* auxBus = FindFirstAuxBus (mixer);
     auto* monitor = FindMonitorOutput (mixer);
     auto* firstOutput = mixer.CMxBase::FindChild (kOutput, 0);
@@ -351,7 +345,6 @@ int FactoryTestSupport::FindAdatPair (const juce::String& word, bool entireWord)
 
 bool FactoryTestSupport::RouteDigitalAndAdat (CMxBase& mixer, int adatPair)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* auxBus = FindFirstAuxBus (mixer);
     auto* monitor = FindMonitorOutput (mixer);
 

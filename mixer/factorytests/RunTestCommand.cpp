@@ -379,7 +379,6 @@ bool IsTestCommand (const juce::StringArray& words, juce::String* whyNot)
 
 bool RunTestCommand (juce::StringArray words, juce::String* whyNot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
     auto* mixer = root != nullptr ? dynamic_cast<CMxMixer*> (root->FindChild (kMixer, 0)) : nullptr;
 

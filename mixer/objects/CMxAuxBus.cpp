@@ -44,7 +44,6 @@ CMxAuxBus::CMxAuxBus()
     : CMxBase (kAuxBus, "Aux Bus", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     CMxMeter::AddTwoMeters (*this);
     // The chain runs on the mixer's poll.
     SetHasPeriodicWork (false);
@@ -351,7 +350,6 @@ void CMxAuxBus::ClearMeter (int index, int clearPropertyId)
 
 void CMxAuxBus::ApplyToAllAuxBuses (CMxAuxBus* source, int propertyId, const void* value, uint32_t flags, float change)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = source != nullptr ? source->GetMixer() : nullptr;
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
 
@@ -435,7 +433,6 @@ int CMxAuxBus::ApplyToHardware (int propertyId)
 
 void CMxAuxBus::ApplyAllToHardware()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto propertyId : { kPropHP1Bypass, kPropHP1SendLevel, kPropHP2Bypass, kPropHP2SendLevel, kPropHP3Bypass,
                                    kPropHP3SendLevel, kPropHP4Bypass, kPropHP4SendLevel, kPropOutputDestination,
                                    kPropMixToMono, kPropMute, kPropFaderLevel, kPropEffectInputFaderLevel })
@@ -445,7 +442,6 @@ void CMxAuxBus::ApplyAllToHardware()
 //==============================================================================
 void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (removeChannelPlugin)
     {
         if (GetSlotPlugin (0) != nullptr)
@@ -464,7 +460,6 @@ void CMxAuxBus::ClearPlugins (bool removeChannelPlugin)
 
 void CMxAuxBus::CreateChannelPlugin()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (channelPluginCreated)
         return;
 
@@ -476,7 +471,6 @@ void CMxAuxBus::CreateChannelPlugin()
 void CMxAuxBus::UpdateMeters (uint32_t now, bool clipLeft, bool clipRight, int32_t peakHoldMs, int32_t clipHoldMs,
                               float leftDb, float rightDb, bool postFader)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (postFader)
     {
         leftDb += faderLevel;

@@ -17,47 +17,40 @@ bool CMxChannelSlots::IsChannel (CMxBase* object)
 
 CMxBase* CMxChannelSlots::FindChannel (const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* object = CMxPath::FindObject (path);
     return IsChannel (object) ? object : nullptr;
 }
 
 int CMxChannelSlots::GetSlotCount (CMxBase& channel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return channel.NumChildrenOfType (kEffect);
 }
 
 CMxEffect* CMxChannelSlots::GetSlot (CMxBase& channel, int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<CMxEffect*> (channel.FindChild (kEffect, index));
 }
 
 bool CMxChannelSlots::IsSlotUsed (CMxBase& channel, int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* slot = GetSlot (channel, index);
     return slot != nullptr && slot->GetInstance() != nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> CMxChannelSlots::SaveSlot (CMxBase& channel, int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* slot = GetSlot (channel, index);
     return slot != nullptr ? slot->SaveToXml() : nullptr;
 }
 
 void CMxChannelSlots::LoadSlot (CMxBase& channel, int index, const juce::XmlElement& element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* slot = GetSlot (channel, index))
         slot->LoadFromXml (element, false);
 }
 
 void CMxChannelSlots::ClearSlot (CMxBase& channel, int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* slot = GetSlot (channel, index))
     {
         CMxValueBuffer name;
@@ -86,7 +79,6 @@ void CMxChannelSlots::RemoveChannelIdentity (juce::XmlElement& channelElement)
 
 void CMxChannelSlots::DropSlotsOutside (juce::XmlElement& channelElement, CMxBase& channel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto slotType = MixerServer::GetObjectTypeName (kEffect);
     const auto slotCount = GetSlotCount (channel);
 
@@ -102,7 +94,6 @@ void CMxChannelSlots::DropSlotsOutside (juce::XmlElement& channelElement, CMxBas
 
 bool CMxChannelSlots::KeepsAnySlot (CMxBase& channel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (channel.GetBoolValue (kPropIsolate))
         return true;
 

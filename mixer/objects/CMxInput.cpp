@@ -37,7 +37,6 @@ CMxInput::CMxInput()
     : CMxBase (kInput, "Input", kClassVersion)
     , CMxPluginHelper (kChannelSlots)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     SetHasPeriodicWork (false);
     mainPanGains = PanGains (mainPan);
     mainPan2Gains = PanGains (mainPan2);
@@ -217,7 +216,6 @@ CMxMeter* CMxInput::GetMeter (int index) const
 //==============================================================================
 void CMxInput::OnAdded()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Only now is the mixer type known: a 64-channel MADI unit meters each input in four places.
     const bool madi = GetMixerTypeId() == kMixerTypeM64;
     const int count = madi ? 4 : kNumMeters;
@@ -586,7 +584,6 @@ void CMxInput::UpdateMetersStereo (uint32_t now, float rawLeft, float rawRight, 
 
 void CMxInput::UpdateMetersMono (const MeterFeed& f, float rawLevel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto level = LinearToDecibels (rawLevel);
     const bool muted = solo == 0 && (mute != 0 || soloMuted);
 
@@ -612,7 +609,6 @@ void CMxInput::UpdateMetersMono (const MeterFeed& f, float rawLevel)
 
 void CMxInput::UpdateMetersStereo (const MeterFeed& f, float rawLeft, float rawRight)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto left = LinearToDecibels (rawLeft);
     const auto right = LinearToDecibels (rawRight);
     const bool muted = solo == 0 && (mute != 0 || soloMuted);

@@ -30,7 +30,6 @@ const juce::XmlElement* findChildNamed (const juce::XmlElement& element, const j
 
 int CMxInput::DescribeChannelStrips (char** description)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto folder = CMxEffect::GetPresetsFolder (CMxPresetFile::kChannelStripName);
     const auto prefix = folder.getFullPathName() + "/";
 
@@ -60,7 +59,6 @@ int CMxInput::DescribeChannelStrips (char** description)
 
 int CMxInput::LoadChannelStrip (const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // The empty name is what sessions hold for every input: it loads nothing and is no failure.
     if (presetName.isEmpty())
         return kMxSuccess;

@@ -480,7 +480,6 @@ void CMxInput::ClearMeters (int clearPropertyId)
 void CMxInput::ApplyToAllInputs (int propertyId, const void* value, uint32_t flags,
                                  const std::function<bool (CMxInput&)>& filter, float change)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto* info = CMxPropertyTable::GetInfo (propertyId);
 
     if (info == nullptr)

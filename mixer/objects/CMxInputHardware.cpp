@@ -85,7 +85,6 @@ int32_t CMxInput::SendToChannels (uint32_t parameter, uint32_t value)
 
 int CMxInput::SendBusGains (int bus, std::pair<float, float> pan, bool secondChannel, float busGain)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto left = pan.first * busGain;
     auto right = pan.second * busGain;
 
@@ -173,7 +172,6 @@ int CMxInput::SendPostFaderAuxSends()
 
 int CMxInput::SetSoloMuted (bool soloActive)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     soloMuted = soloActive && solo == 0;
 
     if (! IsOnline() || (stereo != 0 && (hardwareInput & 1) != 0))
@@ -186,7 +184,6 @@ int CMxInput::SetSoloMuted (bool soloActive)
 
 void CMxInput::ClearDirectOutput()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     SendChannelParam ((uint32_t) hardwareInput, kDirectOutputParameter, DirectOutputWord (0xFF, -1, true, false));
     directOutputSlot = kNoDirectOutputSlot;
 }
@@ -545,7 +542,6 @@ void CMxInput::ApplyPreampControls (int propertyId)
 
 void CMxInput::ApplyAllToHardware()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ApplyToHardware (kPropLowCut);
     ApplyToHardware (kPropIOType);
 

@@ -51,7 +51,6 @@ void CMxInput::Wait (int milliseconds)
 //==============================================================================
 void CMxInput::UpdateChannelPlugin (bool ignoreCustom)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (resetInProgress)
         return;
 
@@ -220,7 +219,6 @@ void CMxInput::NotifyCustomPreampState()
 
 void CMxInput::ApplyPendingPreampPower()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! pendingPreampPowerSet)
         return;
 
@@ -230,7 +228,6 @@ void CMxInput::ApplyPendingPreampPower()
 
 void CMxInput::ApplyPendingGainRestore()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! pendingGainRestore)
         return;
 
@@ -241,7 +238,6 @@ void CMxInput::ApplyPendingGainRestore()
 //==============================================================================
 void CMxInput::ClearPlugins (bool removeChannelPlugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (removeChannelPlugin && GetSlotPlugin (0) != nullptr)
     {
         auto previous = ClearSlot (0, true, channelPluginKind == kCustomPreampPlugin);
@@ -280,7 +276,6 @@ void CMxInput::ClearPlugins (bool removeChannelPlugin)
 
 bool CMxInput::CheckDelayCompExceeded()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsDelayCompExceeded())
         return false;
 
@@ -293,7 +288,6 @@ bool CMxInput::CheckDelayCompExceeded()
 
 int CMxInput::GetInsertLatency()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     int total = 0;
 
     for (int k = 0, n = NumChildrenOfType (kEffect); k < n; ++k)

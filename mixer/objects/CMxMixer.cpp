@@ -67,9 +67,11 @@ void clearInputDirectOutput (CMxBase* input)
 } // namespace
 
 CMxMixer::CMxMixer()
-    : CMxBase (kMixer, "Mixer", 1) { JUCE_ASSERT_MESSAGE_THREAD }
+    : CMxBase (kMixer, "Mixer", 1)
+{
+}
 
-    CMxMixer::~CMxMixer()
+CMxMixer::~CMxMixer()
 {
     // The meters' states go back into the meters before the channels go with the base class.
     pollPlan.Release (*this);
@@ -89,7 +91,6 @@ int32_t CMxMixer::SendDeviceParam (uint32_t parameter, uint32_t value)
 //==============================================================================
 void CMxMixer::ApplyAllToHardware()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* root = GetRoot())
         root->ApplySettingsToMixer (hardwareId);
 
@@ -155,7 +156,6 @@ void CMxMixer::SetOnline (bool isOnline)
 
 void CMxMixer::OnUnitConnected()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsOnline())
         return;
 
@@ -167,7 +167,6 @@ void CMxMixer::OnUnitConnected()
 
 void CMxMixer::OnUnitOnline()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsOnline())
         return;
 
@@ -224,7 +223,6 @@ int32_t CMxMixer::GetCascadeCode (int mixerCount, int position)
 
 void CMxMixer::ApplyUnitConfig()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (! IsOnline() || root == nullptr)
@@ -270,7 +268,6 @@ uint32_t CMxMixer::GetUnitConfigWord (CMxRoot& root)
 
 void CMxMixer::ApplyMultiUnitConfig()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr || root->GetMixerCount() == 0)
@@ -307,7 +304,6 @@ void CMxMixer::ApplyMultiUnitConfig()
 //==============================================================================
 GlobalSettings::UnitSet CMxMixer::GetUnitIds()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     GlobalSettings::UnitSet ids;
 
     if (mixerTypeId == kMixerTypeM64)
@@ -357,7 +353,6 @@ int CMxMixer::GetIndexAmongMadiMixers()
 
 int32_t CMxMixer::GetMultiUnitOrder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return StMultiUnitOrder::IsPassOpen() ? cachedMultiUnitOrder : WorkOutMultiUnitOrder();
 }
 
@@ -422,7 +417,6 @@ void CMxMixer::RememberUnitOrder (int32_t order)
 
 void CMxMixer::FollowMultiUnitOrder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto order = WorkOutMultiUnitOrder();
     cachedMultiUnitOrder = order;
 
@@ -440,7 +434,6 @@ void CMxMixer::FollowMultiUnitOrder()
 
 void CMxMixer::SetMultiUnitOrder (int32_t position)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* prefs = GlobalSettings::getInstanceWithoutCreating();
     auto* root = GetRoot();
 
@@ -506,14 +499,12 @@ std::vector<CMxPluginHelper*> CMxMixer::GetChannelChains()
 
 void CMxMixer::SuspendPlugins()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
         chain->Stop();
 }
 
 void CMxMixer::ResumePlugins()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
         chain->Rebuild();
 
@@ -526,7 +517,6 @@ void CMxMixer::ResumePlugins()
 
 void CMxMixer::ClearPlugins (bool channelPlugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Each chain holds back its notices while it is emptied and then sends one.
     auto clearQuietly = [channelPlugin] (CMxBase* channel, auto&& clear)
     {
@@ -564,7 +554,6 @@ void CMxMixer::ClearPlugins (bool channelPlugin)
 
 void CMxMixer::SetTempo (float tempo)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
     {
         chain->SetTempo (tempo);
@@ -574,14 +563,12 @@ void CMxMixer::SetTempo (float tempo)
 
 void CMxMixer::SetChannelSampleRate (int32_t rate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* chain : GetChannelChains())
         chain->SetSampleRate ((double) rate);
 }
 
 bool CMxMixer::CheckDelayCompExceeded()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = NumChildrenOfType (kInput); i < n; ++i)
         if (auto* input = GetInput (i); input != nullptr && input->CheckDelayCompExceeded())
             return true;
@@ -592,7 +579,6 @@ bool CMxMixer::CheckDelayCompExceeded()
 //==============================================================================
 void CMxMixer::UpdateSoloState (CMxBase* input)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = GetRoot();
 
     if (root == nullptr)
@@ -645,7 +631,6 @@ void CMxMixer::UpdateSoloState (CMxBase* input)
 
 void CMxMixer::ClearOrRestoreSolos (bool anySoloed)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! anySoloed)
     {
         for (auto* input : rememberedSolos)
@@ -750,7 +735,6 @@ int CMxMixer::DescribeOutputDestinationsOf (CMxMixer* mixer, char** description,
 
 int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, bool stereo, bool limit)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     juce::Array<juce::var> values;
 
     for (const auto code : destinationTable)
@@ -785,7 +769,6 @@ int CMxMixer::DescribeOutputDestinations (char** description, int currentCode, b
 
 int CMxMixer::AllocDirectOutputSlot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0; i < 8; ++i)
     {
         if (directOutputSlots[i] == 0)
@@ -800,7 +783,6 @@ int CMxMixer::AllocDirectOutputSlot()
 
 void CMxMixer::FreeDirectOutputSlot (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (index >= 0 && index < 8)
         directOutputSlots[index] = 0;
 }

@@ -417,7 +417,6 @@ void CMxMixer::PollCustomPreampSteps (const std::vector<CMxInput*>& channels, co
 //==============================================================================
 void CMxMixer::UpdateMeters (const uint32_t* block)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     pollPlan.Follow (*this);
     auto* root = pollPlan.root;
     const auto tick =

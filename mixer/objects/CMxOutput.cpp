@@ -66,7 +66,6 @@ const float CMxOutput::MonitorLevelTable[kMonitorLevelSteps] = {
 CMxOutput::CMxOutput()
     : CMxBase (kOutput, "Output", 1)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Outputs have no periodic work; their meters are fed by the mixer's poll.
     SetHasPeriodicWork (false);
 
@@ -95,7 +94,6 @@ float CMxOutput::MonitorLevelToPosition (float levelDb)
 
 bool CMxOutput::HasReferenceLevel()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto mixerType = GetMixerTypeId();
 
     if (mixerType == kMixerTypeM64)
@@ -112,7 +110,6 @@ bool CMxOutput::HasReferenceLevel()
 
 CMxOutput* CMxOutput::FindStereoPartner (bool& isRight)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     isRight = (synchOut & 1) != 0;
     auto* mixer = GetMixer();
 
@@ -129,7 +126,6 @@ CMxOutput* CMxOutput::FindStereoPartner (bool& isRight)
 
 bool CMxOutput::ControlsMonitorSettings()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = GetMixer();
     auto* root = mixer != nullptr ? FindAncestorOfType (mixer, kRoot) : nullptr;
 
@@ -141,7 +137,6 @@ bool CMxOutput::ControlsMonitorSettings()
 
 void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr || value == nullptr)
@@ -161,7 +156,6 @@ void CMxOutput::ApplyToAllCueOutputs (CMxOutput* source, int propertyId, const v
 void CMxOutput::UpdateMeters (uint32_t now, bool clipA, bool clipB, int32_t peakHoldMs, int32_t clipHoldMs,
                               float levelADb, float levelBDb)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     CMxMeter::UpdateTwoMeters (*this, now, clipA, clipB, peakHoldMs, clipHoldMs, levelADb, levelBDb);
 }
 
@@ -593,7 +587,6 @@ int CMxOutput::ApplyToHardware (int propertyId)
 
 void CMxOutput::ApplyAllToHardware()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto propertyId : { kPropMixInSource, kPropCRMonitorLevel, kPropMixToMono, kPropMute, kPropCRToSPDIF,
                                    kPropPad, kPropOutputDestination })
         ApplyToHardware (propertyId);

@@ -95,7 +95,6 @@ juce::String makePath (CMxBase* object)
 
 juce::String CMxPath::GetPath (CMxBase* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return {};
 

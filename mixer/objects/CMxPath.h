@@ -9,7 +9,8 @@ class CMxBase;
     The root is "/"; every other object is its parent's path, "/", its kind word, "_" and its index
     ("/mixer_0/input_3/effect_1"). A mixer's index is its unit order (its position for the 64-channel MADI
     mixers); other objects use their position among the parent's children of their kind. A property is named by
-    appending its network name and a further part, which FindObject hands back as the remainder.
+    appending its network name and a further part, which FindObject hands back as the remainder. Message thread
+    only.
 */
 class CMxPath
 {

@@ -81,7 +81,6 @@ const CMxRoot::ClockSourceRow CMxRoot::kClockSourceTable[5] = { { "Internal", kC
 CMxRoot::CMxRoot()
     : CMxBase (kRoot, "Root", kClassVersion)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     InitSampleRateList();
     InitClockSourceList();
     Open();
@@ -123,7 +122,6 @@ void CMxRoot::Wait (int milliseconds)
 //==============================================================================
 CMxBase* CMxRoot::FindChild (int objectType, int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (objectType != kMixer)
         return CMxBase::FindChild (objectType, index);
 
@@ -143,7 +141,6 @@ CMxBase* CMxRoot::FindChild (int objectType, int index)
 
 int CMxRoot::GetMixerIndex (const CMxBase* mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (mixer == nullptr || mixer->GetParentId() != GetObjectId() || mixer->GetObjectType() != kMixer)
         return -1;
 
@@ -195,7 +192,6 @@ std::vector<CMxBase*> CMxRoot::GetMixersByIndexBesideMadi()
 
 CMxMixer* CMxRoot::GetMixer (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<CMxMixer*> (FindChild (kMixer, index));
 }
 
@@ -210,7 +206,6 @@ void CMxRoot::GetExportedProperties (std::set<int>& propertyIds)
 
 void CMxRoot::SetDirty (bool isDirty)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (mixerState != kMixerStateRunning)
         return;
 
@@ -221,7 +216,6 @@ void CMxRoot::SetDirty (bool isDirty)
 //==============================================================================
 CMxMixer* CMxRoot::FindMixerByHwID (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
         if (auto* mixer = GetMixer (i);
             mixer != nullptr && (uint64_t) mixer->GetInt64Value (kPropDeviceHwID) == hardwareId)
@@ -237,7 +231,6 @@ CMxBase* CMxRoot::FindMixerOfUnit (uint64_t hardwareId)
 
 bool CMxRoot::IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
         if (auto* other = CMxBase::FindChild (kMixer, i);
             other != mixer && (uint64_t) other->GetInt64Value (kPropDeviceHwID) == hardwareId)
@@ -248,7 +241,6 @@ bool CMxRoot::IsHwIDUsedByOther (uint64_t hardwareId, const CMxBase* mixer)
 
 uint64_t CMxRoot::FindUnusedHwID()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::set<uint64_t> used;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -306,7 +298,6 @@ int32_t CMxRoot::ClockSourceToHwCode (int32_t value)
 
 int CMxRoot::NotifyClockSource (int32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (ClockSourceToHwCode (value) < 0)
         return kMxErrValueRejected;
 
@@ -328,7 +319,6 @@ int CMxRoot::GetTotalSoloCount()
 
 void CMxRoot::ToggleSoloClear()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const bool anySoloed = GetTotalSoloCount() > 0;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -338,7 +328,6 @@ void CMxRoot::ToggleSoloClear()
 
 void CMxRoot::SetSnapshot (const juce::String& name, bool notify)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     snapshot = name;
 
     if (notify)
@@ -351,7 +340,6 @@ void CMxRoot::SetSnapshot (const juce::String& name, bool notify)
 
 void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     primedSnapshot = name;
 
     if (notify)
@@ -364,7 +352,6 @@ void CMxRoot::SetPrimedSnapshot (const juce::String& name, bool notify)
 
 int CMxRoot::RecallSnapshot (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! Paths::isPlainRelativePath (name) || ! Paths::getSnapshotsFolder().isDirectory())
     {
         CMxFailureLog::Report ("Unable to recall snapshot \"" + name + "\": there is no such snapshot");
@@ -439,7 +426,6 @@ int CMxRoot::LoadSessionFileFromSet (const juce::File& file, bool askToSave,
 
 void CMxRoot::ClearSnapshotIfMissing (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto& name = propertyId == kPropSnapshot ? snapshot : primedSnapshot;
     const bool present = Paths::getSnapshotsFolder().isDirectory() && Paths::isPlainRelativePath (name)
                          && getSnapshotFile (name).existsAsFile();
@@ -455,7 +441,6 @@ void CMxRoot::ClearSnapshotIfMissing (int propertyId)
 
 void CMxRoot::SetTempo (float newTempo)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     tempo = newTempo;
 
     for (int i = 0, n = GetMixerCount(); i < n; ++i)
@@ -465,14 +450,12 @@ void CMxRoot::SetTempo (float newTempo)
 
 void CMxRoot::SetPTMode (bool on)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ptMode = on;
     settings().SetPTMode (on);
 }
 
 void CMxRoot::SetV2Cue4Mode (bool on)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     v2Cue4Mode = on;
     settings().SetV2Cue4Mode (on);
 }
@@ -484,7 +467,6 @@ int CMxRoot::GetClipHold()
 
 void CMxRoot::SetClipHold (int mode)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     settings().SetClipHold (mode);
 }
 
@@ -495,20 +477,17 @@ int CMxRoot::GetPeakHold()
 
 void CMxRoot::SetPeakHold (int mode)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     settings().SetPeakHold (mode);
 }
 
 void CMxRoot::SetBufferSizeDirect (int32_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     bufferSize = size;
     settings().SetBufferSize (size);
 }
 
 void CMxRoot::SetClockSourceDirect (int32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     clockSource = value;
     settings().SetClockSource (value);
 }

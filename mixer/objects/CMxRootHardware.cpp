@@ -105,7 +105,6 @@ int32_t CMxRoot::SendToOnlineMixers (uint32_t parameter, uint32_t value, int mix
 
 void CMxRoot::ApplyUnitConfigToAllMixers()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = GetMixerCount() - 1; i >= 0; --i)
         if (auto* mixer = GetMixer (i))
             mixer->ApplyUnitConfig();
@@ -162,7 +161,6 @@ juce::String CMxRoot::GetSampleRateName (int32_t code)
 
 void CMxRoot::StoreSampleRate (int32_t rate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     sampleRate = rate;
     GlobalSettings::getInstance()->SetSampleRate (rate);
 
@@ -179,7 +177,6 @@ void CMxRoot::StoreSampleRate (int32_t rate)
 
 int CMxRoot::ApplySampleRate (int32_t rate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto code = GetSampleRateCode (rate);
 
     if (code == -1)
@@ -206,7 +203,6 @@ int CMxRoot::ApplySampleRate (int32_t rate)
 
 int CMxRoot::ApplySampleRateToDriver (int32_t rate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsSampleRateSupported (rate) || sampleRate == lastAppliedSampleRate)
         return kMxErrValueRejected;
 
@@ -237,7 +233,6 @@ int CMxRoot::ApplySampleRateToDriver (int32_t rate)
 
 int CMxRoot::ApplyClockSource (int32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto code = ClockSourceToHwCode (value);
 
     if (code < 0)
@@ -282,7 +277,6 @@ int32_t CMxRoot::GetDelayCompSamples (int32_t mode)
 
 void CMxRoot::SetMaxDelayComp (int32_t mode)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     maxDelayComp = mode;
     delayCompSamples = GetDelayCompSamples (mode);
     GlobalSettings::getInstance()->SetMaxDelayComp (mode);
@@ -290,7 +284,6 @@ void CMxRoot::SetMaxDelayComp (int32_t mode)
 
 int CMxRoot::ApplyDelayCompensation (int32_t samples)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* driver = GetDriver();
 
     if (driver == nullptr || ! driver->IsOpen (false))
@@ -304,7 +297,6 @@ int CMxRoot::ApplyDelayCompensation (int32_t samples)
 
 void CMxRoot::ApplySettingsToMixer (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* mixer = FindMixerByHwID (hardwareId);
 
     if (mixer != nullptr)

@@ -223,7 +223,6 @@ void CMxRoot::UpdateLoadFigures()
 
 void CMxRoot::UpdateLatencyGroups()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto mode = GetIntValue (kPropMaxDelayComp);
     std::map<int32_t, uint32_t> largest;
     std::multimap<int32_t, CMxBase*> grouped;
@@ -260,7 +259,6 @@ void CMxRoot::UpdateLatencyGroups()
 //==============================================================================
 void CMxRoot::FixMultiUnitOrder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Setting an order sets the mixer state running, which repairs the orders again: one repair at a time.
     if (fixingMultiUnitOrder)
         return;
@@ -302,7 +300,6 @@ bool CMxRoot::MultiUnitOrdersFit()
 
 void CMxRoot::FollowMultiUnitOrders()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0; i < NumChildrenOfType (kMixer); ++i)
         if (auto* mixer = dynamic_cast<CMxMixer*> (CMxBase::FindChild (kMixer, i)))
             mixer->FollowMultiUnitOrder();
@@ -310,7 +307,6 @@ void CMxRoot::FollowMultiUnitOrders()
 
 void CMxRoot::HandleDeviceChange()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (handlingDeviceChange)
         return;
 
@@ -332,7 +328,6 @@ void CMxRoot::HandleDeviceChange()
 // Runs the device change on from where a settling unit held it, and holds it again at the next one.
 void CMxRoot::ContinueDeviceChange()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     deviceChange.waiting = IsUnitSettling();
 
     if (! deviceChange.waiting && ! deviceChange.mixersChecked)
@@ -377,7 +372,6 @@ void CMxRoot::ContinueDeviceChange()
 
 void CMxRoot::TakeUnitsWithoutMixer()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Behind a change that waits for a settling unit, the units are counted once it has ended.
     if (deviceChange.waiting)
     {
@@ -393,7 +387,6 @@ void CMxRoot::TakeUnitsWithoutMixer()
 
 uint32_t CMxRoot::BeginUnitSettling()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     settlingUnits.push_back (++lastSettlingUnit);
     return lastSettlingUnit;
 }
@@ -405,7 +398,6 @@ bool CMxRoot::WaitsForUnit (uint32_t unit) const
 
 void CMxRoot::EndUnitSettling (uint32_t unit, bool settled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     settlingUnits.erase (std::remove (settlingUnits.begin(), settlingUnits.end(), unit), settlingUnits.end());
 
     if (! deviceChange.waiting)
@@ -431,7 +423,6 @@ void CMxRoot::CheckMixersForOnlineStatusChanges()
 
 int CMxRoot::CheckMixersFrom (int first)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& devices = MixerServer::GetDeviceList();
     const auto n = GetMixerCount();
 
@@ -471,7 +462,6 @@ int CMxRoot::CheckMixersFrom (int first)
 
 void CMxRoot::AssignNewDevicesFrom (int32_t first)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& devices = MixerServer::GetDeviceList();
     auto& reuse = deviceChange.reuse;
 
@@ -548,7 +538,6 @@ void CMxRoot::AssignNewDevicesFrom (int32_t first)
 
 bool CMxRoot::CheckUnitFirmware (uint64_t hardwareId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* driver = GetDriver();
     uint8_t record[Vexa2Records::DeviceInfo::size] = {};
 

@@ -17,7 +17,6 @@ void MixerPollPlan::ForEachMeter (CMxBase& mixer, const std::function<void (CMxM
 
 bool MixerPollPlan::Follow (CMxBase& mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto changes = CMxBase::GetTreeChanges();
 
     if (made && changes == treeChanges)
@@ -77,7 +76,6 @@ bool MixerPollPlan::Follow (CMxBase& mixer)
 
 void MixerPollPlan::Release (CMxBase& mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (states.empty())
         return;
 

@@ -6,7 +6,6 @@
 
 MixerSessionControl& MixerSessionControl::get()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     static MixerSessionControl defaults;
     const auto& installed = EngineServices::Get().sessionControl;
     return installed != nullptr ? *installed : defaults;

@@ -52,7 +52,6 @@ AudioPluginInstanceRegistry::Listener::~Listener()
 
 void AudioPluginInstanceRegistry::registerInstance (juce::AudioPluginInstance* instance)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -62,7 +61,6 @@ void AudioPluginInstanceRegistry::registerInstance (juce::AudioPluginInstance* i
 
 void AudioPluginInstanceRegistry::unregisterInstance (juce::AudioPluginInstance* instance)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -73,6 +71,5 @@ void AudioPluginInstanceRegistry::unregisterInstance (juce::AudioPluginInstance*
 
 bool AudioPluginInstanceRegistry::isRegistered (const juce::AudioPluginInstance* instance)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return getState().instances.count (instance) != 0;
 }

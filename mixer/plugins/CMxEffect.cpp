@@ -67,7 +67,6 @@ CMxEffect::CMxEffect()
     : CMxBase (kEffect, "Effect", 1)
     , listener (std::make_unique<PluginListener> (*this))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     SetHasPeriodicWork (false);
     CMxEffectRootRequests::RequestLatencyPassOfRoot();
 }
@@ -82,7 +81,6 @@ CMxEffect::~CMxEffect()
 
 void CMxEffect::CreateInserts (CMxBase* channel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (channel == nullptr)
         return;
 
@@ -97,7 +95,6 @@ void CMxEffect::CreateInserts (CMxBase* channel)
 
 CMxPluginHelper* CMxEffect::FindHost()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return dynamic_cast<CMxPluginHelper*> (MixerServer::FindObjectById (GetParentId()));
 }
 
@@ -109,7 +106,6 @@ juce::File CMxEffect::GetPresetsFolder (const juce::String& pluginName)
 //==============================================================================
 void CMxEffect::CreateParameters()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     RemoveAllChildren();
 
     if (plugin == nullptr)
@@ -137,7 +133,6 @@ void CMxEffect::CreateParameters()
 
 int CMxEffect::GetLatency()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr || power == 0)
         return 0;
 
@@ -160,7 +155,6 @@ int CMxEffect::GetLatency()
 //==============================================================================
 void CMxEffect::GetExportedProperties (std::set<int>& propertyIds)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     CMxBase::GetExportedProperties (propertyIds);
 
     for (const auto id : { kPropDirty, kPropPreset, kPropEffectName, kPropEffectInstance, kPropPower, kPropLatency })
@@ -419,7 +413,6 @@ int CMxEffect::DescribeLoadablePlugins (char** description)
 
 int CMxEffect::DescribePresets (char** description)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr || description == nullptr)
         return kMxErrNotFound;
 

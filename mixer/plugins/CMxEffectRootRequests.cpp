@@ -15,14 +15,12 @@ CMxEffectRootRequests* getRootRequests()
 
 void CMxEffectRootRequests::RequestDelayCompCheckOfRoot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* requests = getRootRequests())
         requests->RequestDelayCompCheck();
 }
 
 void CMxEffectRootRequests::RequestLatencyPassOfRoot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* requests = getRootRequests())
         requests->RequestLatencyPass();
 }

@@ -13,7 +13,6 @@ CMxParameter::CMxParameter (juce::AudioPluginInstance* pluginInstance, const juc
     , descriptor (parameterDescriptor)
     , parameterIndex (index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     SetHasPeriodicWork (false);
 }
 
@@ -60,7 +59,6 @@ void CMxParameter::WriteNormalizedValue (float normalized)
 
 void CMxParameter::Refresh()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto text = GetValueText();
     const auto normalized = GetNormalizedValue();
 
@@ -79,14 +77,12 @@ void CMxParameter::Refresh()
 
 void CMxParameter::RefreshFromPlugin()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! writing)
         Refresh();
 }
 
 std::unique_ptr<juce::XmlElement> CMxParameter::SaveToXml()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return nullptr;
 }
 

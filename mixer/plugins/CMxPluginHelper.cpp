@@ -81,7 +81,6 @@ CMxPluginHelper::CMxPluginHelper (int numSlots)
     , slotCount (juce::jmax (0, numSlots))
     , slots ((size_t) slotCount)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     graph.addNode (kInputNodeId, nullptr);
     graph.addNode (kOutputNodeId, nullptr);
     Rebuild();
@@ -110,7 +109,6 @@ CMxPluginHelper::~CMxPluginHelper()
 //==============================================================================
 void CMxPluginHelper::Stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (StPluginHelperBatch::DeferStop (this))
         return;
 
@@ -125,7 +123,6 @@ void CMxPluginHelper::Stop()
 
 void CMxPluginHelper::Rebuild()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (StPluginHelperBatch::DeferRebuild (this))
         return;
 
@@ -191,7 +188,6 @@ void CMxPluginHelper::Detach (juce::AudioPluginInstance& plugin)
 
 PluginInstancePtr CMxPluginHelper::SetSlotPlugin (PluginInstancePtr plugin, int slot, bool restart, bool keepOld)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot))
     {
         MixerPluginManager::DeletePlugin (std::move (plugin));
@@ -239,13 +235,11 @@ PluginInstancePtr CMxPluginHelper::SetSlotPlugin (PluginInstancePtr plugin, int 
 
 PluginInstancePtr CMxPluginHelper::ClearSlot (int slot, bool restart, bool keepOld)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return SetSlotPlugin (nullptr, slot, restart, keepOld);
 }
 
 void CMxPluginHelper::EnableSlot (int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot) || slots[(size_t) slot].plugin == nullptr || slots[(size_t) slot].nodeId != 0)
         return;
 
@@ -258,7 +252,6 @@ void CMxPluginHelper::EnableSlot (int slot)
 
 void CMxPluginHelper::DisableSlot (int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot) || slots[(size_t) slot].plugin == nullptr)
         return;
 
@@ -274,7 +267,6 @@ void CMxPluginHelper::DisableSlot (int slot)
 
 void CMxPluginHelper::SetDelayCompGroup (int group, bool rebuild)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (group == delayCompGroup)
         return;
 
@@ -287,7 +279,6 @@ void CMxPluginHelper::SetDelayCompGroup (int group, bool rebuild)
 
 void CMxPluginHelper::ProcessPlugins()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! running)
         return;
 
@@ -298,7 +289,6 @@ void CMxPluginHelper::ProcessPlugins()
 
 void CMxPluginHelper::SendTempo()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& slot : slots)
     {
         if (auto* plugin = VexaPluginInstance::from (slot.plugin.get()))
@@ -315,7 +305,6 @@ void CMxPluginHelper::SendTempo()
 
 bool CMxPluginHelper::QuerySlotPlugin (int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! IsUsableSlot (slot))
         return false;
 
@@ -330,7 +319,6 @@ bool CMxPluginHelper::QuerySlotPlugin (int slot)
 
 bool CMxPluginHelper::IsDelayCompExceeded()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* plugin = VexaPluginInstance::from (GetSlotPlugin (0));
 
     if (plugin == nullptr)
@@ -412,7 +400,6 @@ juce::pointer_sized_int CMxPluginHelper::getNeighbourInfo (juce::AudioPluginInst
 //==============================================================================
 void CMxPluginHelper::SavePluginState (juce::AudioPluginInstance* plugin, juce::XmlElement* element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr || element == nullptr)
         return;
 
@@ -432,7 +419,6 @@ void CMxPluginHelper::SavePluginState (juce::AudioPluginInstance* plugin, juce::
 
 PluginInstancePtr CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (CMxXmlValue::IntAttribute (element, "version", 0) != 1)
         return nullptr;
 
@@ -473,7 +459,6 @@ PluginInstancePtr CMxPluginHelper::CreatePluginFromXml (const juce::XmlElement& 
 
 void CMxPluginHelper::RestorePluginState (juce::AudioPluginInstance* plugin, const juce::XmlElement& element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return;
 
@@ -490,7 +475,6 @@ void CMxPluginHelper::RestorePluginState (juce::AudioPluginInstance* plugin, con
 
 void CMxPluginHelper::DeletePlugin (juce::AudioPluginInstance* plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     MixerPluginManager::DeletePlugin (plugin);
 }
 

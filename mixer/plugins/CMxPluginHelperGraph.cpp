@@ -14,7 +14,6 @@ int chainChangeCount = 0;
 
 bool CMxPluginHelperGraph::addNode (int id, juce::AudioProcessor* processor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (getNode (id) != nullptr)
         return false;
 
@@ -24,7 +23,6 @@ bool CMxPluginHelperGraph::addNode (int id, juce::AudioProcessor* processor)
 
 bool CMxPluginHelperGraph::removeNode (int id)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = std::find_if (nodes.begin(), nodes.end(), [id] (const Node& node) { return node.id == id; });
 
     if (found == nodes.end())
@@ -58,7 +56,6 @@ const CMxPluginHelperGraph::Node* CMxPluginHelperGraph::getNodeFor (const juce::
 
 bool CMxPluginHelperGraph::addConnection (const Connection& connection)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (getNode (connection.sourceNode) == nullptr || getNode (connection.destinationNode) == nullptr)
         return false;
 
@@ -68,7 +65,6 @@ bool CMxPluginHelperGraph::addConnection (const Connection& connection)
 
 void CMxPluginHelperGraph::disconnectNode (int id)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     connections.erase (std::remove_if (connections.begin(), connections.end(),
                                        [id] (const Connection& c)
                                        { return c.sourceNode == id || c.destinationNode == id; }),
@@ -77,7 +73,6 @@ void CMxPluginHelperGraph::disconnectNode (int id)
 
 void CMxPluginHelperGraph::clear()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     connections.clear();
     nodes.clear();
 }
@@ -100,7 +95,6 @@ void CMxPluginHelperGraph::releaseResources()
 
 void CMxPluginHelperGraph::sendChainChanged()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (suppressChainNotices)
         return;
 

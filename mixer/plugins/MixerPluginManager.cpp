@@ -77,7 +77,6 @@ bool GetPluginBarDisabledSetting()
 MixerPluginManager::MixerPluginManager()
     : host (std::make_unique<HostObjects>())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // Each plug-in notes the plug-in-bar setting it saw while it was made.
     VexaHost::setPluginBarSettingReader (&GetPluginBarDisabledSetting);
     LoadPluginList();
@@ -209,7 +208,6 @@ juce::String MixerPluginManager::StripPlugInNamePrefixes (const juce::String& na
 //==============================================================================
 PluginInstancePtr MixerPluginManager::CreatePluginInstance (const juce::PluginDescription& description)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const ScopedPluginBarSetting pluginBar;
     juce::String error;
     return host->formatManager.createPluginInstance (description, creationSampleRate, creationBlockSize, error);
@@ -222,7 +220,6 @@ PluginInstancePtr MixerPluginManager::CreateKnown (const std::optional<juce::Plu
 
 PluginInstancePtr MixerPluginManager::CreatePluginByName (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto path = Paths::getPlugInsFolder().getFullPathName() + "/Vexa " + name + ".vst";
 
     for (const auto& type : host->knownPlugins.getTypes())
@@ -234,7 +231,6 @@ PluginInstancePtr MixerPluginManager::CreatePluginByName (const juce::String& na
 
 PluginInstancePtr MixerPluginManager::CreatePluginByUniqueId (const juce::String& hexText)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // One to eight hexadecimal digits and nothing else: the framework's reader skips any other character.
     const auto digits = hexText.trim();
 
@@ -246,7 +242,6 @@ PluginInstancePtr MixerPluginManager::CreatePluginByUniqueId (const juce::String
 
 PluginInstancePtr MixerPluginManager::CreatePluginByIdString (const juce::String& identifier)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& type : host->knownPlugins.getTypes())
         if (type.createIdentifierString() == identifier)
             return CreatePluginInstance (type);
@@ -256,7 +251,6 @@ PluginInstancePtr MixerPluginManager::CreatePluginByIdString (const juce::String
 
 PluginInstancePtr MixerPluginManager::CreatePluginForMenuItem (int itemId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (itemId == 0)
         return nullptr;
 
@@ -271,7 +265,6 @@ PluginInstancePtr MixerPluginManager::CreatePluginForMenuItem (int itemId)
 
 PluginInstancePtr MixerPluginManager::CreateChannelPlugin (int kind)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const juce::String id = kind == 1 ? "QX9T" : kind == 0 ? "QX9F" : "";
     const auto hexText =
         id.isEmpty() ? juce::String() : juce::String::toHexString (VexaPluginManifest::uniqueIdFromText (id));
@@ -288,7 +281,6 @@ PluginInstancePtr MixerPluginManager::CreateChannelPlugin (int kind)
 
 PluginInstancePtr MixerPluginManager::ClonePlugin (juce::AudioPluginInstance* plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return nullptr;
 
@@ -308,7 +300,6 @@ PluginInstancePtr MixerPluginManager::ClonePlugin (juce::AudioPluginInstance* pl
 
 void MixerPluginManager::DeletePlugin (juce::AudioPluginInstance* plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return;
 
@@ -325,7 +316,6 @@ void MixerPluginManager::DeletePlugin (juce::AudioPluginInstance* plugin)
 //==============================================================================
 std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPlugin (const juce::String& name) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& type : host->knownPlugins.getTypes())
         if (type.name == name)
             return type;
@@ -335,7 +325,6 @@ std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPlugin (cons
 
 std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPluginByUniqueId (int32_t uniqueId) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& type : host->knownPlugins.getTypes())
         if (GetUniqueId (type) == uniqueId)
             return type;
@@ -346,13 +335,11 @@ std::optional<juce::PluginDescription> MixerPluginManager::FindKnownPluginByUniq
 const std::vector<ParameterDescriptor>&
     MixerPluginManager::GetParameterDescriptors (const juce::PluginDescription& description) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return host->knownPlugins.getParameterDescriptors (description);
 }
 
 std::vector<MixerPluginManager::MenuItem> MixerPluginManager::GetPluginMenuItems (int kind) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<MenuItem> items;
     const auto types = host->knownPlugins.getTypes();
 
@@ -366,7 +353,6 @@ std::vector<MixerPluginManager::MenuItem> MixerPluginManager::GetPluginMenuItems
 //==============================================================================
 void MixerPluginManager::CopyPlugin (int kind, juce::AudioPluginInstance* plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (plugin == nullptr)
         return;
 
@@ -377,7 +363,6 @@ void MixerPluginManager::CopyPlugin (int kind, juce::AudioPluginInstance* plugin
 
 PluginInstancePtr MixerPluginManager::PastePlugin()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (host->clipboardDescription.name.isEmpty())
         return nullptr;
 

@@ -18,7 +18,6 @@ std::vector<PluginEditorHolder*>& getRegisteredHolders()
 template <typename Call>
 void forEachRegisteredHolder (Call&& call)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto snapshot = getRegisteredHolders();
 
     for (auto* holder : snapshot)
@@ -33,13 +32,11 @@ void forEachRegisteredHolder (Call&& call)
 
 void PluginEditorHolder::add (PluginEditorHolder& holder)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     getRegisteredHolders().push_back (&holder);
 }
 
 void PluginEditorHolder::remove (PluginEditorHolder& holder)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& registered = getRegisteredHolders();
     registered.erase (std::remove (registered.begin(), registered.end(), &holder), registered.end());
 }

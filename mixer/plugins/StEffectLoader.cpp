@@ -33,7 +33,6 @@ StEffectLoader::StEffectLoader (bool activate)
     : previous (currentLoader)
     , activated (activate)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (activated)
         currentLoader = this;
 }
@@ -51,7 +50,6 @@ StEffectLoader* StEffectLoader::GetCurrent()
 
 void StEffectLoader::DeferInstance (CMxEffect* effect, PluginInstancePtr plugin)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& entry : instances)
     {
         if (entry.effect == effect)
@@ -67,7 +65,6 @@ void StEffectLoader::DeferInstance (CMxEffect* effect, PluginInstancePtr plugin)
 
 void StEffectLoader::DeferPower (CMxEffect* effect, int power)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& entry : powers)
     {
         if (entry.effect == effect)
@@ -82,7 +79,6 @@ void StEffectLoader::DeferPower (CMxEffect* effect, int power)
 
 void StEffectLoader::ApplyDeferred()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (currentLoader == this)
         currentLoader = previous;
 
@@ -128,7 +124,6 @@ void StEffectLoader::ForgetHere (CMxEffect* effect)
 
 void StEffectLoader::Forget (CMxEffect* effect)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* loader = currentLoader; loader != nullptr; loader = loader->previous)
         loader->ForgetHere (effect);
 
@@ -138,7 +133,6 @@ void StEffectLoader::Forget (CMxEffect* effect)
 
 int StEffectLoader::RunTreeLoad (bool create, const std::function<int()>& load)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const StPluginHelperBatch batch;
     const StEffectLoader loader (! create);
     return load();

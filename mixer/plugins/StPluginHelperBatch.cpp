@@ -16,7 +16,6 @@ StPluginHelperBatch* endingBatch = nullptr;
 
 StPluginHelperBatch::StPluginHelperBatch()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (activeBatch == nullptr)
         activeBatch = this;
 }
@@ -43,7 +42,6 @@ StPluginHelperBatch::~StPluginHelperBatch()
 
 bool StPluginHelperBatch::DeferStop (CMxPluginHelper* chain)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (activeBatch == nullptr)
         return false;
 
@@ -57,7 +55,6 @@ bool StPluginHelperBatch::DeferStop (CMxPluginHelper* chain)
 
 bool StPluginHelperBatch::DeferRebuild (CMxPluginHelper* chain)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (activeBatch == nullptr)
         return false;
 
@@ -72,7 +69,6 @@ bool StPluginHelperBatch::DeferRebuild (CMxPluginHelper* chain)
 
 void StPluginHelperBatch::Remove (CMxPluginHelper* chain)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* batch : { activeBatch, endingBatch })
         if (batch != nullptr)
             batch->pending.erase (chain);

@@ -99,7 +99,6 @@ void releaseBrokenConnection (Display* display, void*)
 
 void X11DisplayLoss::install (std::function<int()> onLost)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     uninstall();
 
     if (::pipe2 (wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -112,7 +111,6 @@ void X11DisplayLoss::install (std::function<int()> onLost)
 
 void X11DisplayLoss::uninstall()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (wakeEnds[0] < 0)
         return;
 

@@ -37,7 +37,6 @@ X11ErrorTrap::~X11ErrorTrap()
 
 bool X11ErrorTrap::succeeded()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     XSync (display, False);
     const auto ok = ! errorSeen;
     errorSeen = false;

@@ -30,7 +30,6 @@ int VexaHost::getEditKnobMode()
 
 VexaHostTimeInfo& VexaHost::getSharedTimeInfo()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     static VexaHostTimeInfo timeInfo;
     return timeInfo;
 }
@@ -58,12 +57,10 @@ std::optional<bool> VexaHost::readPluginBarSetting()
 
 void VexaHost::setEditorMaker (EditorMaker maker)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     installedEditorMaker() = std::move (maker);
 }
 
 const VexaHost::EditorMaker& VexaHost::getEditorMaker()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return installedEditorMaker();
 }

@@ -23,6 +23,8 @@ class VexaPluginInstance;
       while its editor was made (the host sets that setting around both). Without a reader nothing is noted.
     - The maker of the plug-ins' editors, which the user interface installs; without one no plug-in makes an
       editor.
+
+    Message thread only.
 */
 class VexaHost
 {

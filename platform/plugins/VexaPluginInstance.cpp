@@ -26,7 +26,6 @@ VexaPluginInstance::VexaPluginInstance (const VexaPluginManifest& pluginManifest
     , delayCompAnswer (pluginManifest.vendor.delayCompExceeded)
     , preampSupportAnswer (pluginManifest.vendor.preampSupport)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& declared : manifest.parameters)
     {
         auto parameter = std::make_unique<VexaPluginParameter> (declared);
@@ -92,7 +91,6 @@ void VexaPluginInstance::applyLiveValues (const std::vector<float>& values)
 
 juce::Result VexaPluginInstance::loadState (const void* data, size_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     VexaPluginState::Bank bank;
     auto result = VexaPluginState::decodeBank (data, size, bank);
 
@@ -123,7 +121,6 @@ juce::Result VexaPluginInstance::loadState (const void* data, size_t size)
 
 juce::Result VexaPluginInstance::loadProgramState (const void* data, size_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     int32_t uniqueId = 0;
     juce::StringArray chunkIds;
     VexaPluginState::Program chunkProgram;
@@ -151,7 +148,6 @@ juce::Result VexaPluginInstance::loadProgramState (const void* data, size_t size
 juce::Result VexaPluginInstance::setProgramData (int programIndex, const juce::String& name,
                                                  const std::vector<float>& values)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! juce::isPositiveAndBelow (programIndex, (int) programs.size()))
         return juce::Result::fail ("the plug-in has no program " + juce::String (programIndex));
 
@@ -253,13 +249,11 @@ juce::pointer_sized_int VexaPluginInstance::vendorSpecific (int32_t index, juce:
 
 void VexaPluginInstance::chainChanged (int changeCount)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     vendorSpecific (VexaVendorCall::chainChanged, changeCount, nullptr, 0.0f);
 }
 
 void VexaPluginInstance::setQueryAnswer (int queryValue, std::optional<int32_t> answer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedLock lock (answerLock);
 
     if (queryValue == 0)
@@ -270,7 +264,6 @@ void VexaPluginInstance::setQueryAnswer (int queryValue, std::optional<int32_t> 
 
 void VexaPluginInstance::setEditKnobMode (int mode)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     editKnobMode = mode;
 }
 
@@ -287,7 +280,6 @@ VexaHostTimeInfo* VexaPluginInstance::getHostTimeInfo()
 
 void VexaPluginInstance::setHostCallback (VexaHostCallback* callback)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     hostCallback = callback;
 }
 
@@ -335,7 +327,6 @@ const PreampHostInterface* VexaPluginInstance::getPreampHostInterface() const
 
 void VexaPluginInstance::setInitialDelay (int samples)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     effect.initialDelay = juce::jmax (0, samples);
     setLatencySamples (effect.initialDelay);
 }
@@ -392,7 +383,6 @@ bool VexaPluginInstance::producesMidi() const
 
 juce::AudioProcessorEditor* VexaPluginInstance::createEditor()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto& makeEditor = VexaHost::getEditorMaker();
 
     if (! hasEditor() || makeEditor == nullptr)
@@ -420,7 +410,6 @@ int VexaPluginInstance::getCurrentProgram()
 
 void VexaPluginInstance::setCurrentProgram (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (index == currentProgram || ! juce::isPositiveAndBelow (index, (int) programs.size()))
         return;
 
@@ -437,7 +426,6 @@ const juce::String VexaPluginInstance::getProgramName (int index)
 
 void VexaPluginInstance::changeProgramName (int index, const juce::String& newName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (juce::isPositiveAndBelow (index, (int) programs.size()))
         programs[(size_t) index].name = newName;
 }
@@ -463,14 +451,12 @@ void VexaPluginInstance::setStateInformation (const void* data, int sizeInBytes)
 
 void VexaPluginInstance::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     destData = VexaPluginState::encodeProgram (manifest.uniqueId, getParameterIds(),
                                                { programs[(size_t) currentProgram].name, getParameterValues() });
 }
 
 void VexaPluginInstance::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     lastStateError = loadProgramState (data, (size_t) juce::jmax (0, sizeInBytes)).getErrorMessage();
 }
 

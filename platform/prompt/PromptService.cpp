@@ -112,8 +112,6 @@ bool PromptService::isShowingPrompt()
 
 void PromptService::closeOpenPrompts()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // A completion may open another prompt: that one is closed as well. Each reply is kept until its completion has
     // run, whatever its window's closing drops.
     while (! openReplies().empty())
@@ -156,7 +154,6 @@ void PromptService::keepOpen (ReplyPtr reply)
 //==============================================================================
 void PromptService::showMessage (Icon icon, const juce::String& title, const juce::String& message)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     runMessage (icon, title, message);
 }
 
@@ -180,7 +177,6 @@ void PromptService::askOkCancel (Icon icon, const juce::String& title, const juc
 void PromptService::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                  const juce::StringArray& buttons, std::function<void (int)> answered)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (buttons.size() >= 1 && buttons.size() <= 3);
     runQuestion (icon, title, message, buttons,
                  openReply (escapeButton (buttons),
@@ -194,7 +190,6 @@ void PromptService::askQuestion (Icon icon, const juce::String& title, const juc
 void PromptService::askToSaveModifiedSession (const juce::String& sessionName, const juce::String& message,
                                               const juce::StringArray& buttons, std::function<void (int)> answered)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (buttons.size() == 3);
     runSaveModifiedSession (sessionName, message, buttons,
                             openReply (2,
@@ -208,7 +203,6 @@ void PromptService::askToSaveModifiedSession (const juce::String& sessionName, c
 void PromptService::chooseFileToOpen (const juce::String& title, const juce::File& initial,
                                       const juce::String& patterns, std::function<void (const juce::File&)> chosen)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     runFileToOpen (title, initial, patterns,
                    openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
 }
@@ -216,7 +210,6 @@ void PromptService::chooseFileToOpen (const juce::String& title, const juce::Fil
 void PromptService::chooseFileToSave (const juce::String& title, const juce::File& initial,
                                       const juce::String& patterns, std::function<void (const juce::File&)> chosen)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     runFileToSave (title, initial, patterns,
                    openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
 }
@@ -224,7 +217,6 @@ void PromptService::chooseFileToSave (const juce::String& title, const juce::Fil
 void PromptService::chooseFolder (const juce::String& title, const juce::File& initial,
                                   std::function<void (const juce::File&)> chosen)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     runFolder (title, initial,
                openReply (-1, [chosen = std::move (chosen)] (int, const juce::File& file) { chosen (file); }));
 }
@@ -232,7 +224,6 @@ void PromptService::chooseFolder (const juce::String& title, const juce::File& i
 std::weak_ptr<PromptService::Reply> PromptService::showProgress (const juce::String& title, const juce::String& message,
                                                                  std::function<void (bool)> finished)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // finish answers -1; the cancel answer stands apart, so the completion tells a close from outside.
     constexpr int closedFromOutside = 0;
     auto reply = openReply (closedFromOutside,
@@ -250,7 +241,6 @@ void PromptService::askQuestionInOwnWindow (std::function<void (ReplyPtr)> show,
                                             const juce::String& message, const juce::StringArray& buttons,
                                             std::function<void (int)> answered)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (buttons.size() >= 1);
     auto reply = openReply (escapeButton (buttons),
                             [answered = std::move (answered), count = buttons.size()] (int button, const juce::File&)
@@ -265,7 +255,6 @@ void PromptService::askQuestionInOwnWindow (std::function<void (ReplyPtr)> show,
 void PromptService::showOwnDialog (const juce::String& title, std::function<void (ReplyPtr)> show,
                                    std::function<void (int)> ended)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto reply = openReply (0,
                             [ended = std::move (ended)] (int result, const juce::File&)
                             {

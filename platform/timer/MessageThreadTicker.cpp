@@ -128,7 +128,6 @@ std::vector<std::shared_ptr<MessageThreadTicker::State>>& runningStates()
 MessageThreadTicker::MessageThreadTicker (std::function<void()> function)
     : state (std::make_shared<State>())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     state->tick = std::move (function);
 }
 
@@ -147,7 +146,6 @@ MessageThreadTicker::~MessageThreadTicker()
 
 void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMilliseconds)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (state->fd < 0)
     {
         state->fd = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -178,7 +176,6 @@ void MessageThreadTicker::start (int intervalMilliseconds, int firstDelayMillise
 
 void MessageThreadTicker::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! running)
         return;
 
@@ -194,7 +191,6 @@ void MessageThreadTicker::stop()
 
 void MessageThreadTicker::onDisplayFrame()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = currentTime();
     const auto sinceLast = now - frames.last;
 
@@ -224,6 +220,5 @@ void MessageThreadTicker::onDisplayFrame()
 
 void MessageThreadTicker::setClock (std::function<Clock::time_point()> clock)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     replacedClock = std::move (clock);
 }

@@ -69,20 +69,17 @@ Ntwk_ZeroConfigRegistry& Ntwk_ZeroConfigRegistry::getInstance()
 
 std::unique_ptr<Ntwk_Server_ZeroConfig> Ntwk_ZeroConfigRegistry::createPublisher()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return std::make_unique<Publisher> (*this);
 }
 
 std::unique_ptr<Ntwk_Client_ZeroConfig> Ntwk_ZeroConfigRegistry::createBrowser (const juce::String& serviceType,
                                                                                 Ntwk_Client_ZeroConfig::Client& client)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return std::make_unique<Browser> (*this, serviceType, client);
 }
 
 std::vector<Ntwk_ServerInfo> Ntwk_ZeroConfigRegistry::getPublishedServices() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<Ntwk_ServerInfo> records;
 
     for (const auto& entry : entries)
@@ -94,7 +91,6 @@ std::vector<Ntwk_ServerInfo> Ntwk_ZeroConfigRegistry::getPublishedServices() con
 void Ntwk_ZeroConfigRegistry::publish (const Publisher& publisher, const juce::String& type, const juce::String& name,
                                        int port)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto isTaken = [this, &type] (const juce::String& candidate)
     {
         for (const auto& entry : entries)
@@ -115,7 +111,6 @@ void Ntwk_ZeroConfigRegistry::publish (const Publisher& publisher, const juce::S
 
 void Ntwk_ZeroConfigRegistry::withdraw (const Publisher& publisher)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto entry = entries.begin(); entry != entries.end();)
     {
         if (entry->publisher != &publisher)
@@ -132,7 +127,6 @@ void Ntwk_ZeroConfigRegistry::withdraw (const Publisher& publisher)
 
 int Ntwk_ZeroConfigRegistry::addBrowser (Browser& browser)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const int browserID = nextBrowserID++;
     browsers[browserID] = &browser;
 
@@ -145,7 +139,6 @@ int Ntwk_ZeroConfigRegistry::addBrowser (Browser& browser)
 
 void Ntwk_ZeroConfigRegistry::removeBrowser (int browserID)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     browsers.erase (browserID);
 }
 

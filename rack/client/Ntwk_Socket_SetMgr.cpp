@@ -11,9 +11,11 @@
 
 Ntwk_Socket_SetMgr::Ntwk_Socket_SetMgr (Ntwk_Client& owner)
     : client (owner)
-    , clock (&RealClock) { JUCE_ASSERT_MESSAGE_THREAD }
+    , clock (&RealClock)
+{
+}
 
-    Ntwk_Socket_SetMgr::~Ntwk_Socket_SetMgr()
+Ntwk_Socket_SetMgr::~Ntwk_Socket_SetMgr()
 {
     stopTimer();
 }
@@ -25,8 +27,6 @@ juce::int64 Ntwk_Socket_SetMgr::RealClock()
 
 void Ntwk_Socket_SetMgr::SetClock (std::function<juce::int64()> newClock)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     clock = newClock != nullptr ? std::move (newClock) : std::function<juce::int64()> (&RealClock);
 }
 
@@ -39,8 +39,6 @@ int Ntwk_Socket_SetMgr::NextAfter (int number) noexcept
 
 void Ntwk_Socket_SetMgr::Send (Ntwk_Socket* socket, const juce::var& value, juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (socket == nullptr)
         return;
 
@@ -60,8 +58,6 @@ void Ntwk_Socket_SetMgr::Send (Ntwk_Socket* socket, const juce::var& value, juce
 
 void Ntwk_Socket_SetMgr::Remember (Ntwk_Socket* socket, const juce::String& path, int number)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     pending[{ socket, path }] = { number, clock() };
 
     if (! isTimerRunning())
@@ -70,8 +66,6 @@ void Ntwk_Socket_SetMgr::Remember (Ntwk_Socket* socket, const juce::String& path
 
 int Ntwk_Socket_SetMgr::GetTransactionID (const Ntwk_Command& command)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     return Rack_Values::ReadIntParameter (command, "trnsID");
 }
 
@@ -83,8 +77,6 @@ int Ntwk_Socket_SetMgr::GetPending (Ntwk_Socket* socket, const juce::String& pat
 
 void Ntwk_Socket_SetMgr::Forget (Ntwk_Socket* socket, const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     pending.erase ({ socket, path });
 
     if (pending.empty() && isTimerRunning())

@@ -16,8 +16,6 @@ Rack_Broadcaster::~Rack_Broadcaster()
 
 void Rack_Broadcaster::AddListener (Rack_Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (listener == nullptr)
         return;
 

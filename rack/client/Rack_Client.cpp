@@ -57,8 +57,6 @@ Rack_Client::Rack_Client (Rack_Session* owningSession, Rack_Preferences* rackPre
     , preferences (rackPreferences)
     , midi (rackPreferences, owningSession)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     mixerPaths.SetPendingSetCheck ([this] (const juce::String& valuePath)
                                    { return setManager.GetPending (currentSocket, valuePath) != 0; });
 }
@@ -121,30 +119,22 @@ void Rack_Client::Stop()
 
 void Rack_Client::SetLocalServerPort (int port)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     localServerPort = port;
 }
 
 void Rack_Client::SetSnapshotList (Rack_ClientPeers::SnapshotList* snapshotList)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     snapshots = snapshotList;
 }
 
 //==============================================================================
 void Rack_Client::AddPathListener (Rack_Path_Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     pathListeners.insert (listener);
 }
 
 void Rack_Client::RemovePathListener (Rack_Path_Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     pathListeners.erase (listener);
     Rack_PathStore::NoteRouteChange();
 
@@ -166,8 +156,6 @@ bool Rack_Client::IsSubscribed (const juce::String& path, Rack_Path_Listener* li
 
 void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (path.isEmpty())
         return;
 
@@ -198,8 +186,6 @@ void Rack_Client::Subscribe (const juce::String& path, Rack_Path_Listener* liste
 
 void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto byPath = listenersByPath.find (path);
 
     if (byPath == listenersByPath.end())
@@ -234,8 +220,6 @@ void Rack_Client::Unsubscribe (const juce::String& path, Rack_Path_Listener* lis
 
 void Rack_Client::UnsubscribeAllListeners()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto all = pathListeners;
 
     for (auto* listener : all)
@@ -312,8 +296,6 @@ void Rack_Client::Set (const juce::String& path, const juce::var& value, bool ap
 
 void Rack_Client::RequestAll()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (const int id : { kRequestTree, kRequestPlugIns, kRequestSampleRates, kRequestClockSources, kRequestDelayComps,
                           kRequestControlsModes })
         SendGet (requests[id - 1]);
@@ -323,15 +305,11 @@ void Rack_Client::RequestAll()
 
 void Rack_Client::RequestPlugInList()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     SendGet (requests[kRequestPlugIns - 1]);
 }
 
 void Rack_Client::RequestSnapshotList()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (currentSocket == nullptr)
         return;
 
@@ -392,8 +370,6 @@ bool Rack_Client::ConnectSocket (Ntwk_Socket& socket)
 
 void Rack_Client::SelectServer()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto wanted = preferences != nullptr ? preferences->GetNetworkID() : juce::String();
 
     if (wanted.isEmpty())
@@ -432,8 +408,6 @@ void Rack_Client::SelectServer()
 
 void Rack_Client::Reconnect()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (auto* socket : getSockets())
     {
         if (socket->getPeerNetworkID().isNotEmpty())
@@ -450,16 +424,12 @@ void Rack_Client::Reconnect()
 
 void Rack_Client::Reset()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     SetCurrentSocket (nullptr);
     SelectServer();
 }
 
 void Rack_Client::SetCurrentSocket (Ntwk_Socket* socket)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (socket == currentSocket)
         return;
 
@@ -678,8 +648,6 @@ void Rack_Client::HandleData (const Ntwk_Command& command, Ntwk_Socket* socket)
 
 void Rack_Client::DispatchValue (const juce::String& path, const juce::var& value, const Rack_Path_Listener* except)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto found = listenersByPath.find (path);
 
     if (found == listenersByPath.end())
@@ -710,8 +678,6 @@ void Rack_Client::DispatchValue (const juce::String& path, const juce::var& valu
 
 void Rack_Client::MixerTreeRead()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (session != nullptr)
     {
         session->SetNumChannels (mixerPaths.GetNumChannels());

@@ -9,7 +9,6 @@
 Rack_Editor::Rack_Editor (Rack_Client& clientToUse, Rack_Session& sessionToUse)
     : Rack_Editor_PlugIns (clientToUse, sessionToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 int Rack_Editor::NumSlots() const
@@ -76,8 +75,6 @@ std::vector<std::pair<int, int>> Rack_Editor::GetSelection (int channelA, int sl
 //==============================================================================
 void Rack_Editor::MoveChannel (int source, int destination)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (int slot = 0; slot < NumSlots(); ++slot)
     {
         Write (destination, slot, Read (source, slot));
@@ -94,8 +91,6 @@ void Rack_Editor::MoveChannel (int source, int destination)
 
 void Rack_Editor::CopyChannel (int channel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto command = MakeCommand ("copyChannel", { { "channelPath", GetMixerPaths().GetChannelPath (channel) } });
     PostCommand (command);
     copiedChannel = channel;
@@ -103,8 +98,6 @@ void Rack_Editor::CopyChannel (int channel)
 
 void Rack_Editor::PasteChannel (int first, int last)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto& paths = GetMixerPaths();
     juce::Array<juce::var> channelPaths;
     const int from = std::min (first, last), to = std::max (first, last);
@@ -126,8 +119,6 @@ void Rack_Editor::PasteChannel (int first, int last)
 
 void Rack_Editor::CopyInsert (int channel, int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     PostCommand (MakeCommand ("copyInsert", { { "effectPath", GetMixerPaths().GetEffectPath (channel, slot) } }));
     const auto copied = Read (channel, slot);
     copiedInsertName = copied.name;
@@ -136,8 +127,6 @@ void Rack_Editor::CopyInsert (int channel, int slot)
 
 void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto& paths = GetMixerPaths();
     const auto slots = GetSelection (channelA, slotA, channelB, slotB);
     juce::Array<juce::var> effectPaths;
@@ -156,8 +145,6 @@ void Rack_Editor::PasteInsert (int channelA, int slotA, int channelB, int slotB)
 
 void Rack_Editor::MoveInsert (int sourceChannel, int sourceSlot, int destinationChannel, int destinationSlot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto& paths = GetMixerPaths();
     const auto command = MakeCommand ("moveInsert", { { "srcPath", paths.GetChannelPath (sourceChannel) },
                                                       { "srcIndex", sourceSlot },
@@ -241,8 +228,6 @@ void Rack_Editor::RemoveInsert (int channel, int slot)
 
 void Rack_Editor::RemoveInsertSelection (int channelA, int slotA, int channelB, int slotB)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (const auto& [channel, slot] : GetSelection (channelA, slotA, channelB, slotB))
         RemoveInsert (channel, slot);
 }

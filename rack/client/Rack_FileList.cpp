@@ -31,16 +31,12 @@ Rack_FileList::Entry::Entry (const juce::String& entryName, bool isFolder, bool 
 
 void Rack_FileList::Clear()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     currentFolder.clear();
     entries.clear();
 }
 
 void Rack_FileList::SetFromList (const std::vector<Entry>& flatList)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     hasFolders = false;
     entries.clear();
     currentFolder.clear();
@@ -81,8 +77,6 @@ void Rack_FileList::SetFromList (const std::vector<Entry>& flatList)
 
 void Rack_FileList::AddFolder (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     int existing = 0;
 
     if (FindEntry (name, existing))

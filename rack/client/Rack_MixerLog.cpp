@@ -2,8 +2,6 @@
 
 void Rack_MixerLog::Add (const juce::String& line)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto text = line.trimCharactersAtEnd ("\r\n");
 
     if (text.length() > kLongestLine)
@@ -24,7 +22,6 @@ void Rack_MixerLog::Add (const juce::String& line)
 
 int Rack_MixerLog::AddWatcher (Watcher watcher)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const int id = nextWatcher++;
     watchers.emplace (id, std::move (watcher));
     return id;
@@ -32,6 +29,5 @@ int Rack_MixerLog::AddWatcher (Watcher watcher)
 
 void Rack_MixerLog::RemoveWatcher (int id)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     watchers.erase (id);
 }

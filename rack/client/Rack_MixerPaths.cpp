@@ -28,8 +28,6 @@ bool isPlainChildName (const juce::String& name)
 
 void Rack_MixerPaths::SetFromTree (const juce::var& tree)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Clear();
     treeRead = true;
     ReadTree (tree, "/", 0);
@@ -38,8 +36,6 @@ void Rack_MixerPaths::SetFromTree (const juce::var& tree)
 
 void Rack_MixerPaths::Clear()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     treeRead = false;
     insideInput = false;
     mixerPaths.clear();

@@ -6,8 +6,6 @@
 Rack_Path_Listener::Rack_Path_Listener (Rack_Client& owningClient)
     : client (owningClient)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     client.AddPathListener (this);
 }
 
@@ -20,8 +18,6 @@ Rack_Path_Listener::~Rack_Path_Listener()
 
 void Rack_Path_Listener::PathsChanged (const std::map<juce::String, juce::var>& values)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (const auto& [path, value] : values)
         PathChanged (path, value);
 }
@@ -29,8 +25,6 @@ void Rack_Path_Listener::PathsChanged (const std::map<juce::String, juce::var>& 
 //==============================================================================
 void Rack_Path_Listener::Subscribe (const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (path.isEmpty())
         return;
 
@@ -40,16 +34,12 @@ void Rack_Path_Listener::Subscribe (const juce::String& path)
 
 void Rack_Path_Listener::Unsubscribe (const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (paths.erase (path) != 0)
         client.Unsubscribe (path, this);
 }
 
 void Rack_Path_Listener::UnsubscribeAll()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto all = std::move (paths);
     paths.clear();
 
@@ -62,37 +52,27 @@ void Rack_Path_Listener::UnsubscribeAll()
 
 void Rack_Path_Listener::Resubscribe (const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     UnsubscribeAll();
     Subscribe (path);
 }
 
 void Rack_Path_Listener::Get (const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     client.Get (path);
 }
 
 void Rack_Path_Listener::Set (const juce::String& path, const juce::var& value, bool applyLocally)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     client.Set (path, value, applyLocally);
 }
 
 void Rack_Path_Listener::SetForOthers (const juce::String& path, const juce::var& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     client.Set (path, value, true, this);
 }
 
 void Rack_Path_Listener::Post (const juce::String& path, const juce::var& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     client.Post (path, value);
 }
 
@@ -112,8 +92,6 @@ juce::var Rack_Path_Listener::MakeCommand (const char* name,
 //==============================================================================
 void Rack_Path_Listener::SetThrottle (bool enabled, int intervalMs)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     throttled = enabled;
     throttleIntervalMs = intervalMs;
     Rack_PathStore::NoteRouteChange();
@@ -137,8 +115,6 @@ void Rack_Path_Listener::DeliverValue (const juce::String& path, const juce::var
 
 void Rack_Path_Listener::FlushQueued()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto values = std::move (queued);
     queued.clear();
     PathsChanged (values);

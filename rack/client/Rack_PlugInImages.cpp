@@ -80,8 +80,6 @@ Rack_PlugInImages::~Rack_PlugInImages()
 
 Rack_PlugInImages& Rack_PlugInImages::GetInstance()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (auto* existing = getInstanceWithoutCreating())
         return *existing;
 
@@ -103,8 +101,6 @@ const juce::Image* Rack_PlugInImages::Find (const juce::String& name, float fact
 
 const juce::Image* Rack_PlugInImages::GetImage (const juce::String& plugInName, float factor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (const auto* image = Find (plugInName, factor))
         return image;
 
@@ -139,16 +135,12 @@ juce::Image Rack_PlugInImages::Faded (const juce::Image& image, float factor)
 
 void Rack_PlugInImages::LoadFolders (const juce::File& primary, const juce::File& fallback)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (LoadFolder (primary) == 0)
         LoadFolder (fallback);
 }
 
 int Rack_PlugInImages::LoadFolder (const juce::File& folder)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (! folder.isDirectory())
         return 0;
 
@@ -173,8 +165,6 @@ int Rack_PlugInImages::LoadFolder (const juce::File& folder)
 
 juce::Image Rack_PlugInImages::ReadIconFile (const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto read = RegularFileReader::read (file, RegularFileReader::Kind::icon);
 
     if (read.reportRefusal() || ! read.wasRead() || ! hasAcceptableHeader (read.bytes, maxImageSide))
@@ -185,8 +175,6 @@ juce::Image Rack_PlugInImages::ReadIconFile (const juce::File& file)
 
 void Rack_PlugInImages::AddImage (const juce::String& name, const juce::Image& image, float factor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (name == missingImageName)
     {
         missingImage = image;

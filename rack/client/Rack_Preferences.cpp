@@ -22,8 +22,6 @@ const char* const timeoutSecondsKey = "Timeout Seconds";
 
 void Rack_Preferences::SetChannelsPerGroup (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (value <= 0)
         return;
 
@@ -33,96 +31,72 @@ void Rack_Preferences::SetChannelsPerGroup (int value)
 
 void Rack_Preferences::SetMonitorEmulation (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     monitorEmulation = value;
     NotifyChanged (kMonitorEmulation);
 }
 
 void Rack_Preferences::SetColumnLocation (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     columnLocation = value == kColumnLeft || value == kColumnRight ? value : kColumnLeft;
     NotifyChanged (kColumnLocation);
 }
 
 void Rack_Preferences::SetInfoLocation (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     infoLocation = value == kInfoTop || value == kInfoBottom ? value : kInfoBottom;
     NotifyChanged (kInfoLocation);
 }
 
 void Rack_Preferences::SetNetworkID (const juce::String& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     networkID = value;
     NotifyChanged (kNetworkID);
 }
 
 void Rack_Preferences::SetShowOnAllMonitors (bool value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     showOnAllMonitors = value;
     NotifyChanged (kShowOnAllMonitors);
 }
 
 void Rack_Preferences::SetMIDIInputName (const juce::String& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     midiInputName = value;
     NotifyChanged (kMIDIInputName);
 }
 
 void Rack_Preferences::SetMIDIInputChannel (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     midiInputChannel = juce::jlimit (1, 16, value);
     NotifyChanged (kMIDIInputChannel);
 }
 
 void Rack_Preferences::SetMIDITapTempoSource (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     midiTapTempoSource = value;
     NotifyChanged (kMIDITapTempoSource);
 }
 
 void Rack_Preferences::SetMIDITapTempoValue (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     midiTapTempoValue = juce::jlimit (0, 127, value);
     NotifyChanged (kMIDITapTempoValue);
 }
 
 void Rack_Preferences::SetSafeMode (bool value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     safeMode = value;
     NotifyChanged (kSafeMode);
 }
 
 void Rack_Preferences::SetTimeoutSeconds (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     timeoutSeconds = juce::jmax (1, value);
     NotifyChanged (kTimeoutSeconds);
 }
 
 void Rack_Preferences::NotifyChanged (int key)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     CallListeners<Rack_Preferences_Listener> ([key] (Rack_Preferences_Listener& listener)
                                               { listener.preferenceChanged (key); });
 }
@@ -147,8 +121,6 @@ void Rack_Preferences::Save (juce::PropertiesFile& file) const
 
 void Rack_Preferences::Load (juce::PropertiesFile& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto text = [&file] (const char* key) { return Rack_Values::CutText (file.getValue (key)); };
     // A setting missing or holding no number (a switch: neither 1 nor 0) keeps the value it has.
     const auto number = [&file] (const char* key, int current)

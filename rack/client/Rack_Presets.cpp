@@ -23,10 +23,12 @@ bool HaveSameNames (const std::vector<Rack_FileList::Entry>& a, const std::vecto
 
 Rack_Presets::Rack_Presets (Rack_Client& client, Rack_SessionData& sessionToUse)
     : Rack_Path_Listener (client)
-    , session (sessionToUse) { JUCE_ASSERT_MESSAGE_THREAD }
+    , session (sessionToUse)
+{
+}
 
-    //==============================================================================
-    juce::String Rack_Presets::GetChannelPreset (int channel) const
+//==============================================================================
+juce::String Rack_Presets::GetChannelPreset (int channel) const
 {
     const auto found = channelPresets.find (channel);
     return found != channelPresets.end() ? found->second : juce::String();
@@ -80,16 +82,12 @@ void Rack_Presets::Request (const juce::String& propertyPath)
 
 void Rack_Presets::GetChannelStripPresets (int channel, Rack_FileList& list)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     FillFromCache (channelStripName, list);
     Request (GetMixerPaths().GetChannelPropertyPath (channel, kPropPreset));
 }
 
 void Rack_Presets::GetInsertPresets (int channel, int slot, Rack_FileList& list)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto effectName = session.GetEffectName (channel, slot);
 
     if (effectName.isNotEmpty())
@@ -98,8 +96,6 @@ void Rack_Presets::GetInsertPresets (int channel, int slot, Rack_FileList& list)
 
 void Rack_Presets::GetPlugInPresets (int channel, int slot, const juce::String& plugInName, Rack_FileList& list)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     FillFromCache (plugInName, list);
     Request (GetMixerPaths().GetEffectPropertyPath (channel, slot, kPropPreset));
 }
@@ -107,8 +103,6 @@ void Rack_Presets::GetPlugInPresets (int channel, int slot, const juce::String& 
 //==============================================================================
 void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // A load that cannot reach the mixer is not remembered as made.
     if (! GetClient().HasServer())
         return;
@@ -123,8 +117,6 @@ void Rack_Presets::SetChannelPreset (int channel, const juce::String& presetName
 
 void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // A load that cannot reach the mixer is not remembered as made.
     if (! GetClient().HasServer())
         return;
@@ -139,8 +131,6 @@ void Rack_Presets::SetInsertPreset (int channel, int slot, const juce::String& p
 
 void Rack_Presets::SaveChannelStripPreset (int channel, const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Post ("/", MakeCommand ("saveAsPreset", { { "pluginName", channelStripName },
                                               { "path", GetMixerPaths().GetChannelPath (channel) },
                                               { "presetName", presetName } }));
@@ -148,8 +138,6 @@ void Rack_Presets::SaveChannelStripPreset (int channel, const juce::String& pres
 
 void Rack_Presets::SaveInsertPreset (int channel, int slot, const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Post ("/", MakeCommand ("saveAsPreset", { { "pluginName", session.GetEffectName (channel, slot) },
                                               { "path", GetMixerPaths().GetEffectPath (channel, slot) },
                                               { "presetName", presetName } }));
@@ -157,8 +145,6 @@ void Rack_Presets::SaveInsertPreset (int channel, int slot, const juce::String& 
 
 void Rack_Presets::MovePreset (const juce::String& plugInName, const juce::String& oldName, const juce::String& newName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Post ("/",
           MakeCommand ("movePreset",
                        { { "pluginName", plugInName }, { "origPresetName", oldName }, { "newPresetName", newName } }));
@@ -166,22 +152,16 @@ void Rack_Presets::MovePreset (const juce::String& plugInName, const juce::Strin
 
 void Rack_Presets::MovePresetTo (juce::String plugInName, juce::String oldName, juce::String newName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     MovePreset (plugInName, oldName, newName);
 }
 
 void Rack_Presets::DeletePreset (const juce::String& plugInName, const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Post ("/", MakeCommand ("deletePreset", { { "pluginName", plugInName }, { "presetName", presetName } }));
 }
 
 void Rack_Presets::NotifyPresetsChanged (const juce::String& plugInName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     CallListeners<Rack_Presets_Listener> ([&plugInName] (Rack_Presets_Listener& listener)
                                           { listener.presetsChanged (plugInName); });
 }

@@ -43,8 +43,6 @@ Rack_Session::Rack_Session (Rack_Client& client, Rack_Preferences* rackPreferenc
     : Rack_SessionData (client)
     , preferences (rackPreferences)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     SetConnected (false);
 
     for (const auto* name : hiddenByDefault)
@@ -60,8 +58,6 @@ Rack_Session::~Rack_Session()
 //==============================================================================
 void Rack_Session::SetConnected (bool isConnected)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (isConnected != connected)
     {
         connected = isConnected;
@@ -156,8 +152,6 @@ juce::String Rack_Session::GetChannelName (int channel) const
 
 void Rack_Session::SetChannelName (int channel, const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     channelNames[channel] = name;
     IndexChanged (kChannelName, channel);
 }
@@ -165,8 +159,6 @@ void Rack_Session::SetChannelName (int channel, const juce::String& name)
 //==============================================================================
 void Rack_Session::SetPlugInShown (const juce::String& name, bool shown)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (shown)
         hiddenPlugIns.erase (name);
     else
@@ -175,8 +167,6 @@ void Rack_Session::SetPlugInShown (const juce::String& name, bool shown)
 
 void Rack_Session::SetPlugInCatalogue (const juce::var& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     catalogue.clear();
 
     if (! value.isArray())
@@ -231,8 +221,6 @@ void Rack_Session::SaveToProperties (juce::PropertiesFile& file) const
 
 void Rack_Session::LoadFromProperties (juce::PropertiesFile& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (const auto data = SettingsFile::xmlValue (file, "Session Data"))
     {
         hiddenPlugIns.clear();

@@ -204,8 +204,6 @@ void Rack_SessionData::SubscribeRoot()
 
 void Rack_SessionData::SetTaperedDefaults (const juce::var& tree)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto& paths = GetMixerPaths();
     std::map<juce::String, int> channelByPath;
 
@@ -246,8 +244,6 @@ void Rack_SessionData::SetTaperedDefaults (const juce::var& tree)
 
 bool Rack_SessionData::GetTaperedDefault (int channel, bool gain, float& value) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto& defaults = gain ? gainDefaults : faderDefaults;
     const auto found = defaults.find (channel);
 

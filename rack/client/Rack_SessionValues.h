@@ -47,8 +47,6 @@ public:
         control that moved shows the value again. */
     bool Set (const K& key, const V& newValue, bool send)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         // Copies: what the write and the announcement reach may change the store.
         const auto written = send ? GetPath (key) : juce::String();
         const K announced = key;
@@ -78,8 +76,6 @@ public:
         is taken by the path but not stored. */
     bool Accept (const juce::String& path, const juce::var& incoming) override
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         const auto found = keyByPath.find (path);
 
         if (found == keyByPath.end())
@@ -98,8 +94,6 @@ public:
 
     std::function<void (const juce::var&)> TakerFor (const juce::String& path) override
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         const auto found = keyByPath.find (path);
 
         if (found == keyByPath.end())
@@ -107,8 +101,6 @@ public:
 
         return [this, key = found->second] (const juce::var& incoming)
         {
-            JUCE_ASSERT_MESSAGE_THREAD
-
             V converted {};
 
             if (Rack_Values::Read (incoming, converted))
@@ -120,17 +112,11 @@ public:
     }
 
     /** True once a value arrived for the key; an object without the property never has one. */
-    bool HasServerValue (const K& key) const
-    {
-        JUCE_ASSERT_MESSAGE_THREAD
-        return received.count (key) != 0;
-    }
+    bool HasServerValue (const K& key) const { return received.count (key) != 0; }
 
     /** Subscribes a path for a key (replacing the key's and the path's earlier entries). */
     void Subscribe (const juce::String& path, const K& key)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         if (path.isEmpty())
             return;
 
@@ -143,8 +129,6 @@ public:
     /** Unsubscribes the key's path, when it has one. */
     void Unsubscribe (const K& key)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         const auto found = pathByKey.find (key);
 
         if (found == pathByKey.end())
@@ -163,8 +147,6 @@ public:
     /** Unsubscribes every path and forgets the values, which then read as the default. */
     void UnsubscribeAll()
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         for (const auto& [key, path] : pathByKey)
             owner.Unsubscribe (path);
 
@@ -174,8 +156,6 @@ public:
     /** Forgets every path; with clearValues the values too. */
     void Clear (bool clearValues)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         keyByPath.clear();
         pathByKey.clear();
         NoteRouteChange();
@@ -190,8 +170,6 @@ public:
     /** The first key, in key order, whose value equals the given one. */
     std::optional<K> FindKey (const V& wanted) const
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         for (const auto& [key, value] : values)
             if (! Differs (value, wanted))
                 return key;
@@ -202,8 +180,6 @@ public:
     /** The key's path; empty when it has none. */
     juce::String GetPath (const K& key) const
     {
-        JUCE_ASSERT_MESSAGE_THREAD
-
         const auto found = pathByKey.find (key);
         return found != pathByKey.end() ? found->second : juce::String();
     }

@@ -294,13 +294,11 @@ std::map<std::pair<int, int>, juce::String> Rack_Snapshots::BuildMIDIMapLocked()
 //==============================================================================
 void Rack_Snapshots::ListRequested()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     ++unansweredListRequests;
 }
 
 void Rack_Snapshots::ListRequestsDropped()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     unansweredListRequests = staleListReplies = 0;
 
     // No answer comes over another connection: what was waiting for one is not known to be done.
@@ -320,7 +318,6 @@ void Rack_Snapshots::ListRequestsDropped()
 
 void Rack_Snapshots::PostCommand (const juce::var& command, Answer answer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     staleListReplies = unansweredListRequests;
 
     if (answer)
@@ -331,8 +328,6 @@ void Rack_Snapshots::PostCommand (const juce::var& command, Answer answer)
 
 void Rack_Snapshots::ReadBack()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (currentPath.isEmpty())
         MixerTreeChanged();
 

@@ -12,9 +12,11 @@
 Ntwk_Client::Ntwk_Client (bool identifyOnConnect, bool keepAlive, bool bigEndian, bool raw)
     : Ntwk_Socket_Owner ({}, raw, keepAlive, bigEndian)
     , shouldIdentify (identifyOnConnect)
-    , alive (std::make_shared<Alive> (this)) { JUCE_ASSERT_MESSAGE_THREAD }
+    , alive (std::make_shared<Alive> (this))
+{
+}
 
-    Ntwk_Client::~Ntwk_Client()
+Ntwk_Client::~Ntwk_Client()
 {
     *alive = nullptr;
     browser.reset();

@@ -91,7 +91,6 @@ int PipeServer::createClientConnection (const juce::String& name)
 // registrations from the model) never meets the list half-changed.
 void PipeServer::removeEndedClients()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<std::unique_ptr<PipeServerConnection>> ended;
 
     for (auto it = clients.begin(); it != clients.end();)
@@ -115,6 +114,5 @@ std::unique_ptr<PipeServerConnection> PipeServer::makeClientConnection()
 
 PipeServerConnection* PipeServer::getClientConnection (int index) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return index >= 0 && index < (int) clients.size() ? clients[(size_t) index].get() : nullptr;
 }

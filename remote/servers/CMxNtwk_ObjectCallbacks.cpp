@@ -32,9 +32,11 @@ CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback call
     , callbackUserData (userData)
     , objectGone (std::move (onObjectGone))
     , valuesRecorded (std::move (onValuesRecorded))
-    , meterWatcher (std::make_unique<MeterWatcher> (*this)) { JUCE_ASSERT_MESSAGE_THREAD }
+    , meterWatcher (std::make_unique<MeterWatcher> (*this))
+{
+}
 
-    CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
+CMxNtwk_ObjectCallbacks::~CMxNtwk_ObjectCallbacks()
 {
     for (const auto& [key, registration] : properties)
         if (registration.handle != nullptr)
@@ -49,7 +51,6 @@ CMxNtwk_ObjectCallbacks::CMxNtwk_ObjectCallbacks (CMxPropertyChangeCallback call
 
 bool CMxNtwk_ObjectCallbacks::addPropertyListener (CMxBase* object, int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr)
         return false;
 
@@ -89,13 +90,11 @@ bool CMxNtwk_ObjectCallbacks::addPropertyListener (CMxBase* object, int property
 
 bool CMxNtwk_ObjectCallbacks::isRegistered (CMxBase* object, int propertyId) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return properties.count ({ object, propertyId }) != 0;
 }
 
 void CMxNtwk_ObjectCallbacks::deliverRecordedChanges()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     anyRecorded = false;
     CMxValueBuffer value;
 
@@ -141,7 +140,6 @@ void CMxNtwk_ObjectCallbacks::meterValuesRecorded (uint32_t now)
 
 void CMxNtwk_ObjectCallbacks::forgetObject (DMixer::CMxObject* object, int reason, void* registry)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (reason != kObjectDestroyed || registry == nullptr)
         return;
 

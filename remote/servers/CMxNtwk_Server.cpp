@@ -68,9 +68,11 @@ CMxNtwk_Server::CMxNtwk_Server (int portNumber)
     : port (portNumber)
     , callbacks (
           &CMxNtwk_Server::propertyChanged, this, [this] (CMxBase* gone) { forgetQueuedChanges (gone); },
-          [this] { scheduleFlush(); }) { JUCE_ASSERT_MESSAGE_THREAD }
+          [this] { scheduleFlush(); })
+{
+}
 
-    CMxNtwk_Server::~CMxNtwk_Server()
+CMxNtwk_Server::~CMxNtwk_Server()
 {
     if (startedInProcess == this)
         startedInProcess = nullptr;
@@ -83,7 +85,6 @@ CMxNtwk_Server* CMxNtwk_Server::getStartedInProcess() noexcept
 
 bool CMxNtwk_Server::start()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     startedInProcess = this;
     auto* root = MixerServer::GetRoot();
 
@@ -102,7 +103,6 @@ bool CMxNtwk_Server::start()
 
 void CMxNtwk_Server::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     started = false;
 
     if (startedInProcess == this)
@@ -114,7 +114,6 @@ void CMxNtwk_Server::stop()
 
 void CMxNtwk_Server::publish()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! isListening())
         Ntwk_Server::start ("_qxmixer._tcp.", "QX Mixer", port, "This is a Brenmoor mixing server.", false);
 
@@ -123,26 +122,22 @@ void CMxNtwk_Server::publish()
 
 void CMxNtwk_Server::unpublish()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::unpublish();
 }
 
 void CMxNtwk_Server::pruneSubscriptions()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::pruneSubscriptions();
 }
 
 void CMxNtwk_Server::onRunning()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_QX_Server::onRunning();
 }
 
 //==============================================================================
 int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* server, DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (server == nullptr || value == nullptr || object == nullptr)
         return kMxSuccess;
 
@@ -156,7 +151,6 @@ int CMxNtwk_Server::propertyChanged (int propertyId, const void* value, void* se
 
 void CMxNtwk_Server::handleRootState (const CMxPropertyValue& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto propertyId = value.getPropertyId();
 
     if (propertyId == kPropMixerState)

@@ -25,23 +25,23 @@ void loadMixerTree (std::unique_ptr<juce::XmlElement> tree, std::function<void (
 
 HrmS_Server::HrmS_Server (int portNumber)
     : Ntwk_Server ("Tolvane", false, true, false)
-    , port (portNumber) { JUCE_ASSERT_MESSAGE_THREAD }
+    , port (portNumber)
+{
+}
 
-    HrmS_Server::~HrmS_Server()
+HrmS_Server::~HrmS_Server()
 {
     stop();
 }
 
 bool HrmS_Server::start()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return Ntwk_Server::start ("_qxhormer._tcp.", "QX Hormer Server", port, "This is a Brenmoor to Hormer server.",
                                false);
 }
 
 void HrmS_Server::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_Server::stop();
 }
 
@@ -54,8 +54,6 @@ std::unique_ptr<Ntwk_Socket> HrmS_Server::createSocket (const Ntwk_ServerInfo* r
 
 bool HrmS_Server::reserveDownload (size_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (size > maxDownloadBytesInProgress - downloadBytesInProgress)
         return false;
 
@@ -65,7 +63,6 @@ bool HrmS_Server::reserveDownload (size_t size)
 
 void HrmS_Server::releaseDownload (size_t size)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (size <= downloadBytesInProgress);
     downloadBytesInProgress -= std::min (size, downloadBytesInProgress);
 }
@@ -73,7 +70,6 @@ void HrmS_Server::releaseDownload (size_t size)
 //==============================================================================
 bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     data.reset();
     const auto tree = MixerServer::SaveToSessionXml();
 
@@ -87,7 +83,6 @@ bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
 
 void HrmS_Server::setSessionData (const juce::MemoryBlock& data, std::function<void (bool applied)> done)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto length = (size_t) (std::find (bytes, bytes + data.getSize(), '\0') - bytes);
     auto tree = MixerServer::ParseSessionText (StringFromUTF8 (bytes, length));

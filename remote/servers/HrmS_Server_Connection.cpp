@@ -108,7 +108,6 @@ HrmS_Server_Connection::HrmS_Server_Connection (HrmS_Server& owner)
     : Ntwk_Socket (owner, nullptr)
     , server (owner)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     startTimer (requestTimerID, Ntwk_Timing::get().deskRequestTickMs);
 }
 
@@ -189,7 +188,6 @@ juce::String HrmS_Server_Connection::describeMessage (const juce::MemoryBlock& m
 //==============================================================================
 void HrmS_Server_Connection::sendDeskMessage (juce::MemoryBlock message)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const bool tracing = Ntwk_LogView::anyViewExists();
 
     if (tracing)

@@ -68,9 +68,11 @@ Ntwk_QX_Server::StInSet::~StInSet()
 
 //==============================================================================
 Ntwk_QX_Server::Ntwk_QX_Server()
-    : Ntwk_Server ({}, true, false, true) { JUCE_ASSERT_MESSAGE_THREAD }
+    : Ntwk_Server ({}, true, false, true)
+{
+}
 
-    Ntwk_QX_Server::~Ntwk_QX_Server()
+Ntwk_QX_Server::~Ntwk_QX_Server()
 {
     flushTicker.stop();
     lateFlush.cancelPendingUpdate();
@@ -85,20 +87,17 @@ Ntwk_QX_Server::Ntwk_QX_Server()
 
 bool Ntwk_QX_Server::start()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return true;
 }
 
 void Ntwk_QX_Server::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     subscriptions.clear();
     ++subscriptionChanges;
 }
 
 void Ntwk_QX_Server::publish()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     unpublishPending = false;
     published = true;
     takeHeldChanges();
@@ -109,7 +108,6 @@ void Ntwk_QX_Server::publish()
 
 void Ntwk_QX_Server::unpublish()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     published = false;
     flushTicker.stop();
     lateFlush.cancelPendingUpdate();
@@ -134,7 +132,6 @@ void Ntwk_QX_Server::closeAllConnections()
 
 void Ntwk_QX_Server::pruneSubscriptions()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto it = subscriptions.begin(); it != subscriptions.end();)
     {
         if (rootPaths.count (it->first) == 0)
@@ -148,7 +145,6 @@ void Ntwk_QX_Server::pruneSubscriptions()
 
 Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (maps == nullptr)
         maps = createMaps();
 
@@ -157,7 +153,6 @@ Ntwk_QX_Maps& Ntwk_QX_Server::getMaps()
 
 int Ntwk_QX_Server::countSubscribers (const juce::String& propertyPath) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = subscriptions.find (propertyPath.toStdString());
     return found != subscriptions.end() ? (int) found->second.size() : 0;
 }
@@ -719,7 +714,6 @@ void Ntwk_QX_Server::addSubscription (const juce::String& path, Ntwk_Socket& con
 void Ntwk_QX_Server::subscribeObject (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection,
                                       bool subscribe)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& tree = getMaps();
     juce::Array<int> ids;
     tree.parseIDList (object, ids);
@@ -738,7 +732,6 @@ void Ntwk_QX_Server::subscribeObject (void* object, Ntwk_QX_GetOptions& options,
 //==============================================================================
 void Ntwk_QX_Server::describeProperties (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! options.properties)
         return;
 
@@ -770,7 +763,6 @@ void Ntwk_QX_Server::describeProperties (void* object, Ntwk_QX_GetOptions& optio
 void Ntwk_QX_Server::describeChildren (const juce::Array<void*>& children, Ntwk_QX_GetOptions& options,
                                        juce::DynamicObject& result)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& tree = getMaps();
     auto* entries = new juce::DynamicObject();
     const juce::var entriesVar (entries);
@@ -804,7 +796,6 @@ void Ntwk_QX_Server::describeChildren (const juce::Array<void*>& children, Ntwk_
 //==============================================================================
 void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr<Ntwk_Command_Update> update)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto& context = setContext();
     auto setPath = context.url.getAddress();
     Ntwk_RemoveTrailingSlash (setPath);
@@ -820,7 +811,6 @@ void Ntwk_QX_Server::queueUpdate (const juce::String& valuePath, std::unique_ptr
 
 void Ntwk_QX_Server::queueChange (void* object, int propertyId, const juce::var& value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (object == nullptr || value.isVoid())
         return;
 
@@ -859,7 +849,6 @@ void Ntwk_QX_Server::unqueueChange (QueuedChanges::iterator change)
 
 void Ntwk_QX_Server::forgetQueuedChanges (void* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto it = queuedChanges.begin(); it != queuedChanges.end();)
     {
         if (it->first.first == object)
@@ -1036,7 +1025,6 @@ void Ntwk_QX_Server::flushUpdates()
 
 void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* connection, const Ntwk_Path* urlOverride)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (connection != nullptr)
     {
         connection->send (command, urlOverride);
@@ -1049,7 +1037,6 @@ void Ntwk_QX_Server::sendToConnections (Ntwk_Command& command, Ntwk_Socket* conn
 
 void Ntwk_QX_Server::sendLog (const juce::String& text, Ntwk_Socket* connection)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Ntwk_Command_Update log ("log", FileNamesForPeers::relativeToProgramFolders (text));
     sendToConnections (log, connection);
 }

@@ -31,8 +31,6 @@ juce::String nameOf (juce::Component& component)
 JSrvr_Object::JSrvr_Object (juce::Component* componentToServe)
     : component (componentToServe)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (component != nullptr)
         registry().emplace (component, this);
 }
@@ -42,16 +40,12 @@ JSrvr_Object::~JSrvr_Object()
     if (component == nullptr)
         return;
 
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (const auto found = registry().find (component); found != registry().end() && found->second == this)
         registry().erase (found);
 }
 
 JSrvr_Object& JSrvr_Object::forComponent (const juce::Component* target)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (const auto found = registry().find (target); target != nullptr && found != registry().end())
         return *found->second;
 

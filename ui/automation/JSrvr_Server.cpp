@@ -46,8 +46,6 @@ JSrvr_Server::~JSrvr_Server()
 
 bool JSrvr_Server::start()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto settings = Ntwk_OpenSettingsFile ("Juce Server");
 
     if (! settings->isValidFile() || ! SettingsFile::boolValue (*settings, "ENABLE").value_or (false))
@@ -59,8 +57,6 @@ bool JSrvr_Server::start()
 
 void JSrvr_Server::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     unpublish();
     Ntwk_QX_Server::stop();
 }

@@ -52,7 +52,6 @@ bool isOfType (int propertyId, CMxPropertyType type)
 
 MixerBlockComponent::MixerBlockComponent (DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (object);
 }
 
@@ -64,7 +63,6 @@ MixerBlockComponent::~MixerBlockComponent()
 //==============================================================================
 void MixerBlockComponent::setUndoManager (juce::UndoManager* undoManager)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     state().undoManager = undoManager;
 }
 
@@ -89,34 +87,29 @@ uint32_t MixerBlockComponent::getEditModeFlags()
 //==============================================================================
 int MixerBlockComponent::getProperty (int propertyId, void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return mixerObject != nullptr ? mixerObject->GetPropertyValue (propertyId, value) : kMxErrNotFound;
 }
 
 int32_t MixerBlockComponent::getIntProperty (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTInt));
     return mixerObject != nullptr ? mixerObject->GetIntValue (propertyId) : 0;
 }
 
 bool MixerBlockComponent::getBoolProperty (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTBoolean));
     return mixerObject != nullptr && mixerObject->GetBoolValue (propertyId);
 }
 
 float MixerBlockComponent::getFloatProperty (int propertyId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTFloat));
     return mixerObject != nullptr ? mixerObject->GetFloatValue (propertyId) : 0.0f;
 }
 
 int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTFloat));
     return showHeldValueIfRefused (propertyId, mixerObject != nullptr
                                                    ? mixerObject->SetFloatValue (propertyId, value, getEditModeFlags())
@@ -125,7 +118,6 @@ int MixerBlockComponent::setFloatPropertyWithoutUndo (int propertyId, float valu
 
 int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTBoolean));
     return showHeldValueIfRefused (propertyId, mixerObject != nullptr
                                                    ? mixerObject->SetBoolValue (propertyId, value, getEditModeFlags())
@@ -134,7 +126,6 @@ int MixerBlockComponent::setBoolPropertyWithoutUndo (int propertyId, bool value)
 
 int MixerBlockComponent::setIntPropertyWithoutUndo (int propertyId, int32_t value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTInt));
     return showHeldValueIfRefused (propertyId, mixerObject != nullptr
                                                    ? mixerObject->SetIntValue (propertyId, value, getEditModeFlags())
@@ -143,7 +134,6 @@ int MixerBlockComponent::setIntPropertyWithoutUndo (int propertyId, int32_t valu
 
 int MixerBlockComponent::setPropertyWithoutUndo (int propertyId, const void* value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     return showHeldValueIfRefused (
         propertyId, mixerObject != nullptr ? mixerObject->SetPropertyValue (propertyId, value, getEditModeFlags())
                                            : (int) kMxErrNotFound);
@@ -214,7 +204,6 @@ int MixerBlockComponent::writeUndoable (int propertyId, const Value& value, bool
 
 int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTFloat));
     return showHeldValueIfRefused (propertyId, writeUndoable<MixerSetFloatPropertyAction, true> (
                                                    propertyId, value, undoable,
@@ -224,7 +213,6 @@ int MixerBlockComponent::setFloatProperty (int propertyId, float value, bool und
 
 int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTBoolean));
     return showHeldValueIfRefused (propertyId, writeUndoable<MixerSetBoolPropertyAction, false> (
                                                    propertyId, value, undoable,
@@ -234,7 +222,6 @@ int MixerBlockComponent::setBoolProperty (int propertyId, bool value, bool undoa
 
 int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     jassert (isOfType (propertyId, kPTInt));
     return showHeldValueIfRefused (propertyId, writeUndoable<MixerSetIntPropertyAction, true> (
                                                    propertyId, value, undoable,
@@ -244,7 +231,6 @@ int MixerBlockComponent::setIntProperty (int propertyId, int32_t value, bool und
 
 int MixerBlockComponent::setProperty (int propertyId, const void* value, bool undoable)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto valueType = CMxPropertyTable::GetValueType (propertyId);
 
     if (value == nullptr || valueType == kPTPointer || valueType == kPTReserved || valueType == kPTNameList
@@ -290,19 +276,16 @@ int MixerBlockComponent::showHeldValueIfRefused (int propertyId, int result)
 //==============================================================================
 void MixerBlockComponent::propertyChangedCallback (int propertyId, const CMxPropertyValue& value, CMxBase* source)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     propertyChanged (propertyId, value, source);
 }
 
 void MixerBlockComponent::attachToMixerObject (DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (object);
 }
 
 void MixerBlockComponent::detachFromMixerObject()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBoundObject (nullptr);
 }
 

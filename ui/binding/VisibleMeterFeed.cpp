@@ -35,7 +35,6 @@ VisibleMeterFeed::Registration::Registration (juce::Component& owner, std::funct
     : component (owner)
     , refresh (std::move (refreshMeters))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& list = registrations();
 
     if (list.empty())
@@ -50,7 +49,6 @@ VisibleMeterFeed::Registration::Registration (juce::Component& owner, std::funct
 
 VisibleMeterFeed::Registration::~Registration()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     stopListening();
     auto& list = registrations();
     list.erase (std::find (list.begin(), list.end(), this));
@@ -122,8 +120,6 @@ void VisibleMeterFeed::afterTick()
 
 void VisibleMeterFeed::refreshShowingBlocks()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // While no meter changes there is nothing new to show, except to a block scrolled or opened into view after
     // its values last changed: every tenth round of such a quiet spell still walks the blocks.
     auto& state = meterFeed();

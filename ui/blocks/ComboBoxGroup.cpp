@@ -14,7 +14,6 @@ ComboBoxGroup::~ComboBoxGroup()
 
 void ComboBoxGroup::addComboBox (int groupId, juce::ComboBox* box)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (box == nullptr)
         return;
 
@@ -39,7 +38,6 @@ void ComboBoxGroup::addComboBox (int groupId, juce::ComboBox* box)
 
 void ComboBoxGroup::removeComboBox (juce::ComboBox* box)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (box == nullptr)
         return;
 
@@ -70,7 +68,6 @@ ComboBoxGroup::Group* ComboBoxGroup::findGroupOf (juce::ComboBox* box)
 
 void ComboBoxGroup::comboBoxChanged (juce::ComboBox* box)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* group = findGroupOf (box);
 
     if (group == nullptr || juce::ModifierKeys::getCurrentModifiers().isAltDown())
@@ -85,7 +82,6 @@ void ComboBoxGroup::comboBoxChanged (juce::ComboBox* box)
 
 juce::Array<juce::ComboBox*> ComboBoxGroup::getBoxes (int groupId) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (const auto& each : groups)
         if (each->groupId == groupId)
             return each->boxes;

@@ -101,7 +101,6 @@ KorvalaInsert::~KorvalaInsert()
 
 void KorvalaInsert::setPropertyIds (int instance, int exists, int name, int power)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     instanceProperty = instance;
     existsProperty = exists;
     nameProperty = name;
@@ -199,7 +198,6 @@ bool KorvalaInsert::isLoaded()
 
 void KorvalaInsert::removePlugIn()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (getMixerObject() != nullptr && getInstance() != nullptr)
         setInstanceProperty (nullptr);
 }
@@ -251,7 +249,6 @@ juce::String KorvalaInsert::getChannelName()
 
 void KorvalaInsert::setWindowTitle (PluginWindow* window, bool channelStrip)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -274,7 +271,6 @@ juce::Point<int> KorvalaInsert::getEditorAnchor() const
 
 void KorvalaInsert::openEditor (juce::AudioPluginInstance* instance, bool hidden, bool findOnly)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (instance == nullptr)
         return;
 
@@ -360,7 +356,6 @@ int KorvalaInsert::getClickCommand (juce::ModifierKeys modifiers, bool forceMenu
 
 juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* manager = MixerPluginManager::getInstance();
     const bool loaded = isLoaded();
     const auto& clipboard = manager->GetClipboardDescription();
@@ -428,7 +423,6 @@ juce::PopupMenu KorvalaInsert::createPlugInMenu (juce::LookAndFeel* lookAndFeel)
 
 void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juce::MouseEvent& e, bool forceMenu)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (const auto command = getClickCommand (e.mods, forceMenu); command != 0)
     {
         performCommand (command);
@@ -449,7 +443,6 @@ void KorvalaInsert::showPlugInMenu (QXInsertSelector* selectorPressed, const juc
 
 void KorvalaInsert::performCommand (int commandId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* bound = BlockSupport::asBase (getMixerObject());
     auto* channel = getChannel();
     auto* mixer = slotKind == preampSlot ? channel : BlockSupport::parentOf (channel);

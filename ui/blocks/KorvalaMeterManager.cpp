@@ -18,7 +18,6 @@ uint16_t channelCountOf (DMixer::CMxObject& object)
 
 KorvalaMeterManager::KorvalaMeterManager (DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     mixerObject = object;
     rebuildOwners();
 }
@@ -30,14 +29,12 @@ KorvalaMeterManager::~KorvalaMeterManager()
 
 void KorvalaMeterManager::attachToMixerObject (DMixer::CMxObject* object)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (object);
     rebuildOwners();
 }
 
 void KorvalaMeterManager::detachFromMixerObject()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     removeAllPropertyListeners();
     owners.clear();
     MixerConnection::detachFromMixerObject();
@@ -87,7 +84,6 @@ void KorvalaMeterManager::addOwner (DMixer::CMxObject* object)
 
 void KorvalaMeterManager::propertyChanged (int propertyId, const CMxPropertyValue&, CMxBase* source)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (propertyId != kPropStereo)
         return;
 
@@ -107,7 +103,6 @@ void KorvalaMeterManager::mixerObjectDestroyed (DMixer::CMxObject* object)
 
 void KorvalaMeterManager::clearMeters (bool clearPeaks, bool clearClips)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! clearPeaks && ! clearClips)
         return;
 

@@ -3,7 +3,6 @@
 juce::Component::SafePointer<juce::Component> AsyncModal::show (juce::Component* window,
                                                                 std::function<void (int)> completion)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const juce::Component::SafePointer<juce::Component> shown (window);
     const juce::Component::SafePointer<juce::Component> lastFocus (juce::Component::getCurrentlyFocusedComponent());
     noteFocusLeavingItsWindow();

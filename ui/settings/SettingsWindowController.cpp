@@ -5,13 +5,14 @@
 SettingsWindowController::SettingsWindowController (juce::ApplicationCommandManager* commandManager,
                                                     std::function<juce::PropertiesFile*()> settingsFile)
     : commands (commandManager)
-    , settings (std::move (settingsFile)) { JUCE_ASSERT_MESSAGE_THREAD }
+    , settings (std::move (settingsFile))
+{
+}
 
-      SettingsWindowController::~SettingsWindowController() = default;
+SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::showSettingsWindow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
     {
         window = std::make_unique<VexaKorvalaSettingsDialog> (commands);
@@ -38,7 +39,6 @@ void SettingsWindowController::placeWindow()
 
 void SettingsWindowController::closeSettingsWindow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -54,7 +54,6 @@ void SettingsWindowController::closeSettingsWindow()
 
 void SettingsWindowController::deviceListChanged()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr)
         window->deviceListChanged();
 }

@@ -63,7 +63,6 @@ bool VexaSettingsDialogBase::createContent()
 
 void VexaSettingsDialogBase::placeInWorkArea (std::optional<juce::Point<int>> position)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto near = position.has_value() ? juce::Rectangle<int> (position->x, position->y, 1, 1)
                                            : (main != nullptr ? main->userArea : juce::Rectangle<int>());

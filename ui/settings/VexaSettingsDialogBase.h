@@ -8,7 +8,7 @@
 /** A settings window: a document window with a minimise and a close button whose content is a tab holder of a
     fixed size. The window starts hidden; Escape and the close button hide it (the window stays alive). While it
     has the focus the application's key mappings work. It keeps inside the work area of its display, frame
-    included: where the content at its size would not fit, it is drawn smaller. */
+    included: where the content at its size would not fit, it is drawn smaller. Message thread only. */
 class VexaSettingsDialogBase : public juce::DocumentWindow, public juce::KeyListener
 {
 public:

@@ -11,8 +11,6 @@ BackdropWatch::Watcher::~Watcher()
 bool BackdropWatch::Watcher::start (juce::Component& opaque, juce::Rectangle<int> newArea,
                                     std::vector<const Watcher*> newLeftOut)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (watch == nullptr || &watch->owner != &opaque)
     {
         stop();

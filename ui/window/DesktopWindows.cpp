@@ -4,7 +4,6 @@
 
 void DesktopWindows::activateApplication()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto& desktop = juce::Desktop::getInstance();
     juce::Array<juce::Component*> windows;
 
@@ -19,7 +18,6 @@ void DesktopWindows::activateApplication()
 
 bool DesktopWindows::passKeystrokeToDAW (const juce::KeyPress& key)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto modifiers = key.getModifiers();
     DawKeystrokes::Keystroke keystroke;
     keystroke.character = key.getKeyCode();

@@ -106,7 +106,6 @@ juce::Array<CMxBase*> InputSectionComponent::getMixersShown() const
 //==============================================================================
 void InputSectionComponent::clearStrips()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* button : linkButtons)
         removeChildComponent (button);
 
@@ -119,7 +118,6 @@ void InputSectionComponent::clearStrips()
 
 void InputSectionComponent::buildStrips (DMixer::CMxObject* mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     clearStrips();
 
     juce::Array<CMxBase*> mixers;
@@ -283,7 +281,6 @@ void InputSectionComponent::rebuildViewFilters()
 //==============================================================================
 void InputSectionComponent::updateLayout()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     for (auto* child : getChildren())
         child->setVisible (false);
 
@@ -525,21 +522,18 @@ void InputSectionComponent::setLinkButtonState (CMxBase* input, bool stereo)
 //==============================================================================
 void InputSectionComponent::setSendViewState (int stripIndex, int blockIndex, int destinationIndex)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* strip = strips[stripIndex])
         strip->setSendViewState (blockIndex, destinationIndex);
 }
 
 int InputSectionComponent::getSendViewState (int stripIndex, int blockIndex) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* strip = strips[stripIndex];
     return strip != nullptr ? strip->getSendViewState (blockIndex) : 0;
 }
 
 void InputSectionComponent::saveSendViews (juce::XmlElement& parent) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* views = parent.createNewChildElement ("send_views");
     views->setAttribute ("version", 0);
 
@@ -555,7 +549,6 @@ void InputSectionComponent::saveSendViews (juce::XmlElement& parent) const
 
 void InputSectionComponent::loadSendViews (const juce::XmlElement& element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (! XmlNumber::integer (element, "version", 0))
         return;
 

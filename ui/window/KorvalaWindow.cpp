@@ -39,7 +39,6 @@ KorvalaWindow::KorvalaWindow (juce::ApplicationCommandManager* manager, DMixer::
     : juce::DocumentWindow ("Korvala", juce::Colours::black, juce::DocumentWindow::allButtons, false)
     , commandManager (manager)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (mixer);
 
     setVisible (false);
@@ -158,7 +157,6 @@ int KorvalaWindow::getContentHeight() const
 
 void KorvalaWindow::relayout()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     content->updateContentLayout();
     updateWidthLimits();
     setSnappedWidth (getWidth());
@@ -167,7 +165,6 @@ void KorvalaWindow::relayout()
 //==============================================================================
 void KorvalaWindow::propertyChanged (int propertyId, const CMxPropertyValue& value, CMxBase*)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     switch (propertyId)
     {
         case kPropMixerState:
@@ -230,7 +227,6 @@ void KorvalaWindow::propertyChanged (int propertyId, const CMxPropertyValue& val
 
 void KorvalaWindow::attachToMixerObject (DMixer::CMxObject* mixer)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     MixerConnection::attachToMixerObject (mixer);
     content->attachToMixerObject (mixer);
 
@@ -245,7 +241,6 @@ void KorvalaWindow::attachToMixerObject (DMixer::CMxObject* mixer)
 
 void KorvalaWindow::detachFromMixerObject()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     content->detachFromMixerObject();
     removeAllPropertyListeners();
     listenToRoot();
@@ -289,7 +284,6 @@ void KorvalaWindow::applyStoredView (int tab)
 
 std::unique_ptr<juce::XmlElement> KorvalaWindow::getStateXml()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto state = std::make_unique<juce::XmlElement> ("korvala_window");
     state->setAttribute ("version", 0);
 
@@ -308,7 +302,6 @@ std::unique_ptr<juce::XmlElement> KorvalaWindow::getStateXml()
 
 void KorvalaWindow::setStateXml (const juce::XmlElement& element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (getMixerObject() == nullptr)
     {
         pendingState = std::make_unique<juce::XmlElement> (element);
@@ -360,7 +353,6 @@ void KorvalaWindow::setStateXml (const juce::XmlElement& element)
 //==============================================================================
 void KorvalaWindow::setSnappedWidth (int width)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto border = getContentComponentBorder();
     const auto fixed = getFixedWidth();
     const auto available = width - fixed - border.getLeftAndRight();
@@ -397,13 +389,11 @@ int KorvalaWindow::limitToDesktop (int width)
 
 void KorvalaWindow::fitToWorkArea()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     setBounds (fitter.fit (getBounds()));
 }
 
 void KorvalaWindow::fitToScreen()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     const auto before = getBounds();
     const auto scrollBefore = getScrollPosition();
     const auto area = fitter.getClientArea (before);
@@ -442,7 +432,6 @@ void KorvalaWindow::fitToScreen()
 
 void KorvalaWindow::setPreFitState (juce::Rectangle<int> bounds, juce::Point<double> scroll)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     preFitBounds = bounds.getWidth() < 1 || bounds.getHeight() < 1 ? juce::Rectangle<int>() : bounds;
     preFitScroll = scroll;
 }
@@ -456,7 +445,6 @@ juce::Point<double> KorvalaWindow::getScrollPosition() const
 
 void KorvalaWindow::setScrollPosition (double vertical, double horizontal)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     content->setScrollPosition (vertical, horizontal);
 }
 
@@ -489,7 +477,6 @@ bool KorvalaWindow::isViewFilterEnabled (int index) const
 
 void KorvalaWindow::toggleViewFilter (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     // A window that showed every strip it could shrinks with the strips a filter hides and grows again, within the
     // desktop, when they come back; one the user made narrower keeps its width while its strips fill it.
     const auto border = getContentComponentBorder().getLeftAndRight();

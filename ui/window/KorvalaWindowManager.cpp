@@ -28,16 +28,17 @@ juce::Rectangle<int> desktopArea()
 KorvalaWindowManager::KorvalaWindowManager (juce::ApplicationCommandManager* manager,
                                             std::function<juce::PropertiesFile*()> settingsAccessor)
     : commandManager (manager)
-    , getSettings (std::move (settingsAccessor)) { JUCE_ASSERT_MESSAGE_THREAD }
+    , getSettings (std::move (settingsAccessor))
+{
+}
 
-    KorvalaWindowManager::~KorvalaWindowManager()
+KorvalaWindowManager::~KorvalaWindowManager()
 {
     window.reset();
 }
 
 void KorvalaWindowManager::showMixerWindow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     DesktopWindows::activateApplication();
 
     if (window == nullptr)
@@ -52,7 +53,6 @@ void KorvalaWindowManager::showMixerWindow()
 
 void KorvalaWindowManager::createMixerWindow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     auto* root = MixerServer::GetRoot();
 
     if (root == nullptr)
@@ -146,7 +146,6 @@ void KorvalaWindowManager::createMixerWindow()
 
 void KorvalaWindowManager::closeMixerWindow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window == nullptr)
         return;
 
@@ -186,7 +185,6 @@ void KorvalaWindowManager::closeMixerWindow()
 
 void KorvalaWindowManager::fitMixerWindowToScreen()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr && window->isVisible())
         window->fitToScreen();
 }
@@ -194,7 +192,6 @@ void KorvalaWindowManager::fitMixerWindowToScreen()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> KorvalaWindowManager::getWindowState() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr)
         return window->getStateXml();
 
@@ -203,7 +200,6 @@ std::unique_ptr<juce::XmlElement> KorvalaWindowManager::getWindowState() const
 
 void KorvalaWindowManager::setWindowState (const juce::XmlElement& element)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (window != nullptr)
         window->setStateXml (element);
     else if (&element != keptState.get())
@@ -213,7 +209,6 @@ void KorvalaWindowManager::setWindowState (const juce::XmlElement& element)
 //==============================================================================
 bool KorvalaWindowManager::getCommandInfo (int commandId, juce::ApplicationCommandInfo& info) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (commandId == preFaderMeteringCommand || commandId == postFaderMeteringCommand)
     {
         const auto post = window != nullptr && window->isPostFaderMetering();

@@ -4,7 +4,6 @@ PointerTooltips::PointerTooltips (juce::Component& windowToWatch, int delay)
     : window (windowToWatch)
     , delayMs (delay)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     window.addMouseListener (this, true);
 }
 

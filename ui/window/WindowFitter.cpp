@@ -52,8 +52,6 @@ WindowFitter::~WindowFitter()
 
 void WindowFitter::placeWindowsByTheirClientArea()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // The framework reads the functions of the X library when it opens the display, which replaces this one.
     if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
         return;

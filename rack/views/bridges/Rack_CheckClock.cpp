@@ -16,7 +16,6 @@ Rack_CheckClock::~Rack_CheckClock()
 
 void Rack_CheckClock::Schedule (const void* owner, double due, std::function<void()> check)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     Cancel (owner);
     checks.push_back ({ owner, due, std::move (check) });
     StartForEarliest();
@@ -24,7 +23,6 @@ void Rack_CheckClock::Schedule (const void* owner, double due, std::function<voi
 
 void Rack_CheckClock::Cancel (const void* owner)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     checks.erase (std::remove_if (checks.begin(), checks.end(), [owner] (const Check& c) { return c.owner == owner; }),
                   checks.end());
 

@@ -822,7 +822,6 @@ void Rack_MeterBridge_OpenGL::paint (juce::Graphics& g)
 
 void Rack_MeterBridge_OpenGL::PaintInto (juce::Component& pictured, juce::Image& picture)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
     {
         for (auto* child : parent.getChildren())

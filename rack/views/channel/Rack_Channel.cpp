@@ -16,8 +16,6 @@
 Rack_Channel::Rack_Channel (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     keyboardFocus = std::make_unique<Rack_ChannelKeyboardFocus> (documentToUse);
     addAndMakeVisible (*keyboardFocus);
     insertList = std::make_unique<juce::Component>();
@@ -63,8 +61,6 @@ void Rack_Channel::Invoke (int commandID)
 
 void Rack_Channel::UpdateInserts()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& document = GetDocument();
     const int channel = document.selection.GetChannel();
     const int n = document.session != nullptr ? document.session->GetNumInsertSlots() : 0;

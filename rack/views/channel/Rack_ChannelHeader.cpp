@@ -25,8 +25,6 @@ constexpr int zoomRightMargin = 20;      // space right of the zoom slider
 Rack_ChannelHeader::Rack_ChannelHeader (Rack_Document& document)
     : Rack_Section (document)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     powerButton = std::make_unique<Rack_TextButton> (juce::String());
     powerButton->setClickingTogglesState (true);
     powerButton->setWantsKeyboardFocus (false);
@@ -163,8 +161,6 @@ void Rack_ChannelHeader::effectPowerChanged (int channel, int slot)
 
 void Rack_ChannelHeader::UpdatePowerButton()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto& selection = GetDocument().selection;
     const auto* session = GetDocument().session;
 
@@ -257,8 +253,6 @@ void Rack_ChannelHeader::mouseDrag (const juce::MouseEvent& event)
 
 void Rack_ChannelHeader::TabClicked (int x)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // c is the right edge of the next tab; a click left of the first tab counts for it.
     auto& document = GetDocument();
     int c = tabStartX + tabStep;

@@ -11,8 +11,6 @@
 Rack_ChannelSettings::Rack_ChannelSettings (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     nameCaption = Rack_SettingsGrid::MakeCaption ("NAME");
     addAndMakeVisible (*nameCaption);
 
@@ -56,8 +54,6 @@ bool Rack_ChannelSettings::IsSafeMode() const
 
 void Rack_ChannelSettings::Refresh()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* session = GetDocument().session;
     const int channel = GetDocument().selection.GetChannel();
     const bool stereo = session != nullptr && session->IsStereo (channel);

@@ -7,15 +7,11 @@
 Rack_DialogLabel::Rack_DialogLabel()
     : juce::Label (juce::String(), juce::String())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setFont (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::field, Rack_LookAndFeel::TextStyle::bold));
 }
 
 void Rack_DialogLabel::ShowEditorAsync (Rack_DialogLabel* label)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (label != nullptr)
         (new Rack_Message_ShowEditor (label))->post();
 }

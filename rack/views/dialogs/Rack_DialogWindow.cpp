@@ -115,8 +115,6 @@ void Rack_DialogWindow::componentBeingDeleted (juce::Component& component)
 
 void Rack_DialogWindow::Open (std::unique_ptr<Rack_DialogWindow> dialog, std::function<void (int)> ended)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     std::shared_ptr<Rack_DialogWindow> owned (std::move (dialog));
     const juce::Component::SafePointer<Rack_DialogWindow> shown (owned.get());
     const auto title = owned->titleStrip.getButtonText();
@@ -139,8 +137,6 @@ void Rack_DialogWindow::Open (std::unique_ptr<Rack_DialogWindow> dialog, std::fu
 void Rack_DialogWindow::RunFor (PromptService::ReplyPtr prompt, std::function<int (int)> answerFor,
                                 std::shared_ptr<Rack_DialogWindow> keep)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     reply = prompt;
     focusedBefore = juce::Component::getCurrentlyFocusedComponent();
     const juce::Component::SafePointer<Rack_DialogWindow> self (this);

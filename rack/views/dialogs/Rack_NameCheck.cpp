@@ -6,8 +6,6 @@
 void Rack_NameCheck::Check (juce::Component& owner, const juce::String& kind, const juce::String& name,
                             std::function<void (const juce::String& name)> valid)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto legal = juce::File::createLegalFileName (name);
 
     if (name.isEmpty() || legal.isEmpty())

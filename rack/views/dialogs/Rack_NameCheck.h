@@ -5,7 +5,7 @@
 #include <functional>
 
 /** The one check of a name the user typed for a preset or snapshot, or for their folders: each becomes one
-    component of a path on the mixer. */
+    component of a path on the mixer. Message thread only. */
 class Rack_NameCheck
 {
 public:

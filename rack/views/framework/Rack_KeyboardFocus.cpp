@@ -5,8 +5,6 @@ int Rack_KeyboardFocus::lastFocusId = -1;
 
 Rack_KeyboardFocus::Rack_KeyboardFocus()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
 
@@ -28,8 +26,6 @@ Rack_KeyboardFocus::~Rack_KeyboardFocus()
 
 void Rack_KeyboardFocus::Register (int focusId, juce::Component* component)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (registry == nullptr || component == nullptr)
         return;
 
@@ -42,8 +38,6 @@ void Rack_KeyboardFocus::Register (int focusId, juce::Component* component)
 
 void Rack_KeyboardFocus::SetFocus (int focusId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (registry == nullptr)
         return;
 
@@ -58,15 +52,11 @@ void Rack_KeyboardFocus::SetFocus (int focusId)
 
 int Rack_KeyboardFocus::GetFocusId()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     return lastFocusId;
 }
 
 bool Rack_KeyboardFocus::HasFocus (int focusId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (registry == nullptr)
         return false;
 

@@ -9,13 +9,10 @@
 Rack_OverviewEditor::Rack_OverviewEditor (Rack_Session* sessionToUse)
     : session (sessionToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 void Rack_OverviewEditor::Normalise()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int startSlot = anchorSlot;
 
     if (anchorChannel > currentChannel)
@@ -41,8 +38,6 @@ bool Rack_OverviewEditor::Contains (int channel, int slot) const noexcept
 
 void Rack_OverviewEditor::ToggleIsolate()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (session == nullptr)
         return;
 

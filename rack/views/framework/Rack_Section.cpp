@@ -9,8 +9,6 @@ Rack_Section::Rack_Section (Rack_Document& documentToUse)
     : Rack_Path_Listener (*documentToUse.client)
     , document (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     document.selection.AddListener (static_cast<Rack_Selection_Listener*> (this));
 
     if (document.preferences != nullptr)

@@ -13,8 +13,6 @@ Rack_Selection::Rack_Selection (Rack_Session* sessionToUse, Rack_Preferences* pr
     , preferences (preferencesToUse)
     , commandManager (manager)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     PushHistory();
 
     if (session != nullptr)
@@ -91,32 +89,24 @@ void Rack_Selection::ClearDestructiveOperationInSafeMode()
 
 int Rack_Selection::GetOverviewOperation()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     ClearDestructiveOperationInSafeMode();
     return operation;
 }
 
 bool Rack_Selection::IsOverviewMoving()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     ClearDestructiveOperationInSafeMode();
     return page == kPageOverview && operation == kOperationMove;
 }
 
 bool Rack_Selection::IsOverviewCopying()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     ClearDestructiveOperationInSafeMode();
     return page == kPageOverview && (operation == kOperationCopy || operation == kOperationPaste);
 }
 
 bool Rack_Selection::IsOverviewIsolating()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     ClearDestructiveOperationInSafeMode();
     return page == kPageOverview && operation == kOperationIsolate;
 }
@@ -124,8 +114,6 @@ bool Rack_Selection::IsOverviewIsolating()
 //==============================================================================
 void Rack_Selection::SetPage (int newPage)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int oldPage = page;
     page = newPage;
 
@@ -141,8 +129,6 @@ void Rack_Selection::SetPage (int newPage)
 
 void Rack_Selection::SetChannel (int newChannel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     // With no channels channel 0 stays selected, so no path is ever built for channel -1.
     int clamped = juce::jlimit (0, juce::jmax (0, NumChannels() - 1), newChannel);
 
@@ -158,8 +144,6 @@ void Rack_Selection::SetChannel (int newChannel)
 
 void Rack_Selection::SetInsert (int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int numSlots = session != nullptr ? session->GetNumInsertSlots() : 0;
     const int clamped = juce::jlimit (0, juce::jmax (0, numSlots - 1), slot);
 
@@ -172,8 +156,6 @@ void Rack_Selection::SetInsert (int slot)
 
 void Rack_Selection::SetSettingsTab (int tab)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (tab == settingsTab)
         return;
 
@@ -183,8 +165,6 @@ void Rack_Selection::SetSettingsTab (int tab)
 
 void Rack_Selection::SetBankStart (int firstChannel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int strips = NumStripsInBank();
     const int start = juce::jlimit (0, GetLastBankStart(), firstChannel);
 
@@ -211,8 +191,6 @@ void Rack_Selection::SetBankStart (int firstChannel)
 
 void Rack_Selection::ShowBankEndingAt (int lastChannel)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     int position = lastChannel;
 
     for (int step = 0; step < NumStripsInBank() - 1; ++step)
@@ -223,8 +201,6 @@ void Rack_Selection::ShowBankEndingAt (int lastChannel)
 
 void Rack_Selection::NextChannel()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     SetChannel (channel + StripWidth (channel));
 
     if (channel < bankStart || channel > GetBankEnd())
@@ -233,8 +209,6 @@ void Rack_Selection::NextChannel()
 
 void Rack_Selection::PreviousChannel()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     SetChannel (channel - (IsPairRight (channel - 1) ? 2 : 1));
 
     if (channel < bankStart || channel > GetBankEnd())
@@ -243,8 +217,6 @@ void Rack_Selection::PreviousChannel()
 
 void Rack_Selection::SetOverviewView (int view)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int oldView = overviewView;
     overviewView = view;
 
@@ -257,8 +229,6 @@ void Rack_Selection::SetOverviewView (int view)
 
 void Rack_Selection::SetOverviewOperation (int newOperation)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (sOperationLocked)
         return;
 
@@ -273,24 +243,18 @@ void Rack_Selection::SetOverviewOperation (int newOperation)
 
 void Rack_Selection::SetOperationTicking (bool ticking)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     operationTicking = ticking;
     operationTicks = 0;
 }
 
 void Rack_Selection::TickOperation()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (operationTicking)
         ++operationTicks;
 }
 
 void Rack_Selection::SetGroupPage (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (value == groupPage)
         return;
 
@@ -300,8 +264,6 @@ void Rack_Selection::SetGroupPage (int value)
 
 void Rack_Selection::SetGroupPageCount (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (value == groupPageCount)
         return;
 
@@ -311,8 +273,6 @@ void Rack_Selection::SetGroupPageCount (int value)
 
 void Rack_Selection::SetGainSide (int value)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (value == gainSide)
         return;
 
@@ -323,8 +283,6 @@ void Rack_Selection::SetGainSide (int value)
 //==============================================================================
 void Rack_Selection::PushHistory()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const HistoryEntry entry { overviewView, page, channel, insertSlot };
 
     if (! history.empty())
@@ -351,8 +309,6 @@ void Rack_Selection::PushHistory()
 
 void Rack_Selection::GoToHistory (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (index < 0 || index >= (int) history.size())
         return;
 
@@ -384,16 +340,12 @@ void Rack_Selection::GoToHistory (int index)
 
 void Rack_Selection::HistoryBack()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (historyIndex > 0)
         GoToHistory (historyIndex - 1);
 }
 
 void Rack_Selection::HistoryForward()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (historyIndex >= 0 && historyIndex < (int) history.size() - 1)
         GoToHistory (historyIndex + 1);
 }
@@ -401,16 +353,12 @@ void Rack_Selection::HistoryForward()
 //==============================================================================
 void Rack_Selection::NotifySelectionChanged()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     EnsureBankFits();
     Notify ([] (Rack_Selection_Listener& l) { l.selectionChanged(); });
 }
 
 void Rack_Selection::EnsureBankFits()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (GetLastBankStart() < bankStart)
         SetBankStart (GetLastBankStart());
 }

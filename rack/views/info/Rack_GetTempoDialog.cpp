@@ -10,8 +10,6 @@ void Rack_GetTempoDialog::Show (Rack_Client& client, Rack_Session& session, juce
                                 juce::Component* keptLive,
                                 std::function<void (std::optional<juce::String> typed)> answered)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto dialog = std::make_unique<Rack_GetTempoDialog> (client, session, owner, title, message, text);
     dialog->CreateControls();
 
@@ -32,9 +30,11 @@ Rack_GetTempoDialog::Rack_GetTempoDialog (Rack_Client& rackClient, Rack_Session&
                                           const juce::String& text)
     : Rack_GetStringDialog (owner, title, message, text)
     , client (rackClient)
-    , session (rackSession) { JUCE_ASSERT_MESSAGE_THREAD }
+    , session (rackSession)
+{
+}
 
-    Rack_GetTempoDialog::~Rack_GetTempoDialog()
+Rack_GetTempoDialog::~Rack_GetTempoDialog()
 {
     Rack_Session_Listener::SetBroadcaster (nullptr);
 

@@ -29,8 +29,6 @@ constexpr int loadBarWidth = 70;
 Rack_InfoSection::Rack_InfoSection (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     MixerTreeChanged();
 
     if (documentToUse.session != nullptr)
@@ -66,8 +64,6 @@ juce::String Rack_InfoSection::SnapshotText (const juce::String& current)
 
 void Rack_InfoSection::UpdateSnapshotText()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* snapshots = GetDocument().snapshots;
     snapshotText = SnapshotText (snapshots != nullptr ? snapshots->GetCurrentSnapshot() : juce::String());
     repaint (GetZoneArea (snapshotX, snapshotWidth));
@@ -210,8 +206,6 @@ void Rack_InfoSection::mouseDown (const juce::MouseEvent& event)
 
 void Rack_InfoSection::ToggleEditMode()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto* preferences = GetDocument().preferences;
 
     if (preferences == nullptr)
@@ -259,8 +253,6 @@ juce::PopupMenu Rack_InfoSection::BuildClockMenu() const
 
 void Rack_InfoSection::ShowClockMenu()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto* session = GetDocument().session;
 
     if (IsSafeMode() || session == nullptr || ! session->IsAnyDeviceOnline())
@@ -295,8 +287,6 @@ bool Rack_InfoSection::ParseTempo (const juce::String& text, float& tempo)
 
 void Rack_InfoSection::EditTempo()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& document = GetDocument();
 
     if (document.session == nullptr || document.client == nullptr)

@@ -7,8 +7,6 @@ Rack_TapButton::Rack_TapButton (Rack_MIDI& midiInput)
     : juce::TextButton ("TAP", {})
     , midi (midiInput)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     midi.AddListener (static_cast<Rack_MIDI_Listener*> (this));
 }
 

@@ -45,8 +45,6 @@ const ItemInfo* findItem (int id)
 Rack_Navigation::Rack_Navigation (Rack_Document& document)
     : Rack_Section (document)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     groupNavigator = std::make_unique<Rack_Overview_Navigator> (document, true);
     channelNavigator = std::make_unique<Rack_Overview_Navigator> (document, false);
     groupNavigator->setWantsKeyboardFocus (true);
@@ -98,8 +96,6 @@ int Rack_Navigation::CurrentItemId() const
 
 void Rack_Navigation::UpdateViewChooser()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* item = findItem (CurrentItemId());
     viewChooser->SetText (item->text);
     viewChooser->SetIcon (Rack_Images::GetDrawable (item->icon));
@@ -169,8 +165,6 @@ void Rack_Navigation::PopupItemChosen (Rack_HoverPopup& popup, int itemId)
 
 void Rack_Navigation::GoToView (int itemId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& document = GetDocument();
     auto& selection = document.selection;
 

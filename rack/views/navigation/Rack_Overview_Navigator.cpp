@@ -19,8 +19,6 @@ Rack_Overview_Navigator::Rack_Overview_Navigator (Rack_Document& documentToUse, 
     , document (documentToUse)
     , isGroup (group)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setWantsKeyboardFocus (true);
     setComponentID (isGroup ? "Group Navigation" : "Channel Navigation");
 
@@ -426,8 +424,6 @@ void Rack_Overview_Navigator::MixerTreeChanged()
 
 void Rack_Overview_Navigator::RepaintSoon()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (! isShowing())
         return;
 

@@ -14,8 +14,6 @@
 Rack_Overview::Rack_Overview (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (documentToUse.session != nullptr)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 

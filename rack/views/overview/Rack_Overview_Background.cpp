@@ -7,8 +7,6 @@
 Rack_Overview_Background::Rack_Overview_Background (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setInterceptsMouseClicks (true, false);
 
     if (documentToUse.session != nullptr)
@@ -101,8 +99,6 @@ void Rack_Overview_Background::PaintOverlay (juce::Graphics&, float) {}
 
 void Rack_Overview_Background::paint (juce::Graphics& g)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int n = GetNumColumns();
     const float w = GetColumnWidth();
 

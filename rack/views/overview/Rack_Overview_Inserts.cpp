@@ -23,9 +23,11 @@ void DrawMark (juce::Graphics& g, Rack_Image image, juce::Rectangle<float> box, 
 } // namespace
 
 Rack_Overview_Inserts::Rack_Overview_Inserts (Rack_Document& documentToUse)
-    : Rack_Overview_Background (documentToUse) { JUCE_ASSERT_MESSAGE_THREAD }
+    : Rack_Overview_Background (documentToUse)
+{
+}
 
-    Rack_Overview_Inserts::~Rack_Overview_Inserts()
+Rack_Overview_Inserts::~Rack_Overview_Inserts()
 {
     stopTimer();
 }
@@ -502,8 +504,6 @@ void Rack_Overview_Inserts::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 void Rack_Overview_Inserts::RepaintSoon (juce::Rectangle<int> area)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (! isShowing() || area.isEmpty())
         return;
 

@@ -9,8 +9,6 @@
 Rack_Overview_Operations::Rack_Overview_Operations (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     SetUp (power, "Overview Power", true);
     SetUp (remove, "Overview Remove", true);
     SetUp (move, "Overview Move", true);
@@ -188,8 +186,6 @@ void Rack_Overview_Operations::preferenceChanged (int key)
 
 void Rack_Overview_Operations::UpdateDelayCompChoices()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* session = GetDocument().session;
     delayComp.clear (juce::dontSendNotification);
 

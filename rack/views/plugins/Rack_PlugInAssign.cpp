@@ -15,8 +15,6 @@
 Rack_PlugInAssign::Rack_PlugInAssign (Rack_Document& document)
     : Rack_Section (document)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (document.presets != nullptr)
         document.presets->AddListener (static_cast<Rack_Presets_Listener*> (this));
 }
@@ -29,8 +27,6 @@ Rack_PlugInAssign::~Rack_PlugInAssign()
 
 void Rack_PlugInAssign::CreateComponents()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (container != nullptr)
         return;
 
@@ -139,8 +135,6 @@ juce::String Rack_PlugInAssign::GetPresetOwnerName() const
 
 void Rack_PlugInAssign::SetPreset (const juce::String& presetName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto* presets = GetDocument().presets;
     const auto& selection = GetDocument().selection;
 
@@ -155,8 +149,6 @@ void Rack_PlugInAssign::SetPreset (const juce::String& presetName)
 
 void Rack_PlugInAssign::ShowEditPage()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& document = GetDocument();
     Rack_CommandManager::InvokeCommand (
         document.commandManager,

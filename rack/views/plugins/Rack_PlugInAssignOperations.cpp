@@ -92,8 +92,6 @@ void Rack_PlugInAssign::CheckPresetName (const juce::String& name, std::function
 
 void Rack_PlugInAssign::SavePreset()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     juce::String name, path, folder;
 
     if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
@@ -118,8 +116,6 @@ void Rack_PlugInAssign::SaveSelectionAs (const juce::String& path)
 
 void Rack_PlugInAssign::SavePresetAs()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (GetDocument().presets == nullptr)
         return;
 
@@ -152,8 +148,6 @@ void Rack_PlugInAssign::SavePresetAs()
 
 void Rack_PlugInAssign::RenamePreset()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     juce::String name, path, folder;
 
     if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
@@ -193,8 +187,6 @@ void Rack_PlugInAssign::RenamePreset()
 
 void Rack_PlugInAssign::DeletePreset()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     juce::String name, path, folder;
 
     if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
@@ -220,8 +212,6 @@ void Rack_PlugInAssign::DeletePreset()
 
 void Rack_PlugInAssign::MovePreset()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     juce::String name, path, folder;
 
     if (GetDocument().presets == nullptr || ! GetSelectedPreset (name, path, folder))
@@ -266,8 +256,6 @@ void Rack_PlugInAssign::MovePreset()
 
 void Rack_PlugInAssign::UpdateButtons()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (container == nullptr)
         return;
 

@@ -13,8 +13,6 @@
 Rack_PlugIns::Rack_PlugIns (Rack_Document& document)
     : Rack_Section (document)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (document.session != nullptr)
         document.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 }
@@ -35,8 +33,6 @@ bool Rack_PlugIns::ServerInProcess() const
 
 void Rack_PlugIns::CreateComponents()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (editorViewport != nullptr)
         return;
 
@@ -58,8 +54,6 @@ void Rack_PlugIns::CreateComponents()
 
 void Rack_PlugIns::SetScaleSlider (juce::Slider* slider)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (editorViewport != nullptr)
         editorViewport->setScaleSlider (slider);
 }
@@ -93,8 +87,6 @@ std::vector<Rack_PlugIns::EditorKey> Rack_PlugIns::CollectShownSlots() const
 
 void Rack_PlugIns::UpdateEditors()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (editorViewport == nullptr)
         return;
 
@@ -115,8 +107,6 @@ void Rack_PlugIns::UpdateEditors()
 
 void Rack_PlugIns::UpdateScrollBars()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (editorViewport == nullptr)
         return;
 

@@ -19,8 +19,6 @@
 Rack_Content::Rack_Content (Rack_Document& documentToUse, juce::LookAndFeel& lookAndFeel)
     : document (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setLookAndFeel (&lookAndFeel);
     main = std::make_unique<juce::Component>();
     addAndMakeVisible (*main);
@@ -62,8 +60,6 @@ Rack_Content::~Rack_Content()
 
 void Rack_Content::CreateComponents()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& plugInsSection = static_cast<Rack_PlugIns&> (*plugIns);
     plugInsSection.CreateComponents();
     plugInsSection.SetScaleSlider (&static_cast<Rack_ChannelHeader&> (*channelHeader).GetZoomSlider());
@@ -83,8 +79,6 @@ Rack_Section* Rack_Content::FindSection (const juce::String& componentID) const
 
 void Rack_Content::ShowPage (int pageRequest)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& selection = document.selection;
     const auto* session = document.session;
     const int channelIndex = selection.GetChannel(), slot = selection.GetInsert();

@@ -4,7 +4,5 @@
 
 void Rack_DisplayWatcher::Check()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
 }

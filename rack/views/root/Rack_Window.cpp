@@ -47,8 +47,6 @@ Rack_Window::Rack_Window (int index, Rack_Application_Base* applicationBase, Rac
     , application (applicationBase)
     , document (session, client, preferences, blinkManager)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setLookAndFeel (&lookAndFeel);
     document.editor = application != nullptr ? &application->GetEditor() : nullptr;
     document.presets = application != nullptr ? &application->GetPresets() : nullptr;

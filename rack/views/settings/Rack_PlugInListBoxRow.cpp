@@ -8,8 +8,6 @@ Rack_PlugInListBoxRow::Rack_PlugInListBoxRow (Rack_PlugInsListBox& listBox, int 
     : Rack_ListBoxRow (listBox, row, selected)
     , plugIns (listBox)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     button = std::make_unique<Rack_TextButton> ("HIDE");
     button->font = Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::small, Rack_LookAndFeel::TextStyle::bold);
     button->setWantsKeyboardFocus (false);
@@ -24,8 +22,6 @@ Rack_PlugInListBoxRow::~Rack_PlugInListBoxRow()
 
 void Rack_PlugInListBoxRow::UpdateButton()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     button->setButtonText (plugIns.IsShown (GetRow()) ? "HIDE" : "SHOW");
 }
 

@@ -13,8 +13,6 @@ Rack_PlugInsListBox::Rack_PlugInsListBox (Rack_Document& documentToUse)
     : Rack_ListBox (*this, items)
     , document (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (document.session != nullptr)
         document.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 }
@@ -32,8 +30,6 @@ juce::String Rack_PlugInsListBox::DisplayName (const juce::String& name)
 
 void Rack_PlugInsListBox::RebuildList()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     std::multimap<juce::String, juce::String> catalogue;
 
     if (document.session != nullptr)
@@ -63,8 +59,6 @@ bool Rack_PlugInsListBox::IsShown (int row) const
 
 void Rack_PlugInsListBox::ToggleShown (int row)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (! juce::isPositiveAndBelow (row, items.size()) || items[row].isEmpty() || document.session == nullptr)
         return;
 

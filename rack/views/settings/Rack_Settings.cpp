@@ -15,8 +15,6 @@
 Rack_Settings::Rack_Settings (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     header = std::make_unique<Rack_Settings_Header> (documentToUse);
     addAndMakeVisible (*header);
 

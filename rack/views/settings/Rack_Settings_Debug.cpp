@@ -23,8 +23,6 @@ constexpr int channelCounts[] = { 16, 32, 48, 64, 80, 96, 112, 128 };
 Rack_Settings_Debug::Rack_Settings_Debug (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Rack_LookAndFeel::SetColourScheme (fontLookAndFeel);
 
     const auto makeChooser = [this] (bool takesFocus)
@@ -109,8 +107,6 @@ Rack_Settings_Debug::~Rack_Settings_Debug()
 //==============================================================================
 void Rack_Settings_Debug::FillServers()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     serverChooser->clear (juce::dontSendNotification);
     serverMap.clear();
 
@@ -165,8 +161,6 @@ void Rack_Settings_Debug::FillServers()
 
 void Rack_Settings_Debug::FillChannelCounts()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     channelChooser->clear (juce::dontSendNotification);
     const int current = GetDocument().session != nullptr ? GetDocument().session->GetNumChannels() : 0;
     bool listed = false;
@@ -189,8 +183,6 @@ void Rack_Settings_Debug::FillChannelCounts()
 
 void Rack_Settings_Debug::FillTypefaces()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     typefaceChooser->clear (juce::dontSendNotification);
     const auto names = juce::Font::findAllTypefaceNames();
     const auto current = Rack_LookAndFeel::GetTypefaceName();
@@ -206,8 +198,6 @@ void Rack_Settings_Debug::FillTypefaces()
 
 void Rack_Settings_Debug::FillTestSizes()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     static const char* const names[] = { "Mini", "Small", "Medium", "Large", "Extra Large", "Extremely Large" };
     testSizeChooser->clear (juce::dontSendNotification);
 
@@ -229,8 +219,6 @@ void Rack_Settings_Debug::FillTestSizes()
 
 void Rack_Settings_Debug::ShowFontOffset()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     fontOffsetCaption->setText ("FONT OFFSET: " + juce::String (fontOffset), juce::dontSendNotification);
     repaint();
 }

@@ -16,8 +16,6 @@ Rack_Settings_Display::Rack_Settings_Display (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
     , numDisplays ([] { return juce::Desktop::getInstance().getDisplays().displays.size(); })
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* preferences = documentToUse.preferences;
     const auto* session = documentToUse.session;
 

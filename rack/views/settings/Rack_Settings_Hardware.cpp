@@ -14,8 +14,6 @@
 Rack_Settings_Hardware::Rack_Settings_Hardware (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto makeChooser = [this]
     {
         auto chooser = Rack_SettingsGrid::MakeChooser();
@@ -67,8 +65,6 @@ bool Rack_Settings_Hardware::IsOnline() const
 //==============================================================================
 void Rack_Settings_Hardware::FillSampleRates()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     sampleRateChooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 
@@ -89,8 +85,6 @@ void Rack_Settings_Hardware::FillSampleRates()
 
 void Rack_Settings_Hardware::FillClockSources()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     clockSourceChooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 
@@ -110,8 +104,6 @@ void Rack_Settings_Hardware::FillClockSources()
 
 void Rack_Settings_Hardware::FillMADIChannels()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     madiChooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 
@@ -146,8 +138,6 @@ void Rack_Settings_Hardware::ClearDeviceRows()
 
 void Rack_Settings_Hardware::BuildDeviceRows()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     ClearDeviceRows();
     auto& document = GetDocument();
     const auto& paths = GetMixerPaths();
@@ -174,8 +164,6 @@ void Rack_Settings_Hardware::BuildDeviceRows()
 
 void Rack_Settings_Hardware::IdentifyDevice (int unit)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* session = GetDocument().session;
 
     if (session != nullptr && session->IsDeviceOnline (unit))

@@ -11,8 +11,6 @@ Rack_Settings_Header::Rack_Settings_Header (Rack_Document& documentToUse)
              { Rack_Settings::kTabMIDI, "MIDI" },
              { Rack_Settings::kTabPlugIns, "PLUG-INS" } }
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     selectedTabColour = Rack_LookAndFeel::Palette::panelBackground;
 }
 

@@ -67,8 +67,6 @@ Rack_Settings_NetworkMIDI::~Rack_Settings_NetworkMIDI()
 //==============================================================================
 void Rack_Settings_NetworkMIDI::FillDevices()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* preferences = GetDocument().preferences;
     const auto wanted = preferences != nullptr ? preferences->GetMIDIInputName() : juce::String();
     const auto names = deviceNames != nullptr ? deviceNames() : juce::StringArray();
@@ -95,8 +93,6 @@ void Rack_Settings_NetworkMIDI::FillDevices()
 
 void Rack_Settings_NetworkMIDI::ShowChannel()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* preferences = GetDocument().preferences;
     channelField->setText (juce::String (preferences != nullptr ? preferences->GetMIDIInputChannel() : 1),
                            juce::dontSendNotification);
@@ -104,8 +100,6 @@ void Rack_Settings_NetworkMIDI::ShowChannel()
 
 void Rack_Settings_NetworkMIDI::ShowTapTempo()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* preferences = GetDocument().preferences;
     tapSourceChooser->clear (juce::dontSendNotification);
     tapSourceChooser->addItem ("NOTE", Rack_Preferences::kTapNote);
@@ -119,8 +113,6 @@ void Rack_Settings_NetworkMIDI::ShowTapTempo()
 
 void Rack_Settings_NetworkMIDI::WatchDevices()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto names = deviceNames != nullptr ? deviceNames() : juce::StringArray();
     const int n = names.size(), c = deviceChooser->getNumItems();
 

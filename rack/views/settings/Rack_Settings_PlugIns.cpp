@@ -11,8 +11,6 @@
 Rack_Settings_PlugIns::Rack_Settings_PlugIns (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     list = std::make_unique<Rack_PlugInsListBox> (documentToUse);
     list->setWantsKeyboardFocus (false);
     addChildComponent (*list);
@@ -37,8 +35,6 @@ Rack_Settings_PlugIns::~Rack_Settings_PlugIns()
 
 void Rack_Settings_PlugIns::FillControlsModes()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     chooser->clear (juce::dontSendNotification);
     const auto* session = GetDocument().session;
 

@@ -5,8 +5,6 @@
 Rack_Settings_Test::Rack_Settings_Test (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     toggle = std::make_unique<juce::ToggleButton> ("Test Snapshots");
     toggle->setWantsKeyboardFocus (false);
     toggle->addListener (this);

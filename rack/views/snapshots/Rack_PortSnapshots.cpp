@@ -30,8 +30,6 @@ Rack_PortSnapshots::Rack_PortSnapshots (Rack_Client& client, const juce::String&
     , Rack_Path_Listener (client)
     , importMode (isImport)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     startTimer (2000);
     MixerTreeChanged();
 
@@ -55,8 +53,6 @@ Rack_PortSnapshots::~Rack_PortSnapshots()
 
 Rack_FileList& Rack_PortSnapshots::GetVolumeList()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     return volumes().list;
 }
 

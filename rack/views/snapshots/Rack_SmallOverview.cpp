@@ -9,8 +9,6 @@
 Rack_SmallOverview::Rack_SmallOverview (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (documentToUse.session != nullptr)
         documentToUse.session->AddListener (static_cast<Rack_Session_Listener*> (this));
 }
@@ -23,8 +21,6 @@ Rack_SmallOverview::~Rack_SmallOverview()
 
 void Rack_SmallOverview::RepaintSoon()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (! isVisible())
         return;
 

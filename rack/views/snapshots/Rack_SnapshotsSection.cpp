@@ -42,8 +42,6 @@ std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::Str
 Rack_SnapshotsSection::Rack_SnapshotsSection (Rack_Document& documentToUse)
     : Rack_Section (documentToUse)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     operations = std::make_unique<Rack_SnapshotOperations>();
     operations->setComponentID ("Snapshots Operations");
     addAndMakeVisible (*operations);
@@ -157,8 +155,6 @@ juce::Component& Rack_SnapshotsSection::DialogOwner()
 Rack_SnapshotsSection::Operation Rack_SnapshotsSection::BeginOperation (const juce::String& title,
                                                                         const juce::String& action, Needs needs)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     Operation operation { title, action, Model(), folderList->GetSelectedText(), snapshotList->GetSelectedText() };
 
     if ((needs != Needs::nothing && operation.folder.isEmpty())

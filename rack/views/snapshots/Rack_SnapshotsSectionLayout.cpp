@@ -11,8 +11,6 @@
 
 void Rack_SnapshotsSection::UpdateControls()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* model = Model();
     const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
     const auto primed = model != nullptr ? model->GetPrimedSnapshot() : juce::String();

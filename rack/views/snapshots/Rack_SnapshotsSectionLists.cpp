@@ -17,8 +17,6 @@ void Rack_SnapshotsSection::SelectRow (Rack_ListBox& list, int row)
 
 void Rack_SnapshotsSection::ReloadLists()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     folderNames.clear();
 
     if (auto* model = Model())
@@ -39,8 +37,6 @@ void Rack_SnapshotsSection::ReloadLists()
 
 void Rack_SnapshotsSection::FillFileList()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     snapshotNames.clear();
     const auto folder = folderList->GetSelectedText();
     int index = -1;
@@ -60,8 +56,6 @@ void Rack_SnapshotsSection::FillFileList()
 
 void Rack_SnapshotsSection::SelectSnapshot (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (name.isNotEmpty())
     {
         const juce::ScopedValueSetter<bool> quiet (quietSelection, true);
@@ -108,8 +102,6 @@ void Rack_SnapshotsSection::SelectSnapshot (const juce::String& name)
 
 void Rack_SnapshotsSection::ReloadAndSelect (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     ReloadLists();
     SelectSnapshot (name);
     UpdateControls();
@@ -164,8 +156,6 @@ void Rack_SnapshotsSection::listSelectedRowClickedAgain (Rack_ListBox& list, int
 
 void Rack_SnapshotsSection::SelectNextSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int folder = folderList->getSelectedRow();
 
     if (folder < 0)
@@ -193,8 +183,6 @@ void Rack_SnapshotsSection::SelectNextSnapshot()
 
 void Rack_SnapshotsSection::SelectPreviousSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const int folder = folderList->getSelectedRow();
 
     if (folder >= 0 && ! snapshotNames.isEmpty())
@@ -219,8 +207,6 @@ void Rack_SnapshotsSection::SelectPreviousSnapshot()
 
 bool Rack_SnapshotsSection::SelectNextFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (int folder = folderList->getSelectedRow() + 1; folder < folderNames.size(); ++folder)
     {
         SelectRow (*folderList, folder);
@@ -237,8 +223,6 @@ bool Rack_SnapshotsSection::SelectNextFolder()
 
 bool Rack_SnapshotsSection::SelectPreviousFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     for (int folder = folderList->getSelectedRow() - 1; folder >= 0; --folder)
     {
         SelectRow (*folderList, folder);

@@ -67,8 +67,6 @@ void Rack_SnapshotsSection::SaveSnapshot()
 
 void Rack_SnapshotsSection::SaveCurrentSnapshot (std::function<void()> saved)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto* model = Model();
     const auto current = model != nullptr ? model->GetCurrentSnapshot() : juce::String();
 
@@ -105,8 +103,6 @@ bool Rack_SnapshotsSection::Resume (Operation& operation) const
 
 void Rack_SnapshotsSection::AskToSaveChanges (std::function<void()> goOn)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     const auto* preferences = GetDocument().preferences;
 
     if ((preferences != nullptr && preferences->GetSafeMode()) || ! IsDirty())
@@ -193,8 +189,6 @@ void Rack_SnapshotsSection::MakeUntitledSnapshot (const Operation& operation)
 
 void Rack_SnapshotsSection::RecallSnapshot()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto* model = Model();
 
     if (model == nullptr)
@@ -357,8 +351,6 @@ void Rack_SnapshotsSection::MoveSelected()
 void Rack_SnapshotsSection::OnOperatedList (void (Rack_SnapshotsSection::*onFolder)(),
                                             void (Rack_SnapshotsSection::*onSnapshot)())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (operatedList == folderList.get())
         (this->*onFolder)();
     else if (operatedList == snapshotList.get())

@@ -6,8 +6,6 @@ Rack_BlinkManager* Rack_BlinkManager::instance = nullptr;
 
 Rack_BlinkManager::Rack_BlinkManager()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     instance = this;
     startTimer (intervalMs);
 }
@@ -22,8 +20,6 @@ Rack_BlinkManager::~Rack_BlinkManager()
 
 void Rack_BlinkManager::Tick()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     CallListeners<Rack_Blink_Listener> ([] (Rack_Blink_Listener& listener) { listener.blinkTick(); });
     phase = ! phase;
 }

@@ -10,7 +10,6 @@ Rack_ComboBox::Rack_ComboBox()
     , JSrvr_Object (this)
     , font (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::body, Rack_LookAndFeel::TextStyle::light))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
 }
 
 void Rack_ComboBox::mouseDown (const juce::MouseEvent& event)

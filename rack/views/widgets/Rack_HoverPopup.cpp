@@ -69,14 +69,14 @@ void Rack_HoverPopup::Item::paint (juce::Graphics& g)
 //==============================================================================
 Rack_HoverPopup::Rack_HoverPopup (Rack_HoverPopupOwner* popupOwner)
     : JSrvr_Object (this)
-    , owner (popupOwner) { JUCE_ASSERT_MESSAGE_THREAD }
+    , owner (popupOwner)
+{
+}
 
-      Rack_HoverPopup::~Rack_HoverPopup() = default;
+Rack_HoverPopup::~Rack_HoverPopup() = default;
 
 void Rack_HoverPopup::SetText (const juce::String& newText)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (newText != text)
     {
         text = newText;
@@ -86,8 +86,6 @@ void Rack_HoverPopup::SetText (const juce::String& newText)
 
 void Rack_HoverPopup::SetIcon (const juce::Drawable* newIcon)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (newIcon != icon)
     {
         icon = newIcon;

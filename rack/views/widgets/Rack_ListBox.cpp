@@ -10,8 +10,6 @@ Rack_ListBox::Rack_ListBox (Rack_ListOwner& listOwner, const juce::StringArray& 
     , owner (listOwner)
     , texts (shownTexts)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     setRowHeight (rowHeight);
     setOutlineThickness (0);
     setModel (this);

@@ -92,8 +92,6 @@ Font Rack_LookAndFeel::GetFont (int sizeIndex, int styleFlags)
 
 void Rack_LookAndFeel::SetTypefaceName (const String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     typefaceName() = name;
 }
 

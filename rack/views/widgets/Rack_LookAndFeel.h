@@ -8,7 +8,7 @@
 
     The palette, fonts and drawing helpers are static, so sections and widgets use them directly. The typeface
     family ("Helvetica Neue" unless changed) is served by the program's embedded faces. Pictures missing from the
-    cache (or a cache that does not exist) draw nothing; everything else still draws.
+    cache (or a cache that does not exist) draw nothing; everything else still draws. Message thread only.
 */
 class Rack_LookAndFeel : public juce::LookAndFeel_V2
 {

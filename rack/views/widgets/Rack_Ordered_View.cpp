@@ -23,9 +23,11 @@ RemoveButtonState& removeState()
 } // namespace
 
 Rack_Ordered_View::Rack_Ordered_View (int rowIndex)
-    : index (rowIndex) { JUCE_ASSERT_MESSAGE_THREAD }
+    : index (rowIndex)
+{
+}
 
-    Rack_Ordered_View::~Rack_Ordered_View()
+Rack_Ordered_View::~Rack_Ordered_View()
 {
     if (removeState().row == this)
         CancelSlide();
@@ -33,15 +35,11 @@ Rack_Ordered_View::Rack_Ordered_View (int rowIndex)
 
 Rack_TextButton* Rack_Ordered_View::GetRemoveButton()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     return removeState().button.get();
 }
 
 void Rack_Ordered_View::CancelSlide()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     auto& state = removeState();
     juce::Component* container = state.button != nullptr ? state.button->getParentComponent() : nullptr;
     state.button.reset();

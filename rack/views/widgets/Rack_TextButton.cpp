@@ -9,8 +9,6 @@ Rack_TextButton::Rack_TextButton (const juce::String& text)
     : juce::TextButton (text, {})
     , font (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::button, Rack_LookAndFeel::TextStyle::bold))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
     if (auto* manager = Rack_BlinkManager::GetInstance())
         manager->AddListener (this);
 }
