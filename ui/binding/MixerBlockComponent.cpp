@@ -44,7 +44,7 @@ std::optional<uint32_t> registeredIdOf (DMixer::CMxObject* object)
 
 /** A block reads and writes a property as the type the table gives it; any other is the block's mistake, which the
     object would answer with a silent 0 or kMxErrValueType. */
-bool isOfType (int propertyId, CMxPropertyType type)
+[[maybe_unused]] bool isOfType (int propertyId, CMxPropertyType type)
 {
     return CMxPropertyTable::GetValueType (propertyId) == type;
 }
