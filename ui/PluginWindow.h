@@ -99,7 +99,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The plug-ins whose editors the window shows, in the order added. */
     const juce::Array<juce::AudioProcessor*>& GetPlugins() const { return plugins; }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 
 #include "model/CMxBase.h"
@@ -35,7 +36,7 @@ inline void expectEveryNumberWhereTheFaderSetsIt (KorvalaFader& fader, CMxBase& 
                                                   float topLevel, const juce::String& what)
 {
     ASSERT_NE (scale, nullptr) << what;
-    const auto& marks = scale->getMarks();
+    const auto& marks = testAccess (*scale).getMarks();
     ASSERT_GE (marks.size(), 7u) << what;
     EXPECT_EQ (marks.front().y, fader.getY() + fader.getCapLineY (1.0)) << what << ": the top of the travel is marked";
     EXPECT_EQ (namedLevel (marks.front().text), topLevel) << what;

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "ui/widgets/Filmstrip.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,9 @@ TEST (FilmstripTest, MissingImageDrawsPlaceholderAndKeepsOldLayout)
     const char garbage[] = "not a picture";
     strip.setData (garbage, (int) sizeof (garbage));
     EXPECT_EQ (strip.getFrameCount(), 2);
-    EXPECT_TRUE (strip.getImage().isValid());
+    EXPECT_TRUE (testAccess (strip).getImage().isValid());
 
     const auto unknown = Filmstrip::fromArtwork ("no such picture.png", 10, 10);
-    EXPECT_FALSE (unknown->getImage().isValid());
+    EXPECT_FALSE (testAccess (*unknown).getImage().isValid());
     EXPECT_EQ (unknown->getName(), "no such picture.png");
 }

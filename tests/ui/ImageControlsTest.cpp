@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 
 #include "ui/widgets/ImageAnimationButton.h"
@@ -66,7 +67,7 @@ TEST (QXSliderTest, HandSetStepsLastUntilTheRangeChanges)
     EXPECT_DOUBLE_EQ (slider.getFineStep(), 2.0 / 256);
     EXPECT_DOUBLE_EQ (slider.getCoarseStep(), 2.0 / 32);
 
-    slider.setSteps (0.1, 0.5);
+    testAccess<juce::QXSlider> (slider).setSteps (0.1, 0.5);
     EXPECT_DOUBLE_EQ (slider.getFineStep(), 0.1);
     EXPECT_DOUBLE_EQ (slider.getCoarseStep(), 0.5);
 
@@ -194,11 +195,12 @@ TEST (ImageKnobTest, DefaultModeMapsControlsModesAndExistingKnobsKeepTheirs)
     for (const auto& [controlsMode, knobMode] : cases)
     {
         EXPECT_EQ (ImageKnob::setDefaultKnobMode (controlsMode), knobMode);
-        EXPECT_EQ (ImageKnob().getKnobMode(), knobMode);
+        ImageKnob made;
+        EXPECT_EQ (testAccess (made).getKnobMode(), knobMode);
     }
 
     ImageKnob::setDefaultKnobMode (2);
-    EXPECT_EQ (before.getKnobMode(), ImageKnob::absoluteCircular);
+    EXPECT_EQ (testAccess (before).getKnobMode(), ImageKnob::absoluteCircular);
     ImageKnob::setDefaultKnobMode (0);
 }
 
@@ -208,7 +210,7 @@ namespace
 std::unique_ptr<ImageKnob> knobInMode (int mode, double value = 0.5)
 {
     auto knob = std::make_unique<ImageKnob>();
-    knob->setKnobMode (mode);
+    testAccess (*knob).setKnobMode (mode);
     knob->setRange (0.0, 1.0);
     knob->setRotaryParameters (MathConstants<float>::pi * 1.25f, MathConstants<float>::pi * 2.75f, true);
     knob->setSize (60, 60);
@@ -297,7 +299,7 @@ TEST (ImageSliderTest, FrameFollowsTheValuesProportion)
     knob.setRange (0.0, 1.0);
     knob.filmstrip = art.strip;
     knob.setSize (30, 30);
-    EXPECT_EQ (art.strip->getFrameWidth(), 30) << "the strip takes the knob's size";
+    EXPECT_EQ (testAccess (*art.strip).getFrameWidth(), 30) << "the strip takes the knob's size";
     art.strip->setFrameSize (20, 20);
     knob.setValue (0.5, dontSendNotification);
     EXPECT_EQ (snapshotOf (knob, "image_knob").getPixelAt (15, 15), Colours::green);
@@ -380,7 +382,7 @@ TEST (ImageAnimationButtonTest, PlaysBackAndForthWhileOnAndRestsOnFrameZeroWhenO
     button.setFilmstrip (art.strip);
 
     button.tick();
-    EXPECT_EQ (button.getDisplayedFrame(), 0);
+    EXPECT_EQ (testAccess (button).getDisplayedFrame(), 0);
 
     button.switchOn();
     EXPECT_TRUE (button.getToggleState());
@@ -389,7 +391,7 @@ TEST (ImageAnimationButtonTest, PlaysBackAndForthWhileOnAndRestsOnFrameZeroWhenO
     for (int i = 0; i < 8; ++i)
     {
         button.tick();
-        shown.push_back (button.getDisplayedFrame());
+        shown.push_back (testAccess (button).getDisplayedFrame());
     }
 
     EXPECT_EQ (shown, (std::vector<int> { 2, 1, 0, 1, 2, 3, 2, 1 }));
@@ -397,7 +399,7 @@ TEST (ImageAnimationButtonTest, PlaysBackAndForthWhileOnAndRestsOnFrameZeroWhenO
 
     button.switchOff();
     button.tick();
-    EXPECT_EQ (button.getDisplayedFrame(), 0);
+    EXPECT_EQ (testAccess (button).getDisplayedFrame(), 0);
     EXPECT_EQ (button.getNormalImage().getPixelAt (4, 4), Colours::red);
 
     // A strip of one frame has nothing to animate.
@@ -408,6 +410,6 @@ TEST (ImageAnimationButtonTest, PlaysBackAndForthWhileOnAndRestsOnFrameZeroWhenO
     for (int i = 0; i < 3; ++i)
     {
         button.tick();
-        EXPECT_EQ (button.getDisplayedFrame(), 0);
+        EXPECT_EQ (testAccess (button).getDisplayedFrame(), 0);
     }
 }

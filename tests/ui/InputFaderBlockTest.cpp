@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "BlockTestFixture.h"
 #include "FaderScaleChecks.h"
 
@@ -34,31 +35,37 @@ TEST_F (InputFaderBlockTest, LaysOutMonoAndStereoControls)
     auto& talvern = mixerOfType (0);
     auto& left = inputOn (talvern, 4);
     KorvalaInputFader block (&left);
-    ASSERT_NE (block.getPanKnob(), nullptr);
+    ASSERT_NE (testAccess (block).getPanKnob(), nullptr);
 
     EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 74, 296));
     const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
-        { &block.getNameLabel(), { 0, 282, 74, 16 } },   { block.getPanKnob(), { 14, 5, 46, 40 } },
-        { &block.getSoloButton(), { 1, 46, 37, 35 } },   { &block.getMuteButton(), { 36, 46, 37, 35 } },
-        { &block.getFader(), { 4, 80, 28, 204 } },       { block.getLeftPanKnob(), { 1, 5, 35, 32 } },
-        { block.getRightPanKnob(), { 37, 5, 35, 32 } },  { &block.getMeterLabel(), { 5, 283, 31, 15 } },
-        { &block.getFaderLabel(), { 38, 283, 31, 15 } },
+        { &block.getNameLabel(), { 0, 282, 74, 16 } },
+        { testAccess (block).getPanKnob(), { 14, 5, 46, 40 } },
+        { &testAccess (block).getSoloButton(), { 1, 46, 37, 35 } },
+        { &testAccess (block).getMuteButton(), { 36, 46, 37, 35 } },
+        { &testAccess (block).getFader(), { 4, 80, 28, 204 } },
+        { testAccess (block).getLeftPanKnob(), { 1, 5, 35, 32 } },
+        { testAccess (block).getRightPanKnob(), { 37, 5, 35, 32 } },
+        { &testAccess (block).getMeterLabel(), { 5, 283, 31, 15 } },
+        { &testAccess (block).getFaderLabel(), { 38, 283, 31, 15 } },
     };
 
     for (const auto& [widget, bounds] : expected)
         EXPECT_EQ (widget->getBounds(), bounds) << widget->getName();
 
-    EXPECT_EQ (block.getMonoMeter().getPosition(), juce::Point<int> (43, 82));
-    EXPECT_EQ (block.getLeftMeter().getPosition(), juce::Point<int> (37, 82));
-    EXPECT_EQ (block.getRightMeter().getPosition(), juce::Point<int> (47, 82));
+    EXPECT_EQ (testAccess (block).getMonoMeter().getPosition(), juce::Point<int> (43, 82));
+    EXPECT_EQ (testAccess (block).getLeftMeter().getPosition(), juce::Point<int> (37, 82));
+    EXPECT_EQ (testAccess (block).getRightMeter().getPosition(), juce::Point<int> (47, 82));
     EXPECT_EQ (block.getNameLabel().getText(), left.GetStringValue (kPropName));
-    EXPECT_FALSE (block.getFaderLabel().isVisible()) << "the value labels are off by default";
+    EXPECT_FALSE (testAccess (block).getFaderLabel().isVisible()) << "the value labels are off by default";
 
     const auto visible = [&]
     {
-        return std::vector<bool> { block.getMonoMeter().isVisible(),    block.getPanKnob()->isVisible(),
-                                   block.getLeftMeter().isVisible(),    block.getRightMeter().isVisible(),
-                                   block.getLeftPanKnob()->isVisible(), block.getRightPanKnob()->isVisible() };
+        return std::vector<bool> {
+            testAccess (block).getMonoMeter().isVisible(),    testAccess (block).getPanKnob()->isVisible(),
+            testAccess (block).getLeftMeter().isVisible(),    testAccess (block).getRightMeter().isVisible(),
+            testAccess (block).getLeftPanKnob()->isVisible(), testAccess (block).getRightPanKnob()->isVisible()
+        };
     };
     const std::vector<bool> mono { true, true, false, false, false, false };
     const std::vector<bool> stereo { false, false, true, true, true, true };
@@ -68,12 +75,12 @@ TEST_F (InputFaderBlockTest, LaysOutMonoAndStereoControls)
     ASSERT_EQ (left.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
     EXPECT_EQ (visible(), stereo) << "a link made elsewhere shows at once";
     ASSERT_EQ (left.SetFloatValue (kPropCRPanPosition2, 0.5f, 0), kMxSuccess);
-    EXPECT_DOUBLE_EQ (block.getRightPanKnob()->getValue(), 0.5);
+    EXPECT_DOUBLE_EQ (testAccess (block).getRightPanKnob()->getValue(), 0.5);
     renderOnStrip (block, "type0_input_fader_stereo", true);
 
     ASSERT_EQ (left.SetBoolValue (kPropStereo, false, 0), kMxSuccess);
     EXPECT_EQ (visible(), mono);
-    EXPECT_DOUBLE_EQ (block.getPanKnob()->getValue(), left.GetFloatValue (kPropCRPanPosition));
+    EXPECT_DOUBLE_EQ (testAccess (block).getPanKnob()->getValue(), left.GetFloatValue (kPropCRPanPosition));
 }
 
 TEST_F (InputFaderBlockTest, EveryMixerTypeRendersAndA64ChannelUnitHasNoPans)
@@ -84,10 +91,11 @@ TEST_F (InputFaderBlockTest, EveryMixerTypeRendersAndA64ChannelUnitHasNoPans)
         ASSERT_EQ (channel.SetFloatValue (kPropFaderLevelTapered, 0.7f, 0), kMxSuccess);
         ASSERT_EQ (channel.SetBoolValue (kPropSolo, true, 0), kMxSuccess);
         KorvalaInputFader block (&channel);
-        EXPECT_EQ (block.getPanKnob() == nullptr, type == 3) << type;
-        EXPECT_EQ (block.getLeftPanKnob() == nullptr, type == 3) << type;
+        EXPECT_EQ (testAccess (block).getPanKnob() == nullptr, type == 3) << type;
+        EXPECT_EQ (testAccess (block).getLeftPanKnob() == nullptr, type == 3) << type;
         const auto picture = renderOnStrip (block, "type" + juce::String (type) + "_input_fader", true);
-        const auto thumbY = block.getFader().getY() + (int) block.getFader().getPositionOfValue (0.7);
+        const auto thumbY =
+            testAccess (block).getFader().getY() + (int) testAccess (block).getFader().getPositionOfValue (0.7);
         EXPECT_GT (picture.getPixelAt (18, thumbY).getBrightness(), picture.getPixelAt (18, 284).getBrightness())
             << "the fader's cap shows where its value puts it";
     }
@@ -101,7 +109,7 @@ TEST_F (InputFaderBlockTest, EveryNumberOfTheScaleStandsWhereTheFaderSetsTheLeve
         auto& channel = input (mixerOfType (type), 0);
         KorvalaInputFader block (&channel);
         renderOnStrip (block, "type" + juce::String (type) + "_input_fader_scale", true);
-        expectEveryNumberWhereTheFaderSetsIt (block.getFader(), channel, block.getScale(),
+        expectEveryNumberWhereTheFaderSetsIt (testAccess (block).getFader(), channel, testAccess (block).getScale(),
                                               channel.PositionToFaderLevel (1.0f),
                                               "input of type " + juce::String (type));
     }
@@ -116,18 +124,18 @@ TEST_F (InputFaderBlockTest, FaderMuteAndSoloReachTheUnitAsOneUndoStepEach)
     takeCalls();
 
     for (double value : { 0.5, 0.6, 0.7 })
-        block.getFader().setValue (value, juce::sendNotificationSync);
+        testAccess (block).getFader().setValue (value, juce::sendNotificationSync);
 
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevelTapered), 0.7f);
     EXPECT_FALSE (callsStartingWith (takeCalls(), "SetMixerBusParams").isEmpty()) << "the level reaches the unit";
-    EXPECT_EQ (block.getFaderLabel().getText(), juce::String (channel.GetFloatValue (kPropFaderLevel), 1));
-    EXPECT_EQ (block.getFader().getTooltip(), block.getFaderLabel().getText());
+    EXPECT_EQ (testAccess (block).getFaderLabel().getText(), juce::String (channel.GetFloatValue (kPropFaderLevel), 1));
+    EXPECT_EQ (testAccess (block).getFader().getTooltip(), testAccess (block).getFaderLabel().getText());
     ASSERT_TRUE (undoManager.undo());
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevelTapered), before) << "the drag undoes at once";
-    EXPECT_DOUBLE_EQ (block.getFader().getValue(), before);
+    EXPECT_DOUBLE_EQ (testAccess (block).getFader().getValue(), before);
 
-    for (auto [button, property] :
-         { std::pair { &block.getMuteButton(), kPropMute }, std::pair { &block.getSoloButton(), kPropSolo } })
+    for (auto [button, property] : { std::pair { &testAccess (block).getMuteButton(), kPropMute },
+                                     std::pair { &testAccess (block).getSoloButton(), kPropSolo } })
     {
         click (*button);
         EXPECT_TRUE (channel.GetBoolValue (property)) << button->getName();
@@ -137,7 +145,7 @@ TEST_F (InputFaderBlockTest, FaderMuteAndSoloReachTheUnitAsOneUndoStepEach)
         EXPECT_TRUE (button->getToggleState()) << "another writer's change shows";
     }
 
-    block.getPanKnob()->setValue (-0.5, juce::sendNotificationSync);
+    testAccess (block).getPanKnob()->setValue (-0.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropCRPanPosition), -0.5f);
 }
 
@@ -151,9 +159,9 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
     for (const auto& [text, level] :
          { std::pair { "3.5", -3.5f }, std::pair { "-3.5", -3.5f }, std::pair { " 0 ", 0.0f } })
     {
-        block.getFaderLabel().setText (text, juce::sendNotificationSync);
+        testAccess (block).getFaderLabel().setText (text, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), level) << text;
-        EXPECT_EQ (block.getFaderLabel().getText(), juce::String (level, 1)) << text;
+        EXPECT_EQ (testAccess (block).getFaderLabel().getText(), juce::String (level, 1)) << text;
         ASSERT_TRUE (undoManager.undo());
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), -20.0f) << text << " is one undo step";
     }
@@ -162,9 +170,9 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
     for (const auto* text : { "loud", "6 dB", "12abc", "-x", "1.5.5" })
     {
         const auto asked = prompts().getRecords().size();
-        block.getFaderLabel().setText (text, juce::sendNotificationSync);
+        testAccess (block).getFaderLabel().setText (text, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), -20.0f) << text;
-        EXPECT_EQ (block.getFaderLabel().getText(), "-20.0") << text;
+        EXPECT_EQ (testAccess (block).getFaderLabel().getText(), "-20.0") << text;
         ASSERT_EQ (prompts().getRecords().size(), asked + 1) << text;
         EXPECT_EQ (prompts().getRecords().back().message,
                    "\"" + juce::String (text) + "\" is not a level. Please enter a number of dB.");
@@ -177,8 +185,8 @@ TEST_F (InputFaderBlockTest, ValueLabelsShowWhenTheSettingAsksForThem)
     auto previous = ApplicationServices::install (std::make_unique<SettingsWith> ("EnableFaderMeterLabels", true));
     {
         KorvalaInputFader block (&inputOn (talvern, 4));
-        EXPECT_TRUE (block.getFaderLabel().isVisible());
-        EXPECT_TRUE (block.getMeterLabel().isVisible());
+        EXPECT_TRUE (testAccess (block).getFaderLabel().isVisible());
+        EXPECT_TRUE (testAccess (block).getMeterLabel().isVisible());
         renderOnStrip (block, "type0_input_fader_value_labels", true);
     }
     ApplicationServices::install (std::move (previous));
@@ -191,23 +199,24 @@ TEST_F (InputFaderBlockTest, MeterLabelShowsTheLevelThenFollowsThePeak)
     channel.UpdateMetersMono (1000, 0.5f, 1000, 1000);
     const auto level = channel.GetFloatValue (kPropMeterLevel);
     KorvalaInputFader block (&channel);
-    EXPECT_EQ (block.getMeterLabel().getText(), juce::String (level, 1));
-    EXPECT_FLOAT_EQ (block.getMonoMeter().getLevel(), level);
+    EXPECT_EQ (testAccess (block).getMeterLabel().getText(), juce::String (level, 1));
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (testAccess (block).getMonoMeter()).getLevel(), level);
 
     // The meters read the input after each tick; the hidden read-out does no work and keeps its text.
     channel.UpdateMetersMono (3000, 1.0f, 1000, 1000);
     block.refreshMeters();
     const auto peak = channel.GetFloatValue (kPropMeterPeakLevel);
     ASSERT_NE (juce::String (peak, 1), juce::String (level, 1));
-    EXPECT_EQ (block.getMeterLabel().getText(), juce::String (level, 1));
-    EXPECT_FLOAT_EQ (block.getMonoMeter().getLevel(), channel.GetFloatValue (kPropMeterLevel));
-    EXPECT_FLOAT_EQ (block.getMonoMeter().getPeak(), peak);
-    EXPECT_EQ (block.getMonoMeter().getClip(), channel.GetBoolValue (kPropMeterClip));
+    EXPECT_EQ (testAccess (block).getMeterLabel().getText(), juce::String (level, 1));
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (testAccess (block).getMonoMeter()).getLevel(),
+                     channel.GetFloatValue (kPropMeterLevel));
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (testAccess (block).getMonoMeter()).getPeak(), peak);
+    EXPECT_EQ (testAccess (block).getMonoMeter().getClip(), channel.GetBoolValue (kPropMeterClip));
 
     // Shown, it follows the peak.
-    block.getMeterLabel().setVisible (true);
+    testAccess (block).getMeterLabel().setVisible (true);
     block.refreshMeters();
-    EXPECT_EQ (block.getMeterLabel().getText(), juce::String (peak, 1));
+    EXPECT_EQ (testAccess (block).getMeterLabel().getText(), juce::String (peak, 1));
 }
 
 TEST_F (InputFaderBlockTest, NameIsReadWhenTheBlockAttaches)
@@ -317,18 +326,18 @@ TEST_F (InputFaderBlockTest, BlocksLetGoOfTheObjectsASessionLoadReplaces)
     // Loading a session replaces every object of the tree.
     ASSERT_EQ (root().RemoveAllChildren(), kMxSuccess);
 
-    for (MixerBlockComponent* block :
-         std::initializer_list<MixerBlockComponent*> { &fader, &preamp, inserts.getSlot (0), &inserts, &send, &output })
+    for (MixerBlockComponent* block : std::initializer_list<MixerBlockComponent*> {
+             &fader, &preamp, testAccess (inserts).getSlot (0), &inserts, &send, &output })
     {
         EXPECT_EQ (block->getMixerObject(), nullptr);
-        EXPECT_EQ (block->getNumPropertyListeners(), 0);
+        EXPECT_EQ (testAccess<PropertyChangeListener> (*block).getNumPropertyListeners(), 0);
     }
 
     // What a user does to a block that lost its object goes nowhere.
-    click (fader.getMuteButton());
-    click (preamp.getLowCutButton());
-    send.getLevelFader()->setValue (0.3, juce::sendNotificationSync);
-    EXPECT_EQ (output.getChooser()->createMenu().getNumItems(), 0);
-    output.popupMenuItemChosen (output.getChooser(), 8);
+    click (testAccess (fader).getMuteButton());
+    click (testAccess (preamp).getLowCutButton());
+    testAccess (send).getLevelFader()->setValue (0.3, juce::sendNotificationSync);
+    EXPECT_EQ (testAccess (output).getChooser()->createMenu().getNumItems(), 0);
+    output.popupMenuItemChosen (testAccess (output).getChooser(), 8);
     EXPECT_FALSE (undoManager.canUndo());
 }

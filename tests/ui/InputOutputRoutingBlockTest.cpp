@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "BlockTestFixture.h"
 
 #include "ui/blocks/KorvalaInputOutputRoutingComp.h"
@@ -24,14 +25,15 @@ TEST_F (InputOutputRoutingBlockTest, ShowsTheDestinationByMixerTypeAndIsEmptyOnA
         auto& mixer = mixerOfType (type);
         auto& channel = inputOn (mixer, 4);
         KorvalaInputOutputRoutingComp block (&channel);
-        ASSERT_NE (block.getChooser(), nullptr);
+        ASSERT_NE (testAccess (block).getChooser(), nullptr);
         EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 74, 36));
-        EXPECT_EQ (block.getCaption()->getBounds(), juce::Rectangle<int> (0, 0, 74, 16));
-        EXPECT_EQ (block.getChooser()->getBounds(), juce::Rectangle<int> (1, 16, 71, 19));
-        EXPECT_EQ (block.getChooser()->getText(), "Monitor");
+        EXPECT_EQ (testAccess (block).getCaption()->getBounds(), juce::Rectangle<int> (0, 0, 74, 16));
+        EXPECT_EQ (testAccess (block).getChooser()->getBounds(), juce::Rectangle<int> (1, 16, 71, 19));
+        EXPECT_EQ (testAccess (block).getChooser()->getText(), "Monitor");
 
         ASSERT_EQ (channel.SetIntValue (kPropOutputDestination, 17, 0), kMxSuccess);
-        EXPECT_EQ (block.getChooser()->getText(), type == 0 ? "ADAT 2" : "Line 10") << "a change made elsewhere shows";
+        EXPECT_EQ (testAccess (block).getChooser()->getText(), type == 0 ? "ADAT 2" : "Line 10")
+            << "a change made elsewhere shows";
         renderOnStrip (block, "type" + juce::String (type) + "_output_routing");
     }
 
@@ -39,7 +41,7 @@ TEST_F (InputOutputRoutingBlockTest, ShowsTheDestinationByMixerTypeAndIsEmptyOnA
     KorvalaInputOutputRoutingComp empty (&input (madi, 0));
     EXPECT_EQ (empty.getNumChildComponents(), 0);
     EXPECT_TRUE (empty.getBounds().isEmpty());
-    EXPECT_EQ (empty.getNumPropertyListeners(), 0);
+    EXPECT_EQ (testAccess<PropertyChangeListener> (empty).getNumPropertyListeners(), 0);
 }
 
 TEST_F (InputOutputRoutingBlockTest, AboveNinetySixKilohertzTheChooserIsClosed)
@@ -47,13 +49,13 @@ TEST_F (InputOutputRoutingBlockTest, AboveNinetySixKilohertzTheChooserIsClosed)
     auto& talvern = mixerOfType (0);
     KorvalaInputOutputRoutingComp block (&inputOn (talvern, 4));
     ASSERT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
-    EXPECT_EQ (block.getChooser()->getText(), "-");
-    EXPECT_FALSE (block.getChooser()->isEnabled());
-    EXPECT_EQ (block.getChooser()->createMenu().getNumItems(), 0) << "it cannot be opened for a choice";
+    EXPECT_EQ (testAccess (block).getChooser()->getText(), "-");
+    EXPECT_FALSE (testAccess (block).getChooser()->isEnabled());
+    EXPECT_EQ (testAccess (block).getChooser()->createMenu().getNumItems(), 0) << "it cannot be opened for a choice";
 
     ASSERT_EQ (root().SetIntValue (kPropSampleRate, 48000, 0), kMxSuccess);
-    EXPECT_TRUE (block.getChooser()->isEnabled());
-    EXPECT_EQ (block.getChooser()->getText(), "Monitor");
+    EXPECT_TRUE (testAccess (block).getChooser()->isEnabled());
+    EXPECT_EQ (testAccess (block).getChooser()->getText(), "Monitor");
 }
 
 TEST_F (InputOutputRoutingBlockTest, MenuListsTheDestinationsTheInputDescribes)
@@ -62,7 +64,7 @@ TEST_F (InputOutputRoutingBlockTest, MenuListsTheDestinationsTheInputDescribes)
     auto& channel = inputOn (talvern, 4);
     KorvalaInputOutputRoutingComp block (&channel);
 
-    auto menu = block.getChooser()->createMenu();
+    auto menu = testAccess (block).getChooser()->createMenu();
     auto items = itemsOf (menu);
     ASSERT_GE (items.size(), 3u);
     EXPECT_EQ (items.front(), (std::pair<int, juce::String> { -1, "Monitor" }));
@@ -77,23 +79,23 @@ TEST_F (InputOutputRoutingBlockTest, MenuListsTheDestinationsTheInputDescribes)
     EXPECT_EQ (findItem (menu, 8)->text, "Line 1");
 
     takeCalls();
-    block.popupMenuItemChosen (block.getChooser(), 10);
+    block.popupMenuItemChosen (testAccess (block).getChooser(), 10);
     EXPECT_EQ (channel.GetIntValue (kPropOutputDestination), 10);
     EXPECT_TRUE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable))
         << "leaving the monitor keeps the input in it";
     EXPECT_FALSE (takeCalls().isEmpty()) << "the route reaches the unit";
     EXPECT_FALSE (undoManager.canUndo()) << "routing records no undo step";
-    EXPECT_EQ (block.getChooser()->getText(), "Line 3");
+    EXPECT_EQ (testAccess (block).getChooser()->getText(), "Line 3");
 
-    menu = block.getChooser()->createMenu();
+    menu = testAccess (block).getChooser()->createMenu();
     ASSERT_NE (findItem (menu, KorvalaInputOutputRoutingComp::mirrorToMonitorItem), nullptr);
     EXPECT_TRUE (findItem (menu, KorvalaInputOutputRoutingComp::mirrorToMonitorItem)->isTicked);
     EXPECT_TRUE (findItem (menu, 10)->isTicked);
     EXPECT_FALSE (findItem (menu, 8)->isTicked);
 
-    block.popupMenuItemChosen (block.getChooser(), KorvalaInputOutputRoutingComp::mirrorToMonitorItem);
+    block.popupMenuItemChosen (testAccess (block).getChooser(), KorvalaInputOutputRoutingComp::mirrorToMonitorItem);
     EXPECT_FALSE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable));
-    block.popupMenuItemChosen (block.getChooser(), -1);
+    block.popupMenuItemChosen (testAccess (block).getChooser(), -1);
     EXPECT_EQ (channel.GetIntValue (kPropOutputDestination), -1);
     EXPECT_FALSE (channel.GetBoolValue (kPropDirectOutputMonitorMixEnable))
         << "going back to the monitor leaves the flag";
@@ -125,20 +127,20 @@ TEST_F (InputOutputRoutingBlockTest, ADestinationMirroringTheMonitorIsGreyed)
     ASSERT_NE (monitor, nullptr);
     ASSERT_EQ (channel.SetIntValue (kPropOutputDestination, 6, 0), kMxSuccess);
     KorvalaInputOutputRoutingComp block (&channel);
-    const auto normal = block.getChooser()->findColour (juce::ComboBox::textColourId);
+    const auto normal = testAccess (block).getChooser()->findColour (juce::ComboBox::textColourId);
     EXPECT_NE (normal, KorvalaCROutputListener::getMirroredItemColour());
 
     ASSERT_EQ (monitor->SetBoolValue (kPropCRToSPDIF, true, 0), kMxSuccess);
-    EXPECT_EQ (block.getChooser()->findColour (juce::ComboBox::textColourId),
+    EXPECT_EQ (testAccess (block).getChooser()->findColour (juce::ComboBox::textColourId),
                KorvalaCROutputListener::getMirroredItemColour())
         << "the mirror switched on elsewhere shows at once";
 
-    const auto menu = block.getChooser()->createMenu();
+    const auto menu = testAccess (block).getChooser()->createMenu();
     ASSERT_NE (findItem (menu, 6), nullptr);
     EXPECT_TRUE (findItem (menu, 6)->text.endsWith (" (Mirrors Monitor)"));
     EXPECT_FALSE (findItem (menu, 6)->isEnabled);
     renderOnStrip (block, "type0_output_routing_mirrored");
 
     ASSERT_EQ (monitor->SetBoolValue (kPropCRToSPDIF, false, 0), kMxSuccess);
-    EXPECT_EQ (block.getChooser()->findColour (juce::ComboBox::textColourId), normal);
+    EXPECT_EQ (testAccess (block).getChooser()->findColour (juce::ComboBox::textColourId), normal);
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "BlockTestFixture.h"
 
 #include "ui/blocks/KorvalaInputADATTopPlate.h"
@@ -17,20 +18,24 @@ TEST_F (InputPreampBlocksTest, MicPreControlsLayOutTheirWidgets)
     EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 74, 153));
 
     const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
-        { &block.getCurrentGainKnob(), { 19, 5, 36, 36 } }, { &block.getGainLabel(), { 13, 41, 49, 16 } },
-        { &block.getMicLineButton(), { 3, 59, 34, 31 } },   { &block.getHiZIndicator(), { 3, 59, 34, 31 } },
-        { &block.getLowCutButton(), { 36, 58, 34, 31 } },   { &block.getPhantomButton(), { 3, 90, 34, 31 } },
-        { &block.getPadButton(), { 38, 90, 34, 31 } },      { &block.getPhaseButton(), { 3, 122, 34, 31 } },
-        { &block.getLinkButton(), { 38, 122, 34, 31 } },
+        { &testAccess (block).getCurrentGainKnob(), { 19, 5, 36, 36 } },
+        { &testAccess (block).getGainLabel(), { 13, 41, 49, 16 } },
+        { &testAccess (block).getMicLineButton(), { 3, 59, 34, 31 } },
+        { &testAccess (block).getHiZIndicator(), { 3, 59, 34, 31 } },
+        { &testAccess (block).getLowCutButton(), { 36, 58, 34, 31 } },
+        { &testAccess (block).getPhantomButton(), { 3, 90, 34, 31 } },
+        { &testAccess (block).getPadButton(), { 38, 90, 34, 31 } },
+        { &testAccess (block).getPhaseButton(), { 3, 122, 34, 31 } },
+        { &testAccess (block).getLinkButton(), { 38, 122, 34, 31 } },
     };
 
     for (const auto& [widget, bounds] : expected)
         EXPECT_EQ (widget->getBounds(), bounds) << widget->getName();
 
-    EXPECT_EQ (&block.getCurrentGainKnob(), &block.getNormalGainKnob());
-    EXPECT_TRUE (block.getNormalGainKnob().isVisible());
-    EXPECT_FALSE (block.getSelectedGainKnob().isVisible());
-    EXPECT_FALSE (block.getHiZIndicator().isVisible());
+    EXPECT_EQ (&testAccess (block).getCurrentGainKnob(), &testAccess (block).getNormalGainKnob());
+    EXPECT_TRUE (testAccess (block).getNormalGainKnob().isVisible());
+    EXPECT_FALSE (testAccess (block).getSelectedGainKnob().isVisible());
+    EXPECT_FALSE (testAccess (block).getHiZIndicator().isVisible());
 }
 
 TEST_F (InputPreampBlocksTest, MicPreButtonsWriteTheUnitAsOneUndoStepEachAndFollowOtherWriters)
@@ -41,10 +46,10 @@ TEST_F (InputPreampBlocksTest, MicPreButtonsWriteTheUnitAsOneUndoStepEachAndFoll
     KorvalaInputMicPreControls block (&input);
     takeCalls();
 
-    const std::pair<juce::Button*, int> buttons[] = { { &block.getLowCutButton(), kPropLowCut },
-                                                      { &block.getPhantomButton(), kProp48VEnable },
-                                                      { &block.getPadButton(), kPropPad },
-                                                      { &block.getPhaseButton(), kPropPhaseInvert } };
+    const std::pair<juce::Button*, int> buttons[] = { { &testAccess (block).getLowCutButton(), kPropLowCut },
+                                                      { &testAccess (block).getPhantomButton(), kProp48VEnable },
+                                                      { &testAccess (block).getPadButton(), kPropPad },
+                                                      { &testAccess (block).getPhaseButton(), kPropPhaseInvert } };
 
     for (const auto& [button, property] : buttons)
     {
@@ -63,12 +68,12 @@ TEST_F (InputPreampBlocksTest, MicPreButtonsWriteTheUnitAsOneUndoStepEachAndFoll
     }
 
     ASSERT_EQ (input.SetFloatValue (kPropGainTapered, 0.5f, 0), kMxSuccess);
-    EXPECT_DOUBLE_EQ (block.getCurrentGainKnob().getValue(), 0.5);
-    EXPECT_EQ (block.getGainLabel().getText(),
+    EXPECT_DOUBLE_EQ (testAccess (block).getCurrentGainKnob().getValue(), 0.5);
+    EXPECT_EQ (testAccess (block).getGainLabel().getText(),
                KorvalaInputMicPreControls::formatGain (input.GetFloatValue (kPropGain)));
 
-    block.getCurrentGainKnob().setValue (0.75, juce::sendNotificationSync);
-    block.getCurrentGainKnob().setValue (1.0, juce::sendNotificationSync);
+    testAccess (block).getCurrentGainKnob().setValue (0.75, juce::sendNotificationSync);
+    testAccess (block).getCurrentGainKnob().setValue (1.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (input.GetFloatValue (kPropGainTapered), 1.0f) << "the top of the knob reaches the maximum";
     ASSERT_TRUE (undoManager.undo());
     EXPECT_FLOAT_EQ (input.GetFloatValue (kPropGainTapered), 0.5f) << "a turn undoes in one step";
@@ -81,15 +86,15 @@ TEST_F (InputPreampBlocksTest, LineLevelGreysPhantomAndPadWithoutWritingThem)
     ASSERT_EQ (input.SetIntValue (kPropIOType, 0, 0), kMxSuccess);
     ASSERT_EQ (input.SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
     KorvalaInputMicPreControls block (&input);
-    EXPECT_TRUE (block.getPhantomButton().getToggleState());
-    EXPECT_TRUE (block.getPhantomButton().isEnabled());
+    EXPECT_TRUE (testAccess (block).getPhantomButton().getToggleState());
+    EXPECT_TRUE (testAccess (block).getPhantomButton().isEnabled());
 
-    click (block.getMicLineButton());
+    click (testAccess (block).getMicLineButton());
     EXPECT_EQ (input.GetIntValue (kPropIOType), 1);
-    EXPECT_FALSE (block.getPhantomButton().getToggleState());
-    EXPECT_FALSE (block.getPhantomButton().isEnabled());
-    EXPECT_FALSE (block.getPadButton().isEnabled());
-    EXPECT_TRUE (block.getMicLineButton().getToggleState());
+    EXPECT_FALSE (testAccess (block).getPhantomButton().getToggleState());
+    EXPECT_FALSE (testAccess (block).getPhantomButton().isEnabled());
+    EXPECT_FALSE (testAccess (block).getPadButton().isEnabled());
+    EXPECT_TRUE (testAccess (block).getMicLineButton().getToggleState());
 }
 
 TEST_F (InputPreampBlocksTest, HiZReplacesMicLineAndLocksTheLinkOfBothChannels)
@@ -103,26 +108,26 @@ TEST_F (InputPreampBlocksTest, HiZReplacesMicLineAndLocksTheLinkOfBothChannels)
     KorvalaInputMicPreControls rightBlock (&right);
 
     ASSERT_EQ (left.SetBoolValue (kPropHiZ, true, 0), kMxSuccess);
-    EXPECT_FALSE (leftBlock.getMicLineButton().isVisible());
-    EXPECT_TRUE (leftBlock.getHiZIndicator().isVisible());
-    EXPECT_TRUE (leftBlock.getHiZIndicator().getToggleState());
-    EXPECT_FALSE (leftBlock.getPhantomButton().getToggleState());
-    EXPECT_FALSE (leftBlock.getPhantomButton().isEnabled());
-    EXPECT_FALSE (leftBlock.getPadButton().isEnabled());
-    EXPECT_FALSE (leftBlock.getLinkButton().isEnabled());
-    EXPECT_FALSE (rightBlock.getLinkButton().isEnabled()) << "the partner's Hi-Z locks the link too";
+    EXPECT_FALSE (testAccess (leftBlock).getMicLineButton().isVisible());
+    EXPECT_TRUE (testAccess (leftBlock).getHiZIndicator().isVisible());
+    EXPECT_TRUE (testAccess (leftBlock).getHiZIndicator().getToggleState());
+    EXPECT_FALSE (testAccess (leftBlock).getPhantomButton().getToggleState());
+    EXPECT_FALSE (testAccess (leftBlock).getPhantomButton().isEnabled());
+    EXPECT_FALSE (testAccess (leftBlock).getPadButton().isEnabled());
+    EXPECT_FALSE (testAccess (leftBlock).getLinkButton().isEnabled());
+    EXPECT_FALSE (testAccess (rightBlock).getLinkButton().isEnabled()) << "the partner's Hi-Z locks the link too";
     EXPECT_TRUE (left.GetBoolValue (kProp48VEnable)) << "shown off, not written";
     renderOnStrip (leftBlock, "type0_mic_pre_controls_hiz");
 
     // A click that gets through anyway is put back without a write.
-    rightBlock.getLinkButton().setToggleState (true, juce::dontSendNotification);
-    rightBlock.buttonClicked (&rightBlock.getLinkButton());
-    EXPECT_FALSE (rightBlock.getLinkButton().getToggleState());
+    testAccess (rightBlock).getLinkButton().setToggleState (true, juce::dontSendNotification);
+    rightBlock.buttonClicked (&testAccess (rightBlock).getLinkButton());
+    EXPECT_FALSE (testAccess (rightBlock).getLinkButton().getToggleState());
     EXPECT_FALSE (right.GetBoolValue (kPropStereo));
 
     ASSERT_EQ (left.SetBoolValue (kPropHiZ, false, 0), kMxSuccess);
-    EXPECT_TRUE (leftBlock.getMicLineButton().isVisible());
-    EXPECT_TRUE (rightBlock.getLinkButton().isEnabled());
+    EXPECT_TRUE (testAccess (leftBlock).getMicLineButton().isVisible());
+    EXPECT_TRUE (testAccess (rightBlock).getLinkButton().isEnabled());
 }
 
 TEST_F (InputPreampBlocksTest, FrontPanelSelectionAndCustomPreampChooseTheKnob)
@@ -133,23 +138,24 @@ TEST_F (InputPreampBlocksTest, FrontPanelSelectionAndCustomPreampChooseTheKnob)
     KorvalaInputMicPreControls block (&input);
 
     ASSERT_EQ (input.SetBoolValue (kPropSelectedOnFrontPanel, true, 0), kMxSuccess);
-    EXPECT_EQ (&block.getCurrentGainKnob(), &block.getSelectedGainKnob());
-    EXPECT_TRUE (block.getSelectedGainKnob().isVisible());
-    EXPECT_FALSE (block.getNormalGainKnob().isVisible());
-    EXPECT_DOUBLE_EQ (block.getSelectedGainKnob().getValue(), 0.25) << "the same value in the other picture";
+    EXPECT_EQ (&testAccess (block).getCurrentGainKnob(), &testAccess (block).getSelectedGainKnob());
+    EXPECT_TRUE (testAccess (block).getSelectedGainKnob().isVisible());
+    EXPECT_FALSE (testAccess (block).getNormalGainKnob().isVisible());
+    EXPECT_DOUBLE_EQ (testAccess (block).getSelectedGainKnob().getValue(), 0.25)
+        << "the same value in the other picture";
 
     ASSERT_EQ (setPointer (input, kPropCustomIntegratedPreamp, makePlugin ("Tube Preamp").release()), kMxSuccess);
     ASSERT_EQ (input.SetBoolValue (kPropCustomIntegratedPreampPower, true, 0), kMxSuccess);
     ASSERT_TRUE (input.IsCustomPreampActive());
-    EXPECT_EQ (&block.getCurrentGainKnob(), &block.getCustomSelectedGainKnob());
+    EXPECT_EQ (&testAccess (block).getCurrentGainKnob(), &testAccess (block).getCustomSelectedGainKnob());
 
     ASSERT_EQ (input.SetBoolValue (kPropSelectedOnFrontPanel, false, 0), kMxSuccess);
-    EXPECT_EQ (&block.getCurrentGainKnob(), &block.getCustomGainKnob());
+    EXPECT_EQ (&testAccess (block).getCurrentGainKnob(), &testAccess (block).getCustomGainKnob());
 
     for (const auto& [steps, interval] : { std::pair { 0x50, 0.2 }, std::pair { 0x05, 1.0 / 48.0 } })
     {
         ASSERT_EQ (input.SetIntValue (kPropPreampInputKnobSteps, steps, 0), kMxSuccess);
-        EXPECT_DOUBLE_EQ (block.getCurrentGainKnob().getInterval(), interval) << steps;
+        EXPECT_DOUBLE_EQ (testAccess (block).getCurrentGainKnob().getInterval(), interval) << steps;
     }
 }
 
@@ -158,8 +164,8 @@ TEST_F (InputPreampBlocksTest, LineReferenceChoosesThePadAndFollowsIt)
     auto& talvern = mixerOfType (0);
     auto& input = inputOn (talvern, 4);
     KorvalaInputLineReference block (&input);
-    ASSERT_NE (block.getComboBox(), nullptr);
-    auto& box = *block.getComboBox();
+    ASSERT_NE (testAccess (block).getComboBox(), nullptr);
+    auto& box = *testAccess (block).getComboBox();
     EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 74, 39));
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (1, 15, 71, 18));
     takeCalls();
@@ -185,11 +191,11 @@ TEST_F (InputPreampBlocksTest, BlocksOfA64ChannelUnitThatHaveNoReferenceAreEmpty
 {
     auto& madi = mixerOfType (3);
     KorvalaInputLineReference block (&input (madi, 0));
-    EXPECT_EQ (block.getComboBox(), nullptr);
+    EXPECT_EQ (testAccess (block).getComboBox(), nullptr);
     EXPECT_EQ (block.getNumChildComponents(), 0);
     EXPECT_TRUE (block.getBounds().isEmpty());
     EXPECT_EQ (block.getMixerObject(), nullptr);
-    EXPECT_EQ (block.getNumPropertyListeners(), 0);
+    EXPECT_EQ (testAccess<PropertyChangeListener> (block).getNumPropertyListeners(), 0);
 }
 
 TEST_F (InputPreampBlocksTest, SampleRateConverterIsGreyWhileTheUnitClocksFromSpdif)
@@ -198,7 +204,7 @@ TEST_F (InputPreampBlocksTest, SampleRateConverterIsGreyWhileTheUnitClocksFromSp
     auto& input = firstInputOfIOType (talvern, 2);
     ASSERT_EQ (input.SetBoolValue (kPropSRCActive, true, 0), kMxSuccess);
     KorvalaInputSPDIFSRC block (&input);
-    auto& button = block.getEnableButton();
+    auto& button = testAccess (block).getEnableButton();
     EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (28, 16, 21, 19));
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (button.isEnabled());
@@ -223,17 +229,18 @@ TEST_F (InputPreampBlocksTest, PreampSlotFollowsTheCustomPreamp)
     auto& talvern = mixerOfType (0);
     auto& input = inputOn (talvern, 0);
     KorvalaInputMicPreInsert block (&input);
-    EXPECT_EQ (block.getSlot().getBounds(), juce::Rectangle<int> (1, 15, 73, 18));
-    EXPECT_EQ (block.getSlot().getSlotKind(), KorvalaInsert::preampSlot);
+    auto& slot = testAccess (block).getSlot();
+    EXPECT_EQ (slot.getBounds(), juce::Rectangle<int> (1, 15, 73, 18));
+    EXPECT_EQ (testAccess (slot).getSlotKind(), KorvalaInsert::preampSlot);
     block.attachToMixerObject (&input);
 
     ASSERT_EQ (setPointer (input, kPropCustomIntegratedPreamp, makePlugin ("Tube Preamp").release()), kMxSuccess);
-    EXPECT_EQ (block.getSlot().getSelector().getTooltip(), "Tube Preamp");
-    EXPECT_TRUE (block.getSlot().getEnableButton().isEnabled());
+    EXPECT_EQ (testAccess (slot).getSelector().getTooltip(), "Tube Preamp");
+    EXPECT_TRUE (testAccess (slot).getEnableButton().isEnabled());
 
-    click (block.getSlot().getEnableButton());
+    click (testAccess (slot).getEnableButton());
     EXPECT_EQ (input.GetBoolValue (kPropCustomIntegratedPreampPower),
-               block.getSlot().getEnableButton().getToggleState());
+               testAccess (slot).getEnableButton().getToggleState());
 }
 
 TEST_F (InputPreampBlocksTest, BlocksRenderForEachMixerType)

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "BlockTestFixture.h"
 #include "HeldModifiers.h"
 
@@ -30,23 +31,23 @@ TEST_F (InputSendRoutingBlockTest, OffersTheSendsOfTheMixerType)
     {
         auto& mixer = mixerOfType (type);
         KorvalaInputSendRoutingComp block (&input (mixer, 4), 2, 100 + type);
-        ASSERT_NE (block.getSelector(), nullptr);
-        EXPECT_EQ (itemTexts (*block.getSelector()), names) << type;
+        ASSERT_NE (testAccess (block).getSelector(), nullptr);
+        EXPECT_EQ (itemTexts (*testAccess (block).getSelector()), names) << type;
         EXPECT_EQ (block.getSelectedDestinationIndex(), 2);
-        EXPECT_EQ (block.getCurrentRow().bypassProperty, kPropHP1Bypass);
+        EXPECT_EQ (testAccess (block).getCurrentRow().bypassProperty, kPropHP1Bypass);
         EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 74, 89));
-        EXPECT_EQ (block.getSelector()->getBounds(), juce::Rectangle<int> (2, 1, 52, 20));
-        EXPECT_EQ (block.getEnableButton()->getBounds(), juce::Rectangle<int> (10, 28, 21, 19));
-        EXPECT_EQ (block.getLevelFader()->getBounds(), juce::Rectangle<int> (50, -3, 27, 98));
+        EXPECT_EQ (testAccess (block).getSelector()->getBounds(), juce::Rectangle<int> (2, 1, 52, 20));
+        EXPECT_EQ (testAccess (block).getEnableButton()->getBounds(), juce::Rectangle<int> (10, 28, 21, 19));
+        EXPECT_EQ (testAccess (block).getLevelFader()->getBounds(), juce::Rectangle<int> (50, -3, 27, 98));
         renderOnStrip (block, "type" + juce::String (type) + "_send_routing");
     }
 
     auto& madi = mixerOfType (3);
     KorvalaInputSendRoutingComp empty (&input (madi, 0), 0, 103);
-    EXPECT_EQ (empty.getSelector(), nullptr);
+    EXPECT_EQ (testAccess (empty).getSelector(), nullptr);
     EXPECT_EQ (empty.getNumChildComponents(), 0);
     EXPECT_TRUE (empty.getBounds().isEmpty());
-    EXPECT_EQ (empty.getNumPropertyListeners(), 0);
+    EXPECT_EQ (testAccess<PropertyChangeListener> (empty).getNumPropertyListeners(), 0);
     EXPECT_EQ (empty.getSelectedDestinationIndex(), 0);
     empty.setSelectedDestinationIndex (2);
     EXPECT_EQ (empty.getSelectedDestinationIndex(), 0);
@@ -60,20 +61,20 @@ TEST_F (InputSendRoutingBlockTest, ShowsAndEditsTheChosenSend)
     ASSERT_EQ (channel.SetBoolValue (kPropHP2Bypass, true, 0), kMxSuccess);
     KorvalaInputSendRoutingComp block (&channel, 0, 200);
     block.setSelectedDestinationIndex (3);
-    ASSERT_EQ (block.getCurrentRow().name, "HP 2");
-    EXPECT_DOUBLE_EQ (block.getLevelFader()->getValue(), 0.25);
-    EXPECT_FALSE (block.getEnableButton()->getToggleState()) << "bypassed: dark";
+    ASSERT_EQ (testAccess (block).getCurrentRow().name, "HP 2");
+    EXPECT_DOUBLE_EQ (testAccess (block).getLevelFader()->getValue(), 0.25);
+    EXPECT_FALSE (testAccess (block).getEnableButton()->getToggleState()) << "bypassed: dark";
 
     takeCalls();
-    click (*block.getEnableButton());
+    click (*testAccess (block).getEnableButton());
     EXPECT_FALSE (channel.GetBoolValue (kPropHP2Bypass)) << "the click writes the opposite bypass";
     EXPECT_FALSE (takeCalls().isEmpty());
     ASSERT_TRUE (undoManager.undo());
     EXPECT_TRUE (channel.GetBoolValue (kPropHP2Bypass));
-    EXPECT_FALSE (block.getEnableButton()->getToggleState());
+    EXPECT_FALSE (testAccess (block).getEnableButton()->getToggleState());
 
     for (double value : { 0.4, 0.5, 0.6 })
-        block.getLevelFader()->setValue (value, juce::sendNotificationSync);
+        testAccess (block).getLevelFader()->setValue (value, juce::sendNotificationSync);
 
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP2SendLevelTapered), 0.6f);
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP1SendLevelTapered),
@@ -82,21 +83,21 @@ TEST_F (InputSendRoutingBlockTest, ShowsAndEditsTheChosenSend)
     ASSERT_TRUE (undoManager.undo());
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP2SendLevelTapered), 0.25f);
 
-    block.getPanKnob()->setValue (0.5, juce::sendNotificationSync);
+    testAccess (block).getPanKnob()->setValue (0.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropHP2PanPosition), 0.5f);
 
     ASSERT_EQ (channel.SetFloatValue (kPropHP2SendLevelTapered, 0.75f, 0), kMxSuccess);
-    EXPECT_DOUBLE_EQ (block.getLevelFader()->getValue(), 0.75) << "another writer's change shows";
+    EXPECT_DOUBLE_EQ (testAccess (block).getLevelFader()->getValue(), 0.75) << "another writer's change shows";
 
     // Mono: the pan knob and one centred meter; stereo: two meters and no pan.
-    EXPECT_TRUE (block.getPanKnob()->isVisible());
-    EXPECT_EQ (block.getLeftMeter()->getBounds(), juce::Rectangle<int> (42, 27, 7, 54));
-    EXPECT_FALSE (block.getRightMeter()->isVisible());
+    EXPECT_TRUE (testAccess (block).getPanKnob()->isVisible());
+    EXPECT_EQ (testAccess (block).getLeftMeter()->getBounds(), juce::Rectangle<int> (42, 27, 7, 54));
+    EXPECT_FALSE (testAccess (block).getRightMeter()->isVisible());
     ASSERT_EQ (channel.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
-    EXPECT_FALSE (block.getPanKnob()->isVisible());
-    EXPECT_EQ (block.getLeftMeter()->getBounds(), juce::Rectangle<int> (33, 27, 7, 54));
-    EXPECT_EQ (block.getRightMeter()->getBounds(), juce::Rectangle<int> (44, 27, 7, 54));
-    EXPECT_TRUE (block.getRightMeter()->isVisible());
+    EXPECT_FALSE (testAccess (block).getPanKnob()->isVisible());
+    EXPECT_EQ (testAccess (block).getLeftMeter()->getBounds(), juce::Rectangle<int> (33, 27, 7, 54));
+    EXPECT_EQ (testAccess (block).getRightMeter()->getBounds(), juce::Rectangle<int> (44, 27, 7, 54));
+    EXPECT_TRUE (testAccess (block).getRightMeter()->isVisible());
     renderOnStrip (block, "type0_send_routing_stereo");
 }
 
@@ -106,20 +107,20 @@ TEST_F (InputSendRoutingBlockTest, AGroupMovesTogetherUnlessAltIsHeld)
     KorvalaInputSendRoutingComp first (&input (t16, 0), 0, 300);
     KorvalaInputSendRoutingComp second (&input (t16, 1), 0, 300);
     KorvalaInputSendRoutingComp other (&input (t16, 2), 0, 301);
-    EXPECT_EQ (ComboBoxGroup::getInstance()->getBoxes (300).size(), 2);
+    EXPECT_EQ (testAccess (*ComboBoxGroup::getInstance()).getBoxes (300).size(), 2);
     MixerServer::SetSessionDirty (false);
 
-    first.getSelector()->setSelectedItemIndex (3, juce::sendNotificationAsync);
+    testAccess (first).getSelector()->setSelectedItemIndex (3, juce::sendNotificationAsync);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return second.getSelectedDestinationIndex() == 3; }));
-    EXPECT_EQ (second.getCurrentRow().name, "CUE 2");
-    EXPECT_EQ (first.getCurrentRow().name, "CUE 2");
+    EXPECT_EQ (testAccess (second).getCurrentRow().name, "CUE 2");
+    EXPECT_EQ (testAccess (first).getCurrentRow().name, "CUE 2");
     EXPECT_EQ (other.getSelectedDestinationIndex(), 0) << "another group stays";
     EXPECT_TRUE (MixerServer::IsSessionDirty()) << "a destination change marks the session modified";
 
     {
         const HeldModifiers alt (juce::ModifierKeys::altModifier);
-        first.getSelector()->setSelectedItemIndex (5, juce::sendNotificationAsync);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return first.getCurrentRow().name == "CUE 4"; }));
+        testAccess (first).getSelector()->setSelectedItemIndex (5, juce::sendNotificationAsync);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (first).getCurrentRow().name == "CUE 4"; }));
         deliverPostedMessages();
     }
 
@@ -132,17 +133,21 @@ TEST_F (InputSendRoutingBlockTest, AnAuxTheUnitCannotOfferIsGreyedAndLeft)
     ASSERT_EQ (root().SetIntValue (kPropSampleRate, 48000, 0), kMxSuccess);
     KorvalaInputSendRoutingComp onAux2 (&inputOn (talvern, 4), 1, 400);
     KorvalaInputSendRoutingComp follower (&inputOn (talvern, 5), 1, 400);
-    auto& box = *onAux2.getSelector();
+    auto& box = *testAccess (onAux2).getSelector();
     EXPECT_TRUE (box.isItemEnabled (1));
     EXPECT_TRUE (box.isItemEnabled (2));
 
     ASSERT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
     EXPECT_TRUE (box.isItemEnabled (1));
     EXPECT_FALSE (box.isItemEnabled (2)) << "one aux at high rates";
-    EXPECT_FALSE (follower.getSelector()->isItemEnabled (2));
+    EXPECT_FALSE (testAccess (follower).getSelector()->isItemEnabled (2));
     ASSERT_TRUE (pumpMessagesUntil (
-        [&] { return onAux2.getCurrentRow().name == "AUX 1" && follower.getCurrentRow().name == "AUX 1"; }))
-        << onAux2.getCurrentRow().name << " " << follower.getCurrentRow().name;
+        [&]
+        {
+            return testAccess (onAux2).getCurrentRow().name == "AUX 1"
+                   && testAccess (follower).getCurrentRow().name == "AUX 1";
+        }))
+        << testAccess (onAux2).getCurrentRow().name << " " << testAccess (follower).getCurrentRow().name;
 }
 
 TEST_F (InputSendRoutingBlockTest, WithNoAuxTheBlocksMoveToTheFirstHeadphoneMix)
@@ -152,10 +157,10 @@ TEST_F (InputSendRoutingBlockTest, WithNoAuxTheBlocksMoveToTheFirstHeadphoneMix)
     ASSERT_TRUE (root().GetBoolValue (kPropMixMerge));
     ASSERT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
     KorvalaInputSendRoutingComp block (&inputOn (first, 4), 0, 500);
-    EXPECT_FALSE (block.getSelector()->isItemEnabled (1));
-    EXPECT_FALSE (block.getSelector()->isItemEnabled (2));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return block.getCurrentRow().name == "HP 1"; }))
-        << block.getCurrentRow().name;
+    EXPECT_FALSE (testAccess (block).getSelector()->isItemEnabled (1));
+    EXPECT_FALSE (testAccess (block).getSelector()->isItemEnabled (2));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (block).getCurrentRow().name == "HP 1"; }))
+        << testAccess (block).getCurrentRow().name;
 }
 
 TEST_F (InputSendRoutingBlockTest, DetachedBlockIgnoresTheRoot)
@@ -163,8 +168,8 @@ TEST_F (InputSendRoutingBlockTest, DetachedBlockIgnoresTheRoot)
     auto& talvern = mixerOfType (0);
     KorvalaInputSendRoutingComp block (&inputOn (talvern, 4), 1, 600);
     block.detachFromMixerObject();
-    EXPECT_EQ (block.getNumPropertyListeners(), 0);
+    EXPECT_EQ (testAccess<PropertyChangeListener> (block).getNumPropertyListeners(), 0);
     ASSERT_EQ (root().SetIntValue (kPropSampleRate, 192000, 0), kMxSuccess);
     deliverPostedMessages();
-    EXPECT_EQ (block.getCurrentRow().name, "AUX 2") << "nothing follows the rate while unbound";
+    EXPECT_EQ (testAccess (block).getCurrentRow().name, "AUX 2") << "nothing follows the rate while unbound";
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "BlockTestFixture.h"
 
 #include "platform/plugins/VexaHost.h"
@@ -105,22 +106,23 @@ TEST_F (InputStripBlocksGuiTest, PressingALoadedSlotOpensItsEditorNamedAfterTheC
     KorvalaInputInserts block (channel);
     window.addAndMakeVisible (block);
     block.attachToMixerObject (channel);
-    auto& slot = *block.getSlot (0);
+    auto& slot = *testAccess (block).getSlot (0);
     auto* eq = instanceOf (*channel->FindChild (kEffect, 0));
 
-    press (slot.getSelector(), { 30.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    press (testAccess (slot).getSelector(), { 30.0f, 9.0f },
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     auto* editor = PluginWindow::FindWindowFor (eq);
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (editor->isVisible());
     EXPECT_EQ (editor->getName(), "ANALOG 5/6, Insert 1: EQ") << "a linked pair is named for both channels";
 
     // Ctrl: one window with the editors of the whole channel.
-    press (slot.getSelector(), { 30.0f, 9.0f },
+    press (testAccess (slot).getSelector(), { 30.0f, 9.0f },
            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
     auto* strip = PluginWindow::FindWindowFor (eq);
     ASSERT_NE (strip, nullptr);
     EXPECT_EQ (strip->getName(), "ANALOG 5/6 Channel Strip");
-    EXPECT_EQ (strip->GetPlugins().size(), 2);
+    EXPECT_EQ (testAccess (*strip).GetPlugins().size(), 2);
     EXPECT_EQ (strip, PluginWindow::FindWindowFor (instanceOf (*channel->FindChild (kEffect, 2))));
     snapshotOf (*strip, "channel_strip_window");
 
@@ -133,11 +135,12 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
     KorvalaInputInserts block (channel);
     window.addAndMakeVisible (block);
     block.attachToMixerObject (channel);
-    auto& slot = *block.getSlot (1);
+    auto& slot = *testAccess (block).getSlot (1);
 
     // Down once reaches "Options", twice the first plug-in of the list.
     const MenuKeys keys { 2, "insert_slot_menu_empty" };
-    press (slot.getSelector(), { 30.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    press (testAccess (slot).getSelector(), { 30.0f, 9.0f },
+           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     ASSERT_TRUE (keys.awaitChoice());
 
     auto* effect = channel->FindChild (kEffect, 1);
@@ -145,7 +148,7 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (loaded->getName(), "Vexa " + manager->GetPluginMenuItems (0).front().text);
     EXPECT_TRUE (effect->GetBoolValue (kPropPower)) << "loaded powered";
-    EXPECT_TRUE (slot.getEnableButton().getToggleState());
+    EXPECT_TRUE (testAccess (slot).getEnableButton().getToggleState());
     auto* editor = PluginWindow::FindWindowFor (loaded);
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (editor->isVisible());
@@ -153,10 +156,11 @@ TEST_F (InputStripBlocksGuiTest, SlotMenuLoadsAPlugInPoweredWithItsEditorInFront
 
     // A press on the arrow shows the menu of a loaded slot too: "Remove Plug-In" is its first item.
     const MenuKeys arrowKeys { 1, "insert_slot_menu_loaded" };
-    press (slot.getSelector(), { 4.0f, 9.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    press (testAccess (slot).getSelector(), { 4.0f, 9.0f },
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     ASSERT_TRUE (arrowKeys.awaitChoice());
     EXPECT_EQ (instanceOf (*effect), nullptr);
-    EXPECT_FALSE (slot.getEnableButton().isEnabled());
+    EXPECT_FALSE (testAccess (slot).getEnableButton().isEnabled());
 }
 
 TEST_F (InputStripBlocksGuiTest, CopyMixMenuOpensFromTheFaderAndThePan)
@@ -166,24 +170,29 @@ TEST_F (InputStripBlocksGuiTest, CopyMixMenuOpensFromTheFaderAndThePan)
 
     KorvalaInputFader block (channel);
     window.addAndMakeVisible (block);
-    const auto before = block.getFader().getValue();
+    const auto before = testAccess (block).getFader().getValue();
 
     // HP 1, HP 2, AUX 1.
     const MenuKeys keys { 3, "copy_mix_menu" };
-    press (block.getFader(), { 14.0f, 100.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    press (testAccess (block).getFader(), { 14.0f, 100.0f },
+           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     ASSERT_TRUE (keys.awaitChoice());
 
     for (int i = 0; i < talvern->NumChildrenOfType (kInput); ++i)
         EXPECT_FLOAT_EQ (input (*talvern, i).GetFloatValue (kPropAux1SendLevelTapered), 0.5f) << i;
 
-    block.getFader().mouseDrag (mouseEventOn (block.getFader(), { 14.0f, 10.0f }, { 14.0f, 100.0f },
-                                              juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), true));
-    EXPECT_DOUBLE_EQ (block.getFader().getValue(), before) << "the press that opened the menu drags nothing";
-    block.getFader().mouseUp (mouseEventOn (block.getFader(), { 14.0f, 10.0f }, { 14.0f, 100.0f }, {}, true));
+    testAccess (block).getFader().mouseDrag (
+        mouseEventOn (testAccess (block).getFader(), { 14.0f, 10.0f }, { 14.0f, 100.0f },
+                      juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), true));
+    EXPECT_DOUBLE_EQ (testAccess (block).getFader().getValue(), before)
+        << "the press that opened the menu drags nothing";
+    testAccess (block).getFader().mouseUp (
+        mouseEventOn (testAccess (block).getFader(), { 14.0f, 10.0f }, { 14.0f, 100.0f }, {}, true));
 
     // HP 2 from the pan knob.
     const MenuKeys panKeys { 2, "copy_mix_menu_from_pan" };
-    press (*block.getPanKnob(), { 23.0f, 20.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    press (*testAccess (block).getPanKnob(), { 23.0f, 20.0f },
+           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     ASSERT_TRUE (panKeys.awaitChoice());
     EXPECT_FLOAT_EQ (input (*talvern, 0).GetFloatValue (kPropHP2SendLevelTapered), 0.5f);
 }
@@ -196,8 +205,8 @@ TEST_F (InputStripBlocksGuiTest, OutputChooserMenuEndsWithTheFreeRoutes)
 
     // "Monitor", then "Line 1" (taken by another input, so disabled, and skipped), then "Line 2".
     const MenuKeys keys { 2, "output_routing_menu" };
-    block.getChooser()->showChooser();
+    testAccess (block).getChooser()->showChooser();
     ASSERT_TRUE (keys.awaitChoice());
     EXPECT_EQ (channel->GetIntValue (kPropOutputDestination), 9);
-    EXPECT_EQ (block.getChooser()->getText(), "Line 2");
+    EXPECT_EQ (testAccess (block).getChooser()->getText(), "Line 2");
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "BlockTestFixture.h"
 
 #include "platform/paths/Paths.h"
@@ -90,15 +91,15 @@ TEST_F (InsertBlocksTest, OneSlotPerInsertEffectOfTheChannel)
 
         for (int i = 0; i < 8; ++i)
         {
-            auto* slot = block.getSlot (i);
+            auto* slot = testAccess (block).getSlot (i);
             ASSERT_EQ (slot != nullptr, i < c.slots) << i;
 
             if (slot != nullptr)
             {
                 EXPECT_EQ (slot->getBounds(), juce::Rectangle<int> (1, 15 + 17 * i, 73, 18));
-                EXPECT_EQ (slot->getSlotName(), "Insert " + juce::String (i + 1));
-                EXPECT_EQ (slot->getSelector().getBounds(), juce::Rectangle<int> (1, 0, 50, 18));
-                EXPECT_EQ (slot->getEnableButton().getBounds(), juce::Rectangle<int> (51, 0, 21, 19));
+                EXPECT_EQ (testAccess (*slot).getSlotName(), "Insert " + juce::String (i + 1));
+                EXPECT_EQ (testAccess (*slot).getSelector().getBounds(), juce::Rectangle<int> (1, 0, 50, 18));
+                EXPECT_EQ (testAccess (*slot).getEnableButton().getBounds(), juce::Rectangle<int> (51, 0, 21, 19));
             }
         }
 
@@ -124,23 +125,23 @@ TEST_F (InsertBlocksTest, SlotShowsThePlugInAndFollowsLoadsAndUnloadsFromElsewhe
     auto& effect = *channel.FindChild (kEffect, 1);
     KorvalaInputInserts block (&channel);
     block.attachToMixerObject (&channel);
-    auto& slot = *block.getSlot (1);
+    auto& slot = *testAccess (block).getSlot (1);
 
-    EXPECT_FALSE (slot.getEnableButton().isEnabled()) << "an empty slot";
-    EXPECT_FALSE (slot.getEnableButton().getToggleState());
-    EXPECT_TRUE (slot.getSelector().getButtonText().isEmpty());
+    EXPECT_FALSE (testAccess (slot).getEnableButton().isEnabled()) << "an empty slot";
+    EXPECT_FALSE (testAccess (slot).getEnableButton().getToggleState());
+    EXPECT_TRUE (testAccess (slot).getSelector().getButtonText().isEmpty());
 
     auto plugin = manager->CreatePluginByName ("Debug Level Meter");
     ASSERT_NE (plugin, nullptr);
     ASSERT_EQ (setPointer (effect, kPropEffectInstance, plugin.release()), kMxSuccess);
-    EXPECT_EQ (slot.getSelector().getTooltip(), "Level Meter") << "both maker prefixes go";
-    EXPECT_EQ (slot.getSelector().getButtonText(), NameText::abbreviateName ("Level Meter", 6));
-    EXPECT_LE (slot.getSelector().getButtonText().length(), 6);
-    EXPECT_TRUE (slot.getEnableButton().isEnabled());
-    EXPECT_EQ (slot.getEnableButton().getToggleState(), effect.GetBoolValue (kPropPower));
+    EXPECT_EQ (testAccess (slot).getSelector().getTooltip(), "Level Meter") << "both maker prefixes go";
+    EXPECT_EQ (testAccess (slot).getSelector().getButtonText(), NameText::abbreviateName ("Level Meter", 6));
+    EXPECT_LE (testAccess (slot).getSelector().getButtonText().length(), 6);
+    EXPECT_TRUE (testAccess (slot).getEnableButton().isEnabled());
+    EXPECT_EQ (testAccess (slot).getEnableButton().getToggleState(), effect.GetBoolValue (kPropPower));
 
     ASSERT_EQ (effect.SetBoolValue (kPropPower, true, 0), kMxSuccess);
-    EXPECT_TRUE (slot.getEnableButton().getToggleState());
+    EXPECT_TRUE (testAccess (slot).getEnableButton().getToggleState());
     ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance,
                            manager->CreatePluginByName ("Compressor").release()),
                kMxSuccess);
@@ -149,20 +150,20 @@ TEST_F (InsertBlocksTest, SlotShowsThePlugInAndFollowsLoadsAndUnloadsFromElsewhe
         << "the powered slot's lamp is lit, the empty one's is not";
 
     takeCalls();
-    click (slot.getEnableButton());
+    click (testAccess (slot).getEnableButton());
     EXPECT_FALSE (effect.GetBoolValue (kPropPower));
     ASSERT_TRUE (undoManager.undo());
     EXPECT_TRUE (effect.GetBoolValue (kPropPower));
-    EXPECT_TRUE (slot.getEnableButton().getToggleState());
+    EXPECT_TRUE (testAccess (slot).getEnableButton().getToggleState());
 
     setPointer (effect, kPropEffectInstance, nullptr);
-    EXPECT_FALSE (slot.getEnableButton().isEnabled()) << "unloaded elsewhere";
-    EXPECT_FALSE (slot.getEnableButton().getToggleState());
-    EXPECT_TRUE (slot.getSelector().getButtonText().isEmpty());
+    EXPECT_FALSE (testAccess (slot).getEnableButton().isEnabled()) << "unloaded elsewhere";
+    EXPECT_FALSE (testAccess (slot).getEnableButton().getToggleState());
+    EXPECT_TRUE (testAccess (slot).getSelector().getButtonText().isEmpty());
 
     block.detachFromMixerObject();
     EXPECT_EQ (slot.getMixerObject(), nullptr);
-    EXPECT_EQ (slot.getNumPropertyListeners(), 0);
+    EXPECT_EQ (testAccess<PropertyChangeListener> (slot).getNumPropertyListeners(), 0);
 }
 
 TEST_F (InsertBlocksTest, PlainClickOpensTheEditorOtherPressesTheMenu)
@@ -173,7 +174,7 @@ TEST_F (InsertBlocksTest, PlainClickOpensTheEditorOtherPressesTheMenu)
     preamp.attachToMixerObject (&channel);
     KorvalaInputInserts inserts (&channel);
     inserts.attachToMixerObject (&channel);
-    auto& slot = *inserts.getSlot (0);
+    auto& slot = *testAccess (inserts).getSlot (0);
 
     using M = juce::ModifierKeys;
     EXPECT_EQ (slot.getClickCommand ({}, false), 0) << "an empty slot always shows the menu";
@@ -196,11 +197,11 @@ TEST_F (InsertBlocksTest, PlainClickOpensTheEditorOtherPressesTheMenu)
          { Case { &slot, M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
            Case { &slot, M::leftButtonModifier | M::ctrlModifier, false, KorvalaInsert::showChannelStripCommand },
            Case { &slot, M::rightButtonModifier, false, 0 }, Case { &slot, M::leftButtonModifier, true, 0 },
-           Case { &preamp.getSlot(), M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
-           Case { &preamp.getSlot(), M::leftButtonModifier | M::ctrlModifier, false,
+           Case { &testAccess (preamp).getSlot(), M::leftButtonModifier, false, KorvalaInsert::showEditorCommand },
+           Case { &testAccess (preamp).getSlot(), M::leftButtonModifier | M::ctrlModifier, false,
                   KorvalaInsert::showEditorCommand } })
         EXPECT_EQ (c.slot->getClickCommand (M (c.modifiers), c.arrow), c.command)
-            << c.slot->getSlotName() << " modifiers " << c.modifiers << " arrow " << c.arrow;
+            << testAccess (*c.slot).getSlotName() << " modifiers " << c.modifiers << " arrow " << c.arrow;
 }
 
 TEST_F (InsertBlocksTest, MenusListWhatTheSlotOffers)
@@ -211,7 +212,7 @@ TEST_F (InsertBlocksTest, MenusListWhatTheSlotOffers)
     preamp.attachToMixerObject (&channel);
     KorvalaInputInserts inserts (&channel);
     inserts.attachToMixerObject (&channel);
-    auto& slot = *inserts.getSlot (0);
+    auto& slot = *testAccess (inserts).getSlot (0);
     using K = KorvalaInsert;
 
     // An empty insert slot: the options, then the plug-in list.
@@ -242,15 +243,15 @@ TEST_F (InsertBlocksTest, MenusListWhatTheSlotOffers)
 
     // Copying an insert gives no paste to a preamp slot; copying a preamp does, to both.
     slot.performCommand (K::copyCommand);
-    std::tie (main, options) = idsOf (preamp.getSlot().createPlugInMenu (nullptr));
+    std::tie (main, options) = idsOf (testAccess (preamp).getSlot().createPlugInMenu (nullptr));
     EXPECT_EQ (options, (std::vector<int> { K::bypassAllPreampsCommand, K::enableAllPreampsCommand, -1,
                                             K::removeAllPreampsCommand }));
     EXPECT_EQ (findItem (slot.createPlugInMenu (nullptr), K::pasteCommand)->text, "Paste \"EQ\"");
 
     ASSERT_EQ (setPointer (channel, kPropCustomIntegratedPreamp, manager->CreatePluginByName ("Tube Preamp").release()),
                kMxSuccess);
-    preamp.getSlot().performCommand (K::copyCommand);
-    std::tie (main, options) = idsOf (preamp.getSlot().createPlugInMenu (nullptr));
+    testAccess (preamp).getSlot().performCommand (K::copyCommand);
+    std::tie (main, options) = idsOf (testAccess (preamp).getSlot().createPlugInMenu (nullptr));
     EXPECT_EQ (std::vector<int> (options.begin(), options.begin() + 4),
                (std::vector<int> { K::copyCommand, -1, K::pasteCommand, -1 }))
         << "a preamp slot has no channel strip";
@@ -265,8 +266,8 @@ TEST_F (InsertBlocksTest, PasteAndRemoveReachTheSlot)
     auto& channel = inputOn (talvern, 0);
     KorvalaInputInserts inserts (&channel);
     inserts.attachToMixerObject (&channel);
-    auto& first = *inserts.getSlot (0);
-    auto& second = *inserts.getSlot (1);
+    auto& first = *testAccess (inserts).getSlot (0);
+    auto& second = *testAccess (inserts).getSlot (1);
 
     ASSERT_EQ (setPointer (*channel.FindChild (kEffect, 0), kPropEffectInstance,
                            manager->CreatePluginByName ("Delay").release()),
@@ -278,7 +279,7 @@ TEST_F (InsertBlocksTest, PasteAndRemoveReachTheSlot)
     EXPECT_NE (pasted, instanceOf (*channel.FindChild (kEffect, 0))) << "a copy of its own";
     EXPECT_EQ (pasted->getName(), "Vexa Delay");
     EXPECT_TRUE (channel.FindChild (kEffect, 1)->GetBoolValue (kPropPower)) << "a pasted plug-in is powered";
-    EXPECT_EQ (second.getSelector().getTooltip(), "Delay");
+    EXPECT_EQ (testAccess (second).getSelector().getTooltip(), "Delay");
 
     second.performCommand (KorvalaInsert::removePlugInCommand);
     EXPECT_EQ (instanceOf (*channel.FindChild (kEffect, 1)), nullptr);
@@ -300,10 +301,10 @@ TEST_F (InsertBlocksTest, APasteTheSlotRefusesLeavesItsPowerOff)
     manager->CopyPlugin (KorvalaInsert::preampSlot, eq.get());
     MixerPluginManager::DeletePlugin (std::move (eq));
 
-    preamp.getSlot().performCommand (KorvalaInsert::pasteCommand);
+    testAccess (preamp).getSlot().performCommand (KorvalaInsert::pasteCommand);
     EXPECT_FALSE (channel.GetBoolValue (kPropCustomIntegratedPreampExists));
     EXPECT_FALSE (channel.GetBoolValue (kPropCustomIntegratedPreampPower));
-    EXPECT_FALSE (preamp.getSlot().getEnableButton().getToggleState());
+    EXPECT_FALSE (testAccess (testAccess (preamp).getSlot()).getEnableButton().getToggleState());
 }
 
 /** Two units, each with a powered plug-in on an input and on an aux bus, and a powered preamp on the first unit's
@@ -370,22 +371,22 @@ TEST_P (BulkInsertCommandsTest, BypassEnableAndRemoveReachTheUnitOrEveryUnitUnde
     const std::vector<bool> allOff { false, false, false, false };
     const std::vector<bool> firstUnitOff { false, false, true, true };
 
-    inserts->getSlot (0)->performCommand (KorvalaInsert::bypassAllInsertsCommand);
+    testAccess (*inserts).getSlot (0)->performCommand (KorvalaInsert::bypassAllInsertsCommand);
     EXPECT_EQ (powers(), merged ? allOff : firstUnitOff) << "aux buses included; other units only under merge";
     EXPECT_TRUE (channel->GetBoolValue (kPropCustomIntegratedPreampPower)) << "inserts only";
-    inserts->getSlot (0)->performCommand (KorvalaInsert::enableAllInsertsCommand);
+    testAccess (*inserts).getSlot (0)->performCommand (KorvalaInsert::enableAllInsertsCommand);
     EXPECT_EQ (powers(), (std::vector<bool> { true, true, true, true }));
 
-    preamp->getSlot().performCommand (KorvalaInsert::bypassAllPreampsCommand);
+    testAccess (*preamp).getSlot().performCommand (KorvalaInsert::bypassAllPreampsCommand);
     EXPECT_FALSE (channel->GetBoolValue (kPropCustomIntegratedPreampPower));
-    EXPECT_FALSE (preamp->getSlot().getEnableButton().getToggleState());
+    EXPECT_FALSE (testAccess (testAccess (*preamp).getSlot()).getEnableButton().getToggleState());
     EXPECT_FALSE (inputOn (*second, 0).GetBoolValue (kPropCustomIntegratedPreampExists)) << "only where one exists";
     EXPECT_EQ (powers(), (std::vector<bool> { true, true, true, true })) << "preamps only";
 
-    preamp->getSlot().performCommand (KorvalaInsert::removeAllPreampsCommand);
+    testAccess (*preamp).getSlot().performCommand (KorvalaInsert::removeAllPreampsCommand);
     EXPECT_FALSE (channel->GetBoolValue (kPropCustomIntegratedPreampExists));
 
-    inserts->getSlot (0)->performCommand (KorvalaInsert::removeAllInsertsCommand);
+    testAccess (*inserts).getSlot (0)->performCommand (KorvalaInsert::removeAllInsertsCommand);
     EXPECT_EQ (instanceOf (*effects[0]), nullptr);
     EXPECT_EQ (instanceOf (*effects[1]), nullptr);
     EXPECT_EQ (instanceOf (*effects[2]) == nullptr, merged);

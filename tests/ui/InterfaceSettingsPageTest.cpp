@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "SettingsPageFixture.h"
 
 #include "mixer/devices/IdentifyLEDSequencer.h"
@@ -18,31 +19,31 @@ TEST_F (InterfaceSettingsPageTest, TabHolderShowsTheFirstPageAndLaysTheTabsInARo
 
     ASSERT_EQ (holder->getNumTabs(), 3);
     EXPECT_EQ (holder->getCurrentPage(), interfacePage);
-    EXPECT_TRUE (holder->getTabButton (0)->getToggleState());
+    EXPECT_TRUE (testAccess (*holder).getTabButton (0)->getToggleState());
     EXPECT_TRUE (interfacePage->isVisible());
     EXPECT_FALSE (outputsPage->isVisible());
 
     // The row from x 10 to 512 is shared out evenly; pages fill the rest below it.
-    EXPECT_EQ (holder->getTabButton (0)->getBounds().getX(), 10);
-    EXPECT_NEAR (holder->getTabButton (2)->getBounds().getRight(), 512, 1);
-    EXPECT_NEAR (holder->getTabButton (1)->getWidth(), 167, 1);
-    EXPECT_EQ (holder->getTabButton (1)->getY(), 8);
+    EXPECT_EQ (testAccess (*holder).getTabButton (0)->getBounds().getX(), 10);
+    EXPECT_NEAR (testAccess (*holder).getTabButton (2)->getBounds().getRight(), 512, 1);
+    EXPECT_NEAR (testAccess (*holder).getTabButton (1)->getWidth(), 167, 1);
+    EXPECT_EQ (testAccess (*holder).getTabButton (1)->getY(), 8);
     EXPECT_EQ (korvalaPage->getBounds(), juce::Rectangle<int> (0, 42, 522, 532));
 
-    holder->getTabButton (2)->triggerClick();
+    testAccess (*holder).getTabButton (2)->triggerClick();
     deliverPostedMessages();
     EXPECT_EQ (holder->getCurrentPage(), korvalaPage);
-    EXPECT_FALSE (holder->getTabButton (0)->getToggleState());
-    EXPECT_TRUE (holder->getTabButton (2)->getToggleState());
+    EXPECT_FALSE (testAccess (*holder).getTabButton (0)->getToggleState());
+    EXPECT_TRUE (testAccess (*holder).getTabButton (2)->getToggleState());
     EXPECT_FALSE (interfacePage->isVisible());
 
     holder->setCurrentTab (3);
     EXPECT_EQ (holder->getCurrentPage(), korvalaPage);
 
     // Clicking the current tab keeps it selected.
-    holder->getTabButton (2)->triggerClick();
+    testAccess (*holder).getTabButton (2)->triggerClick();
     deliverPostedMessages();
-    EXPECT_TRUE (holder->getTabButton (2)->getToggleState());
+    EXPECT_TRUE (testAccess (*holder).getTabButton (2)->getToggleState());
 }
 
 TEST_F (InterfaceSettingsPageTest, LayoutPlacesEachGroupBelowTheLastAndBoxesRightOfTheirLabels)

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "FaderScaleChecks.h"
 #include "MasterBlocksFixture.h"
 
@@ -32,7 +33,7 @@ TEST_F (KorvalaAuxFaderTest, EveryNumberOfTheScaleStandsWhereTheFaderSetsTheLeve
     for (const auto type : { 0, 1, 3 })
     {
         auto& fader = makeBlock (type);
-        expectEveryNumberWhereTheFaderSetsIt (fader.fader, *aux, fader.getScale(), 0.0f,
+        expectEveryNumberWhereTheFaderSetsIt (fader.fader, *aux, testAccess (fader).getScale(), 0.0f,
                                               "aux of type " + juce::String (type));
     }
 }
@@ -136,9 +137,9 @@ TEST_F (KorvalaAuxFaderTest, MetersAndPeakReadoutFollowTheAux)
     fader.peakReadout.setVisible (true);
     CMxMeter::UpdateTwoMeters (*aux, 1000, false, true, 1000, 1000, -3.5f, -30.0f);
     fader.refreshMeters();
-    EXPECT_FLOAT_EQ (fader.leftMeter.getLevel(), -3.5f);
-    EXPECT_FLOAT_EQ (fader.rightMeter.getLevel(), -30.0f);
-    EXPECT_FLOAT_EQ (fader.leftMeter.getPeak(), -3.5f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (fader.leftMeter).getLevel(), -3.5f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (fader.rightMeter).getLevel(), -30.0f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (fader.leftMeter).getPeak(), -3.5f);
     EXPECT_EQ (fader.peakReadout.getText(), "-3.5") << "the read-out shows the latest left peak";
     EXPECT_TRUE (fader.rightMeter.getClip());
     EXPECT_FALSE (fader.leftMeter.getClip());
@@ -146,8 +147,8 @@ TEST_F (KorvalaAuxFaderTest, MetersAndPeakReadoutFollowTheAux)
     // The aux bus goes away with its mixer: the block lets go of it and its meters fall silent.
     MixerServer::ResetRoot();
     EXPECT_EQ (fader.getMixerObject(), nullptr);
-    EXPECT_FLOAT_EQ (fader.leftMeter.getLevel(), -77.0f);
-    EXPECT_FLOAT_EQ (fader.rightMeter.getPeak(), -77.0f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (fader.leftMeter).getLevel(), -77.0f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (fader.rightMeter).getPeak(), -77.0f);
     EXPECT_FALSE (fader.rightMeter.getClip());
 }
 

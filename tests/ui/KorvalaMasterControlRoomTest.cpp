@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MasterBlocksFixture.h"
 
 #include "mixer/objects/CMxMeter.h"
@@ -137,18 +138,18 @@ TEST_F (KorvalaMasterControlRoomTest, LevelReadout)
     }
 
     EXPECT_EQ (monitor->SetFloatValue (kPropCRMonitorLevelTapered, 0.75f, 0), kMxSuccess);
-    EXPECT_NEAR (room.getCurrentKnob().getValue(), 0.75, 0.011) << "the knob follows the model";
+    EXPECT_NEAR (testAccess (room).getCurrentKnob().getValue(), 0.75, 0.011) << "the knob follows the model";
 }
 
 TEST_F (KorvalaMasterControlRoomTest, MutingSwapsTheKnobAndOnlyTheShownKnobWrites)
 {
     auto& room = makeBlock (0);
     EXPECT_EQ (monitor->SetFloatValue (kPropCRMonitorLevelTapered, 0.5f, 0), kMxSuccess);
-    EXPECT_EQ (&room.getCurrentKnob(), &room.normalKnob);
+    EXPECT_EQ (&testAccess (room).getCurrentKnob(), &room.normalKnob);
 
     click (room.muteButton);
     EXPECT_TRUE (monitor->GetBoolValue (kPropMute));
-    EXPECT_EQ (&room.getCurrentKnob(), &room.mutedKnob);
+    EXPECT_EQ (&testAccess (room).getCurrentKnob(), &room.mutedKnob);
     EXPECT_TRUE (room.mutedKnob.isVisible());
     EXPECT_FALSE (room.normalKnob.isVisible());
     EXPECT_DOUBLE_EQ (room.mutedKnob.getValue(), room.normalKnob.getValue()) << "the muted knob shows the same level";
@@ -160,7 +161,7 @@ TEST_F (KorvalaMasterControlRoomTest, MutingSwapsTheKnobAndOnlyTheShownKnobWrite
     EXPECT_NEAR (monitor->GetFloatValue (kPropCRMonitorLevelTapered), 0.25f, 0.011f);
 
     EXPECT_EQ (monitor->SetBoolValue (kPropMute, false, 0), kMxSuccess);
-    EXPECT_EQ (&room.getCurrentKnob(), &room.normalKnob);
+    EXPECT_EQ (&testAccess (room).getCurrentKnob(), &room.normalKnob);
     EXPECT_FALSE (room.muteButton.getToggleState());
 }
 
@@ -174,7 +175,7 @@ TEST_F (KorvalaMasterControlRoomTest, SoloClearFollowsSolosOnEveryMixer)
 
     auto& soloed = child (second, kInput, 3);
     EXPECT_EQ (soloed.SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (room.isSoloCheckPending()) << "the second unit's solo count is followed";
+    EXPECT_TRUE (testAccess (room).isSoloCheckPending()) << "the second unit's solo count is followed";
     room.timerCallback();
     EXPECT_TRUE (room.soloClearButton.getToggleState());
 
@@ -199,7 +200,7 @@ TEST_F (KorvalaMasterControlRoomTest, ClipClearReachesEveryMeterOfEveryMixer)
     auto& second = loadSessionMixer (1, 2, true);
     room.attachToMixerObject (monitor);
 
-    auto& owners = room.getMeterManager().getOwners();
+    auto& owners = testAccess (testAccess (room).getMeterManager()).getOwners();
     const auto expected = [] (CMxBase& m) { return m.NumChildrenOfType (kInput) + m.NumChildrenOfType (kAuxBus) + 1; };
     ASSERT_EQ ((int) owners.size(), expected (*mixer) + expected (second));
 
@@ -213,7 +214,7 @@ TEST_F (KorvalaMasterControlRoomTest, ClipClearReachesEveryMeterOfEveryMixer)
     for (auto* object : { &monoInput, &stereoAux, &secondMonitor })
         recorder.follow (*object);
 
-    room.getMeterManager().clearMeters (false, false);
+    testAccess (room).getMeterManager().clearMeters (false, false);
     EXPECT_TRUE (recorder.writes.empty()) << "clearing nothing writes nothing";
 
     click (room.clipClearButton);
@@ -232,7 +233,7 @@ TEST_F (KorvalaMasterControlRoomTest, MeterManagerFollowsStereoAndForgetsDestroy
 
     const auto countOf = [&] (CMxBase& object)
     {
-        for (const auto& owner : manager.getOwners())
+        for (const auto& owner : testAccess (manager).getOwners())
             if (owner.object == &object)
                 return (int) owner.channelCount;
 
@@ -244,7 +245,7 @@ TEST_F (KorvalaMasterControlRoomTest, MeterManagerFollowsStereoAndForgetsDestroy
     EXPECT_EQ (countOf (input), 2);
 
     MixerServer::ResetRoot();
-    EXPECT_TRUE (manager.getOwners().empty()) << "owners that are gone are never called";
+    EXPECT_TRUE (testAccess (manager).getOwners().empty()) << "owners that are gone are never called";
     manager.clearMeters (true, true);
 }
 
@@ -260,23 +261,23 @@ TEST_F (KorvalaMasterControlRoomTest, MasterMetersShowTheMonitorOutput)
 
     // After each tick the meters that show read the output; hidden ones, and hidden read-outs, do no work.
     meters.rightReadout.setVisible (true);
-    const auto digitalBefore = meters.rightDigital.getPeak();
+    const auto digitalBefore = testAccess<VexaAudioMeterCompBase> (meters.rightDigital).getPeak();
     CMxMeter::UpdateTwoMeters (output, 1000, true, false, 1000, 1000, -30.0f, -18.5f);
     meters.refreshMeters();
     EXPECT_EQ (meters.rightReadout.getText(), "-18.5");
     EXPECT_EQ (meters.leftReadout.getText(), "-77.0");
-    EXPECT_FLOAT_EQ (meters.rightNeedle.getPeak(), -18.5f);
-    EXPECT_FLOAT_EQ (meters.rightDigital.getPeak(), digitalBefore);
-    EXPECT_FLOAT_EQ (meters.leftNeedle.getLevel(), -30.0f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meters.rightNeedle).getPeak(), -18.5f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meters.rightDigital).getPeak(), digitalBefore);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meters.leftNeedle).getLevel(), -30.0f);
     EXPECT_TRUE (meters.leftNeedle.getClip());
     EXPECT_FALSE (meters.rightNeedle.getClip());
 
     meters.leftDigital.setVisible (true);
     meters.refreshMeters();
-    EXPECT_FLOAT_EQ (meters.leftDigital.getLevel(), -30.0f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meters.leftDigital).getLevel(), -30.0f);
     EXPECT_TRUE (meters.leftDigital.getClip());
 
     MixerServer::ResetRoot();
-    EXPECT_FLOAT_EQ (meters.leftNeedle.getLevel(), -77.0f);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meters.leftNeedle).getLevel(), -77.0f);
     EXPECT_FALSE (meters.leftNeedle.getClip());
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MasterBlocksFixture.h"
 
 #include "ui/blocks/KorvalaMasterCueRoutingComp.h"
@@ -50,8 +51,8 @@ TEST_F (KorvalaMasterCueRoutingTest, LayoutAndCaptionByMixerType)
         EXPECT_EQ (block.caption.getName(), c.caption);
         EXPECT_EQ (block.getBounds(), juce::Rectangle<int> (0, 0, 172, c.height));
         EXPECT_EQ (! block.mirrorCaption.getBounds().isEmpty(), c.mirrorCaptionShown);
-        ASSERT_NE (block.cueSourceButton.getFilmstrip(), nullptr);
-        EXPECT_EQ (block.cueSourceButton.getFilmstrip()->getName(), c.cuePicture);
+        ASSERT_NE (testAccess (block.cueSourceButton).getFilmstrip(), nullptr);
+        EXPECT_EQ (testAccess (block.cueSourceButton).getFilmstrip()->getName(), c.cuePicture);
         EXPECT_EQ (block.chooser.getText(), "None") << "a new cue output goes to no output";
         routing.reset();
     }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MasterBlocksFixture.h"
 
 #include "ui/blocks/KorvalaMasterInsertPrePost.h"
@@ -27,10 +28,10 @@ TEST_F (KorvalaMasterInsertPrePostTest, ThreeControlsShowAndSetOneFlag)
         EXPECT_FALSE (mixer.GetBoolValue (kPropASIOSendPreInsert));
         EXPECT_TRUE (block.postButton.getToggleState());
         EXPECT_FALSE (block.rockerSwitch.getToggleState());
-        const auto before = block.postButton.getDisplayedFrame();
+        const auto before = testAccess (block.postButton).getDisplayedFrame();
         block.postButton.tick();
         block.postButton.tick();
-        EXPECT_NE (block.postButton.getDisplayedFrame(), before);
+        EXPECT_NE (testAccess (block.postButton).getDisplayedFrame(), before);
 
         // Turning the animating Post button off brings Pre back.
         click (block.postButton);
@@ -47,7 +48,7 @@ TEST_F (KorvalaMasterInsertPrePostTest, ThreeControlsShowAndSetOneFlag)
         EXPECT_FALSE (block.postButton.getToggleState());
 
         MixerServer::ResetRoot();
-        EXPECT_TRUE (block.isPre()) << "a detached block keeps showing the last state";
+        EXPECT_TRUE (testAccess (block).isPre()) << "a detached block keeps showing the last state";
         EXPECT_TRUE (block.preButton.getToggleState());
     }
 }

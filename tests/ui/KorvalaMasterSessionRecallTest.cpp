@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MasterBlocksFixture.h"
 
 #include "model/ApplicationServices.h"
@@ -161,8 +162,8 @@ TEST_F (KorvalaMasterSessionRecallTest, ListsSessionsByNameAndStaysInsideTheSess
                          "Encore", "# Deep", "Older" });
 
     EXPECT_EQ (linesOf (recall.sessionMenu), expected);
-    EXPECT_EQ (recall.getSessionFiles().size(), 7);
-    EXPECT_EQ (recall.getSessionFiles()[6], sessions.getChildFile ("Live/Deep/Older.vexamix"));
+    EXPECT_EQ (testAccess (recall).getSessionFiles().size(), 7);
+    EXPECT_EQ (testAccess (recall).getSessionFiles()[6], sessions.getChildFile ("Live/Deep/Older.vexamix"));
 }
 
 TEST_F (KorvalaMasterSessionRecallTest, AutomaticCopiesFollowNewestFirstWithTheirLocalTime)

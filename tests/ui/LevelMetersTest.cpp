@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 
 #include "model/CMxTypes.h"
@@ -141,8 +142,8 @@ TEST (LevelMeterTest, RedrawsOnlyWhenThePictureChanges)
 TEST (LevelMeterTest, SegmentsAndPeakFollowLevelAndPeak)
 {
     VexaAudioMeterDigitalComp meter ("meter", true, -60.0f, 0.0f);
-    ASSERT_EQ (meter.getSegmentCount(), 46);
-    ASSERT_EQ (meter.getLevelFrameCount(), 138);
+    ASSERT_EQ (testAccess (meter).getSegmentCount(), 46);
+    ASSERT_EQ (testAccess (meter).getLevelFrameCount(), 138);
     EXPECT_EQ (meter.getBounds(), juce::Rectangle<int> (0, 0, 24, 200));
 
     struct Case
@@ -382,8 +383,8 @@ TEST (LevelMeterTest, ASegmentMeterPaintedInPartsShowsWhatANewOneShows)
     const auto compare = [&] (const char* when)
     {
         Window fresh (window.fill.colour);
-        fresh.meter.setLevel (window.meter.getLevel());
-        fresh.meter.setPeak (window.meter.getPeak());
+        fresh.meter.setLevel (testAccess<VexaAudioMeterCompBase> (window.meter).getLevel());
+        fresh.meter.setPeak (testAccess<VexaAudioMeterCompBase> (window.meter).getPeak());
         fresh.meter.setClip (window.meter.getClip());
         fresh.frame();
         int differing = 0;

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 #include "MasterBlocksFixture.h"
 #include "MenuTestSupport.h"
@@ -110,7 +111,7 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
         EXPECT_EQ (manager.GetFileToOpen(), sessions.getChildFile ("C.vexamix"));
 
         block.timerCallback();
-        EXPECT_EQ (block.getSessionFiles().size(), 3) << "once the list is closed the new file is listed";
+        EXPECT_EQ (testAccess (block).getSessionFiles().size(), 3) << "once the list is closed the new file is listed";
         window.removeAllChildren();
     }
 

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "SessionMixerFixture.h"
 #include "HeldModifiers.h"
 
@@ -409,7 +410,8 @@ TEST_F (MixerBlockComponentTest, RegistrationsFollowTheBoundObjectAndAreRemovedN
         PropertyChangeListener listener (&log);
         for (const auto id : { kPropMute, kPropSolo, kPropFaderLevel, kPropName })
             listener.addPropertyListener (id);
-        EXPECT_EQ (listener.getNumPropertyListeners(), 3) << "a refused registration is not kept";
+        EXPECT_EQ (testAccess<PropertyChangeListener> (listener).getNumPropertyListeners(), 3)
+            << "a refused registration is not kept";
         listener.removeAllPropertyListeners();
         EXPECT_EQ (log.removed, (std::vector<int> { kPropName, kPropFaderLevel, kPropMute }));
         listener.addPropertyListener (kPropPad);
@@ -430,7 +432,7 @@ TEST_F (MixerBlockComponentTest, BlockSurvivesItsObjectBeingReplacedBySessionLoa
 
     EXPECT_EQ (block.getMixerObject(), nullptr);
     EXPECT_EQ (block.detaches, 1);
-    EXPECT_EQ (block.getNumPropertyListeners(), 0);
+    EXPECT_EQ (testAccess<PropertyChangeListener> (block).getNumPropertyListeners(), 0);
     EXPECT_EQ (watcher.getMixerObject(), MixerServer::GetRoot()) << "the root stays";
     EXPECT_EQ (block.getFloatProperty (kPropFaderLevel), 0.0f);
     EXPECT_EQ (block.setFloatProperty (kPropFaderLevel, -3.0f, true), kMxErrNotFound);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -65,7 +66,7 @@ public:
     KorvalaWindow& openWindow()
     {
         windows->createMixerWindow();
-        auto* window = windows->getMixerWindow();
+        auto* window = testAccess (*windows).getMixerWindow();
         EXPECT_NE (window, nullptr);
         return *window;
     }
@@ -77,7 +78,7 @@ public:
         startUnits (kTalvern, 1);
         auto& window = openWindow();
         window.setSize (900, window.getHeight());
-        window.getMainComponent().getInputViewport().setViewPosition (0, 0);
+        testAccess (window.getMainComponent()).getInputViewport().setViewPosition (0, 0);
         return window;
     }
 
@@ -105,9 +106,9 @@ public:
         std::vector<InputStripComponent*> shown;
         auto& section = window.getMainComponent().getInputSection();
 
-        for (int i = 0; i < section.getNumStrips(); ++i)
-            if (section.getStrip (i)->isVisible())
-                shown.push_back (section.getStrip (i));
+        for (int i = 0; i < testAccess (section).getNumStrips(); ++i)
+            if (testAccess (section).getStrip (i)->isVisible())
+                shown.push_back (testAccess (section).getStrip (i));
 
         return shown;
     }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MixerWindowFixture.h"
 #include "ScreenPixels.h"
 #include "mixer/plugins/MixerPluginManager.h"
@@ -39,8 +40,8 @@ TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
     auto& window = openWindow();
     pumpPendingMessages();
 
-    ASSERT_NE (window.getTabBar(), nullptr);
-    EXPECT_EQ (window.getTabBar()->getNumTabs(), param.units);
+    ASSERT_NE (testAccess (window).getTabBar(), nullptr);
+    EXPECT_EQ (testAccess (window).getTabBar()->getNumTabs(), param.units);
     EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
 
     const auto border = window.getContentComponentBorder();
@@ -65,12 +66,12 @@ TEST_P (MixerWindowRenderTest, ShowsEveryUnitAndSnapsToWholeStrips)
 
         if (param.mixerTypeId == 3)
         {
-            EXPECT_EQ ((*second)->getFaderBlock()->getNameLabel().getText(), "MADI 17");
+            EXPECT_EQ (testAccess (**second).getFaderBlock()->getNameLabel().getText(), "MADI 17");
         }
     }
 
     pictureOf (window, juce::String ("mixer_window_") + param.name);
-    pictureOf (*window.getTabBar(), juce::String ("mixer_tabs_") + param.name);
+    pictureOf (*testAccess (window).getTabBar(), juce::String ("mixer_tabs_") + param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P (MixerTypes, MixerWindowRenderTest,
@@ -125,22 +126,22 @@ TEST_F (MixerWindowTest, EditsInTheStripsReachTheUnitAndOutsideChangesShowInThem
 {
     startUnits (kTalvern, 1);
     auto& window = openWindow();
-    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
+    auto* strip = testAccess (window.getMainComponent().getInputSection()).getStrip (0);
     ASSERT_NE (strip, nullptr);
     auto& input = *dynamic_cast<CMxBase*> (strip->getMixerObject());
     ASSERT_EQ (&input, mixerAt (0).FindChild (kInput, 0));
-    auto* fader = strip->getFaderBlock();
+    auto* fader = testAccess (*strip).getFaderBlock();
     ASSERT_NE (fader, nullptr);
 
     // A fader move and a mute click change the model and are sent to the unit.
     Vexa2Simulation::clearCallLog();
-    fader->getFader().setValue (0.5, juce::sendNotificationSync);
+    testAccess (*fader).getFader().setValue (0.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (input.GetFloatValue (kPropFaderLevelTapered), 0.5f);
     const auto afterFader = callsFor (32768).size();
     EXPECT_GT (afterFader, 0) << Vexa2Simulation::getCallLog().joinIntoString ("\n");
 
     ASSERT_FALSE (input.GetBoolValue (kPropMute));
-    click (fader->getMuteButton());
+    click (testAccess (*fader).getMuteButton());
     EXPECT_TRUE (input.GetBoolValue (kPropMute));
     EXPECT_GT (callsFor (32768).size(), afterFader);
 
@@ -149,15 +150,15 @@ TEST_F (MixerWindowTest, EditsInTheStripsReachTheUnitAndOutsideChangesShowInThem
 
     // The insert slots of a strip that was built bound to its input are bound to the input's effects, so a
     // plug-in chosen in one reaches the model.
-    auto* slot = strip->getInsertsBlock()->getSlot (0);
+    auto* slot = testAccess (*testAccess (*strip).getInsertsBlock()).getSlot (0);
     ASSERT_NE (slot, nullptr);
     EXPECT_EQ (slot->getMixerObject(), input.FindChild (kEffect, 0));
 
     // A change from outside the window shows in the strip.
     EXPECT_EQ (input.SetBoolValue (kPropMute, false, 0), kMxSuccess);
     EXPECT_EQ (input.SetFloatValue (kPropFaderLevelTapered, 0.25f, 0), kMxSuccess);
-    EXPECT_FALSE (fader->getMuteButton().getToggleState());
-    EXPECT_NEAR (fader->getFader().getValue(), 0.25, 1.0e-6);
+    EXPECT_FALSE (testAccess (*fader).getMuteButton().getToggleState());
+    EXPECT_NEAR (testAccess (*fader).getFader().getValue(), 0.25, 1.0e-6);
 }
 
 TEST_F (MixerWindowTest, ViewFiltersHideTheirStripsAndTravelInTheWindowState)
@@ -221,11 +222,11 @@ TEST_F (MixerWindowTest, ViewFiltersHideTheirStripsAndTravelInTheWindowState)
 
     // Closed and opened again, the window shows the same filters from the state kept meanwhile.
     windows->closeMixerWindow();
-    ASSERT_NE (windows->getKeptWindowState(), nullptr);
+    ASSERT_NE (testAccess (*windows).getKeptWindowState(), nullptr);
     auto& again = openWindow();
     EXPECT_FALSE (again.isViewFilterEnabled (1));
     EXPECT_TRUE (again.isViewFilterEnabled (3));
-    EXPECT_EQ (windows->getKeptWindowState(), nullptr);
+    EXPECT_EQ (testAccess (*windows).getKeptWindowState(), nullptr);
 
     // A state without a version changes nothing; one with it puts the filters back.
     auto state = again.getStateXml();
@@ -255,10 +256,10 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     ASSERT_EQ (mixers().size(), 2u);
     ASSERT_FALSE (root().GetBoolValue (kPropMixMerge));
     auto& window = openWindow();
-    auto* tabs = window.getTabBar();
+    auto* tabs = testAccess (window).getTabBar();
     ASSERT_EQ (tabs->getNumTabs(), 2);
     EXPECT_EQ (tabs->getWidth(), 121 + 105);
-    EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xff008000));
+    EXPECT_EQ (testAccess (*testAccess (*tabs).getTab (1)).getStatusColour(), juce::Colour (0xff008000));
 
     // The second unit's tab shows its inputs (it has no ADAT filter to carry the switch over) and then keeps
     // its own filters.
@@ -267,7 +268,7 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     tabs->setSelectedTab (1);
     tabs->sendChangeMessage();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == &mixerAt (1); }));
-    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
+    auto* strip = testAccess (window.getMainComponent().getInputSection()).getStrip (0);
     EXPECT_EQ (strip->getMixerObject(), mixerAt (1).FindChild (kInput, 0));
     EXPECT_EQ (window.getViewFilterName (1), "AES/EBU");
     EXPECT_TRUE (window.isViewFilterEnabled (1));
@@ -294,10 +295,10 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     EXPECT_FALSE (mixerAt (0).GetBoolValue (kPropPostFaderMetering));
 
     // A name typed into a tab reaches the unit, and the tab shows the unit's name.
-    tabs->getTab (0)->startRenaming();
-    tabs->getTab (0)->getNameLabel().setText ("Booth", juce::sendNotificationSync);
+    testAccess (*tabs).getTab (0)->startRenaming();
+    testAccess (*tabs).getTab (0)->getNameLabel().setText ("Booth", juce::sendNotificationSync);
     EXPECT_EQ (mixerAt (0).GetStringValue (kPropDeviceName), "Booth");
-    EXPECT_EQ (tabs->getTab (0)->getNameLabel().getText(), "Booth");
+    EXPECT_EQ (testAccess (*tabs).getTab (0)->getNameLabel().getText(), "Booth");
 
     // A unit leaving turns its dot red and its menu offers "Delete" with nothing else enabled; a unit arriving
     // adds a tab.
@@ -305,25 +306,25 @@ TEST_F (MixerWindowTest, TabsFollowTheUnitsAndEachKeepsItsView)
     tickSecond();
     ASSERT_FALSE (mixerAt (1).GetBoolValue (kPropDeviceOnline));
     ASSERT_EQ (tabs->getNumTabs(), 2);
-    EXPECT_EQ (tabs->getTab (1)->getStatusColour(), juce::Colour (0xffff0000));
-    EXPECT_EQ (tabs->getTab (0)->getStatusColour(), juce::Colour (0xff008000));
+    EXPECT_EQ (testAccess (*testAccess (*tabs).getTab (1)).getStatusColour(), juce::Colour (0xffff0000));
+    EXPECT_EQ (testAccess (*testAccess (*tabs).getTab (0)).getStatusColour(), juce::Colour (0xff008000));
 
     juce::StringArray items;
 
-    const auto tabMenu = tabs->getTab (1)->buildTabMenu();
+    const auto tabMenu = testAccess (*tabs).getTab (1)->buildTabMenu();
 
     for (juce::PopupMenu::MenuItemIterator item (tabMenu); item.next();)
         if (! item.getItem().isSeparator)
             items.add (item.getItem().text + (item.getItem().isEnabled ? "" : " (off)"));
 
     EXPECT_EQ (items, juce::StringArray ({ "Identify (off)", "Rename (off)", "Delete" }));
-    EXPECT_EQ (tabs->getTab (0)->buildTabMenu().getNumItems(), 2);
+    EXPECT_EQ (testAccess (*tabs).getTab (0)->buildTabMenu().getNumItems(), 2);
 
     // "Delete" removes the offline unit's mixer; the window is bound again to what is left.
-    tabs->getTab (1)->performTabMenuItem (MixerTabComponent::deleteItem);
+    testAccess (*tabs).getTab (1)->performTabMenuItem (MixerTabComponent::deleteItem);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 1; }));
     EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
-    EXPECT_FALSE (window.getMainComponent().isShowingLoadingOverlay());
+    EXPECT_FALSE (testAccess (window.getMainComponent()).isShowingLoadingOverlay());
 
     setUnits ({ makeUnit (32768, kTalvern), makeUnit (32769, kT16) });
     tickSecond();
@@ -344,7 +345,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     start();
     tickSecond();
     auto& window = openWindow();
-    auto& tabs = *window.getTabBar();
+    auto& tabs = *testAccess (window).getTabBar();
 
     for (const auto& step : sequence.steps)
     {
@@ -361,7 +362,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     const auto tabsFollowTheIndexes = [&]
     {
         for (int i = 0; i < tabs.getNumTabs(); ++i)
-            if (tabs.getTab (i)->getMixer() != root().FindChild (kMixer, i))
+            if (testAccess (tabs).getTab (i)->getMixer() != root().FindChild (kMixer, i))
                 return false;
 
         return true;
@@ -374,8 +375,8 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
 
     for (int i = 0; i < tabs.getNumTabs(); ++i)
     {
-        shownNames.add (tabs.getTab (i)->getNameLabel().getText());
-        tabMixers.insert (tabs.getTab (i)->getMixer());
+        shownNames.add (testAccess (tabs).getTab (i)->getNameLabel().getText());
+        tabMixers.insert (testAccess (tabs).getTab (i)->getMixer());
     }
 
     for (const auto& [id, name] : sequence.names)
@@ -393,7 +394,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
         SCOPED_TRACE ("tab " + std::to_string (i));
         tabs.setSelectedTab (i);
         tabs.sendChangeMessage();
-        auto* mixer = tabs.getTab (i)->getMixer();
+        auto* mixer = testAccess (tabs).getTab (i)->getMixer();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return window.getMixerObject() == mixer; }));
         EXPECT_EQ (tabs.getSelectedTabIndex(), i);
 
@@ -413,7 +414,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     CMxBase* lastOfKind = nullptr;
 
     for (int i = 0; i < tabs.getNumTabs(); ++i)
-        if (auto* mixer = BlockSupport::asBase (tabs.getTab (i)->getMixer());
+        if (auto* mixer = BlockSupport::asBase (testAccess (tabs).getTab (i)->getMixer());
             mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
             (firstOfKind == nullptr ? firstOfKind : lastOfKind) = mixer;
 
@@ -423,7 +424,7 @@ TEST_P (MixerWindowHotPlugTest, TabsStayOnePerMixerSelectableAndNamedAndStripsSt
     EXPECT_TRUE (pumpMessagesUntil (tabsFollowTheIndexes));
 
     for (int i = 0; i < tabs.getNumTabs(); ++i)
-        if (auto* mixer = BlockSupport::asBase (tabs.getTab (i)->getMixer());
+        if (auto* mixer = BlockSupport::asBase (testAccess (tabs).getTab (i)->getMixer());
             mixer->GetIntValue (kPropMixerTypeId) != kMixerTypeM64)
         {
             EXPECT_EQ (mixer, lastOfKind) << "the moved unit's tab first of its kind";
@@ -440,15 +441,15 @@ TEST_F (MixerWindowTest, ATabShowsTheNameItsMixerHoldsWhenARenameIsRefused)
     startUnits (kTalvern, 1);
     ASSERT_EQ (postCommand (root(), { { "command", "addMixer" }, { "type", 1 } }), kMxSuccess);
     ASSERT_EQ (mixers().size(), 2u);
-    auto* tabs = openWindow().getTabBar();
+    auto* tabs = testAccess (openWindow()).getTabBar();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return tabs->getNumTabs() == 2; }));
 
     MixerTabComponent* sessionOnlyTab = nullptr;
 
     for (int i = 0; i < tabs->getNumTabs(); ++i)
-        if (auto* mixer = BlockSupport::asBase (tabs->getTab (i)->getMixer());
+        if (auto* mixer = BlockSupport::asBase (testAccess (*tabs).getTab (i)->getMixer());
             MixerServer::ClassifyHwId ((uint64_t) mixer->GetInt64Value (kPropDeviceHwID)) == kHwIdSessionOnly)
-            sessionOnlyTab = tabs->getTab (i);
+            sessionOnlyTab = testAccess (*tabs).getTab (i);
 
     ASSERT_NE (sessionOnlyTab, nullptr);
     auto* mixer = BlockSupport::asBase (sessionOnlyTab->getMixer());
@@ -484,7 +485,7 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     EXPECT_EQ ((widest + 1 - fixed) % 75, 0);
 
     // A user drag of the height: at least 259, at most the content.
-    auto& constrainer = window.getBoundsConstrainer();
+    auto& constrainer = testAccess (window).getBoundsConstrainer();
     const auto tallest = window.getContentHeight() + border.getTopAndBottom();
 
     for (auto [asked, expected] :
@@ -499,7 +500,7 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
     juce::Rectangle<int> bounds (0, 0, frame + 200, 500);
     constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 4000, 4000 }, false, false, false, true);
     EXPECT_EQ (bounds.getWidth(), frame + 75 * 3 - 1);
-    EXPECT_EQ (constrainer.getPendingWidth(), bounds.getWidth());
+    EXPECT_EQ (testAccess (constrainer).getPendingWidth(), bounds.getWidth());
 }
 
 // The wheel over the strips scrolls a window shorter than its content up and down, as over the master section;
@@ -508,7 +509,7 @@ TEST_F (MixerWindowTest, WidthKeepsToWholeStripsAndHeightToTheContent)
 TEST_F (MixerWindowTest, TheWheelOverTheStripsScrollsAShortWindowUpAndDown)
 {
     auto& window = openNarrowWindow();
-    auto& strips = window.getMainComponent().getInputViewport();
+    auto& strips = testAccess (window.getMainComponent()).getInputViewport();
     const auto full = window.getContentHeight() + window.getContentComponentBorder().getTopAndBottom();
     window.setSize (window.getWidth(), 500);
     window.setScrollPosition (0.0, 0.0);
@@ -612,7 +613,7 @@ TEST_F (MixerWindowTest, TheWindowIsNeverWiderThanTheDesktop)
     window.setSnappedWidth (20000);
     fitsTheDesktop (window.getWidth());
 
-    auto& constrainer = window.getBoundsConstrainer();
+    auto& constrainer = testAccess (window).getBoundsConstrainer();
     juce::Rectangle<int> bounds (0, 0, desktop + 40, 500);
     constrainer.checkBounds (bounds, window.getBounds(), { 0, 0, 8000, 4000 }, false, false, true, true);
     fitsTheDesktop (bounds.getWidth());
@@ -681,7 +682,7 @@ TEST_F (MixerWindowTest, ClosingStoresTheGeometryThatOpeningRestores)
     // edge is moved back into it.
     window->setBounds (120, 80, 800, 500);
     windows->closeMixerWindow();
-    EXPECT_EQ (windows->getMixerWindow(), nullptr);
+    EXPECT_EQ (testAccess (*windows).getMixerWindow(), nullptr);
     EXPECT_EQ (settings->getIntValue ("KorvalaWindowXPosition"), 120);
     EXPECT_EQ (settings->getIntValue ("KorvalaWindowYSize"), 500);
     const auto width = settings->getIntValue ("KorvalaWindowXSize");
@@ -718,14 +719,14 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     auto& content = window.getMainComponent();
 
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
-    EXPECT_TRUE (content.isShowingLoadingOverlay());
+    EXPECT_TRUE (testAccess (content).isShowingLoadingOverlay());
     EXPECT_EQ (window.getMixerObject(), nullptr);
-    EXPECT_EQ (content.getInputSection().getNumStrips(), 0);
+    EXPECT_EQ (testAccess (content.getInputSection()).getNumStrips(), 0);
 
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
-    EXPECT_FALSE (content.isShowingLoadingOverlay());
+    EXPECT_FALSE (testAccess (content).isShowingLoadingOverlay());
     EXPECT_EQ (window.getMixerObject(), &mixerAt (0));
-    EXPECT_GT (content.getInputSection().getNumStrips(), 0);
+    EXPECT_GT (testAccess (content.getInputSection()).getNumStrips(), 0);
     EXPECT_FALSE (visibleStrips (window).empty());
 
     // The title follows the session's name.
@@ -741,7 +742,7 @@ TEST_F (MixerWindowTest, ASessionReloadShowsLoadingAndBindsTheWindowAgain)
     // A new session has no file yet.
     ASSERT_EQ (postCommand (root(), { { "command", "newSession" } }), kMxSuccess);
     EXPECT_TRUE (sessionName().isEmpty());
-    EXPECT_EQ (windows->getMixerWindow()->getName(), "Korvala: Untitled");
+    EXPECT_EQ (testAccess (*windows).getMixerWindow()->getName(), "Korvala: Untitled");
 }
 
 TEST_F (MixerWindowTest, TheLoadingNoticeIsOnScreenBeforeTheReloadRuns)
@@ -782,7 +783,7 @@ TEST_F (MixerWindowTest, TheLoadingNoticeIsOnScreenBeforeTheReloadRuns)
         EXPECT_GT (covered, samples * 9 / 10) << state;
         EXPECT_EQ (left, 0) << state;
         EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
-        EXPECT_FALSE (content.isShowingLoadingOverlay());
+        EXPECT_FALSE (testAccess (content).isShowingLoadingOverlay());
         pumpPendingMessages();
     }
 }
@@ -792,7 +793,7 @@ TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
     startUnits (kTalvern, 1);
     auto& window = openWindow();
     auto& section = window.getMainComponent().getInputSection();
-    auto* button = section.getLinkButton (0);
+    auto* button = testAccess (section).getLinkButton (0);
     ASSERT_NE (button, nullptr);
     auto& first = *mixerAt (0).FindChild (kInput, 0);
     auto& second = *mixerAt (0).FindChild (kInput, 1);
@@ -809,12 +810,12 @@ TEST_F (MixerWindowTest, StereoLinkButtonsLinkPairsUnlessAHiZJackIsInUse)
     EXPECT_TRUE (button->getToggleState());
 
     // The pair shows as one strip named for both inputs, with its button centred under it.
-    auto* strip = section.getStrip (0);
+    auto* strip = testAccess (section).getStrip (0);
     EXPECT_TRUE (strip->isVisible());
-    EXPECT_FALSE (section.getStrip (1)->isVisible());
-    EXPECT_EQ (strip->getFaderBlock()->getNameLabel().getText(), "ANALOG 1/2");
+    EXPECT_FALSE (testAccess (section).getStrip (1)->isVisible());
+    EXPECT_EQ (testAccess (*strip).getFaderBlock()->getNameLabel().getText(), "ANALOG 1/2");
     EXPECT_EQ (button->getBounds().getCentreX(), strip->getBounds().getCentreX());
-    EXPECT_EQ (section.getStrip (2)->getX(), strip->getRight());
+    EXPECT_EQ (testAccess (section).getStrip (2)->getX(), strip->getRight());
 }
 
 TEST_F (MixerWindowTest, MixMergeShowsEveryUnitsStripsInOneRow)
@@ -826,13 +827,13 @@ TEST_F (MixerWindowTest, MixMergeShowsEveryUnitsStripsInOneRow)
     auto& section = window.getMainComponent().getInputSection();
     const auto first = mixerAt (0).NumChildrenOfType (kInput);
 
-    EXPECT_EQ (section.getNumInputs(), first + mixerAt (1).NumChildrenOfType (kInput));
-    EXPECT_EQ (section.getNumStrips(), section.getNumInputs());
+    EXPECT_EQ (testAccess (section).getNumInputs(), first + mixerAt (1).NumChildrenOfType (kInput));
+    EXPECT_EQ (testAccess (section).getNumStrips(), testAccess (section).getNumInputs());
     auto shown = visibleStrips (window);
     ASSERT_FALSE (shown.empty());
     EXPECT_EQ (BlockSupport::mixerAbove (shown.front()->getMixerObject()), &mixerAt (0));
     EXPECT_EQ (BlockSupport::mixerAbove (shown.back()->getMixerObject()), &mixerAt (1));
-    EXPECT_EQ (window.getTabBar()->getWidth(), 121 + 91);
+    EXPECT_EQ (testAccess (window).getTabBar()->getWidth(), 121 + 91);
 }
 
 TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
@@ -905,9 +906,9 @@ TEST_F (MixerWindowTest, MenusAndTheCloseButtonGoThroughTheApplicationsCommands)
 
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return windows->getMixerWindow() == nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*windows).getMixerWindow() == nullptr; }));
     EXPECT_TRUE (application.performed.contains (0x5001));
-    EXPECT_NE (windows->getKeptWindowState(), nullptr);
+    EXPECT_NE (testAccess (*windows).getKeptWindowState(), nullptr);
     windows.reset();
 }
 
@@ -940,10 +941,10 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
     start();
     tickSecond();
     auto& window = openWindow();
-    auto& tabs = *window.getTabBar();
+    auto& tabs = *testAccess (window).getTabBar();
     ASSERT_EQ (tabs.getNumTabs(), 2);
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto xOf = [&] (int tab) { return tabs.getTab (tab)->getBounds().getCentreX(); };
+    const auto xOf = [&] (int tab) { return testAccess (tabs).getTab (tab)->getBounds().getCentreX(); };
 
     // Only the tabs take clicks.
     EXPECT_TRUE (tabs.hitTest (xOf (1), 5));
@@ -962,11 +963,11 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
     prompts->answerQuestion (1);
     tabs.mouseDown (mouseAt (tabs, xOf (0), left));
     tabs.mouseDrag (mouseAt (tabs, xOf (1), left, 1, true));
-    EXPECT_TRUE (tabs.getMoveIndicator().isVisible());
+    EXPECT_TRUE (testAccess (tabs).getMoveIndicator().isVisible());
     tabs.mouseUp (mouseAt (tabs, xOf (1), {}, 1, true));
     EXPECT_EQ (questions(), 1);
     EXPECT_EQ (orderOf (0), before);
-    EXPECT_FALSE (tabs.getMoveIndicator().isVisible());
+    EXPECT_FALSE (testAccess (tabs).getMoveIndicator().isVisible());
 
     // A drag onto the tab itself asks nothing.
     tabs.mouseDown (mouseAt (tabs, xOf (0), left));
@@ -976,8 +977,8 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
 
     // A double-click opens the name editor.
     tabs.mouseUp (mouseAt (tabs, xOf (0), {}, 2));
-    EXPECT_TRUE (tabs.getTab (0)->getNameLabel().isBeingEdited());
-    tabs.getTab (0)->getNameLabel().hideEditor (true);
+    EXPECT_TRUE (testAccess (tabs).getTab (0)->getNameLabel().isBeingEdited());
+    testAccess (tabs).getTab (0)->getNameLabel().hideEditor (true);
 }
 
 // The tab menu takes the keyboard while it shows. When the window has it back, it gives it to what had it before
@@ -990,13 +991,13 @@ TEST_F (MixerWindowTest, RenameFromTheTabMenuTakesWhatIsTyped)
     tickSecond();
     auto& window = openWindow();
     window.setVisible (true);
-    auto& tab = *window.getTabBar()->getTab (0);
+    auto& tab = *testAccess (*testAccess (window).getTabBar()).getTab (0);
 
     for (const auto* typed : { "Booth", "Stage" })
     {
-        juce::Component* focusedBeforeTheMenu = juce::String (typed) == "Booth"
-                                                    ? static_cast<juce::Component*> (&tab.getStatusIndicator())
-                                                    : &tab.getNameLabel();
+        juce::Component* focusedBeforeTheMenu =
+            juce::String (typed) == "Booth" ? static_cast<juce::Component*> (&testAccess (tab).getStatusIndicator())
+                                            : &tab.getNameLabel();
         tab.performTabMenuItem (MixerTabComponent::renameItem);
         auto* editor = tab.getNameLabel().getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
@@ -1014,7 +1015,7 @@ TEST_F (MixerWindowTest, RenameFromTheTabMenuTakesWhatIsTyped)
         EXPECT_EQ (mixerAt (0).GetStringValue (kPropDeviceName), typed);
     }
 
-    pictureOf (*window.getTabBar(), "mixer_tabs_renamed");
+    pictureOf (*testAccess (window).getTabBar(), "mixer_tabs_renamed");
 }
 
 TEST_F (MixerWindowTest, TheVirtualFilterComesAndGoesWithTheSampleRate)
@@ -1071,8 +1072,8 @@ TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindow
     startUnits (kTalvern, 1);
     auto& window = openWindow();
     auto& section = window.getMainComponent().getInputSection();
-    auto* strip = section.getStrip (0);
-    auto* neighbour = section.getStrip (1);
+    auto* strip = testAccess (section).getStrip (0);
+    auto* neighbour = testAccess (section).getStrip (1);
     ASSERT_TRUE (strip != nullptr && neighbour != nullptr);
 
     // The strip, and above the neighbour's meters a part of it that nothing here repaints, in one screen area.
@@ -1101,11 +1102,13 @@ TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindow
     };
 
     // The fader's level meter, and a send's small meter whose art lets the strip show through.
-    auto* fader = strip->getFaderBlock();
-    auto& faderMeter = fader->getMonoMeter().isShowing() ? fader->getMonoMeter() : fader->getLeftMeter();
+    auto* fader = testAccess (*strip).getFaderBlock();
+    auto& faderMeter = testAccess (*fader).getMonoMeter().isShowing() ? testAccess (*fader).getMonoMeter()
+                                                                      : testAccess (*fader).getLeftMeter();
 
     for (VexaAudioMeterCompBase* meter :
-         { (VexaAudioMeterCompBase*) &faderMeter, (VexaAudioMeterCompBase*) strip->getSendBlock (0)->getLeftMeter() })
+         { (VexaAudioMeterCompBase*) &faderMeter,
+           (VexaAudioMeterCompBase*) testAccess (*strip->getSendBlock (0)).getLeftMeter() })
     {
         SCOPED_TRACE (meter->getName());
         ASSERT_TRUE (meter->isShowing());
@@ -1169,14 +1172,14 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
 {
     auto& window = openNarrowWindow();
     auto& section = window.getMainComponent().getInputSection();
-    auto& viewport = window.getMainComponent().getInputViewport();
+    auto& viewport = testAccess (window.getMainComponent()).getInputViewport();
 
     // The first strip shows, the last one lies beyond the viewport's right edge.
-    auto* shown = section.getStrip (0);
-    auto* hidden = section.getStrip (section.getNumStrips() - 1);
+    auto* shown = testAccess (section).getStrip (0);
+    auto* hidden = testAccess (section).getStrip (testAccess (section).getNumStrips() - 1);
     ASSERT_TRUE (shown->isShowing() && hidden->isShowing());
-    ASSERT_TRUE (VisibleMeterFeed::isOnScreen (*shown->getFaderBlock()));
-    ASSERT_FALSE (VisibleMeterFeed::isOnScreen (*hidden->getFaderBlock()));
+    ASSERT_TRUE (VisibleMeterFeed::TestAccess::isOnScreen (*testAccess (*shown).getFaderBlock()));
+    ASSERT_FALSE (VisibleMeterFeed::TestAccess::isOnScreen (*testAccess (*hidden).getFaderBlock()));
 
     for (auto* meter : CMxBase::ChildrenOf (BlockSupport::asBase (shown->getMixerObject()), kMeter))
         for (const auto id : { kPropMeterLevel, kPropMeterPeakLevel, kPropMeterClip })
@@ -1196,12 +1199,13 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
     };
     const auto meterOf = [] (InputStripComponent& strip) -> VexaAudioMeterCompBase&
     {
-        auto* fader = strip.getFaderBlock();
-        return fader->getMonoMeter().isVisible() ? fader->getMonoMeter() : fader->getLeftMeter();
+        auto* fader = testAccess (strip).getFaderBlock();
+        return testAccess (*fader).getMonoMeter().isVisible() ? testAccess (*fader).getMonoMeter()
+                                                              : testAccess (*fader).getLeftMeter();
     };
-    const auto hiddenBefore = meterOf (*hidden).getLevel();
-    const auto labelBefore = shown->getFaderBlock()->getMeterLabel().getText();
-    ASSERT_FALSE (shown->getFaderBlock()->getMeterLabel().isVisible());
+    const auto hiddenBefore = testAccess<VexaAudioMeterCompBase> (meterOf (*hidden)).getLevel();
+    const auto labelBefore = testAccess (*testAccess (*shown).getFaderBlock()).getMeterLabel().getText();
+    ASSERT_FALSE (testAccess (*testAccess (*shown).getFaderBlock()).getMeterLabel().isVisible());
 
     feed (*shown, 0.5f);
     feed (*hidden, 0.5f);
@@ -1209,23 +1213,25 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
 
     const auto level = BlockSupport::asBase (shown->getMixerObject())->GetFloatValue (kPropMeterLevel);
     ASSERT_GT (level, -20.0f);
-    EXPECT_FLOAT_EQ (meterOf (*shown).getLevel(), level);
-    EXPECT_FLOAT_EQ (meterOf (*hidden).getLevel(), hiddenBefore) << "a strip out of view reads nothing";
-    EXPECT_EQ (shown->getFaderBlock()->getMeterLabel().getText(), labelBefore) << "a hidden read-out changes not";
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meterOf (*shown)).getLevel(), level);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meterOf (*hidden)).getLevel(), hiddenBefore)
+        << "a strip out of view reads nothing";
+    EXPECT_EQ (testAccess (*testAccess (*shown).getFaderBlock()).getMeterLabel().getText(), labelBefore)
+        << "a hidden read-out changes not";
 
     // Scrolled into view, the strip shows its meter from the next round on; the first one no longer reads.
     viewport.setViewPosition (hidden->getRight(), 0);
-    ASSERT_TRUE (VisibleMeterFeed::isOnScreen (*hidden->getFaderBlock()));
-    ASSERT_FALSE (VisibleMeterFeed::isOnScreen (*shown->getFaderBlock()));
-    const auto shownBefore = meterOf (*shown).getLevel();
+    ASSERT_TRUE (VisibleMeterFeed::TestAccess::isOnScreen (*testAccess (*hidden).getFaderBlock()));
+    ASSERT_FALSE (VisibleMeterFeed::TestAccess::isOnScreen (*testAccess (*shown).getFaderBlock()));
+    const auto shownBefore = testAccess<VexaAudioMeterCompBase> (meterOf (*shown)).getLevel();
     feed (*shown, 0.9f);
     VisibleMeterFeed::refreshShowingBlocks();
-    EXPECT_FLOAT_EQ (meterOf (*hidden).getLevel(),
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meterOf (*hidden)).getLevel(),
                      BlockSupport::asBase (hidden->getMixerObject())->GetFloatValue (kPropMeterLevel));
-    EXPECT_FLOAT_EQ (meterOf (*shown).getLevel(), shownBefore);
+    EXPECT_FLOAT_EQ (testAccess<VexaAudioMeterCompBase> (meterOf (*shown)).getLevel(), shownBefore);
 
     // Every second tick brings the meters that show up to date (25 times a second): the master section's too.
-    auto* masterMeters = window.getMainComponent().getMasterSection().getMasterMeters();
+    auto* masterMeters = testAccess (testAccess (window.getMainComponent()).getMasterSection()).getMasterMeters();
     ASSERT_NE (masterMeters, nullptr);
     auto* monitor = BlockSupport::asBase (masterMeters->getMixerObject());
     std::vector<bool> rounds;
@@ -1236,7 +1242,8 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
                                    -30.0f + 4.0f * (float) i, -40.0f);
         masterMeters->leftNeedle.setLevel (-60.0f);
         MixerServer::GetUpdateTimer()->timerCallback (MixerServerUpdateTimer::kFastTimer);
-        rounds.push_back (masterMeters->leftNeedle.getLevel() == monitor->GetFloatValue (kPropMeterLevel));
+        rounds.push_back (testAccess<VexaAudioMeterCompBase> (masterMeters->leftNeedle).getLevel()
+                          == monitor->GetFloatValue (kPropMeterLevel));
     }
 
     EXPECT_TRUE (rounds == std::vector<bool> ({ true, false, true, false, true, false })
@@ -1248,22 +1255,24 @@ TEST_F (MixerWindowTest, OnlyMetersOnScreenReadTheirValues)
 TEST_F (MixerWindowTest, AMeterComesAndGoesWithEveryChangeOfItsPlace)
 {
     auto& window = openNarrowWindow();
-    auto& viewport = window.getMainComponent().getInputViewport();
-    auto* strip = window.getMainComponent().getInputSection().getStrip (0);
-    auto* fader = strip->getFaderBlock();
+    auto& viewport = testAccess (window.getMainComponent()).getInputViewport();
+    auto* strip = testAccess (window.getMainComponent().getInputSection()).getStrip (0);
+    auto* fader = testAccess (*strip).getFaderBlock();
     auto* input = dynamic_cast<CMxInput*> (BlockSupport::asBase (strip->getMixerObject()));
     ASSERT_NE (input, nullptr);
-    auto& meter = fader->getMonoMeter().isVisible() ? fader->getMonoMeter() : fader->getLeftMeter();
+    auto& meter = testAccess (*fader).getMonoMeter().isVisible() ? testAccess (*fader).getMonoMeter()
+                                                                 : testAccess (*fader).getLeftMeter();
     uint32_t now = 1000;
 
     // Feeds a new level and runs a round: true when the meter took it.
     const auto reads = [&]
     {
-        const auto before = meter.getLevel();
+        const auto before = testAccess<VexaAudioMeterCompBase> (meter).getLevel();
         now += 1000;
         input->UpdateMetersMono (now, before < -40.0f ? 0.5f : 0.001f, 1000, 1000);
         VisibleMeterFeed::refreshShowingBlocks();
-        return meter.getLevel() != before && meter.getLevel() == input->GetFloatValue (kPropMeterLevel);
+        return testAccess<VexaAudioMeterCompBase> (meter).getLevel() != before
+               && testAccess<VexaAudioMeterCompBase> (meter).getLevel() == input->GetFloatValue (kPropMeterLevel);
     };
 
     auto* stripParent = strip->getParentComponent();
@@ -1296,10 +1305,10 @@ TEST_F (MixerWindowTest, AMeterComesAndGoesWithEveryChangeOfItsPlace)
     {
         ASSERT_TRUE (reads()) << "before " << c.change;
         c.leave();
-        EXPECT_FALSE (VisibleMeterFeed::isOnScreen (*fader)) << c.change;
+        EXPECT_FALSE (VisibleMeterFeed::TestAccess::isOnScreen (*fader)) << c.change;
         EXPECT_FALSE (reads()) << c.change;
         c.restore();
-        EXPECT_TRUE (VisibleMeterFeed::isOnScreen (*fader)) << c.change;
+        EXPECT_TRUE (VisibleMeterFeed::TestAccess::isOnScreen (*fader)) << c.change;
         EXPECT_TRUE (reads()) << "after " << c.change;
     }
 }
@@ -1309,14 +1318,14 @@ namespace
 /** True when the window shows the strips of the mixer whose tab is highlighted. */
 bool showsTheHighlightedTab (KorvalaWindow& window)
 {
-    auto* highlighted = window.getTabBar()->getSelectedMixer();
+    auto* highlighted = testAccess (window).getTabBar()->getSelectedMixer();
     auto& section = window.getMainComponent().getInputSection();
 
-    if (highlighted == nullptr || window.getMixerObject() != highlighted || section.getNumStrips() == 0)
+    if (highlighted == nullptr || window.getMixerObject() != highlighted || testAccess (section).getNumStrips() == 0)
         return false;
 
-    for (int i = 0; i < section.getNumStrips(); ++i)
-        if (BlockSupport::parentOf (section.getStrip (i)->getMixerObject()) != highlighted)
+    for (int i = 0; i < testAccess (section).getNumStrips(); ++i)
+        if (BlockSupport::parentOf (testAccess (section).getStrip (i)->getMixerObject()) != highlighted)
             return false;
 
     return true;
@@ -1338,14 +1347,14 @@ TEST_F (MixerWindowTest, ARestoredTabShowsItsOwnUnitsStrips)
         SCOPED_TRACE ("a window opened after the session loaded");
         windows->setWindowState (*state);
         auto& window = openWindow();
-        EXPECT_EQ (window.getTabBar()->getSelectedTabIndex(), 1);
+        EXPECT_EQ (testAccess (window).getTabBar()->getSelectedTabIndex(), 1);
         EXPECT_TRUE (showsTheHighlightedTab (window));
         pictureOf (window, "mixer_window_restored_tab");
         EXPECT_EQ (window.getStateXml()->getIntAttribute ("tab"), 1);
     }
 
-    auto& window = *windows->getMixerWindow();
-    auto& tabs = *window.getTabBar();
+    auto& window = *testAccess (*windows).getMixerWindow();
+    auto& tabs = *testAccess (window).getTabBar();
 
     {
         SCOPED_TRACE ("an open window");
@@ -1390,17 +1399,17 @@ TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)
 {
     const auto dotsShow = [] (KorvalaWindow& window, const juce::String& name)
     {
-        auto& tabs = *window.getTabBar();
+        auto& tabs = *testAccess (window).getTabBar();
         const auto picture = pictureOf (window, name);
         const auto barOrigin = window.getLocalPoint (&tabs, juce::Point<int>());
 
         for (int i = 0; i < tabs.getNumTabs(); ++i)
         {
-            auto* tab = tabs.getTab (i);
-            const auto dot = window.getLocalPoint (&tab->getStatusIndicator(),
-                                                   tab->getStatusIndicator().getLocalBounds().getCentre());
+            auto* tab = testAccess (tabs).getTab (i);
+            const auto dot = window.getLocalPoint (&testAccess (*tab).getStatusIndicator(),
+                                                   testAccess (*tab).getStatusIndicator().getLocalBounds().getCentre());
             const auto shown = picture.getPixelAt (dot.x, dot.y);
-            const auto colour = tab->getStatusColour();
+            const auto colour = testAccess (*tab).getStatusColour();
             const bool same = std::abs (shown.getRed() - colour.getRed()) < 40
                               && std::abs (shown.getGreen() - colour.getGreen()) < 40
                               && std::abs (shown.getBlue() - colour.getBlue()) < 40;
@@ -1418,7 +1427,7 @@ TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)
     setUnits (units);
     tickSecond();
     auto& window = openWindow();
-    auto& tabs = *window.getTabBar();
+    auto& tabs = *testAccess (window).getTabBar();
     ASSERT_EQ (tabs.getNumTabs(), 3);
     ASSERT_FALSE (root().GetIntValue (kPropMixMerge));
 
@@ -1431,9 +1440,9 @@ TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)
     }
 
     for (int i = 0; i < tabs.getNumTabs(); ++i)
-        if (BlockSupport::asBase (tabs.getTab (i)->getMixer())->GetInt64Value (kPropDeviceHwID) == 32769)
+        if (BlockSupport::asBase (testAccess (tabs).getTab (i)->getMixer())->GetInt64Value (kPropDeviceHwID) == 32769)
         {
-            EXPECT_EQ (tabs.getTab (i)->getStatusColour(), juce::Colour (0xffff0000))
+            EXPECT_EQ (testAccess (*testAccess (tabs).getTab (i)).getStatusColour(), juce::Colour (0xffff0000))
                 << "the offline unit's dot is red";
         }
 
@@ -1446,6 +1455,6 @@ TEST_F (MixerWindowTest, EveryTabShowsItsOnlineDot)
     ASSERT_EQ (mixers().size(), 2u);
     ASSERT_EQ (root().SetBoolValue (kPropMixMerge, true, 0), kMxSuccess);
     auto& merged = openWindow();
-    ASSERT_EQ (merged.getTabBar()->getNumTabs(), 2);
+    ASSERT_EQ (testAccess (merged).getTabBar()->getNumTabs(), 2);
     dotsShow (merged, "mixer_window_tab_dots_merged");
 }

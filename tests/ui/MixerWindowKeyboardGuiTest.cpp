@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MixerWindowFixture.h"
 #include "TestWindowManager.h"
 #include "platform/desktop/X11FullScreen.h"
@@ -229,7 +230,7 @@ TEST_F (MixerWindowKeyboardTest, UnderAWindowManagerThatFramesItTheWindowFitsAnd
         << "the framed window " << outer().toString() << " on the screen " << screen.toString();
 
     // The strips' scroll bar is on screen, inside the window.
-    auto& stripBar = window.getMainComponent().getInputViewport().getStripScrollBar();
+    auto& stripBar = testAccess (window.getMainComponent()).getInputViewport().getStripScrollBar();
     EXPECT_TRUE (stripBar.isShowing());
     EXPECT_TRUE (desktop.getDisplays().getPrimaryDisplay()->userArea.contains (stripBar.getScreenBounds()))
         << stripBar.getScreenBounds().toString();

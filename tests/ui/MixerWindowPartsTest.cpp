@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "MasterBlocksFixture.h"
 
 #include "ui/blocks/KorvalaInputADATTopPlate.h"
@@ -39,8 +40,8 @@ TEST (KorvalaViewFilterManager, KeepsOneFilterOnWhenSwitchedByIndexOnly)
     EXPECT_EQ (filters.getNumFilters(), 2);
 
     filters.setEnabledByName ("ADAT", false); // by name there is no such rule
-    EXPECT_FALSE (filters.isEnabledByName ("ADAT"));
-    EXPECT_FALSE (filters.isEnabledByName ("adat"));
+    EXPECT_FALSE (testAccess (filters).isEnabledByName ("ADAT"));
+    EXPECT_FALSE (testAccess (filters).isEnabledByName ("adat"));
     filters.setEnabledByName ("Analog", true);
     EXPECT_TRUE (filters.isEnabled (0));
 }
@@ -98,11 +99,11 @@ TEST_F (MixerWindowPartsTest, StripsTakeTheirBlocksFromTheInputAndTheMixerType)
         // The MADI strip is a plate, the inserts lower down and a fader.
         auto& m64 = loadSessionMixer (3, 3);
         InputStripComponent madiStrip (m64.FindChild (kInput, 0));
-        EXPECT_NE (dynamic_cast<KorvalaInputADATTopPlate*> (madiStrip.getTopBlock()), nullptr);
-        EXPECT_EQ (madiStrip.getSecondBlock(), nullptr);
-        EXPECT_EQ (madiStrip.getInsertsBlock()->getY(), 353);
+        EXPECT_NE (dynamic_cast<KorvalaInputADATTopPlate*> (testAccess (madiStrip).getTopBlock()), nullptr);
+        EXPECT_EQ (testAccess (madiStrip).getSecondBlock(), nullptr);
+        EXPECT_EQ (testAccess (madiStrip).getInsertsBlock()->getY(), 353);
         EXPECT_EQ (madiStrip.getSendBlock (0), nullptr);
-        EXPECT_EQ (madiStrip.getOutputBlock(), nullptr);
+        EXPECT_EQ (testAccess (madiStrip).getOutputBlock(), nullptr);
         EXPECT_EQ (madiStrip.getSendViewState (0), 0);
     }
 
@@ -113,17 +114,17 @@ TEST_F (MixerWindowPartsTest, StripsTakeTheirBlocksFromTheInputAndTheMixerType)
     ASSERT_NE (line, nullptr);
 
     InputStripComponent preampStrip (preamp);
-    EXPECT_NE (dynamic_cast<KorvalaInputMicPreControls*> (preampStrip.getTopBlock()), nullptr);
-    EXPECT_EQ (preampStrip.getSecondBlock(), nullptr); // only with "EnablePreampSelector"
+    EXPECT_NE (dynamic_cast<KorvalaInputMicPreControls*> (testAccess (preampStrip).getTopBlock()), nullptr);
+    EXPECT_EQ (testAccess (preampStrip).getSecondBlock(), nullptr); // only with "EnablePreampSelector"
     EXPECT_EQ (preampStrip.getBounds(), juce::Rectangle<int> (0, 0, 75, 809));
-    EXPECT_EQ (preampStrip.getInsertsBlock()->getY(), 193);
+    EXPECT_EQ (testAccess (preampStrip).getInsertsBlock()->getY(), 193);
     EXPECT_EQ (preampStrip.getSendBlock (1)->getY(), 381);
-    EXPECT_EQ (preampStrip.getFaderBlock()->getY(), 510);
+    EXPECT_EQ (testAccess (preampStrip).getFaderBlock()->getY(), 510);
 
     InputStripComponent lineStrip (line);
-    EXPECT_NE (dynamic_cast<KorvalaInputLineTopPlate*> (lineStrip.getTopBlock()), nullptr);
-    EXPECT_NE (dynamic_cast<KorvalaInputLineReference*> (lineStrip.getSecondBlock()), nullptr);
-    EXPECT_EQ (lineStrip.getSecondBlock()->getY(), 156);
+    EXPECT_NE (dynamic_cast<KorvalaInputLineTopPlate*> (testAccess (lineStrip).getTopBlock()), nullptr);
+    EXPECT_NE (dynamic_cast<KorvalaInputLineReference*> (testAccess (lineStrip).getSecondBlock()), nullptr);
+    EXPECT_EQ (testAccess (lineStrip).getSecondBlock()->getY(), 156);
 
     // Send views: blocks 0 and 1 only.
     lineStrip.setSendViewState (1, 1);
@@ -134,7 +135,7 @@ TEST_F (MixerWindowPartsTest, StripsTakeTheirBlocksFromTheInputAndTheMixerType)
     // The sixteen-channel unit never has preamp controls.
     auto& t16 = loadSessionMixer (1, 2, true);
     InputStripComponent t16Strip (inputWith (t16, 0, { 0, 1 }));
-    EXPECT_NE (dynamic_cast<KorvalaInputLineTopPlate*> (t16Strip.getTopBlock()), nullptr);
+    EXPECT_NE (dynamic_cast<KorvalaInputLineTopPlate*> (testAccess (t16Strip).getTopBlock()), nullptr);
 }
 
 TEST_F (MixerWindowPartsTest, SectionNamesItsStripsAndSavesTheirSendViews)
@@ -146,8 +147,8 @@ TEST_F (MixerWindowPartsTest, SectionNamesItsStripsAndSavesTheirSendViews)
     section.updateLayout();
     ASSERT_EQ (section.getNumViewFilters(), 1);
     EXPECT_EQ (section.getViewFilterName (0), "MADI");
-    ASSERT_GT (section.getNumStrips(), 0);
-    EXPECT_EQ (section.getStrip (0)->getFaderBlock()->getNameLabel().getText(), "MADI 1");
+    ASSERT_GT (testAccess (section).getNumStrips(), 0);
+    EXPECT_EQ (testAccess (*testAccess (section).getStrip (0)).getFaderBlock()->getNameLabel().getText(), "MADI 1");
     EXPECT_EQ (section.getStripHeight(), 809 + 16);
     EXPECT_EQ (section.getHeight(), 809 + 16 + 14);
 
@@ -158,10 +159,10 @@ TEST_F (MixerWindowPartsTest, SectionNamesItsStripsAndSavesTheirSendViews)
     analog.updateLayout();
     int shown = 0;
 
-    for (int i = 0; i < analog.getNumStrips(); ++i)
-        shown += analog.getStrip (i)->isVisible() ? 1 : 0;
+    for (int i = 0; i < testAccess (analog).getNumStrips(); ++i)
+        shown += testAccess (analog).getStrip (i)->isVisible() ? 1 : 0;
 
-    EXPECT_LT (shown, analog.getNumStrips()); // the S/PDIF pair is linked
+    EXPECT_LT (shown, testAccess (analog).getNumStrips()); // the S/PDIF pair is linked
     EXPECT_EQ (analog.getWidth(), 75 * shown - 1);
 
     juce::XmlElement parent ("tab_view");
@@ -169,7 +170,7 @@ TEST_F (MixerWindowPartsTest, SectionNamesItsStripsAndSavesTheirSendViews)
     analog.saveSendViews (parent);
     auto* views = parent.getChildByName ("send_views");
     ASSERT_NE (views, nullptr);
-    EXPECT_EQ (views->getNumChildElements(), 2 * analog.getNumStrips());
+    EXPECT_EQ (views->getNumChildElements(), 2 * testAccess (analog).getNumStrips());
     EXPECT_EQ (views->getChildElement (4)->getIntAttribute ("state"), 3);
 
     analog.setSendViewState (2, 0, 1);
@@ -188,23 +189,23 @@ TEST_F (MixerWindowPartsTest, MasterSectionPlacesAuxStripsAndRoutingByMixerType)
     auto& talvern = loadSessionMixer (0);
     MasterSection section (&talvern);
     EXPECT_EQ (section.getBounds(), juce::Rectangle<int> (0, 0, 325, 809));
-    ASSERT_EQ (section.getNumAuxStrips(), 2);
-    EXPECT_EQ (section.getAuxStrip (0)->getPosition(), juce::Point<int> (4, 193));
-    EXPECT_EQ (section.getAuxStrip (1)->getPosition(), juce::Point<int> (79, 193));
-    EXPECT_EQ (section.getMasterStrip()->getPosition(), juce::Point<int> (153, 193));
-    EXPECT_NE (section.getMasterMeters(), nullptr);
-    EXPECT_EQ (section.getAuxStrip (0)->getSendBlock (2), nullptr);
+    ASSERT_EQ (testAccess (section).getNumAuxStrips(), 2);
+    EXPECT_EQ (testAccess (section).getAuxStrip (0)->getPosition(), juce::Point<int> (4, 193));
+    EXPECT_EQ (testAccess (section).getAuxStrip (1)->getPosition(), juce::Point<int> (79, 193));
+    EXPECT_EQ (testAccess (section).getMasterStrip()->getPosition(), juce::Point<int> (153, 193));
+    EXPECT_NE (testAccess (section).getMasterMeters(), nullptr);
+    EXPECT_EQ (testAccess (section).getAuxStrip (0)->getSendBlock (2), nullptr);
 
     auto& t16 = loadSessionMixer (1, 2, true);
     MasterStripComponent master (&t16);
     juce::StringArray captions;
 
     for (int i = 0; i < 4; ++i)
-        if (auto* block = master.getRoutingBlock (i))
+        if (auto* block = testAccess (master).getRoutingBlock (i))
             captions.add (block->caption.getText());
 
     EXPECT_EQ (captions, juce::StringArray ({ "CUE 1", "CUE 2", "CUE 3", "CUE 4" }));
-    EXPECT_NE (master.getControlRoomBlock(), nullptr);
+    EXPECT_NE (testAccess (master).getControlRoomBlock(), nullptr);
 }
 
 TEST_F (MixerWindowPartsTest, AuxStripsAreCoveredWhileTheirAuxIsUnavailable)
@@ -212,14 +213,14 @@ TEST_F (MixerWindowPartsTest, AuxStripsAreCoveredWhileTheirAuxIsUnavailable)
     auto& talvern = loadSessionMixer (0);
     auto& root = *MixerServer::GetRoot();
     MasterSection section (&talvern);
-    ASSERT_EQ (section.getNumAuxStrips(), 2);
+    ASSERT_EQ (testAccess (section).getNumAuxStrips(), 2);
 
     const auto coveredFor = [&] (int synchIn)
     {
-        for (int i = 0; i < section.getNumAuxStrips(); ++i)
-            if (auto* bus = dynamic_cast<CMxBase*> (section.getAuxStrip (i)->getMixerObject());
+        for (int i = 0; i < testAccess (section).getNumAuxStrips(); ++i)
+            if (auto* bus = dynamic_cast<CMxBase*> (testAccess (section).getAuxStrip (i)->getMixerObject());
                 bus->GetIntValue (kPropFWSynchIn) == synchIn)
-                return section.getAuxStrip (i)->getDisabledOverlay().isVisible();
+                return testAccess (*testAccess (section).getAuxStrip (i)).getDisabledOverlay().isVisible();
 
         ADD_FAILURE() << "no aux bus on " << synchIn;
         return false;
@@ -245,12 +246,12 @@ TEST_F (MixerWindowPartsTest, MainComponentMeasuresItselfFromItsSections)
     EXPECT_EQ (content.getFixedWidth(), 325 + 16 + 16);
     EXPECT_EQ (content.getFullWidth(), content.getFixedWidth() + 75 * content.getInputSection().getNumStripsShown());
     EXPECT_EQ (content.getContentHeight(), 28 + 809 + 16);
-    EXPECT_EQ (content.getMasterSection().getName(), "Master Section");
+    EXPECT_EQ (testAccess (content).getMasterSection().getName(), "Master Section");
 
     content.showLoadingOverlay();
-    EXPECT_TRUE (content.isShowingLoadingOverlay());
+    EXPECT_TRUE (testAccess (content).isShowingLoadingOverlay());
     content.removeLoadingOverlay();
-    EXPECT_FALSE (content.isShowingLoadingOverlay());
+    EXPECT_FALSE (testAccess (content).isShowingLoadingOverlay());
 }
 
 TEST (MixerTabArtwork, TheTabNamesDarkTextReadsOnEveryTab)

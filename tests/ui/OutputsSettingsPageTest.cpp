@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "SettingsPageFixture.h"
 
 #include "mixer/objects/CMxOutput.h"
@@ -62,7 +63,7 @@ TEST_F (OutputsSettingsPageTest, ControlsByMixerType)
         int boxes = 0;
 
         for (int i = 0; i < CReferenceLevelSection::kMaxPairs; ++i)
-            boxes += section.getPairBox (i) != nullptr ? 1 : 0;
+            boxes += testAccess (section).getPairBox (i) != nullptr ? 1 : 0;
 
         EXPECT_EQ (boxes, entry.boxes);
         EXPECT_EQ (section.getHeight(), entry.sectionHeight);
@@ -71,13 +72,15 @@ TEST_F (OutputsSettingsPageTest, ControlsByMixerType)
 
         if (boxes > 0)
         {
-            EXPECT_EQ (section.getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS");
+            EXPECT_EQ (testAccess (section).getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS");
 
             for (int i = 0; i < boxes; ++i)
             {
-                EXPECT_NE (section.getPairOutput (i), nullptr) << i;
-                EXPECT_TRUE (section.getPairBox (i)->isEnabled()) << i;
-                EXPECT_EQ (section.getPairBox (i)->getLabel().getRight(), section.getPairBox (i)->getX()) << i;
+                EXPECT_NE (testAccess (section).getPairOutput (i), nullptr) << i;
+                EXPECT_TRUE (testAccess (section).getPairBox (i)->isEnabled()) << i;
+                EXPECT_EQ (testAccess (section).getPairBox (i)->getLabel().getRight(),
+                           testAccess (section).getPairBox (i)->getX())
+                    << i;
             }
         }
 
@@ -94,13 +97,13 @@ TEST_F (OutputsSettingsPageTest, PairLevelsAndMonitorSettingsReachTheOutputsAndF
     addPages();
     auto& page = *outputsPage;
     auto& section = *page.sections[0];
-    auto* firstOfPair = section.getPairOutput (1);
+    auto* firstOfPair = testAccess (section).getPairOutput (1);
     ASSERT_NE (firstOfPair, nullptr);
     auto* monitor = monitorOf (mixer);
-    ASSERT_EQ (page.getMonitorOutput(), monitor);
+    ASSERT_EQ (testAccess (page).getMonitorOutput(), monitor);
     takeCalls();
 
-    choose (*section.getPairBox (1), 1);
+    choose (*testAccess (section).getPairBox (1), 1);
     EXPECT_TRUE (firstOfPair->GetBoolValue (kPropPad));
     EXPECT_FALSE (takeCalls().isEmpty());
 
@@ -108,7 +111,7 @@ TEST_F (OutputsSettingsPageTest, PairLevelsAndMonitorSettingsReachTheOutputsAndF
     EXPECT_EQ (firstOfPair->SetBoolValue (kPropPad, false, 0), kMxSuccess);
     takeCalls();
     deliverPostedMessages();
-    EXPECT_EQ (section.getPairBox (1)->getSelectedId(), 2);
+    EXPECT_EQ (testAccess (section).getPairBox (1)->getSelectedId(), 2);
     EXPECT_TRUE (takeCalls().isEmpty());
 
     click (*page.mirrorToggle);
@@ -133,18 +136,19 @@ TEST_F (OutputsSettingsPageTest, OneTitledSectionPerUnitRebuiltAfterALoad)
     auto& page = *outputsPage;
 
     ASSERT_EQ (page.sections.size(), 2u);
-    EXPECT_EQ (page.sections[0]->getGroup()->getText(),
+    EXPECT_EQ (testAccess (*page.sections[0]).getGroup()->getText(),
                "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 0)));
-    EXPECT_EQ (page.sections[1]->getGroup()->getText(),
+    EXPECT_EQ (testAccess (*page.sections[1]).getGroup()->getText(),
                "LINE OUTPUT REFERENCE LEVELS: " + nameOf (*root().CMxBase::FindChild (kMixer, 1)));
     EXPECT_EQ (page.sections[1]->getY(), 81 + 65 + 8);
 
     // A rename shows in its unit's title at once, and in no other.
-    const auto firstTitle = page.sections[0]->getGroup()->getText();
+    const auto firstTitle = testAccess (*page.sections[0]).getGroup()->getText();
     rename (*root().CMxBase::FindChild (kMixer, 1), "Vocal Booth");
-    EXPECT_EQ (page.sections[1]->getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS: Vocal Booth");
-    EXPECT_EQ (page.sections[1]->getGroup()->getName(), page.sections[1]->getGroup()->getText());
-    EXPECT_EQ (page.sections[0]->getGroup()->getText(), firstTitle);
+    EXPECT_EQ (testAccess (*page.sections[1]).getGroup()->getText(), "LINE OUTPUT REFERENCE LEVELS: Vocal Booth");
+    EXPECT_EQ (testAccess (*page.sections[1]).getGroup()->getName(),
+               testAccess (*page.sections[1]).getGroup()->getText());
+    EXPECT_EQ (testAccess (*page.sections[0]).getGroup()->getText(), firstTitle);
 
     // Clearing removes every control; running again builds them for the units then present.
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
@@ -156,5 +160,5 @@ TEST_F (OutputsSettingsPageTest, OneTitledSectionPerUnitRebuiltAfterALoad)
     ASSERT_EQ (page.sections.size(), 1u);
     ASSERT_NE (page.mirrorToggle, nullptr);
     EXPECT_EQ (page.mirrorToggle->getButtonText(), "AES/EBU Mirrors Monitor");
-    EXPECT_NE (page.sections[0]->getPairBox (7), nullptr);
+    EXPECT_NE (testAccess (*page.sections[0]).getPairBox (7), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "MessagePump.h"
@@ -99,7 +100,7 @@ TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)
     EXPECT_EQ (window->getTitleBarHeight(), 24);
     EXPECT_EQ (window->getContentComponent()->getWidth(), 560);
     EXPECT_EQ (window->getContentComponent()->getHeight(), 320);
-    EXPECT_EQ (window->GetPlugins(), juce::Array<juce::AudioProcessor*> { plugin });
+    EXPECT_EQ (testAccess (*window).GetPlugins(), juce::Array<juce::AudioProcessor*> { plugin });
     EXPECT_EQ (vexa (plugin)->getReceivedEditKnobMode(), 2);
     EXPECT_EQ (vexa (plugin)->getPluginBarSettingAtEditor(), true);
     EXPECT_FALSE (GetPluginBarDisabledSetting());
@@ -134,7 +135,7 @@ TEST_F (PluginWindowGuiTest, EditorsStackAndCentreInTheWidestWidth)
     EXPECT_EQ (content->getHeight(), 400);
     EXPECT_EQ (narrow->getActiveEditor()->getBounds(), juce::Rectangle<int> (100, 0, 400, 200));
     EXPECT_EQ (wide->getActiveEditor()->getBounds(), juce::Rectangle<int> (0, 200, 600, 200));
-    EXPECT_EQ (window->GetPlugins(), (juce::Array<juce::AudioProcessor*> { narrow, wide }));
+    EXPECT_EQ (testAccess (*window).GetPlugins(), (juce::Array<juce::AudioProcessor*> { narrow, wide }));
     EXPECT_EQ (PluginWindow::FindWindowFor (wide), window);
 
     // Closing either plug-in closes the whole window, with the other's editor.

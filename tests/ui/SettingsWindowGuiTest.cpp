@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "AwaitAnswer.h"
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
@@ -148,8 +149,8 @@ TEST_F (SettingsWindowGuiTest, EscapeHidesTheWindowAndTheCloseButtonDeletesItKee
     EXPECT_EQ (window->getName(), "Korvala Settings");
     EXPECT_EQ (window->getContentComponent()->getWidth(), 522);
     EXPECT_EQ (window->getContentComponent()->getHeight(), 574);
-    EXPECT_EQ (window->getTabHolder()->getNumTabs(), 3);
-    EXPECT_EQ (window->getCurrentPage(), window->getInterfacePanel());
+    EXPECT_EQ (testAccess<VexaSettingsDialogBase> (*window).getTabHolder()->getNumTabs(), 3);
+    EXPECT_EQ (window->getCurrentPage(), testAccess (*window).getInterfacePanel());
 
     // Unplaced, it is centred on the screen.
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -212,8 +213,10 @@ TEST_F (SettingsWindowGuiTest, AtTwiceTheScaleTheWindowAndItsFrameFitTheScreen)
     ASSERT_TRUE (manager.waitUntilHandled());
     pumpPendingMessages();
     EXPECT_TRUE (screen.contains (outer())) << outer().toString();
-    EXPECT_LT (window->getContentScale(), 1.0f) << "the content at its size is taller than the work area";
-    EXPECT_EQ (window->getContentComponent()->getWidth(), (int) std::ceil (522.0f * window->getContentScale()));
+    EXPECT_LT (testAccess<VexaSettingsDialogBase> (*window).getContentScale(), 1.0f)
+        << "the content at its size is taller than the work area";
+    EXPECT_EQ (window->getContentComponent()->getWidth(),
+               (int) std::ceil (522.0f * testAccess<VexaSettingsDialogBase> (*window).getContentScale()));
 
     // The pages are drawn smaller, and whole.
     if (const auto* folder = std::getenv ("KORVALA_SNAPSHOT_DIR"))
@@ -232,7 +235,7 @@ TEST_F (SettingsWindowGuiTest, WithoutACloseCommandTheCloseButtonOnlyHides)
     window->closeButtonPressed();
     EXPECT_EQ (bare.getWindow(), window);
     EXPECT_FALSE (window->isVisible());
-    snapshotOf (*window->getTabHolder(), "settings_window_no_units");
+    snapshotOf (*testAccess<VexaSettingsDialogBase> (*window).getTabHolder(), "settings_window_no_units");
 }
 
 TEST_F (SettingsWindowGuiTest, TheHelpPaneShowsTheTextOfTheControlUnderTheMouse)
@@ -241,8 +244,8 @@ TEST_F (SettingsWindowGuiTest, TheHelpPaneShowsTheTextOfTheControlUnderTheMouse)
     auto* window = controller->getWindow();
     ASSERT_NE (window, nullptr);
     window->toFront (true);
-    auto& page = *window->getInterfacePanel();
-    const auto helpShown = [&] { return page.info->getHelpText(); };
+    auto& page = *testAccess (*window).getInterfacePanel();
+    const auto helpShown = [&] { return testAccess (*page.info).getHelpText(); };
     auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
 
@@ -264,7 +267,7 @@ TEST_F (SettingsWindowGuiTest, TheHelpPaneShowsTheTextOfTheControlUnderTheMouse)
 
     // Over no control the pane shows the program's version.
     EXPECT_TRUE (page.info->getShownText().matchesWildcard ("Korvala *.*.*", false)) << page.info->getShownText();
-    snapshotOf (*window->getTabHolder(), "settings_window_info_version");
+    snapshotOf (*testAccess<VexaSettingsDialogBase> (*window).getTabHolder(), "settings_window_info_version");
 }
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 #include "SessionMixerFixture.h"
 
@@ -34,14 +35,14 @@ TEST (KorvalaFaderTest, PressOnTheThumbDragsItPressElsewhereJumps)
     const juce::Point<float> onThumb (14.0f, thumb + 20.0f);
     ASSERT_TRUE (fader.hitTest (14, (int) onThumb.y));
     fader.mouseDown (mouseEventOn (fader, onThumb, onThumb, leftButton));
-    EXPECT_TRUE (fader.isPressed());
+    EXPECT_TRUE (testAccess (fader).isPressed());
     EXPECT_DOUBLE_EQ (fader.getValue(), 0.5) << "a press on the thumb does not move it";
     ASSERT_FALSE (log.values.empty());
     EXPECT_DOUBLE_EQ (log.values.front(), 0.5) << "the press notifies first, for modifier-clicks";
     fader.mouseDrag (mouseEventOn (fader, onThumb.translated (0.0f, -37.0f), onThumb, leftButton, true));
     EXPECT_NEAR (fader.getValue(), 0.75, 1e-6);
     fader.mouseUp (mouseEventOn (fader, onThumb.translated (0.0f, -37.0f), onThumb, {}, true));
-    EXPECT_FALSE (fader.isPressed());
+    EXPECT_FALSE (testAccess (fader).isPressed());
 
     // 50 pixels below the thumb's centre, in a track region of 148 pixels.
     const auto below = (float) fader.getPositionOfValue (0.75) + 50.0f;
@@ -75,7 +76,7 @@ TEST_F (InputStripControlsTest, InputFaderShowsTheChannelLevelAndOpensTheMenuOnR
     EXPECT_EQ (fader.getTextFromValue (0.9), "-12.3") << "the value passed in is not used";
 
     InputPanKnob knob ("Pan");
-    knob.setKnobMode (juce::ImageKnob::absoluteCircular);
+    testAccess (knob).setKnobMode (juce::ImageKnob::absoluteCircular);
     knob.setSize (40, 40);
     fader.setSize (28, 200);
 

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "ui/look/ArtworkResources.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/look/VexaPopupLookAndFeel.h"
@@ -338,7 +339,7 @@ TEST (VexaLookAndFeelTest, DialogWidgetsRenderFromTheArtwork)
         }
         void paint (juce::Graphics& g) override
         {
-            g.setTiledImageFill (lf.getBackgroundImage(), 0, 0, 1.0f);
+            g.setTiledImageFill (testAccess (lf).getBackgroundImage(), 0, 0, 1.0f);
             g.fillAll();
             lf.drawBezel (g, 10, 240, 150, 24, 1.0f);
         }

@@ -42,7 +42,10 @@ private:
     int port;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Replaces the port (before start). */
     void setPort (int newPort) { port = newPort; }
 };

@@ -81,7 +81,10 @@ private:
     PropertyChangeListener& operator= (const PropertyChangeListener&) = delete;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The number of registrations held. */
     int getNumPropertyListeners() const noexcept { return (int) registrations.size(); }
 };

@@ -81,7 +81,10 @@ private:
     static bool liesInsideParents (const juce::Component& component, const juce::Component*& top);
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True when the component and its parents are visible in a window that is not minimised, and some part of
         it lies inside every one of its parents. Whether a window is minimised is asked of the window system at
         most once a second. */

@@ -34,7 +34,10 @@ private:
     std::vector<std::unique_ptr<Group>> groups;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The boxes of the first group of an id, in order of addition; empty for none. */
     juce::Array<juce::ComboBox*> getBoxes (int groupId) const;
 };

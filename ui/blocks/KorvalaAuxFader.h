@@ -77,7 +77,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaAuxFader)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The dB scale beside the fader; null without an aux bus. */
     const FaderScale* getScale() const noexcept { return scale.get(); }
 };

@@ -41,7 +41,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaChannelInserts)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The slot of an effect index; null where the channel had no such effect. */
     KorvalaInsert* getSlot (int index) const;
 };

@@ -86,7 +86,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputFader)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The dB scale beside the fader, made for the input's fader taper; null without an input. */
     const FaderScale* getScale() const noexcept { return scale.get(); }
     InputPanKnob* getPanKnob() const noexcept { return panKnob.get(); }

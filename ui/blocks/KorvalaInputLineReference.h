@@ -29,7 +29,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputLineReference)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The chooser; null on an empty block. */
     VexaKorvalaComboBox* getComboBox() const noexcept { return comboBox.get(); }
 };

@@ -59,7 +59,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputMicPreControls)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::ImageKnob& getCurrentGainKnob() noexcept { return *currentGainKnob; }
     juce::ImageKnob& getNormalGainKnob() noexcept { return normalGainKnob; }
     juce::ImageKnob& getSelectedGainKnob() noexcept { return selectedGainKnob; }

@@ -51,7 +51,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputOutputRoutingComp)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::Label* getCaption() const noexcept { return caption.get(); }
     VexaKorvalaPopup* getChooser() const noexcept { return chooser.get(); }
 };

@@ -69,7 +69,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInputSendRoutingComp)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const SendDestinationRow& getCurrentRow() const noexcept { return currentRow; }
     VexaKorvalaComboBox* getSelector() const noexcept { return selector.get(); }
     juce::ImageKnob* getPanKnob() const noexcept { return panKnob.get(); }

@@ -108,7 +108,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaInsert)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const juce::String& getSlotName() const noexcept { return slotName; }
     int getSlotKind() const noexcept { return slotKind; }
     QXInsertSelector& getSelector() noexcept { return selector; }

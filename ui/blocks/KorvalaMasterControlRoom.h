@@ -66,7 +66,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterControlRoom)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The meters Clip Clear clears. */
     KorvalaMeterManager& getMeterManager() noexcept { return *meterManager; }
     /** The knob shown now (the muted one while the output is muted). */

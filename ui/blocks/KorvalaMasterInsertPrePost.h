@@ -32,7 +32,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterInsertPrePost)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The state last read: true while the send is taken before the inserts. */
     bool isPre() const noexcept { return preState; }
 };

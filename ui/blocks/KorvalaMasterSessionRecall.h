@@ -76,7 +76,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMasterSessionRecall)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The files of the menu, in item order. */
     const juce::Array<juce::File>& getSessionFiles() const noexcept { return sessionFiles; }
 };

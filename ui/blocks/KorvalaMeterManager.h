@@ -50,7 +50,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaMeterManager)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The owners, in mixer order and, within a mixer, inputs, aux buses and then the monitor output. */
     const std::vector<Owner>& getOwners() const noexcept { return owners; }
 };

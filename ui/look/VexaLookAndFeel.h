@@ -111,7 +111,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaLookAndFeel)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The 512 x 512 texture tiled behind menus, scroll bars and dialogs. */
     const juce::Image& getBackgroundImage() const noexcept { return backgroundTexture; }
 };

@@ -44,7 +44,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ProgressWindow)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The message the window shows. */
     const juce::String& getShownMessage() const noexcept { return shownMessage; }
 };

@@ -75,7 +75,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CReferenceLevelSection)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The group, or null for a unit without reference levels. */
     VexaGroupBezel* getGroup() const noexcept { return group.get(); }
     /** The box of a pair, or null. */

@@ -45,7 +45,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaInfoGroup)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The text shown now (empty while the mouse is over no control with help). */
     const juce::String& getHelpText() const noexcept { return helpText; }
 };

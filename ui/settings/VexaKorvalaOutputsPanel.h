@@ -51,6 +51,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaOutputsPanel)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     DMixer::CMxObject* getMonitorOutput() const noexcept { return monitorOutput; }
 };

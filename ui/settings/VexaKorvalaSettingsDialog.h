@@ -36,6 +36,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaKorvalaSettingsDialog)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     VexaKorvalaInterfacePanel* getInterfacePanel() const noexcept { return interfacePanel; }
 };

@@ -54,7 +54,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaSettingsDialogBase)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The scale the content is drawn at: 1, or less where the window would not fit at its size. */
     float getContentScale() const noexcept { return contentScale; }
     /** The tab holder, or null before createContent. */

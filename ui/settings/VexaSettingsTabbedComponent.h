@@ -36,7 +36,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaSettingsTabbedComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The button of a tab, or null. */
     VexaTextButton* getTabButton (int index) const { return buttons[index]; }
 };

@@ -38,7 +38,10 @@ private:
     int top = 0;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The numbers, from the top of the fader's travel down. */
     const std::vector<Mark>& getMarks() const noexcept { return marks; }
 };

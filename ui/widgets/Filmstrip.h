@@ -64,7 +64,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filmstrip)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const Image& getImage() const noexcept { return image; }
     int32 getFrameWidth() const noexcept { return frameWidth; }
 };

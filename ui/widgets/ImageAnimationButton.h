@@ -53,7 +53,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageAnimationButton)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The frame shown now; -1 before the first tick. */
     int getDisplayedFrame() const noexcept { return displayedFrame; }
 };

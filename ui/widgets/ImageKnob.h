@@ -50,7 +50,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageKnob)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Sets this knob's mode. */
     void setKnobMode (int mode) noexcept { knobMode = mode; }
     int getKnobMode() const noexcept { return knobMode; }

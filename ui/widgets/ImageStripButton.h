@@ -35,7 +35,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageStripButton)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Filmstrip* getFilmstrip() const noexcept { return filmstrip.get(); }
 };
 } // namespace juce

@@ -102,7 +102,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaAudioMeterCompBase)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     float getLevel() const noexcept { return level; }
     float getPeak() const noexcept { return peak; }
 };

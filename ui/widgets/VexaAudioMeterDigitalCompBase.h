@@ -81,7 +81,10 @@ private:
     bool shownClip = false;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     int getSegmentCount() const noexcept { return segmentCount; }
     int getLevelFrameCount() const noexcept { return levelStrip != nullptr ? levelStrip->getFrameCount() : 0; }
 };

@@ -37,6 +37,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AuxStripComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const DisabledAppearanceComp& getDisabledOverlay() const noexcept { return overlay; }
 };

@@ -95,7 +95,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputSectionComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The inputs of the shown unit (of every unit under mix merge). */
     int getNumInputs() const;
     int getNumStrips() const noexcept { return strips.size(); }

@@ -54,7 +54,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputStripComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::Component* getTopBlock() const noexcept { return topBlock.get(); }
     juce::Component* getSecondBlock() const noexcept { return secondBlock.get(); }
     KorvalaInputInserts* getInsertsBlock() const noexcept { return insertsBlock.get(); }

@@ -52,7 +52,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaViewFilterManager)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The state of the first filter of the name (exact comparison); false when there is none. */
     bool isEnabledByName (const juce::String& name) const;
 };

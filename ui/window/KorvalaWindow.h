@@ -166,7 +166,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaWindow)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     MixerTabbedSelector* getTabBar() const noexcept { return tabBar.get(); }
     MainKorvalaComponentBoundsConstrainer& getBoundsConstrainer() const noexcept { return *constrainer; }
 };

@@ -72,7 +72,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvalaWindowManager)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The window, or null. */
     KorvalaWindow* getMixerWindow() const noexcept { return window.get(); }
     /** The state kept while there is no window, or null. */

@@ -79,7 +79,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainKorvalaComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     bool isShowingLoadingOverlay() const noexcept { return loadingOverlay != nullptr; }
     InputStripViewport& getInputViewport() const noexcept { return *inputViewport; }
     MasterSection& getMasterSection() const noexcept { return *masterSection; }

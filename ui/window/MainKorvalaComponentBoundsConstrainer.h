@@ -25,7 +25,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainKorvalaComponentBoundsConstrainer)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The width the last side drag snapped to; -1 for none. */
     int getPendingWidth() const noexcept { return pendingWidth; }
 };

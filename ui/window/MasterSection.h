@@ -38,7 +38,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterSection)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     KorvalaMasterMeters* getMasterMeters() const noexcept { return masterMeters.get(); }
     MasterStripComponent* getMasterStrip() const noexcept { return masterStrip.get(); }
     int getNumAuxStrips() const noexcept { return auxStrips.size(); }

@@ -37,7 +37,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterStripComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     KorvalaMasterControlRoom* getControlRoomBlock() const noexcept { return controlRoom.get(); }
     KorvalaMasterCueRoutingComp* getRoutingBlock (int index) const noexcept;
 };

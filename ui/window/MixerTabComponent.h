@@ -80,7 +80,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTabComponent)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::ShapeButton& getStatusIndicator() noexcept { return statusIndicator; }
     /** The colour of the online dot: green online, red otherwise. */
     juce::Colour getStatusColour() const noexcept { return statusColour; }

@@ -70,7 +70,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTabbedSelector)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     MixerTabComponent* getTab (int index) const noexcept { return tabs[index]; }
     const juce::ImageButton& getMoveIndicator() const noexcept { return moveIndicator; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/rack/RackTestAccess.h"
+#include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "MessagePump.h"
 
 #include "model/CMxBase.h"
@@ -41,7 +42,7 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
     auto& treesRead = counting->treesRead;
     rack = std::move (counting);
     testAccess (rack->GetClient()).SetLocalServerPort (server->getPort());
-    rack->GetAutomationServer().setPort (0);
+    testAccess (rack->GetAutomationServer()).setPort (0);
     rack->Initialise (false);
     rack->GetPreferences().SetShowOnAllMonitors (false);
     rack->CreateWindows();

@@ -1,3 +1,4 @@
+#include "tests/ui/UiTestAccess.h"
 #include "AwaitAnswer.h"
 #include "MessagePump.h"
 #include "QuestionByKeys.h"
@@ -393,8 +394,8 @@ TEST (JucePromptService, InputForOtherWindowsDuringProgressIsRefusedVisibly)
             [&] (ProgressWindow& progress)
             {
                 attempt();
-                pumpMessagesUntil ([&] { return progress.getShownMessage() != ""; });
-                said = progress.getShownMessage();
+                pumpMessagesUntil ([&] { return testAccess (progress).getShownMessage() != ""; });
+                said = testAccess (progress).getShownMessage();
                 snapshotOf (progress, juce::String ("progress_refusal_") + name);
                 finished = true;
             });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/rack/RackTestAccess.h"
+#include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -35,7 +36,7 @@ protected:
     {
         rack = std::make_unique<Rack_Application_Base>();
         testAccess (rack->GetClient()).SetLocalServerPort (localServerPort != 0 ? localServerPort : fake.getPort());
-        rack->GetAutomationServer().setPort (0);
+        testAccess (rack->GetAutomationServer()).setPort (0);
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (showOnAllMonitors);
         rack->CreateWindows();

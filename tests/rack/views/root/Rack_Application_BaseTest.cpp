@@ -1,4 +1,6 @@
+#include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "MessagePump.h"
+#include "TestAccess.h"
 #include "TempHome.h"
 
 #include "platform/paths/Paths.h"
@@ -19,7 +21,7 @@ protected:
     std::unique_ptr<Rack_Application_Base> makeRack()
     {
         auto rack = std::make_unique<Rack_Application_Base>();
-        rack->GetAutomationServer().setPort (0);
+        testAccess (rack->GetAutomationServer()).setPort (0);
         return rack;
     }
 

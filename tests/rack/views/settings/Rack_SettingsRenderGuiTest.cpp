@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "MessageLoop.h"
 
 #include "tests/rack/views/RackOnServer.h"
@@ -58,7 +59,7 @@ protected:
 
         rack = std::make_unique<Rack_Application_Base>();
         testAccess (rack->GetClient()).SetLocalServerPort (server->getPort());
-        rack->GetAutomationServer().setPort (0);
+        testAccess (rack->GetAutomationServer()).setPort (0);
         rack->Initialise (false);
         rack->GetPreferences().SetShowOnAllMonitors (false);
         rack->CreateWindows();
