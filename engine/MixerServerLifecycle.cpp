@@ -15,6 +15,7 @@
 #include "mixer/objects/CreateMixerObject.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerDeviceList.h"
+#include "mixer/devices/ServerUnits.h"
 #include "mixer/factorytests/FactoryTestCommands.h"
 #include "mixer/devices/MixerClock.h"
 #include "mixer/plugins/MixerPluginManager.h"
@@ -48,8 +49,8 @@ struct ServerRun
     juce::UndoManager* undoManager = nullptr; // the application's, for the run
     std::unique_ptr<PipeServerHandle> pipeServer;
     std::unique_ptr<MixerServerUpdateTimer> updateTimer;
+    std::unique_ptr<ServerUnits> units; // the run's driver reference, unit list and identify sequencer
     PluginInstancePtr inputProcessor;
-    CVexa2InfoDebugProxy* driverRef = nullptr;
     uint32_t devicesAtSleep = 0;
     uint32_t wakeGeneration = 0; // a sleep ends what the wake before waits for
     int ticksHeld = 0;
@@ -106,8 +107,8 @@ void resumeAfterWake (ServerRun& server, bool inMixdownMode)
 {
     if (! inMixdownMode)
     {
-        if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
-            server.driverRef->GetDriver()->Resume();
+        if (server.units != nullptr && settings().GetDontDeallocatePluginsOnSleep())
+            server.units->GetDriverRef()->GetDriver()->Resume();
 
         resumePlugins (mixersByIndex());
     }
@@ -244,10 +245,7 @@ void MixerServer::Start (RunSettings runSettings)
 
     // The simulated bus follows the simulated units from before the DICE system opens with the root.
     tcat::dice::scenario_feed::start();
-    GetDeviceList().Open();
-
-    server.driverRef = AcquireDriverRef (true);
-    GetIdentifySequencer().SetDriver (server.driverRef->GetDriver());
+    server.units = std::make_unique<ServerUnits>();
     server.inputProcessor = MixerPluginManager::getInstance()->CreateChannelPlugin (0);
 
     ResetRoot();
@@ -297,21 +295,18 @@ void MixerServer::Stop (bool saveDefaultSession)
     if (saveDefaultSession && ! WasLoadAbandoned())
         SaveDefaultSession();
 
-    if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())
-        server.driverRef->GetDriver()->Suspend();
+    if (server.units != nullptr && settings().GetDontDeallocatePluginsOnQuit())
+        server.units->GetDriverRef()->GetDriver()->Suspend();
 
     DestroyRoot();
-    GetDeviceList().Close();
     tcat::dice::scenario_feed::stop();
     MixerPluginManager::DeletePlugin (std::move (server.inputProcessor));
 
     // The manager Start made (or found) goes too, so a later start lists the plug-ins folder as it is then.
     MixerPluginManager::deleteInstance();
 
-    GetIdentifySequencer().SetDriver (nullptr);
-    ReleaseDriverRef (server.driverRef);
-    server.driverRef = nullptr;
-
+    server.units.reset();
+    ForgetQueuedWork();
     EngineServices::Remove();
     settings().Save();
     currentRun().reset();
@@ -327,8 +322,8 @@ bool MixerServer::SaveBeforeAbruptEnd()
 
     const bool saved = IsReloading() || WasLoadAbandoned() || SaveDefaultSession();
 
-    if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnQuit())
-        server.driverRef->GetDriver()->Suspend();
+    if (server.units != nullptr && settings().GetDontDeallocatePluginsOnQuit())
+        server.units->GetDriverRef()->GetDriver()->Suspend();
 
     settings().Save();
     return saved;
@@ -363,8 +358,8 @@ void MixerServer::Sleep()
 
     if (! server.mixdownMode)
     {
-        if (server.driverRef != nullptr && settings().GetDontDeallocatePluginsOnSleep())
-            server.driverRef->GetDriver()->Suspend();
+        if (server.units != nullptr && settings().GetDontDeallocatePluginsOnSleep())
+            server.units->GetDriverRef()->GetDriver()->Suspend();
 
         suspendPlugins (mixersByIndex());
     }
@@ -380,9 +375,6 @@ void MixerServer::Wake()
         return;
 
     auto& server = *run();
-
-    if (server.driverRef == nullptr)
-        server.driverRef = AcquireDriverRef (true);
 
     const auto devices = GetDeviceList().CountSupportedDevices();
 

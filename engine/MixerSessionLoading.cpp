@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -100,6 +101,13 @@ public:
     }
 
     int size() const { return (int) pending.size(); }
+
+    /** Drops every piece unrun. A piece let go of may hand in work again as it goes: that work waits afresh. */
+    void clear()
+    {
+        stopTimer();
+        const auto dropped = std::exchange (pending, {});
+    }
 
     /** True for an owner that was given and has gone: its work is not run. */
     static bool hasGone (const MixerServer::ModelWorkOwner& owner) { return isOwned (owner) && owner.expired(); }
@@ -720,6 +728,13 @@ bool MixerServer::RunWhenNoLoadRuns (std::function<void()> work)
 bool MixerServer::RunWhenNoLoadRuns (const ModelWorkOwner& owner, std::function<void()> work)
 {
     return runOrQueue (std::move (work), owner, false);
+}
+
+void MixerServer::ForgetQueuedWork()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (auto* queue = ModelWorkQueue::getInstanceWithoutCreating())
+        queue->clear();
 }
 
 int MixerServer::GetNumQueuedWork()

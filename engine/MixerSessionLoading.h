@@ -118,4 +118,7 @@ bool RunWhenNoLoadRuns (const ModelWorkOwner& owner, std::function<void()> work)
 
 /** The number of queued pieces of work. */
 int GetNumQueuedWork();
+
+/** Drops every queued piece of work unrun: the server's stop ends what waited for its run. */
+void ForgetQueuedWork();
 } // namespace MixerServer

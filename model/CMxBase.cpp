@@ -389,6 +389,19 @@ int CMxBase::GetPropertiesKeptInStep (int, std::array<int, 2>&)
     return 0;
 }
 
+void CMxBase::SetPairPartner (int partnerId, float partnerValue)
+{
+    if (settingPairPartner)
+        return;
+
+    settingPairPartner = true;
+    const auto suspended = hardwareApplySuspended;
+    hardwareApplySuspended = 1;
+    (void) SetFloatValue (partnerId, partnerValue, 0);
+    hardwareApplySuspended = suspended;
+    settingPairPartner = false;
+}
+
 void CMxBase::TakeBackValue (int propertyId, const void* value)
 {
     (void) SetProperty (propertyId, value, 0);

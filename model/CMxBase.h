@@ -327,6 +327,11 @@ protected:
         the base. */
     virtual int GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids);
 
+    /** Stores and announces the other half of a pair kept in step (a level and its position) without sending it
+        to the unit: the property being set sends the pair. Ignored while a partner is being set, so the partner's
+        own set does not write this property back. */
+    void SetPairPartner (int partnerId, float partnerValue);
+
     /** Puts back a value the unit refused, or one kept in step with it, as it was before the set; the base stores
         it with SetProperty and flags 0. */
     virtual void TakeBackValue (int propertyId, const void* value);
@@ -441,6 +446,7 @@ private:
     int propertyFromHardware = kNoProperty;
     std::map<juce::String, std::unique_ptr<CMxPostCommand>> commands;
     bool isolate = false;
+    bool settingPairPartner = false;
     uint32_t incarnation = 0;
 
     CMxBase* parent = nullptr;

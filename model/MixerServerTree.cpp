@@ -33,8 +33,10 @@ const NameTables& getBuiltNameTables()
     return getNameTables();
 }
 
-// The module state of the tree; touched only on the message thread. Never destroyed: exit handlers must not tear
-// down a tree that may still be live, under threads that still run (the ordered stop destroys it).
+// The holder of the current root, the registry of live objects by id and the root's dirty hook; touched only on the
+// message thread. It outlives the server's runs because the model also works without a server (tools, tests):
+// a run's tree is the root its start creates and its stop destroys, which leaves the holder empty. Never
+// destroyed, so exit handlers do not tear down a tree that may still be live under threads that still run.
 struct TreeState
 {
     std::map<uint32_t, CMxBase*> registry;

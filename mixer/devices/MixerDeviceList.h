@@ -14,7 +14,7 @@ class CVexa2InfoDebugProxy;
     keyed by the decimal hardware id; a real unit's name is also written to the unit as its nickname through the
     root's DICE bus, and a unit without a name gets one composed from its mixer type and unit order.
 
-    One list exists (MixerServer::GetDeviceList); it is opened at server start and closed at stop. Message thread
+    Each run of the server has its list (MixerServer::GetDeviceList), open while the run lasts. Message thread
     only.
 */
 class MixerDeviceList

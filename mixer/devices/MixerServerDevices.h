@@ -7,7 +7,7 @@ class IdentifyLEDSequencer;
 class MixerDeviceList;
 
 /** The mixer layer's part of the mixer server, its hold on the units: the shared reference to the driver client, the list of connected units
-    and the identify-LED sequencer. Message thread only. */
+    and the identify-LED sequencer, those of the run in progress (ServerUnits). Message thread only. */
 namespace MixerServer
 {
 /** Hands out a reference to the shared driver client through its proxy: the first call creates the proxy and

@@ -262,21 +262,6 @@ int CMxAuxBus::SetProperty (int propertyId, const void* value, uint32_t flags)
     }
 }
 
-void CMxAuxBus::SetPairPartner (int partnerId, float partnerValue)
-{
-    // The partner's own set would write this property back: the guard stops the echo. The property edited sends
-    // the pair to the unit, so the partner is only stored and announced, and a refusal takes both back.
-    if (pairGuard)
-        return;
-
-    pairGuard = true;
-    const auto suspended = GetHardwareApplySuspended();
-    SetHardwareApplySuspended (1);
-    (void) SetFloatValue (partnerId, partnerValue, 0);
-    SetHardwareApplySuspended (suspended);
-    pairGuard = false;
-}
-
 int CMxAuxBus::GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids)
 {
     if (const auto* send = FindSend (propertyId); send != nullptr && propertyId != send->bypassId)

@@ -116,7 +116,6 @@ private:
     int32_t SendDeviceParam (uint32_t firstBusParameter, uint32_t secondBusParameter, uint32_t value);
     /** The level or position field of a fader or send property, or null. */
     float* FindLevelField (int propertyId);
-    void SetPairPartner (int partnerId, float partnerValue);
     int SetOutputDestination (int32_t destination, uint32_t flags);
     void SetStereo (bool isStereo);
     void ClearMeter (int index, int clearPropertyId);
@@ -134,7 +133,6 @@ private:
                       { kPropHP3SendLevel, kPropHP3SendLevelTapered, kPropHP3Bypass },
                       { kPropHP4SendLevel, kPropHP4SendLevelTapered, kPropHP4Bypass } };
     bool channelPluginCreated = false;
-    bool pairGuard = false;
 
     JUCE_DECLARE_NON_COPYABLE (CMxAuxBus)
 

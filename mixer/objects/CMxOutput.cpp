@@ -468,7 +468,7 @@ int CMxOutput::SetMonitorLevel (float levelDb)
         return kMxSuccess;
 
     GlobalSettings::getInstance()->SetCRMonitorLevel (levelDb);
-    SetMonitorPairPartner (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()));
+    SetPairPartner (kPropCRMonitorLevelTapered, MonitorLevelToPosition ((float) storedMonitorLevel()));
     return kMxSuccess;
 }
 
@@ -481,22 +481,8 @@ int CMxOutput::SetMonitorPosition (float position)
         return kMxSuccess;
 
     monitorPosition = position;
-    SetMonitorPairPartner (kPropCRMonitorLevel, PositionToMonitorLevel (position));
+    SetPairPartner (kPropCRMonitorLevel, PositionToMonitorLevel (position));
     return kMxSuccess;
-}
-
-void CMxOutput::SetMonitorPairPartner (int partnerId, float partnerValue)
-{
-    // The guard keeps the partner's own set from writing this property back.
-    if (pairGuard)
-        return;
-
-    pairGuard = true;
-    const auto suspended = GetHardwareApplySuspended();
-    SetHardwareApplySuspended (1);
-    (void) SetFloatValue (partnerId, partnerValue, 0);
-    SetHardwareApplySuspended (suspended);
-    pairGuard = false;
 }
 
 int CMxOutput::GetPropertiesKeptInStep (int propertyId, std::array<int, 2>& ids)

@@ -89,9 +89,6 @@ private:
     bool IsCueOrMonitor() const noexcept { return ioType == kHeadphoneIOType || ioType == kMonitorIOType; }
     /** Sends a device parameter to the unit while it is online; answers the driver's result (0 when offline). */
     int32_t SendDeviceParam (uint32_t parameter, uint32_t value);
-    /** Stores the other half of the monitor level and its position and announces it, without sending it: the
-        property edited sends the pair. */
-    void SetMonitorPairPartner (int partnerId, float partnerValue);
     int SetPad (bool padOn);
     int SetMixInSource (int32_t source, uint32_t flags);
     int SetOutputDestination (int32_t destination, uint32_t flags);
@@ -105,7 +102,6 @@ private:
     int32_t mixToMono = 0;
     int32_t synchOut = -1;
     int32_t synchOut2 = -1;
-    bool pairGuard = false;
     int32_t outputDestination = -1;
 
     JUCE_DECLARE_NON_COPYABLE (CMxOutput)

@@ -16,7 +16,8 @@ struct RegistryState
     std::vector<AudioPluginInstanceRegistry::Listener*> listeners;
 };
 
-// Never destroyed: plug-ins deleted during exit still leave it.
+// Not one run's state: it lists the live instances, which may outlive the server's run that made them. Never
+// destroyed, as plug-ins deleted during exit still leave it.
 RegistryState& getState()
 {
     static auto& state = *new RegistryState();

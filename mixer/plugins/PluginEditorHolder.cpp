@@ -7,7 +7,8 @@
 
 namespace
 {
-// Never destroyed: plug-ins deleted during exit still look their editors up here.
+// Not one run's state: the holders are the interface's editor windows, which outlive the server's runs. Never
+// destroyed, as plug-ins deleted during exit still look their editors up here.
 std::vector<PluginEditorHolder*>& getRegisteredHolders()
 {
     static auto& holders = *new std::vector<PluginEditorHolder*>();

@@ -3,7 +3,9 @@
 #include "FifoFeeder.h"
 
 #include "mixer/objects/CMxPath.h"
+#include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerDeviceList.h"
+#include "mixer/devices/MixerServerDevices.h"
 #include "model/EditModeFlags.h"
 #include "model/EngineServices.h"
 #include "platform/osdata/OsDataStore.h"
@@ -256,6 +258,29 @@ TEST_F (EngineTest, AStartAfterAStopFindsThePluginsAddedMeanwhile)
                  withReplaced (withReplaced (testManifest, "Vexa Test", "Vexa Aardvark"), "QXts", "QXaa"));
     start();
     EXPECT_TRUE (MixerPluginManager::getInstance()->FindKnownPlugin ("Vexa Aardvark").has_value());
+}
+
+// What waited in one run ends with it: work held behind an open question is dropped unrun, and an identify
+// sequence running at the stop does not go on blinking in the next run.
+TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
+{
+    start();
+    MixerServer::IdentifyDevice (32768);
+    ASSERT_TRUE (MixerServer::GetIdentifySequencer().IsRunning());
+
+    prompts->holdQuestions();
+    PromptService::get().askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
+    bool ran = false;
+    ASSERT_FALSE (MixerServer::RunWhenModelIsFree ([&ran] { ran = true; }));
+    ASSERT_EQ (MixerServer::GetNumQueuedWork(), 1);
+
+    MixerServer::Stop();
+    EXPECT_EQ (MixerServer::GetNumQueuedWork(), 0);
+    EXPECT_FALSE (ran) << "dropped, not run by the stop";
+    ASSERT_TRUE (prompts->answerHeldQuestion (0));
+
+    start();
+    EXPECT_FALSE (MixerServer::GetIdentifySequencer().IsRunning());
 }
 
 // The root is built without knowing its commands; what the engine installs is what remote clients can post.

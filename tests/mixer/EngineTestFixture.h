@@ -112,7 +112,6 @@ protected:
         MixerServer::Stop();
         ApplicationServices::install (nullptr);
         manager.reset();
-        pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
         tcat::dice::simulation::get().reset();
         PromptService::install (std::move (previousPrompts));
         SimulationScenarioSource::reload();

@@ -9,6 +9,7 @@
 #include "mixer/devices/CVexa2InfoDebugProxy.h"
 #include "mixer/devices/IdentifyLEDSequencer.h"
 #include "mixer/devices/MixerDeviceList.h"
+#include "mixer/devices/ServerUnits.h"
 #include "mixer/objects/CMxMixer.h"
 #include "mixer/objects/CMxRoot.h"
 #include "mixer/objects/CreateMixerObject.h"
@@ -128,9 +129,8 @@ protected:
         services.rootWait = [this] (int ms) { journal.push_back ("wait " + juce::String (ms)); };
         engineServices.emplace (std::move (services));
 
-        MixerServer::GetDeviceList().Open();
-        proxy = MixerServer::AcquireDriverRef (true);
-        MixerServer::GetIdentifySequencer().SetDriver (proxy->GetDriver());
+        units.emplace();
+        proxy = MixerServer::GetDriverRef();
         ASSERT_TRUE (MixerServer::CreateRoot());
         Vexa2Simulation::clearCallLog();
     }
@@ -138,10 +138,7 @@ protected:
     void TearDown() override
     {
         MixerServer::DestroyRoot();
-        MixerServer::GetIdentifySequencer().SetLEDMode (0, 0);
-        MixerServer::GetIdentifySequencer().SetDriver (nullptr);
-        MixerServer::GetDeviceList().Close();
-        MixerServer::ReleaseDriverRef (proxy);
+        units.reset();
         // A plug-in manager made by the test lists this test's home: a later test in the process has its own.
         MixerPluginManager::deleteInstance();
         engineServices.reset();
@@ -213,7 +210,8 @@ protected:
     }
 
     TempHome home;
-    CVexa2InfoDebugProxy* proxy = nullptr;
+    std::optional<ServerUnits> units;
+    CVexa2InfoDebugProxy* proxy = nullptr; // the units' driver reference
     std::unique_ptr<PromptService> previousPrompts;
     std::vector<juce::String> journal;
     uint32_t tick = 1000;
