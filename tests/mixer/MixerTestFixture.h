@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 #include "ScopedEngineServices.h"
 #include "TempHome.h"
 
@@ -113,7 +114,7 @@ protected:
     {
         Vexa2Simulation::reset();
         tcat::dice::simulation::get().reset();
-        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        scriptedPrompts.emplace();
 
         // Units coming online show the connecting window; it closes at once here.
         GlobalSettings::deleteInstance();
@@ -148,7 +149,7 @@ protected:
         GlobalSettings::deleteInstance();
         pumpPendingMessages();
         tcat::dice::simulation::get().reset();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
     }
 
     CMxRoot& root() { return *dynamic_cast<CMxRoot*> (MixerServer::GetRoot()); }
@@ -214,7 +215,7 @@ protected:
 
     TempHome home;
     CVexa2InfoDebugProxy* proxy = nullptr;
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     std::vector<juce::String> journal;
     uint32_t tick = 1000;
     uint32_t milliseconds = 1000;

@@ -5,6 +5,9 @@
 #include "ui/blocks/KorvalaInputInserts.h"
 #include "ui/blocks/KorvalaInputOutputRoutingComp.h"
 #include "ui/plugins/VexaPluginEditor.h"
+#include "platform/services/ScopedInstall.h"
+
+#include <optional>
 
 namespace
 {
@@ -65,7 +68,7 @@ protected:
     void SetUp() override
     {
         BlockTest::SetUp();
-        VexaPluginEditor::installInHost();
+        editorMaker.emplace (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
         manager = MixerPluginManager::getInstance();
         talvern = &mixerOfType (0);
         channel = &inputOn (*talvern, 4);
@@ -78,7 +81,7 @@ protected:
     {
         window.removeAllChildren();
         window.removeFromDesktop();
-        VexaHost::setEditorMaker (nullptr);
+        editorMaker.reset();
         BlockTest::TearDown();
     }
 
@@ -87,6 +90,7 @@ protected:
         component.mouseDown (mouseEventOn (component, at, at, modifiers));
     }
 
+    std::optional<ScopedInstall<VexaHost::EditorMaker>> editorMaker;
     MixerPluginManager* manager = nullptr;
     CMxMixer* talvern = nullptr;
     CMxInput* channel = nullptr;

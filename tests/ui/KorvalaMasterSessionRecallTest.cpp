@@ -5,9 +5,11 @@
 #include "engine/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 #include "ui/blocks/KorvalaMasterSessionRecall.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -98,14 +100,14 @@ protected:
         MasterBlocksTest::SetUp();
         auto recorderOwned = std::make_unique<CommandRecorder>();
         recorder = recorderOwned.get();
-        previousServices = ApplicationServices::install (std::move (recorderOwned));
+        services.emplace (&ApplicationServices::install, std::move (recorderOwned));
         sessions = Paths::getDefaultSessionsFolder();
     }
 
     void TearDown() override
     {
         block.reset();
-        ApplicationServices::install (std::move (previousServices));
+        services.reset();
         MasterBlocksTest::TearDown();
     }
 
@@ -118,7 +120,7 @@ protected:
     static juce::StringArray commandItems() { return { "New", "Open...", "Save", "Save As..." }; }
 
     CommandRecorder* recorder = nullptr;
-    std::unique_ptr<ApplicationServices> previousServices;
+    std::optional<ScopedInstall<std::unique_ptr<ApplicationServices>>> services;
     juce::File sessions;
     std::unique_ptr<KorvalaMasterSessionRecall> block;
 };

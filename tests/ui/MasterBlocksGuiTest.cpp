@@ -8,6 +8,7 @@
 #include "ui/blocks/KorvalaAuxFader.h"
 #include "ui/blocks/KorvalaMasterControlRoom.h"
 #include "ui/blocks/KorvalaMasterSessionRecall.h"
+#include "platform/services/ScopedInstall.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
 {
     auto recorderOwned = std::make_unique<CommandRecorder>();
     auto& recorder = *recorderOwned;
-    auto previous = ApplicationServices::install (std::move (recorderOwned));
+    const ScopedInstall services (&ApplicationServices::install, std::move (recorderOwned));
     SessionFileManager manager;
     const auto sessions = Paths::getDefaultSessionsFolder();
     sessions.getChildFile ("B.vexamix").replaceWithText ("<vexa_mixer_session/>");
@@ -113,8 +114,6 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
         EXPECT_EQ (block.getSessionFiles().size(), 3) << "once the list is closed the new file is listed";
         window.removeAllChildren();
     }
-
-    ApplicationServices::install (std::move (previous));
 }
 
 TEST_F (MasterBlocksGuiTest, ControlRoomChecksSolosOnlyWhileShowing)

@@ -1,4 +1,5 @@
 #include "AwaitAnswer.h"
+#include "ScopedScriptedPrompts.h"
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
 #include "ScopedEngineServices.h"
@@ -20,6 +21,7 @@
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/settings/VexaKorvalaInterfacePanel.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +105,7 @@ protected:
     void SetUp() override
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
-        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        scriptedPrompts.emplace();
         GlobalSettings::deleteInstance();
         GlobalSettings::getInstance()->Load();
         engineServices.emplace (mixerObjectServices());
@@ -123,13 +125,13 @@ protected:
         engineServices.reset();
         GlobalSettings::deleteInstance();
         pumpPendingMessages();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     TempHome home;
     VexaLookAndFeel look;
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     std::optional<ScopedEngineServices> engineServices;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     SettingsWindowController* controllerPointer = nullptr;
@@ -349,7 +351,7 @@ TEST_F (SessionModifiedDialogGuiTest, TheEngineQuestionShowsTheDialogAndSavesThr
 {
     FakeFileManager manager;
     manager.file = home.getHome().getChildFile ("Live Set.vexamix");
-    PromptService::install (std::make_unique<JucePromptService>());
+    const ScopedInstall prompts (&PromptService::install, std::make_unique<JucePromptService>());
     SessionHasBeenModifiedDialog::installInPromptService();
 
     struct Case
