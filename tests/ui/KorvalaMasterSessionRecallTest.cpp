@@ -23,7 +23,10 @@ struct CommandRecorder : ApplicationServices
         return true;
     }
 
+    DMixer::CMxFileMgr* getSessionFileManager() override { return manager; }
+
     std::vector<int> commands;
+    DMixer::CMxFileMgr* manager = nullptr;
 };
 
 /** Sets the local time zone for one scope. */
@@ -171,6 +174,7 @@ TEST_F (KorvalaMasterSessionRecallTest, AutomaticCopiesFollowNewestFirstWithThei
 {
     const LocalTimeZone zone ("XYZ-2");
     SessionFileManager manager;
+    recorder->manager = &manager;
     const auto folder = SessionFileManager::GetModifiedFolder();
     folder.createDirectory();
     const auto older = writeSession (folder.getChildFile ("Band.vexamix"));

@@ -30,7 +30,10 @@ struct CommandRecorder : ApplicationServices
         return true;
     }
 
+    DMixer::CMxFileMgr* getSessionFileManager() override { return manager; }
+
     std::vector<int> commands;
+    DMixer::CMxFileMgr* manager = nullptr;
 };
 } // namespace
 
@@ -87,6 +90,7 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
     auto& recorder = *recorderOwned;
     const ScopedInstall services (&ApplicationServices::install, std::move (recorderOwned));
     SessionFileManager manager;
+    recorder.manager = &manager;
     const auto sessions = Paths::getDefaultSessionsFolder();
     sessions.getChildFile ("B.vexamix").replaceWithText ("<vexa_mixer_session/>");
     sessions.getChildFile ("C.vexamix").replaceWithText ("<vexa_mixer_session/>");

@@ -78,6 +78,19 @@ public:
     int saves = 0;
 };
 
+/** Application services answering a test's session file manager. */
+struct FileManagerServices : ApplicationServices
+{
+    explicit FileManagerServices (DMixer::CMxFileMgr& m)
+        : manager (m)
+    {
+    }
+
+    DMixer::CMxFileMgr* getSessionFileManager() override { return &manager; }
+
+    DMixer::CMxFileMgr& manager;
+};
+
 /** Acts on the dialog once it runs modally: the check repeats every 10 ms, up to 500 times, each repeat holding
     only its own copy of the action. */
 void whenDialogRuns (std::function<void (SessionHasBeenModifiedDialog&)> action, int triesLeft = 500)
@@ -352,6 +365,7 @@ TEST_F (SessionModifiedDialogGuiTest, TheEngineQuestionShowsTheDialogAndSavesThr
     FakeFileManager manager;
     manager.file = home.getHome().getChildFile ("Live Set.vexamix");
     const ScopedInstall prompts (&PromptService::install, std::make_unique<JucePromptService>());
+    const ScopedInstall services (&ApplicationServices::install, std::make_unique<FileManagerServices> (manager));
     SessionHasBeenModifiedDialog::installInPromptService();
 
     struct Case
