@@ -4,6 +4,7 @@
 #include "DisplayConnection.h"
 #include "LocalPipeServer.h"
 #include "MessageLoopWaker.h"
+#include "ProgramServices.h"
 #include "VexaKorvalaAppServices.h"
 
 #include "mixer/plugins/MixerPluginManager.h"
@@ -27,8 +28,6 @@
 #include "platform/files/SettingsFile.h"
 #include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
-#include "platform/plugins/VexaHost.h"
-#include "platform/prompt/PromptService.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/plugins/VexaPluginEditor.h"
@@ -299,23 +298,14 @@ void VexaKorvalaApp::followDesktopScale()
 
 void VexaKorvalaApp::installProgramServices (bool withWindows)
 {
-    ApplicationServices::install (std::make_unique<VexaKorvalaAppServices>());
-
     // Without windows, the "Connecting" notice is a line on standard output; a question still asks in a window.
-    replacedPrompts = PromptService::install (std::make_unique<JucePromptService> (withWindows));
-
-    VexaPluginEditor::installInHost();
-    PluginWindow::SetServices ({ [] { return getSettings(); }, [] { return getCommandManager(); },
-                                 [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } });
-}
-
-void VexaKorvalaApp::removeProgramServices()
-{
-    PluginWindow::SetServices ({});
-    VexaHost::setEditorMaker (nullptr);
-    PromptService::install (std::move (replacedPrompts));
-
-    ApplicationServices::install (nullptr);
+    programServices = std::make_unique<ProgramServices> (ProgramServices::Parts {
+        std::make_unique<VexaKorvalaAppServices>(),
+        std::make_unique<JucePromptService> (withWindows),
+        &VexaPluginEditor::create,
+        &GetPluginBarDisabledSetting,
+        { [] { return getSettings(); }, [] { return getCommandManager(); },
+          [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } } });
 }
 
 void VexaKorvalaApp::runPendingStartWork()
@@ -372,7 +362,7 @@ void VexaKorvalaApp::shutdown()
     if (engineStarted && ! shuttingDown)
         shutdownApplication();
 
-    removeProgramServices();
+    programServices.reset();
     instanceChannel.reset();
     QuitSignals::uninstall();
     windowIcon.reset();

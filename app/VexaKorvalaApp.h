@@ -22,7 +22,7 @@
 
 class MessageLoopWaker;
 class ProgramWindowIcon;
-class PromptService;
+class ProgramServices;
 class VexaLookAndFeel;
 
 /** The application object: it owns the process-wide objects of the user interface (command manager, undo manager,
@@ -215,7 +215,6 @@ private:
     void followDesktopScale();
     void installProgramServices (bool withWindows);
     bool runLoginItemOption (bool add, SingleInstanceChannel::Outcome* outcome);
-    void removeProgramServices();
     void runPendingStartWork();
     void startServers();
     /** Saves what a quit keeps once the display has gone; answers the status the program ends with. */
@@ -231,6 +230,7 @@ private:
     bool quitAsking = false;
     bool engineStarted = false;
     bool silent = true;
+    std::unique_ptr<ProgramServices> programServices; ///< made first and removed last of the program's parts
     CMxNtwk_Server mixerNetworkServer;
     HrmS_Server deskServer;
     std::unique_ptr<SessionFileManager> sessionFileManager;
@@ -244,7 +244,6 @@ private:
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<MessageLoopWaker> loopWaker;
     std::unique_ptr<ProgramWindowIcon> windowIcon;
-    std::unique_ptr<PromptService> replacedPrompts; ///< the prompt service in use before the program's, put back last
     std::vector<std::shared_ptr<SingleInstanceChannel::Outcome>> quitOutcomes; ///< later launches waiting for the end
     CMxCallbackHandle clientDataHandle = nullptr;
     juce::File sessionToLoadAtStart;

@@ -180,7 +180,7 @@ public:
 
 void loadSessionThroughFileManager (const juce::File& file, bool askToSave, std::function<void (int)> loaded)
 {
-    if (auto* manager = DMixer::CMxFileMgr::GetInstance())
+    if (auto* manager = ApplicationServices::get().getSessionFileManager())
         return manager->LoadSession (file, askToSave, std::move (loaded));
 
     if (loaded)

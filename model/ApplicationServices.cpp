@@ -30,11 +30,6 @@ std::unique_ptr<ApplicationServices> ApplicationServices::install (std::unique_p
     return previous;
 }
 
-DMixer::CMxFileMgr* ApplicationServices::getSessionFileManager()
-{
-    return DMixer::CMxFileMgr::GetInstance();
-}
-
 bool ApplicationServices::invokeCommandAsync (int commandId)
 {
     std::cout << "[ApplicationServices::invokeCommandAsync] no command table for command 0x"

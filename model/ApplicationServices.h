@@ -41,9 +41,8 @@ public:
     static std::unique_ptr<ApplicationServices> install (std::unique_ptr<ApplicationServices> services);
 
     //==============================================================================
-    /** The application's one session file manager; the default answers the manager registered as the engine's
-        file manager (DMixer::CMxFileMgr), or null. */
-    virtual DMixer::CMxFileMgr* getSessionFileManager();
+    /** The application's one session file manager, or null; the default has none. */
+    virtual DMixer::CMxFileMgr* getSessionFileManager() { return nullptr; }
 
     /** The application's settings file, or null; the default has none. */
     virtual juce::PropertiesFile* getSettings() { return nullptr; }

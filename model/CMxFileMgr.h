@@ -7,19 +7,14 @@
 namespace DMixer
 {
 /** The mixer model's view of the application's session file manager: the operations the model and the mixer
-    commands need of it (loading, saving and naming the current session file), and the process-wide instance they
-    reach it through.
-
-    Constructing a manager makes it the instance; destroying it clears the instance. Message thread only.
+    commands need of it (loading, saving and naming the current session file). They reach the application's one
+    manager through the installed ApplicationServices (getSessionFileManager). Message thread only.
 */
 class CMxFileMgr
 {
 public:
-    /** Becomes the process-wide instance. */
-    CMxFileMgr();
-
-    /** Clears the process-wide instance when it is this manager. */
-    virtual ~CMxFileMgr();
+    CMxFileMgr() = default;
+    virtual ~CMxFileMgr() = default;
 
     /** Loads a session file as the current session, first asking to save a modified session when askToSave is
         set. The load may wait for the user's answer: the completion hears the result exactly once (0 on success),
@@ -45,9 +40,6 @@ public:
 
     /** Forgets the current file; the session name becomes empty. */
     void ClearSessionFile() { SetSessionFile ({}); }
-
-    /** The instance, or null while none exists. */
-    static CMxFileMgr* GetInstance() noexcept;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (CMxFileMgr)

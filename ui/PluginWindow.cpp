@@ -156,9 +156,9 @@ PluginWindow::~PluginWindow()
 }
 
 //==============================================================================
-void PluginWindow::SetServices (PluginWindowServices services)
+PluginWindowServices PluginWindow::SetServices (PluginWindowServices services)
 {
-    getState().services = std::move (services);
+    return std::exchange (getState().services, std::move (services));
 }
 
 void PluginWindow::LoadOptions()

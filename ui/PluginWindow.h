@@ -33,8 +33,9 @@ public:
     ~PluginWindow() override;
 
     //==============================================================================
-    /** Installs the application services the windows use (see PluginWindowServices). */
-    static void SetServices (PluginWindowServices services);
+    /** Installs the application services the windows use (see PluginWindowServices) and answers the ones it
+        replaces. */
+    static PluginWindowServices SetServices (PluginWindowServices services);
 
     /** Reads the always-on-top, transparency and opacity options from the settings. */
     static void LoadOptions();

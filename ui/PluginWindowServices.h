@@ -7,7 +7,7 @@
 /** What the plug-in windows use of the application: its settings file, its command manager (so application
     shortcuts work in plug-in windows) and the passing of key presses to the DAW.
 
-    The application installs its own with PluginWindow::SetServices. Until then each service is a placeholder that
+    The application installs its own (PluginWindow::SetServices). Until then each service is a placeholder that
     answers nothing: no settings file (every option takes its default and positions are not remembered), no
     command manager, and no key press is passed on.
 */

@@ -8,7 +8,6 @@
 #include "platform/osdata/OsDataStore.h"
 #include "platform/files/SettingsFile.h"
 #include "platform/paths/Paths.h"
-#include "platform/plugins/VexaHost.h"
 #include "platform/plugins/VexaPluginCatalogue.h"
 #include "platform/plugins/VexaPluginFormat.h"
 #include "platform/plugins/VexaPluginManifest.h"
@@ -77,14 +76,11 @@ bool GetPluginBarDisabledSetting()
 MixerPluginManager::MixerPluginManager()
     : host (std::make_unique<HostObjects>())
 {
-    // Each plug-in notes the plug-in-bar setting it saw while it was made.
-    VexaHost::setPluginBarSettingReader (&GetPluginBarDisabledSetting);
     LoadPluginList();
 }
 
 MixerPluginManager::~MixerPluginManager()
 {
-    VexaHost::setPluginBarSettingReader (nullptr);
     clearSingletonInstance();
 }
 

@@ -170,5 +170,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerPluginManager)
 };
 
-/** The driver setting "PluginBarDisabled"; false when it cannot be read. */
+/** The driver setting "PluginBarDisabled"; false when it cannot be read. The application installs it as the plug-in
+    host's reader of that setting, so each plug-in notes what it saw while it and its editor were made. */
 bool GetPluginBarDisabledSetting();

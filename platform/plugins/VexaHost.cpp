@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -34,10 +35,10 @@ VexaHostTimeInfo& VexaHost::getSharedTimeInfo()
     return timeInfo;
 }
 
-void VexaHost::setPluginBarSettingReader (std::function<bool()> reader)
+std::function<bool()> VexaHost::setPluginBarSettingReader (std::function<bool()> reader)
 {
     const std::lock_guard<std::mutex> lock (readerLock);
-    pluginBarReader = std::move (reader);
+    return std::exchange (pluginBarReader, std::move (reader));
 }
 
 std::optional<bool> VexaHost::readPluginBarSetting()
@@ -55,9 +56,9 @@ std::optional<bool> VexaHost::readPluginBarSetting()
     return reader();
 }
 
-void VexaHost::setEditorMaker (EditorMaker maker)
+VexaHost::EditorMaker VexaHost::setEditorMaker (EditorMaker maker)
 {
-    installedEditorMaker() = std::move (maker);
+    return std::exchange (installedEditorMaker(), std::move (maker));
 }
 
 const VexaHost::EditorMaker& VexaHost::getEditorMaker()

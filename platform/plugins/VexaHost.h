@@ -21,7 +21,7 @@ class VexaPluginInstance;
     - The one time-information record all plug-ins read; insert chains write the tempo into it.
     - A reader of the driver setting "PluginBarDisabled", so each plug-in can note what it saw while it was made and
       while its editor was made (the host sets that setting around both). Without a reader nothing is noted.
-    - The maker of the plug-ins' editors, which the user interface installs; without one no plug-in makes an
+    - The maker of the plug-ins' editors, which the application installs; without one no plug-in makes an
       editor.
 
     Message thread only.
@@ -38,8 +38,8 @@ public:
     /** The time information shared by every plug-in of the process. Message thread. */
     static VexaHostTimeInfo& getSharedTimeInfo();
 
-    /** Installs the reader of the "PluginBarDisabled" setting (null removes it). */
-    static void setPluginBarSettingReader (std::function<bool()> reader);
+    /** Installs the reader of the "PluginBarDisabled" setting (null removes it) and answers the one it replaces. */
+    static std::function<bool()> setPluginBarSettingReader (std::function<bool()> reader);
 
     /** What the installed reader answers now; empty without a reader. */
     static std::optional<bool> readPluginBarSetting();
@@ -47,8 +47,8 @@ public:
     /** Makes the editor of a plug-in at the size its manifest gives (the caller owns it). */
     using EditorMaker = std::function<juce::AudioProcessorEditor*(VexaPluginInstance& plugin, int width, int height)>;
 
-    /** Installs the maker of editors (null removes it). Message thread. */
-    static void setEditorMaker (EditorMaker maker);
+    /** Installs the maker of editors (null removes it) and answers the one it replaces. Message thread. */
+    static EditorMaker setEditorMaker (EditorMaker maker);
 
     /** The installed maker of editors; null when none is installed. Message thread. */
     static const EditorMaker& getEditorMaker();

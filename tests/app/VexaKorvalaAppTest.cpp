@@ -20,6 +20,7 @@
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/binding/MixerSetValuePropertyAction.h"
 #include "ui/look/VexaLookAndFeel.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -335,7 +336,7 @@ TEST_F (VexaKorvalaAppTest, AQuitThatCannotSaveTheSessionSaysSoAsksAndEndsWithAF
         auto* asked = questions.get();
         asked->answerQuestion (answer);
         asked->beforeAnswer = [&] { defaultSession.deleteRecursively(); };
-        const auto windowed = PromptService::install (std::move (questions));
+        const ScopedInstall installed (&PromptService::install, std::move (questions));
 
         testing::internal::CaptureStderr();
         app->systemRequestedQuit();
@@ -367,7 +368,7 @@ TEST_F (VexaKorvalaAppTest, AQuitQuestionWaitsWithoutALoopAndTheQuitGoesOnOnceAn
 
         auto questions = std::make_unique<HeldQuestions>();
         auto* held = questions.get();
-        auto previous = PromptService::install (std::move (questions));
+        const ScopedInstall installed (&PromptService::install, std::move (questions));
 
         testing::internal::CaptureStderr();
         app->systemRequestedQuit();
@@ -392,7 +393,6 @@ TEST_F (VexaKorvalaAppTest, AQuitQuestionWaitsWithoutALoopAndTheQuitGoesOnOnceAn
 
         app->shutdown();
         app.reset();
-        PromptService::install (std::move (previous));
     }
 }
 
@@ -407,7 +407,7 @@ TEST_F (VexaKorvalaAppTest, AQuitBySignalWaitingForItsQuestionStillServesPeers)
 
     auto questions = std::make_unique<HeldQuestions>();
     auto* held = questions.get();
-    auto previous = PromptService::install (std::move (questions));
+    const ScopedInstall installed (&PromptService::install, std::move (questions));
 
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -466,7 +466,6 @@ TEST_F (VexaKorvalaAppTest, AQuitBySignalWaitingForItsQuestionStillServesPeers)
     ::close (later);
     app->shutdown();
     app.reset();
-    PromptService::install (std::move (previous));
 }
 
 // The sessions are on disk before the first peer's connection ends: closing many peers takes its time, and a
@@ -810,7 +809,7 @@ TEST_F (VexaKorvalaAppTest, ASessionCommandTheUserCancelsAsksOnce)
     launch();
     auto scripted = std::make_unique<ScriptedPromptService>();
     auto& prompts = *scripted;
-    auto previous = PromptService::install (std::move (scripted));
+    const ScopedInstall installed (&PromptService::install, std::move (scripted));
     auto* manager = VexaKorvalaApp::getCommandManager();
     auto* mixer = MixerServer::GetRoot()->FindChild (kMixer, 0);
 
@@ -826,6 +825,4 @@ TEST_F (VexaKorvalaAppTest, ASessionCommandTheUserCancelsAsksOnce)
         EXPECT_TRUE (MixerServer::IsSessionDirty());
         EXPECT_EQ (MixerServer::GetRoot()->FindChild (kMixer, 0), mixer) << "the session stays";
     }
-
-    PromptService::install (std::move (previous));
 }

@@ -6,8 +6,11 @@
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
 
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 /** Stands in for the mixer root: records every message that reaches it, with the clock code the bus held then. */
 class VexaTCATPALTestRoot : public VexaTCATPALInterface
@@ -68,9 +71,8 @@ protected:
     void SetUp() override
     {
         tcat::dice::simulation::get().reset();
-        auto script = std::make_unique<ScriptedPromptService>();
-        prompts = script.get();
-        previousPrompts = PromptService::install (std::move (script));
+        scriptedPrompts.emplace();
+        prompts = &**scriptedPrompts;
     }
 
     void TearDown() override
@@ -78,7 +80,7 @@ protected:
         root.reset();
         pumpPendingMessages();
         tcat::dice::simulation::get().reset();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
     }
 
     /** Makes and opens the root, then lets its first messages arrive. */
@@ -107,5 +109,5 @@ protected:
 
     std::unique_ptr<VexaTCATPALTestRoot> root;
     ScriptedPromptService* prompts = nullptr;
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
 };

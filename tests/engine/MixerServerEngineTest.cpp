@@ -13,6 +13,7 @@
 #include "mixer/plugins/MixerPluginManager.h"
 #include "tests/platform/VexaPluginFixtures.h"
 #include "platform/paths/Rack_Utils.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <map>
 #include <set>
@@ -1130,7 +1131,7 @@ TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn
     start();
     auto service = std::make_unique<ProgressClosedByItsUser>();
     auto* closing = service.get();
-    auto previous = PromptService::install (std::move (service));
+    const ScopedInstall installed (&PromptService::install, std::move (service));
     const auto shownAndClosed = [closing] (size_t shown)
     {
         return pumpMessagesUntil (
@@ -1151,8 +1152,6 @@ TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn
     EXPECT_TRUE (shownAndClosed (2));
     EXPECT_TRUE (timer->areTimersRunning());
     EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u) << "the driver resumed";
-
-    PromptService::install (std::move (previous));
 }
 
 /** A prompt service whose notice box runs something while it is open, as the system would by sleeping. */
@@ -1180,7 +1179,7 @@ TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAlon
 
     auto service = std::make_unique<PromptWithWork>();
     auto* mixdownPrompts = service.get();
-    auto previous = PromptService::install (std::move (service));
+    const ScopedInstall installed (&PromptService::install, std::move (service));
     bool inMixdown = false;
     mixdownPrompts->whileOpen = [&]
     {
@@ -1211,5 +1210,4 @@ TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAlon
 
     EXPECT_EQ (titles, juce::StringArray ({ "Korvala - Enter Mixdown Mode", "Korvala", "Korvala - Enter Mixdown Mode",
                                             "Korvala - Twiddle Plugins" }));
-    PromptService::install (std::move (previous));
 }

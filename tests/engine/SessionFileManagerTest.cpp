@@ -273,10 +273,9 @@ TEST_F (SessionFileTest, ALoadWhoseManagerOrQuestionGoesHearsItWasCancelled)
     // The question's window goes without an answer (its prompt service with it).
     manager->LoadSession (file, false, hear);
     ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
-    auto replacement = std::make_unique<ScriptedPromptService>();
-    auto* next = replacement.get();
-    PromptService::install (std::move (replacement)).reset();
-    prompts = next;
+    scriptedPrompts.reset();
+    scriptedPrompts.emplace();
+    prompts = &**scriptedPrompts;
     EXPECT_EQ (results, (std::vector<int> { kMxErrSession, kMxErrSession }));
 }
 

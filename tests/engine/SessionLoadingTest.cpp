@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include "platform/osdata/OsDataStore.h"
+#include "platform/services/ScopedInstall.h"
 
 namespace
 {
@@ -243,7 +244,7 @@ TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
 
     auto service = std::make_unique<PromptRunningWork>();
     auto* running = service.get();
-    auto previous = PromptService::install (std::move (service));
+    const ScopedInstall installed (&PromptService::install, std::move (service));
     int mixersInside = -1;
     std::vector<int> results;
     running->whileOpen = [&]
@@ -260,7 +261,6 @@ TEST_F (SessionLoadingTest, ALoadArrivingWhileAPromptIsOpenRunsAfterItCloses)
     EXPECT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
     EXPECT_EQ (root().GetMixerCount(), 2);
     EXPECT_EQ (results, std::vector<int> { kMxSuccess });
-    PromptService::install (std::move (previous));
 }
 
 TEST_F (SessionLoadingTest, OneSecondUpdateFollowsEditModeAndLoadFigures)
@@ -297,7 +297,7 @@ TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
     const Case cases[] = { { 1, 0, 0 }, { 2, 0, 1 }, { 2, 1, 0 }, { 3, 0, 1 }, { 3, 1, 2 }, { 3, 2, 0 } };
     auto service = std::make_unique<ScriptedPromptService>();
     auto* script = service.get();
-    auto previous = PromptService::install (std::move (service));
+    const ScopedInstall installed (&PromptService::install, std::move (service));
 
     for (const auto& c : cases)
     {
@@ -309,8 +309,6 @@ TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
         EXPECT_EQ (script->getRecords().back().buttons.size(), c.buttons);
         EXPECT_EQ (script->getRecords().back().icon, PromptService::Icon::warning);
     }
-
-    PromptService::install (std::move (previous));
 }
 
 TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
@@ -669,14 +667,13 @@ TEST (ModelWorkQueueDeathTest, WorkHandedInAfterJuceShutsItsSingletonsDownStillR
 
             auto service = std::make_unique<PromptRunningWork>();
             auto* running = service.get();
-            auto previous = PromptService::install (std::move (service));
+            const ScopedInstall installed (&PromptService::install, std::move (service));
             bool ran = false;
             running->whileOpen = [&] { MixerServer::RunWhenModelIsFree ([&] { ran = true; }); };
             running->askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
 
             const bool queuedWhileOpen = ! ran && MixerServer::GetNumQueuedWork() == 1;
             const bool ranAfterwards = pumpMessagesUntil ([&] { return ran; });
-            PromptService::install (std::move (previous));
             std::_Exit (queuedWhileOpen && ranAfterwards ? 0 : 1);
         },
         ::testing::ExitedWithCode (0), "");

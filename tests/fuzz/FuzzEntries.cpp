@@ -2,6 +2,7 @@
 
 #include "MessageLoop.h"
 #include "ScopedEngineServices.h"
+#include "ScopedScriptedPrompts.h"
 #include "StartedEngine.h"
 #include "TempHome.h"
 #include "XmlElementDepth.h"
@@ -86,7 +87,6 @@ public:
     {
         Vexa2Simulation::reset();
         tcat::dice::simulation::get().reset();
-        PromptService::install (std::make_unique<ScriptedPromptService>());
         Paths::getSettingsFile ("QX Mixer Engine")
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
                               "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n");
@@ -153,6 +153,7 @@ public:
 
 private:
     TempHome home;
+    ScopedScriptedPrompts prompts;
     CVexa2InfoDebugProxy* proxy = nullptr;
     std::optional<ScopedEngineServices> engineServices;
 };

@@ -57,10 +57,10 @@ StartedEngine::StartedEngine()
     tcat::dice::simulation::get().reset();
     SimulationScenarioSource::modify ([] (SimulationScenario& s) { s.units = { talvern (32768), talvern (32769) }; });
 
-    previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+    prompts.emplace();
     GlobalSettings::deleteInstance();
     manager.SetDefaultMixerTypeId (0);
-    ApplicationServices::install (std::make_unique<FuzzApplicationServices> (manager));
+    applicationServices.emplace (&ApplicationServices::install, std::make_unique<FuzzApplicationServices> (manager));
 
     MixerServer::Start();
     MixerServer::GetUpdateTimer()->stopTimers();
@@ -76,11 +76,11 @@ StartedEngine::~StartedEngine()
 {
     server.reset();
     MixerServer::Stop();
-    ApplicationServices::install (nullptr);
+    applicationServices.reset();
     GlobalSettings::deleteInstance();
     settle();
     tcat::dice::simulation::get().reset();
-    PromptService::install (std::move (previousPrompts));
+    prompts.reset();
     SimulationScenarioSource::reload();
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/SessionFileManager.h"
+#include "model/ApplicationServices.h"
+#include "platform/services/ScopedInstall.h"
 #include "remote/servers/CMxNtwk_Server.h"
 
+#include "ScopedScriptedPrompts.h"
 #include "TempHome.h"
 
 #include <memory>
+#include <optional>
 
 class PromptService;
 
@@ -30,7 +34,8 @@ public:
     std::unique_ptr<CMxNtwk_Server> server;
 
 private:
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> prompts;
+    std::optional<ScopedInstall<std::unique_ptr<ApplicationServices>>> applicationServices;
 
     JUCE_DECLARE_NON_COPYABLE (StartedEngine)
 };

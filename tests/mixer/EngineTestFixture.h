@@ -2,6 +2,7 @@
 
 #include "MessagePump.h"
 #include "ScopedEngineServices.h"
+#include "ScopedScriptedPrompts.h"
 #include "SessionLoads.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
@@ -22,6 +23,7 @@
 #include "engine/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 #include "platform/prompt/ScriptedPromptService.h"
+#include "platform/services/ScopedInstall.h"
 #include "platform/simulation/SimulationScenarioSource.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 #include "sdk/tcat/host/tools/pal_notify/simulation.h"
@@ -96,24 +98,23 @@ protected:
         Vexa2Simulation::reset();
         tcat::dice::simulation::get().reset();
 
-        auto scripted = std::make_unique<ScriptedPromptService>();
-        prompts = scripted.get();
-        previousPrompts = PromptService::install (std::move (scripted));
+        scriptedPrompts.emplace();
+        prompts = &**scriptedPrompts;
 
         manager = std::make_unique<SessionFileManager>();
         manager->SetDefaultMixerTypeId (3);
         auto services = std::make_unique<TestApplicationServices> (*manager);
         app = services.get();
-        ApplicationServices::install (std::move (services));
+        appServices.emplace (&ApplicationServices::install, std::move (services));
     }
 
     void TearDown() override
     {
         MixerServer::Stop();
-        ApplicationServices::install (nullptr);
+        appServices.reset();
         manager.reset();
         tcat::dice::simulation::get().reset();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
         SimulationScenarioSource::reload();
     }
 
@@ -258,9 +259,10 @@ protected:
     }
 
     TempHome home;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     ScriptedPromptService* prompts = nullptr;
-    std::unique_ptr<PromptService> previousPrompts;
     std::unique_ptr<SessionFileManager> manager;
+    std::optional<ScopedInstall<std::unique_ptr<ApplicationServices>>> appServices;
     TestApplicationServices* app = nullptr;
     juce::UndoManager undo;
     std::vector<juce::String> journal;

@@ -79,7 +79,8 @@ protected:
         }
 
         // The prompts of the test start here, after the connecting window of the unit coming online.
-        PromptService::install (std::make_unique<ScriptedPromptService>());
+        scriptedPrompts.reset();
+        scriptedPrompts.emplace();
         takeCalls();
         return *mixer;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 #include "ScopedEngineServices.h"
 #include "TempHome.h"
 
@@ -114,7 +115,7 @@ protected:
     {
         Vexa2Simulation::reset();
         tcat::dice::simulation::get().reset();
-        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        scriptedPrompts.emplace();
 
         // Units coming online show the connecting window; it closes at once here.
         GlobalSettings::deleteInstance();
@@ -145,7 +146,7 @@ protected:
         GlobalSettings::deleteInstance();
         pumpPendingMessages();
         tcat::dice::simulation::get().reset();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
     }
 
     CMxRoot& root() { return *dynamic_cast<CMxRoot*> (MixerServer::GetRoot()); }
@@ -212,7 +213,7 @@ protected:
     TempHome home;
     std::optional<ServerUnits> units;
     CVexa2InfoDebugProxy* proxy = nullptr; // the units' driver reference
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     std::vector<juce::String> journal;
     uint32_t tick = 1000;
     uint32_t milliseconds = 1000;

@@ -1,4 +1,5 @@
 #include "SessionTestObjects.h"
+#include "ScopedScriptedPrompts.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
 
@@ -35,25 +36,6 @@ void setString (CMxBase& object, int propertyId, const juce::String& text)
     CMxValueBuffer::PutString (value.data(), text);
     EXPECT_EQ (object.SetPropertyValue (propertyId, value.data(), 0), kMxSuccess);
 }
-
-// Installs a prompt script for the test's lifetime.
-class ScriptedPrompts
-{
-public:
-    ScriptedPrompts()
-    {
-        auto owned = std::make_unique<ScriptedPromptService>();
-        script = owned.get();
-        previous = PromptService::install (std::move (owned));
-    }
-
-    ~ScriptedPrompts() { PromptService::install (std::move (previous)); }
-
-    ScriptedPromptService* script;
-
-private:
-    std::unique_ptr<PromptService> previous;
-};
 
 // A part of the application keeping its own data in sessions.
 class TestClientData : public DMixer::ClientDataCallback
@@ -259,7 +241,7 @@ TEST (SessionXmlTest, VersionOneTreesGainTheLaterPropertiesAndVirtualInputs)
 TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
 {
     SessionTestEnvironment env;
-    const ScriptedPrompts prompts;
+    const ScopedScriptedPrompts prompts;
     TestClientData clientData ("Korvala_Application", {});
     CMxCallbackHandle handle = nullptr;
     MixerServer::AddClientDataCallback (&clientData, &handle);
@@ -277,13 +259,13 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
                                + "<client_data id=\"Korvala_Application\"><window state=\"open\"/></client_data>");
 
     EXPECT_EQ (env.root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
-    prompts.script->answerQuestion (1); // Cancel
+    prompts->answerQuestion (1); // Cancel
     EXPECT_EQ (SessionLoads::text (text, 0, false), kMxErrSession);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 120.0f);
     EXPECT_FLOAT_EQ (child (mixer, kInput, 0).GetFloatValue (kPropFaderLevel), -10.0f);
     EXPECT_TRUE (clientData.received.isEmpty());
 
-    const auto& records = prompts.script->getRecords();
+    const auto& records = prompts->getRecords();
     ASSERT_EQ (records.size(), 1u);
     EXPECT_EQ (records[0].icon, PromptService::Icon::warning);
     EXPECT_EQ (records[0].title, "Korvala");
@@ -294,7 +276,7 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
     EXPECT_EQ (records[0].buttons, juce::StringArray ({ "OK", "Cancel" }));
 
     // OK loads everything; each later load asks again, once.
-    prompts.script->answerQuestion (0);
+    prompts->answerQuestion (0);
     EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 99.0f);
     EXPECT_FLOAT_EQ (child (mixer, kInput, 1).GetFloatValue (kPropFaderLevel), 0.0f);

@@ -4,6 +4,7 @@
 #include "platform/prompt/ScriptedPromptService.h"
 
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
 
@@ -20,14 +21,13 @@ protected:
         const char* dirs = std::getenv ("XDG_DATA_DIRS");
         savedDataDirs = dirs != nullptr ? std::optional<std::string> (dirs) : std::nullopt;
         ::setenv ("XDG_DATA_DIRS", temp.getHome().getChildFile ("system-share").getFullPathName().toRawUTF8(), 1);
-        auto scripted = std::make_unique<ScriptedPromptService>();
-        prompts = scripted.get();
-        previous = PromptService::install (std::move (scripted));
+        scriptedPrompts.emplace();
+        prompts = &**scriptedPrompts;
     }
 
     void TearDown() override
     {
-        PromptService::install (std::move (previous));
+        scriptedPrompts.reset();
 
         if (savedDataDirs)
             ::setenv ("XDG_DATA_DIRS", savedDataDirs->c_str(), 1);
@@ -55,7 +55,7 @@ protected:
 
     TempHome temp;
     ScriptedPromptService* prompts = nullptr;
-    std::unique_ptr<PromptService> previous;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     std::optional<std::string> savedDataDirs;
 };
 

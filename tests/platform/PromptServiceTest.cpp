@@ -1,6 +1,8 @@
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 
 #include "platform/prompt/ScriptedPromptService.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -58,35 +60,17 @@ private:
     std::function<void()> callback;
 };
 
-/** Installs a fresh scripted service for one test and puts the previous one back afterwards. */
-class ScopedScript
-{
-public:
-    ScopedScript()
-    {
-        auto owned = std::make_unique<ScriptedPromptService>();
-        script = owned.get();
-        previous = PromptService::install (std::move (owned));
-    }
-
-    ~ScopedScript() { PromptService::install (std::move (previous)); }
-
-    ScriptedPromptService* script;
-
-private:
-    std::unique_ptr<PromptService> previous;
-};
 } // namespace
 
 TEST (PromptService, AnswersFollowTheScript)
 {
-    ScopedScript scoped;
+    const ScopedScriptedPrompts scoped;
     auto& prompts = PromptService::get();
-    ASSERT_EQ (&prompts, scoped.script);
+    ASSERT_EQ (&prompts, &*scoped);
 
-    scoped.script->answerQuestion (1);
-    scoped.script->answerQuestion (2);
-    scoped.script->answerQuestion (7);
+    scoped->answerQuestion (1);
+    scoped->answerQuestion (2);
+    scoped->answerQuestion (7);
 
     std::vector<int> answers;
     const auto take = [&] (int button) { answers.push_back (button); };
@@ -101,7 +85,7 @@ TEST (PromptService, AnswersFollowTheScript)
     prompts.askOkCancel (PromptService::Icon::none, "t", "m", "OK", "Cancel", takeOk);
     EXPECT_EQ (answers, (std::vector<int> { 0, 2, -1, 1 }));
 
-    const auto& records = scoped.script->getRecords();
+    const auto& records = scoped->getRecords();
     ASSERT_EQ (records.size(), 4u);
     EXPECT_EQ (records[0].title, "Korvala");
     EXPECT_EQ (records[0].message, "Load anyway?");
@@ -112,20 +96,20 @@ TEST (PromptService, AnswersFollowTheScript)
 
 TEST (PromptService, ChoosersAnswerFilesOrCancel)
 {
-    ScopedScript scoped;
+    const ScopedScriptedPrompts scoped;
     auto& prompts = PromptService::get();
     const juce::File chosen ("/tmp/some session.vexamix");
 
     std::vector<juce::File> answers;
     const auto take = [&] (const juce::File& file) { answers.push_back (file); };
 
-    scoped.script->answerChooser (chosen);
+    scoped->answerChooser (chosen);
     prompts.chooseFileToOpen ("Open Session", {}, "*.vexamix", take);
     prompts.chooseFileToSave ("Save Session", {}, "*.vexamix", take);
     prompts.chooseFolder ("Folder", {}, take);
     EXPECT_EQ (answers, (std::vector<juce::File> { chosen, {}, {} }));
 
-    const auto& records = scoped.script->getRecords();
+    const auto& records = scoped->getRecords();
     ASSERT_EQ (records.size(), 3u);
     EXPECT_EQ (records[0].kind, ScriptedPromptService::Kind::fileToOpen);
     EXPECT_EQ (records[1].kind, ScriptedPromptService::Kind::fileToSave);
@@ -135,7 +119,7 @@ TEST (PromptService, ChoosersAnswerFilesOrCancel)
 // A progress prompt is open until its owner says the work is done; a scripted one too.
 TEST (PromptService, AProgressIsOpenUntilItsOwnerFinishesIt)
 {
-    ScopedScript scoped;
+    const ScopedScriptedPrompts scoped;
     EXPECT_FALSE (PromptService::isShowingPrompt());
 
     std::vector<bool> ended;
@@ -150,13 +134,13 @@ TEST (PromptService, AProgressIsOpenUntilItsOwnerFinishesIt)
     EXPECT_EQ (ended, std::vector<bool> { false }) << "its owner ended it";
     EXPECT_TRUE (progress.expired());
     EXPECT_FALSE (PromptService::isShowingPrompt());
-    EXPECT_EQ (scoped.script->getRecords().at (0).title, "Connecting to Tolvane...");
-    EXPECT_FALSE (scoped.script->finishProgress());
+    EXPECT_EQ (scoped->getRecords().at (0).title, "Connecting to Tolvane...");
+    EXPECT_FALSE (scoped->finishProgress());
 }
 
 TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
 {
-    auto previous = PromptService::install (nullptr);
+    const ScopedInstall withoutService (&PromptService::install, nullptr);
     auto& prompts = PromptService::get();
     EXPECT_EQ (typeid (prompts), typeid (PromptService));
 
@@ -189,8 +173,6 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     prompts.chooseFileToSave ("Save", {}, "*.vexamix", count);
     prompts.chooseFolder ("Folder", {}, count);
     EXPECT_EQ (cancelled, 3);
-
-    PromptService::install (std::move (previous));
 }
 
 // Without a display no one reads a question, so each one the program asks takes the answer that leaves the units,
@@ -230,7 +212,7 @@ TEST (PromptService, WithoutADisplayEveryQuestionOfTheProgramTakesTheAnswerThatC
         { "the rack's notices", ownWindow, { "OK" }, 0 },
     };
 
-    auto previous = PromptService::install (nullptr);
+    const ScopedInstall withoutService (&PromptService::install, nullptr);
     auto& prompts = PromptService::get();
     std::vector<std::vector<int>> heard;
     testing::internal::CaptureStdout();
@@ -265,7 +247,6 @@ TEST (PromptService, WithoutADisplayEveryQuestionOfTheProgramTakesTheAnswerThatC
 
     EXPECT_TRUE (printed.contains ("***** Korvala: +48V enabled in the session being loaded\n")) << printed;
     EXPECT_FALSE (PromptService::isShowingPrompt());
-    PromptService::install (std::move (previous));
 }
 
 namespace
@@ -304,7 +285,7 @@ TEST (PromptService, AnswersComeOnceThroughTheCompletionAndAQuitClosesWhatIsOpen
 {
     auto owned = std::make_unique<HeldPrompts>();
     auto* held = owned.get();
-    auto previous = PromptService::install (std::move (owned));
+    const ScopedInstall installed (&PromptService::install, std::move (owned));
     auto& prompts = PromptService::get();
     std::vector<juce::String> heard;
 
@@ -345,23 +326,24 @@ TEST (PromptService, AnswersComeOnceThroughTheCompletionAndAQuitClosesWhatIsOpen
     held->replies.clear();
     EXPECT_EQ (heard, (std::vector<juce::String> { "question 1", "chooser " }));
     EXPECT_FALSE (PromptService::isShowingPrompt());
-
-    PromptService::install (std::move (previous));
 }
 
 // A progress prompt a quit closes tells its owner so, once; the owner's finish afterwards finds nothing open.
 TEST (PromptService, AProgressClosedByAQuitEndsOnceAsClosedFromOutside)
 {
-    auto previous = PromptService::install (std::make_unique<PromptService>());
     std::vector<bool> ended;
-    const auto progress = PromptService::get().showProgress ("Connecting to Tolvane...", {},
-                                                             [&] (bool fromOutside) { ended.push_back (fromOutside); });
 
-    PromptService::closeOpenPrompts();
-    EXPECT_EQ (ended, std::vector<bool> { true }) << "the completion tells a quit from the end of the work";
-    EXPECT_TRUE (progress.expired());
-    PromptService::install (std::move (previous));
-    EXPECT_EQ (ended.size(), 1u);
+    {
+        const ScopedInstall windowless (&PromptService::install, std::make_unique<PromptService>());
+        const auto progress = PromptService::get().showProgress (
+            "Connecting to Tolvane...", {}, [&] (bool fromOutside) { ended.push_back (fromOutside); });
+
+        PromptService::closeOpenPrompts();
+        EXPECT_EQ (ended, std::vector<bool> { true }) << "the completion tells a quit from the end of the work";
+        EXPECT_TRUE (progress.expired());
+    }
+
+    EXPECT_EQ (ended.size(), 1u) << "the service's removal ends nothing again";
 }
 
 // A progress prompt opened from a callback of the loop's pass, while another descriptor is ready in the same pass:
@@ -370,7 +352,7 @@ TEST (PromptService, AProgressClosedByAQuitEndsOnceAsClosedFromOutside)
 TEST (PromptService, APromptOpenedFromADispatchedCallbackReturnsAtOnceAndAnswersThroughItsCompletion)
 {
     // The program's own windowless prompts, as without a display.
-    auto previous = PromptService::install (std::make_unique<PromptService>());
+    const ScopedInstall windowless (&PromptService::install, std::make_unique<PromptService>());
     constexpr int kInner = 100;
     int innerServed = 0;
     int secondServed = 0;
@@ -409,5 +391,4 @@ TEST (PromptService, APromptOpenedFromADispatchedCallbackReturnsAtOnceAndAnswers
     pumpMessagesToSeeNothingHappens (10);
     EXPECT_EQ (secondServed, 1);
     EXPECT_EQ (promptsEnded, 1);
-    PromptService::install (std::move (previous));
 }

@@ -2,6 +2,7 @@
 #include "platform/plugins/VexaPluginState.h"
 
 #include "VexaPluginFixtures.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -394,9 +395,11 @@ TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
 
     // Without a maker (no user interface) the plug-in still says it has an editor, but makes none and gets no
     // edit-knob mode.
-    VexaHost::setEditorMaker (nullptr);
-    EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
-    EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
+    {
+        const ScopedInstall withoutMaker (&VexaHost::setEditorMaker, nullptr);
+        EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
+        EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
+    }
 
     struct Request
     {
@@ -404,12 +407,12 @@ TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
         int width, height;
     };
     std::vector<Request> requests;
-    VexaHost::setEditorMaker (
-        [&requests] (VexaPluginInstance& asking, int width, int height)
-        {
-            requests.push_back ({ &asking, width, height });
-            return static_cast<juce::AudioProcessorEditor*> (nullptr);
-        });
+    const ScopedInstall maker (&VexaHost::setEditorMaker,
+                               [&requests] (VexaPluginInstance& asking, int width, int height)
+                               {
+                                   requests.push_back ({ &asking, width, height });
+                                   return static_cast<juce::AudioProcessorEditor*> (nullptr);
+                               });
 
     EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
     ASSERT_EQ (requests.size(), 1u);
@@ -418,6 +421,5 @@ TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
     EXPECT_EQ (requests[0].height, 200);
     EXPECT_EQ (plugin->getReceivedEditKnobMode(), 2);
 
-    VexaHost::setEditorMaker (nullptr);
     VexaHost::setEditKnobMode (0);
 }

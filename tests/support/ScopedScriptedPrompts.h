@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prompt/ScriptedPromptService.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <memory>
 
@@ -10,21 +11,22 @@ class ScopedScriptedPrompts
 {
 public:
     explicit ScopedScriptedPrompts (bool ownWindows = false)
+        : installed (&PromptService::install, makeScript (ownWindows))
     {
-        auto owned = std::make_unique<ScriptedPromptService>();
-        script = owned.get();
-        script->showOwnWindows (ownWindows);
-        previous = PromptService::install (std::move (owned));
     }
-
-    ~ScopedScriptedPrompts() { PromptService::install (std::move (previous)); }
 
     ScriptedPromptService* operator->() const noexcept { return script; }
     ScriptedPromptService& operator*() const noexcept { return *script; }
 
 private:
-    ScriptedPromptService* script;
-    std::unique_ptr<PromptService> previous;
+    std::unique_ptr<PromptService> makeScript (bool ownWindows)
+    {
+        auto owned = std::make_unique<ScriptedPromptService>();
+        owned->showOwnWindows (ownWindows);
+        script = owned.get();
+        return owned;
+    }
 
-    JUCE_DECLARE_NON_COPYABLE (ScopedScriptedPrompts)
+    ScriptedPromptService* script = nullptr;
+    ScopedInstall<std::unique_ptr<PromptService>> installed;
 };

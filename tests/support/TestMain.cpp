@@ -2,6 +2,7 @@
 #include "TempHome.h"
 
 #include "platform/prompt/ScriptedPromptService.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,7 +48,7 @@ int main (int argc, char** argv)
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
     // No prompt may block a run without a display; tests that look at prompts install their own script.
-    PromptService::install (std::make_unique<ScriptedPromptService>());
+    const ScopedInstall prompts (&PromptService::install, std::make_unique<ScriptedPromptService>());
 
     AssertionsFailTests assertions;
     juce::Logger::setCurrentLogger (&assertions);
@@ -55,6 +56,5 @@ int main (int argc, char** argv)
     const auto result = RUN_ALL_TESTS();
 
     juce::Logger::setCurrentLogger (nullptr);
-    PromptService::install (nullptr);
     return result;
 }

@@ -5,6 +5,7 @@
 #include "engine/MixerServer.h"
 #include "engine/SessionFileManager.h"
 #include "platform/prompt/ScriptedPromptService.h"
+#include "platform/services/ScopedInstall.h"
 #include "remote/servers/CMxNtwk_Server.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,11 +32,11 @@ int main (int argc, char** argv)
         return 2;
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    PromptService::install (std::make_unique<ScriptedPromptService>());
+    const ScopedInstall prompts (&PromptService::install, std::make_unique<ScriptedPromptService>());
 
     SessionFileManager manager;
     manager.SetDefaultMixerTypeId (3);
-    ApplicationServices::install (std::make_unique<Services> (manager));
+    const ScopedInstall services (&ApplicationServices::install, std::make_unique<Services> (manager));
     juce::UndoManager undo;
     MixerServer::Start ({ {}, &undo });
 

@@ -8,6 +8,7 @@
 #include "ui/blocks/KorvalaInputMicPreControls.h"
 #include "ui/blocks/KorvalaInputOutputRoutingComp.h"
 #include "ui/blocks/KorvalaInputSendRoutingComp.h"
+#include "platform/services/ScopedInstall.h"
 
 namespace
 {
@@ -182,14 +183,14 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
 TEST_F (InputFaderBlockTest, ValueLabelsShowWhenTheSettingAsksForThem)
 {
     auto& talvern = mixerOfType (0);
-    auto previous = ApplicationServices::install (std::make_unique<SettingsWith> ("EnableFaderMeterLabels", true));
+    const ScopedInstall services (&ApplicationServices::install,
+                                  std::make_unique<SettingsWith> ("EnableFaderMeterLabels", true));
     {
         KorvalaInputFader block (&inputOn (talvern, 4));
         EXPECT_TRUE (testAccess (block).getFaderLabel().isVisible());
         EXPECT_TRUE (testAccess (block).getMeterLabel().isVisible());
         renderOnStrip (block, "type0_input_fader_value_labels", true);
     }
-    ApplicationServices::install (std::move (previous));
 }
 
 TEST_F (InputFaderBlockTest, MeterLabelShowsTheLevelThenFollowsThePeak)

@@ -6,6 +6,9 @@
 #include "ui/blocks/KorvalaInputInserts.h"
 #include "ui/blocks/KorvalaInputOutputRoutingComp.h"
 #include "ui/plugins/VexaPluginEditor.h"
+#include "platform/services/ScopedInstall.h"
+
+#include <optional>
 
 namespace
 {
@@ -66,7 +69,7 @@ protected:
     void SetUp() override
     {
         BlockTest::SetUp();
-        VexaPluginEditor::installInHost();
+        editorMaker.emplace (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
         manager = MixerPluginManager::getInstance();
         talvern = &mixerOfType (0);
         channel = &inputOn (*talvern, 4);
@@ -79,7 +82,7 @@ protected:
     {
         window.removeAllChildren();
         window.removeFromDesktop();
-        VexaHost::setEditorMaker (nullptr);
+        editorMaker.reset();
         BlockTest::TearDown();
     }
 
@@ -88,6 +91,7 @@ protected:
         component.mouseDown (mouseEventOn (component, at, at, modifiers));
     }
 
+    std::optional<ScopedInstall<VexaHost::EditorMaker>> editorMaker;
     MixerPluginManager* manager = nullptr;
     CMxMixer* talvern = nullptr;
     CMxInput* channel = nullptr;

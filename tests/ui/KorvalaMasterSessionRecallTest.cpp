@@ -6,9 +6,11 @@
 #include "engine/SessionFileManager.h"
 #include "platform/paths/Paths.h"
 #include "ui/blocks/KorvalaMasterSessionRecall.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -22,7 +24,10 @@ struct CommandRecorder : ApplicationServices
         return true;
     }
 
+    DMixer::CMxFileMgr* getSessionFileManager() override { return manager; }
+
     std::vector<int> commands;
+    DMixer::CMxFileMgr* manager = nullptr;
 };
 
 /** Sets the local time zone for one scope. */
@@ -99,14 +104,14 @@ protected:
         MasterBlocksTest::SetUp();
         auto recorderOwned = std::make_unique<CommandRecorder>();
         recorder = recorderOwned.get();
-        previousServices = ApplicationServices::install (std::move (recorderOwned));
+        services.emplace (&ApplicationServices::install, std::move (recorderOwned));
         sessions = Paths::getDefaultSessionsFolder();
     }
 
     void TearDown() override
     {
         block.reset();
-        ApplicationServices::install (std::move (previousServices));
+        services.reset();
         MasterBlocksTest::TearDown();
     }
 
@@ -119,7 +124,7 @@ protected:
     static juce::StringArray commandItems() { return { "New", "Open...", "Save", "Save As..." }; }
 
     CommandRecorder* recorder = nullptr;
-    std::unique_ptr<ApplicationServices> previousServices;
+    std::optional<ScopedInstall<std::unique_ptr<ApplicationServices>>> services;
     juce::File sessions;
     std::unique_ptr<KorvalaMasterSessionRecall> block;
 };
@@ -170,6 +175,7 @@ TEST_F (KorvalaMasterSessionRecallTest, AutomaticCopiesFollowNewestFirstWithThei
 {
     const LocalTimeZone zone ("XYZ-2");
     SessionFileManager manager;
+    recorder->manager = &manager;
     const auto folder = SessionFileManager::GetModifiedFolder();
     folder.createDirectory();
     const auto older = writeSession (folder.getChildFile ("Band.vexamix"));

@@ -9,6 +9,7 @@
 #include "ui/blocks/KorvalaAuxFader.h"
 #include "ui/blocks/KorvalaMasterControlRoom.h"
 #include "ui/blocks/KorvalaMasterSessionRecall.h"
+#include "platform/services/ScopedInstall.h"
 
 namespace
 {
@@ -30,7 +31,10 @@ struct CommandRecorder : ApplicationServices
         return true;
     }
 
+    DMixer::CMxFileMgr* getSessionFileManager() override { return manager; }
+
     std::vector<int> commands;
+    DMixer::CMxFileMgr* manager = nullptr;
 };
 } // namespace
 
@@ -85,8 +89,9 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
 {
     auto recorderOwned = std::make_unique<CommandRecorder>();
     auto& recorder = *recorderOwned;
-    auto previous = ApplicationServices::install (std::move (recorderOwned));
+    const ScopedInstall services (&ApplicationServices::install, std::move (recorderOwned));
     SessionFileManager manager;
+    recorder.manager = &manager;
     const auto sessions = Paths::getDefaultSessionsFolder();
     sessions.getChildFile ("B.vexamix").replaceWithText ("<vexa_mixer_session/>");
     sessions.getChildFile ("C.vexamix").replaceWithText ("<vexa_mixer_session/>");
@@ -114,8 +119,6 @@ TEST_F (MasterBlocksGuiTest, SessionMenuOpensTheFileShownEvenWhenTheFolderChange
         EXPECT_EQ (testAccess (block).getSessionFiles().size(), 3) << "once the list is closed the new file is listed";
         window.removeAllChildren();
     }
-
-    ApplicationServices::install (std::move (previous));
 }
 
 TEST_F (MasterBlocksGuiTest, ControlRoomChecksSolosOnlyWhileShowing)

@@ -14,6 +14,7 @@
 #include "ui/window/InputStripViewport.h"
 #include "mixer/objects/CMxInput.h"
 #include "mixer/objects/CMxMeter.h"
+#include "platform/services/ScopedInstall.h"
 
 namespace
 {
@@ -1043,7 +1044,7 @@ TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
 {
     startUnits (kTalvern, 1);
     openWindow();
-    VexaPluginEditor::installInHost();
+    const ScopedInstall editorMaker (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
     MixerPluginManager::deleteInstance(); // made again over this test's home, where the catalogue is
     auto plugin = MixerPluginManager::getInstance()->CreatePluginByName ("EQ");
     ASSERT_NE (plugin, nullptr);
@@ -1064,7 +1065,6 @@ TEST_F (MixerWindowTest, ThePluginEditorsMarginIsEmpty)
     EXPECT_EQ (marks, 0);
     PluginWindow::CloseAll();
     MixerPluginManager::DeletePlugin (std::move (plugin));
-    VexaHost::setEditorMaker (nullptr);
 }
 
 TEST_F (MixerWindowTest, AMovingMeterRepaintsWhatMovedAloneAndShowsWhatTheWindowShowedThere)

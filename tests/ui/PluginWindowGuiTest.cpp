@@ -6,8 +6,11 @@
 #include "mixer/plugins/PluginWindowControl.h"
 #include "platform/paths/Paths.h"
 #include "platform/plugins/VexaHost.h"
+#include "platform/services/ScopedInstall.h"
 #include "ui/PluginWindow.h"
 #include "ui/plugins/VexaPluginEditor.h"
+
+#include <optional>
 
 namespace
 {
@@ -43,18 +46,20 @@ protected:
             passedKeys.add (key);
             return true;
         };
-        PluginWindow::SetServices (services);
+        windowServices.emplace (&PluginWindow::SetServices, services);
         PluginWindow::LoadOptions();
-        VexaPluginEditor::installInHost();
+        editorMaker.emplace (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
+        pluginBarReader.emplace (&VexaHost::setPluginBarSettingReader, &GetPluginBarDisabledSetting);
     }
 
     void TearDown() override
     {
         PluginWindowControl::CloseAll();
         kept.clear();
-        PluginWindow::SetServices ({});
+        windowServices.reset();
         PluginWindow::LoadOptions();
-        VexaHost::setEditorMaker (nullptr);
+        editorMaker.reset();
+        pluginBarReader.reset();
         HostingTest::TearDown();
     }
 
@@ -86,6 +91,9 @@ protected:
     std::unique_ptr<juce::PropertiesFile> settings;
     juce::Array<juce::KeyPress> passedKeys;
     std::vector<PluginInstancePtr> kept;
+    std::optional<ScopedInstall<PluginWindowServices>> windowServices;
+    std::optional<ScopedInstall<VexaHost::EditorMaker>> editorMaker;
+    std::optional<ScopedInstall<std::function<bool()>>> pluginBarReader;
 };
 
 TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
+#include "ScopedScriptedPrompts.h"
 #include "ScopedEngineServices.h"
 #include "TempHome.h"
 
@@ -29,7 +30,7 @@ protected:
     {
         home = std::make_unique<TempHome>();
         Vexa2Simulation::reset();
-        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        scriptedPrompts.emplace();
         GlobalSettings::deleteInstance();
         GlobalSettings::getInstance()->Load();
         engineServices.emplace (mixerObjectServices());
@@ -44,7 +45,7 @@ protected:
         engineServices.reset();
         GlobalSettings::deleteInstance();
         pumpPendingMessages();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
         home.reset();
     }
 
@@ -68,6 +69,6 @@ protected:
     }
 
     std::unique_ptr<TempHome> home;
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     std::optional<ScopedEngineServices> engineServices;
 };

@@ -9,6 +9,9 @@
 #include "ui/settings/VexaKorvalaOutputsPanel.h"
 #include "ui/settings/VexaKorvalaSettingsDialogLookAndFeel.h"
 #include "ui/settings/VexaSettingsTabbedComponent.h"
+#include "platform/services/ScopedInstall.h"
+
+#include <optional>
 
 /** Application services with a settings file of their own, for the pages that read application settings. */
 class SettingsFileServices : public ApplicationServices
@@ -32,8 +35,8 @@ protected:
     void SetUp() override
     {
         BlockTest::SetUp();
-        previousServices = ApplicationServices::install (
-            std::make_unique<SettingsFileServices> (home.getHome().getChildFile ("Tolvane.settings")));
+        services.emplace (&ApplicationServices::install,
+                          std::make_unique<SettingsFileServices> (home.getHome().getChildFile ("Tolvane.settings")));
         holder = std::make_unique<VexaSettingsTabbedComponent>();
         holder->setLookAndFeel (&look);
         holder->setSize (522, 574);
@@ -42,7 +45,7 @@ protected:
     void TearDown() override
     {
         holder.reset();
-        ApplicationServices::install (std::move (previousServices));
+        services.reset();
         BlockTest::TearDown();
     }
 
@@ -111,5 +114,5 @@ protected:
     VexaKorvalaInterfacePanel* interfacePage = nullptr;
     VexaKorvalaOutputsPanel* outputsPage = nullptr;
     VexaKorvalaKorvalaPanel* korvalaPage = nullptr;
-    std::unique_ptr<ApplicationServices> previousServices;
+    std::optional<ScopedInstall<std::unique_ptr<ApplicationServices>>> services;
 };

@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestAccess.h"
 #include "AwaitAnswer.h"
+#include "ScopedScriptedPrompts.h"
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
 #include "ScopedEngineServices.h"
@@ -21,6 +22,7 @@
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
 #include "ui/settings/SettingsWindowController.h"
 #include "ui/settings/VexaKorvalaInterfacePanel.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,19 @@ public:
     int saves = 0;
 };
 
+/** Application services answering a test's session file manager. */
+struct FileManagerServices : ApplicationServices
+{
+    explicit FileManagerServices (DMixer::CMxFileMgr& m)
+        : manager (m)
+    {
+    }
+
+    DMixer::CMxFileMgr* getSessionFileManager() override { return &manager; }
+
+    DMixer::CMxFileMgr& manager;
+};
+
 /** Acts on the dialog once it runs modally: the check repeats every 10 ms, up to 500 times, each repeat holding
     only its own copy of the action. */
 void whenDialogRuns (std::function<void (SessionHasBeenModifiedDialog&)> action, int triesLeft = 500)
@@ -104,7 +119,7 @@ protected:
     void SetUp() override
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
-        previousPrompts = PromptService::install (std::make_unique<ScriptedPromptService>());
+        scriptedPrompts.emplace();
         GlobalSettings::deleteInstance();
         GlobalSettings::getInstance()->Load();
         engineServices.emplace (mixerObjectServices());
@@ -124,13 +139,13 @@ protected:
         engineServices.reset();
         GlobalSettings::deleteInstance();
         pumpPendingMessages();
-        PromptService::install (std::move (previousPrompts));
+        scriptedPrompts.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     TempHome home;
     VexaLookAndFeel look;
-    std::unique_ptr<PromptService> previousPrompts;
+    std::optional<ScopedScriptedPrompts> scriptedPrompts;
     std::optional<ScopedEngineServices> engineServices;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
     SettingsWindowController* controllerPointer = nullptr;
@@ -352,7 +367,8 @@ TEST_F (SessionModifiedDialogGuiTest, TheEngineQuestionShowsTheDialogAndSavesThr
 {
     FakeFileManager manager;
     manager.file = home.getHome().getChildFile ("Live Set.vexamix");
-    PromptService::install (std::make_unique<JucePromptService>());
+    const ScopedInstall prompts (&PromptService::install, std::make_unique<JucePromptService>());
+    const ScopedInstall services (&ApplicationServices::install, std::make_unique<FileManagerServices> (manager));
     SessionHasBeenModifiedDialog::installInPromptService();
 
     struct Case

@@ -1,6 +1,5 @@
 #include "VexaPluginEditor.h"
 
-#include "platform/plugins/VexaHost.h"
 #include "platform/plugins/VexaPluginInstance.h"
 
 VexaPluginEditor::VexaPluginEditor (VexaPluginInstance& plugin, int width, int height)
@@ -18,8 +17,7 @@ VexaPluginEditor::~VexaPluginEditor()
     processor.editorBeingDeleted (this);
 }
 
-void VexaPluginEditor::installInHost()
+juce::AudioProcessorEditor* VexaPluginEditor::create (VexaPluginInstance& plugin, int width, int height)
 {
-    VexaHost::setEditorMaker ([] (VexaPluginInstance& plugin, int width, int height) -> juce::AudioProcessorEditor*
-                              { return new VexaPluginEditor (plugin, width, height); });
+    return new VexaPluginEditor (plugin, width, height);
 }

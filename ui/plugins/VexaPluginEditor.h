@@ -6,7 +6,8 @@ class VexaPluginInstance;
 
 /** The editor of a DSP plug-in: the generic list of its parameters, at the fixed size its manifest gives.
 
-    The plug-in format makes editors through the maker VexaHost holds; installInHost makes this class that maker.
+    The plug-in format makes editors through the maker VexaHost holds; the application installs create as that
+    maker.
 */
 class VexaPluginEditor : public juce::GenericAudioProcessorEditor
 {
@@ -16,8 +17,8 @@ public:
 
     ~VexaPluginEditor() override;
 
-    /** From now on every DSP plug-in's editor is one of these. Message thread. */
-    static void installInHost();
+    /** The maker of every DSP plug-in's editor (VexaHost::EditorMaker): a new one of these, owned by the caller. */
+    static juce::AudioProcessorEditor* create (VexaPluginInstance& plugin, int width, int height);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginEditor)

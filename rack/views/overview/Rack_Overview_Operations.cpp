@@ -57,7 +57,7 @@ Rack_Overview_Operations::~Rack_Overview_Operations()
 void Rack_Overview_Operations::SetUp (Rack_TextButton& button, const char* componentID, bool blinks)
 {
     button.inset = 6;
-    button.blinking = blinks;
+    button.SetBlinkClock (blinks ? GetDocument().blinkManager : nullptr);
     button.setWantsKeyboardFocus (false);
     button.setComponentID (componentID);
     button.addListener (this);

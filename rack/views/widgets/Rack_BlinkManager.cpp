@@ -2,19 +2,13 @@
 
 #include "rack/views/widgets/Rack_Blink_Listener.h"
 
-Rack_BlinkManager* Rack_BlinkManager::instance = nullptr;
-
 Rack_BlinkManager::Rack_BlinkManager()
 {
-    instance = this;
     startTimer (intervalMs);
 }
 
 Rack_BlinkManager::~Rack_BlinkManager()
 {
-    if (instance == this)
-        instance = nullptr;
-
     stopTimer();
 }
 

@@ -4,21 +4,18 @@
 
 #include <juce_events/juce_events.h>
 
-/** The one blink clock of the rack: every 500 ms it tells its listeners (Rack_Blink_Listener) and then inverts
-    its phase. The application base owns the single instance; a static pointer names it while it exists. Message
-    thread only. */
+/** The blink clock of the rack: every 500 ms it tells its listeners (Rack_Blink_Listener) and then inverts its
+    phase. The application base owns it and hands it to its windows' documents, whose views give it to what
+    blinks. Message thread only. */
 class Rack_BlinkManager : public Rack_Broadcaster, private juce::Timer
 {
 public:
     static constexpr int intervalMs = 500; ///< the blink period
 
-    /** Phase false; becomes the instance and starts the clock. */
+    /** Phase false; starts the clock. */
     Rack_BlinkManager();
-    /** Stops the clock and stops being the instance; the listeners are detached. */
+    /** Stops the clock; the listeners are detached. */
     ~Rack_BlinkManager();
-
-    /** The instance, or null. */
-    static Rack_BlinkManager* GetInstance() noexcept { return instance; }
 
     /** The phase; it alternates on every tick. */
     bool GetPhase() const noexcept { return phase; }
@@ -30,7 +27,6 @@ private:
     void timerCallback() override { Tick(); }
 
     bool phase = false;
-    static Rack_BlinkManager* instance;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_BlinkManager)
 };

@@ -9,8 +9,6 @@ Rack_TextButton::Rack_TextButton (const juce::String& text)
     : juce::TextButton (text, {})
     , font (Rack_LookAndFeel::GetFont (Rack_LookAndFeel::TextSize::button, Rack_LookAndFeel::TextStyle::bold))
 {
-    if (auto* manager = Rack_BlinkManager::GetInstance())
-        manager->AddListener (this);
 }
 
 Rack_TextButton::~Rack_TextButton()
@@ -46,10 +44,15 @@ juce::Rectangle<int> Rack_TextButton::GetFrameRectangle() const
     return area;
 }
 
+void Rack_TextButton::SetBlinkClock (Rack_BlinkManager* clock)
+{
+    blinkClock = clock;
+    SetBroadcaster (clock);
+}
+
 bool Rack_TextButton::IsDrawnOn() const
 {
-    auto* manager = Rack_BlinkManager::GetInstance();
-    return getToggleState() && ! (blinking && manager != nullptr && ! manager->GetPhase());
+    return getToggleState() && ! (blinkClock != nullptr && ! blinkClock->GetPhase());
 }
 
 int Rack_TextButton::GetFrameIndex() const
@@ -64,7 +67,7 @@ int Rack_TextButton::GetFrameIndex() const
 
 void Rack_TextButton::blinkTick()
 {
-    if (blinking && getToggleState())
+    if (blinkClock != nullptr && getToggleState())
         repaint();
 }
 

@@ -4,18 +4,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class Rack_BlinkManager;
 class Rack_TextButtonMenuOwner;
 
 /** The rack's text button: its state drawn with nine-slice frame images, an optional icon per state, blinking
     while on (on the shared blink clock), and, with a menu owner, a popup menu in place of toggling when it is on.
 
-    Its users set the public fields directly after construction. The blink manager must exist while the button
-    lives. Message thread only.
+    Its users set the public fields directly after construction. A blinking button's clock must exist while the
+    button lives. Message thread only.
 */
 class Rack_TextButton : public juce::TextButton, public Rack_Blink_Listener
 {
 public:
-    /** A button with the text as name and text, registered with the blink manager. */
+    /** A button with the text as name and text; it does not blink. */
     explicit Rack_TextButton (const juce::String& text);
     ~Rack_TextButton() override;
 
@@ -26,6 +27,9 @@ public:
     juce::Rectangle<int> GetFrameRectangle() const;
     /** The frame image index for the current state. */
     int GetFrameIndex() const;
+
+    /** Blinks while on, following a clock (null: stops blinking). */
+    void SetBlinkClock (Rack_BlinkManager* clock);
 
     void blinkTick() override;
     void paint (juce::Graphics& g) override;
@@ -42,7 +46,6 @@ public:
     const juce::Drawable* onIcon = nullptr;        ///< icon drawn while on (not owned)
     const juce::Drawable* offIcon = nullptr;       ///< icon drawn while off (not owned)
     int iconInset = 0;                             ///< margin of the icon inside the frame
-    bool blinking = false;                         ///< whether the button blinks while on
     Rack_TextButtonMenuOwner* menuOwner = nullptr; ///< opens a menu instead of toggling while on (not owned)
     juce::Font font;                               ///< the text's font
 
@@ -50,6 +53,7 @@ private:
     bool IsDrawnOn() const;
 
     bool menuOpen = false;
+    Rack_BlinkManager* blinkClock = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (Rack_TextButton)
 };

@@ -1,6 +1,7 @@
 #include "tests/mixer/InputTestFixture.h"
 
 #include "mixer/objects/CMxInputEncoding.h"
+#include "platform/services/ScopedInstall.h"
 
 namespace
 {
@@ -325,13 +326,12 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
 
     // Without a display no one reads the question: it takes its Cancel, and +48V stays off.
     {
-        auto scripted = PromptService::install (std::make_unique<PromptService>());
+        const ScopedInstall withoutDisplay (&PromptService::install, std::make_unique<PromptService>());
         testing::internal::CaptureStdout();
         reloading = true;
         EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
         runAfterReload();
         const juce::String printed (testing::internal::GetCapturedStdout());
-        PromptService::install (std::move (scripted));
         EXPECT_TRUE (printed.contains ("+48V Enabled In Session")) << "it was asked: " << printed;
         EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable));
         EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);

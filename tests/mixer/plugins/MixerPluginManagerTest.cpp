@@ -1,13 +1,17 @@
 #include "tests/mixer/HostingTestFixtures.h"
 
+#include "ScopedScriptedPrompts.h"
+
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
 #include "mixer/plugins/MixerKnownPluginList.h"
 #include "mixer/plugins/PluginEditorHolder.h"
 #include "mixer/plugins/PluginWindowControl.h"
 #include "platform/osdata/OsDataStore.h"
 #include "platform/paths/Paths.h"
+#include "platform/plugins/VexaHost.h"
 #include "platform/plugins/VexaPluginFormat.h"
 #include "platform/prompt/ScriptedPromptService.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <sys/stat.h>
 
@@ -241,6 +245,8 @@ TEST_F (MixerPluginManagerTest, PluginsAreMadeWithThePluginBarFlagAndTheUsersSet
 {
     const auto store = [] (std::uint32_t value)
     { QX::OsDataSetVal ("Software\\Brenmoor\\Fluxon\\Vexa-2 Settings", "PluginBarDisabled", value, 0); };
+    // The program's reader of the setting, through which each plug-in notes what it saw.
+    const ScopedInstall reader (&VexaHost::setPluginBarSettingReader, &GetPluginBarDisabledSetting);
 
     for (const bool flag : { true, false })
     {
@@ -270,8 +276,7 @@ TEST_F (MixerPluginManagerTest, ChannelPluginsAndTheOneAlertWhenTheyAreMissing)
     EXPECT_EQ (manager().CreateChannelPlugin (1)->getName(), "Vexa Mic Channel");
     EXPECT_EQ (manager().CreateChannelPlugin (0)->getName(), "Vexa Line Channel");
 
-    auto* prompts = new ScriptedPromptService();
-    auto previous = PromptService::install (std::unique_ptr<PromptService> (prompts));
+    const ScopedScriptedPrompts prompts;
 
     // The bundle disappears after the scan: the known entry no longer makes a plug-in.
     Paths::getPlugInsFolder().getChildFile ("Vexa Line Channel.vst").deleteRecursively();
@@ -282,7 +287,6 @@ TEST_F (MixerPluginManagerTest, ChannelPluginsAndTheOneAlertWhenTheyAreMissing)
     EXPECT_EQ (prompts->getRecords()[0].title, "Korvala");
     EXPECT_TRUE (prompts->getRecords()[0].message.startsWith ("There was an error initializing the input channel"));
     EXPECT_EQ (prompts->getRecords()[0].buttons, juce::StringArray ("OK"));
-    PromptService::install (std::move (previous));
 }
 
 TEST_F (MixerPluginManagerTest, ClipboardAndClonesCarryTheState)

@@ -10,6 +10,7 @@
 #include "ui/automation/JSrvr_Server.h"
 #include "ui/prompt/JucePromptService.h"
 #include "ui/prompt/QuestionWindow.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <random>
 
@@ -371,7 +372,7 @@ TEST (JSrvr_MapsTest, PathsNameComponentsByIndexOnly)
 TEST_F (JSrvr_ServerGuiTest, AFuzzOverSeveralPopUpsLeavesOneOpenAtATime)
 {
     connect();
-    auto previousPrompts = PromptService::install (std::make_unique<JucePromptService>());
+    const ScopedInstall prompts (&PromptService::install, std::make_unique<JucePromptService>());
     window.toFront (true);
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
 
@@ -448,7 +449,6 @@ TEST_F (JSrvr_ServerGuiTest, AFuzzOverSeveralPopUpsLeavesOneOpenAtATime)
     PromptService::closeOpenPrompts();
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
-    PromptService::install (std::move (previousPrompts));
 
     for (auto& opener : menuButtons)
         window.removeChildComponent (&opener);

@@ -1,4 +1,5 @@
 #include "platform/plugins/VexaHost.h"
+#include "platform/services/ScopedInstall.h"
 #include "tests/platform/VexaPluginFixtures.h"
 #include "ui/plugins/VexaPluginEditor.h"
 
@@ -7,21 +8,16 @@
 class VexaPluginEditorGuiTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { VexaPluginEditor::installInHost(); }
+    void TearDown() override { VexaHost::setEditKnobMode (0); }
 
-    void TearDown() override
-    {
-        VexaHost::setEditorMaker (nullptr);
-        VexaHost::setEditKnobMode (0);
-        VexaHost::setPluginBarSettingReader (nullptr);
-    }
+    const ScopedInstall<VexaHost::EditorMaker> editorMaker { &VexaHost::setEditorMaker, &VexaPluginEditor::create };
 };
 
 TEST_F (VexaPluginEditorGuiTest, ShowsAnEditorOfTheDeclaredSizeAfterTheKnobMode)
 {
     auto plugin = makePlugin();
     bool pluginBarDisabled = true;
-    VexaHost::setPluginBarSettingReader ([&] { return pluginBarDisabled; });
+    const ScopedInstall reader (&VexaHost::setPluginBarSettingReader, [&] { return pluginBarDisabled; });
     VexaHost::setEditKnobMode (2);
 
     EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
@@ -58,7 +54,7 @@ TEST_F (VexaPluginEditorGuiTest, ShowsAnEditorOfTheDeclaredSizeAfterTheKnobMode)
 
 TEST_F (VexaPluginEditorGuiTest, PlugInWithoutEditorGetsNeitherEditorNorKnobMode)
 {
-    VexaHost::setPluginBarSettingReader ([] { return true; });
+    const ScopedInstall reader (&VexaHost::setPluginBarSettingReader, [] { return true; });
     auto plugin = makePlugin (R"({ "name": "Vexa Hidden", "uniqueId": "QXhd" })");
 
     EXPECT_EQ (plugin->getPluginBarSettingAtCreation(), true);

@@ -12,6 +12,7 @@
 #include "ui/prompt/ProgressWindow.h"
 #include "ui/prompt/QuestionWindow.h"
 #include "ui/settings/SessionHasBeenModifiedDialog.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -115,15 +116,8 @@ private:
 
 class ScopedJucePrompts
 {
-public:
-    ScopedJucePrompts()
-        : previous (PromptService::install (std::make_unique<JucePromptService>()))
-    {
-    }
-    ~ScopedJucePrompts() { PromptService::install (std::move (previous)); }
-
-private:
-    std::unique_ptr<PromptService> previous;
+    ScopedInstall<std::unique_ptr<PromptService>> prompts { &PromptService::install,
+                                                            std::make_unique<JucePromptService>() };
 };
 
 /** The program's look, with its focus ring, for every window made meanwhile. */

@@ -27,6 +27,9 @@
 #include "remote/servers/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
 #include "ui/plugins/VexaPluginEditor.h"
+#include "platform/services/ScopedInstall.h"
+
+#include <optional>
 
 namespace
 {
@@ -78,7 +81,7 @@ protected:
         EngineTest::SetUp();
         prompts->showOwnWindows (true);
         PlugInsViewport::clearStoredScales();
-        VexaPluginEditor::installInHost();
+        editorMaker.emplace (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
@@ -91,7 +94,7 @@ protected:
         rack.reset();
         server.reset();
         EngineTest::TearDown();
-        VexaHost::setEditorMaker (nullptr);
+        editorMaker.reset();
         PlugInsViewport::clearStoredScales();
     }
 
@@ -138,6 +141,7 @@ protected:
         return image;
     }
 
+    std::optional<ScopedInstall<VexaHost::EditorMaker>> editorMaker;
     std::unique_ptr<CMxNtwk_Server> server;
     std::unique_ptr<Rack_Application_Base> rack;
 };

@@ -8,6 +8,7 @@
 #include "rack/views/plugins/BlankAudioProcessorEditor.h"
 #include "rack/views/plugins/PlugInsViewport.h"
 #include "ui/plugins/VexaPluginEditor.h"
+#include "platform/services/ScopedInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ protected:
     {
         MixerPluginManager::deleteInstance();
         PlugInsViewport::clearStoredScales();
-        VexaPluginEditor::installInHost();
         plugin = MixerPluginManager::getInstance()->CreatePluginByName ("EQ");
         AudioPluginInstanceRegistry::registerInstance (plugin.get());
 
@@ -39,10 +39,10 @@ protected:
         plugin.reset();
         MixerPluginManager::deleteInstance();
         PlugInsViewport::clearStoredScales();
-        VexaHost::setEditorMaker (nullptr);
     }
 
     TempHome home;
+    const ScopedInstall<VexaHost::EditorMaker> editorMaker { &VexaHost::setEditorMaker, &VexaPluginEditor::create };
     PluginInstancePtr plugin;
     PlugInsViewport first, second;
 };

@@ -13,14 +13,21 @@ class Rack_TextButtonTest : public RackViewsFixture
 class PhaseRecorder : public Rack_Blink_Listener
 {
 public:
-    void blinkTick() override { phases.push_back (Rack_BlinkManager::GetInstance()->GetPhase()); }
+    explicit PhaseRecorder (const Rack_BlinkManager& c)
+        : clock (c)
+    {
+    }
+
+    void blinkTick() override { phases.push_back (clock.GetPhase()); }
+
+    const Rack_BlinkManager& clock;
     std::vector<bool> phases;
 };
 } // namespace
 
 TEST_F (Rack_TextButtonTest, BlinkClockTellsListenersThePhaseBeforeItTurns)
 {
-    PhaseRecorder recorder;
+    PhaseRecorder recorder (blinkManager);
     blinkManager.AddListener (&recorder);
     blinkManager.Tick();
     blinkManager.Tick();
@@ -59,7 +66,7 @@ TEST_F (Rack_TextButtonTest, BlinkingButtonAlternatesBetweenOnAndNormalFrames)
 {
     Rack_TextButton button ("REC");
     button.setClickingTogglesState (true);
-    button.blinking = true;
+    button.SetBlinkClock (&blinkManager);
     button.setToggleState (true, juce::dontSendNotification);
 
     std::vector<int> frames;
@@ -78,7 +85,7 @@ TEST_F (Rack_TextButtonTest, BlinkingButtonAlternatesBetweenOnAndNormalFrames)
     blinkManager.Tick();
     EXPECT_EQ (button.GetFrameIndex(), 0) << "switched off, it stops changing";
 
-    button.blinking = false;
+    button.SetBlinkClock (nullptr);
     button.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (button.GetFrameIndex(), 4);
     button.setState (juce::Button::buttonDown);
