@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "OverviewFixture.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
@@ -87,8 +88,8 @@ TEST_F (Rack_OverviewTest, TheViewChoosesTheLayersAndTheirPlaces)
     EXPECT_EQ (o.GetOutputGains().getBounds(), juce::Rectangle<int> (0, 150, 800, 150));
     EXPECT_EQ (o.GetLabels().getY(), 389 - 84);
     EXPECT_EQ (o.GetLinks().getBounds(), juce::Rectangle<int> (0, 389 - 60, 800, 60));
-    EXPECT_TRUE (o.GetInputGains().IsGain());
-    EXPECT_FALSE (o.GetOutputGains().IsGain());
+    EXPECT_TRUE (testAccess (o.GetInputGains()).IsGain());
+    EXPECT_FALSE (testAccess (o.GetOutputGains()).IsGain());
 
     selection.SetGainSide (1);
     EXPECT_FALSE (o.GetInputGains().isVisible());
