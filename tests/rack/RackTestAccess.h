@@ -23,3 +23,8 @@
 #include "tests/rack/views/bridges/Rack_MeterBridgeTestAccess.h"
 #include "tests/rack/views/bridges/Rack_MeterBridge_OpenGLTestAccess.h"
 #include "tests/rack/views/bridges/Rack_MeterTestAccess.h"
+#include "tests/rack/views/dialogs/Rack_DialogTextEditorTestAccess.h"
+#include "tests/rack/views/dialogs/Rack_GetStringDialogTestAccess.h"
+#include "tests/rack/views/dialogs/Rack_MoveTestAccess.h"
+#include "tests/rack/views/dialogs/Rack_QuestionTestAccess.h"
+#include "tests/rack/views/dialogs/Rack_SaveAsTestAccess.h"

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "ScreenPixels.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
@@ -198,9 +199,9 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     const WhenModal<Rack_Question> ok (
         [&] (Rack_Question& question)
         {
-            message = question.GetMessageLabel().getText();
+            message = testAccess (question).GetMessageLabel().getText();
             writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-move-isolated-" + name);
-            question.GetButton (0).triggerClick();
+            testAccess (question).GetButton (0).triggerClick();
         });
     inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
@@ -222,8 +223,8 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     const WhenModal<Rack_Question> again (
         [&] (Rack_Question& question)
         {
-            message = question.GetMessageLabel().getText();
-            question.GetButton (0).triggerClick();
+            message = testAccess (question).GetMessageLabel().getText();
+            testAccess (question).GetButton (0).triggerClick();
         });
     navigator.mouseDown (mouseAt (navigator, { 0.5f * column, 25.0f }));
     navigator.mouseDrag (mouseAt (navigator, { 2.5f * column, 25.0f }));

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -84,8 +85,8 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberInRangeIsRefusedWithAMessage
         WhenModal<Rack_Question> refusal (
             [&message] (Rack_Question& question)
             {
-                message = question.GetMessageLabel().getText();
-                question.GetButton (question.GetNumButtons() - 1).triggerClick();
+                message = testAccess (question).GetMessageLabel().getText();
+                testAccess (question).GetButton (question.GetNumButtons() - 1).triggerClick();
             });
 
         type (c.field, c.typed);
@@ -152,7 +153,8 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
         peer->handleFocusLoss();
 
         const auto before = c.setting();
-        WhenModal<Rack_Question> refusal ([] (Rack_Question& question) { question.GetButton (0).triggerClick(); });
+        WhenModal<Rack_Question> refusal ([] (Rack_Question& question)
+                                          { testAccess (question).GetButton (0).triggerClick(); });
         c.field.showEditor();
         ASSERT_TRUE (c.field.isBeingEdited());
         typeKeys (c.refused);

@@ -233,7 +233,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             pumpMessagesUntil ([&] { return dialog.GetText() == "150.00"; });
             afterTaps = dialog.GetText();
             picture (dialog, "rack-tempo-dialog-tapping");
-            dialog.GetCancelButton()->triggerClick();
+            testAccess<Rack_GetStringDialog> (dialog).GetCancelButton()->triggerClick();
         },
         [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
 
@@ -262,15 +262,15 @@ TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithA
         WhenModal<Rack_Question> refusal (
             [&] (Rack_Question& question)
             {
-                message = question.GetMessageLabel().getText();
+                message = testAccess (question).GetMessageLabel().getText();
                 picture (question, "rack-tempo-refused");
-                question.GetButton (0).triggerClick();
+                testAccess (question).GetButton (0).triggerClick();
             });
         WhenModal<Rack_GetTempoDialog> dialogUp (
             [&] (Rack_GetTempoDialog& dialog)
             {
                 dialog.GetTextLabel()->getCurrentTextEditor()->setText (typed, false);
-                dialog.GetOkButton()->triggerClick();
+                testAccess<Rack_GetStringDialog> (dialog).GetOkButton()->triggerClick();
             },
             [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
 
@@ -296,8 +296,8 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
         WhenModal<Rack_Question> question (
             [&] (Rack_Question& dialog)
             {
-                message = dialog.GetMessageLabel().getText();
-                dialog.GetButton (dialog.GetNumButtons() - 1).triggerClick();
+                message = testAccess (dialog).GetMessageLabel().getText();
+                testAccess (dialog).GetButton (dialog.GetNumButtons() - 1).triggerClick();
             });
         info.ToggleEditMode();
         ASSERT_TRUE (question.hasRunAndClosed());
@@ -314,10 +314,10 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
         WhenModal<Rack_Question> question (
             [&] (Rack_Question& dialog)
             {
-                message = dialog.GetMessageLabel().getText();
+                message = testAccess (dialog).GetMessageLabel().getText();
                 buttons = dialog.GetNumButtons();
                 picture (dialog, "rack-identify-offline");
-                dialog.GetButton (0).triggerClick();
+                testAccess (dialog).GetButton (0).triggerClick();
             });
         hardware.IdentifyDevice (0);
         ASSERT_TRUE (question.hasRunAndClosed());
