@@ -28,3 +28,7 @@
 #include "tests/rack/views/dialogs/Rack_MoveTestAccess.h"
 #include "tests/rack/views/dialogs/Rack_QuestionTestAccess.h"
 #include "tests/rack/views/dialogs/Rack_SaveAsTestAccess.h"
+#include "tests/rack/views/overview/Rack_OverviewTestAccess.h"
+#include "tests/rack/views/overview/Rack_Overview_GroupsTestAccess.h"
+#include "tests/rack/views/overview/Rack_Overview_InsertsTestAccess.h"
+#include "tests/rack/views/overview/Rack_Overview_OperationsTestAccess.h"

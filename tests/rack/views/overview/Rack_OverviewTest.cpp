@@ -34,7 +34,7 @@ protected:
 TEST_F (Rack_OverviewTest, AStereoPairTakesOneColumnAndHitsAnswerItsLeftChannel)
 {
     makeOverview (20, 16, { 2 });
-    const auto& layer = overview->GetInserts();
+    const auto& layer = testAccess (*overview).GetInserts();
     EXPECT_EQ (layer.GetNumColumns(), 16);
     const float w = 100.0f;
 
@@ -60,7 +60,7 @@ TEST_F (Rack_OverviewTest, AStereoPairTakesOneColumnAndHitsAnswerItsLeftChannel)
 TEST_F (Rack_OverviewTest, WithoutStripsNothingIsHit)
 {
     makeOverview (0, 16);
-    EXPECT_EQ (overview->GetInserts().GetChannelAtX (10.0f), -1);
+    EXPECT_EQ (testAccess (*overview).GetInserts().GetChannelAtX (10.0f), -1);
     juce::Image image (juce::Image::ARGB, 200, 200, true);
     juce::Graphics g (image);
     overview->paintEntireComponent (g, false);
@@ -70,7 +70,7 @@ TEST_F (Rack_OverviewTest, TheViewChoosesTheLayersAndTheirPlaces)
 {
     makeOverview (8, 8, {}, 800, 389);
     auto& selection = document->selection;
-    auto& o = *overview;
+    const auto o = testAccess (*overview);
 
     // Inserts view: the meters under the content, the labels at the bottom.
     EXPECT_TRUE (o.GetInserts().isVisible());
@@ -137,7 +137,7 @@ TEST_F (Rack_OverviewTest, LinksToggleFixedPairs)
 {
     const UnconnectedServer server (client); // edits are taken as sent
     makeOverview (8, 8, {}, 800, 389);
-    auto& links = overview->GetLinks();
+    auto& links = testAccess (*overview).GetLinks();
     document->selection.SetOverviewView (1);
     ASSERT_EQ (links.getWidth(), 800);
 
