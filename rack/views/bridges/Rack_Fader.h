@@ -80,6 +80,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Fader)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     bool IsGain() const noexcept { return isGain; }
 };

@@ -49,7 +49,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_FaderBridge)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     int GetFixedChannel() const noexcept { return fixedChannel; }
     bool IsGain() const noexcept { return isGain; }
     Rack_FaderBridge_OpenGL& GetOpenGLBridge() noexcept { return *openGLBridge; }

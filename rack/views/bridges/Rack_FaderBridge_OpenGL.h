@@ -39,6 +39,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_FaderBridge_OpenGL)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const std::vector<std::unique_ptr<Rack_Fader>>& GetFaders() const noexcept { return faders; }
 };

@@ -84,6 +84,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Meter)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     bool IsRightHalf() const noexcept { return rightHalf; }
 };

@@ -61,7 +61,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_MeterBridge)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The meters, in strip order (read under the lock off the message thread). */
     const std::vector<std::unique_ptr<Rack_Meter>>& GetMeters() const noexcept { return meters; }
 };

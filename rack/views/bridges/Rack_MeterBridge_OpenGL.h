@@ -208,7 +208,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_MeterBridge_OpenGL)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Frames drawn so far (OpenGL or 2D). */
     int GetFramesDrawn() const noexcept { return framesDrawn.load(); }
     /** Frames the bridge asked for because what it shows changed; the window system can ask for more. */

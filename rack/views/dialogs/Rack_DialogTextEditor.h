@@ -24,7 +24,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_DialogTextEditor)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The label being edited. */
     Rack_DialogLabel& GetLabel() const noexcept { return label; }
 };

@@ -58,7 +58,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_GetStringDialog)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::Label* GetMessageLabel() const noexcept { return messageLabel.get(); }
     Rack_TextButton* GetOkButton() const noexcept { return okButton.get(); }
     Rack_TextButton* GetCancelButton() const noexcept { return cancelButton.get(); }

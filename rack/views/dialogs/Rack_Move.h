@@ -60,7 +60,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Move)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_ComboBox* GetFolderChooser() const noexcept { return folderChooser.get(); }
     Rack_DialogLabel* GetPositionEditor() const noexcept { return positionEditor.get(); }
     juce::Label* GetPositionLabel() const noexcept { return positionLabel.get(); }

@@ -61,7 +61,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Question)
 
 public:
-    // For tests: nothing in the program calls the members below.
-    Rack_TextButton& GetButton (int index) const { return *buttons.at ((size_t) index); }
-    juce::Label& GetMessageLabel() const noexcept { return *messageLabel; }
+    /** Lets tests reach the parts they check; only tests define it. */
+    struct TestAccess;
 };

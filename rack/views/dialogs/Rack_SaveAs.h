@@ -107,12 +107,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_SaveAs)
 
 public:
-    // For tests: nothing in the program calls the members below.
-    int GetCurrentFolder() const noexcept { return currentFolder; }
-    Rack_ComboBox& GetFolderChooser() noexcept { return folderChooser; }
-    Rack_ListBox& GetNameList() noexcept { return nameList; }
-    const juce::StringArray& GetShownNames() const noexcept { return shownNames; }
-    Rack_DialogLabel* GetNameEditor() const noexcept { return nameEditor.get(); }
-    Rack_TextButton& GetNewFolderButton() const noexcept { return *newFolderButton; }
-    Rack_TextButton& GetSaveButton() const noexcept { return *saveButton; }
+    /** Lets tests reach the parts they check; only tests define it. */
+    struct TestAccess;
 };

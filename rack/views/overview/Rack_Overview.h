@@ -53,7 +53,10 @@ private:
     std::unique_ptr<Rack_MeterBridge_OpenGL> outputMeters;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_Overview_Labels& GetLabels() const noexcept { return *labels; }
     Rack_Overview_Inserts& GetInserts() const noexcept { return *inserts; }
     Rack_FaderBridge& GetInputGains() const noexcept { return *inputGains; }

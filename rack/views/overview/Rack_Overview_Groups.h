@@ -45,6 +45,9 @@ private:
     bool dragging = false;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     bool IsDragging() const noexcept { return dragging; }
 };

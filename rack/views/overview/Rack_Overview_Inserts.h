@@ -75,7 +75,10 @@ private:
     juce::Rectangle<int> pendingRepaint;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The area the pending repaint covers. */
     juce::Rectangle<int> GetPendingRepaint() const noexcept { return pendingRepaint; }
     bool IsRepaintPending() const { return isTimerRunning(); }

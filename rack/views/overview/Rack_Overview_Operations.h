@@ -56,15 +56,6 @@ private:
     Rack_ComboBox delayComp;
 
 public:
-    // For tests: nothing in the program calls the members below.
-    Rack_TextButton& GetPowerButton() noexcept { return power; }
-    Rack_TextButton& GetRemoveButton() noexcept { return remove; }
-    Rack_TextButton& GetMoveButton() noexcept { return move; }
-    Rack_TextButton& GetCopyButton() noexcept { return copy; }
-    Rack_TextButton& GetIsolateButton() noexcept { return isolate; }
-    Rack_TextButton& GetInputsButton() noexcept { return inputs; }
-    Rack_TextButton& GetBothButton() noexcept { return both; }
-    Rack_TextButton& GetDefaultButton() noexcept { return defaults; }
-    Rack_ComboBox& GetDelayCompBox() noexcept { return delayComp; }
-    const std::vector<std::unique_ptr<Rack_TextButton>>& GetGroupPageButtons() const noexcept { return pageButtons; }
+    /** Lets tests reach the parts they check; only tests define it. */
+    struct TestAccess;
 };

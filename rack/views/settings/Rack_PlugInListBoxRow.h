@@ -27,6 +27,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInListBoxRow)
 
 public:
-    // For tests: nothing in the program calls the members below.
-    Rack_TextButton& GetButton() const noexcept { return *button; }
+    /** Lets tests reach the parts they check; only tests define it. */
+    struct TestAccess;
 };

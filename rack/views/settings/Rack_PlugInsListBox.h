@@ -52,7 +52,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInsListBox)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const juce::StringArray& GetItems() const noexcept { return items; }
     bool IsRequesting() const { return isTimerRunning(); }
 };

@@ -46,6 +46,9 @@ private:
     std::array<std::unique_ptr<juce::Component>, numPages> pages; ///< by settings tab index
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_Settings_Header& GetHeader() const noexcept { return *header; }
 };

@@ -65,7 +65,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Debug)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_ComboBox& GetServerChooser() const noexcept { return *serverChooser; }
     Rack_ComboBox& GetChannelChooser() const noexcept { return *channelChooser; }
     Rack_ComboBox& GetEmulationChooser() const noexcept { return *emulationChooser; }

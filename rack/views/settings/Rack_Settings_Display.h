@@ -44,7 +44,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Display)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_ComboBox& GetBankSizeChooser() const noexcept { return *bankSizeChooser; }
     Rack_ComboBox& GetColumnChooser() const noexcept { return *columnChooser; }
     Rack_ComboBox& GetMonitorsChooser() const noexcept { return *monitorsChooser; }

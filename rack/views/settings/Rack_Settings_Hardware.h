@@ -63,7 +63,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Hardware)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_ComboBox& GetSampleRateChooser() const noexcept { return *sampleRateChooser; }
     Rack_ComboBox& GetClockSourceChooser() const noexcept { return *clockSourceChooser; }
     Rack_ComboBox& GetMADIChooser() const noexcept { return *madiChooser; }

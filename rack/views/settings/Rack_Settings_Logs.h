@@ -46,7 +46,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_Logs)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Whether the log view has been made. */
     bool HasLogView() const noexcept { return logView != nullptr; }
 };

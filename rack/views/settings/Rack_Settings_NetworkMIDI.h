@@ -67,7 +67,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_NetworkMIDI)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_ComboBox& GetDeviceChooser() const noexcept { return *deviceChooser; }
     Rack_ComboBox& GetTapSourceChooser() const noexcept { return *tapSourceChooser; }
     juce::Label& GetChannelField() const noexcept { return *channelField; }

@@ -33,7 +33,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Settings_PlugIns)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_PlugInsListBox& GetList() const noexcept { return *list; }
     Rack_ComboBox& GetControlsModeChooser() const noexcept { return *chooser; }
 };

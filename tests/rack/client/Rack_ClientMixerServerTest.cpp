@@ -315,7 +315,7 @@ TEST_F (Rack_ClientMixerServerTest, AnotherProgramOnTheLocalPortIsToldApartFromT
         Rack_Document document (&rack->session, &rack->client, &rack->preferences, nullptr);
         Rack_Settings_Debug page (document);
         page.FillServers();
-        auto& servers = page.GetServerChooser();
+        auto& servers = testAccess (page).GetServerChooser();
         juce::StringArray texts;
 
         for (int i = 0; i < servers.getNumItems(); ++i)

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "ScreenPixels.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/SnapshotFile.h"
@@ -22,17 +23,18 @@ void settle (Rack_MeterBridge_OpenGL& bridge)
 {
     if (bridge.IsDrawingWithOpenGL())
     {
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetContextsCreated() > 0; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (bridge).GetContextsCreated() > 0; }));
     }
 
-    const auto counts = [&] { return std::make_tuple (bridge.GetFramesDrawn(), bridge.GetChecksMade()); };
+    const auto counts = [&]
+    { return std::make_tuple (testAccess (bridge).GetFramesDrawn(), testAccess (bridge).GetChecksMade()); };
 
     for (int i = 0; i < 100; ++i)
     {
         const auto before = counts();
         pumpMessagesToSeeNothingHappens (150);
 
-        if (counts() == before && ! bridge.IsCheckPending() && ! bridge.IsFramePending())
+        if (counts() == before && ! testAccess (bridge).IsCheckPending() && ! testAccess (bridge).IsFramePending())
             return;
     }
 }
@@ -90,8 +92,13 @@ protected:
     /** The bridge's drawing area as the screen shows it, once it has drawn a frame. */
     static juce::Image grab (Rack_FaderBridge& bridge, const juce::String& name)
     {
-        auto& gl = bridge.GetOpenGLBridge();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return gl.GetFramesDrawn() > 0 && ! gl.GetFaders().empty(); })) << name;
+        auto& gl = testAccess (bridge).GetOpenGLBridge();
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&] {
+                return testAccess<Rack_MeterBridge_OpenGL> (gl).GetFramesDrawn() > 0
+                       && ! testAccess (gl).GetFaders().empty();
+            }))
+            << name;
         juce::Image image;
         // The frame reaches the screen after it was drawn: wait until the clear colour shows.
         pumpMessagesUntil (
@@ -111,15 +118,18 @@ protected:
     {
         auto& bridge = addBridge (true, x);
         bridge.SetChannel (-1, false);
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetOpenGLBridge().GetFramesDrawn() > 0; }));
-        settle (bridge.GetOpenGLBridge());
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&] {
+                return testAccess<Rack_MeterBridge_OpenGL> (testAccess (bridge).GetOpenGLBridge()).GetFramesDrawn() > 0;
+            }));
+        settle (testAccess (bridge).GetOpenGLBridge());
         return bridge;
     }
 
     /** The bridge's drawing area as the screen shows it now, written as a snapshot of the name. */
     static juce::Image grabShown (Rack_FaderBridge& bridge, const juce::String& name)
     {
-        auto image = grabScreenArea (bridge.GetOpenGLBridge().getScreenBounds());
+        auto image = grabScreenArea (testAccess (bridge).GetOpenGLBridge().getScreenBounds());
         writeSnapshot (image, name);
         return image;
     }
@@ -153,13 +163,14 @@ TEST_F (Rack_BridgeGuiTest, OpenGLAndTwoDimensionalBridgesDrawTheSamePicture)
     auto& withOpenGL = addBridge (true, 0);
     auto& twoD = addBridge (false, 150);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
-    ASSERT_TRUE (withOpenGL.GetOpenGLBridge().IsDrawingWithOpenGL());
-    ASSERT_FALSE (twoD.GetOpenGLBridge().IsDrawingWithOpenGL());
+    ASSERT_TRUE (testAccess (withOpenGL).GetOpenGLBridge().IsDrawingWithOpenGL());
+    ASSERT_FALSE (testAccess (twoD).GetOpenGLBridge().IsDrawingWithOpenGL());
 
     const auto gl = grab (withOpenGL, "bridge-opengl");
     const auto flat = grab (twoD, "bridge-2d");
     ASSERT_TRUE (gl.isValid());
-    ASSERT_TRUE (withOpenGL.GetOpenGLBridge().HasProgram()) << "the shader program links on Mesa";
+    ASSERT_TRUE (testAccess<Rack_MeterBridge_OpenGL> (testAccess (withOpenGL).GetOpenGLBridge()).HasProgram())
+        << "the shader program links on Mesa";
 
     // The view is 120 x 342: the meter's well is 45..75, its bar 47..73 from y 2 to 340 (clip to 29, level from
     // 170, peak at 72); the cap spans x 40..80 and y 196..258.
@@ -199,14 +210,14 @@ TEST_F (Rack_BridgeGuiTest, ADialogOverTheWindowShowsTheBridgeAsTheScreenDoes)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
     const auto shown = grab (bridge, "bridge-before-dialog");
     ASSERT_TRUE (shown.isValid());
-    settle (bridge.GetOpenGLBridge());
+    settle (testAccess (bridge).GetOpenGLBridge());
 
     Rack_Question question (window, "UNSAVED CHANGES", "The mix has changes.", { "Cancel", "OK" });
     ASSERT_FALSE (question.GetPanel().getBounds().intersects (bridge.getBounds())) << "the test samples beside it";
     const auto dimmed = question.createComponentSnapshot (question.getLocalBounds());
     writeSnapshot (dimmed, "bridge-under-dialog");
     const auto dimming = Rack_LookAndFeel::GetColour (Rack_LookAndFeel::Palette::dimming);
-    auto& gl = bridge.GetOpenGLBridge();
+    auto& gl = testAccess (bridge).GetOpenGLBridge();
 
     for (const auto& [x, y] :
          { std::pair { 10, 300 }, std::pair { 60, 300 }, std::pair { 60, 15 }, std::pair { 60, 200 } })
@@ -224,10 +235,12 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
 {
     setMixer (8, 4);
     auto& changed = addBridge (true, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return changed.GetOpenGLBridge().GetFramesDrawn() > 0; }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        { return testAccess<Rack_MeterBridge_OpenGL> (testAccess (changed).GetOpenGLBridge()).GetFramesDrawn() > 0; }));
     meter (0, 0, -40.0f, -40.0f, false);
-    settle (changed.GetOpenGLBridge());
-    const auto oneStrip = grabScreenArea (changed.GetOpenGLBridge().getScreenBounds());
+    settle (testAccess (changed).GetOpenGLBridge());
+    const auto oneStrip = grabScreenArea (testAccess (changed).GetOpenGLBridge().getScreenBounds());
 
     // From one strip to the bank's four: other wells and separators, and meters that move.
     changed.SetChannel (-1, false);
@@ -235,7 +248,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneSh
     for (int c = 0; c < 4; ++c)
         meter (c, 0, -3.0f - 9.0f * (float) c, -2.0f - 5.0f * (float) c, c == 1);
 
-    settle (changed.GetOpenGLBridge());
+    settle (testAccess (changed).GetOpenGLBridge());
     auto& fresh = addSettledBridge (150);
 
     const auto before = grabShown (changed, "bridge-changed");
@@ -261,7 +274,7 @@ TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
         }
 
         channelValue (step % 4, kPropFaderLevelTapered, 0.1 + 0.07 * step);
-        settle (moving.GetOpenGLBridge());
+        settle (testAccess (moving).GetOpenGLBridge());
     }
 
     auto& fresh = addSettledBridge (150);
@@ -272,23 +285,25 @@ TEST_F (Rack_BridgeGuiTest, ABridgeDrawingOnlyWhatMovedShowsWhatANewOneShows)
 TEST_F (Rack_BridgeGuiTest, TheRenderLoopDrawsOnlyWhenAValueChanged)
 {
     setMixer (2, 2);
-    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }));
+    auto& bridge = testAccess (addBridge (true, 0)).GetOpenGLBridge();
+    const auto drawing = testAccess<Rack_MeterBridge_OpenGL> (bridge);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return drawing.GetFramesDrawn() > 0 && testAccess (bridge).GetFaders().size() == 1; }));
 
     settle (bridge);
 
     // A late exposure from the window system may still draw a frame or two; a loop that drew without a change
     // would draw dozens in this second.
-    const int idle = bridge.GetFramesDrawn();
+    const int idle = drawing.GetFramesDrawn();
     pumpMessagesToSeeNothingHappens (1000);
-    EXPECT_LE (bridge.GetFramesDrawn(), idle + 3) << "nothing changed, nothing drawn";
+    EXPECT_LE (drawing.GetFramesDrawn(), idle + 3) << "nothing changed, nothing drawn";
 
-    const int beforeMeter = bridge.GetFramesDrawn();
+    const int beforeMeter = drawing.GetFramesDrawn();
     meter (0, 0, -20.0f, -20.0f, false);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > beforeMeter; }));
-    const int afterMeter = bridge.GetFramesDrawn();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return drawing.GetFramesDrawn() > beforeMeter; }));
+    const int afterMeter = drawing.GetFramesDrawn();
     channelValue (0, kPropFaderLevelTapered, 0.8);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > afterMeter; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return drawing.GetFramesDrawn() > afterMeter; }));
 }
 
 TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
@@ -299,14 +314,15 @@ TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
     {
         auto& bridge = addBridge (true, 0);
         bridge.SetChannel (-1, i % 2 == 0);
+        auto& gl = testAccess (bridge).GetOpenGLBridge();
 
         // Every third goes before its context has told the message thread to make its meters.
         if (i % 3 != 0)
         {
             ASSERT_TRUE (pumpMessagesUntil (
                 [&] {
-                    return bridge.GetOpenGLBridge().GetFaders().size() >= 3
-                           && bridge.GetOpenGLBridge().GetFramesDrawn() > 0;
+                    return testAccess (gl).GetFaders().size() >= 3
+                           && testAccess<Rack_MeterBridge_OpenGL> (gl).GetFramesDrawn() > 0;
                 }))
                 << i;
         }
@@ -320,54 +336,58 @@ TEST_F (Rack_BridgeGuiTest, BridgesComeAndGoAHundredTimesWithoutHarm)
 TEST_F (Rack_BridgeGuiTest, AnIdleBridgeDoesNoWorkUntilAValueItShowsChanges)
 {
     setMixer (2, 2);
-    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }));
+    auto& bridge = testAccess (addBridge (true, 0)).GetOpenGLBridge();
+    const auto drawing = testAccess<Rack_MeterBridge_OpenGL> (bridge);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return drawing.GetFramesDrawn() > 0 && testAccess (bridge).GetFaders().size() == 1; }));
     settle (bridge);
 
-    const int idleChecks = bridge.GetChecksMade();
+    const int idleChecks = drawing.GetChecksMade();
     pumpMessagesToSeeNothingHappens (500);
-    EXPECT_EQ (bridge.GetChecksMade(), idleChecks) << "nothing is polled while nothing changes";
+    EXPECT_EQ (drawing.GetChecksMade(), idleChecks) << "nothing is polled while nothing changes";
 
-    const int frames = bridge.GetFramesDrawn();
+    const int frames = drawing.GetFramesDrawn();
     meter (0, 0, -20.0f, -20.0f, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return drawing.GetFramesDrawn() > frames; }));
 
     // A check or two for the change, and none after it.
     pumpMessagesToSeeNothingHappens (300);
-    const int checks = bridge.GetChecksMade();
+    const int checks = drawing.GetChecksMade();
     EXPECT_LE (checks, idleChecks + 3);
     pumpMessagesToSeeNothingHappens (300);
-    EXPECT_EQ (bridge.GetChecksMade(), checks);
+    EXPECT_EQ (drawing.GetChecksMade(), checks);
 
     // A value of a channel the bridge does not show is checked once and asks for no frame.
-    const int requestedBefore = bridge.GetFramesRequested();
+    const int requestedBefore = drawing.GetFramesRequested();
     meter (1, 0, -6.0f, -6.0f, false);
     pumpMessagesToSeeNothingHappens (300);
-    EXPECT_EQ (bridge.GetFramesRequested(), requestedBefore);
+    EXPECT_EQ (drawing.GetFramesRequested(), requestedBefore);
 }
 
 TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMetersMoveAtMost28TimesASecond)
 {
     setMixer (2, 2);
-    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 1; }));
+    auto& bridge = testAccess (addBridge (true, 0)).GetOpenGLBridge();
+    const auto drawing = testAccess<Rack_MeterBridge_OpenGL> (bridge);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return drawing.GetFramesDrawn() > 0 && testAccess (bridge).GetFaders().size() == 1; }));
     settle (bridge);
 
     // The second half of an update comes in a later post, as the network hands a large one over. Frames are
     // counted where the bridge asks for them: the window system may draw more (exposures) on a busy machine.
-    const int checks = bridge.GetChecksMade(), frames = bridge.GetFramesDrawn(),
-              requested = bridge.GetFramesRequested();
+    const int checks = drawing.GetChecksMade(), frames = drawing.GetFramesDrawn(),
+              requested = drawing.GetFramesRequested();
     // Both posts are queued before the first is handled, so the second is handled before any check falls due,
     // however slowly the machine runs.
     juce::MessageManager::callAsync ([this] { meter (0, 0, -20.0f, -20.0f, false); });
     juce::MessageManager::callAsync ([this] { meter (0, 0, -10.0f, -10.0f, false); });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return drawing.GetFramesDrawn() > frames; }));
     pumpMessagesToSeeNothingHappens (200);
-    EXPECT_EQ (bridge.GetChecksMade(), checks + 1);
-    EXPECT_EQ (bridge.GetFramesRequested(), requested + 1);
+    EXPECT_EQ (drawing.GetChecksMade(), checks + 1);
+    EXPECT_EQ (drawing.GetFramesRequested(), requested + 1);
 
     // Meters that change without a pause move at the meters' rate, not the display's.
-    const int before = bridge.GetFramesRequested(), drawnBefore = bridge.GetFramesDrawn();
+    const int before = drawing.GetFramesRequested(), drawnBefore = drawing.GetFramesDrawn();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     double elapsed = 0.0;
 
@@ -377,15 +397,16 @@ TEST_F (Rack_BridgeGuiTest, MeterValuesArrivingInSeveralPostsDrawOneFrameAndMete
         pumpMessagesToSeeNothingHappens (2);
     }
 
-    EXPECT_LE (bridge.GetFramesRequested() - before, (int) (elapsed / 36.0) + 1);
-    EXPECT_GT (bridge.GetFramesDrawn(), drawnBefore);
+    EXPECT_LE (drawing.GetFramesRequested() - before, (int) (elapsed / 36.0) + 1);
+    EXPECT_GT (drawing.GetFramesDrawn(), drawnBefore);
 }
 
 TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRectangle)
 {
     setMixer (2, 2);
-    auto& bridge = addBridge (false, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }));
+    auto& bridge = testAccess (addBridge (false, 0)).GetOpenGLBridge();
+    const auto drawing = testAccess<Rack_MeterBridge_OpenGL> (bridge);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && drawing.GetFramesDrawn() > 0; }));
     ASSERT_TRUE (bridge.isOpaque()) << "what lies below the bridge is not painted for it";
 
     // The meter spans x 45 to 75; the corner is the fader's column but not the meter's.
@@ -395,9 +416,9 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRect
     ASSERT_TRUE (pumpMessagesUntil ([&] { return corner.paints > 0; }));
     settle (bridge);
 
-    const int paints = corner.paints, frames = bridge.GetFramesDrawn();
+    const int paints = corner.paints, frames = drawing.GetFramesDrawn();
     meter (0, 0, -12.0f, -4.0f, true);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return drawing.GetFramesDrawn() > frames; }));
     pumpPendingMessages();
     EXPECT_EQ (corner.paints, paints) << "the meter's change repainted more than the meter";
 
@@ -409,8 +430,9 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsAMeterChangeRepaintsOnlyTheMetersRect
 TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepaintDrawsIt)
 {
     setMixer (2, 2);
-    auto& bridge = addBridge (false, 0).GetOpenGLBridge();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && bridge.GetFramesDrawn() > 0; }));
+    auto& bridge = testAccess (addBridge (false, 0)).GetOpenGLBridge();
+    const auto drawing = testAccess<Rack_MeterBridge_OpenGL> (bridge);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && drawing.GetFramesDrawn() > 0; }));
     settle (bridge);
 
     const struct
@@ -426,13 +448,13 @@ TEST_F (Rack_BridgeGuiTest, InTwoDimensionsWhatMovedLeavesTheScreenAsAWholeRepai
 
     for (const auto& step : steps)
     {
-        const int frames = bridge.GetFramesDrawn();
+        const int frames = drawing.GetFramesDrawn();
         meter (0, 0, step.level, step.peak, step.clip);
 
         if (step.fader >= 0.0)
             channelValue (0, kPropFaderLevelTapered, step.fader);
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > frames; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return drawing.GetFramesDrawn() > frames; }));
         int differing = 0;
         juce::Point<int> first;
 
@@ -462,9 +484,11 @@ TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachO
 {
     const UnconnectedServer server (client); // edits are taken as sent, with their local echo
     setMixer (4, 4);
-    auto& bridge = addBridge (true, 0).GetOpenGLBridge();
+    auto& bridge = testAccess (addBridge (true, 0)).GetOpenGLBridge();
+    const auto drawing = testAccess<Rack_MeterBridge_OpenGL> (bridge);
     bridge.SetChannel (-1, false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bridge.GetFramesDrawn() > 0 && bridge.GetFaders().size() == 4; }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return drawing.GetFramesDrawn() > 0 && testAccess (bridge).GetFaders().size() == 4; }));
 
     // A view that lays the bridge out again whenever channel 0's fader level is echoed: it takes the bridge's
     // lock inside the session's write, while the render thread holds that lock for a whole frame.
@@ -497,14 +521,14 @@ TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachO
             }
         });
 
-    const int framesBefore = bridge.GetFramesDrawn();
+    const int framesBefore = drawing.GetFramesDrawn();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     int writes = 0;
 
     // Two seconds at least, and on a busy machine until the render thread has drawn a few frames.
-    while (
-        juce::Time::getMillisecondCounterHiRes() - start < 2000.0
-        || (bridge.GetFramesDrawn() <= framesBefore + 10 && juce::Time::getMillisecondCounterHiRes() - start < 45000.0))
+    while (juce::Time::getMillisecondCounterHiRes() - start < 2000.0
+           || (drawing.GetFramesDrawn() <= framesBefore + 10
+               && juce::Time::getMillisecondCounterHiRes() - start < 45000.0))
     {
         const float level = (float) (writes % 20) / 20.0f;
 
@@ -522,7 +546,7 @@ TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachO
     watchdog.join();
 
     EXPECT_GT (relayout.heard, 0);
-    EXPECT_GT (bridge.GetFramesDrawn(), framesBefore + 10) << "the render thread drew all along";
+    EXPECT_GT (drawing.GetFramesDrawn(), framesBefore + 10) << "the render thread drew all along";
 
     // What the bridge draws follows the session once the writes stop.
     session.SetFaderLevelTapered (2, 0.85f);
@@ -532,7 +556,7 @@ TEST_F (Rack_BridgeGuiTest, TheRenderThreadAndTheSessionsWritesNeverWaitForEachO
         {
             float level = 0, peak = 0;
             bool clip = false;
-            bridge.GetMeters()[3]->GetTakenValues (level, peak, clip);
-            return bridge.GetFaders()[2]->GetTakenLevel() == 0.85f && level == -1.0f && clip;
+            testAccess<Rack_MeterBridge> (bridge).GetMeters()[3]->GetTakenValues (level, peak, clip);
+            return testAccess (bridge).GetFaders()[2]->GetTakenLevel() == 0.85f && level == -1.0f && clip;
         }));
 }

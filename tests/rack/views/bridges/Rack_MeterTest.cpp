@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
 #include "rack/views/bridges/Rack_FaderBridge.h"
@@ -144,11 +145,11 @@ TEST_F (Rack_MeterTest, BridgesLayOutStripsAndKeepMetersWhenTheBankShrinks)
     bridge.CreateMeters (false);
 
     // Strips 0, 1, 2-3 (a pair) and 4.
-    const auto& meters = bridge.GetMeters();
+    const auto& meters = testAccess (bridge).GetMeters();
     ASSERT_EQ (meters.size(), 5u);
     EXPECT_EQ (meters[2]->GetChannel(), 2);
-    EXPECT_FALSE (meters[2]->IsRightHalf());
-    EXPECT_TRUE (meters[3]->IsRightHalf());
+    EXPECT_FALSE (testAccess (*meters[2]).IsRightHalf());
+    EXPECT_TRUE (testAccess (*meters[3]).IsRightHalf());
     EXPECT_EQ (meters[4]->GetChannel(), 4);
     EXPECT_EQ (meters[1]->getBounds(), juce::Rectangle<int> (135, 0, 30, 100));
     EXPECT_EQ (meters[2]->getBounds(), juce::Rectangle<int> (235, 0, 14, 100));
@@ -187,14 +188,16 @@ TEST_F (Rack_MeterTest, FaderBridgesShowValuesInDecibelsAboveTheirCaps)
     labelled.SetChannel (2, true);
     plain.SetChannel (-1, false);
 
-    EXPECT_EQ (labelled.GetOpenGLBridge().getBounds(), juce::Rectangle<int> (0, 58, 240, 342));
-    EXPECT_EQ (plain.GetOpenGLBridge().getBounds(), juce::Rectangle<int> (0, 29, 240, 371));
-    EXPECT_EQ (labelled.GetOpenGLBridge().GetFaders().size(), 1u);
-    EXPECT_EQ (labelled.GetOpenGLBridge().GetFaders()[0]->GetChannel(), 2);
-    EXPECT_TRUE (labelled.GetOpenGLBridge().GetFaders()[0]->IsGain());
-    EXPECT_EQ (plain.GetOpenGLBridge().GetFaders().size(), 4u);
-    EXPECT_EQ (plain.GetOpenGLBridge().GetClearColour(), palette (18));
-    EXPECT_EQ (labelled.GetOpenGLBridge().GetClearColour(), palette (53));
+    auto& labelledGL = testAccess (labelled).GetOpenGLBridge();
+    auto& plainGL = testAccess (plain).GetOpenGLBridge();
+    EXPECT_EQ (labelledGL.getBounds(), juce::Rectangle<int> (0, 58, 240, 342));
+    EXPECT_EQ (plainGL.getBounds(), juce::Rectangle<int> (0, 29, 240, 371));
+    EXPECT_EQ (testAccess (labelledGL).GetFaders().size(), 1u);
+    EXPECT_EQ (testAccess (labelledGL).GetFaders()[0]->GetChannel(), 2);
+    EXPECT_TRUE (testAccess (*testAccess (labelledGL).GetFaders()[0]).IsGain());
+    EXPECT_EQ (testAccess (plainGL).GetFaders().size(), 4u);
+    EXPECT_EQ (testAccess<Rack_MeterBridge_OpenGL> (plainGL).GetClearColour(), palette (18));
+    EXPECT_EQ (testAccess<Rack_MeterBridge_OpenGL> (labelledGL).GetClearColour(), palette (53));
 
     // A value box of a strip sits under the label: frame 17 with the value drawn in white.
     channelValue (2, kPropGain, -12.5);
@@ -213,13 +216,14 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
     parent.addAndMakeVisible (bridge);
     bridge.setBounds (0, 0, 400, 300);
     bridge.SetChannel (-1, false);
-    ASSERT_EQ (bridge.GetFaders().size(), 4u);
+    ASSERT_EQ (testAccess (bridge).GetFaders().size(), 4u);
 
     for (int c = 0; c < 4; ++c)
         channelValue (c, kPropFaderLevelTapered, 0.1 * (c + 1));
     taperedDefaults ({}, { { 0, 0.7 }, { 1, 0.7 }, { 2, 0.7 }, { 3, 0.7 } });
 
-    auto& fader = *bridge.GetFaders()[1]; // 100 wide at x 100, travel 230; its band starts at 230 x 0.8 = 184
+    auto& fader =
+        *testAccess (bridge).GetFaders()[1]; // 100 wide at x 100, travel 230; its band starts at 230 x 0.8 = 184
     EXPECT_EQ (fader.getBounds(), juce::Rectangle<int> (100, 0, 100, 300));
 
     fader.mouseDown (mouse (fader, 50, 180, 50, 180));
@@ -254,7 +258,7 @@ TEST_F (Rack_MeterTest, FadersDragWithinTheirTravelAndResetsSweepOverNeighbours)
     // The overview's "default" operation resets on a plain click too.
     channelValue (3, kPropFaderLevelTapered, 0.25);
     document->selection.SetOverviewOperation (7);
-    bridge.GetFaders()[3]->mouseDown (mouse (*bridge.GetFaders()[3], 50, 5, 50, 5));
+    testAccess (bridge).GetFaders()[3]->mouseDown (mouse (*testAccess (bridge).GetFaders()[3], 50, 5, 50, 5));
     EXPECT_FLOAT_EQ (session.GetFaderLevelTapered (3), 0.7f);
 }
 
@@ -308,13 +312,13 @@ TEST_F (Rack_MeterTest, AResetSweepStepsOverStereoPairsAsOneStrip)
     parent.addAndMakeVisible (bridge);
     bridge.setBounds (0, 0, 400, 300);
     bridge.SetChannel (-1, true);
-    ASSERT_EQ (bridge.GetFaders()[3]->GetChannel(), 4) << "strips 0, 1, 2-3 and 4";
+    ASSERT_EQ (testAccess (bridge).GetFaders()[3]->GetChannel(), 4) << "strips 0, 1, 2-3 and 4";
 
     for (int c = 0; c < 6; ++c)
         channelValue (c, kPropGainTapered, 0.1 * (c + 1));
     taperedDefaults ({ { 0, 0.9 }, { 1, 0.9 }, { 2, 0.9 }, { 3, 0.9 }, { 4, 0.9 }, { 5, 0.9 } }, {});
 
-    auto& second = *bridge.GetFaders()[1];
+    auto& second = *testAccess (bridge).GetFaders()[1];
     second.mouseDown (mouse (second, 50, 5, 50, 5, juce::ModifierKeys::rightButtonModifier));
     second.mouseDrag (mouse (second, 150, 5, 50, 5, juce::ModifierKeys::rightButtonModifier));
     EXPECT_FLOAT_EQ (session.GetGainTapered (2), 0.9f);
@@ -345,7 +349,7 @@ TEST_F (Rack_MeterTest, DefaultPutsEveryChannelAtItsOwnDefaultAndLeavesOneWithou
     taperedDefaults ({ { 1, 0.73 }, { 2, 0.55 }, { 3, 0.73 } }, {});
     document->selection.SetOverviewOperation (7);
 
-    auto& third = *bridge.GetFaders()[2];
+    auto& third = *testAccess (bridge).GetFaders()[2];
     third.mouseDown (mouse (third, 50, 5, 50, 5));
     EXPECT_FLOAT_EQ (session.GetGainTapered (2), 0.55f);
     third.mouseDrag (mouse (third, -150, 5, 50, 5));
@@ -354,12 +358,12 @@ TEST_F (Rack_MeterTest, DefaultPutsEveryChannelAtItsOwnDefaultAndLeavesOneWithou
     EXPECT_FLOAT_EQ (session.GetGainTapered (1), 0.73f);
     EXPECT_FLOAT_EQ (session.GetGainTapered (2), 0.55f);
 
-    auto& last = *bridge.GetFaders()[3];
+    auto& last = *testAccess (bridge).GetFaders()[3];
     last.mouseDown (mouse (last, 50, 5, 50, 5));
     last.mouseUp (mouse (last, 50, 5, 50, 5));
     EXPECT_FLOAT_EQ (session.GetGainTapered (3), 0.73f);
 
-    auto& first = *bridge.GetFaders()[0];
+    auto& first = *testAccess (bridge).GetFaders()[0];
     first.mouseDown (mouse (first, 50, 5, 50, 5));
     first.mouseUp (mouse (first, 50, 5, 50, 5));
     EXPECT_FLOAT_EQ (session.GetGainTapered (0), 0.4f);
@@ -375,7 +379,7 @@ TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesN
     parent.addAndMakeVisible (bridge);
     bridge.setBounds (0, 0, 200, 300);
     bridge.SetChannel (-1, true);
-    ASSERT_EQ (bridge.GetFaders().size(), 2u);
+    ASSERT_EQ (testAccess (bridge).GetFaders().size(), 2u);
 
     // Only channel 0 has a gain, at the very bottom, which is also the value an unknown gain reads as.
     channelValue (0, kPropGainTapered, 0.0);
@@ -385,7 +389,7 @@ TEST_F (Rack_MeterTest, AChannelWithoutAGainStageShowsNoGainAndItsGainFaderDoesN
 
     for (int c = 0; c < 2; ++c)
     {
-        auto& fader = *bridge.GetFaders()[(size_t) c];
+        auto& fader = *testAccess (bridge).GetFaders()[(size_t) c];
         fader.mouseDown (mouse (fader, 50, 235, 50, 235));
         fader.mouseDrag (mouse (fader, 50, 135, 50, 235));
         fader.mouseUp (mouse (fader, 50, 135, 50, 235));

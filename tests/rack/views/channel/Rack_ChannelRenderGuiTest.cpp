@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "ScreenPixels.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -79,14 +80,17 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
     EXPECT_TRUE (channel->GetNameButton().getButtonText().contains ("Vocals"));
     auto& input = channel->GetInputBridge();
     auto& output = channel->GetOutputBridge();
-    EXPECT_EQ (input.GetOpenGLBridge().IsDrawingWithOpenGL(), openGL);
+    auto& inputGL = testAccess (input).GetOpenGLBridge();
+    auto& outputGL = testAccess (output).GetOpenGLBridge();
+    EXPECT_EQ (inputGL.IsDrawingWithOpenGL(), openGL);
     ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
-            return input.GetOpenGLBridge().GetFramesDrawn() > 0 && output.GetOpenGLBridge().GetFramesDrawn() > 0
-                   && output.GetOpenGLBridge().GetFaders().size() == 1;
+            return testAccess<Rack_MeterBridge_OpenGL> (inputGL).GetFramesDrawn() > 0
+                   && testAccess<Rack_MeterBridge_OpenGL> (outputGL).GetFramesDrawn() > 0
+                   && testAccess (outputGL).GetFaders().size() == 1;
         }));
-    EXPECT_EQ (output.GetOpenGLBridge().GetFaders()[0]->GetChannel(), 1);
+    EXPECT_EQ (testAccess (outputGL).GetFaders()[0]->GetChannel(), 1);
 
     // The value boxes follow the levels the mixer made of the tapered values.
     auto* input1 = root().CMxBase::FindChild (kMixer, 0)->FindChild (kInput, 1);
@@ -107,7 +111,7 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
     ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
-            bridgeImage = grabScreenArea (output.GetOpenGLBridge().getScreenBounds());
+            bridgeImage = grabScreenArea (outputGL.getScreenBounds());
             return bridgeImage.getPixelAt (3, 3) == Rack_LookAndFeel::GetColour (53);
         }));
 

@@ -184,9 +184,9 @@ TEST_F (Rack_ChannelTest, TheChannelStripRowSwitchesEditorsAndTheColumnFollowsIt
     EXPECT_EQ (section->GetInputBridge().getBounds(), juce::Rectangle<int> (0, 60, 60, 417));
     EXPECT_EQ (section->GetOutputBridge().getBounds(), juce::Rectangle<int> (0, 477, 60, 417));
     EXPECT_EQ (section->GetInputBridge().getParentComponent()->getBounds(), juce::Rectangle<int> (192, 0, 60, 900));
-    EXPECT_EQ (section->GetInputBridge().GetFixedChannel(), 3);
-    EXPECT_TRUE (section->GetInputBridge().IsGain());
-    EXPECT_FALSE (section->GetOutputBridge().IsGain());
+    EXPECT_EQ (testAccess (section->GetInputBridge()).GetFixedChannel(), 3);
+    EXPECT_TRUE (testAccess (section->GetInputBridge()).IsGain());
+    EXPECT_FALSE (testAccess (section->GetOutputBridge()).IsGain());
 
     const auto click = [&] (int y)
     {

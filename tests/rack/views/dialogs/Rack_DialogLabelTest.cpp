@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackViewsFixture.h"
 
 #include "rack/views/dialogs/Rack_DialogLabel.h"
@@ -72,7 +73,7 @@ TEST_F (Rack_DialogLabelTest, TheEditorOpensFromTheQueueWithTheLabelsLookAndNeve
 
     auto* editor = dynamic_cast<Rack_DialogTextEditor*> (label->getCurrentTextEditor());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (&editor->GetLabel(), label.get());
+    EXPECT_EQ (&testAccess (*editor).GetLabel(), label.get());
     EXPECT_EQ (editor->getFont().getHeight(), label->getFont().getHeight());
     EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId), Rack_LookAndFeel::GetColour (52));
     EXPECT_TRUE (editor->isMultiLine());

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "AwaitAnswer.h"
 #include "QuestionByKeys.h"
 #include "ScreenPixels.h"
@@ -161,12 +162,14 @@ TEST_F (Rack_DialogsGuiTest, QuestionsAnswerTheIndexOfTheButtonAndReturnPressesT
         {
             ASSERT_EQ (question.GetNumButtons(), 3);
             const int w = question.GetPanel().getWidth(), h = question.GetPanel().getHeight();
-            EXPECT_EQ (question.GetButton (2).getBounds(), juce::Rectangle<int> (w - 212, h - 80, 192, 60));
-            EXPECT_EQ (question.GetButton (0).getBounds(), juce::Rectangle<int> (w - 636, h - 80, 192, 60));
-            EXPECT_EQ (question.GetButton (2).frameNormal, 12) << "the last button confirms";
+            EXPECT_EQ (testAccess (question).GetButton (2).getBounds(),
+                       juce::Rectangle<int> (w - 212, h - 80, 192, 60));
+            EXPECT_EQ (testAccess (question).GetButton (0).getBounds(),
+                       juce::Rectangle<int> (w - 636, h - 80, 192, 60));
+            EXPECT_EQ (testAccess (question).GetButton (2).frameNormal, 12) << "the last button confirms";
             EXPECT_EQ (question.GetPanel().getPosition(), juce::Point<int> (1920 / 2 - w / 2, 1080 / 2 - 150));
             picture = render (question, "rack-dialog-question");
-            question.GetButton (1).triggerClick();
+            testAccess (question).GetButton (1).triggerClick();
         });
     EXPECT_EQ (ask (owner, "Save Changes", "The session has changed.  Would you like to save it?",
                     { "Cancel", "Discard", "Save" }),
@@ -188,10 +191,11 @@ TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocu
     WhenModal<Rack_Question> given (
         [&] (Rack_Question& question)
         {
-            question.GetButton (0).grabKeyboardFocus();
-            ASSERT_TRUE (question.GetButton (0).hasKeyboardFocus (false));
-            outlineLeft = pumpMessagesUntil ([&] { return ! question.GetButton (0).hasKeyboardFocus (false); });
-            question.GetButton (0).grabKeyboardFocus();
+            testAccess (question).GetButton (0).grabKeyboardFocus();
+            ASSERT_TRUE (testAccess (question).GetButton (0).hasKeyboardFocus (false));
+            outlineLeft =
+                pumpMessagesUntil ([&] { return ! testAccess (question).GetButton (0).hasKeyboardFocus (false); });
+            testAccess (question).GetButton (0).grabKeyboardFocus();
             press (question, returnKey);
         });
     EXPECT_EQ (ask (owner, "Modified Snapshot", "Do you want to save the changes?", buttons), 2);
@@ -201,9 +205,9 @@ TEST_F (Rack_DialogsGuiTest, ReturnPressesTheLastButtonUnlessTheUserMovedTheFocu
     WhenModal<Rack_Question> moved (
         [&] (Rack_Question& question)
         {
-            question.GetButton (0).grabKeyboardFocus();
+            testAccess (question).GetButton (0).grabKeyboardFocus();
             press (question, tabKey);
-            ASSERT_TRUE (question.GetButton (1).hasKeyboardFocus (false));
+            ASSERT_TRUE (testAccess (question).GetButton (1).hasKeyboardFocus (false));
             pumpPendingMessages();
             press (question, returnKey);
         });
@@ -315,7 +319,7 @@ TEST_F (Rack_DialogsGuiTest, EveryQuestionReadsInFullOnTheSmallestScreen)
                 const auto origin = question.GetPanel().getScreenPosition() - owner.getScreenPosition();
                 const int top = origin.y + question.GetTitleStrip().getBottom();
                 // Above the focus ring that lies around the focused button.
-                const int bottom = origin.y + question.GetButton (0).getY() - 4;
+                const int bottom = origin.y + testAccess (question).GetButton (0).getY() - 4;
                 drawn = linesDrawn (picture, { origin.x + 40, origin.x + panel.getWidth() - 40 }, { top, bottom });
                 press (question, returnKey);
             });
@@ -365,41 +369,42 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
                                 { "002 - Rehearsal", true, {} } });
     auto made = std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true);
     auto& dialog = *made;
-    auto& chooser = dialog.GetFolderChooser();
+    auto& chooser = testAccess (dialog).GetFolderChooser();
     EXPECT_EQ (chooser.indexOfItemId (Rack_SaveAs::kTopLevelItemId), -1) << "folders only: no top level";
     EXPECT_EQ (chooser.getNumItems(), 2);
     EXPECT_EQ (chooser.getSelectedId(), 100);
-    EXPECT_EQ (dialog.GetShownNames().size(), 4);
+    EXPECT_EQ (testAccess (dialog).GetShownNames().size(), 4);
     EXPECT_EQ (dialog.GetPanel().getBounds(), juce::Rectangle<int> (550, 0, 820, 1080));
-    EXPECT_EQ (dialog.GetNameList().getBounds(), juce::Rectangle<int> (120, 210, 600, 770));
+    EXPECT_EQ (testAccess (dialog).GetNameList().getBounds(), juce::Rectangle<int> (120, 210, 600, 770));
 
     // A refused name keeps the dialog open and says why; then a plain name is saved with the next number.
     WhenModal<Rack_Question> refusal (
         [this] (Rack_Question& question)
         {
-            EXPECT_TRUE (question.GetMessageLabel().getText().contains ("\"/\""));
+            EXPECT_TRUE (testAccess (question).GetMessageLabel().getText().contains ("\"/\""));
             render (question, "rack-dialog-save-as-refused");
             press (question, escapeKey);
         });
     WhenModal<Rack_SaveAs> save (
         [&] (Rack_SaveAs& saveAs)
         {
-            replace (saveAs.GetNameEditor(), "Set/Mix");
-            saveAs.GetSaveButton().triggerClick();
+            replace (testAccess (saveAs).GetNameEditor(), "Set/Mix");
+            testAccess (saveAs).GetSaveButton().triggerClick();
             ASSERT_TRUE (pumpMessagesUntil ([&] { return refusal.hasRun() && saveAs.isCurrentlyModal (false); }));
             EXPECT_TRUE (saveAs.isVisible()) << "still open after the refusal";
-            pumpMessagesUntil ([&] { return editorOpen (saveAs.GetNameEditor()); });
-            replace (saveAs.GetNameEditor(), "Mix");
+            pumpMessagesUntil ([&] { return editorOpen (testAccess (saveAs).GetNameEditor()); });
+            replace (testAccess (saveAs).GetNameEditor(), "Mix");
             render (saveAs, "rack-dialog-save-as");
             press (saveAs, returnKey);
         },
-        [] (Rack_SaveAs& saveAs) { return editorOpen (saveAs.GetNameEditor()); });
+        [] (Rack_SaveAs& saveAs) { return editorOpen (testAccess (saveAs).GetNameEditor()); });
     ASSERT_EQ (showAndAwait<Rack_SaveAs> (std::move (made),
                                           [] (Rack_SaveAs& saved)
                                           {
                                               EXPECT_EQ (saved.GetFileName(), "005 - Mix");
                                               EXPECT_EQ (saved.GetFolder(), "001 - Live");
-                                              saved.GetNameEditor()->setText ("007 - Mix", juce::dontSendNotification);
+                                              testAccess (saved).GetNameEditor()->setText ("007 - Mix",
+                                                                                           juce::dontSendNotification);
                                               EXPECT_EQ (saved.GetFileName(), "007 - Mix")
                                                   << "a numbered name keeps its number";
                                           }),
@@ -417,8 +422,8 @@ TEST_F (Rack_DialogsGuiTest, SaveAsNumbersNamesInTheChosenFolderAndRefusesNamesT
         [&] (Rack_SaveAs& saveAs)
         {
             press (saveAs, juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::commandModifier, 0));
-            EXPECT_EQ (saveAs.GetCurrentFolder(), -1);
-            EXPECT_EQ (saveAs.GetShownNames(), juce::StringArray ({ "001 - Live", "002 - Rehearsal" }));
+            EXPECT_EQ (testAccess (saveAs).GetCurrentFolder(), -1);
+            EXPECT_EQ (testAccess (saveAs).GetShownNames(), juce::StringArray ({ "001 - Live", "002 - Rehearsal" }));
             press (saveAs,
                    juce::KeyPress ('N', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'N'));
             ASSERT_TRUE (folderName.hasRunAndClosed());
@@ -434,23 +439,23 @@ TEST_F (Rack_DialogsGuiTest, SaveAsOffersTheTopLevelByNameAndDoubleClicksOpenFol
 {
     TestFolderList presets ("Reverb", { { "Halls", true, { "Large", "Small" } }, { "Plate", false, {} } });
     Rack_SaveAs dialog (owner, "Save Preset As", presets, -1, false, false);
-    auto& chooser = dialog.GetFolderChooser();
+    auto& chooser = testAccess (dialog).GetFolderChooser();
     ASSERT_EQ (chooser.getNumItems(), 2);
     EXPECT_EQ (chooser.getItemText (0), "Reverb");
     EXPECT_EQ (chooser.getSelectedId(), Rack_SaveAs::kTopLevelItemId);
 
-    auto& list = dialog.GetNameList();
+    auto& list = testAccess (dialog).GetNameList();
     const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &list,
                                   &list, juce::Time(), {}, juce::Time(), 2, false);
     list.listBoxItemDoubleClicked (1, click);
     EXPECT_EQ (dialog.GetFileName(), "Plate") << "a file row's name is taken";
     list.listBoxItemDoubleClicked (0, click);
     EXPECT_EQ (dialog.GetFolder(), "Halls") << "a folder row opens";
-    EXPECT_EQ (dialog.GetShownNames(), juce::StringArray ({ "Large", "Small" }));
+    EXPECT_EQ (testAccess (dialog).GetShownNames(), juce::StringArray ({ "Large", "Small" }));
     EXPECT_EQ (chooser.getSelectedId(), 100);
 
     chooser.setSelectedId (Rack_SaveAs::kTopLevelItemId, juce::sendNotificationSync);
-    EXPECT_EQ (dialog.GetCurrentFolder(), -1) << "choosing the top level opens it";
+    EXPECT_EQ (testAccess (dialog).GetCurrentFolder(), -1) << "choosing the top level opens it";
     list.selectRow (1);
     EXPECT_EQ (dialog.GetSelectedName(), "Plate");
 }
@@ -462,22 +467,22 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
     {
         auto made = std::make_unique<Rack_Move> (owner, "Move Snapshot", snapshots, 0, "002 - Verse", true, false);
         auto& move = *made;
-        ASSERT_NE (move.GetFolderChooser(), nullptr);
-        EXPECT_NE (move.GetNewFolderButton(), nullptr);
-        EXPECT_EQ (move.GetPositionLabel()->getText(), "AT");
+        ASSERT_NE (testAccess (move).GetFolderChooser(), nullptr);
+        EXPECT_NE (testAccess (move).GetNewFolderButton(), nullptr);
+        EXPECT_EQ (testAccess (move).GetPositionLabel()->getText(), "AT");
         EXPECT_EQ (move.GetIndex(), 2) << "the item's own number, as the field shows it: 002";
         EXPECT_EQ (move.GetFolder(), "001 - Live");
-        move.GetFolderChooser()->setSelectedId (101, juce::sendNotificationSync);
+        testAccess (move).GetFolderChooser()->setSelectedId (101, juce::sendNotificationSync);
         EXPECT_EQ (move.GetFolder(), "002 - Rehearsal");
 
         WhenModal<Rack_Move> type (
             [this] (Rack_Move& dialog)
             {
-                replace (dialog.GetPositionEditor(), "x7");
+                replace (testAccess (dialog).GetPositionEditor(), "x7");
                 render (dialog, "rack-dialog-move");
                 press (dialog, returnKey);
             },
-            [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
+            [] (Rack_Move& dialog) { return editorOpen (testAccess (dialog).GetPositionEditor()); });
         EXPECT_EQ (showAndAwait<Rack_Move> (std::move (made),
                                             [] (Rack_Move& moved)
                                             {
@@ -492,9 +497,9 @@ TEST_F (Rack_DialogsGuiTest, MoveOffersFoldersAndAPositionOrOnlyAPositionForAFol
     EXPECT_EQ (unnumbered.GetIndex(), 3) << "the folder's next number";
 
     Rack_Move folder (owner, "Move Snapshot Folder", snapshots, 1, "002 - Rehearsal", true, true);
-    EXPECT_EQ (folder.GetFolderChooser(), nullptr);
-    EXPECT_EQ (folder.GetNewFolderButton(), nullptr);
-    EXPECT_EQ (folder.GetPositionLabel()->getText(), "TO");
+    EXPECT_EQ (testAccess (folder).GetFolderChooser(), nullptr);
+    EXPECT_EQ (testAccess (folder).GetNewFolderButton(), nullptr);
+    EXPECT_EQ (testAccess (folder).GetPositionLabel()->getText(), "TO");
     EXPECT_EQ (folder.GetFolder(), "");
     render (folder, "rack-dialog-move-folder");
 }
@@ -568,8 +573,9 @@ TEST_F (Rack_DialogsGuiTest, ANewFolderAskedFromTheMoveDialogStaysInFrontOfIt)
                 });
         },
         [] (Rack_GetStringDialog& dialog) { return editorOpen (dialog.GetTextLabel()); });
-    WhenModal<Rack_Move> askFolder ([] (Rack_Move& dialog) { dialog.GetNewFolderButton()->triggerClick(); },
-                                    [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
+    WhenModal<Rack_Move> askFolder (
+        [] (Rack_Move& dialog) { testAccess (dialog).GetNewFolderButton()->triggerClick(); },
+        [] (Rack_Move& dialog) { return editorOpen (testAccess (dialog).GetPositionEditor()); });
     EXPECT_EQ (showAndAwait (std::move (made)), 0);
     ASSERT_TRUE (newFolder.hasRun());
     EXPECT_LT (differing, 0.02) << "the screen shows the new-folder dialog where its panel is";
@@ -639,7 +645,7 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
                 input.type ("Mix");
                 input.key ("Return");
             },
-            [] (Rack_SaveAs& dialog) { return editorOpen (dialog.GetNameEditor()); });
+            [] (Rack_SaveAs& dialog) { return editorOpen (testAccess (dialog).GetNameEditor()); });
         juce::String folder, name;
         ASSERT_EQ (showAndAwait<Rack_SaveAs> (
                        std::make_unique<Rack_SaveAs> (owner, "Save Snapshot As", snapshots, 0, true, true),
@@ -669,7 +675,7 @@ TEST_F (Rack_DialogsGuiTest, AfterADialogOverADialogTypingGoesOnInTheFieldBelow)
                 input.type ("7");
                 input.key ("Return");
             },
-            [] (Rack_Move& dialog) { return editorOpen (dialog.GetPositionEditor()); });
+            [] (Rack_Move& dialog) { return editorOpen (testAccess (dialog).GetPositionEditor()); });
         juce::String folder;
         std::optional<int> index;
         ASSERT_EQ (showAndAwait<Rack_Move> (
@@ -864,7 +870,7 @@ TEST_F (Rack_DialogsGuiTest, AnAnsweredQuestionGivesTheFocusBackToTheControlThat
         }));
 
     peer->handleFocusLoss();
-    question->GetButton (1).triggerClick();
+    testAccess (*question).GetButton (1).triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answer == 1; }));
     peer->handleFocusGain();
     pumpPendingMessages();

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -58,8 +59,8 @@ TEST_F (Rack_NameCheckGuiTest, NamesThatAreNoPlainComponentAreRefusedAndOthersOf
         WhenModal<Rack_Question> question (
             [&message] (Rack_Question& asked)
             {
-                message = asked.GetMessageLabel().getText();
-                asked.GetButton (asked.GetNumButtons() - 1).triggerClick();
+                message = testAccess (asked).GetMessageLabel().getText();
+                testAccess (asked).GetButton (asked.GetNumButtons() - 1).triggerClick();
             });
         std::optional<juce::String> used;
         Rack_NameCheck::Check (owner, c.kind, c.typed, [&used] (const juce::String& name) { used = name; });

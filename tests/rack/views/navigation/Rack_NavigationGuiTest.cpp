@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/WhenModal.h"
@@ -40,8 +41,8 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
         WhenModal<Rack_Question> answer (
             [&] (Rack_Question& question)
             {
-                message = question.GetMessageLabel().getText();
-                question.GetButton (confirm ? 1 : 0).triggerClick();
+                message = testAccess (question).GetMessageLabel().getText();
+                testAccess (question).GetButton (confirm ? 1 : 0).triggerClick();
             });
         navigation.PopupItemChosen (navigation.GetViewChooser(), Rack_Navigation::kItemQuit);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return answer.hasRun(); }));

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "ScreenPixels.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
@@ -103,14 +104,14 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     ASSERT_NE (overview, nullptr);
     ASSERT_NE (operations, nullptr);
     ASSERT_TRUE (overview->isShowing() && operations->isShowing());
-    auto& inserts = overview->GetInserts();
+    auto& inserts = testAccess (*overview).GetInserts();
     ASSERT_TRUE (inserts.isShowing());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! inserts.IsRepaintPending(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! testAccess (inserts).IsRepaintPending(); }));
     const auto name = juce::String (GetParam() == kT16 ? "t16" : "talvern");
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-inserts-" + name);
 
     // MOVE, then drag the plug-in of channel 1's first slot onto channel 2's used first slot.
-    operations->GetMoveButton().triggerClick();
+    testAccess (*operations).GetMoveButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil (
         [&] { return document.selection.GetOverviewOperation() == Rack_Selection::kOperationMove; }));
     const float w = inserts.GetColumnWidth(),
@@ -120,7 +121,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (1, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! inserts.IsRepaintPending(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! testAccess (inserts).IsRepaintPending(); }));
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-moving-" + name);
     inserts.mouseUp (mouseAt (inserts, cell (2, 0)));
 
@@ -139,10 +140,10 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     document.selection.SetOverviewOperation (Rack_Selection::kOperationNone);
     document.selection.SetOverviewView (1);
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-gains-" + name);
-    EXPECT_TRUE (overview->GetLinks().isShowing());
+    EXPECT_TRUE (testAccess (*overview).GetLinks().isShowing());
     document.selection.SetOverviewView (2);
     writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-groups-" + name);
-    EXPECT_TRUE (overview->GetGroups().isShowing());
+    EXPECT_TRUE (testAccess (*overview).GetGroups().isShowing());
 
     // The navigators as the navigation bar holds them, with channel 2 selected and an isolated channel 4.
     document.selection.SetChannel (1);
@@ -186,7 +187,7 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     window.GetContent().ShowPage (Rack_Selection::kPageOverview);
     auto* overview = dynamic_cast<Rack_Overview*> (window.GetContent().FindSection ("Overview"));
     ASSERT_NE (overview, nullptr);
-    auto& inserts = overview->GetInserts();
+    auto& inserts = testAccess (*overview).GetInserts();
     document.selection.SetOverviewOperation (Rack_Selection::kOperationMove);
     const float w = inserts.GetColumnWidth(),
                 h = (float) inserts.getHeight() / (float) rack->GetSession().GetNumInsertSlots();
@@ -198,9 +199,9 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     const WhenModal<Rack_Question> ok (
         [&] (Rack_Question& question)
         {
-            message = question.GetMessageLabel().getText();
+            message = testAccess (question).GetMessageLabel().getText();
             writeSnapshot (grabScreenArea (window.getScreenBounds()), "overview-move-isolated-" + name);
-            question.GetButton (0).triggerClick();
+            testAccess (question).GetButton (0).triggerClick();
         });
     inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
     inserts.mouseDrag (mouseAt (inserts, cell (2, 0)));
@@ -222,8 +223,8 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     const WhenModal<Rack_Question> again (
         [&] (Rack_Question& question)
         {
-            message = question.GetMessageLabel().getText();
-            question.GetButton (0).triggerClick();
+            message = testAccess (question).GetMessageLabel().getText();
+            testAccess (question).GetButton (0).triggerClick();
         });
     navigator.mouseDown (mouseAt (navigator, { 0.5f * column, 25.0f }));
     navigator.mouseDrag (mouseAt (navigator, { 2.5f * column, 25.0f }));
@@ -291,9 +292,9 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
         client.DispatchValue (client.mixerPaths.GetEffectValuePath (3, 2, kPropEffectName),
                               "Vexa EQ " + juce::String (i));
 
-    EXPECT_TRUE (layer.IsRepaintPending());
+    EXPECT_TRUE (testAccess (layer).IsRepaintPending());
     EXPECT_EQ (layer.paints, 0);
-    const auto pending = layer.GetPendingRepaint();
+    const auto pending = testAccess (layer).GetPendingRepaint();
     EXPECT_LE (pending.getX(), 300);
     EXPECT_GE (pending.getRight(), 400);
     EXPECT_LT (pending.getWidth(), 110) << "one column";
@@ -307,6 +308,6 @@ TEST_F (Rack_OverviewRepaintGuiTest, ABurstOfChangesRepaintsOnlyTheChangedColumn
     // Nothing is gathered while the layer is hidden.
     layer.setVisible (false);
     client.DispatchValue (client.mixerPaths.GetEffectValuePath (5, 0, kPropEffectName), "Vexa Compressor");
-    EXPECT_FALSE (layer.IsRepaintPending());
+    EXPECT_FALSE (testAccess (layer).IsRepaintPending());
     Rack_MeterBridge_OpenGL::SetOpenGLEnabled (true);
 }

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "OverviewFixture.h"
 #include "tests/rack/views/SnapshotFile.h"
 #include "tests/rack/client/UnconnectedServer.h"
@@ -95,7 +96,7 @@ TEST_F (Rack_OverviewInsertsTest, AMovePreviewsRoomMadeInTheTargetAndMovesOnRele
         EXPECT_EQ (previewNames (0), "........") << c.target;
         // The drop place itself is drawn by the dragged tile, so the preview leaves it empty.
         EXPECT_EQ (previewNames (1), juce::String (c.preview).replaceSection (3, 1, ".")) << c.target;
-        EXPECT_EQ (layer->GetTargetPreview()[3].name, "A");
+        EXPECT_EQ (testAccess (*layer).GetTargetPreview()[3].name, "A");
         EXPECT_EQ (slots (1), c.target) << "nothing moves before the release";
 
         layer->mouseUp (mouse (*layer, cell (1, 3)));

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "OverviewFixture.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
@@ -44,32 +45,33 @@ protected:
 
 TEST_F (Rack_OverviewOperationsTest, ButtonsChooseAndCancelTheOperation)
 {
-    click (bar->GetPowerButton());
+    click (testAccess (*bar).GetPowerButton());
     EXPECT_EQ (operation(), (int) Rack_Selection::kOperationPower);
-    EXPECT_TRUE (bar->GetPowerButton().getToggleState());
-    click (bar->GetPowerButton());
+    EXPECT_TRUE (testAccess (*bar).GetPowerButton().getToggleState());
+    click (testAccess (*bar).GetPowerButton());
     EXPECT_EQ (operation(), 0);
-    EXPECT_FALSE (bar->GetPowerButton().getToggleState());
+    EXPECT_FALSE (testAccess (*bar).GetPowerButton().getToggleState());
 
-    click (bar->GetMoveButton());
-    click (bar->GetIsolateButton());
+    click (testAccess (*bar).GetMoveButton());
+    click (testAccess (*bar).GetIsolateButton());
     EXPECT_EQ (operation(), (int) Rack_Selection::kOperationIsolate);
-    EXPECT_FALSE (bar->GetMoveButton().getToggleState());
+    EXPECT_FALSE (testAccess (*bar).GetMoveButton().getToggleState());
 
     // A copy that became a paste reads "PASTE"; the button then cancels it.
-    click (bar->GetCopyButton());
+    click (testAccess (*bar).GetCopyButton());
     document->selection.SetOverviewOperation (Rack_Selection::kOperationPaste);
-    EXPECT_EQ (bar->GetCopyButton().getButtonText(), "PASTE");
-    EXPECT_TRUE (bar->GetCopyButton().getToggleState());
-    click (bar->GetCopyButton());
+    EXPECT_EQ (testAccess (*bar).GetCopyButton().getButtonText(), "PASTE");
+    EXPECT_TRUE (testAccess (*bar).GetCopyButton().getToggleState());
+    click (testAccess (*bar).GetCopyButton());
     EXPECT_EQ (operation(), 0);
-    EXPECT_EQ (bar->GetCopyButton().getButtonText(), "COPY");
+    EXPECT_EQ (testAccess (*bar).GetCopyButton().getButtonText(), "COPY");
 
     // Gain sides leave the operation alone; a selection change ends it.
-    click (bar->GetDefaultButton());
-    click (bar->GetInputsButton());
+    click (testAccess (*bar).GetDefaultButton());
+    click (testAccess (*bar).GetInputsButton());
     EXPECT_EQ (document->selection.GetGainSide(), 0);
-    EXPECT_TRUE (bar->GetInputsButton().getToggleState() && ! bar->GetBothButton().getToggleState());
+    EXPECT_TRUE (testAccess (*bar).GetInputsButton().getToggleState()
+                 && ! testAccess (*bar).GetBothButton().getToggleState());
     EXPECT_EQ (operation(), (int) Rack_Selection::kOperationDefault);
     document->selection.SetChannel (3);
     EXPECT_EQ (operation(), 0);
@@ -78,14 +80,14 @@ TEST_F (Rack_OverviewOperationsTest, ButtonsChooseAndCancelTheOperation)
 TEST_F (Rack_OverviewOperationsTest, AnIdleOperationEndsAfterTheTimeOutButNotDuringAGesture)
 {
     preferences.SetTimeoutSeconds (1);
-    click (bar->GetPowerButton());
+    click (testAccess (*bar).GetPowerButton());
     blinkManager.Tick();
     blinkManager.Tick();
     EXPECT_EQ (operation(), (int) Rack_Selection::kOperationPower);
     blinkManager.Tick();
     EXPECT_EQ (operation(), 0) << "ends on the third tick";
 
-    click (bar->GetPowerButton());
+    click (testAccess (*bar).GetPowerButton());
     document->selection.SetOperationTicking (false); // a gesture in progress
     for (int i = 0; i < 10; ++i)
         blinkManager.Tick();
@@ -99,14 +101,14 @@ TEST_F (Rack_OverviewOperationsTest, AnIdleOperationEndsAfterTheTimeOutButNotDur
 TEST_F (Rack_OverviewOperationsTest, SafeModeHidesTheDestructiveButtons)
 {
     document->selection.NotifySelectionChanged();
-    EXPECT_EQ (bar->GetIsolateButton().getY(), 240);
-    EXPECT_TRUE (bar->GetRemoveButton().isVisible());
+    EXPECT_EQ (testAccess (*bar).GetIsolateButton().getY(), 240);
+    EXPECT_TRUE (testAccess (*bar).GetRemoveButton().isVisible());
 
-    click (bar->GetRemoveButton());
+    click (testAccess (*bar).GetRemoveButton());
     preferences.SetSafeMode (true);
-    EXPECT_FALSE (bar->GetRemoveButton().isVisible() || bar->GetMoveButton().isVisible()
-                  || bar->GetCopyButton().isVisible());
-    EXPECT_EQ (bar->GetIsolateButton().getY(), 60);
+    EXPECT_FALSE (testAccess (*bar).GetRemoveButton().isVisible() || testAccess (*bar).GetMoveButton().isVisible()
+                  || testAccess (*bar).GetCopyButton().isVisible());
+    EXPECT_EQ (testAccess (*bar).GetIsolateButton().getY(), 60);
     blinkManager.Tick();
     EXPECT_EQ (operation(), 0);
 }
@@ -114,7 +116,7 @@ TEST_F (Rack_OverviewOperationsTest, SafeModeHidesTheDestructiveButtons)
 TEST_F (Rack_OverviewOperationsTest, DelayCompensationChoicesAndPages)
 {
     const UnconnectedServer server (client); // edits are taken as sent
-    auto& box = bar->GetDelayCompBox();
+    auto& box = testAccess (*bar).GetDelayCompBox();
     session.SetConnected (false);
     EXPECT_EQ (box.getNumItems(), 4);
     EXPECT_EQ (box.getItemText (1), "SMALL");
@@ -134,20 +136,20 @@ TEST_F (Rack_OverviewOperationsTest, DelayCompensationChoicesAndPages)
     document->selection.SetOverviewView (2);
     makeGroups (700);
     ASSERT_EQ (document->selection.GetGroupPageCount(), 2);
-    ASSERT_EQ (bar->GetGroupPageButtons().size(), 2u);
-    EXPECT_EQ (bar->GetGroupPageButtons()[1]->getButtonText(), "9-16");
-    EXPECT_EQ (bar->GetGroupPageButtons()[1]->getComponentID(), "Overview Delay Comp Group 1");
-    click (*bar->GetGroupPageButtons()[1]);
+    ASSERT_EQ (testAccess (*bar).GetGroupPageButtons().size(), 2u);
+    EXPECT_EQ (testAccess (*bar).GetGroupPageButtons()[1]->getButtonText(), "9-16");
+    EXPECT_EQ (testAccess (*bar).GetGroupPageButtons()[1]->getComponentID(), "Overview Delay Comp Group 1");
+    click (*testAccess (*bar).GetGroupPageButtons()[1]);
     EXPECT_EQ (document->selection.GetGroupPage(), 1);
-    EXPECT_TRUE (bar->GetGroupPageButtons()[1]->getToggleState());
-    EXPECT_FALSE (bar->GetGroupPageButtons()[0]->getToggleState());
+    EXPECT_TRUE (testAccess (*bar).GetGroupPageButtons()[1]->getToggleState());
+    EXPECT_FALSE (testAccess (*bar).GetGroupPageButtons()[0]->getToggleState());
 
     groups->setSize (800, 1200);
     EXPECT_EQ (document->selection.GetGroupPageCount(), 1);
     groups->setSize (800, 400);
     EXPECT_EQ (document->selection.GetGroupPageCount(), 4);
-    EXPECT_EQ (bar->GetGroupPageButtons().size(), 4u);
-    EXPECT_EQ (bar->GetGroupPageButtons()[3]->getButtonText(), "13-16");
+    EXPECT_EQ (testAccess (*bar).GetGroupPageButtons().size(), 4u);
+    EXPECT_EQ (testAccess (*bar).GetGroupPageButtons()[3]->getButtonText(), "13-16");
 }
 
 TEST_F (Rack_OverviewOperationsTest, ADragAcrossChannelsAssignsTheGroupOfTheRowReleasedOn)
@@ -171,9 +173,9 @@ TEST_F (Rack_OverviewOperationsTest, ADragAcrossChannelsAssignsTheGroupOfTheRowR
         document->selection.SetGroupPage (c.page);
         layer.mouseDown (mouse (layer, { 250.0f, 200.0f }));
         layer.mouseDrag (mouse (layer, { 550.0f, c.releaseY }));
-        EXPECT_TRUE (layer.IsDragging());
+        EXPECT_TRUE (testAccess (layer).IsDragging());
         layer.mouseUp (mouse (layer, { 550.0f, c.releaseY }));
-        EXPECT_FALSE (layer.IsDragging());
+        EXPECT_FALSE (testAccess (layer).IsDragging());
 
         for (int channel = 0; channel < 8; ++channel)
             EXPECT_EQ (session.GetDelayCompGroup (channel), channel >= 2 && channel <= 5 ? c.expected : 5)
@@ -184,7 +186,7 @@ TEST_F (Rack_OverviewOperationsTest, ADragAcrossChannelsAssignsTheGroupOfTheRowR
     session.SetMaxDelayComp (0);
     EXPECT_FALSE (layer.IsEnabled());
     layer.mouseDown (mouse (layer, { 50.0f, 140.0f }));
-    EXPECT_FALSE (layer.IsDragging());
+    EXPECT_FALSE (testAccess (layer).IsDragging());
     session.SetMaxDelayComp (1);
     preferences.SetSafeMode (true);
     layer.mouseDown (mouse (layer, { 50.0f, 140.0f }));

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "OverviewFixture.h"
 #include "tests/rack/client/UnconnectedServer.h"
 
@@ -33,7 +34,7 @@ protected:
 TEST_F (Rack_OverviewTest, AStereoPairTakesOneColumnAndHitsAnswerItsLeftChannel)
 {
     makeOverview (20, 16, { 2 });
-    const auto& layer = overview->GetInserts();
+    const auto& layer = testAccess (*overview).GetInserts();
     EXPECT_EQ (layer.GetNumColumns(), 16);
     const float w = 100.0f;
 
@@ -59,7 +60,7 @@ TEST_F (Rack_OverviewTest, AStereoPairTakesOneColumnAndHitsAnswerItsLeftChannel)
 TEST_F (Rack_OverviewTest, WithoutStripsNothingIsHit)
 {
     makeOverview (0, 16);
-    EXPECT_EQ (overview->GetInserts().GetChannelAtX (10.0f), -1);
+    EXPECT_EQ (testAccess (*overview).GetInserts().GetChannelAtX (10.0f), -1);
     juce::Image image (juce::Image::ARGB, 200, 200, true);
     juce::Graphics g (image);
     overview->paintEntireComponent (g, false);
@@ -69,7 +70,7 @@ TEST_F (Rack_OverviewTest, TheViewChoosesTheLayersAndTheirPlaces)
 {
     makeOverview (8, 8, {}, 800, 389);
     auto& selection = document->selection;
-    auto& o = *overview;
+    const auto o = testAccess (*overview);
 
     // Inserts view: the meters under the content, the labels at the bottom.
     EXPECT_TRUE (o.GetInserts().isVisible());
@@ -87,8 +88,8 @@ TEST_F (Rack_OverviewTest, TheViewChoosesTheLayersAndTheirPlaces)
     EXPECT_EQ (o.GetOutputGains().getBounds(), juce::Rectangle<int> (0, 150, 800, 150));
     EXPECT_EQ (o.GetLabels().getY(), 389 - 84);
     EXPECT_EQ (o.GetLinks().getBounds(), juce::Rectangle<int> (0, 389 - 60, 800, 60));
-    EXPECT_TRUE (o.GetInputGains().IsGain());
-    EXPECT_FALSE (o.GetOutputGains().IsGain());
+    EXPECT_TRUE (testAccess (o.GetInputGains()).IsGain());
+    EXPECT_FALSE (testAccess (o.GetOutputGains()).IsGain());
 
     selection.SetGainSide (1);
     EXPECT_FALSE (o.GetInputGains().isVisible());
@@ -136,7 +137,7 @@ TEST_F (Rack_OverviewTest, LinksToggleFixedPairs)
 {
     const UnconnectedServer server (client); // edits are taken as sent
     makeOverview (8, 8, {}, 800, 389);
-    auto& links = overview->GetLinks();
+    auto& links = testAccess (*overview).GetLinks();
     document->selection.SetOverviewView (1);
     ASSERT_EQ (links.getWidth(), 800);
 

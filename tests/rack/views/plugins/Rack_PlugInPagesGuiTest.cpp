@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "ScreenPixels.h"
 #include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
@@ -278,15 +279,15 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     WhenModal<Rack_SaveAs> saveAs (
         [] (Rack_SaveAs& dialog)
         {
-            replace (dialog.GetNameEditor(), "Long: Tail");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "Long: Tail");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     WhenModal<Rack_Question> legalName (
         [] (Rack_Question& question)
         {
-            EXPECT_EQ (question.GetMessageLabel().getText(),
+            EXPECT_EQ (testAccess (question).GetMessageLabel().getText(),
                        "The preset name \"Long: Tail\" is not valid.  Would you like to use \"Long Tail\" instead?");
-            question.GetButton (1).triggerClick();
+            testAccess (question).GetButton (1).triggerClick();
         });
     presets.SavePresetAs();
     ASSERT_TRUE (saveAs.hasRunAndClosed() && legalName.hasRunAndClosed());
@@ -298,8 +299,8 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     WhenModal<Rack_SaveAs> saveDry (
         [] (Rack_SaveAs& dialog)
         {
-            replace (dialog.GetNameEditor(), "Dry");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "Dry");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     presets.SavePresetAs();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Dry"); }));
@@ -308,15 +309,15 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     WhenModal<Rack_SaveAs> saveAgain (
         [] (Rack_SaveAs& dialog)
         {
-            replace (dialog.GetNameEditor(), "long tail");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "long tail");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     WhenModal<Rack_Question> exists (
         [] (Rack_Question& question)
         {
-            EXPECT_EQ (question.GetMessageLabel().getText(),
+            EXPECT_EQ (testAccess (question).GetMessageLabel().getText(),
                        "The preset \"long tail\" already exists.  Would you like to overwrite it?");
-            question.GetButton (0).triggerClick();
+            testAccess (question).GetButton (0).triggerClick();
         });
     presets.SavePresetAs();
     ASSERT_TRUE (exists.hasRunAndClosed());
@@ -340,7 +341,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
         [] (Rack_GetStringDialog& dialog)
         {
             replace (dialog.GetTextLabel(), "Short");
-            dialog.GetOkButton()->triggerClick();
+            testAccess (dialog).GetOkButton()->triggerClick();
         });
     presets.RenamePreset();
     ASSERT_TRUE (rename.hasRunAndClosed());
@@ -371,8 +372,8 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     WhenModal<Rack_Question> sure (
         [] (Rack_Question& question)
         {
-            EXPECT_EQ (question.GetMessageLabel().getText(), "Are you sure you want to delete \"Short\"?");
-            question.GetButton (1).triggerClick();
+            EXPECT_EQ (testAccess (question).GetMessageLabel().getText(), "Are you sure you want to delete \"Short\"?");
+            testAccess (question).GetButton (1).triggerClick();
         });
     presets.DeletePreset();
     ASSERT_TRUE (sure.hasRunAndClosed());
@@ -384,8 +385,8 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     WhenModal<Rack_SaveAs> saveStrip (
         [] (Rack_SaveAs& dialog)
         {
-            replace (dialog.GetNameEditor(), "Vocal Chain");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "Vocal Chain");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     assign().SavePresetAs();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return assign().GetPresetNames().contains ("Vocal Chain"); }));

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "rack/client/Rack_MixerLog.h"
 #include "rack/views/settings/Rack_Settings_Logs.h"
 #include "remote/network/Ntwk_LogView.h"
@@ -24,17 +25,17 @@ TEST (Rack_SettingsLogsGuiTest, TheLogPageMakesItsViewWhenFirstShownAndTurnsTheL
         juce::Image image (juce::Image::ARGB, 600, 400, true);
         juce::Graphics g (image);
         logs.paintEntireComponent (g, false);
-        EXPECT_FALSE (logs.HasLogView()) << "made while not showing";
+        EXPECT_FALSE (testAccess (logs).HasLogView()) << "made while not showing";
 
         window.setVisible (true);
 
         if (pageShownLast)
         {
-            EXPECT_FALSE (logs.HasLogView()) << "made while hidden";
+            EXPECT_FALSE (testAccess (logs).HasLogView()) << "made while hidden";
             logs.setVisible (true);
         }
 
-        ASSERT_TRUE (logs.HasLogView());
+        ASSERT_TRUE (testAccess (logs).HasLogView());
         EXPECT_EQ (logs.getNumChildComponents(), 1);
         EXPECT_EQ (logs.GetLogView().getBounds(), juce::Rectangle<int> (20, 20, 560, 360));
 

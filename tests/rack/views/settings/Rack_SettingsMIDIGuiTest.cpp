@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -62,20 +63,25 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberInRangeIsRefusedWithAMessage
     };
 
     const Case cases[] = {
-        { page.GetChannelField(), "abc", "\"abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16, 64 },
-        { page.GetChannelField(), "", "\"\" is not a MIDI channel. Please enter a number from 1 to 16.", 16, 64 },
-        { page.GetChannelField(), "12abc", "\"12abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16,
-          64 },
-        { page.GetChannelField(), " 7 ", "", 7, 64 },
+        { testAccess (page).GetChannelField(), "abc",
+          "\"abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16, 64 },
+        { testAccess (page).GetChannelField(), "", "\"\" is not a MIDI channel. Please enter a number from 1 to 16.",
+          16, 64 },
+        { testAccess (page).GetChannelField(), "12abc",
+          "\"12abc\" is not a MIDI channel. Please enter a number from 1 to 16.", 16, 64 },
+        { testAccess (page).GetChannelField(), " 7 ", "", 7, 64 },
         // A number out of range is refused too, as the tempo dialog refuses one; so is one not written whole.
-        { page.GetChannelField(), "17", "\"17\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
-        { page.GetChannelField(), "-5", "\"-5\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
-        { page.GetChannelField(), "+5", "\"+5\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
-        { page.GetTapValueField(), "128",
+        { testAccess (page).GetChannelField(), "17",
+          "\"17\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
+        { testAccess (page).GetChannelField(), "-5",
+          "\"-5\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
+        { testAccess (page).GetChannelField(), "+5",
+          "\"+5\" is not a MIDI channel. Please enter a number from 1 to 16.", 7, 64 },
+        { testAccess (page).GetTapValueField(), "128",
           "\"128\" is not a note or controller number. Please enter a number from 0 to 127.", 7, 64 },
-        { page.GetTapValueField(), "C3",
+        { testAccess (page).GetTapValueField(), "C3",
           "\"C3\" is not a note or controller number. Please enter a number from 0 to 127.", 7, 64 },
-        { page.GetTapValueField(), "36", "", 7, 36 },
+        { testAccess (page).GetTapValueField(), "36", "", 7, 36 },
     };
 
     for (const auto& c : cases)
@@ -84,8 +90,8 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberInRangeIsRefusedWithAMessage
         WhenModal<Rack_Question> refusal (
             [&message] (Rack_Question& question)
             {
-                message = question.GetMessageLabel().getText();
-                question.GetButton (question.GetNumButtons() - 1).triggerClick();
+                message = testAccess (question).GetMessageLabel().getText();
+                testAccess (question).GetButton (question.GetNumButtons() - 1).triggerClick();
             });
 
         type (c.field, c.typed);
@@ -98,8 +104,9 @@ TEST_F (Rack_SettingsMIDIGuiTest, TextThatIsNoNumberInRangeIsRefusedWithAMessage
         EXPECT_EQ (message, c.message) << c.typed;
         EXPECT_EQ (preferences.GetMIDIInputChannel(), c.channel) << c.typed;
         EXPECT_EQ (preferences.GetMIDITapTempoValue(), c.tapValue) << c.typed;
-        EXPECT_EQ (page.GetChannelField().getText(), juce::String (c.channel)) << "the field shows the setting";
-        EXPECT_EQ (page.GetTapValueField().getText(), juce::String (c.tapValue));
+        EXPECT_EQ (testAccess (page).GetChannelField().getText(), juce::String (c.channel))
+            << "the field shows the setting";
+        EXPECT_EQ (testAccess (page).GetTapValueField().getText(), juce::String (c.tapValue));
     }
 }
 
@@ -125,9 +132,12 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
     };
 
     const Case cases[] = {
-        { page, page.GetChannelField(), "abc", "5", [this] { return preferences.GetMIDIInputChannel(); }, 5 },
-        { page, page.GetTapValueField(), "200", "36", [this] { return preferences.GetMIDITapTempoValue(); }, 36 },
-        { display, display.GetTimeoutField(), "abc", "9", [this] { return preferences.GetTimeoutSeconds(); }, 9 },
+        { page, testAccess (page).GetChannelField(), "abc", "5", [this] { return preferences.GetMIDIInputChannel(); },
+          5 },
+        { page, testAccess (page).GetTapValueField(), "200", "36",
+          [this] { return preferences.GetMIDITapTempoValue(); }, 36 },
+        { display, testAccess (display).GetTimeoutField(), "abc", "9",
+          [this] { return preferences.GetTimeoutSeconds(); }, 9 },
     };
 
     for (const auto& c : cases)
@@ -152,7 +162,8 @@ TEST_F (Rack_SettingsMIDIGuiTest, AfterARefusalWhatIsTypedNextArrives)
         peer->handleFocusLoss();
 
         const auto before = c.setting();
-        WhenModal<Rack_Question> refusal ([] (Rack_Question& question) { question.GetButton (0).triggerClick(); });
+        WhenModal<Rack_Question> refusal ([] (Rack_Question& question)
+                                          { testAccess (question).GetButton (0).triggerClick(); });
         c.field.showEditor();
         ASSERT_TRUE (c.field.isBeingEdited());
         typeKeys (c.refused);

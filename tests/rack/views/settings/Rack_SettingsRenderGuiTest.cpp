@@ -95,9 +95,9 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     auto& info = section<Rack_InfoSection> ("Info Section");
     // Until the log page shows, it has no text editor, which would poll the pointer for as long as it lives.
     const auto& logs = dynamic_cast<Rack_Settings_Logs&> (settings.GetPage (Rack_Settings::kTabLog));
-    EXPECT_FALSE (logs.HasLogView());
+    EXPECT_FALSE (testAccess (logs).HasLogView());
     content().ShowPage (Rack_Selection::kPageSettings);
-    EXPECT_FALSE (logs.HasLogView());
+    EXPECT_FALSE (testAccess (logs).HasLogView());
 
     const char* names[] = { "hardware", "plugins", "display", "midi", "debug", "log", "test" };
 
@@ -107,19 +107,19 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
         pumpPendingMessages();
         ASSERT_TRUE (settings.GetPage (tab).isShowing()) << names[tab];
         picture (window(), juce::String ("rack-settings-") + names[tab]);
-        EXPECT_EQ (logs.HasLogView(), tab >= Rack_Settings::kTabLog) << names[tab];
+        EXPECT_EQ (testAccess (logs).HasLogView(), tab >= Rack_Settings::kTabLog) << names[tab];
     }
 
     // The hardware page lists the unit with its button, and the plug-in page the server's plug-ins; both come in
     // answers of their own, after the unit is online.
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (settings.GetPage (0));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return hardware.GetIdentifyButtons().size() == 1; }))
-        << hardware.GetIdentifyButtons().size();
-    EXPECT_EQ (hardware.GetIdentifyButtons()[0]->getButtonText(), "Mixer #1");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return hardware.GetClockSourceChooser().isEnabled(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (hardware).GetIdentifyButtons().size() == 1; }))
+        << testAccess (hardware).GetIdentifyButtons().size();
+    EXPECT_EQ (testAccess (hardware).GetIdentifyButtons()[0]->getButtonText(), "Mixer #1");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return testAccess (hardware).GetClockSourceChooser().isEnabled(); }));
     window().GetDocument().selection.SetSettingsTab (1);
     auto& plugIns = dynamic_cast<Rack_Settings_PlugIns&> (settings.GetPage (1));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return plugIns.GetList().GetItems().size() > 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return testAccess (testAccess (plugIns).GetList()).GetItems().size() > 0; }));
 
     // The info strip: connected, so no red "OFFLINE"; the tempo is the mixer's.
     const auto strip = picture (info, "rack-info-strip");
@@ -183,14 +183,14 @@ TEST_F (Rack_SettingsRenderGuiTest, MADIUnitsShowTheirChannelBlocks)
     content().ShowPage (Rack_Selection::kPageSettings);
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
     // The second unit may come online after the first.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return hardware.GetIdentifyButtons().size() == 2; }))
-        << hardware.GetIdentifyButtons().size();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (hardware).GetIdentifyButtons().size() == 2; }))
+        << testAccess (hardware).GetIdentifyButtons().size();
     pumpPendingMessages();
     picture (window(), "rack-settings-hardware-madi");
 
-    ASSERT_TRUE (hardware.GetMADIChooser().isVisible());
-    EXPECT_EQ (hardware.GetIdentifyButtons()[1]->getButtonText(), "MADI 17-32");
-    EXPECT_EQ (hardware.GetUnitViews().size(), 3u) << "room for a third unit";
+    ASSERT_TRUE (testAccess (hardware).GetMADIChooser().isVisible());
+    EXPECT_EQ (testAccess (hardware).GetIdentifyButtons()[1]->getButtonText(), "MADI 17-32");
+    EXPECT_EQ (testAccess (hardware).GetUnitViews().size(), 3u) << "room for a third unit";
 }
 
 TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTheTempoBack)
@@ -234,7 +234,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             pumpMessagesUntil ([&] { return dialog.GetText() == "150.00"; });
             afterTaps = dialog.GetText();
             picture (dialog, "rack-tempo-dialog-tapping");
-            dialog.GetCancelButton()->triggerClick();
+            testAccess<Rack_GetStringDialog> (dialog).GetCancelButton()->triggerClick();
         },
         [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
 
@@ -263,15 +263,15 @@ TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithA
         WhenModal<Rack_Question> refusal (
             [&] (Rack_Question& question)
             {
-                message = question.GetMessageLabel().getText();
+                message = testAccess (question).GetMessageLabel().getText();
                 picture (question, "rack-tempo-refused");
-                question.GetButton (0).triggerClick();
+                testAccess (question).GetButton (0).triggerClick();
             });
         WhenModal<Rack_GetTempoDialog> dialogUp (
             [&] (Rack_GetTempoDialog& dialog)
             {
                 dialog.GetTextLabel()->getCurrentTextEditor()->setText (typed, false);
-                dialog.GetOkButton()->triggerClick();
+                testAccess<Rack_GetStringDialog> (dialog).GetOkButton()->triggerClick();
             },
             [] (Rack_GetTempoDialog& dialog) { return dialog.GetTextLabel()->getCurrentTextEditor() != nullptr; });
 
@@ -297,8 +297,8 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
         WhenModal<Rack_Question> question (
             [&] (Rack_Question& dialog)
             {
-                message = dialog.GetMessageLabel().getText();
-                dialog.GetButton (dialog.GetNumButtons() - 1).triggerClick();
+                message = testAccess (dialog).GetMessageLabel().getText();
+                testAccess (dialog).GetButton (dialog.GetNumButtons() - 1).triggerClick();
             });
         info.ToggleEditMode();
         ASSERT_TRUE (question.hasRunAndClosed());
@@ -315,10 +315,10 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
         WhenModal<Rack_Question> question (
             [&] (Rack_Question& dialog)
             {
-                message = dialog.GetMessageLabel().getText();
+                message = testAccess (dialog).GetMessageLabel().getText();
                 buttons = dialog.GetNumButtons();
                 picture (dialog, "rack-identify-offline");
-                dialog.GetButton (0).triggerClick();
+                testAccess (dialog).GetButton (0).triggerClick();
             });
         hardware.IdentifyDevice (0);
         ASSERT_TRUE (question.hasRunAndClosed());

@@ -71,7 +71,7 @@ TEST_F (Rack_SettingsTest, TheHeaderPicksTabsBy192PixelStepsAndThePageShowsOneSu
 {
     Rack_Settings settings (*document);
     settings.setBounds (0, 0, 1440, 800);
-    auto& header = settings.GetHeader();
+    auto& header = testAccess (settings).GetHeader();
     EXPECT_TRUE (settings.GetPage (0).isVisible()) << "a new window shows the hardware page";
 
     const std::pair<int, int> clicks[] = { { 191, 0 }, { 192, 2 }, { 700, 1 }, { 800, 1 }, { 400, 3 } };
@@ -117,7 +117,7 @@ TEST_F (Rack_SettingsTest, MADIBlocksFitTheChannelCountAndTheSampleRate)
         session.SetNumChannels (c.channels);
         session.sampleRate.Set (c.rate, false);
         page.FillMADIChannels();
-        EXPECT_EQ (itemsOf (page.GetMADIChooser()), c.items) << c.channels << " channels at " << c.rate;
+        EXPECT_EQ (itemsOf (testAccess (page).GetMADIChooser()), c.items) << c.channels << " channels at " << c.rate;
     }
 }
 
@@ -125,11 +125,12 @@ TEST_F (Rack_SettingsTest, MADIBlocksFollowTheChannelCountOfEachNewMixerTree)
 {
     session.sampleRate.Set (44100, false);
     Rack_Settings_Hardware page (*document);
-    ASSERT_EQ (itemsOf (page.GetMADIChooser()), juce::StringArray ({ "1 - 32=1", "17 - 48=2", "33 - 64=3" }));
+    ASSERT_EQ (itemsOf (testAccess (page).GetMADIChooser()),
+               juce::StringArray ({ "1 - 32=1", "17 - 48=2", "33 - 64=3" }));
 
     setMixer (64, 8);
     client.MixerTreeRead();
-    EXPECT_EQ (itemsOf (page.GetMADIChooser()), juce::StringArray ({ "1 - 64=1" }));
+    EXPECT_EQ (itemsOf (testAccess (page).GetMADIChooser()), juce::StringArray ({ "1 - 64=1" }));
 }
 
 TEST_F (Rack_SettingsTest, ChoosersOfferTheServersListsOnlyWhileAUnitIsOnline)
@@ -141,23 +142,25 @@ TEST_F (Rack_SettingsTest, ChoosersOfferTheServersListsOnlyWhileAUnitIsOnline)
                                                          {"value": 48000, "string": "48 kHz"}])"));
     Rack_Settings_Hardware page (*document);
     page.setBounds (0, 0, 1440, 700);
-    EXPECT_EQ (itemsOf (page.GetClockSourceChooser()), juce::StringArray ({ "OFFLINE=1" }));
-    EXPECT_FALSE (page.GetClockSourceChooser().isEnabled());
+    EXPECT_EQ (itemsOf (testAccess (page).GetClockSourceChooser()), juce::StringArray ({ "OFFLINE=1" }));
+    EXPECT_FALSE (testAccess (page).GetClockSourceChooser().isEnabled());
 
     testAccess<Rack_SessionData> (session).SetDeviceOnline (0, true);
     page.selectionChanged();
-    EXPECT_EQ (itemsOf (page.GetClockSourceChooser()), juce::StringArray ({ "INTERNAL=1", "WORD CLOCK=2" }));
-    EXPECT_EQ (itemsOf (page.GetSampleRateChooser()), juce::StringArray ({ "44.1 kHz=44100", "48 kHz=48000" }));
+    EXPECT_EQ (itemsOf (testAccess (page).GetClockSourceChooser()),
+               juce::StringArray ({ "INTERNAL=1", "WORD CLOCK=2" }));
+    EXPECT_EQ (itemsOf (testAccess (page).GetSampleRateChooser()),
+               juce::StringArray ({ "44.1 kHz=44100", "48 kHz=48000" }));
     page.resized();
-    EXPECT_TRUE (page.GetClockSourceChooser().isEnabled());
+    EXPECT_TRUE (testAccess (page).GetClockSourceChooser().isEnabled());
 
-    page.GetClockSourceChooser().setSelectedId (2, juce::sendNotificationSync);
+    testAccess (page).GetClockSourceChooser().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (session.clockSource.Get(), 1);
-    page.GetSampleRateChooser().setSelectedId (48000, juce::sendNotificationSync);
+    testAccess (page).GetSampleRateChooser().setSelectedId (48000, juce::sendNotificationSync);
     EXPECT_EQ (session.sampleRate.Get(), 48000);
 
     preferences.SetSafeMode (true);
-    EXPECT_FALSE (page.GetSampleRateChooser().isEnabled());
+    EXPECT_FALSE (testAccess (page).GetSampleRateChooser().isEnabled());
 }
 
 TEST_F (Rack_SettingsTest, MADIUnitsAreNamedByTheirChannelsAndLeaveRoomForOneMore)
@@ -169,19 +172,19 @@ TEST_F (Rack_SettingsTest, MADIUnitsAreNamedByTheirChannelsAndLeaveRoomForOneMor
 
     juce::StringArray texts;
 
-    for (const auto& button : page.GetIdentifyButtons())
+    for (const auto& button : testAccess (page).GetIdentifyButtons())
         texts.add (button->getButtonText());
 
     EXPECT_EQ (texts, juce::StringArray ({ "MADI 17-32", "MADI 33-48", "MADI 49-64" }));
-    EXPECT_EQ (page.GetUnitViews().size(), 4u);
-    EXPECT_TRUE (page.GetMADIChooser().isVisible());
-    EXPECT_EQ (page.GetIdentifyButtons()[0]->getY(), 20 + 70 * 3 + 10) << "below the three choosers";
+    EXPECT_EQ (testAccess (page).GetUnitViews().size(), 4u);
+    EXPECT_TRUE (testAccess (page).GetMADIChooser().isVisible());
+    EXPECT_EQ (testAccess (page).GetIdentifyButtons()[0]->getY(), 20 + 70 * 3 + 10) << "below the three choosers";
 
     setUnits ({ 6 });
     page.BuildDeviceRows();
-    EXPECT_EQ (page.GetIdentifyButtons()[0]->getButtonText(), "Mixer #1");
-    EXPECT_EQ (page.GetUnitViews().size(), 1u);
-    EXPECT_FALSE (page.GetMADIChooser().isVisible());
+    EXPECT_EQ (testAccess (page).GetIdentifyButtons()[0]->getButtonText(), "Mixer #1");
+    EXPECT_EQ (testAccess (page).GetUnitViews().size(), 1u);
+    EXPECT_FALSE (testAccess (page).GetMADIChooser().isVisible());
 }
 
 //==============================================================================
@@ -190,13 +193,13 @@ TEST_F (Rack_SettingsTest, DisplayRowsFollowTheDisplayCountAndTheFieldsWriteTheP
     Rack_Settings_Display page (*document);
     page.numDisplays = [] { return 1; };
     page.setBounds (0, 0, 1440, 700);
-    EXPECT_FALSE (page.GetMonitorsChooser().isVisible());
-    EXPECT_EQ (page.GetTimeoutField().getY(), 20 + 3 * 70 + 6);
+    EXPECT_FALSE (testAccess (page).GetMonitorsChooser().isVisible());
+    EXPECT_EQ (testAccess (page).GetTimeoutField().getY(), 20 + 3 * 70 + 6);
 
     page.numDisplays = [] { return 2; };
     page.resized();
-    EXPECT_TRUE (page.GetMonitorsChooser().isVisible());
-    EXPECT_EQ (page.GetTimeoutField().getY(), 20 + 4 * 70 + 6);
+    EXPECT_TRUE (testAccess (page).GetMonitorsChooser().isVisible());
+    EXPECT_EQ (testAccess (page).GetTimeoutField().getY(), 20 + 4 * 70 + 6);
 
     // A whole number from 1 is taken, one beyond the int range as its largest; one below 1 is refused and the
     // setting stays, as is what is no number (the settings' GUI test says so).
@@ -206,16 +209,16 @@ TEST_F (Rack_SettingsTest, DisplayRowsFollowTheDisplayCountAndTheFieldsWriteTheP
 
     for (const auto& [text, stored] : timeouts)
     {
-        page.GetTimeoutField().setText (text, juce::sendNotificationSync);
+        testAccess (page).GetTimeoutField().setText (text, juce::sendNotificationSync);
         EXPECT_EQ (preferences.GetTimeoutSeconds(), stored) << text;
-        EXPECT_EQ (page.GetTimeoutField().getText(), juce::String (stored));
+        EXPECT_EQ (testAccess (page).GetTimeoutField().getText(), juce::String (stored));
     }
 
-    page.GetColumnChooser().setSelectedId (2, juce::sendNotificationSync);
+    testAccess (page).GetColumnChooser().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetColumnLocation(), 2);
-    page.GetMonitorsChooser().setSelectedId (1, juce::sendNotificationSync);
+    testAccess (page).GetMonitorsChooser().setSelectedId (1, juce::sendNotificationSync);
     EXPECT_FALSE (preferences.GetShowOnAllMonitors());
-    page.GetBankSizeChooser().setSelectedId (4, juce::sendNotificationSync);
+    testAccess (page).GetBankSizeChooser().setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetChannelsPerGroup(), 4);
 }
 
@@ -223,7 +226,7 @@ TEST_F (Rack_SettingsTest, ABankSizeOutsideTheListShowsNoItem)
 {
     setChannels (10, 16);
     Rack_Settings_Display page (*document);
-    EXPECT_EQ (page.GetBankSizeChooser().getSelectedId(), 0);
+    EXPECT_EQ (testAccess (page).GetBankSizeChooser().getSelectedId(), 0);
 }
 
 //==============================================================================
@@ -234,27 +237,27 @@ TEST_F (Rack_SettingsTest, MIDIDevicesAreWatchedAndAnAbsentPreferredDeviceShowsN
     Rack_Settings_NetworkMIDI page (*document);
     page.deviceNames = [&devices] { return devices; };
     page.FillDevices();
-    EXPECT_EQ (itemsOf (page.GetDeviceChooser()), juce::StringArray ({ "NONE=-1" }));
+    EXPECT_EQ (itemsOf (testAccess (page).GetDeviceChooser()), juce::StringArray ({ "NONE=-1" }));
     EXPECT_EQ (preferences.GetMIDIInputName(), "Pad");
 
     devices = { "Keys", "Pad" };
     page.WatchDevices();
-    EXPECT_EQ (itemsOf (page.GetDeviceChooser()), juce::StringArray ({ "NONE=-1", "Keys=1", "Pad=2" }));
-    EXPECT_EQ (page.GetDeviceChooser().getSelectedId(), 2);
+    EXPECT_EQ (itemsOf (testAccess (page).GetDeviceChooser()), juce::StringArray ({ "NONE=-1", "Keys=1", "Pad=2" }));
+    EXPECT_EQ (testAccess (page).GetDeviceChooser().getSelectedId(), 2);
 
     devices = { "Keys", "Drums" };
     page.WatchDevices();
-    EXPECT_EQ (page.GetDeviceChooser().getSelectedId(), -1);
+    EXPECT_EQ (testAccess (page).GetDeviceChooser().getSelectedId(), -1);
 
-    page.GetDeviceChooser().setSelectedId (1, juce::sendNotificationSync);
+    testAccess (page).GetDeviceChooser().setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetMIDIInputName(), "Keys");
-    page.GetDeviceChooser().setSelectedId (-1, juce::sendNotificationSync);
+    testAccess (page).GetDeviceChooser().setSelectedId (-1, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetMIDIInputName(), "");
 
     page.setVisible (true);
-    EXPECT_TRUE (page.IsWatching());
+    EXPECT_TRUE (testAccess (page).IsWatching());
     page.setVisible (false);
-    EXPECT_FALSE (page.IsWatching());
+    EXPECT_FALSE (testAccess (page).IsWatching());
 }
 
 // Numbers out of range are refused with a message (the settings' GUI test); those at the ends are taken.
@@ -262,10 +265,10 @@ TEST_F (Rack_SettingsTest, MIDINumbersAtTheEndsOfTheirRangesAreTaken)
 {
     Rack_Settings_NetworkMIDI page (*document);
     const std::tuple<juce::Label*, const char*, int (Rack_Preferences::*)() const noexcept, int> cases[] = {
-        { &page.GetChannelField(), "1", &Rack_Preferences::GetMIDIInputChannel, 1 },
-        { &page.GetChannelField(), "16", &Rack_Preferences::GetMIDIInputChannel, 16 },
-        { &page.GetTapValueField(), "127", &Rack_Preferences::GetMIDITapTempoValue, 127 },
-        { &page.GetTapValueField(), "0", &Rack_Preferences::GetMIDITapTempoValue, 0 },
+        { &testAccess (page).GetChannelField(), "1", &Rack_Preferences::GetMIDIInputChannel, 1 },
+        { &testAccess (page).GetChannelField(), "16", &Rack_Preferences::GetMIDIInputChannel, 16 },
+        { &testAccess (page).GetTapValueField(), "127", &Rack_Preferences::GetMIDITapTempoValue, 127 },
+        { &testAccess (page).GetTapValueField(), "0", &Rack_Preferences::GetMIDITapTempoValue, 0 },
     };
 
     for (const auto& [field, text, getter, stored] : cases)
@@ -275,7 +278,7 @@ TEST_F (Rack_SettingsTest, MIDINumbersAtTheEndsOfTheirRangesAreTaken)
         EXPECT_EQ (field->getText(), juce::String (stored)) << "the field shows what was stored";
     }
 
-    page.GetTapSourceChooser().setSelectedId (2, juce::sendNotificationSync);
+    testAccess (page).GetTapSourceChooser().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetMIDITapTempoSource(), 2);
 }
 
@@ -296,7 +299,7 @@ TEST_F (Rack_SettingsTest, AnOpenNumberFieldLearnsFromIncomingMIDI)
         pumpPendingMessages();
     };
 
-    auto& tapField = page.GetTapValueField();
+    auto& tapField = testAccess (page).GetTapValueField();
     tapField.showEditor();
     ASSERT_NE (tapField.getCurrentTextEditor(), nullptr);
 
@@ -312,7 +315,7 @@ TEST_F (Rack_SettingsTest, AnOpenNumberFieldLearnsFromIncomingMIDI)
     tapField.hideEditor (false);
     EXPECT_EQ (preferences.GetMIDITapTempoValue(), 36);
 
-    auto& channelField = page.GetChannelField();
+    auto& channelField = testAccess (page).GetChannelField();
     channelField.showEditor();
     feed ({ 0xc6, 1 });
     ASSERT_NE (channelField.getCurrentTextEditor(), nullptr);
@@ -328,28 +331,28 @@ TEST_F (Rack_SettingsTest, ThePlugInListShowsEachNameOnceAndHidesAndShowsThem)
                                                        {"category": "Reverb", "value": "Alpha"}])"));
     Rack_Settings_PlugIns page (*document);
     page.setBounds (0, 0, 1440, 700);
-    auto& list = page.GetList();
+    auto& list = testAccess (page).GetList();
     EXPECT_FALSE (list.isVisible());
 
     document->selection.SetPage (Rack_Selection::kPageSettings);
     document->selection.SetSettingsTab (1);
     ASSERT_TRUE (list.isVisible());
-    EXPECT_TRUE (list.IsRequesting());
-    EXPECT_EQ (list.GetItems(), juce::StringArray ({ "Alpha", "Bander", "Squeeze" }));
+    EXPECT_TRUE (testAccess (list).IsRequesting());
+    EXPECT_EQ (testAccess (list).GetItems(), juce::StringArray ({ "Alpha", "Bander", "Squeeze" }));
 
     auto* row = dynamic_cast<Rack_PlugInListBoxRow*> (list.getComponentForRowNumber (1));
     ASSERT_NE (row, nullptr);
-    EXPECT_EQ (row->GetButton().getButtonText(), "HIDE");
-    row->GetButton().triggerClick();
+    EXPECT_EQ (testAccess (*row).GetButton().getButtonText(), "HIDE");
+    testAccess (*row).GetButton().triggerClick();
     pumpPendingMessages();
     EXPECT_FALSE (session.IsPlugInShown ("Bander"));
-    EXPECT_EQ (row->GetButton().getButtonText(), "SHOW");
-    row->GetButton().triggerClick();
+    EXPECT_EQ (testAccess (*row).GetButton().getButtonText(), "SHOW");
+    testAccess (*row).GetButton().triggerClick();
     pumpPendingMessages();
     EXPECT_TRUE (session.IsPlugInShown ("Bander"));
 
     document->selection.SetSettingsTab (2);
-    EXPECT_FALSE (list.IsRequesting());
+    EXPECT_FALSE (testAccess (list).IsRequesting());
 }
 
 TEST_F (Rack_SettingsTest, TheControlsModeIsUndefinedWhileOffline)
@@ -358,12 +361,12 @@ TEST_F (Rack_SettingsTest, TheControlsModeIsUndefinedWhileOffline)
     session.SetControlsModeChoices (juce::JSON::parse (R"([{"value": 0, "string": "Circular"},
                                                            {"value": 1, "string": "Linear"}])"));
     Rack_Settings_PlugIns page (*document);
-    EXPECT_EQ (itemsOf (page.GetControlsModeChooser()), juce::StringArray ({ "CIRCULAR=1", "LINEAR=2" }));
-    page.GetControlsModeChooser().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (itemsOf (testAccess (page).GetControlsModeChooser()), juce::StringArray ({ "CIRCULAR=1", "LINEAR=2" }));
+    testAccess (page).GetControlsModeChooser().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (session.controlsMode.Get(), 1);
 
     session.SetConnected (false);
-    EXPECT_EQ (itemsOf (page.GetControlsModeChooser()), juce::StringArray ({ "<Undefined>=1" }));
+    EXPECT_EQ (itemsOf (testAccess (page).GetControlsModeChooser()), juce::StringArray ({ "<Undefined>=1" }));
 }
 
 //==============================================================================
@@ -376,40 +379,41 @@ TEST_F (Rack_SettingsTest, TheDebugPageChoosesServersChannelCountsAndTestSizes)
     document->selection.SetPage (Rack_Selection::kPageSettings);
     document->selection.SetSettingsTab (4);
 
-    EXPECT_EQ (itemsOf (page.GetServerChooser()), juce::StringArray ({ "OFFLINE=1", "LOCAL=2" }));
-    EXPECT_EQ (page.GetServerChooser().getSelectedId(), 2) << "an empty network ID is the local server";
+    EXPECT_EQ (itemsOf (testAccess (page).GetServerChooser()), juce::StringArray ({ "OFFLINE=1", "LOCAL=2" }));
+    EXPECT_EQ (testAccess (page).GetServerChooser().getSelectedId(), 2) << "an empty network ID is the local server";
     preferences.SetNetworkID ("gone");
     page.FillServers();
-    EXPECT_EQ (page.GetServerChooser().getSelectedId(), 1);
-    page.GetServerChooser().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (testAccess (page).GetServerChooser().getSelectedId(), 1);
+    testAccess (page).GetServerChooser().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetNetworkID(), "");
 
-    auto counts = itemsOf (page.GetChannelChooser());
+    auto counts = itemsOf (testAccess (page).GetChannelChooser());
     EXPECT_EQ (counts[counts.size() - 1], "24=24");
-    EXPECT_EQ (page.GetChannelChooser().getSelectedId(), 24);
-    EXPECT_TRUE (page.GetChannelChooser().isVisible()) << "offline";
-    page.GetChannelChooser().setSelectedId (48, juce::sendNotificationSync);
+    EXPECT_EQ (testAccess (page).GetChannelChooser().getSelectedId(), 24);
+    EXPECT_TRUE (testAccess (page).GetChannelChooser().isVisible()) << "offline";
+    testAccess (page).GetChannelChooser().setSelectedId (48, juce::sendNotificationSync);
     EXPECT_EQ (session.GetNumChannels(), 48);
-    EXPECT_EQ (page.GetChannelChooser().getNumItems(), 8);
+    EXPECT_EQ (testAccess (page).GetChannelChooser().getNumItems(), 8);
 
-    EXPECT_EQ (page.GetTestSizeChooser().getSelectedId(), 10);
-    EXPECT_TRUE (page.GetTestSizeChooser().getItemText (0).startsWith ("Mini ("));
+    EXPECT_EQ (testAccess (page).GetTestSizeChooser().getSelectedId(), 10);
+    EXPECT_TRUE (testAccess (page).GetTestSizeChooser().getItemText (0).startsWith ("Mini ("));
 
     const auto before = page.GetTestTextArea();
 
     for (int i = 0; i < 3; ++i)
-        page.GetMinusButton().triggerClick();
+        testAccess (page).GetMinusButton().triggerClick();
 
     pumpPendingMessages();
-    EXPECT_EQ (page.GetFontOffsetCaption().getText(), "FONT OFFSET: -3");
+    EXPECT_EQ (testAccess (page).GetFontOffsetCaption().getText(), "FONT OFFSET: -3");
     EXPECT_EQ (page.GetTestTextArea().getY(), before.getY() - 3);
 
-    page.GetEmulationChooser().setSelectedId (4, juce::sendNotificationSync);
+    testAccess (page).GetEmulationChooser().setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (preferences.GetMonitorEmulation(), 4);
 
     session.SetConnected (true);
     page.resized();
-    EXPECT_FALSE (page.GetChannelChooser().isVisible()) << "the channel count is the server's while connected";
+    EXPECT_FALSE (testAccess (page).GetChannelChooser().isVisible())
+        << "the channel count is the server's while connected";
 }
 
 TEST (Rack_SettingsDebug, KorvalaOpensTheMixerWindowThroughTheApplication)
@@ -425,12 +429,12 @@ TEST (Rack_SettingsDebug, KorvalaOpensTheMixerWindowThroughTheApplication)
     Rack_Document document (&application.GetSession(), &application.GetClient(), &application.GetPreferences(),
                             &application.GetBlinkManager());
     Rack_Settings_Debug page (document);
-    page.GetKorvalaButton().triggerClick();
+    testAccess (page).GetKorvalaButton().triggerClick();
     pumpPendingMessages();
     EXPECT_EQ (application.requests, 0) << "a document without its application reaches no window";
 
     document.application = &application;
-    page.GetKorvalaButton().triggerClick();
+    testAccess (page).GetKorvalaButton().triggerClick();
     pumpPendingMessages();
     EXPECT_EQ (application.requests, 1);
 }

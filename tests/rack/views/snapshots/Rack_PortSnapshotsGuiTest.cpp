@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/ShowAndAwait.h"
 #include "tests/rack/views/WhenModal.h"
@@ -105,7 +106,7 @@ TEST_F (Rack_PortSnapshotsGuiTest, TheFirstReportReplacesTheWaitingButtonAndOpen
         report (dialog, c.elements);
         EXPECT_EQ (dialog.GetWaitingButton(), nullptr) << c.what;
         EXPECT_EQ (dialog.GetFolder(), c.opened) << c.what;
-        EXPECT_EQ (dialog.GetShownNames(), c.sets) << c.what;
+        EXPECT_EQ (testAccess<Rack_SaveAs> (dialog).GetShownNames(), c.sets) << c.what;
     }
 }
 
@@ -113,17 +114,18 @@ TEST_F (Rack_PortSnapshotsGuiTest, LaterReportsKeepTheOpenVolumeAndTheListOutliv
 {
     {
         Rack_PortSnapshots dialog (client, "IMPORT ALL SNAPSHOTS", true, owner);
-        EXPECT_EQ (dialog.GetNameEditor(), nullptr) << "import has no name row";
-        EXPECT_EQ (dialog.GetSaveButton().getButtonText(), "IMPORT ALL");
-        EXPECT_FALSE (dialog.GetNewFolderButton().isVisible());
+        EXPECT_EQ (testAccess<Rack_SaveAs> (dialog).GetNameEditor(), nullptr) << "import has no name row";
+        EXPECT_EQ (testAccess<Rack_SaveAs> (dialog).GetSaveButton().getButtonText(), "IMPORT ALL");
+        EXPECT_FALSE (testAccess<Rack_SaveAs> (dialog).GetNewFolderButton().isVisible());
         report (dialog, { volume ("Documents"), volume ("STICK", {}, true), volume ("STICK", "Tour") });
         ASSERT_EQ (dialog.GetFolder(), "STICK");
 
-        dialog.GetFolderChooser().setSelectedId (Rack_SaveAs::kFirstFolderItemId, juce::sendNotificationSync);
+        testAccess<Rack_SaveAs> (dialog).GetFolderChooser().setSelectedId (Rack_SaveAs::kFirstFolderItemId,
+                                                                           juce::sendNotificationSync);
         ASSERT_EQ (dialog.GetFolder(), "Documents");
         report (dialog, { volume ("Documents"), volume ("Documents", "Spring"), volume ("STICK", {}, true) });
         EXPECT_EQ (dialog.GetFolder(), "Documents") << "the user's choice stays open";
-        EXPECT_EQ (dialog.GetShownNames(), juce::StringArray ("Spring"));
+        EXPECT_EQ (testAccess<Rack_SaveAs> (dialog).GetShownNames(), juce::StringArray ("Spring"));
 
         report (dialog, { volume ("STICK", {}, true), volume ("STICK", "Tour") });
         EXPECT_EQ (dialog.GetFolder(), "STICK") << "a volume that went opens the first one left";
@@ -134,9 +136,9 @@ TEST_F (Rack_PortSnapshotsGuiTest, LaterReportsKeepTheOpenVolumeAndTheListOutliv
     EXPECT_FALSE (Rack_PortSnapshots::FolderExists ("Documents", "Tour"));
 
     Rack_PortSnapshots again (client, "EXPORT ALL SNAPSHOTS", false, owner);
-    EXPECT_EQ (again.GetShownNames(), juce::StringArray ("Tour"))
+    EXPECT_EQ (testAccess<Rack_SaveAs> (again).GetShownNames(), juce::StringArray ("Tour"))
         << "the last report shows while the new one is fetched";
-    EXPECT_EQ (again.GetSaveButton().getButtonText(), "EXPORT ALL");
+    EXPECT_EQ (testAccess<Rack_SaveAs> (again).GetSaveButton().getButtonText(), "EXPORT ALL");
 }
 
 TEST_F (Rack_PortSnapshotsGuiTest, InImportADoubleClickOnASetConfirmsWithThatSet)
@@ -147,8 +149,8 @@ TEST_F (Rack_PortSnapshotsGuiTest, InImportADoubleClickOnASetConfirmsWithThatSet
     WhenModal<Rack_PortSnapshots> doubleClick (
         [] (Rack_PortSnapshots& port)
         {
-            port.GetNameList().selectRow (1);
-            port.listRowDoubleClicked (port.GetNameList(), 1);
+            testAccess<Rack_SaveAs> (port).GetNameList().selectRow (1);
+            port.listRowDoubleClicked (testAccess<Rack_SaveAs> (port).GetNameList(), 1);
         });
     ModalWatchdog watchdog;
     juce::String chosen;
@@ -188,10 +190,11 @@ TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysWhatIsMissingAnd
         WhenModal<Rack_Question> answer (
             [&] (Rack_Question& question)
             {
-                told = question.GetMessageLabel().getText();
-                question.GetButton (0).triggerClick();
+                told = testAccess (question).GetMessageLabel().getText();
+                testAccess (question).GetButton (0).triggerClick();
             });
-        WhenModal<Rack_PortSnapshots> confirm ([] (Rack_PortSnapshots& port) { port.GetSaveButton().triggerClick(); });
+        WhenModal<Rack_PortSnapshots> confirm ([] (Rack_PortSnapshots& port)
+                                               { testAccess<Rack_SaveAs> (port).GetSaveButton().triggerClick(); });
         ModalWatchdog watchdog;
 
         struct CancelAfterAnswer : juce::Timer

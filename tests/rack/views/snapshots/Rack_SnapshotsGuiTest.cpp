@@ -35,11 +35,11 @@ public:
             [this, buttonText] (Rack_Question& question)
             {
                 title = question.GetTitleStrip().getButtonText();
-                message = question.GetMessageLabel().getText();
+                message = testAccess (question).GetMessageLabel().getText();
 
                 for (int i = 0; i < question.GetNumButtons(); ++i)
-                    if (question.GetButton (i).getButtonText() == buttonText)
-                        question.GetButton (i).triggerClick();
+                    if (testAccess (question).GetButton (i).getButtonText() == buttonText)
+                        testAccess (question).GetButton (i).triggerClick();
             })
     {
     }
@@ -307,7 +307,7 @@ TEST_F (Rack_SnapshotsGuiTest, OperationsAskedFromAMessageReturnAtOnceAndAClosed
         [] (Rack_GetStringDialog& dialog)
         {
             replace (dialog.GetTextLabel(), "Chorus");
-            dialog.GetOkButton()->triggerClick();
+            testAccess (dialog).GetOkButton()->triggerClick();
         });
     bool returned = false, openOnReturn = false;
     juce::MessageManager::callAsync (
@@ -332,7 +332,7 @@ TEST_F (Rack_SnapshotsGuiTest, OperationsAskedFromAMessageReturnAtOnceAndAClosed
     WhenModal<Rack_Move> move (
         [] (Rack_Move& dialog)
         {
-            replace (dialog.GetPositionEditor(), "1");
+            replace (testAccess (dialog).GetPositionEditor(), "1");
             dialog.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         });
     bool closed = false;
@@ -367,8 +367,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         [] (Rack_SaveAs& dialog)
         {
             EXPECT_EQ (dialog.GetFolder(), "002 - Encore");
-            replace (dialog.GetNameEditor(), "Finale");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "Finale");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     click ("SAVE AS...");
     ASSERT_TRUE (saveAs.hasRunAndClosed());
@@ -379,9 +379,9 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
     WhenModal<Rack_GetStringDialog> rename (
         [] (Rack_GetStringDialog& dialog)
         {
-            EXPECT_EQ (dialog.GetMessageLabel()->getText(), "Renaming snapshot \"Verse\".");
+            EXPECT_EQ (testAccess (dialog).GetMessageLabel()->getText(), "Renaming snapshot \"Verse\".");
             replace (dialog.GetTextLabel(), "Chorus");
-            dialog.GetOkButton()->triggerClick();
+            testAccess (dialog).GetOkButton()->triggerClick();
         });
     section->RenameSnapshot();
     ASSERT_TRUE (rename.hasRunAndClosed());
@@ -394,7 +394,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
     WhenModal<Rack_Move> move (
         [] (Rack_Move& dialog)
         {
-            replace (dialog.GetPositionEditor(), "1");
+            replace (testAccess (dialog).GetPositionEditor(), "1");
             for (auto* child : dialog.GetPanel().getChildren())
                 if (auto* button = dynamic_cast<Rack_TextButton*> (child);
                     button != nullptr && button->getButtonText() == "MOVE")
@@ -439,8 +439,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
     WhenModal<Rack_Move> moveFolder (
         [] (Rack_Move& dialog)
         {
-            EXPECT_EQ (dialog.GetFolderChooser(), nullptr);
-            replace (dialog.GetPositionEditor(), "5");
+            EXPECT_EQ (testAccess (dialog).GetFolderChooser(), nullptr);
+            replace (testAccess (dialog).GetPositionEditor(), "5");
             for (auto* child : dialog.GetPanel().getChildren())
                 if (auto* button = dynamic_cast<Rack_TextButton*> (child);
                     button != nullptr && button->getButtonText() == "MOVE")
@@ -473,7 +473,7 @@ TEST_F (Rack_SnapshotsGuiTest, ARenameToAnEmptyOrBlankTitleIsRefusedAndRenamesNo
                 [typed] (Rack_GetStringDialog& dialog)
                 {
                     replace (dialog.GetTextLabel(), typed);
-                    dialog.GetOkButton()->triggerClick();
+                    testAccess (dialog).GetOkButton()->triggerClick();
                 });
             Answer refusal ("OK");
 
@@ -500,8 +500,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheS
     WhenModal<Rack_SaveAs> saveAs (
         [] (Rack_SaveAs& dialog)
         {
-            replace (dialog.GetNameEditor(), "Finale");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "Finale");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     click ("SAVE AS...");
     ASSERT_TRUE (saveAs.hasRunAndClosed());
@@ -543,11 +543,13 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
                     port.paintEntireComponent (g, true);
                     writeSnapshot (image, picture);
                 }
-                replace (port.GetNameEditor(), name);
-                port.GetSaveButton().triggerClick();
+                replace (testAccess<Rack_SaveAs> (port).GetNameEditor(), name);
+                testAccess<Rack_SaveAs> (port).GetSaveButton().triggerClick();
             },
-            [] (Rack_PortSnapshots& port)
-            { return port.GetWaitingButton() == nullptr && port.GetNameEditor()->isBeingEdited(); });
+            [] (Rack_PortSnapshots& port) {
+                return port.GetWaitingButton() == nullptr
+                       && testAccess<Rack_SaveAs> (port).GetNameEditor()->isBeingEdited();
+            });
         click ("EXPORT ALL");
         EXPECT_TRUE (dialog.hasRunAndClosed());
     };
@@ -591,11 +593,11 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     WhenModal<Rack_PortSnapshots> import (
         [] (Rack_PortSnapshots& port)
         {
-            EXPECT_EQ (port.GetNameEditor(), nullptr) << "import has no name row";
-            const int row = port.GetShownNames().indexOf ("Live");
+            EXPECT_EQ (testAccess<Rack_SaveAs> (port).GetNameEditor(), nullptr) << "import has no name row";
+            const int row = testAccess<Rack_SaveAs> (port).GetShownNames().indexOf ("Live");
             ASSERT_GE (row, 0);
-            port.GetNameList().selectRow (row);
-            port.listRowDoubleClicked (port.GetNameList(), row);
+            testAccess<Rack_SaveAs> (port).GetNameList().selectRow (row);
+            port.listRowDoubleClicked (testAccess<Rack_SaveAs> (port).GetNameList(), row);
         },
         [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
     click ("IMPORT ALL");
@@ -613,10 +615,10 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
     WhenModal<Rack_PortSnapshots> importAgain (
         [] (Rack_PortSnapshots& port)
         {
-            const int row = port.GetShownNames().indexOf ("Live");
+            const int row = testAccess<Rack_SaveAs> (port).GetShownNames().indexOf ("Live");
             ASSERT_GE (row, 0);
-            port.GetNameList().selectRow (row);
-            port.listRowDoubleClicked (port.GetNameList(), row);
+            testAccess<Rack_SaveAs> (port).GetNameList().selectRow (row);
+            port.listRowDoubleClicked (testAccess<Rack_SaveAs> (port).GetNameList(), row);
         },
         [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
     Answer append ("Append");
@@ -725,8 +727,8 @@ TEST_F (Rack_SnapshotsGuiTest, ASaveTheMixerRefusesIsSaidWithItsReasonAndMarksNo
     WhenModal<Rack_SaveAs> saveAs (
         [] (Rack_SaveAs& dialog)
         {
-            replace (dialog.GetNameEditor(), "002 - Verse 2");
-            dialog.GetSaveButton().triggerClick();
+            replace (testAccess (dialog).GetNameEditor(), "002 - Verse 2");
+            testAccess (dialog).GetSaveButton().triggerClick();
         });
     Answer overwrite ("OK");
     click ("SAVE AS...");
@@ -737,9 +739,9 @@ TEST_F (Rack_SnapshotsGuiTest, ASaveTheMixerRefusesIsSaidWithItsReasonAndMarksNo
         [&] (Rack_Question& question)
         {
             title = question.GetTitleStrip().getButtonText();
-            message = question.GetMessageLabel().getText();
+            message = testAccess (question).GetMessageLabel().getText();
             writeSnapshot (grabScreenArea (content().getScreenBounds()), "rack-snapshots-save-refused");
-            question.GetButton (0).triggerClick();
+            testAccess (question).GetButton (0).triggerClick();
         });
     ASSERT_TRUE (refused.hasRunAndClosed());
     EXPECT_EQ (title, "SAVE SNAPSHOT AS");

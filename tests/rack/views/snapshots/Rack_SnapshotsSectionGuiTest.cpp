@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "MalformedNumbers.h"
 #include "ScreenPixels.h"
 #include "tests/rack/client/UnconnectedServer.h"
@@ -91,14 +92,14 @@ protected:
         return std::make_unique<WhenModal<Rack_Question>> (
             [this, buttonText, &message, pictureName] (Rack_Question& question)
             {
-                message = question.GetMessageLabel().getText();
+                message = testAccess (question).GetMessageLabel().getText();
 
                 if (pictureName.isNotEmpty())
                     writeSnapshot (grabScreenArea (section->getScreenBounds()), pictureName);
 
                 for (int i = 0; i < question.GetNumButtons(); ++i)
-                    if (question.GetButton (i).getButtonText() == buttonText)
-                        question.GetButton (i).triggerClick();
+                    if (testAccess (question).GetButton (i).getButtonText() == buttonText)
+                        testAccess (question).GetButton (i).triggerClick();
             });
     }
 
@@ -172,8 +173,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, SaveAsOntoATakenNumberAsksAndReplacesThatS
         WhenModal<Rack_SaveAs> dialog (
             [typed] (Rack_SaveAs& saveAsDialog)
             {
-                replace (saveAsDialog.GetNameEditor(), typed);
-                saveAsDialog.GetSaveButton().triggerClick();
+                replace (testAccess (saveAsDialog).GetNameEditor(), typed);
+                testAccess (saveAsDialog).GetSaveButton().triggerClick();
             });
         section->SaveSnapshotAs();
         EXPECT_TRUE (dialog.hasRunAndClosed());
@@ -242,7 +243,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
         WhenModal<Rack_Move> move (
             [position = position] (Rack_Move& dialog)
             {
-                replace (dialog.GetPositionEditor(), position);
+                replace (testAccess (dialog).GetPositionEditor(), position);
                 clickMove (dialog);
             });
         juce::String message;
@@ -259,7 +260,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
     WhenModal<Rack_Move> ownPlace (
         [] (Rack_Move& dialog)
         {
-            replace (dialog.GetPositionEditor(), "2");
+            replace (testAccess (dialog).GetPositionEditor(), "2");
             clickMove (dialog);
         });
     section->MoveSnapshot();
@@ -271,7 +272,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, MovesOutsideTheNumberRangeOrOntoThemselves
     WhenModal<Rack_Move> plain (
         [] (Rack_Move& dialog)
         {
-            replace (dialog.GetPositionEditor(), "4");
+            replace (testAccess (dialog).GetPositionEditor(), "4");
             clickMove (dialog);
         });
     section->MoveFolder();
@@ -297,7 +298,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
         [] (Rack_GetStringDialog& dialog)
         {
             replace (dialog.GetTextLabel(), "Chorus");
-            dialog.GetOkButton()->triggerClick();
+            testAccess (dialog).GetOkButton()->triggerClick();
         });
     section->RenameSelected();
     EXPECT_TRUE (rename.hasRunAndClosed());
@@ -406,8 +407,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, AnOperationTheMixerRefusesIsSaidAndWhatFol
         WhenModal<Rack_SaveAs> dialog (
             [] (Rack_SaveAs& saveAs)
             {
-                replace (saveAs.GetNameEditor(), "002 - Z");
-                saveAs.GetSaveButton().triggerClick();
+                replace (testAccess (saveAs).GetNameEditor(), "002 - Z");
+                testAccess (saveAs).GetSaveButton().triggerClick();
             });
         section->SaveSnapshotAs();
         ASSERT_TRUE (dialog.hasRunAndClosed() && overwrite->hasRunAndClosed());
@@ -429,7 +430,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, AnOperationTheMixerRefusesIsSaidAndWhatFol
             [] (Rack_GetStringDialog& dialog)
             {
                 replace (dialog.GetTextLabel(), "Chorus");
-                dialog.GetOkButton()->triggerClick();
+                testAccess (dialog).GetOkButton()->triggerClick();
             });
         section->RenameSnapshot();
         ASSERT_TRUE (rename.hasRunAndClosed());

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "OrderedRowsFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -94,10 +95,10 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
     WhenModal<Rack_GetStringDialog> rename (
         [] (Rack_GetStringDialog& dialog)
         {
-            EXPECT_EQ (dialog.GetMessageLabel()->getText(), "Renaming device \"Main\".");
+            EXPECT_EQ (testAccess (dialog).GetMessageLabel()->getText(), "Renaming device \"Main\".");
             EXPECT_EQ (dialog.GetTextLabel()->getText (true), "Main");
             dialog.GetTextLabel()->setText ("Stage Left", juce::dontSendNotification);
-            dialog.GetOkButton()->triggerClick();
+            testAccess (dialog).GetOkButton()->triggerClick();
         });
     doubleClick (*units[0]);
     EXPECT_TRUE (rename.hasRunAndClosed());
@@ -110,14 +111,14 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
         [] (Rack_GetStringDialog& dialog)
         {
             dialog.GetTextLabel()->setText ("   ", juce::dontSendNotification);
-            dialog.GetOkButton()->triggerClick();
+            testAccess (dialog).GetOkButton()->triggerClick();
         });
     juce::String why;
     WhenModal<Rack_Question> kept (
         [&why] (Rack_Question& question)
         {
-            why = question.GetMessageLabel().getText();
-            question.GetButton (0).triggerClick();
+            why = testAccess (question).GetMessageLabel().getText();
+            testAccess (question).GetButton (0).triggerClick();
         });
     doubleClick (*units[0]);
     EXPECT_TRUE (blank.hasRunAndClosed() && kept.hasRunAndClosed());
