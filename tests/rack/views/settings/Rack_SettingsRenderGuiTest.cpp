@@ -221,7 +221,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             // times, which give 150 beats per minute; the tempo comes back into the text. (Not 120, the session's
             // tempo: when the click and the first tap share a millisecond, the taps would change nothing.) Should
             // the click's session have ended meanwhile, the four taps start one of their own with the same tempo.
-            dialog.GetTapButton()->triggerClick();
+            testAccess (dialog).GetTapButton()->triggerClick();
             ASSERT_TRUE (pumpMessagesUntil ([&] { return tapSessionChanges.count > 0; }));
             const double start = juce::Time::currentTimeMillis() / 1000.0;
 
