@@ -75,10 +75,10 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
     auto* channel = dynamic_cast<Rack_Channel*> (window.GetContent().FindSection ("Channel"));
     ASSERT_NE (channel, nullptr);
     ASSERT_TRUE (channel->isShowing());
-    EXPECT_EQ (channel->GetNameButton().getButtonText(), session.GetChannelLabel (1));
-    EXPECT_TRUE (channel->GetNameButton().getButtonText().contains ("Vocals"));
-    auto& input = channel->GetInputBridge();
-    auto& output = channel->GetOutputBridge();
+    EXPECT_EQ (testAccess (*channel).GetNameButton().getButtonText(), session.GetChannelLabel (1));
+    EXPECT_TRUE (testAccess (*channel).GetNameButton().getButtonText().contains ("Vocals"));
+    auto& input = testAccess (*channel).GetInputBridge();
+    auto& output = testAccess (*channel).GetOutputBridge();
     EXPECT_EQ (input.GetOpenGLBridge().IsDrawingWithOpenGL(), openGL);
     ASSERT_TRUE (pumpMessagesUntil (
         [&]

@@ -198,7 +198,7 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
     header().GetZoomSlider().setValue (1.0, juce::sendNotificationSync);
 
     // The power button switches the slot off at the mixer, and the status bar says so.
-    header().GetPowerButton().triggerClick();
+    testAccess (header()).GetPowerButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
     EXPECT_EQ (status->GetText(), "POWERED OFF");
 
@@ -236,11 +236,11 @@ TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
     pumpPendingMessages();
     const auto before = parameter->getValue();
     dragThroughPeer (*slider, middle, middle + away);
-    header().GetPowerButton().triggerClick();
+    testAccess (header()).GetPowerButton().triggerClick();
     pumpPendingMessages();
     EXPECT_EQ (parameter->getValue(), before) << "a drag in safe mode changes no parameter";
     EXPECT_TRUE (effect (0, 0).GetBoolValue (kPropPower)) << "the power button does nothing in safe mode";
-    EXPECT_TRUE (header().GetPowerButton().getToggleState());
+    EXPECT_TRUE (testAccess (header()).GetPowerButton().getToggleState());
     window().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey, juce::ModifierKeys::commandModifier, 0));
     pumpPendingMessages();
     EXPECT_EQ (effect (0, 0).GetStringValue (kPropEffectName), "Vexa Delay") << "nor does Command+Delete";
@@ -251,7 +251,7 @@ TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
     pumpPendingMessages();
     dragThroughPeer (*slider, middle, middle + away);
     EXPECT_NE (parameter->getValue(), before);
-    header().GetPowerButton().triggerClick();
+    testAccess (header()).GetPowerButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
 }
 

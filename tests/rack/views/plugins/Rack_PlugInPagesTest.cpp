@@ -99,8 +99,8 @@ TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannel
         paintOnce (header);
         showPage (c.page, c.channel, c.slot);
         paintOnce (header);
-        EXPECT_EQ (header.GetTabTexts(), c.tabs) << "page " << c.page << " safe mode " << c.safeMode;
-        EXPECT_EQ (header.GetPowerButton().isVisible(), c.page == 0) << "page " << c.page;
+        EXPECT_EQ (testAccess (header).GetTabTexts(), c.tabs) << "page " << c.page << " safe mode " << c.safeMode;
+        EXPECT_EQ (testAccess (header).GetPowerButton().isVisible(), c.page == 0) << "page " << c.page;
     }
 
     // With the column on the left, the second and third tabs begin at 193 and 385.
@@ -114,7 +114,7 @@ TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannel
     EXPECT_TRUE (commandsOf ([&] { header.TabClicked (700); }).empty()) << "right of the last tab";
 
     // The power button switches the slot.
-    header.GetPowerButton().triggerClick();
+    testAccess (header).GetPowerButton().triggerClick();
     pumpPendingMessages();
     EXPECT_FALSE (session.IsEffectPowered (1, 0));
 }
@@ -128,12 +128,12 @@ TEST_F (Rack_PlugInPagesTest, APowerClickWithoutAServerIsRefusedAndTheButtonShow
     client.DispatchValue (client.mixerPaths.GetEffectValuePath (1, 0, kPropPower), true);
     showPage (0, 1, 0);
     paintOnce (header);
-    ASSERT_TRUE (header.GetPowerButton().getToggleState());
+    ASSERT_TRUE (testAccess (header).GetPowerButton().getToggleState());
 
-    header.GetPowerButton().triggerClick();
+    testAccess (header).GetPowerButton().triggerClick();
     pumpPendingMessages();
     EXPECT_TRUE (session.IsEffectPowered (1, 0));
-    EXPECT_TRUE (header.GetPowerButton().getToggleState());
+    EXPECT_TRUE (testAccess (header).GetPowerButton().getToggleState());
 
     juce::Image image (juce::Image::ARGB, header.getWidth(), header.getHeight(), true);
     juce::Graphics g (image);

@@ -128,12 +128,12 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     pumpPendingMessages();
     auto& channelSettings = section<Rack_ChannelSettings> ("Channel Settings");
     ASSERT_TRUE (channelSettings.isShowing());
-    EXPECT_TRUE (channelSettings.GetLinkButton().isShowing());
+    EXPECT_TRUE (testAccess (channelSettings).GetLinkButton().isShowing());
     picture (window(), "rack-channel-settings");
 
     rack->GetPreferences().SetSafeMode (true);
     picture (info, "rack-info-strip-safe-mode");
-    EXPECT_FALSE (channelSettings.GetLinkButton().isShowing());
+    EXPECT_FALSE (testAccess (channelSettings).GetLinkButton().isShowing());
     rack->GetPreferences().SetSafeMode (false);
 
     // Two displays give the monitors row.
