@@ -23,6 +23,8 @@
 #include "tests/rack/views/framework/Rack_SelectionTestAccess.h"
 #include "tests/rack/views/info/Rack_GetTempoDialogTestAccess.h"
 #include "tests/rack/views/info/Rack_InfoSectionTestAccess.h"
+#include "tests/rack/views/navigation/Rack_NavigationTestAccess.h"
+#include "tests/rack/views/navigation/Rack_Overview_NavigatorTestAccess.h"
 #include "tests/rack/views/widgets/Rack_HoverPopupTestAccess.h"
 #include "tests/rack/views/widgets/Rack_ImagesTestAccess.h"
 #include "tests/rack/views/widgets/Rack_Ordered_ViewTestAccess.h"

@@ -144,7 +144,7 @@ TEST_F (Rack_PlugInPagesTest, APowerClickWithoutAServerIsRefusedAndTheButtonShow
 TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews)
 {
     Rack_Navigation navigation (*document);
-    auto& chooser = navigation.GetViewChooser();
+    auto& chooser = testAccess (navigation).GetViewChooser();
 
     const struct
     {
@@ -186,8 +186,8 @@ TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews
     preferences.SetColumnLocation (2);
     navigation.setBounds (0, 0, 1024, 120);
     EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (834, 0, 190, 120));
-    EXPECT_EQ (navigation.GetGroupNavigator().getBounds(), juce::Rectangle<int> (0, 0, 832, 60));
-    EXPECT_EQ (navigation.GetChannelNavigator().getBounds(), juce::Rectangle<int> (0, 60, 832, 60));
+    EXPECT_EQ (testAccess (navigation).GetGroupNavigator().getBounds(), juce::Rectangle<int> (0, 0, 832, 60));
+    EXPECT_EQ (testAccess (navigation).GetChannelNavigator().getBounds(), juce::Rectangle<int> (0, 60, 832, 60));
 }
 
 TEST_F (Rack_PlugInPagesTest, TheAssignmentColumnsListTheCatalogueAndAssignBySelection)

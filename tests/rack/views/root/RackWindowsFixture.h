@@ -53,6 +53,7 @@ protected:
     static int numDisplays() { return juce::Desktop::getInstance().getDisplays().displays.size(); }
 
     Rack_Window& window (int index = 0) const { return *rack->GetWindows().at (index); }
+    Rack_Content& content (int index = 0) const { return window (index).GetContent(); }
 
     /** This machine's network ID as the rack will read it from the temporary home. */
     static juce::String loadNetworkID()

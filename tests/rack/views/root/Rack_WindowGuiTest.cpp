@@ -192,8 +192,8 @@ TEST_F (Rack_WindowGuiTest, CommandsSwitchPagesAndMoveFocus)
 
     // The assignment page's category list is the target of its focus command.
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignPlugIn, false);
-    auto& categories =
-        dynamic_cast<Rack_PlugInAssign&> (*w.GetContent().FindSection ("Channel PlugIn Assign")).GetCategoryList();
+    auto& assign = dynamic_cast<Rack_PlugInAssign&> (*content().FindSection ("Channel PlugIn Assign"));
+    auto& categories = assign.GetCategoryList();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return categories.isShowing(); }));
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignCategoryFocus, false);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return categories.hasKeyboardFocus (false); }));
@@ -233,7 +233,8 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value")->value.toString(), "");
 
     // Down gives the keyboard focus to the group navigator, registered by the navigation bar.
-    auto& navigator = dynamic_cast<Rack_Navigation&> (*w.GetContent().FindSection ("Navigation")).GetGroupNavigator();
+    auto& navigation = dynamic_cast<Rack_Navigation&> (*content().FindSection ("Navigation"));
+    auto& navigator = testAccess (navigation).GetGroupNavigator();
     EXPECT_TRUE (press (w, juce::KeyPress::downKey));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return navigator.hasKeyboardFocus (false); }));
     EXPECT_FALSE (press (w, 'q')) << "a key neither the navigator nor the window knows travels on";
@@ -242,13 +243,14 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
 TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
 {
     startRack();
-    auto& content = window (0).GetContent();
-    auto& main = content.GetMain();
+    auto& main = content().GetMain();
     Rack_CommandManager::InvokeCommand (window (0).GetDocument().commandManager, kRackCommandAssignPlugIn, false);
 
     // The sections register their targets first: the navigators (0 and 1) and the assignment lists (3 to 5).
-    auto& navigator = dynamic_cast<Rack_Navigation&> (*content.FindSection ("Navigation")).GetGroupNavigator();
-    auto& list = dynamic_cast<Rack_PlugInAssign&> (*content.FindSection ("Channel PlugIn Assign")).GetCategoryList();
+    auto& navigation = dynamic_cast<Rack_Navigation&> (*content().FindSection ("Navigation"));
+    auto& navigator = testAccess (navigation).GetGroupNavigator();
+    auto& assign = dynamic_cast<Rack_PlugInAssign&> (*content().FindSection ("Channel PlugIn Assign"));
+    auto& list = assign.GetCategoryList();
     FocusTarget other;
     main.addAndMakeVisible (other);
     other.setBounds (800, 200, 100, 100);
@@ -262,7 +264,7 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
     EXPECT_EQ (Rack_KeyboardFocus::GetFocusId(), 3);
     EXPECT_TRUE (list.hasKeyboardFocus (false));
 
-    auto& overlay = window (0).GetContent().GetKeyboardFocus();
+    auto& overlay = content().GetKeyboardFocus();
     const auto outline = [&]
     {
         juce::Image image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true);
@@ -286,8 +288,8 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
     EXPECT_TRUE (at ({ navigatorArea.getX(), navigatorArea.getBottom() - 10 }));
 
     // The overlay lies above every section but takes no clicks.
-    const auto point = content.getLocalPoint (&navigator, juce::Point<int> (50, 40));
-    EXPECT_EQ (content.getComponentAt (point), &navigator);
+    const auto point = content().getLocalPoint (&navigator, juce::Point<int> (50, 40));
+    EXPECT_EQ (content().getComponentAt (point), &navigator);
 
     main.removeChildComponent (&other);
 }
