@@ -193,7 +193,7 @@ TEST_F (Rack_WindowGuiTest, CommandsSwitchPagesAndMoveFocus)
     // The assignment page's category list is the target of its focus command.
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignPlugIn, false);
     auto& assign = dynamic_cast<Rack_PlugInAssign&> (*content().FindSection ("Channel PlugIn Assign"));
-    auto& categories = assign.GetCategoryList();
+    auto& categories = testAccess (assign).GetCategoryList();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return categories.isShowing(); }));
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignCategoryFocus, false);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return categories.hasKeyboardFocus (false); }));
@@ -250,7 +250,7 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
     auto& navigation = dynamic_cast<Rack_Navigation&> (*content().FindSection ("Navigation"));
     auto& navigator = testAccess (navigation).GetGroupNavigator();
     auto& assign = dynamic_cast<Rack_PlugInAssign&> (*content().FindSection ("Channel PlugIn Assign"));
-    auto& list = assign.GetCategoryList();
+    auto& list = testAccess (assign).GetCategoryList();
     FocusTarget other;
     main.addAndMakeVisible (other);
     other.setBounds (800, 200, 100, 100);
