@@ -29,6 +29,8 @@
 #include "tests/rack/views/plugins/Rack_PlugInAssignTestAccess.h"
 #include "tests/rack/views/plugins/Rack_PlugInContentTestAccess.h"
 #include "tests/rack/views/plugins/Rack_PlugInsTestAccess.h"
+#include "tests/rack/views/snapshots/Rack_PortSnapshotsTestAccess.h"
+#include "tests/rack/views/snapshots/Rack_SnapshotsSectionTestAccess.h"
 #include "tests/rack/views/widgets/Rack_HoverPopupTestAccess.h"
 #include "tests/rack/views/widgets/Rack_ImagesTestAccess.h"
 #include "tests/rack/views/widgets/Rack_Ordered_ViewTestAccess.h"
