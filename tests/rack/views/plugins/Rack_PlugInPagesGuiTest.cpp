@@ -95,12 +95,12 @@ protected:
         PlugInsViewport::TestAccess::clearStoredScales();
     }
 
-    Rack_Window& window() const { return *rack->GetWindows().at (0); }
+    Rack_Window& window() const { return *testAccess (*rack).GetWindows().at (0); }
     Rack_Document& document() const { return window().GetDocument(); }
     template <typename Section>
     Section& section (const char* componentID) const
     {
-        return *dynamic_cast<Section*> (window().GetContent().FindSection (componentID));
+        return *dynamic_cast<Section*> (testAccess (window()).GetContent().FindSection (componentID));
     }
     Rack_PlugInAssign& assign() const { return section<Rack_PlugInAssign> ("Channel PlugIn Assign"); }
     Rack_PlugIns& plugIns() const { return section<Rack_PlugIns> ("Channel PlugIns"); }
@@ -124,7 +124,7 @@ protected:
     /** Puts a plug-in into a slot from the rack's mirror and waits until the mixer holds it. */
     void assignFromRack (int channel, int slot, const juce::String& name)
     {
-        rack->GetSession().SetEffectName (channel, slot, name, true);
+        testAccess (*rack).GetSession().SetEffectName (channel, slot, name, true);
         ASSERT_TRUE (
             pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
         ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
@@ -162,7 +162,7 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
     ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0).GetStringValue (kPropEffectName) == "Vexa EQ"; }));
     // Values the mixer sent before the assignment may have come in after it; the assignment's own comes after.
     ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().GetEffectName (0, 0) == "Vexa EQ"; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*rack).GetSession().GetEffectName (0, 0) == "Vexa EQ"; }));
     grab ("rack-page-assign");
 
     // The edit page shows the plug-in's own editor with its status bar under it.

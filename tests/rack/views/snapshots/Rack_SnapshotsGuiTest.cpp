@@ -83,8 +83,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    Rack_Window& window() const { return *rack->GetWindows().at (0); }
-    Rack_Content& content() const { return window().GetContent(); }
+    Rack_Window& window() const { return *testAccess (*rack).GetWindows().at (0); }
+    Rack_Content& content() const { return testAccess (window()).GetContent(); }
     Rack_Snapshots& model() const { return rack->GetSnapshots(); }
 
     /** The snapshot files on the server's disk, as "folder/name", sorted. */
@@ -186,7 +186,7 @@ protected:
             [&]
             {
                 EXPECT_EQ (root().SetBoolValue (kPropDirty, true, 0), kMxSuccess);
-                return rack->GetSession().dirty.Get();
+                return testAccess (*rack).GetSession().dirty.Get();
             }));
     }
 
@@ -254,7 +254,7 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     Answer dontSave ("Don't Save");
     section->RecallSnapshot();
     EXPECT_TRUE (dontSave.answered());
-    EXPECT_FALSE (rack->GetSession().dirty.Get()) << "a recall clears the modified mark at once";
+    EXPECT_FALSE (testAccess (*rack).GetSession().dirty.Get()) << "a recall clears the modified mark at once";
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/002 - Verse"; }));
     // The rack hears of the recall after the mixer made it.
     EXPECT_TRUE (
@@ -274,7 +274,7 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
         << section->GetSnapshotList().GetSelectedText();
 
     // The small map shows the mixer's plug-ins, an off one in its own colour.
-    auto& session = rack->GetSession();
+    auto& session = testAccess (*rack).GetSession();
     session.SetEffectName (0, 0, "Vexa EQ", true);
     session.SetEffectName (3, 1, "Vexa Delay", true);
     session.SetEffectPower (3, 1, false, true);
