@@ -71,7 +71,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Channel)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_TextButton& GetNameButton() noexcept { return nameButton; }
     Rack_ChannelKeyboardFocus& GetKeyboardFocusComponent() noexcept { return *keyboardFocus; }
     Rack_FaderBridge& GetInputBridge() noexcept { return *inputBridge; }

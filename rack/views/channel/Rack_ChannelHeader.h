@@ -54,7 +54,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_ChannelHeader)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The tab texts as painted, left to right. */
     juce::StringArray GetTabTexts() const;
     Rack_TextButton& GetPowerButton() const noexcept { return *powerButton; }

@@ -43,7 +43,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_ChannelSettings)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::Label& GetNameEditor() const noexcept { return *nameEditor; }
     Rack_TextButton& GetLinkButton() const noexcept { return *linkButton; }
     juce::Label& GetLinkCaption() const noexcept { return *linkCaption; }

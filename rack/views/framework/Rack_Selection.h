@@ -167,7 +167,10 @@ private:
     int historyIndex = 0;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const std::vector<HistoryEntry>& GetHistory() const noexcept { return history; }
     int GetHistoryIndex() const noexcept { return historyIndex; }
 };

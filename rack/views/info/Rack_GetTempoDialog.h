@@ -41,6 +41,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_GetTempoDialog)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_TapButton* GetTapButton() const noexcept { return tapButton.get(); }
 };

@@ -91,7 +91,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_InfoSection)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     const juce::String& GetSnapshotText() const noexcept { return snapshotText; }
     float GetDSPLoad() const noexcept { return dspLoad; }
     float GetPGMLoad() const noexcept { return pgmLoad; }

@@ -62,7 +62,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Navigation)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_HoverPopup& GetViewChooser() const noexcept { return *viewChooser; }
     juce::Component& GetGroupNavigator() const noexcept { return *groupNavigator; }
     juce::Component& GetChannelNavigator() const noexcept { return *channelNavigator; }

@@ -81,7 +81,10 @@ private:
     std::unique_ptr<Rack_MeterBridge_OpenGL> meterBridge;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The meter bridge of the group navigator, else null. */
     Rack_MeterBridge_OpenGL* GetMeterBridge() const noexcept { return meterBridge.get(); }
 };

@@ -94,7 +94,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PlugInsViewport)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Forgets every remembered scale. */
     static void clearStoredScales();
     juce::Component* getStatusComponent (int index) const;

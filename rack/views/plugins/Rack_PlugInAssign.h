@@ -159,7 +159,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugInAssign)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_SeeThroughContainer* GetContainer() const noexcept { return container.get(); }
     Rack_ListBox& GetCategoryList() const noexcept { return *categoryList; }
     Rack_ListBox& GetPlugInList() const noexcept { return *plugInList; }

@@ -38,7 +38,10 @@ private:
     bool updating = false;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The view of a slot, or null. */
     Rack_PlugInView* GetView (int channel, int slot) const;
 };

@@ -67,7 +67,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_PlugIns)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_PlugInsViewport* GetEditorViewport() const noexcept { return editorViewport.get(); }
     juce::Viewport* GetIconViewport() const noexcept { return iconViewport.get(); }
     Rack_PlugInContent* GetContent() const noexcept { return content.get(); }

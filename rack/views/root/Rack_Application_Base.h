@@ -104,7 +104,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Application_Base)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The windows by display index. */
     const std::map<int, std::unique_ptr<Rack_Window>>& GetWindows() const noexcept { return windows; }
     Rack_Session& GetSession() noexcept { return session; }

@@ -63,7 +63,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Content)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     juce::Component& GetMain() const noexcept { return *main; }
     Rack_KeyboardFocus& GetKeyboardFocus() noexcept { return keyboardFocus; }
     Rack_TextButton& GetRotateButton() noexcept { return rotateButton; }

@@ -69,7 +69,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Window)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     bool IsOnMainDisplay() const noexcept { return mainDisplay; }
     juce::Rectangle<int> GetDisplayArea() const noexcept { return displayArea; }
     Rack_Content& GetContent() const noexcept { return *content; }

@@ -51,7 +51,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_PortSnapshots)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The process-wide volume list (volumes with their sets). */
     static Rack_FileList& GetVolumeList();
     /** The "Retrieving Snapshot Info..." button, null once a report arrived. */

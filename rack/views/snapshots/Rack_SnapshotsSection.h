@@ -235,7 +235,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_SnapshotsSection)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     Rack_ListBox& GetFolderList() const noexcept { return *folderList; }
     const juce::StringArray& GetFolderNames() const noexcept { return folderNames; }
     const juce::StringArray& GetSnapshotNames() const noexcept { return snapshotNames; }

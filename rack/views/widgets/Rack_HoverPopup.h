@@ -66,7 +66,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_HoverPopup)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Whether the list is open. */
     bool IsShowing() const noexcept { return showing; }
 };

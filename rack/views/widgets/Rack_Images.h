@@ -52,7 +52,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Images)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The byte size of the embedded picture; 0 for an address that is no rack picture. */
     static int GetResourceSize (Rack_Image resource);
 };

@@ -63,7 +63,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_Ordered_View)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** 0 none, 1 sliding sideways, 2 reordering. */
     int GetDragState() const noexcept { return dragState; }
     /** The process's uncovered remove button, or null. */

@@ -29,7 +29,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Rack_TextureImage)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Width x height x 4 bytes. */
     const std::vector<juce::uint8>& GetPixels() const noexcept { return pixels; }
 };

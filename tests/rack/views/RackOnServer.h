@@ -42,16 +42,17 @@ inline void startRackOnServer (std::unique_ptr<CMxNtwk_Server>& server, std::uni
     auto& treesRead = counting->treesRead;
     rack = std::move (counting);
     testAccess (rack->GetClient()).SetLocalServerPort (server->getPort());
-    testAccess (rack->GetAutomationServer()).setPort (0);
+    testAccess (testAccess (*rack).GetAutomationServer()).setPort (0);
     rack->Initialise (false);
-    rack->GetPreferences().SetShowOnAllMonitors (false);
+    testAccess (*rack).GetPreferences().SetShowOnAllMonitors (false);
     rack->CreateWindows();
 
     auto* root = MixerServer::GetRoot();
     const int trees = root != nullptr && root->GetIntValue (kPropMixerState) == kMixerStateRunning ? 2 : 1;
     ASSERT_TRUE (pumpMessagesUntil (
-        [&] {
-            return rack->GetSession().IsConnected() && rack->GetClient().mixerPaths.GetNumMixers() > 0
+        [&]
+        {
+            return testAccess (*rack).GetSession().IsConnected() && rack->GetClient().mixerPaths.GetNumMixers() > 0
                    && treesRead >= trees;
         }))
         << treesRead << " of " << trees << " mixer trees read";

@@ -59,27 +59,27 @@ TEST_P (Rack_ChannelRenderGuiTest, TheChannelStripPageShowsTheSelectedChannel)
 {
     const auto [unitKind, openGL] = GetParam();
     startMixerAndRack (unitKind, openGL);
-    auto& session = rack->GetSession();
+    auto& session = testAccess (*rack).GetSession();
     session.SetEffectName (1, 0, "Vexa EQ", true);
     session.SetEffectName (1, 2, "Vexa Compressor", true);
     session.SetGainTapered (1, 0.5f);
     session.SetFaderLevelTapered (1, 0.75f);
     session.SetChannelName (1, "Vocals");
 
-    auto& window = *rack->GetWindows().at (0);
+    auto& window = *testAccess (*rack).GetWindows().at (0);
     auto& document = window.GetDocument();
     document.selection.SetChannel (1);
     document.selection.SetInsert (2);
-    window.GetContent().ShowPage (Rack_Selection::kPageChannelStripEdit);
+    testAccess (window).GetContent().ShowPage (Rack_Selection::kPageChannelStripEdit);
     ASSERT_EQ (document.selection.GetPage(), (int) Rack_Selection::kPageChannelStripEdit);
 
-    auto* channel = dynamic_cast<Rack_Channel*> (window.GetContent().FindSection ("Channel"));
+    auto* channel = dynamic_cast<Rack_Channel*> (testAccess (window).GetContent().FindSection ("Channel"));
     ASSERT_NE (channel, nullptr);
     ASSERT_TRUE (channel->isShowing());
-    EXPECT_EQ (channel->GetNameButton().getButtonText(), session.GetChannelLabel (1));
-    EXPECT_TRUE (channel->GetNameButton().getButtonText().contains ("Vocals"));
-    auto& input = channel->GetInputBridge();
-    auto& output = channel->GetOutputBridge();
+    EXPECT_EQ (testAccess (*channel).GetNameButton().getButtonText(), session.GetChannelLabel (1));
+    EXPECT_TRUE (testAccess (*channel).GetNameButton().getButtonText().contains ("Vocals"));
+    auto& input = testAccess (*channel).GetInputBridge();
+    auto& output = testAccess (*channel).GetOutputBridge();
     auto& inputGL = testAccess (input).GetOpenGLBridge();
     auto& outputGL = testAccess (output).GetOpenGLBridge();
     EXPECT_EQ (inputGL.IsDrawingWithOpenGL(), openGL);

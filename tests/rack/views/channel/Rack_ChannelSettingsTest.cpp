@@ -28,12 +28,12 @@ TEST_F (Rack_ChannelSettingsTest, TheSelectedChannelShowsItsRackNameAndLink)
     session.SetStereo (4, true, false);
 
     document->selection.SetChannel (3);
-    EXPECT_EQ (section->GetNameEditor().getText(), "Kick");
-    EXPECT_EQ (section->GetLinkButton().getButtonText(), "OFF");
+    EXPECT_EQ (testAccess (*section).GetNameEditor().getText(), "Kick");
+    EXPECT_EQ (testAccess (*section).GetLinkButton().getButtonText(), "OFF");
 
     document->selection.SetChannel (4);
-    EXPECT_EQ (section->GetNameEditor().getText(), "");
-    EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
+    EXPECT_EQ (testAccess (*section).GetNameEditor().getText(), "");
+    EXPECT_EQ (testAccess (*section).GetLinkButton().getButtonText(), "ON");
     EXPECT_TRUE (testAccess<Rack_Path_Listener> (*section).IsSubscribedTo (
         client.mixerPaths.GetChannelValuePath (4, kPropStereo)));
     EXPECT_FALSE (testAccess<Rack_Path_Listener> (*section).IsSubscribedTo (
@@ -44,10 +44,10 @@ TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel
 {
     const UnconnectedServer server (client); // edits are taken as sent
     document->selection.SetChannel (2);
-    section->GetLinkButton().triggerClick();
+    testAccess (*section).GetLinkButton().triggerClick();
     pumpPendingMessages();
     EXPECT_TRUE (session.IsStereo (2)) << "the set is applied locally at once";
-    EXPECT_EQ (section->GetLinkButton().getButtonText(), "ON");
+    EXPECT_EQ (testAccess (*section).GetLinkButton().getButtonText(), "ON");
 
     // Channel 5 is the right half once channel 4 is stereo.
     document->selection.SetChannel (5);
@@ -60,12 +60,12 @@ TEST_F (Rack_ChannelSettingsTest, LinkingSetsStereoAndFollowsThePairsLeftChannel
 TEST_F (Rack_ChannelSettingsTest, TheNameStaysInTheRackAndSafeModeHidesTheLink)
 {
     document->selection.SetChannel (1);
-    auto& editor = section->GetNameEditor();
+    auto& editor = testAccess (*section).GetNameEditor();
     editor.setText ("Vox", juce::sendNotificationSync);
     EXPECT_EQ (session.GetChannelName (1), "Vox");
 
-    EXPECT_TRUE (section->GetLinkButton().isVisible());
+    EXPECT_TRUE (testAccess (*section).GetLinkButton().isVisible());
     preferences.SetSafeMode (true);
-    EXPECT_FALSE (section->GetLinkButton().isVisible());
-    EXPECT_FALSE (section->GetLinkCaption().isVisible());
+    EXPECT_FALSE (testAccess (*section).GetLinkButton().isVisible());
+    EXPECT_FALSE (testAccess (*section).GetLinkCaption().isVisible());
 }

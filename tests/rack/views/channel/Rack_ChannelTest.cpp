@@ -83,32 +83,35 @@ TEST_F (Rack_ChannelTest, TheNameButtonGoesToTheChannelSettingsAndBack)
 {
     auto& selection = document->selection;
     selection.SetPage (Rack_Selection::kPageChannelSettings);
-    EXPECT_TRUE (section->GetNameButton().getToggleState());
-    EXPECT_EQ (commandsOf ([&] { section->GetNameButton().triggerClick(); }), Commands { kRackCommandChannelStripEdit })
+    EXPECT_TRUE (testAccess (*section).GetNameButton().getToggleState());
+    EXPECT_EQ (commandsOf ([&] { testAccess (*section).GetNameButton().triggerClick(); }),
+               Commands { kRackCommandChannelStripEdit })
         << "the first return page is the channel strip editor";
 
     selection.SetPage (Rack_Selection::kPagePlugInEdit);
-    EXPECT_FALSE (section->GetNameButton().getToggleState());
-    EXPECT_EQ (commandsOf ([&] { section->GetNameButton().triggerClick(); }), Commands { kRackCommandChannelSettings });
+    EXPECT_FALSE (testAccess (*section).GetNameButton().getToggleState());
+    EXPECT_EQ (commandsOf ([&] { testAccess (*section).GetNameButton().triggerClick(); }),
+               Commands { kRackCommandChannelSettings });
     selection.SetPage (Rack_Selection::kPageChannelSettings);
-    EXPECT_EQ (commandsOf ([&] { section->GetNameButton().triggerClick(); }), Commands { kRackCommandPlugInEdit });
+    EXPECT_EQ (commandsOf ([&] { testAccess (*section).GetNameButton().triggerClick(); }),
+               Commands { kRackCommandPlugInEdit });
 
     // Only the selected channel's name shows, and only while the section shows.
     selection.SetChannel (2);
     section->setVisible (false);
     session.SetChannelName (2, "Drums");
-    EXPECT_FALSE (section->GetNameButton().getButtonText().contains ("Drums"));
+    EXPECT_FALSE (testAccess (*section).GetNameButton().getButtonText().contains ("Drums"));
     section->setVisible (true);
     session.SetChannelName (4, "Bass");
-    EXPECT_EQ (section->GetNameButton().getButtonText(), "3");
+    EXPECT_EQ (testAccess (*section).GetNameButton().getButtonText(), "3");
     session.SetChannelName (2, "Vocals");
-    EXPECT_TRUE (section->GetNameButton().getButtonText().contains ("Vocals"));
+    EXPECT_TRUE (testAccess (*section).GetNameButton().getButtonText().contains ("Vocals"));
 }
 
 TEST_F (Rack_ChannelTest, ArrowKeysWalkTheSlotsAndChannels)
 {
     auto& selection = document->selection;
-    auto& keys = section->GetKeyboardFocusComponent();
+    auto& keys = testAccess (*section).GetKeyboardFocusComponent();
     selection.SetChannel (2);
 
     const struct
@@ -172,21 +175,22 @@ TEST_F (Rack_ChannelTest, ArrowKeysWalkTheSlotsAndChannels)
 TEST_F (Rack_ChannelTest, TheChannelStripRowSwitchesEditorsAndTheColumnFollowsItsSide)
 {
     auto& selection = document->selection;
-    auto& keys = section->GetKeyboardFocusComponent();
+    auto& keys = testAccess (*section).GetKeyboardFocusComponent();
     selection.SetChannel (3);
     selection.SetPage (Rack_Selection::kPagePlugInEdit);
-    ASSERT_EQ (section->GetNumRows(), 8);
+    ASSERT_EQ (testAccess (*section).GetNumRows(), 8);
 
     // 8 rows of 60 and the "CHANNEL STRIP" row 14 below them.
     EXPECT_EQ (keys.getBounds(), juce::Rectangle<int> (0, 72, 192, 560));
-    EXPECT_EQ (section->GetNameButton().getBounds(), juce::Rectangle<int> (0, 0, 192, 60));
+    EXPECT_EQ (testAccess (*section).GetNameButton().getBounds(), juce::Rectangle<int> (0, 0, 192, 60));
     EXPECT_EQ (section->GetRow (7).getBounds(), juce::Rectangle<int> (0, 420, 192, 60));
-    EXPECT_EQ (section->GetInputBridge().getBounds(), juce::Rectangle<int> (0, 60, 60, 417));
-    EXPECT_EQ (section->GetOutputBridge().getBounds(), juce::Rectangle<int> (0, 477, 60, 417));
-    EXPECT_EQ (section->GetInputBridge().getParentComponent()->getBounds(), juce::Rectangle<int> (192, 0, 60, 900));
-    EXPECT_EQ (testAccess (section->GetInputBridge()).GetFixedChannel(), 3);
-    EXPECT_TRUE (testAccess (section->GetInputBridge()).IsGain());
-    EXPECT_FALSE (testAccess (section->GetOutputBridge()).IsGain());
+    EXPECT_EQ (testAccess (*section).GetInputBridge().getBounds(), juce::Rectangle<int> (0, 60, 60, 417));
+    EXPECT_EQ (testAccess (*section).GetOutputBridge().getBounds(), juce::Rectangle<int> (0, 477, 60, 417));
+    EXPECT_EQ (testAccess (*section).GetInputBridge().getParentComponent()->getBounds(),
+               juce::Rectangle<int> (192, 0, 60, 900));
+    EXPECT_EQ (testAccess (testAccess (*section).GetInputBridge()).GetFixedChannel(), 3);
+    EXPECT_TRUE (testAccess (testAccess (*section).GetInputBridge()).IsGain());
+    EXPECT_FALSE (testAccess (testAccess (*section).GetOutputBridge()).IsGain());
 
     const auto click = [&] (int y)
     {
@@ -200,6 +204,6 @@ TEST_F (Rack_ChannelTest, TheChannelStripRowSwitchesEditorsAndTheColumnFollowsIt
     EXPECT_EQ (commandsOf ([&] { click (530); }), Commands { kRackCommandPlugInEdit });
 
     preferences.SetColumnLocation (2);
-    EXPECT_EQ (section->GetInputBridge().getParentComponent()->getX(), 0);
+    EXPECT_EQ (testAccess (*section).GetInputBridge().getParentComponent()->getX(), 0);
     EXPECT_EQ (keys.getX(), 60);
 }

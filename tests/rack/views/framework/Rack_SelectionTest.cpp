@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackCommandRecorder.h"
 #include "tests/rack/views/RackViewsFixture.h"
 
@@ -141,26 +142,26 @@ TEST_F (Rack_SelectionTest, HistoryRecordsViewsMergesChannelPagesAndDropsTheForw
     setChannels (8, 4);
     selection().SetOverviewView (1);
     selection().SetOverviewView (1);
-    EXPECT_EQ (selection().GetHistory().size(), 3u) << "pressing the same view twice records twice";
+    EXPECT_EQ (testAccess (selection()).GetHistory().size(), 3u) << "pressing the same view twice records twice";
     EXPECT_EQ (listener.views, 1);
 
     selection().SetPage (Rack_Selection::kPagePlugInEdit);
     selection().SetPage (Rack_Selection::kPageAssignPlugIn);
     selection().SetPage (Rack_Selection::kPageChannelStripEdit);
-    EXPECT_EQ (selection().GetHistory().size(), 4u) << "channel pages of one channel share an entry";
-    EXPECT_EQ (selection().GetHistory().back().page, (int) Rack_Selection::kPageChannelStripEdit);
+    EXPECT_EQ (testAccess (selection()).GetHistory().size(), 4u) << "channel pages of one channel share an entry";
+    EXPECT_EQ (testAccess (selection()).GetHistory().back().page, (int) Rack_Selection::kPageChannelStripEdit);
 
     selection().HistoryBack();
     selection().HistoryBack();
-    EXPECT_EQ (selection().GetHistoryIndex(), 1);
+    EXPECT_EQ (testAccess (selection()).GetHistoryIndex(), 1);
     EXPECT_EQ (selection().GetPage(), (int) Rack_Selection::kPageOverview);
     EXPECT_EQ (selection().GetOverviewView(), 1);
     selection().HistoryForward();
-    EXPECT_EQ (selection().GetHistoryIndex(), 2);
+    EXPECT_EQ (testAccess (selection()).GetHistoryIndex(), 2);
 
     selection().HistoryBack();
     selection().SetPage (Rack_Selection::kPageSettings);
-    EXPECT_EQ (selection().GetHistory().size(), 3u) << "the forward entries are gone";
+    EXPECT_EQ (testAccess (selection()).GetHistory().size(), 3u) << "the forward entries are gone";
     selection().HistoryForward();
     EXPECT_EQ (selection().GetPage(), (int) Rack_Selection::kPageSettings);
 }
@@ -188,8 +189,8 @@ TEST_F (Rack_SelectionTest, HistoryIsCapped)
     for (int i = 0; i < Rack_Selection::maxHistory + 50; ++i)
         selection().SetOverviewView (i % 3);
 
-    EXPECT_EQ ((int) selection().GetHistory().size(), Rack_Selection::maxHistory);
-    EXPECT_EQ (selection().GetHistoryIndex(), Rack_Selection::maxHistory - 1);
+    EXPECT_EQ ((int) testAccess (selection()).GetHistory().size(), Rack_Selection::maxHistory);
+    EXPECT_EQ (testAccess (selection()).GetHistoryIndex(), Rack_Selection::maxHistory - 1);
 }
 
 TEST_F (Rack_SelectionTest, BankFollowsBankSizeAndStereoChanges)

@@ -74,10 +74,10 @@ TEST_F (Rack_InfoSectionTest, ServerValuesFillTheLoadsAndTheCurrentSnapshot)
     client.DispatchValue (paths.GetRootValuePath (kPropTotalMEMLoad), "lots");
     client.DispatchValue (paths.GetRootValuePath (kPropSnapshot), "003 - Set/012 - Chorus");
 
-    EXPECT_FLOAT_EQ (strip->GetDSPLoad(), 150.0f);
-    EXPECT_FLOAT_EQ (strip->GetPGMLoad(), 0.0f);
-    EXPECT_FLOAT_EQ (strip->GetMEMLoad(), 0.0f) << "a load that is no number is ignored";
-    EXPECT_EQ (strip->GetSnapshotText(), "Chorus");
+    EXPECT_FLOAT_EQ (testAccess (*strip).GetDSPLoad(), 150.0f);
+    EXPECT_FLOAT_EQ (testAccess (*strip).GetPGMLoad(), 0.0f);
+    EXPECT_FLOAT_EQ (testAccess (*strip).GetMEMLoad(), 0.0f) << "a load that is no number is ignored";
+    EXPECT_EQ (testAccess (*strip).GetSnapshotText(), "Chorus");
 
     // A load over 100 % fills the whole bar; an empty one leaves it in the bar's background.
     testAccess<Rack_SessionData> (session).SetDeviceOnline (0, true);

@@ -44,7 +44,7 @@ TEST_F (Rack_NavigationGuiTest, QuitAsksFirstAndQuitsThroughTheApplicationsComma
                 message = testAccess (question).GetMessageLabel().getText();
                 testAccess (question).GetButton (confirm ? 1 : 0).triggerClick();
             });
-        navigation.PopupItemChosen (navigation.GetViewChooser(), Rack_Navigation::kItemQuit);
+        navigation.PopupItemChosen (testAccess (navigation).GetViewChooser(), Rack_Navigation::kItemQuit);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return answer.hasRun(); }));
         pumpPendingMessages();
         EXPECT_EQ (message, "Are you sure you want to quit?");
@@ -91,13 +91,13 @@ TEST_F (Rack_NavigationGuiTest, TheChooserReachesTheSettingsPagesWithoutAHeaderT
         selection.SetPage (Rack_Selection::kPageOverview);
         selection.SetSettingsTab (c.tabBefore);
         recorder.performed.clear();
-        navigation.PopupItemChosen (navigation.GetViewChooser(), c.item);
+        navigation.PopupItemChosen (testAccess (navigation).GetViewChooser(), c.item);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! recorder.performed.empty(); })) << c.shown;
         EXPECT_EQ (recorder.performed, std::vector<int> { kRackCommandShowSettings }) << c.shown;
         EXPECT_EQ (selection.GetSettingsTab(), c.tab) << c.shown;
 
         selection.SetPage (Rack_Selection::kPageSettings);
-        EXPECT_EQ (navigation.GetViewChooser().GetText(), c.shown);
+        EXPECT_EQ (testAccess (navigation).GetViewChooser().GetText(), c.shown);
     }
 
     document->commandManager.setFirstCommandTarget (nullptr);

@@ -129,7 +129,7 @@ TEST_F (Rack_OverviewNavigatorTest, TheGroupNavigatorShowsTheStripsOwnLevelsBefo
 {
     // Meters 0 and 1 are each strip's own level; 2 and 3 the aux-1 send on all but MADI units, silent while that
     // send is bypassed. A navigator made afresh and one that has read a tree show the same meters.
-    auto* bridge = group.GetMeterBridge();
+    auto* bridge = testAccess (group).GetMeterBridge();
     ASSERT_NE (bridge, nullptr);
     EXPECT_FALSE (bridge->GetMeterPair());
 

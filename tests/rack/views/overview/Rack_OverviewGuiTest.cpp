@@ -76,7 +76,7 @@ protected:
 
     void assign (int channel, int slot, const juce::String& name, bool power = true)
     {
-        auto& session = rack->GetSession();
+        auto& session = testAccess (*rack).GetSession();
         session.SetEffectName (channel, slot, name, true);
         session.SetEffectPower (channel, slot, power, true);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return serverName (channel, slot) == name; })) << name;
@@ -93,14 +93,14 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     assign (0, 0, "Vexa EQ");
     assign (0, 1, "Vexa Compressor", false);
     assign (2, 0, "Vexa Compressor");
-    rack->GetSession().SetChannelName (1, "Vocals");
+    testAccess (*rack).GetSession().SetChannelName (1, "Vocals");
 
-    auto& window = *rack->GetWindows().at (0);
+    auto& window = *testAccess (*rack).GetWindows().at (0);
     auto& document = window.GetDocument();
-    window.GetContent().ShowPage (Rack_Selection::kPageOverview);
-    auto* overview = dynamic_cast<Rack_Overview*> (window.GetContent().FindSection ("Overview"));
+    testAccess (window).GetContent().ShowPage (Rack_Selection::kPageOverview);
+    auto* overview = dynamic_cast<Rack_Overview*> (testAccess (window).GetContent().FindSection ("Overview"));
     auto* operations =
-        dynamic_cast<Rack_Overview_Operations*> (window.GetContent().FindSection ("Overview Operations"));
+        dynamic_cast<Rack_Overview_Operations*> (testAccess (window).GetContent().FindSection ("Overview Operations"));
     ASSERT_NE (overview, nullptr);
     ASSERT_NE (operations, nullptr);
     ASSERT_TRUE (overview->isShowing() && operations->isShowing());
@@ -115,7 +115,7 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     ASSERT_TRUE (pumpMessagesUntil (
         [&] { return document.selection.GetOverviewOperation() == Rack_Selection::kOperationMove; }));
     const float w = inserts.GetColumnWidth(),
-                h = (float) inserts.getHeight() / (float) rack->GetSession().GetNumInsertSlots();
+                h = (float) inserts.getHeight() / (float) testAccess (*rack).GetSession().GetNumInsertSlots();
     const auto cell = [&] (int column, int slot)
     { return juce::Point<float> ((column + 0.5f) * w, (slot + 0.5f) * h); };
     inserts.mouseDown (mouseAt (inserts, cell (0, 0)));
@@ -131,9 +131,10 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
     EXPECT_EQ (serverName (0, 0), "");
     EXPECT_EQ (serverName (0, 1), "Vexa Compressor");
     EXPECT_TRUE (pumpMessagesUntil (
-        [&] {
-            return rack->GetSession().GetEffectName (2, 0) == "Vexa EQ"
-                   && rack->GetSession().GetEffectName (0, 0).isEmpty();
+        [&]
+        {
+            return testAccess (*rack).GetSession().GetEffectName (2, 0) == "Vexa EQ"
+                   && testAccess (*rack).GetSession().GetEffectName (0, 0).isEmpty();
         }));
 
     // The gains and delay-group views, for the eye.
@@ -147,8 +148,9 @@ TEST_P (Rack_OverviewGuiTest, DraggingAnInsertToAnotherChannelMovesItInTheMixer)
 
     // The navigators as the navigation bar holds them, with channel 2 selected and an isolated channel 4.
     document.selection.SetChannel (1);
-    rack->GetSession().SetIsolate (3, true);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0) != nullptr && rack->GetSession().IsIsolated (3); }));
+    testAccess (*rack).GetSession().SetIsolate (3, true);
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return effect (0, 0) != nullptr && testAccess (*rack).GetSession().IsIsolated (3); }));
     for (const bool group : { true, false })
     {
         Rack_Overview_Navigator navigator (document, group);
@@ -172,7 +174,7 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
 {
     startMixerAndRack (GetParam());
     assign (0, 0, "Vexa EQ");
-    rack->GetSession().SetIsolate (2, true);
+    testAccess (*rack).GetSession().SetIsolate (2, true);
     ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
@@ -182,15 +184,15 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     // The values the assignment sent before the isolation reach the rack first.
     ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
 
-    auto& window = *rack->GetWindows().at (0);
+    auto& window = *testAccess (*rack).GetWindows().at (0);
     auto& document = window.GetDocument();
-    window.GetContent().ShowPage (Rack_Selection::kPageOverview);
-    auto* overview = dynamic_cast<Rack_Overview*> (window.GetContent().FindSection ("Overview"));
+    testAccess (window).GetContent().ShowPage (Rack_Selection::kPageOverview);
+    auto* overview = dynamic_cast<Rack_Overview*> (testAccess (window).GetContent().FindSection ("Overview"));
     ASSERT_NE (overview, nullptr);
     auto& inserts = testAccess (*overview).GetInserts();
     document.selection.SetOverviewOperation (Rack_Selection::kOperationMove);
     const float w = inserts.GetColumnWidth(),
-                h = (float) inserts.getHeight() / (float) rack->GetSession().GetNumInsertSlots();
+                h = (float) inserts.getHeight() / (float) testAccess (*rack).GetSession().GetNumInsertSlots();
     const auto cell = [&] (int column, int slot)
     { return juce::Point<float> ((column + 0.5f) * w, (slot + 0.5f) * h); };
 
@@ -209,8 +211,8 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
 
     EXPECT_TRUE (ok.hasRunAndClosed());
     EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to move a plug-in into it.");
-    EXPECT_EQ (rack->GetSession().GetEffectName (0, 0), "Vexa EQ") << "the drop is not shown as made";
-    EXPECT_EQ (rack->GetSession().GetEffectName (2, 0), "");
+    EXPECT_EQ (testAccess (*rack).GetSession().GetEffectName (0, 0), "Vexa EQ") << "the drop is not shown as made";
+    EXPECT_EQ (testAccess (*rack).GetSession().GetEffectName (2, 0), "");
     pumpPendingMessages();
     EXPECT_EQ (serverName (0, 0), "Vexa EQ");
     EXPECT_EQ (serverName (2, 0), "");
@@ -231,7 +233,7 @@ TEST_P (Rack_OverviewGuiTest, AnInsertDraggedIntoAnIsolatedChannelIsRefusedWithA
     navigator.mouseUp (mouseAt (navigator, { 2.5f * column, 25.0f }));
     EXPECT_TRUE (again.hasRunAndClosed());
     EXPECT_EQ (message, "The channel needs to be out of isolation for you to be able to move a channel onto it.");
-    EXPECT_EQ (rack->GetSession().GetEffectName (0, 0), "Vexa EQ");
+    EXPECT_EQ (testAccess (*rack).GetSession().GetEffectName (0, 0), "Vexa EQ");
     pumpPendingMessages();
     EXPECT_EQ (serverName (0, 0), "Vexa EQ");
 }

@@ -81,7 +81,7 @@ protected:
     {
         EngineTest::SetUp();
         prompts->showOwnWindows (true);
-        PlugInsViewport::clearStoredScales();
+        PlugInsViewport::TestAccess::clearStoredScales();
         editorMaker.emplace (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
         Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kTalvern) });
@@ -96,15 +96,15 @@ protected:
         server.reset();
         EngineTest::TearDown();
         editorMaker.reset();
-        PlugInsViewport::clearStoredScales();
+        PlugInsViewport::TestAccess::clearStoredScales();
     }
 
-    Rack_Window& window() const { return *rack->GetWindows().at (0); }
+    Rack_Window& window() const { return *testAccess (*rack).GetWindows().at (0); }
     Rack_Document& document() const { return window().GetDocument(); }
     template <typename Section>
     Section& section (const char* componentID) const
     {
-        return *dynamic_cast<Section*> (window().GetContent().FindSection (componentID));
+        return *dynamic_cast<Section*> (testAccess (window()).GetContent().FindSection (componentID));
     }
     Rack_PlugInAssign& assign() const { return section<Rack_PlugInAssign> ("Channel PlugIn Assign"); }
     Rack_PlugIns& plugIns() const { return section<Rack_PlugIns> ("Channel PlugIns"); }
@@ -128,7 +128,7 @@ protected:
     /** Puts a plug-in into a slot from the rack's mirror and waits until the mixer holds it. */
     void assignFromRack (int channel, int slot, const juce::String& name)
     {
-        rack->GetSession().SetEffectName (channel, slot, name, true);
+        testAccess (*rack).GetSession().SetEffectName (channel, slot, name, true);
         ASSERT_TRUE (
             pumpMessagesUntil ([&] { return effect (channel, slot).GetStringValue (kPropEffectName) == name; }));
         ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
@@ -156,30 +156,30 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
         [&]
         {
             document().selection.NotifySelectionChanged(); // the catalogue arrives after the window opened
-            return assign().GetCategoryNames().contains ("EQ");
+            return testAccess (assign()).GetCategoryNames().contains ("EQ");
         }));
-    EXPECT_EQ (assign().GetCategoryList().GetSelectedText(), "None");
+    EXPECT_EQ (testAccess (assign()).GetCategoryList().GetSelectedText(), "None");
     grab ("rack-page-assign-empty");
 
-    assign().GetCategoryList().selectRow (assign().GetCategoryNames().indexOf ("EQ"));
-    ASSERT_EQ (assign().GetPlugInNames().joinIntoString (","), "EQ");
-    assign().GetPlugInList().selectRow (0);
+    testAccess (assign()).GetCategoryList().selectRow (testAccess (assign()).GetCategoryNames().indexOf ("EQ"));
+    ASSERT_EQ (testAccess (assign()).GetPlugInNames().joinIntoString (","), "EQ");
+    testAccess (assign()).GetPlugInList().selectRow (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0).GetStringValue (kPropEffectName) == "Vexa EQ"; }));
     // Values the mixer sent before the assignment may have come in after it; the assignment's own comes after.
     ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().GetEffectName (0, 0) == "Vexa EQ"; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*rack).GetSession().GetEffectName (0, 0) == "Vexa EQ"; }));
     grab ("rack-page-assign");
 
     // The edit page shows the plug-in's own editor with its status bar under it.
     go (kRackCommandPlugInEdit);
     ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPagePlugInEdit);
-    auto* viewport = plugIns().GetEditorViewport();
+    auto* viewport = testAccess (plugIns()).GetEditorViewport();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
     auto* editor = viewport->getEditor (0);
     EXPECT_EQ (editor->getAudioProcessor(), effect (0, 0).GetInstance());
-    auto* status = dynamic_cast<Rack_PlugInStatusBar*> (viewport->getStatusComponent (0));
+    auto* status = dynamic_cast<Rack_PlugInStatusBar*> (testAccess (*viewport).getStatusComponent (0));
     ASSERT_NE (status, nullptr);
-    const auto shown = viewport->getShownBounds (0);
+    const auto shown = testAccess (*viewport).getShownBounds (0);
     EXPECT_EQ (status->getBounds(), juce::Rectangle<int> (shown.getX(), shown.getBottom(), shown.getWidth(), 26));
     EXPECT_EQ (shown.getY(), PlugInsViewport::topMargin);
     EXPECT_TRUE (header().GetZoomSlider().isVisible()) << "the server runs in this process";
@@ -197,13 +197,13 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
 
     // The zoom scales the editor and is remembered for the plug-in.
     header().GetZoomSlider().setValue (2.0, juce::sendNotificationSync);
-    EXPECT_EQ (viewport->getShownBounds (0).getWidth(), editor->getWidth() * 2);
+    EXPECT_EQ (testAccess (*viewport).getShownBounds (0).getWidth(), editor->getWidth() * 2);
     EXPECT_EQ (PlugInsViewport::getStoredScale ("Vexa EQ"), 2.0);
     grab ("rack-page-plugin-edit-zoomed");
     header().GetZoomSlider().setValue (1.0, juce::sendNotificationSync);
 
     // The power button switches the slot off at the mixer, and the status bar says so.
-    header().GetPowerButton().triggerClick();
+    testAccess (header()).GetPowerButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
     EXPECT_EQ (status->GetText(), "POWERED OFF");
 
@@ -217,8 +217,8 @@ TEST_F (Rack_PlugInPagesGuiTest, APlugInChosenFromTheCatalogueIsAssignedAndItsEd
 
     // "None" takes the plug-in out at the mixer; its editor goes before the plug-in does.
     go (kRackCommandAssignPlugIn, 0, 0);
-    ASSERT_EQ (assign().GetCategoryList().GetSelectedText(), "EQ");
-    assign().GetCategoryList().selectRow (0);
+    ASSERT_EQ (testAccess (assign()).GetCategoryList().GetSelectedText(), "EQ");
+    testAccess (assign()).GetCategoryList().selectRow (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return effect (0, 0).GetStringValue (kPropEffectName).isEmpty(); }));
     go (kRackCommandChannelStripEdit, 0, 2);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
@@ -229,7 +229,7 @@ TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
 {
     assignFromRack (0, 0, "Vexa Delay");
     go (kRackCommandPlugInEdit);
-    auto* viewport = plugIns().GetEditorViewport();
+    auto* viewport = testAccess (plugIns()).GetEditorViewport();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
     auto* slider = findInside<juce::Slider> (*viewport->getEditor (0));
     ASSERT_NE (slider, nullptr);
@@ -241,11 +241,11 @@ TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
     pumpPendingMessages();
     const auto before = parameter->getValue();
     dragThroughPeer (*slider, middle, middle + away);
-    header().GetPowerButton().triggerClick();
+    testAccess (header()).GetPowerButton().triggerClick();
     pumpPendingMessages();
     EXPECT_EQ (parameter->getValue(), before) << "a drag in safe mode changes no parameter";
     EXPECT_TRUE (effect (0, 0).GetBoolValue (kPropPower)) << "the power button does nothing in safe mode";
-    EXPECT_TRUE (header().GetPowerButton().getToggleState());
+    EXPECT_TRUE (testAccess (header()).GetPowerButton().getToggleState());
     window().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey, juce::ModifierKeys::commandModifier, 0));
     pumpPendingMessages();
     EXPECT_EQ (effect (0, 0).GetStringValue (kPropEffectName), "Vexa Delay") << "nor does Command+Delete";
@@ -256,7 +256,7 @@ TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
     pumpPendingMessages();
     dragThroughPeer (*slider, middle, middle + away);
     EXPECT_NE (parameter->getValue(), before);
-    header().GetPowerButton().triggerClick();
+    testAccess (header()).GetPowerButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
 }
 
@@ -272,7 +272,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     go (kRackCommandPlugInPresets);
     ASSERT_EQ (document().selection.GetPage(), (int) Rack_Selection::kPagePlugInPresets);
     auto& presets = assign();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Hall"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (presets).GetPresetNames().contains ("Hall"); }));
 
     // SAVE AS: the name typed, checked, and saved by the mixer; the list follows the mixer's answer.
     feedback->setValue (0.8f);
@@ -291,7 +291,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
         });
     presets.SavePresetAs();
     ASSERT_TRUE (saveAs.hasRunAndClosed() && legalName.hasRunAndClosed());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Long Tail"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (presets).GetPresetNames().contains ("Long Tail"); }));
     EXPECT_TRUE (folder.getChildFile ("Long Tail.fxp").existsAsFile());
 
     // A second preset, which also becomes the current one.
@@ -303,7 +303,7 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             testAccess (dialog).GetSaveButton().triggerClick();
         });
     presets.SavePresetAs();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Dry"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (presets).GetPresetNames().contains ("Dry"); }));
 
     // Saving under a name that exists asks first; declining saves nothing.
     WhenModal<Rack_SaveAs> saveAgain (
@@ -324,13 +324,14 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
 
     // Choosing a preset loads it into the plug-in.
     feedback->setValue (0.1f);
-    presets.GetPresetList().selectRow (presets.GetPresetNames().indexOf ("Long Tail"));
+    testAccess (presets).GetPresetList().selectRow (testAccess (presets).GetPresetNames().indexOf ("Long Tail"));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (feedback->getValue() - 0.8f) < 0.001f; }));
     grab ("rack-page-plugin-presets");
 
     // Tapping the highlighted preset again, after a change, loads it again.
     feedback->setValue (0.1f);
-    auto* loaded = presets.GetPresetList().getComponentForRowNumber (presets.GetPresetList().getSelectedRow());
+    auto* loaded = testAccess (presets).GetPresetList().getComponentForRowNumber (
+        testAccess (presets).GetPresetList().getSelectedRow());
     ASSERT_NE (loaded, nullptr);
     const auto centre = loaded->getLocalBounds().getCentre();
     dragThroughPeer (*loaded, centre, centre);
@@ -347,11 +348,12 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     ASSERT_TRUE (rename.hasRunAndClosed());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Short.fxp").existsAsFile(); }));
     EXPECT_FALSE (folder.getChildFile ("Long Tail.fxp").exists());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return presets.GetPresetNames().contains ("Short"); }));
-    EXPECT_EQ (presets.GetPresetList().GetSelectedText(), "Short") << "the renamed preset stays the current one";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (presets).GetPresetNames().contains ("Short"); }));
+    EXPECT_EQ (testAccess (presets).GetPresetList().GetSelectedText(), "Short")
+        << "the renamed preset stays the current one";
 
     // MOVE into the folder.
-    const int hall = presets.GetPresetNames().indexOf ("Hall");
+    const int hall = testAccess (presets).GetPresetNames().indexOf ("Hall");
     WhenModal<Rack_Move> move (
         [hall] (Rack_Move& dialog)
         {
@@ -363,9 +365,9 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
     ASSERT_TRUE (move.hasRunAndClosed());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return folder.getChildFile ("Hall/Short.fxp").existsAsFile(); }));
     EXPECT_FALSE (folder.getChildFile ("Short.fxp").exists());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! presets.GetPresetNames().contains ("Short"); }));
-    ASSERT_EQ (presets.GetPresetList().GetSelectedText(), "Hall");
-    EXPECT_EQ (presets.GetSubFolderList().GetSelectedText(), "Short");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! testAccess (presets).GetPresetNames().contains ("Short"); }));
+    ASSERT_EQ (testAccess (presets).GetPresetList().GetSelectedText(), "Hall");
+    EXPECT_EQ (testAccess (presets).GetSubFolderList().GetSelectedText(), "Short");
     grab ("rack-page-plugin-presets-folders");
 
     // DELETE, after the question.
@@ -389,8 +391,8 @@ TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTh
             testAccess (dialog).GetSaveButton().triggerClick();
         });
     assign().SavePresetAs();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return assign().GetPresetNames().contains ("Vocal Chain"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (assign()).GetPresetNames().contains ("Vocal Chain"); }));
     grab ("rack-page-channel-presets");
-    EXPECT_TRUE (assign().GetPresetList().isShowing());
-    EXPECT_EQ (assign().GetPresetNames().joinIntoString (","), "Vocal Chain");
+    EXPECT_TRUE (testAccess (assign()).GetPresetList().isShowing());
+    EXPECT_EQ (testAccess (assign()).GetPresetNames().joinIntoString (","), "Vocal Chain");
 }

@@ -99,8 +99,8 @@ TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannel
         paintOnce (header);
         showPage (c.page, c.channel, c.slot);
         paintOnce (header);
-        EXPECT_EQ (header.GetTabTexts(), c.tabs) << "page " << c.page << " safe mode " << c.safeMode;
-        EXPECT_EQ (header.GetPowerButton().isVisible(), c.page == 0) << "page " << c.page;
+        EXPECT_EQ (testAccess (header).GetTabTexts(), c.tabs) << "page " << c.page << " safe mode " << c.safeMode;
+        EXPECT_EQ (testAccess (header).GetPowerButton().isVisible(), c.page == 0) << "page " << c.page;
     }
 
     // With the column on the left, the second and third tabs begin at 193 and 385.
@@ -114,7 +114,7 @@ TEST_F (Rack_PlugInPagesTest, TheChannelHeaderOffersTheTabsOfTheSlotOrTheChannel
     EXPECT_TRUE (commandsOf ([&] { header.TabClicked (700); }).empty()) << "right of the last tab";
 
     // The power button switches the slot.
-    header.GetPowerButton().triggerClick();
+    testAccess (header).GetPowerButton().triggerClick();
     pumpPendingMessages();
     EXPECT_FALSE (session.IsEffectPowered (1, 0));
 }
@@ -128,12 +128,12 @@ TEST_F (Rack_PlugInPagesTest, APowerClickWithoutAServerIsRefusedAndTheButtonShow
     client.DispatchValue (client.mixerPaths.GetEffectValuePath (1, 0, kPropPower), true);
     showPage (0, 1, 0);
     paintOnce (header);
-    ASSERT_TRUE (header.GetPowerButton().getToggleState());
+    ASSERT_TRUE (testAccess (header).GetPowerButton().getToggleState());
 
-    header.GetPowerButton().triggerClick();
+    testAccess (header).GetPowerButton().triggerClick();
     pumpPendingMessages();
     EXPECT_TRUE (session.IsEffectPowered (1, 0));
-    EXPECT_TRUE (header.GetPowerButton().getToggleState());
+    EXPECT_TRUE (testAccess (header).GetPowerButton().getToggleState());
 
     juce::Image image (juce::Image::ARGB, header.getWidth(), header.getHeight(), true);
     juce::Graphics g (image);
@@ -144,7 +144,7 @@ TEST_F (Rack_PlugInPagesTest, APowerClickWithoutAServerIsRefusedAndTheButtonShow
 TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews)
 {
     Rack_Navigation navigation (*document);
-    auto& chooser = navigation.GetViewChooser();
+    auto& chooser = testAccess (navigation).GetViewChooser();
 
     const struct
     {
@@ -186,8 +186,8 @@ TEST_F (Rack_PlugInPagesTest, TheNavigationChooserFollowsThePageAndSwitchesViews
     preferences.SetColumnLocation (2);
     navigation.setBounds (0, 0, 1024, 120);
     EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (834, 0, 190, 120));
-    EXPECT_EQ (navigation.GetGroupNavigator().getBounds(), juce::Rectangle<int> (0, 0, 832, 60));
-    EXPECT_EQ (navigation.GetChannelNavigator().getBounds(), juce::Rectangle<int> (0, 60, 832, 60));
+    EXPECT_EQ (testAccess (navigation).GetGroupNavigator().getBounds(), juce::Rectangle<int> (0, 0, 832, 60));
+    EXPECT_EQ (testAccess (navigation).GetChannelNavigator().getBounds(), juce::Rectangle<int> (0, 60, 832, 60));
 }
 
 TEST_F (Rack_PlugInPagesTest, TheAssignmentColumnsListTheCatalogueAndAssignBySelection)
@@ -198,51 +198,53 @@ TEST_F (Rack_PlugInPagesTest, TheAssignmentColumnsListTheCatalogueAndAssignBySel
     assign.setBounds (0, 0, 1092, 800);
     showPage (1, 2, 1);
 
-    EXPECT_EQ (assign.GetCategoryNames().joinIntoString (","), "None,Dynamics,Filter,Studio,Time");
-    EXPECT_EQ (assign.GetCategoryList().getSelectedRow(), 0) << "an empty slot shows None";
-    EXPECT_TRUE (assign.GetPlugInNames().isEmpty());
+    EXPECT_EQ (testAccess (assign).GetCategoryNames().joinIntoString (","), "None,Dynamics,Filter,Studio,Time");
+    EXPECT_EQ (testAccess (assign).GetCategoryList().getSelectedRow(), 0) << "an empty slot shows None";
+    EXPECT_TRUE (testAccess (assign).GetPlugInNames().isEmpty());
 
-    assign.GetCategoryList().selectRow (2);
-    EXPECT_EQ (assign.GetPlugInNames().joinIntoString (","), "EQ,Outboard") << "hidden plug-ins are left out";
+    testAccess (assign).GetCategoryList().selectRow (2);
+    EXPECT_EQ (testAccess (assign).GetPlugInNames().joinIntoString (","), "EQ,Outboard")
+        << "hidden plug-ins are left out";
 
-    assign.GetPlugInList().selectRow (0);
+    testAccess (assign).GetPlugInList().selectRow (0);
     EXPECT_EQ (session.GetEffectName (2, 1), "Vexa EQ") << "the catalogue's full name is assigned";
-    assign.GetPlugInList().selectRow (1);
+    testAccess (assign).GetPlugInList().selectRow (1);
     EXPECT_EQ (session.GetEffectName (2, 1), "Outboard") << "a name without the prefix is set as it is";
 
     // Coming back to the page selects the slot's plug-in without setting anything.
     effect (2, 1, "Vexa Hidden");
     showPage (3, 2, 1);
     showPage (1, 2, 1);
-    EXPECT_EQ (assign.GetCategoryList().GetSelectedText(), "Filter");
-    EXPECT_EQ (assign.GetPlugInList().GetSelectedText(), "Hidden") << "the slot's own plug-in is listed though hidden";
+    EXPECT_EQ (testAccess (assign).GetCategoryList().GetSelectedText(), "Filter");
+    EXPECT_EQ (testAccess (assign).GetPlugInList().GetSelectedText(), "Hidden")
+        << "the slot's own plug-in is listed though hidden";
     EXPECT_EQ (session.GetEffectName (2, 1), "Vexa Hidden");
 
     // Four columns with folders in the preset list.
     client.DispatchValue (client.mixerPaths.GetEffectPropertyPath (2, 1, kPropPreset),
                           juce::JSON::parse (R"({"plugin": "Vexa Hidden", "values": [{"value": "A", "type": "folder"},
                               {"value": "A/One", "type": "file"}, {"value": "Two", "type": "file", "locked": true}]})"));
-    EXPECT_EQ (assign.GetPresetNames().joinIntoString (","), "A,Two");
-    EXPECT_EQ (assign.GetPresetList().getBounds(), juce::Rectangle<int> (192 + 300, 50, 298, 750));
-    EXPECT_TRUE (assign.GetSubFolderList().isVisible());
+    EXPECT_EQ (testAccess (assign).GetPresetNames().joinIntoString (","), "A,Two");
+    EXPECT_EQ (testAccess (assign).GetPresetList().getBounds(), juce::Rectangle<int> (192 + 300, 50, 298, 750));
+    EXPECT_TRUE (testAccess (assign).GetSubFolderList().isVisible());
 
     // "None" takes the plug-in out.
-    assign.GetCategoryList().selectRow (0);
+    testAccess (assign).GetCategoryList().selectRow (0);
     EXPECT_EQ (session.GetEffectName (2, 1), "");
-    EXPECT_EQ (assign.GetCategoryNames().size(), 5) << "the categories are built again";
+    EXPECT_EQ (testAccess (assign).GetCategoryNames().size(), 5) << "the categories are built again";
 
     // Safe mode hides the columns and says so; the plug-in presets page stays usable.
     preferences.SetSafeMode (true);
-    EXPECT_FALSE (assign.GetCategoryList().isVisible());
-    EXPECT_TRUE (assign.GetContainer()->ShowsSafeMode());
+    EXPECT_FALSE (testAccess (assign).GetCategoryList().isVisible());
+    EXPECT_TRUE (testAccess (assign).GetContainer()->ShowsSafeMode());
     effect (2, 1, "Vexa EQ");
     showPage (2, 2, 1);
-    EXPECT_FALSE (assign.GetContainer()->ShowsSafeMode());
-    EXPECT_TRUE (assign.GetPresetList().isVisible());
-    EXPECT_TRUE (assign.GetButton (Rack_PlugInAssign::kSaveAs).isVisible());
+    EXPECT_FALSE (testAccess (assign).GetContainer()->ShowsSafeMode());
+    EXPECT_TRUE (testAccess (assign).GetPresetList().isVisible());
+    EXPECT_TRUE (testAccess (assign).GetButton (Rack_PlugInAssign::kSaveAs).isVisible());
     showPage (4, 2, 1);
-    EXPECT_TRUE (assign.GetContainer()->ShowsSafeMode());
-    EXPECT_FALSE (assign.GetPresetList().isVisible());
+    EXPECT_TRUE (testAccess (assign).GetContainer()->ShowsSafeMode());
+    EXPECT_FALSE (testAccess (assign).GetPresetList().isVisible());
 }
 
 TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAllow)
@@ -257,47 +259,51 @@ TEST_F (Rack_PlugInPagesTest, PresetRowsLoadWhenChosenAndEnableTheButtonsTheyAll
                           juce::JSON::parse (R"({"plugin": "Vexa Delay", "values": [{"value": "Long", "type": "folder"},
                               {"value": "Long/Hall", "type": "file", "locked": true}, {"value": "Long/Room"},
                               {"value": "Slap", "type": "file"}, {"value": "Stock", "locked": true}]})"));
-    ASSERT_EQ (assign.GetPresetNames().joinIntoString (","), "Long,Slap,Stock");
+    ASSERT_EQ (testAccess (assign).GetPresetNames().joinIntoString (","), "Long,Slap,Stock");
 
     const auto enabled = [&]
     {
         juce::String flags;
 
         for (int i = 0; i < 5; ++i)
-            flags << (assign.GetButton (i).isEnabled() ? "1" : "0");
+            flags << (testAccess (assign).GetButton (i).isEnabled() ? "1" : "0");
 
         return flags;
     };
 
     EXPECT_EQ (enabled(), "01000") << "nothing selected";
-    assign.GetPresetList().selectRow (0);
+    testAccess (assign).GetPresetList().selectRow (0);
     EXPECT_EQ (enabled(), "01000") << "a folder without a preset";
     EXPECT_EQ (presets.GetInsertPreset (0, 0), "") << "a folder loads nothing";
-    assign.GetSubFolderList().selectRow (0);
+    testAccess (assign).GetSubFolderList().selectRow (0);
     EXPECT_EQ (enabled(), "01000") << "a locked preset in a folder";
     EXPECT_EQ (presets.GetInsertPreset (0, 0), "Long/Hall");
-    assign.GetSubFolderList().selectRow (1);
+    testAccess (assign).GetSubFolderList().selectRow (1);
     EXPECT_EQ (enabled(), "01111") << "a preset in a folder is never saved over";
-    assign.GetPresetList().selectRow (1);
+    testAccess (assign).GetPresetList().selectRow (1);
     EXPECT_EQ (enabled(), "11111");
     EXPECT_EQ (presets.GetInsertPreset (0, 0), "Slap");
-    assign.GetPresetList().selectRow (2);
+    testAccess (assign).GetPresetList().selectRow (2);
     EXPECT_EQ (enabled(), "01000") << "a locked preset can only be saved under another name";
 
     // Coming back marks the loaded preset without loading it again.
     presets.SetInsertPreset (0, 0, "Long/Room");
     showPage (2, 0, 0);
-    EXPECT_EQ (assign.GetPresetList().GetSelectedText(), "Long");
-    EXPECT_EQ (assign.GetSubFolderList().GetSelectedText(), "Room");
+    EXPECT_EQ (testAccess (assign).GetPresetList().GetSelectedText(), "Long");
+    EXPECT_EQ (testAccess (assign).GetSubFolderList().GetSelectedText(), "Room");
 
     // Keys: Ctrl+R and Backspace act only on the preset pages, Return goes to the editor.
-    EXPECT_FALSE (
-        assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0)));
+    EXPECT_FALSE (assign.listKeyPressed (testAccess (assign).GetPresetList(),
+                                         juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0)));
     EXPECT_EQ (commandsOf (
-                   [&] { assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress (juce::KeyPress::returnKey)); }),
+                   [&] {
+                       assign.listKeyPressed (testAccess (assign).GetPresetList(),
+                                              juce::KeyPress (juce::KeyPress::returnKey));
+                   }),
                (std::vector<int> { kRackCommandPlugInEdit, kRackCommandChannelFocus }));
     showPage (1, 0, 0);
-    EXPECT_FALSE (assign.listKeyPressed (assign.GetPresetList(), juce::KeyPress (juce::KeyPress::backspaceKey)));
+    EXPECT_FALSE (
+        assign.listKeyPressed (testAccess (assign).GetPresetList(), juce::KeyPress (juce::KeyPress::backspaceKey)));
 }
 
 TEST_F (Rack_PlugInPagesTest, APlugInWithoutEditorAndIconIsNamedInAFrame)

@@ -57,10 +57,11 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     document.selection.SetPage (Rack_Selection::kPagePlugInEdit);
     document.selection.NotifySelectionChanged();
 
-    EXPECT_FALSE (plugIns.GetEditorViewport()->isVisible());
-    ASSERT_TRUE (plugIns.GetIconViewport()->isVisible());
-    EXPECT_EQ (plugIns.GetIconViewport()->getBounds(), juce::Rectangle<int> (10, 10, 980, 680));
-    auto* view = plugIns.GetContent()->GetView (0, 0);
+    EXPECT_FALSE (testAccess (plugIns).GetEditorViewport()->isVisible());
+    ASSERT_TRUE (testAccess (plugIns).GetIconViewport()->isVisible());
+    EXPECT_EQ (testAccess (plugIns).GetIconViewport()->getBounds(), juce::Rectangle<int> (10, 10, 980, 680));
+    auto* content = testAccess (plugIns).GetContent();
+    auto* view = testAccess (*content).GetView (0, 0);
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (view->GetPlugInName(), "Vexa Delay");
     EXPECT_EQ (view->GetInstance(), nullptr);
@@ -71,7 +72,7 @@ TEST (Rack_PlugInsRemoteTest, AMixerInAnotherProcessShowsIconsAndKeepsThePresetF
     juce::Graphics g (image);
     header.paintEntireComponent (g, false);
     EXPECT_FALSE (header.GetZoomSlider().isVisible());
-    EXPECT_TRUE (header.GetZoomLabel().isVisible());
+    EXPECT_TRUE (testAccess (header).GetZoomLabel().isVisible());
 
     juce::Image page (juce::Image::ARGB, 1000, 700, true);
     juce::Graphics pageGraphics (page);

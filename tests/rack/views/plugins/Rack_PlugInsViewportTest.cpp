@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -21,7 +22,7 @@ protected:
     Rack_PlugInsViewportTest()
     {
         MixerPluginManager::deleteInstance();
-        PlugInsViewport::clearStoredScales();
+        PlugInsViewport::TestAccess::clearStoredScales();
         plugin = MixerPluginManager::getInstance()->CreatePluginByName ("EQ");
         AudioPluginInstanceRegistry::registerInstance (plugin.get());
 
@@ -38,7 +39,7 @@ protected:
         AudioPluginInstanceRegistry::unregisterInstance (plugin.get());
         plugin.reset();
         MixerPluginManager::deleteInstance();
-        PlugInsViewport::clearStoredScales();
+        PlugInsViewport::TestAccess::clearStoredScales();
     }
 
     TempHome home;
@@ -102,23 +103,23 @@ TEST_F (Rack_PlugInsViewportTest, EditorsAreCentredAndScaledByThePlugInsRemember
     const int bar = first.getLookAndFeel().getDefaultScrollbarWidth();
     EXPECT_EQ (slider.getValue(), 1.5) << "the slider shows the first editor's scale";
 
-    auto shown = first.getShownBounds (0);
+    auto shown = testAccess (first).getShownBounds (0);
     EXPECT_EQ (shown.getWidth(), (int) (width * 1.5 + 0.5));
     EXPECT_EQ (shown.getX(), (1000 - bar - shown.getWidth()) / 2);
     EXPECT_EQ (shown.getY(), PlugInsViewport::topMargin);
 
     slider.setValue (2.0, juce::sendNotificationSync);
-    shown = first.getShownBounds (0);
+    shown = testAccess (first).getShownBounds (0);
     EXPECT_EQ (shown.getWidth(), width * 2);
     EXPECT_EQ (shown.getHeight(), height * 2);
     EXPECT_EQ (first.getContentSize(), juce::Point<int> (width * 2, 24 + height * 2 + 24));
 
     // An editor wider than the view starts at the horizontal offset.
     first.setSize (width, 700);
-    EXPECT_EQ (first.getShownBounds (0).getX(), 0);
+    EXPECT_EQ (testAccess (first).getShownBounds (0).getX(), 0);
 
     PlugInsViewport::saveSessionData (*file);
-    PlugInsViewport::clearStoredScales();
+    PlugInsViewport::TestAccess::clearStoredScales();
     PlugInsViewport::loadSessionData (*file);
     EXPECT_EQ (PlugInsViewport::getStoredScale ("Vexa EQ"), 2.0);
 

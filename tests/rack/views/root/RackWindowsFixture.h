@@ -36,9 +36,9 @@ protected:
     {
         rack = std::make_unique<Rack_Application_Base>();
         testAccess (rack->GetClient()).SetLocalServerPort (localServerPort != 0 ? localServerPort : fake.getPort());
-        testAccess (rack->GetAutomationServer()).setPort (0);
+        testAccess (testAccess (*rack).GetAutomationServer()).setPort (0);
         rack->Initialise (false);
-        rack->GetPreferences().SetShowOnAllMonitors (showOnAllMonitors);
+        testAccess (*rack).GetPreferences().SetShowOnAllMonitors (showOnAllMonitors);
         rack->CreateWindows();
         pumpPendingMessages();
     }
@@ -53,7 +53,8 @@ protected:
 
     static int numDisplays() { return juce::Desktop::getInstance().getDisplays().displays.size(); }
 
-    Rack_Window& window (int index = 0) const { return *rack->GetWindows().at (index); }
+    Rack_Window& window (int index = 0) const { return *testAccess (*rack).GetWindows().at (index); }
+    Rack_Content& content (int index = 0) const { return testAccess (window (index)).GetContent(); }
 
     /** This machine's network ID as the rack will read it from the temporary home. */
     static juce::String loadNetworkID()

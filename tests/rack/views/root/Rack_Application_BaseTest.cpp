@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<Rack_Application_Base> makeRack()
     {
         auto rack = std::make_unique<Rack_Application_Base>();
-        testAccess (rack->GetAutomationServer()).setPort (0);
+        testAccess (testAccess (*rack).GetAutomationServer()).setPort (0);
         return rack;
     }
 
@@ -35,7 +35,7 @@ TEST_F (Rack_Application_BaseTest, FirstStartTakesDefaultsAndWritesOnlyOnChangeO
 {
     auto rack = makeRack();
     rack->Initialise (false);
-    EXPECT_EQ (rack->GetPreferences().GetChannelsPerGroup(), 16);
+    EXPECT_EQ (testAccess (*rack).GetPreferences().GetChannelsPerGroup(), 16);
     EXPECT_FALSE (rackFile().existsAsFile()) << "loading writes nothing";
 
     rack->Shutdown();
@@ -46,14 +46,14 @@ TEST_F (Rack_Application_BaseTest, FirstStartTakesDefaultsAndWritesOnlyOnChangeO
     ASSERT_TRUE (rackFile().deleteFile());
     auto second = makeRack();
     second->Initialise (false);
-    second->GetPreferences().SetChannelsPerGroup (8);
+    testAccess (*second).GetPreferences().SetChannelsPerGroup (8);
     ASSERT_TRUE (rackFile().existsAsFile()) << "a preference change writes the file at once";
     EXPECT_EQ (Rack_Application_Base::OpenPropertiesFile()->getIntValue ("Channels Per Group"), 8);
     second.reset();
 
     auto third = makeRack();
     third->Initialise (false);
-    EXPECT_EQ (third->GetPreferences().GetChannelsPerGroup(), 8) << "read back at the next start";
+    EXPECT_EQ (testAccess (*third).GetPreferences().GetChannelsPerGroup(), 8) << "read back at the next start";
 }
 
 TEST_F (Rack_Application_BaseTest, UnreadableFileKeepsTheDefaultsAndIsReplacedAtTheNextSave)
@@ -61,9 +61,9 @@ TEST_F (Rack_Application_BaseTest, UnreadableFileKeepsTheDefaultsAndIsReplacedAt
     ASSERT_TRUE (rackFile().replaceWithText ("<PROPERTIES><VALUE name=\"ChannelsPerGroup\" val=\"4\"/>"));
     auto rack = makeRack();
     rack->Initialise (false);
-    EXPECT_EQ (rack->GetPreferences().GetChannelsPerGroup(), 16);
+    EXPECT_EQ (testAccess (*rack).GetPreferences().GetChannelsPerGroup(), 16);
 
-    rack->GetPreferences().SetSafeMode (true);
+    testAccess (*rack).GetPreferences().SetSafeMode (true);
     EXPECT_TRUE (Rack_Application_Base::OpenPropertiesFile()->isValidFile());
     EXPECT_TRUE (Rack_Application_Base::OpenPropertiesFile()->getIntValue ("Safe Mode") != 0);
 }
@@ -94,7 +94,7 @@ TEST_F (Rack_Application_BaseTest, AutomationServerListensOnlyWhenEnabled)
 
         auto rack = makeRack();
         rack->Initialise (false);
-        auto& server = rack->GetAutomationServer();
+        auto& server = testAccess (*rack).GetAutomationServer();
         EXPECT_EQ (server.isListening(), c.listens);
 
         if (server.isListening())

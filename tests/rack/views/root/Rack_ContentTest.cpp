@@ -47,23 +47,23 @@ TEST_F (Rack_ContentTest, EmulatedScreenIsCentredAndRotates)
 {
     preferences.SetMonitorEmulation (3);
     content->setSize (1920, 1080);
-    EXPECT_EQ (content->GetMain().getBounds(), juce::Rectangle<int> (448, 156, 1024, 768));
-    EXPECT_TRUE (content->GetRotateButton().isVisible());
-    EXPECT_EQ (content->GetRotateButton().getBounds(), juce::Rectangle<int> (1840, 0, 80, 60));
-    EXPECT_EQ (content->GetKeyboardFocus().getBounds(), content->GetMain().getBounds());
+    EXPECT_EQ (testAccess (*content).GetMain().getBounds(), juce::Rectangle<int> (448, 156, 1024, 768));
+    EXPECT_TRUE (testAccess (*content).GetRotateButton().isVisible());
+    EXPECT_EQ (testAccess (*content).GetRotateButton().getBounds(), juce::Rectangle<int> (1840, 0, 80, 60));
+    EXPECT_EQ (testAccess (*content).GetKeyboardFocus().getBounds(), testAccess (*content).GetMain().getBounds());
 
-    content->GetRotateButton().triggerClick();
+    testAccess (*content).GetRotateButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return preferences.GetMonitorEmulation() == 2; }));
-    EXPECT_EQ (content->GetMain().getBounds(), juce::Rectangle<int> (576, 28, 768, 1024));
+    EXPECT_EQ (testAccess (*content).GetMain().getBounds(), juce::Rectangle<int> (576, 28, 768, 1024));
 
     preferences.SetMonitorEmulation (5);
     content->resized();
-    EXPECT_EQ (content->GetMain().getBounds(), juce::Rectangle<int> (240, 90, 1440, 900));
-    EXPECT_FALSE (content->GetRotateButton().isVisible());
+    EXPECT_EQ (testAccess (*content).GetMain().getBounds(), juce::Rectangle<int> (240, 90, 1440, 900));
+    EXPECT_FALSE (testAccess (*content).GetRotateButton().isVisible());
 
     preferences.SetMonitorEmulation (1);
     content->resized();
-    EXPECT_EQ (content->GetMain().getBounds(), content->getLocalBounds());
+    EXPECT_EQ (testAccess (*content).GetMain().getBounds(), content->getLocalBounds());
 }
 
 TEST_F (Rack_ContentTest, ChannelPageLayoutFollowsInfoAndColumnLocation)
@@ -89,8 +89,9 @@ TEST_F (Rack_ContentTest, ChannelPageLayoutFollowsInfoAndColumnLocation)
     EXPECT_EQ (boundsOf ("Info Section"), juce::Rectangle<int> (0, 718, 1024, 50));
     EXPECT_EQ (boundsOf ("Channel"), juce::Rectangle<int> (0, 120, 252, 598));
     EXPECT_EQ (boundsOf ("Channel PlugIn Assign"), juce::Rectangle<int> (252, 180, 772, 538));
-    EXPECT_EQ (content->GetMain().getChildComponent (content->GetMain().getNumChildComponents() - 1),
-               content->FindSection ("Channel PlugIn Assign"))
+    EXPECT_EQ (
+        testAccess (*content).GetMain().getChildComponent (testAccess (*content).GetMain().getNumChildComponents() - 1),
+        content->FindSection ("Channel PlugIn Assign"))
         << "the assignment browser lies above the plug-ins";
 
     // The settings page's header starts beside the channel column, so its first tab is not hidden under it.

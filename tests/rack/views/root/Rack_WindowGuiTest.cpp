@@ -29,7 +29,7 @@ protected:
     {
         std::set<Rack_Window*> objects;
 
-        for (auto& [index, w] : rack->GetWindows())
+        for (auto& [index, w] : testAccess (*rack).GetWindows())
             objects.insert (w.get());
 
         return objects;
@@ -60,40 +60,40 @@ TEST_F (Rack_WindowGuiTest, OneFullScreenWindowPerDisplayFollowingShowOnAllMonit
     }
 
     startRack (false);
-    ASSERT_EQ (rack->GetWindows().size(), 1u);
+    ASSERT_EQ (testAccess (*rack).GetWindows().size(), 1u);
     auto& first = window (0);
     EXPECT_TRUE (first.isVisible());
-    EXPECT_TRUE (first.IsOnMainDisplay());
+    EXPECT_TRUE (testAccess (first).IsOnMainDisplay());
     EXPECT_EQ (first.getName(), "QX Rack");
     EXPECT_EQ (first.getComponentID(), "Window");
     EXPECT_EQ (first.getBounds(), juce::Desktop::getInstance().getDisplays().displays[0].totalArea);
-    EXPECT_EQ (first.GetContent().getBounds(), first.getLocalBounds()) << "no title bar, no border";
+    EXPECT_EQ (testAccess (first).GetContent().getBounds(), first.getLocalBounds()) << "no title bar, no border";
     EXPECT_EQ (first.GetDocument().selection.GetPage(), (int) Rack_Selection::kPageOverview);
-    EXPECT_TRUE (first.GetContent().FindSection ("Overview")->isVisible());
+    EXPECT_TRUE (testAccess (first).GetContent().FindSection ("Overview")->isVisible());
 
-    rack->GetPreferences().SetShowOnAllMonitors (true);
-    EXPECT_EQ ((int) rack->GetWindows().size(), numDisplays());
+    testAccess (*rack).GetPreferences().SetShowOnAllMonitors (true);
+    EXPECT_EQ ((int) testAccess (*rack).GetWindows().size(), numDisplays());
 
-    for (auto& [index, w] : rack->GetWindows())
+    for (auto& [index, w] : testAccess (*rack).GetWindows())
     {
         const auto& display = juce::Desktop::getInstance().getDisplays().displays.getReference (index);
         EXPECT_TRUE (w->isVisible());
         EXPECT_FALSE (w->getBounds().isEmpty());
-        EXPECT_EQ (w->getBounds(), w->GetDisplayArea());
+        EXPECT_EQ (w->getBounds(), testAccess (*w).GetDisplayArea());
         EXPECT_EQ (w->getBounds().getWidth(), display.userArea.getWidth()) << "the display's size";
-        EXPECT_EQ (w->IsOnMainDisplay(), index == 0);
+        EXPECT_EQ (testAccess (*w).IsOnMainDisplay(), index == 0);
     }
 
     EXPECT_TRUE (Rack_Application_Base::OpenPropertiesFile()->getBoolValue ("Show On All Monitors", false))
         << "the change was written";
 
-    rack->GetPreferences().SetShowOnAllMonitors (false);
-    EXPECT_EQ (rack->GetWindows().size(), 1u);
+    testAccess (*rack).GetPreferences().SetShowOnAllMonitors (false);
+    EXPECT_EQ (testAccess (*rack).GetWindows().size(), 1u);
     EXPECT_EQ (&window (0), &first) << "the main display's window stays";
 
     // A window cannot be moved off its display.
     first.setBoundsConstrained ({ 100, 100, 300, 200 });
-    EXPECT_EQ (first.getBounds(), first.GetDisplayArea());
+    EXPECT_EQ (first.getBounds(), testAccess (first).GetDisplayArea());
 }
 
 TEST_F (Rack_WindowGuiTest, ClosingHidesTheProgramAndShowRackWindowsBringsTheSameWindowsBack)
@@ -114,15 +114,15 @@ TEST_F (Rack_WindowGuiTest, ClosingHidesTheProgramAndShowRackWindowsBringsTheSam
         EXPECT_TRUE (w->isVisible());
 
     rack->DeleteWindows();
-    EXPECT_TRUE (rack->GetWindows().empty());
+    EXPECT_TRUE (testAccess (*rack).GetWindows().empty());
     rack->CreateWindows();
-    EXPECT_EQ ((int) rack->GetWindows().size(), numDisplays());
+    EXPECT_EQ ((int) testAccess (*rack).GetWindows().size(), numDisplays());
 }
 
 TEST_F (Rack_WindowGuiTest, DisplayChangeRecreatesEveryWindowOnce)
 {
     startRack();
-    EXPECT_TRUE (rack->GetDisplayWatcher().IsRunning());
+    EXPECT_TRUE (testAccess (*rack).GetDisplayWatcher().IsRunning());
 
     const auto before = windowObjects();
     window (0).setComponentID ("Old");
@@ -134,12 +134,12 @@ TEST_F (Rack_WindowGuiTest, DisplayChangeRecreatesEveryWindowOnce)
     // Old windows are marked; a new one (which may take an old one's memory) carries the usual id.
     const auto markAll = [&]
     {
-        for (auto& [index, w] : rack->GetWindows())
+        for (auto& [index, w] : testAccess (*rack).GetWindows())
             w->setComponentID ("Old");
     };
     const auto noneMarked = [&]
     {
-        for (auto& [index, w] : rack->GetWindows())
+        for (auto& [index, w] : testAccess (*rack).GetWindows())
             if (w->getComponentID() == "Old")
                 return false;
 
@@ -153,7 +153,7 @@ TEST_F (Rack_WindowGuiTest, DisplayChangeRecreatesEveryWindowOnce)
         w->parentSizeChanged();
 
     ASSERT_TRUE (pumpMessagesUntil (noneMarked));
-    EXPECT_EQ ((int) rack->GetWindows().size(), numDisplays());
+    EXPECT_EQ ((int) testAccess (*rack).GetWindows().size(), numDisplays());
     EXPECT_EQ (window (0).GetDocument().selection.GetPage(), (int) Rack_Selection::kPageOverview)
         << "a new window starts on the overview";
 
@@ -192,8 +192,8 @@ TEST_F (Rack_WindowGuiTest, CommandsSwitchPagesAndMoveFocus)
 
     // The assignment page's category list is the target of its focus command.
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignPlugIn, false);
-    auto& categories =
-        dynamic_cast<Rack_PlugInAssign&> (*w.GetContent().FindSection ("Channel PlugIn Assign")).GetCategoryList();
+    auto& assign = dynamic_cast<Rack_PlugInAssign&> (*content().FindSection ("Channel PlugIn Assign"));
+    auto& categories = testAccess (assign).GetCategoryList();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return categories.isShowing(); }));
     Rack_CommandManager::InvokeCommand (manager, kRackCommandAssignCategoryFocus, false);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return categories.hasKeyboardFocus (false); }));
@@ -206,7 +206,7 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     ASSERT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3"));
     auto& w = window (0);
     auto& selection = w.GetDocument().selection;
-    auto& session = rack->GetSession();
+    auto& session = testAccess (*rack).GetSession();
     const auto command = juce::ModifierKeys::commandModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
 
@@ -222,7 +222,7 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     EXPECT_EQ (selection.GetOverviewView(), 2);
 
     session.SetEffectName (0, 0, "Vexa Gate", false);
-    w.GetContent().ShowPage (Rack_Selection::kPagePlugInEdit);
+    testAccess (w).GetContent().ShowPage (Rack_Selection::kPagePlugInEdit);
     ASSERT_EQ (selection.GetPage(), (int) Rack_Selection::kPagePlugInEdit);
     EXPECT_TRUE (press (w, juce::KeyPress::deleteKey, command));
     EXPECT_EQ (session.GetEffectName (0, 0), "") << "the slot is empty at once";
@@ -233,7 +233,8 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
     EXPECT_EQ (fake.lastSet ("/mixer_0/input_0/effect_0/EffectName/value")->value.toString(), "");
 
     // Down gives the keyboard focus to the group navigator, registered by the navigation bar.
-    auto& navigator = dynamic_cast<Rack_Navigation&> (*w.GetContent().FindSection ("Navigation")).GetGroupNavigator();
+    auto& navigation = dynamic_cast<Rack_Navigation&> (*content().FindSection ("Navigation"));
+    auto& navigator = testAccess (navigation).GetGroupNavigator();
     EXPECT_TRUE (press (w, juce::KeyPress::downKey));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return navigator.hasKeyboardFocus (false); }));
     EXPECT_FALSE (press (w, 'q')) << "a key neither the navigator nor the window knows travels on";
@@ -242,13 +243,14 @@ TEST_F (Rack_WindowGuiTest, KeysOfTheWindow)
 TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
 {
     startRack();
-    auto& content = window (0).GetContent();
-    auto& main = content.GetMain();
+    auto& main = testAccess (content()).GetMain();
     Rack_CommandManager::InvokeCommand (window (0).GetDocument().commandManager, kRackCommandAssignPlugIn, false);
 
     // The sections register their targets first: the navigators (0 and 1) and the assignment lists (3 to 5).
-    auto& navigator = dynamic_cast<Rack_Navigation&> (*content.FindSection ("Navigation")).GetGroupNavigator();
-    auto& list = dynamic_cast<Rack_PlugInAssign&> (*content.FindSection ("Channel PlugIn Assign")).GetCategoryList();
+    auto& navigation = dynamic_cast<Rack_Navigation&> (*content().FindSection ("Navigation"));
+    auto& navigator = testAccess (navigation).GetGroupNavigator();
+    auto& assign = dynamic_cast<Rack_PlugInAssign&> (*content().FindSection ("Channel PlugIn Assign"));
+    auto& list = testAccess (assign).GetCategoryList();
     FocusTarget other;
     main.addAndMakeVisible (other);
     other.setBounds (800, 200, 100, 100);
@@ -262,7 +264,7 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
     EXPECT_EQ (Rack_KeyboardFocus::GetFocusId(), 3);
     EXPECT_TRUE (list.hasKeyboardFocus (false));
 
-    auto& overlay = window (0).GetContent().GetKeyboardFocus();
+    auto& overlay = testAccess (content()).GetKeyboardFocus();
     const auto outline = [&]
     {
         juce::Image image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true);
@@ -286,8 +288,8 @@ TEST_F (Rack_WindowGuiTest, KeyboardFocusRegistryAndOutline)
     EXPECT_TRUE (at ({ navigatorArea.getX(), navigatorArea.getBottom() - 10 }));
 
     // The overlay lies above every section but takes no clicks.
-    const auto point = content.getLocalPoint (&navigator, juce::Point<int> (50, 40));
-    EXPECT_EQ (content.getComponentAt (point), &navigator);
+    const auto point = content().getLocalPoint (&navigator, juce::Point<int> (50, 40));
+    EXPECT_EQ (content().getComponentAt (point), &navigator);
 
     main.removeChildComponent (&other);
 }
@@ -298,7 +300,7 @@ TEST_F (Rack_WindowGuiTest, EveryMixerTreeRefreshesEveryWindow)
     ASSERT_TRUE (fake.waitFor ("get", "/Snapshot/values/?cmdID=3"));
     std::vector<std::unique_ptr<CountingListener>> listeners;
 
-    for (auto& [index, w] : rack->GetWindows())
+    for (auto& [index, w] : testAccess (*rack).GetWindows())
     {
         listeners.push_back (std::make_unique<CountingListener>());
         w->GetDocument().selection.AddListener (listeners.back().get());

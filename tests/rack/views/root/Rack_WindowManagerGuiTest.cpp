@@ -17,7 +17,7 @@ protected:
     bool fillsDisplayBesideFrame (Rack_Window& rackWindow, X11FullScreen::Frame& frame) const
     {
         frame = X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) rackWindow.getWindowHandle());
-        const auto display = rackWindow.GetDisplayArea();
+        const auto display = testAccess (rackWindow).GetDisplayArea();
         const auto bounds = TestWindowManager::clientOnScreen (rackWindow);
         return frame.top > 0
                && bounds
@@ -44,10 +44,10 @@ TEST_F (Rack_WindowManagerGuiTest, TheWindowFitsItsDisplayUnderAWindowManagerTha
     EXPECT_TRUE (pumpMessagesUntil ([&] { return fillsDisplayBesideFrame (rackWindow, frame); }))
         << "frame " << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom << ", window "
         << TestWindowManager::clientOnScreen (rackWindow).toString() << " on "
-        << rackWindow.GetDisplayArea().toString();
+        << testAccess (rackWindow).GetDisplayArea().toString();
 
     // The content fills the window.
-    EXPECT_EQ (rackWindow.GetContent().getBounds(), rackWindow.getLocalBounds());
+    EXPECT_EQ (testAccess (rackWindow).GetContent().getBounds(), rackWindow.getLocalBounds());
 }
 
 TEST_F (Rack_WindowManagerGuiTest, TheWindowStaysPutHoweverOftenItIsPlacedAgainUnderAWindowManagerThatFramesIt)
@@ -87,7 +87,8 @@ TEST_F (Rack_WindowManagerGuiTest, AWindowManagerThatHonoursTheRequestShowsItFul
         {
             const auto frame =
                 X11FullScreen::frameOf ((std::uint64_t) (juce::pointer_sized_int) rackWindow.getWindowHandle());
-            return frame == X11FullScreen::Frame() && rackWindow.getScreenBounds() == rackWindow.GetDisplayArea();
+            return frame == X11FullScreen::Frame()
+                   && rackWindow.getScreenBounds() == testAccess (rackWindow).GetDisplayArea();
         }))
         << rackWindow.getScreenBounds().toString();
 }

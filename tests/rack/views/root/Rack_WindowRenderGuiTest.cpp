@@ -28,7 +28,7 @@ protected:
         setUnits ({ makeUnit (32768, kT16) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*rack).GetSession().IsAnyDeviceOnline(); }));
         pumpPendingMessages();
     }
 
@@ -50,9 +50,9 @@ protected:
 TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLayout)
 {
     startMixerAndRack();
-    auto& window = *rack->GetWindows().at (0);
-    auto& content = window.GetContent();
-    EXPECT_GT (rack->GetSession().GetNumChannels(), 0) << "the session follows the mixer";
+    auto& window = *testAccess (*rack).GetWindows().at (0);
+    auto& content = testAccess (window).GetContent();
+    EXPECT_GT (testAccess (*rack).GetSession().GetNumChannels(), 0) << "the session follows the mixer";
 
     const juce::String pages[] = { "plugin-edit",      "assign",   "plugin-presets", "strip-edit", "strip-presets",
                                    "channel-settings", "overview", "settings",       "snapshots" };
@@ -64,24 +64,24 @@ TEST_F (Rack_WindowRenderGuiTest, RackWindowAgainstARunningMixerShowsEveryPageLa
         ASSERT_EQ (image.getBounds(), window.getLocalBounds());
 
         // Every visible section lies inside the window.
-        for (auto* child : content.GetMain().getChildren())
+        for (auto* child : testAccess (content).GetMain().getChildren())
         {
             if (child->isVisible())
             {
-                EXPECT_TRUE (
-                    window.getLocalBounds().contains (child->getBoundsInParent() + content.GetMain().getPosition()))
+                EXPECT_TRUE (window.getLocalBounds().contains (child->getBoundsInParent()
+                                                               + testAccess (content).GetMain().getPosition()))
                     << child->getComponentID();
             }
         }
     }
 
     // With the info strip at the top and the column at the right, a portrait emulation.
-    rack->GetPreferences().SetInfoLocation (1);
-    rack->GetPreferences().SetColumnLocation (2);
-    rack->GetPreferences().SetMonitorEmulation (2);
+    testAccess (*rack).GetPreferences().SetInfoLocation (1);
+    testAccess (*rack).GetPreferences().SetColumnLocation (2);
+    testAccess (*rack).GetPreferences().SetMonitorEmulation (2);
     content.ShowPage (Rack_Selection::kPageChannelStripPresets);
     const auto portrait = snapshot (window, "rack-window-portrait");
-    const auto main = content.GetMain().getBounds();
+    const auto main = testAccess (content).GetMain().getBounds();
     EXPECT_EQ (main.getWidth(), 768);
     EXPECT_EQ (portrait.getPixelAt (main.getX() / 2, main.getCentreY()), Rack_LookAndFeel::GetColour (1))
         << "black around the emulated screen";

@@ -59,16 +59,16 @@ protected:
 
         rack = std::make_unique<Rack_Application_Base>();
         testAccess (rack->GetClient()).SetLocalServerPort (server->getPort());
-        testAccess (rack->GetAutomationServer()).setPort (0);
+        testAccess (testAccess (*rack).GetAutomationServer()).setPort (0);
         rack->Initialise (false);
-        rack->GetPreferences().SetShowOnAllMonitors (false);
+        testAccess (*rack).GetPreferences().SetShowOnAllMonitors (false);
         rack->CreateWindows();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().IsAnyDeviceOnline(); }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*rack).GetSession().IsAnyDeviceOnline(); }));
         pumpPendingMessages();
     }
 
-    Rack_Window& window() const { return *rack->GetWindows().at (0); }
-    Rack_Content& content() const { return window().GetContent(); }
+    Rack_Window& window() const { return *testAccess (*rack).GetWindows().at (0); }
+    Rack_Content& content() const { return testAccess (window()).GetContent(); }
     template <typename T>
     T& section (const char* componentID) const
     {
@@ -124,18 +124,18 @@ TEST_F (Rack_SettingsRenderGuiTest, EverySettingsPageTheInfoStripAndTheChannelSe
     // The info strip: connected, so no red "OFFLINE"; the tempo is the mixer's.
     const auto strip = picture (info, "rack-info-strip");
     EXPECT_NE (strip.getPixelAt (info.getWidth() / 2, 25), juce::Colour (0xffff0000));
-    EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), root().GetFloatValue (kPropTempo));
+    EXPECT_FLOAT_EQ (testAccess (*rack).GetSession().tempo.Get(), root().GetFloatValue (kPropTempo));
     content().ShowPage (Rack_Selection::kPageChannelSettings);
     pumpPendingMessages();
     auto& channelSettings = section<Rack_ChannelSettings> ("Channel Settings");
     ASSERT_TRUE (channelSettings.isShowing());
-    EXPECT_TRUE (channelSettings.GetLinkButton().isShowing());
+    EXPECT_TRUE (testAccess (channelSettings).GetLinkButton().isShowing());
     picture (window(), "rack-channel-settings");
 
-    rack->GetPreferences().SetSafeMode (true);
+    testAccess (*rack).GetPreferences().SetSafeMode (true);
     picture (info, "rack-info-strip-safe-mode");
-    EXPECT_FALSE (channelSettings.GetLinkButton().isShowing());
-    rack->GetPreferences().SetSafeMode (false);
+    EXPECT_FALSE (testAccess (channelSettings).GetLinkButton().isShowing());
+    testAccess (*rack).GetPreferences().SetSafeMode (false);
 
     // Two displays give the monitors row.
     content().ShowPage (Rack_Selection::kPageSettings);
@@ -152,7 +152,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheInfoStripSaysWhenTheEnginesNetworkIsOff)
     startMixerAndRack ({ makeUnit (32768, kT16) });
     auto& info = section<Rack_InfoSection> ("Info Section");
     ASSERT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack->GetSession().IsConnected(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! testAccess (*rack).GetSession().IsConnected(); }));
     EXPECT_EQ (rack->GetClient().GetEngineReach(), Rack_Client::EngineReach::networkOff);
 
     // The red text reaches far wider than "OFFLINE" alone, once the strip follows at its next blink.
@@ -197,7 +197,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
 {
     startMixerAndRack ({ makeUnit (32768, kT16) });
     auto& info = section<Rack_InfoSection> ("Info Section");
-    auto& session = rack->GetSession();
+    auto& session = testAccess (*rack).GetSession();
     const float before = session.tempo.Get();
     ModalWatchdog watchdog;
     juce::String typed, afterTaps;
@@ -222,7 +222,7 @@ TEST_F (Rack_SettingsRenderGuiTest, TheTempoDialogFollowsTapsAndCancellingPutsTh
             // times, which give 150 beats per minute; the tempo comes back into the text. (Not 120, the session's
             // tempo: when the click and the first tap share a millisecond, the taps would change nothing.) Should
             // the click's session have ended meanwhile, the four taps start one of their own with the same tempo.
-            dialog.GetTapButton()->triggerClick();
+            testAccess (dialog).GetTapButton()->triggerClick();
             ASSERT_TRUE (pumpMessagesUntil ([&] { return tapSessionChanges.count > 0; }));
             const double start = juce::Time::currentTimeMillis() / 1000.0;
 
@@ -253,7 +253,7 @@ TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithA
 {
     startMixerAndRack ({ makeUnit (32768, kT16) });
     auto& info = section<Rack_InfoSection> ("Info Section");
-    const float before = rack->GetSession().tempo.Get();
+    const float before = testAccess (*rack).GetSession().tempo.Get();
     ModalWatchdog watchdog;
 
     for (const auto* typed : { "abc", "-5", "1000" })
@@ -280,7 +280,7 @@ TEST_F (Rack_SettingsRenderGuiTest, ATypedTempoTheMixerDoesNotTakeIsRefusedWithA
         ASSERT_TRUE (dialogUp.hasRunAndClosed());
         EXPECT_TRUE (refusal.hasRunAndClosed());
         EXPECT_EQ (message, juce::String ("\"") + typed + "\" is not a tempo. Please enter a number from 1 to 999.");
-        EXPECT_FLOAT_EQ (rack->GetSession().tempo.Get(), before);
+        EXPECT_FLOAT_EQ (testAccess (*rack).GetSession().tempo.Get(), before);
         EXPECT_FLOAT_EQ (root().GetFloatValue (kPropTempo), before);
     }
 }
@@ -289,7 +289,7 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
 {
     startMixerAndRack ({ makeUnit (32768, kT16) });
     auto& info = section<Rack_InfoSection> ("Info Section");
-    rack->GetPreferences().SetSafeMode (true);
+    testAccess (*rack).GetPreferences().SetSafeMode (true);
     ModalWatchdog watchdog;
     juce::String message;
 
@@ -305,10 +305,10 @@ TEST_F (Rack_SettingsRenderGuiTest, LeavingSafeModeAsksFirstAndAnOfflineUnitCann
     }
 
     EXPECT_EQ (message, "Are you sure you want to enter the Edit Mode?");
-    EXPECT_FALSE (rack->GetPreferences().GetSafeMode());
+    EXPECT_FALSE (testAccess (*rack).GetPreferences().GetSafeMode());
 
     auto& hardware = dynamic_cast<Rack_Settings_Hardware&> (section<Rack_Settings> ("Settings").GetPage (0));
-    testAccess<Rack_SessionData> (rack->GetSession()).SetDeviceOnline (0, false);
+    testAccess<Rack_SessionData> (testAccess (*rack).GetSession()).SetDeviceOnline (0, false);
     int buttons = 0;
 
     {
@@ -337,7 +337,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     startMixerAndRack ({ makeUnit (32768, kT16) });
     auto port = juce::MidiOutput::createNewDevice ("Korvala Test Taps");
     ASSERT_NE (port, nullptr);
-    auto& preferences = rack->GetPreferences();
+    auto& preferences = testAccess (*rack).GetPreferences();
     auto& midi = rack->GetClient().GetMIDI();
     preferences.SetMIDIInputChannel (1);
     preferences.SetMIDITapTempoSource (1);
@@ -346,7 +346,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
     ASSERT_EQ (testAccess (midi).GetOpenDeviceName(), "Korvala Test Taps");
 
     // Taps 50 ms apart give 1200 beats per minute, which the mixer holds within its range.
-    const float before = rack->GetSession().tempo.Get();
+    const float before = testAccess (*rack).GetSession().tempo.Get();
 
     for (int i = 0; i < 4; ++i)
     {
@@ -354,7 +354,7 @@ TEST_F (Rack_SettingsRenderGuiTest, AVirtualMIDIPortTapsTheTempoAndRecallsASnaps
         runMessageLoopFor (50);
     }
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack->GetSession().tempo.Get() != before; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return testAccess (*rack).GetSession().tempo.Get() != before; }));
     EXPECT_TRUE (midi.IsTapActive());
 
     // A program change recalls the snapshot numbered so in the folder of bank 0.

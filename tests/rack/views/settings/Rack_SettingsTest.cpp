@@ -426,8 +426,8 @@ TEST (Rack_SettingsDebug, KorvalaOpensTheMixerWindowThroughTheApplication)
         int requests = 0;
     } application;
 
-    Rack_Document document (&application.GetSession(), &application.GetClient(), &application.GetPreferences(),
-                            &application.GetBlinkManager());
+    Rack_Document document (&testAccess (application).GetSession(), &application.GetClient(),
+                            &testAccess (application).GetPreferences(), &testAccess (application).GetBlinkManager());
     Rack_Settings_Debug page (document);
     testAccess (page).GetKorvalaButton().triggerClick();
     pumpPendingMessages();

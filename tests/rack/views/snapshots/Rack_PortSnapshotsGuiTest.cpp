@@ -34,7 +34,7 @@ protected:
         owner.setBounds (0, 0, 1920, 1080);
         owner.addToDesktop (0);
         owner.setVisible (true);
-        Rack_PortSnapshots::GetVolumeList().Clear();
+        Rack_PortSnapshots::TestAccess::GetVolumeList().Clear();
     }
 
     ~Rack_PortSnapshotsGuiTest() override { owner.setLookAndFeel (nullptr); }
@@ -88,23 +88,23 @@ TEST_F (Rack_PortSnapshotsGuiTest, TheFirstReportReplacesTheWaitingButtonAndOpen
 
     for (const auto& c : cases)
     {
-        Rack_PortSnapshots::GetVolumeList().Clear();
+        Rack_PortSnapshots::TestAccess::GetVolumeList().Clear();
         Rack_PortSnapshots dialog (client, "EXPORT ALL SNAPSHOTS", false, owner);
-        ASSERT_NE (dialog.GetWaitingButton(), nullptr);
+        ASSERT_NE (testAccess (dialog).GetWaitingButton(), nullptr);
 
         if (c.elements.isEmpty())
         {
             const auto panel = dialog.GetPanel().getLocalBounds();
-            EXPECT_EQ (dialog.GetWaitingButton()->getBounds(),
+            EXPECT_EQ (testAccess (dialog).GetWaitingButton()->getBounds(),
                        juce::Rectangle<int> (20, (panel.getHeight() - 120) / 2, panel.getWidth() - 40, 120));
             render (dialog, "rack-snapshots-export-waiting");
         }
 
         dialog.PathChanged ("/Snapshot/volumes", juce::var ("not a list"));
-        EXPECT_NE (dialog.GetWaitingButton(), nullptr) << "a report that is no list is ignored";
+        EXPECT_NE (testAccess (dialog).GetWaitingButton(), nullptr) << "a report that is no list is ignored";
 
         report (dialog, c.elements);
-        EXPECT_EQ (dialog.GetWaitingButton(), nullptr) << c.what;
+        EXPECT_EQ (testAccess (dialog).GetWaitingButton(), nullptr) << c.what;
         EXPECT_EQ (dialog.GetFolder(), c.opened) << c.what;
         EXPECT_EQ (testAccess<Rack_SaveAs> (dialog).GetShownNames(), c.sets) << c.what;
     }
@@ -177,7 +177,7 @@ TEST_F (Rack_PortSnapshotsGuiTest, ImportWithoutASelectedSetSaysWhatIsMissingAnd
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.told);
-        Rack_PortSnapshots::GetVolumeList().Clear();
+        Rack_PortSnapshots::TestAccess::GetVolumeList().Clear();
         auto made = std::make_unique<Rack_PortSnapshots> (client, "IMPORT ALL SNAPSHOTS", true, owner);
         auto& dialog = *made;
 

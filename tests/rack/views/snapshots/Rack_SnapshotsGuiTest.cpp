@@ -68,7 +68,7 @@ protected:
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));
         // The page acts on the list with the keyboard focus, which an earlier program on the display may hold.
-        rack->GetWindows().at (0)->toFront (true);
+        window().toFront (true);
         ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }));
         content().ShowPage (Rack_Selection::kPageSnapshots);
         section = dynamic_cast<Rack_SnapshotsSection*> (content().FindSection ("Snapshots"));
@@ -83,7 +83,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    Rack_Content& content() const { return rack->GetWindows().at (0)->GetContent(); }
+    Rack_Window& window() const { return *testAccess (*rack).GetWindows().at (0); }
+    Rack_Content& content() const { return testAccess (window()).GetContent(); }
     Rack_Snapshots& model() const { return rack->GetSnapshots(); }
 
     /** The snapshot files on the server's disk, as "folder/name", sorted. */
@@ -156,20 +157,20 @@ protected:
 
     void selectFolder (const juce::String& folder)
     {
-        section->GetFolderList().selectRow (section->GetFolderNames().indexOf (folder));
+        testAccess (*section).GetFolderList().selectRow (testAccess (*section).GetFolderNames().indexOf (folder));
     }
 
     void selectSnapshot (const juce::String& path)
     {
         selectFolder (path.upToFirstOccurrenceOf ("/", false, false));
         section->GetSnapshotList().selectRow (
-            section->GetSnapshotNames().indexOf (path.fromFirstOccurrenceOf ("/", false, false)));
+            testAccess (*section).GetSnapshotNames().indexOf (path.fromFirstOccurrenceOf ("/", false, false)));
     }
 
     /** Clicks a button of the section; the section acts at once. */
     void click (const juce::String& text)
     {
-        auto* button = section->GetButton (text);
+        auto* button = testAccess (*section).GetButton (text);
         ASSERT_NE (button, nullptr) << text;
         ASSERT_TRUE (button->isEnabled()) << text;
         section->buttonClicked (button);
@@ -185,7 +186,7 @@ protected:
             [&]
             {
                 EXPECT_EQ (root().SetBoolValue (kPropDirty, true, 0), kMxSuccess);
-                return rack->GetSession().dirty.Get();
+                return testAccess (*rack).GetSession().dirty.Get();
             }));
     }
 
@@ -208,12 +209,14 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
 {
     makeSnapshots (
         { "001 - Show/001 - Intro", "001 - Show/002 - Verse", "003 - Coda/001 - End", "002 - Encore/001 - Outro" });
-    ASSERT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - Show", "002 - Encore", "003 - Coda" }));
+    ASSERT_EQ (testAccess (*section).GetFolderNames(),
+               juce::StringArray ({ "001 - Show", "002 - Encore", "003 - Coda" }));
 
     selectSnapshot ("001 - Show/002 - Verse");
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot) == "001 - Show/002 - Verse"; }));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetPrimedNameLabel().getText() == "002 - Verse"; }))
-        << section->GetPrimedNameLabel().getText();
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return testAccess (*section).GetPrimedNameLabel().getText() == "002 - Verse"; }))
+        << testAccess (*section).GetPrimedNameLabel().getText();
 
     // Another folder clears the primed snapshot, on the server as well. The folder is neither the primed
     // snapshot's nor the current one's: each new snapshot started a new session on the mixer, whose "running"
@@ -222,7 +225,7 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropPrimedSnapshot).isEmpty(); }))
         << serverValue (kPropPrimedSnapshot) << " / " << model().GetPrimedSnapshot();
     ASSERT_TRUE (waitUntilTheRackHasCaughtUp (*rack, *server));
-    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "-");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "-");
 
     // Recall without a primed snapshot only tells the user.
     Answer nothingPrimed ("OK");
@@ -251,12 +254,13 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
     Answer dontSave ("Don't Save");
     section->RecallSnapshot();
     EXPECT_TRUE (dontSave.answered());
-    EXPECT_FALSE (rack->GetSession().dirty.Get()) << "a recall clears the modified mark at once";
+    EXPECT_FALSE (testAccess (*rack).GetSession().dirty.Get()) << "a recall clears the modified mark at once";
     EXPECT_TRUE (pumpMessagesUntil ([] { return serverValue (kPropSnapshot) == "001 - Show/002 - Verse"; }));
     // The rack hears of the recall after the mixer made it.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return section->GetCurrentNameLabel().getText() == "002 - Verse"; }))
-        << section->GetCurrentNameLabel().getText();
-    EXPECT_TRUE (section->GetButton ("SAVE")->isEnabled());
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return testAccess (*section).GetCurrentNameLabel().getText() == "002 - Verse"; }))
+        << testAccess (*section).GetCurrentNameLabel().getText();
+    EXPECT_TRUE (testAccess (*section).GetButton ("SAVE")->isEnabled());
 
     // NEW goes after the highest number of the selected folder and primes the new snapshot.
     selectFolder ("001 - Show");
@@ -270,11 +274,11 @@ TEST_F (Rack_SnapshotsGuiTest, SelectingPrimesRecallSetsTheCurrentSnapshotAndNew
         << section->GetSnapshotList().GetSelectedText();
 
     // The small map shows the mixer's plug-ins, an off one in its own colour.
-    auto& session = rack->GetSession();
+    auto& session = testAccess (*rack).GetSession();
     session.SetEffectName (0, 0, "Vexa EQ", true);
     session.SetEffectName (3, 1, "Vexa Delay", true);
     session.SetEffectPower (3, 1, false, true);
-    const auto& map = section->GetSmallOverview();
+    const auto& map = testAccess (*section).GetSmallOverview();
     const auto origin = map.getScreenPosition() - content().getScreenPosition();
     const int w = map.getWidth() / session.GetNumStrips(), r = map.getHeight() / session.GetNumInsertSlots();
     juce::Image picture;
@@ -432,7 +436,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
     EXPECT_TRUE (deleteFolder.answered());
     EXPECT_EQ (deleteFolder.message, "Are you sure you want to delete the \"Encore\" folder?");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return files() == shuffled; })) << files().joinIntoString (", ");
-    EXPECT_FALSE (section->GetFolderNames().contains ("002 - Encore"));
+    EXPECT_FALSE (testAccess (*section).GetFolderNames().contains ("002 - Encore"));
 
     // A folder moves to another number and keeps its title.
     selectFolder ("001 - Show");
@@ -448,7 +452,8 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
         });
     section->MoveFolder();
     ASSERT_TRUE (moveFolder.hasRunAndClosed());
-    EXPECT_EQ (section->GetFolderNames(), juce::StringArray ({ "005 - Show" })) << "shown before the server answers";
+    EXPECT_EQ (testAccess (*section).GetFolderNames(), juce::StringArray ({ "005 - Show" }))
+        << "shown before the server answers";
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("005 - Show/001 - Bridge"); }))
         << files().joinIntoString (", ");
 }
@@ -515,7 +520,7 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsMakesTheSavedSnapshotCurrentAndPrimedOnTheS
     EXPECT_EQ (model().GetCurrentSnapshot(), saved);
     EXPECT_EQ (model().GetPrimedSnapshot(), saved);
     EXPECT_EQ (section->GetSnapshotList().GetSelectedText(), "002 - Finale");
-    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "002 - Finale");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "002 - Finale");
 
     // A recall brings back the highlighted snapshot, the one just saved.
     section->RecallSnapshot();
@@ -547,7 +552,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
                 testAccess<Rack_SaveAs> (port).GetSaveButton().triggerClick();
             },
             [] (Rack_PortSnapshots& port) {
-                return port.GetWaitingButton() == nullptr
+                return testAccess (port).GetWaitingButton() == nullptr
                        && testAccess<Rack_SaveAs> (port).GetNameEditor()->isBeingEdited();
             });
         click ("EXPORT ALL");
@@ -586,9 +591,9 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
         [&]
         {
             section->ReloadLists();
-            return section->GetFolderNames().isEmpty();
+            return testAccess (*section).GetFolderNames().isEmpty();
         }))
-        << section->GetFolderNames().joinIntoString (", ");
+        << testAccess (*section).GetFolderNames().joinIntoString (", ");
 
     WhenModal<Rack_PortSnapshots> import (
         [] (Rack_PortSnapshots& port)
@@ -599,7 +604,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
             testAccess<Rack_SaveAs> (port).GetNameList().selectRow (row);
             port.listRowDoubleClicked (testAccess<Rack_SaveAs> (port).GetNameList(), row);
         },
-        [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
+        [] (Rack_PortSnapshots& port) { return testAccess (port).GetWaitingButton() == nullptr; });
     click ("IMPORT ALL");
     ASSERT_TRUE (import.hasRunAndClosed());
     EXPECT_TRUE (pumpMessagesUntil (
@@ -607,7 +612,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
             return files() == juce::StringArray ({ "001 - Show/001 - Intro", "002 - Encore/001 - Outro" });
         }))
         << files().joinIntoString (", ");
-    EXPECT_TRUE (pollUntil ([&] { return section->GetFolderNames().size() == 2; }));
+    EXPECT_TRUE (pollUntil ([&] { return testAccess (*section).GetFolderNames().size() == 2; }));
 
     // A set that cannot be copied whole imports nothing, and the user is told.
     const auto setPipe = sets.getChildFile ("Live/001 - Show/pipe");
@@ -620,7 +625,7 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
             testAccess<Rack_SaveAs> (port).GetNameList().selectRow (row);
             port.listRowDoubleClicked (testAccess<Rack_SaveAs> (port).GetNameList(), row);
         },
-        [] (Rack_PortSnapshots& port) { return port.GetWaitingButton() == nullptr; });
+        [] (Rack_PortSnapshots& port) { return testAccess (port).GetWaitingButton() == nullptr; });
     Answer append ("Append");
     click ("IMPORT ALL");
     ASSERT_TRUE (importAgain.hasRunAndClosed() && append.answered());
@@ -662,9 +667,9 @@ TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
     const auto row = [] (Rack_ListBox& list, int index)
     { return list.getScreenPosition() + juce::Point<int> (list.getWidth() / 2, index * 60 + 30); };
     const auto button = [&] (const juce::String& text)
-    { return section->GetButton (text)->getScreenBounds().getCentre(); };
+    { return testAccess (*section).GetButton (text)->getScreenBounds().getCentre(); };
     const auto noDialog = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
-    auto& folders = section->GetFolderList();
+    auto& folders = testAccess (*section).GetFolderList();
     auto& snapshots = section->GetSnapshotList();
 
     // Each round opens a dialog of the page and cancels it with Escape, then taps a row: that row's list takes the
@@ -686,9 +691,9 @@ TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
     {
         SCOPED_TRACE (juce::String (round.dialog) + (round.tapsSnapshot ? ", then a snapshot" : ", then a folder"));
         input.click (row (folders, 0));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "FOLDER"; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*section).GetKindLabel().getText() == "FOLDER"; }));
         input.click (row (snapshots, 1));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "SNAPSHOT"; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*section).GetKindLabel().getText() == "SNAPSHOT"; }));
 
         WhenModal<Rack_DialogWindow> cancel ([&] (Rack_DialogWindow&) { input.key ("Escape"); });
         input.click (button (round.dialog));
@@ -700,7 +705,7 @@ TEST_F (Rack_SnapshotsGuiTest, AfterADialogOperationsActOnTheRowTappedLast)
         ASSERT_TRUE (pumpMessagesUntil ([&] { return tapped.getSelectedRow() == 0; }));
         pumpMessagesUntil ([&] { return tapped.hasKeyboardFocus (true); });
         EXPECT_TRUE (tapped.hasKeyboardFocus (true)) << "the tapped list takes the keyboard focus";
-        EXPECT_EQ (section->GetKindLabel().getText(), round.kind);
+        EXPECT_EQ (testAccess (*section).GetKindLabel().getText(), round.kind);
 
         Answer refuse ("Cancel");
         input.click (button ("DELETE"));
@@ -752,7 +757,7 @@ TEST_F (Rack_SnapshotsGuiTest, ASaveTheMixerRefusesIsSaidWithItsReasonAndMarksNo
     EXPECT_EQ (serverValue (kPropSnapshot), current);
     EXPECT_EQ (model().GetCurrentSnapshot(), current);
     EXPECT_NE (model().GetPrimedSnapshot(), "001 - Show/002 - Verse 2");
-    EXPECT_NE (section->GetPrimedNameLabel().getText(), "002 - Verse 2");
+    EXPECT_NE (testAccess (*section).GetPrimedNameLabel().getText(), "002 - Verse 2");
     EXPECT_EQ (files(), before);
     EXPECT_TRUE (rack->GetClient().GetMixerLog().GetLines().joinIntoString ("\n").contains (
         "Unable to save snapshot \"001 - Show/002 - Verse 2\""))

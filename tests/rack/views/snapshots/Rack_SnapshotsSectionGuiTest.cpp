@@ -78,10 +78,10 @@ protected:
 
     void select (const juce::String& folder, const juce::String& snapshot = {})
     {
-        section->GetFolderList().selectRow (section->GetFolderNames().indexOf (folder));
+        testAccess (*section).GetFolderList().selectRow (testAccess (*section).GetFolderNames().indexOf (folder));
 
         if (snapshot.isNotEmpty())
-            section->GetSnapshotList().selectRow (section->GetSnapshotNames().indexOf (snapshot));
+            section->GetSnapshotList().selectRow (testAccess (*section).GetSnapshotNames().indexOf (snapshot));
     }
 
     /** Answers the next question with a button, keeping its message; with a picture name the screen under the
@@ -112,7 +112,7 @@ protected:
         select ("001 - A", "002 - Y");
         section->UpdateControls();
         const auto before = names();
-        const auto primed = section->GetPrimedNameLabel().getText();
+        const auto primed = testAccess (*section).GetPrimedNameLabel().getText();
         server.reset();
 
         for (const auto& [operation, action] : refused)
@@ -130,8 +130,8 @@ protected:
         section->UpdateControls();
         EXPECT_EQ (names(), before);
         EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X");
-        EXPECT_EQ (section->GetCurrentNameLabel().getText(), "001 - X");
-        EXPECT_EQ (section->GetPrimedNameLabel().getText(), primed);
+        EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), "001 - X");
+        EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), primed);
     }
 
     Rack_LookAndFeel lookAndFeel;
@@ -151,16 +151,16 @@ TEST_F (Rack_SnapshotsSectionGuiTest, TheCueSnapshotAndNoSnapshotAreNeverSavedOv
     {
         snapshots.RecallSnapshot (current);
         section->UpdateControls();
-        EXPECT_FALSE (section->GetButton ("SAVE")->isEnabled()) << current;
-        EXPECT_EQ (section->GetCurrentNameLabel().getText(), current.isEmpty() ? "-" : current);
+        EXPECT_FALSE (testAccess (*section).GetButton ("SAVE")->isEnabled()) << current;
+        EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), current.isEmpty() ? "-" : current);
         section->SaveSnapshot();
         EXPECT_EQ (names(), juce::StringArray ({ "001 - A/", "001 - A/001 - X" })) << current;
     }
 
     snapshots.RecallSnapshot ("001 - A/001 - X");
     section->UpdateControls();
-    EXPECT_TRUE (section->GetButton ("SAVE")->isEnabled());
-    EXPECT_EQ (section->GetCurrentNameLabel().getText(), "001 - X");
+    EXPECT_TRUE (testAccess (*section).GetButton ("SAVE")->isEnabled());
+    EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), "001 - X");
 }
 
 TEST_F (Rack_SnapshotsSectionGuiTest, SaveAsOntoATakenNumberAsksAndReplacesThatSnapshot)
@@ -288,11 +288,11 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
     section->RenameSelected();
     section->DeleteSelected();
     EXPECT_EQ (names(), juce::StringArray ({ "004 - A/", "004 - A/004 - X" })) << "no list has keyboard focus";
-    EXPECT_FALSE (section->GetButton ("RENAME")->isEnabled());
+    EXPECT_FALSE (testAccess (*section).GetButton ("RENAME")->isEnabled());
 
     section->GetSnapshotList().grabKeyboardFocus();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "SNAPSHOT"; }));
-    EXPECT_TRUE (section->GetButton ("RENAME")->isEnabled());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*section).GetKindLabel().getText() == "SNAPSHOT"; }));
+    EXPECT_TRUE (testAccess (*section).GetButton ("RENAME")->isEnabled());
 
     WhenModal<Rack_GetStringDialog> rename (
         [] (Rack_GetStringDialog& dialog)
@@ -307,8 +307,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
                       "shuffle": false, "result": 0})");
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "004 - A/004 - Chorus") << "primed once renamed";
 
-    section->GetFolderList().grabKeyboardFocus();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return section->GetKindLabel().getText() == "FOLDER"; }));
+    testAccess (*section).GetFolderList().grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*section).GetKindLabel().getText() == "FOLDER"; }));
     juce::String message;
     auto sure = answer ("OK", message);
     section->DeleteSelected();
@@ -319,15 +319,15 @@ TEST_F (Rack_SnapshotsSectionGuiTest, RenameAndDeleteActOnTheFocusedListOnly)
 
 TEST_F (Rack_SnapshotsSectionGuiTest, ThePollRunsOnlyWhileThePageIsVisible)
 {
-    EXPECT_TRUE (section->IsPolling());
+    EXPECT_TRUE (testAccess (*section).IsPolling());
     section->setVisible (false);
-    EXPECT_FALSE (section->IsPolling());
+    EXPECT_FALSE (testAccess (*section).IsPolling());
 
     // A list that changed behind the page shows at the next tick.
     load ({ "001 - A/001 - X" });
     snapshots.CreateSnapshot ("002 - B/000 - Untitled");
     section->Poll();
-    EXPECT_EQ (section->GetFolderNames(), juce::StringArray ({ "001 - A", "002 - B" }));
+    EXPECT_EQ (testAccess (*section).GetFolderNames(), juce::StringArray ({ "001 - A", "002 - B" }));
 }
 
 TEST_F (Rack_SnapshotsSectionGuiTest, OnlyTheUsersTapsPrimeNotAStartTheMixersNamesOrAReload)
@@ -341,7 +341,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, OnlyTheUsersTapsPrimeNotAStartTheMixersNam
     // that a tap on any of them primes it.
     section->selectionChanged();
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "");
-    EXPECT_EQ (section->GetFolderList().getSelectedRow(), 0);
+    EXPECT_EQ (testAccess (*section).GetFolderList().getSelectedRow(), 0);
     EXPECT_EQ (section->GetSnapshotList().getSelectedRow(), -1);
 
     // The mixer's primed name, a refresh of the page, then its current name: each is shown, neither changed.
@@ -352,8 +352,8 @@ TEST_F (Rack_SnapshotsSectionGuiTest, OnlyTheUsersTapsPrimeNotAStartTheMixersNam
     client.DispatchValue (paths.GetRootValuePath (kPropSnapshot), "001 - Set 2/001 - Opener");
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "002 - Set 3/010 - Song 10");
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - Set 2/001 - Opener");
-    EXPECT_EQ (section->GetCurrentNameLabel().getText(), "001 - Opener");
-    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "010 - Song 10");
+    EXPECT_EQ (testAccess (*section).GetCurrentNameLabel().getText(), "001 - Opener");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "010 - Song 10");
 
     // The user's tap primes; a list that lost a folder elsewhere drops the selection but not the primed name.
     select ("002 - Set 3", "011 - Song 11");
@@ -386,7 +386,7 @@ TEST_F (Rack_SnapshotsSectionGuiTest, ATapOnTheSelectedRowPrimesItSoARecallLoads
     row->mouseDown (tap);
     row->mouseUp (tap);
     EXPECT_EQ (snapshots.GetPrimedSnapshot(), "001 - A/001 - X");
-    EXPECT_EQ (section->GetPrimedNameLabel().getText(), "001 - X");
+    EXPECT_EQ (testAccess (*section).GetPrimedNameLabel().getText(), "001 - X");
 
     section->RecallSnapshot();
     EXPECT_EQ (snapshots.GetCurrentSnapshot(), "001 - A/001 - X") << "the tapped row is recalled";

@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/AutomationClient.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/WhenModal.h"
@@ -125,13 +126,13 @@ TEST_F (Rack_AutomationWidgetsGuiTest, APopupOpensOnlyOnAPressAndIgnoresASecondP
     const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0, 0, 0, 0,
                                   &popup, &popup, now, centre, now, 1, false);
     popup.mouseEnter (press);
-    EXPECT_FALSE (popup.IsShowing()) << "hovering opens nothing";
+    EXPECT_FALSE (testAccess (popup).IsShowing()) << "hovering opens nothing";
     EXPECT_EQ (owner.fills, 0);
 
     juce::Image open;
     owner.onFill = [&]
     {
-        EXPECT_TRUE (popup.IsShowing());
+        EXPECT_TRUE (testAccess (popup).IsShowing());
         popup.mouseDown (press);
         EXPECT_EQ (owner.fills, 1) << "a second press while the list is open does nothing";
         open = window.createComponentSnapshot (window.getLocalBounds());
@@ -141,7 +142,7 @@ TEST_F (Rack_AutomationWidgetsGuiTest, APopupOpensOnlyOnAPressAndIgnoresASecondP
         juce::PopupMenu::dismissAllActiveMenus();
     };
     popup.mouseDown (press);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! popup.IsShowing(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! testAccess (popup).IsShowing(); }));
     EXPECT_EQ (owner.fills, 1);
     EXPECT_EQ (owner.current, 1) << "a dismissed list chooses nothing";
     EXPECT_TRUE (open.isValid());

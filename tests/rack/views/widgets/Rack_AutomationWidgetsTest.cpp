@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "tests/rack/views/RackViewsFixture.h"
 
 #include "rack/views/widgets/Rack_ComboBox.h"
@@ -165,7 +166,7 @@ TEST_F (Rack_AutomationWidgetsTest, HoverPopupStateIsTheOwnersChoiceAndItsValues
         Rack_HoverPopup::kNotAnInteger);
     orphan.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
                                         &orphan, &orphan, juce::Time(), {}, juce::Time(), 1, false));
-    EXPECT_FALSE (orphan.IsShowing()) << "without an owner a press opens nothing";
+    EXPECT_FALSE (testAccess (orphan).IsShowing()) << "without an owner a press opens nothing";
 }
 
 TEST_F (Rack_AutomationWidgetsTest, DisabledComboBoxIsDarkerAndPlainerThanAnEnabledOne)

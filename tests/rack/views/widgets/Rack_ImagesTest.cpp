@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "rack/views/widgets/Rack_Images.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST_F (Rack_ImagesTest, EveryPictureIsEmbeddedAndDecodes)
     for (const auto& entry : Rack_ImageTable::entries)
     {
         SCOPED_TRACE (entry.fileName);
-        EXPECT_GT (Rack_Images::GetResourceSize (&entry), 0);
+        EXPECT_GT (Rack_Images::TestAccess::GetResourceSize (&entry), 0);
         EXPECT_NE (Rack_Images::GetDrawable (&entry), nullptr);
 
         if (juce::String (entry.fileName).endsWith (".png"))
@@ -32,12 +33,12 @@ TEST_F (Rack_ImagesTest, ObjectsAreCachedAndAddressesOutsideTheTableGiveNothing)
     EXPECT_EQ (Rack_Images::GetTexture (Rack_Image_MeterBar), Rack_Images::GetTexture (Rack_Image_MeterBar));
 
     const Rack_ImageResource stranger { "rack_folder.svg" };
-    EXPECT_EQ (Rack_Images::GetResourceSize (&stranger), 0);
+    EXPECT_EQ (Rack_Images::TestAccess::GetResourceSize (&stranger), 0);
     EXPECT_EQ (Rack_Images::GetDrawable (&stranger), nullptr);
     EXPECT_EQ (Rack_Images::GetImageWithAlpha (&stranger, 1.0f), nullptr);
     EXPECT_EQ (Rack_Images::GetFilmstripFrame (&stranger, 2, 0), nullptr);
     EXPECT_EQ (Rack_Images::GetTexture (&stranger), nullptr);
-    EXPECT_EQ (Rack_Images::GetResourceSize (nullptr), 0);
+    EXPECT_EQ (Rack_Images::TestAccess::GetResourceSize (nullptr), 0);
 }
 
 TEST_F (Rack_ImagesTest, FilmstripsAreCutOnceAlongTheLongerSide)
@@ -76,8 +77,8 @@ TEST_F (Rack_ImagesTest, FadedImagesAreCopiesAndTexturesHoldStraightRGBA)
 
     const auto* texture = Rack_Images::GetTexture (Rack_Image_ScrollThumb);
     ASSERT_NE (texture, nullptr);
-    ASSERT_EQ (texture->GetPixels().size(), (size_t) (9 * 15 * 4));
-    const auto* pixel = texture->GetPixels().data() + (7 * 9 + 4) * 4;
+    ASSERT_EQ (testAccess (*texture).GetPixels().size(), (size_t) (9 * 15 * 4));
+    const auto* pixel = testAccess (*texture).GetPixels().data() + (7 * 9 + 4) * 4;
     EXPECT_EQ (pixel[0], before.getRed());
     EXPECT_EQ (pixel[1], before.getGreen());
     EXPECT_EQ (pixel[2], before.getBlue());

@@ -74,7 +74,7 @@ TEST_F (Rack_OrderedGuiTest, RowsAreDrawnWithTheirStatesAndTheRemoveButtonUncove
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsEffectPowered (0, 1); }));
     document.selection.SetInsert (0);
     gesture (*units[2], -100, 0);
-    ASSERT_NE (Rack_Ordered_View::GetRemoveButton(), nullptr);
+    ASSERT_NE (Rack_Ordered_View::TestAccess::GetRemoveButton(), nullptr);
 
     const auto image = window.createComponentSnapshot (window.getLocalBounds());
 

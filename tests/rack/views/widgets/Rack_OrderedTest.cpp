@@ -1,3 +1,4 @@
+#include "tests/rack/RackTestAccess.h"
 #include "OrderedRowsFixture.h"
 
 namespace
@@ -37,7 +38,7 @@ TEST_F (Rack_OrderedTest, UnitRowsReorderOnlyNamedReachableUnitsAndClickTheFreeP
     const auto start = rows[0]->localPointToGlobal (rows[0]->getLocalBounds().getCentre());
     rows[0]->mouseDown (event (*rows[0], start));
     rows[0]->mouseDrag (event (*rows[0], start + juce::Point<int> (0, 150)));
-    EXPECT_EQ (rows[0]->GetDragState(), 2);
+    EXPECT_EQ (testAccess<Rack_Ordered_View> (*rows[0]).GetDragState(), 2);
     EXPECT_EQ (rows[0]->getY(), 60) << "the limit is the MADI row";
     EXPECT_EQ (rows[1]->getY(), 0) << "the sibling slid past";
     rows[0]->mouseUp (event (*rows[0], start + juce::Point<int> (0, 90)));
@@ -71,16 +72,16 @@ TEST_F (Rack_OrderedTest, AnOfflineUnitSlidesFullyToUncoverItsRemoveButtonAndAnO
     stack (rows);
 
     gesture (*rows[0], -100, 0);
-    EXPECT_EQ (Rack_Ordered_View::GetRemoveButton(), nullptr) << "an online unit cannot be removed";
+    EXPECT_EQ (Rack_Ordered_View::TestAccess::GetRemoveButton(), nullptr) << "an online unit cannot be removed";
 
     // A short slide snaps back.
     gesture (*rows[2], -30, 0);
-    EXPECT_EQ (Rack_Ordered_View::GetRemoveButton(), nullptr);
+    EXPECT_EQ (Rack_Ordered_View::TestAccess::GetRemoveButton(), nullptr);
     EXPECT_EQ (rows[2]->getBounds(), juce::Rectangle<int> (0, 120, 400, 60));
 
     // A full slide leaves the button on the right, uncovered by the row's limit of H - 8.
     gesture (*rows[2], -100, 0);
-    auto* button = Rack_Ordered_View::GetRemoveButton();
+    auto* button = Rack_Ordered_View::TestAccess::GetRemoveButton();
     ASSERT_NE (button, nullptr);
     EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (400 - 54 - 6, 120, 54, 54));
     EXPECT_EQ (rows[2]->getBounds(), juce::Rectangle<int> (0, 120, 400 - 52, 60));
@@ -90,7 +91,7 @@ TEST_F (Rack_OrderedTest, AnOfflineUnitSlidesFullyToUncoverItsRemoveButtonAndAnO
     fake.sendData ("/mixer_2/DeviceOnline/value", true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsDeviceOnline (2); }));
     button->triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return Rack_Ordered_View::GetRemoveButton() == nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return Rack_Ordered_View::TestAccess::GetRemoveButton() == nullptr; }));
     pumpMessagesToSeeNothingHappens (50);
     EXPECT_EQ (fake.count ("post", "/"), 0);
 
@@ -98,7 +99,7 @@ TEST_F (Rack_OrderedTest, AnOfflineUnitSlidesFullyToUncoverItsRemoveButtonAndAnO
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsDeviceOnline (2); }));
     rack.preferences.SetColumnLocation (2);
     gesture (*rows[2], 100, 0);
-    button = Rack_Ordered_View::GetRemoveButton();
+    button = Rack_Ordered_View::TestAccess::GetRemoveButton();
     ASSERT_NE (button, nullptr);
     EXPECT_EQ (button->getX(), 6) << "on the left with the column on the left";
     EXPECT_EQ (rows[2]->getX(), 52);
@@ -144,8 +145,8 @@ TEST_F (Rack_OrderedTest, PlugInRowsNameTheirPlugInsSelectAndReorderAndRemoveThr
 
     // A full sideways slide and the button empty the slot.
     gesture (*rows[0], -100, 0);
-    ASSERT_NE (Rack_Ordered_View::GetRemoveButton(), nullptr);
-    Rack_Ordered_View::GetRemoveButton()->triggerClick();
+    ASSERT_NE (Rack_Ordered_View::TestAccess::GetRemoveButton(), nullptr);
+    Rack_Ordered_View::TestAccess::GetRemoveButton()->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return edits.calls.size() == 2; }));
     EXPECT_EQ (edits.calls.back(), "remove 0 0");
     ASSERT_FALSE (target.performed.empty());
