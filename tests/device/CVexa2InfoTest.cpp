@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 
 #include "platform/paths/Paths.h"
@@ -56,7 +57,7 @@ protected:
 
 TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
 {
-    Vexa2Simulation::setOpenFails (true);
+    Vexa2Simulation::TestAccess::setOpenFails (true);
     HandleReference handle (false);
     auto& info = *handle.info;
 
@@ -109,14 +110,14 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
 
     info.Suspend();
     info.Resume();
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 0u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 0u);
     EXPECT_TRUE (Vexa2Simulation::getCallLog().isEmpty()) << "nothing reaches the library";
 
     // Once the driver can be opened, Reopen brings the handle to life (always as kind true).
-    Vexa2Simulation::setOpenFails (false);
+    Vexa2Simulation::TestAccess::setOpenFails (false);
     EXPECT_TRUE (info.Reopen());
     EXPECT_TRUE (info.IsOpen (true));
-    EXPECT_TRUE (Vexa2Simulation::getLastOpenKind());
+    EXPECT_TRUE (Vexa2Simulation::TestAccess::getLastOpenKind());
     EXPECT_FALSE (info.GetKind());
     EXPECT_EQ (info.GetDeviceCount(), 1u);
 }
@@ -128,23 +129,23 @@ TEST_F (CVexa2InfoTest, SharedHandlesAreCountedPerKind)
     auto* settings = CVexa2Info::Acquire (true);
     EXPECT_NE (settings, engine);
     EXPECT_TRUE (settings->GetKind());
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 2);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 2);
 
     EXPECT_EQ (engine->Release(), 1);
     EXPECT_TRUE (engine->IsOpen (true)) << "still held once";
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 2);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 2);
     EXPECT_EQ (engine->Release(), 0);
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 1) << "the last release closes the driver";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 1) << "the last release closes the driver";
 
     EXPECT_EQ (settings->AddRef(), 2);
     EXPECT_EQ (settings->Release(), 1);
     EXPECT_EQ (settings->Release(), 0);
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 0);
 
     // The next Acquire opens a fresh driver.
-    const auto opens = Vexa2Simulation::getOpenCount();
+    const auto opens = Vexa2Simulation::TestAccess::getOpenCount();
     HandleReference again (false);
-    EXPECT_EQ (Vexa2Simulation::getOpenCount(), opens + 1);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getOpenCount(), opens + 1);
     EXPECT_TRUE (again->IsOpen (true));
     EXPECT_EQ (again->GetOpenResult(), 0);
 
@@ -355,7 +356,7 @@ TEST_F (CVexa2InfoTest, LoadFigures)
     EXPECT_FLOAT_EQ (info->GetAverageDSPLoad (0), 25.0f);
     EXPECT_FLOAT_EQ (info->GetAverageMEMLoad (0), 12.5f);
     EXPECT_FLOAT_EQ (info->GetAveragePGMLoad (0), 25.0f);
-    Vexa2Simulation::clearResult (Call::getDSPInfo);
+    Vexa2Simulation::TestAccess::clearResult (Call::getDSPInfo);
 
     // Only a negative answer makes the device record unreadable for the loads and counts.
     Vexa2Simulation::setResult (Call::getDeviceInfo, 1);
@@ -378,7 +379,7 @@ TEST_F (CVexa2InfoTest, CommandsReachTheUnitAndResultsComeBack)
     EXPECT_EQ (info->SetDeviceSampleRate (32768, 0x40000000 | 12), 0);
     EXPECT_EQ (info->SetDelayCompensation (128), 0);
     info->Suspend();
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 1u);
     info->Resume();
 
     EXPECT_EQ (Vexa2Simulation::getCallLog(),
@@ -386,7 +387,7 @@ TEST_F (CVexa2InfoTest, CommandsReachTheUnitAndResultsComeBack)
                                     "SetMixerBusParams(32768, 3, 2, [1, 1], [0, 1], [0.25, 0.75])",
                                     "SetDeviceSampleRate(32768, 1073741836)", "SetDelayCompensation(128)",
                                     "SetPowerState(1)", "SetPowerState(2)" }));
-    EXPECT_EQ (Vexa2Simulation::getMixerBusParam (32768, 3, 1, 1), 0.75f);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getMixerBusParam (32768, 3, 1, 1), 0.75f);
 
     std::uint32_t words[32] {};
     ASSERT_EQ (info->GetDeviceStatus (32768, 32, 0, words), 0);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 #include "device/Vexa2BusBandwidthList.h"
 #include "device/Vexa2BusBandwidthMeterData.h"
@@ -149,7 +150,7 @@ TEST_F (Vexa2BusBandwidthTest, DriverFigureReplacesTheFirstShareWhileNoClientRun
                                 [] (std::uint64_t index, std::uint64_t) { return index == 0; });
     meter.DeviceUpdate (info);
     EXPECT_EQ (sharesOf (meter), (Shares { 44, 5, 65 }));
-    Vexa2Simulation::clearResult (Vexa2Simulation::Call::getClientInfo);
+    Vexa2Simulation::TestAccess::clearResult (Vexa2Simulation::Call::getClientInfo);
 
     meter.DeviceUpdate (info);
     EXPECT_EQ (sharesOf (meter), (Shares { 25, 5, 65 }));

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 #include "device/Vexa2Settings.h"
 
@@ -94,7 +95,7 @@ TEST_F (Vexa2SettingsTest, RequiredBandwidth)
     info->Release();
 
     // Without a driver the neutral rate and block size apply.
-    Vexa2Simulation::setOpenFails (true);
+    Vexa2Simulation::TestAccess::setOpenFails (true);
     store ("BandwidthPercentHeadroom", 526);
     const auto neutral = CVexa2Info::Acquire (false);
     EXPECT_EQ (neutral->GetRequiredBandwidth (0), 1151288u);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "FifoFeeder.h"
@@ -46,7 +47,7 @@ TEST_F (EngineTest, StartBuildsTheSessionForTheConnectedUnitsAndStopSavesTheDefa
     EXPECT_TRUE (sessionName().endsWith ("newDeviceSession"));
     EXPECT_EQ (countPrompts (Kind::progress, connecting), 2) << "each arriving unit shows the connecting window";
     EXPECT_EQ (MixerServer::FindObjectById (0), &root());
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 1);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 1);
 
     editSession();
     EXPECT_TRUE (dirty()) << "edits after start mark the session modified";
@@ -56,7 +57,7 @@ TEST_F (EngineTest, StartBuildsTheSessionForTheConnectedUnitsAndStopSavesTheDefa
     EXPECT_EQ (MixerServer::GetRoot(), nullptr);
     EXPECT_EQ (MixerServer::GetUpdateTimer(), nullptr);
     EXPECT_EQ (MixerServer::GetDriverRef(), nullptr);
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 0);
     EXPECT_EQ (journal, (std::vector<juce::String> { "pipe server started", "pipe server deleted" }))
         << "the pipe server goes first, before the Default session is written";
 
@@ -215,7 +216,7 @@ TEST_F (EngineTest, ARecallWhileAQuestionIsOpenReadsItsFileAtOnce)
         return root().SetPropertyValue (kPropSnapshot, value.data(), 0);
     };
 
-    prompts->whileNextQuestionIsOpen (
+    testAccess (*prompts).whileNextQuestionIsOpen (
         [&]
         {
             testing::internal::CaptureStderr();
@@ -225,7 +226,7 @@ TEST_F (EngineTest, ARecallWhileAQuestionIsOpenReadsItsFileAtOnce)
             EXPECT_EQ (recall ("T/Good"), kMxSuccess);
             EXPECT_EQ (root().GetFloatValue (kPropTempo), tempo) << "nothing is loaded while the question is open";
         });
-    prompts->answerQuestion (2); // Cancel
+    testAccess (*prompts).answerQuestion (2); // Cancel
     EXPECT_FALSE (newSession (-1));
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == tempo - 1.0f; }));
@@ -443,13 +444,13 @@ TEST_F (EngineTest, AUnitChangeHeldForAQuestionDoesNotReachTheNextEngine)
     tickSecond();
     editSession();
 
-    prompts->whileNextQuestionIsOpen (
+    testAccess (*prompts).whileNextQuestionIsOpen (
         [&]
         {
             setUnits ({ makeUnit (32768, kT16) });
             tickSecond();
         });
-    prompts->answerQuestion (2); // Cancel
+    testAccess (*prompts).answerQuestion (2); // Cancel
     EXPECT_FALSE (newSession (-1));
 
     MixerServer::Stop();
@@ -508,7 +509,7 @@ TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
     };
 
     bool asked = false;
-    prompts->whileNextQuestionIsOpen (
+    testAccess (*prompts).whileNextQuestionIsOpen (
         [&]
         {
             asked = true;
@@ -524,7 +525,7 @@ TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
             EXPECT_EQ (mixers(), (Rows { { 32768, 1, true }, { 32769, 1, true } }))
                 << "the unit plugged back is followed, the new one waits";
         });
-    prompts->answerQuestion (2); // Cancel
+    testAccess (*prompts).answerQuestion (2); // Cancel
     EXPECT_FALSE (newSession (-1));
     EXPECT_TRUE (asked);
     input.RemovePropertyChangeCallback (kPropMeterLevel, handle);
@@ -807,7 +808,7 @@ TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplic
     const juce::String refusal = "Unit Firmware Not Supported";
     ASSERT_EQ (countPrompts (Kind::question, refusal), 1);
 
-    for (const auto& record : prompts->getRecords())
+    for (const auto& record : testAccess (*prompts).getRecords())
     {
         if (record.title == refusal)
         {
@@ -985,7 +986,7 @@ TEST_F (EngineTest, SleepAndWakeSuspendTheDriverAndShowTheConnectingWindowForThe
 
     MixerServer::Sleep();
     EXPECT_FALSE (timer->areTimersRunning());
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 1u);
 
     // The same units back: the driver and the timers resume once the connecting window has closed.
     MixerServer::Wake();
@@ -993,7 +994,7 @@ TEST_F (EngineTest, SleepAndWakeSuspendTheDriverAndShowTheConnectingWindowForThe
     EXPECT_FALSE (timer->areTimersRunning());
     settle();
     EXPECT_TRUE (timer->areTimersRunning());
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 2u);
 
     // Other units after the sleep: no connecting window.
     MixerServer::Sleep();
@@ -1062,7 +1063,7 @@ TEST_F (EngineTest, AUnitComingOnlineLeavesItsNoticeOpenAndGetsItsSettingsOnlyOn
     EXPECT_FALSE (MixerServer::IsConnectingToHardware());
     EXPECT_FALSE (MixerServer::AreTicksHeld());
     EXPECT_EQ (callsTo (32770), juce::StringArray()) << "a stopped engine applies nothing";
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 0);
 }
 
 // Two units arrive in one check: the check waits behind the first one's notice. A mixer removed meanwhile (as a
@@ -1109,7 +1110,9 @@ TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn
     const auto shownAndClosed = [closing] (size_t shown)
     {
         return pumpMessagesUntil (
-            [&] { return closing->getRecords().size() == shown && ! MixerServer::IsConnectingToHardware(); }, 3000);
+            [&]
+            { return testAccess (*closing).getRecords().size() == shown && ! MixerServer::IsConnectingToHardware(); },
+            3000);
     };
 
     Vexa2Simulation::clearCallLog();
@@ -1125,7 +1128,7 @@ TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn
     MixerServer::Wake();
     EXPECT_TRUE (shownAndClosed (2));
     EXPECT_TRUE (timer->areTimersRunning());
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u) << "the driver resumed";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 2u) << "the driver resumed";
 
     PromptService::install (std::move (previous));
 }
@@ -1168,19 +1171,19 @@ TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAlon
     EXPECT_TRUE (inMixdown);
     EXPECT_FALSE (MixerServer::IsInMixdownMode());
     settle();
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 0u) << "no suspend or resume during mixdown mode";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 0u) << "no suspend or resume during mixdown mode";
     EXPECT_TRUE (MixerServer::GetUpdateTimer()->areTimersRunning()) << "the timers still stop and start again";
 
     // Cancel asks and does nothing more.
     inMixdown = false;
-    mixdownPrompts->answerQuestion (1);
+    testAccess (*mixdownPrompts).answerQuestion (1);
     MixerServer::EnterMixdownMode();
     EXPECT_FALSE (inMixdown);
 
     MixerServer::TwiddlePlugins();
     juce::StringArray titles;
 
-    for (const auto& record : mixdownPrompts->getRecords())
+    for (const auto& record : testAccess (*mixdownPrompts).getRecords())
         if (record.kind == Kind::question)
             titles.add (record.title);
 

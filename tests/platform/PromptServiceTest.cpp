@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 
 #include "platform/prompt/ScriptedPromptService.h"
@@ -84,9 +85,9 @@ TEST (PromptService, AnswersFollowTheScript)
     auto& prompts = PromptService::get();
     ASSERT_EQ (&prompts, scoped.script);
 
-    scoped.script->answerQuestion (1);
-    scoped.script->answerQuestion (2);
-    scoped.script->answerQuestion (7);
+    testAccess (*scoped.script).answerQuestion (1);
+    testAccess (*scoped.script).answerQuestion (2);
+    testAccess (*scoped.script).answerQuestion (7);
 
     std::vector<int> answers;
     const auto take = [&] (int button) { answers.push_back (button); };
@@ -101,7 +102,7 @@ TEST (PromptService, AnswersFollowTheScript)
     prompts.askOkCancel (PromptService::Icon::none, "t", "m", "OK", "Cancel", takeOk);
     EXPECT_EQ (answers, (std::vector<int> { 0, 2, -1, 1 }));
 
-    const auto& records = scoped.script->getRecords();
+    const auto& records = testAccess (*scoped.script).getRecords();
     ASSERT_EQ (records.size(), 4u);
     EXPECT_EQ (records[0].title, "Korvala");
     EXPECT_EQ (records[0].message, "Load anyway?");
@@ -119,13 +120,13 @@ TEST (PromptService, ChoosersAnswerFilesOrCancel)
     std::vector<juce::File> answers;
     const auto take = [&] (const juce::File& file) { answers.push_back (file); };
 
-    scoped.script->answerChooser (chosen);
+    testAccess (*scoped.script).answerChooser (chosen);
     prompts.chooseFileToOpen ("Open Session", {}, "*.vexamix", take);
     prompts.chooseFileToSave ("Save Session", {}, "*.vexamix", take);
-    prompts.chooseFolder ("Folder", {}, take);
+    testAccess (prompts).chooseFolder ("Folder", {}, take);
     EXPECT_EQ (answers, (std::vector<juce::File> { chosen, {}, {} }));
 
-    const auto& records = scoped.script->getRecords();
+    const auto& records = testAccess (*scoped.script).getRecords();
     ASSERT_EQ (records.size(), 3u);
     EXPECT_EQ (records[0].kind, ScriptedPromptService::Kind::fileToOpen);
     EXPECT_EQ (records[1].kind, ScriptedPromptService::Kind::fileToSave);
@@ -150,8 +151,8 @@ TEST (PromptService, AProgressIsOpenUntilItsOwnerFinishesIt)
     EXPECT_EQ (ended, std::vector<bool> { false }) << "its owner ended it";
     EXPECT_TRUE (progress.expired());
     EXPECT_FALSE (PromptService::isShowingPrompt());
-    EXPECT_EQ (scoped.script->getRecords().at (0).title, "Connecting to Tolvane...");
-    EXPECT_FALSE (scoped.script->finishProgress());
+    EXPECT_EQ (testAccess (*scoped.script).getRecords().at (0).title, "Connecting to Tolvane...");
+    EXPECT_FALSE (testAccess (*scoped.script).finishProgress());
 }
 
 TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
@@ -187,7 +188,7 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     const auto count = [&] (const juce::File& file) { cancelled += file == juce::File() ? 1 : 0; };
     prompts.chooseFileToOpen ("Open", {}, "*.vexamix", count);
     prompts.chooseFileToSave ("Save", {}, "*.vexamix", count);
-    prompts.chooseFolder ("Folder", {}, count);
+    testAccess (prompts).chooseFolder ("Folder", {}, count);
     EXPECT_EQ (cancelled, 3);
 
     PromptService::install (std::move (previous));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/prompt/ScriptedPromptService.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ public:
     {
         auto owned = std::make_unique<ScriptedPromptService>();
         script = owned.get();
-        script->showOwnWindows (ownWindows);
+        testAccess (*script).showOwnWindows (ownWindows);
         previous = PromptService::install (std::move (owned));
     }
 

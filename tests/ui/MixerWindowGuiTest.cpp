@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "MixerWindowFixture.h"
 #include "ScreenPixels.h"
 #include "mixer/plugins/MixerPluginManager.h"
@@ -959,7 +960,7 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
     const auto orderOf = [] (int mixer) { return mixerAt (mixer).GetIntValue (kPropMultiUnitOrder); };
     const auto before = orderOf (0);
     const auto questions = [this] { return countPrompts (ScriptedPromptService::Kind::question, "Korvala"); };
-    prompts->answerQuestion (1);
+    testAccess (*prompts).answerQuestion (1);
     tabs.mouseDown (mouseAt (tabs, xOf (0), left));
     tabs.mouseDrag (mouseAt (tabs, xOf (1), left, 1, true));
     EXPECT_TRUE (tabs.getMoveIndicator().isVisible());

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
 namespace
@@ -105,7 +106,7 @@ TEST_F (InputTest, ACustomPreampIsAssignedPoweredAndRemoved)
     EXPECT_EQ (notices, (std::vector<int> (std::begin (watchedIds), std::end (watchedIds))));
     EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kMicPlugin);
     EXPECT_EQ (mic.GetSlotPlugin (0)->getName(), "Vexa Mic Channel");
-    const auto* host = vexa (preampPlugin)->getPreampHostInterface();
+    const auto* host = testAccess (*vexa (preampPlugin)).getPreampHostInterface();
     ASSERT_NE (host, nullptr);
     EXPECT_EQ (host->size, 48);
     EXPECT_EQ (host->version, 0x10001);
@@ -136,7 +137,7 @@ TEST_F (InputTest, ACustomPreampIsAssignedPoweredAndRemoved)
     EXPECT_TRUE (takeCalls().contains ("SetChannelParam(32768, 1, 8, 0)"));
     tick20ms();
     EXPECT_EQ (mic.GetFloatValue (kPropGain), 40.0f);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 6), 31u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 6), 31u);
 
     ASSERT_EQ (setPointer (mic, kPropCustomIntegratedPreamp, nullptr), kMxSuccess);
     EXPECT_FALSE (mic.GetBoolValue (kPropCustomIntegratedPreampExists));
@@ -164,7 +165,7 @@ TEST_F (InputTest, ACustomPreampWorksThroughItsHostInterface)
     auto& talvern = loadTemplate (0);
     auto& mic = inputOn (talvern, 0);
     ASSERT_EQ (setPointer (mic, kPropCustomIntegratedPreamp, makePlugin ("Clean Preamp").release()), kMxSuccess);
-    const auto host = *vexa (mic.GetCustomPreamp())->getPreampHostInterface();
+    const auto host = *testAccess (*vexa (mic.GetCustomPreamp())).getPreampHostInterface();
 
     CMxValueBuffer value;
     ASSERT_EQ (host.get (host.context, kPropGain, value.data()), kMxSuccess);
@@ -231,13 +232,13 @@ TEST_F (InputTest, ClearingPluginsEmptiesTheChains)
     ASSERT_EQ (setPointer (*line.FindChild (kEffect, 2), kPropEffectInstance, makePlugin ("EQ").release()), kMxSuccess);
 
     // Without the channel plug-ins, each chain tells its plug-ins once.
-    const auto notices = vexa (line.GetSlotPlugin (0))->getChainChangeNoticeCount();
+    const auto notices = testAccess (*vexa (line.GetSlotPlugin (0))).getChainChangeNoticeCount();
     talvern.ClearPlugins (false);
     EXPECT_EQ (mic.GetSlotPlugin (1), nullptr);
     EXPECT_EQ (line.GetSlotPlugin (3), nullptr);
     EXPECT_FALSE (line.FindChild (kEffect, 2)->GetBoolValue (kPropExists));
     EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
-    EXPECT_EQ (vexa (line.GetSlotPlugin (0))->getChainChangeNoticeCount(), notices + 1);
+    EXPECT_EQ (testAccess (*vexa (line.GetSlotPlugin (0))).getChainChangeNoticeCount(), notices + 1);
 
     // With them, the custom preamp goes too, and the next stereo edit installs a stock plug-in.
     talvern.ClearPlugins (true);
@@ -257,11 +258,11 @@ TEST_F (InputTest, ExceededDelayCompensationIsReportedForTheFirstInput)
     EXPECT_FALSE (talvern.CheckDelayCompExceeded());
 
     for (const int hardwareInput : { 5, 2 })
-        vexa (inputOn (talvern, hardwareInput).GetSlotPlugin (0))->setQueryAnswer (1, 1);
+        testAccess (*vexa (inputOn (talvern, hardwareInput).GetSlotPlugin (0))).setQueryAnswer (1, 1);
 
     EXPECT_TRUE (talvern.CheckDelayCompExceeded());
-    ASSERT_EQ (prompts().getRecords().size(), 1u);
-    const auto& message = prompts().getRecords().front();
+    ASSERT_EQ (testAccess (prompts()).getRecords().size(), 1u);
+    const auto& message = testAccess (prompts()).getRecords().front();
     EXPECT_EQ (message.title, "Input Delay Compensation Exceeded");
     EXPECT_EQ (message.message, "To maintain phase alignment, either increase Input Delay Compensation in Korvala "
                                 "Settings, or remove some Vexa plug-ins from "
@@ -301,10 +302,10 @@ TEST_F (InputTest, TheMixerSuspendsResumesAndTunesItsChannelsChains)
 
     talvern.SuspendPlugins();
     EXPECT_FALSE (mic.IsRunning());
-    EXPECT_FALSE (channelPlugin->isResumed());
+    EXPECT_FALSE (testAccess (*channelPlugin).isResumed());
     talvern.ResumePlugins();
     EXPECT_TRUE (mic.IsRunning());
-    EXPECT_TRUE (channelPlugin->isResumed());
+    EXPECT_TRUE (testAccess (*channelPlugin).isResumed());
 
     talvern.SetChannelSampleRate (96000);
     talvern.SetTempo (90.0f);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "device/CVexa2Info.h"
@@ -264,7 +265,7 @@ TEST_F (CMxRootTest, UnitParametersGoOnlyToTheirMixers)
 {
     addTwoUnits();
     auto& t16 = addMixer (0, 1, false);
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (
                      []
                      {
                          SimulationScenario::Unit unit;

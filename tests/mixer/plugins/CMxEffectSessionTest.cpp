@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
@@ -93,13 +94,13 @@ TEST_F (CMxEffectSessionTest, ReadingAnElementRestoresThePluginOrOnlyTheStateOfT
 
     // Into the slot already holding that plug-in: the same instance keeps running with the element's state.
     auto* held = effect (source, 0).GetInstance();
-    const auto prepares = vexa (held)->getPrepareCount();
+    const auto prepares = testAccess (*vexa (held)).getPrepareCount();
     param (source, 0)->setValue (0.9f);
     ASSERT_EQ (effect (source, 0).LoadFromXml (*element, false), kMxSuccess);
     EXPECT_EQ (effect (source, 0).GetInstance(), held);
     EXPECT_FLOAT_EQ (param (source, 0)->getValue(), 0.3f);
     EXPECT_TRUE (source.IsSlotEnabled (1));
-    EXPECT_EQ (vexa (held)->getPrepareCount(), prepares);
+    EXPECT_EQ (testAccess (*vexa (held)).getPrepareCount(), prepares);
 
     // A different plug-in named by the element replaces the one held.
     setText (effect (target, 1), kPropEffectName, "Gate");
@@ -229,7 +230,7 @@ TEST_F (CMxEffectSessionTest, ASessionLoadMakesEveryPluginFirstAndResumesEachCha
         ASSERT_NE (loaded.GetInstance(), nullptr) << index;
         EXPECT_TRUE (loaded.GetBoolValue (kPropPower)) << index;
         EXPECT_TRUE (channel.IsSlotEnabled (index + 1)) << index;
-        EXPECT_EQ (vexa (loaded.GetInstance())->getPrepareCount(), 1) << index;
+        EXPECT_EQ (testAccess (*vexa (loaded.GetInstance())).getPrepareCount(), 1) << index;
     }
 
     EXPECT_EQ (effect (channel, 0).GetInstance()->getName(), "Vexa Delay");

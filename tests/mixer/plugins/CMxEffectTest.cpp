@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/CMxParameter.h"
@@ -149,7 +150,7 @@ TEST_F (CMxEffectTest, LatencyIsThePluginsDelayLessTheDriversWhenThatIsNotNegati
     EXPECT_EQ (effect.GetIntValue (kPropLatency), 0);
 
     setText (effect, kPropEffectName, "EQ");
-    vexa (effect.GetInstance())->setInitialDelay (100);
+    testAccess (*vexa (effect.GetInstance())).setInitialDelay (100);
 
     struct Case
     {

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/network/Ntwk_NetworkID.h"
@@ -15,7 +16,7 @@ namespace
 {
 bool isPublished (const juce::String& name)
 {
-    for (const auto& record : Ntwk_ZeroConfigRegistry::getInstance().getPublishedServices())
+    for (const auto& record : testAccess (Ntwk_ZeroConfigRegistry::getInstance()).getPublishedServices())
         if (record.name == name)
             return true;
 

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "TempHome.h"
 
@@ -14,7 +15,7 @@ namespace
 class Rack_Application_BaseTest : public ::testing::Test
 {
 protected:
-    Rack_Application_BaseTest() { Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
+    Rack_Application_BaseTest() { Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
 
     std::unique_ptr<Rack_Application_Base> makeRack()
     {
