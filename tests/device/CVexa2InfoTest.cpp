@@ -1,3 +1,4 @@
+#include "tests/device/DeviceTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 
@@ -66,10 +67,10 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
     EXPECT_EQ (info.GetDSPCount (0), 0u);
     EXPECT_EQ (info.GetBusRecordCount(), 0u);
     EXPECT_EQ (info.GetDeviceType (0), 0);
-    EXPECT_FALSE (info.IsInterfaceKind (0));
+    EXPECT_FALSE (testAccess (info).IsInterfaceKind (0));
     EXPECT_EQ (info.GetSampleRate(), 44100u);
     EXPECT_EQ (info.GetBufferSize(), 512u);
-    EXPECT_FLOAT_EQ (info.GetBufferDurationMs(), 512000.0f / 44100.0f);
+    EXPECT_FLOAT_EQ (testAccess (info).GetBufferDurationMs(), 512000.0f / 44100.0f);
     EXPECT_EQ (info.GetLatencySamples (256, 0, 48000), 0u);
     EXPECT_EQ (info.GetAverageDSPLoad (0), 0.0f);
     EXPECT_EQ (info.GetAverageMEMLoad (0), 0.0f);
@@ -77,7 +78,7 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
     EXPECT_EQ (info.GetBusBandwidthPercent (1, 0), 65u);
 
     juce::String version, kind = "unchanged";
-    info.GetVersionText (0, version, &kind);
+    testAccess (info).GetVersionText (0, version, &kind);
     EXPECT_EQ (version, "N/A");
     EXPECT_EQ (kind, "unchanged");
 
@@ -118,7 +119,7 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
     EXPECT_TRUE (info.Reopen());
     EXPECT_TRUE (info.IsOpen (true));
     EXPECT_TRUE (Vexa2Simulation::TestAccess::getLastOpenKind());
-    EXPECT_FALSE (info.GetKind());
+    EXPECT_FALSE (testAccess (info).GetKind());
     EXPECT_EQ (info.GetDeviceCount(), 1u);
 }
 
@@ -128,7 +129,7 @@ TEST_F (CVexa2InfoTest, SharedHandlesAreCountedPerKind)
     EXPECT_EQ (CVexa2Info::Acquire (false), engine);
     auto* settings = CVexa2Info::Acquire (true);
     EXPECT_NE (settings, engine);
-    EXPECT_TRUE (settings->GetKind());
+    EXPECT_TRUE (testAccess (*settings).GetKind());
     EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 2);
 
     EXPECT_EQ (engine->Release(), 1);
@@ -147,7 +148,7 @@ TEST_F (CVexa2InfoTest, SharedHandlesAreCountedPerKind)
     HandleReference again (false);
     EXPECT_EQ (Vexa2Simulation::TestAccess::getOpenCount(), opens + 1);
     EXPECT_TRUE (again->IsOpen (true));
-    EXPECT_EQ (again->GetOpenResult(), 0);
+    EXPECT_EQ (testAccess (*again.info).GetOpenResult(), 0);
 
     // A probe needs the system record to read as well.
     Vexa2Simulation::setResult (Call::getSystemInfo, -1);
@@ -193,7 +194,7 @@ TEST_F (CVexa2InfoTest, DeviceTypeCodes)
         const auto& c = cases[i];
         EXPECT_EQ (info->GetDeviceType (i), c.type) << "kind " << c.kind << ", " << c.dsps << " DSPs, id bits "
                                                     << c.idTopBits << ", variant " << (int) c.variant;
-        EXPECT_EQ (info->IsInterfaceKind (i), c.interfaceKind) << "kind " << c.kind;
+        EXPECT_EQ (testAccess (*info.info).IsInterfaceKind (i), c.interfaceKind) << "kind " << c.kind;
     }
 
     EXPECT_EQ (info->GetDeviceType ((std::uint32_t) std::size (cases)), 0) << "no such device";
@@ -282,13 +283,13 @@ TEST_F (CVexa2InfoTest, VersionTexts)
     for (const auto& c : cases)
     {
         juce::String version = "before", kind = "before";
-        info->GetVersionText (c.device, version, &kind);
+        testAccess (*info.info).GetVersionText (c.device, version, &kind);
         EXPECT_EQ (version, c.version) << "device " << c.device;
         EXPECT_EQ (kind, c.kind) << "device " << c.device;
     }
 
     juce::String version;
-    info->GetVersionText (0, version, nullptr);
+    testAccess (*info.info).GetVersionText (0, version, nullptr);
     EXPECT_EQ (version, "10.11.255");
 }
 
@@ -318,7 +319,7 @@ TEST_F (CVexa2InfoTest, SampleRateAndBlockSizeFromTheClientRecords)
     }
 
     setClients ({ { 96000, 64, 0 }, { 48000, 256, 0 } });
-    EXPECT_FLOAT_EQ (info->GetBufferDurationMs(), 64000.0f / 96000.0f);
+    EXPECT_FLOAT_EQ (testAccess (*info.info).GetBufferDurationMs(), 64000.0f / 96000.0f);
 
     // A record that cannot be read is skipped; a failed system read means no records.
     Vexa2Simulation::setResult (Call::getClientInfo, -1,
