@@ -1,3 +1,4 @@
+#include "tests/model/ModelTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
@@ -308,9 +309,9 @@ TEST_F (EngineTest, TheStartedRootAcceptsEveryPostedCommandAndFactoryTest)
 // Every hook the lower floors reach up through is filled while the engine runs, and none is left after it stops.
 TEST_F (EngineTest, TheRunningEngineHoldsEveryServiceAndAControlsModeReachesThePlugInHost)
 {
-    EXPECT_FALSE (EngineServices::IsInstalled());
+    EXPECT_FALSE (EngineServices::TestAccess::IsInstalled());
     start();
-    ASSERT_TRUE (EngineServices::IsInstalled());
+    ASSERT_TRUE (EngineServices::TestAccess::IsInstalled());
     EXPECT_TRUE (EngineServices::Get().GetMissingHooks().isEmpty());
 
     // Each set changes the mode, starting from the one the root holds.
@@ -343,7 +344,7 @@ TEST_F (EngineTest, TheRunningEngineHoldsEveryServiceAndAControlsModeReachesTheP
     EXPECT_EQ (EngineServices::Get().destinationNamer (0, false, 3), "Output 3") << "the application's names";
 
     MixerServer::Stop();
-    EXPECT_FALSE (EngineServices::IsInstalled());
+    EXPECT_FALSE (EngineServices::TestAccess::IsInstalled());
     EXPECT_EQ (MixerServer::GetRoot(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "tests/model/ModelTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
@@ -552,8 +553,8 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
         juce::String reason; // empty: not said again, as a refused addition for the same units is not
     } cases[] = {
         { "five mixers", sessionWithMixerIds ({ 32768, 32769, 32770, 32771, 32772 }), false, "more than 4 mixers" },
-        { "inputs past the largest model", withInputs (SessionLimits::GetMostChannels (kInput)), false,
-          "more than " + juce::String (SessionLimits::GetMostChannels (kInput)) + " inputs in a mixer" },
+        { "inputs past the largest model", withInputs (SessionLimits::TestAccess::GetMostChannels (kInput)), false,
+          "more than " + juce::String (SessionLimits::TestAccess::GetMostChannels (kInput)) + " inputs in a mixer" },
         { "an input of nine effects", withEffects, false, "more than 8 effects in a channel" },
         { "an input for every channel of 29248", withInputs (29248), false,
           "more than " + juce::String (SessionLimits::kMostObjectsInText) + " mixer objects" },
