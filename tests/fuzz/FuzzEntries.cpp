@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "FuzzEntries.h"
 
@@ -662,7 +663,7 @@ void settingsFile (const uint8_t* data, size_t size)
         {
             MixerDeviceList list;
             list.LoadDeviceNames();
-            list.AddDeviceName (32768, "Fuzz");
+            testAccess (list).AddDeviceName (32768, "Fuzz");
             list.SaveDeviceNames();
             break;
         }

@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
@@ -39,14 +40,14 @@ TEST_F (InputTest, MuteAndSoloLawOfTheBuses)
     // Another channel's solo turns the gains negative, keeping their size.
     ASSERT_EQ (in.SetBoolValue (kPropMute, false, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (in.IsSoloMuted());
+    EXPECT_TRUE (testAccess (in).IsSoloMuted());
     EXPECT_EQ (busGains (12, 0), std::make_pair (-centre, -centre));
     EXPECT_EQ (busGains (13, 0), std::make_pair (centre, centre)) << "the soloed channel";
     ASSERT_EQ (in.SetFloatValue (kPropCRPanPosition, -1.0f, 0), kMxSuccess);
     EXPECT_EQ (busGains (12, 0), std::make_pair (-1.0f, -1e-9f)) << "the sign survives a silent side";
 
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
-    EXPECT_FALSE (in.IsSoloMuted());
+    EXPECT_FALSE (testAccess (in).IsSoloMuted());
     EXPECT_EQ (busGains (12, 0), std::make_pair (1.0f, 0.0f));
 
     // The right member of a linked pair leaves its main mix to the left member.
@@ -67,16 +68,16 @@ TEST_F (InputTest, SoloReachesEveryUnit)
     auto& t16 = loadTemplate (1, 32769);
 
     ASSERT_EQ (input (t16, 3).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (inputOn (talvern, 12).IsSoloMuted());
-    EXPECT_TRUE (input (t16, 0).IsSoloMuted());
-    EXPECT_FALSE (input (t16, 3).IsSoloMuted());
+    EXPECT_TRUE (testAccess (inputOn (talvern, 12)).IsSoloMuted());
+    EXPECT_TRUE (testAccess (input (t16, 0)).IsSoloMuted());
+    EXPECT_FALSE (testAccess (input (t16, 3)).IsSoloMuted());
     EXPECT_EQ (t16.GetIntValue (kPropSoloCount), 1);
     EXPECT_EQ (talvern.GetIntValue (kPropSoloCount), 0);
 
     // A second solo only updates its own channel.
     takeCalls();
     ASSERT_EQ (inputOn (talvern, 12).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_FALSE (inputOn (talvern, 12).IsSoloMuted());
+    EXPECT_FALSE (testAccess (inputOn (talvern, 12)).IsSoloMuted());
     const auto busCalls = callsStartingWith (takeCalls(), "SetMixerBusParams");
     ASSERT_FALSE (busCalls.isEmpty());
 
@@ -85,8 +86,8 @@ TEST_F (InputTest, SoloReachesEveryUnit)
 
     ASSERT_EQ (input (t16, 3).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 12).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
-    EXPECT_FALSE (input (t16, 0).IsSoloMuted());
-    EXPECT_FALSE (inputOn (talvern, 13).IsSoloMuted());
+    EXPECT_FALSE (testAccess (input (t16, 0)).IsSoloMuted());
+    EXPECT_FALSE (testAccess (inputOn (talvern, 13)).IsSoloMuted());
     EXPECT_EQ (busGains (0, 0, 32769).first, CMxInputEncoding::PanGains (0.0f).first) << "T16 input 0 sounds again";
 }
 
@@ -177,7 +178,7 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
     for (int k = 0; k < 8; ++k)
     {
         ASSERT_EQ (inputOn (talvern, monoInputs[k]).SetIntValue (kPropOutputDestination, 8 + k, 0), kMxSuccess);
-        EXPECT_EQ (inputOn (talvern, monoInputs[k]).GetDirectOutputSlot(), k);
+        EXPECT_EQ (testAccess (inputOn (talvern, monoInputs[k])).GetDirectOutputSlot(), k);
         EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, (uint32_t) monoInputs[k], 19),
                    CMxInputEncoding::DirectOutputWord (k, 8 + k, true, false));
     }
@@ -199,7 +200,7 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
     ASSERT_EQ (inputOn (talvern, 3).SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
     EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 3, 19), 0x1FFFFu);
     ASSERT_EQ (ninth.SetIntValue (kPropOutputDestination, 17, 0), kMxSuccess);
-    EXPECT_EQ (ninth.GetDirectOutputSlot(), 3);
+    EXPECT_EQ (testAccess (ninth).GetDirectOutputSlot(), 3);
     ASSERT_EQ (ninth.RemovePropertyChangeCallback (kPropOutputDestination, ninthHandle), kMxSuccess);
     told.clear();
 
@@ -208,7 +209,7 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
     takeCalls();
     EXPECT_EQ (inputOn (talvern, 8).SetIntValue (kPropOutputDestination, 6, 0), CMxInput::kMxErrRefused);
     EXPECT_EQ (right.GetIntValue (kPropOutputDestination), -1);
-    EXPECT_EQ (right.GetDirectOutputSlot(), CMxInput::kNoDirectOutputSlot);
+    EXPECT_EQ (testAccess (right).GetDirectOutputSlot(), CMxInput::kNoDirectOutputSlot);
     EXPECT_EQ (talvern.CountFreeDirectOutputSlots(), 1);
     EXPECT_TRUE (takeCalls().isEmpty());
     EXPECT_TRUE (told.empty());
@@ -231,7 +232,7 @@ TEST_F (InputTest, OfflineUnitsGetTheirSettingsWhenTheyComeOnline)
     ASSERT_EQ (in.SetIntValue (kPropOutputDestination, 9, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 0).SetFloatValue (kPropGain, 40.0f, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (in.IsSoloMuted()) << "solo still reaches the other channels";
+    EXPECT_TRUE (testAccess (in).IsSoloMuted()) << "solo still reaches the other channels";
     EXPECT_TRUE (takeCalls().isEmpty());
 
     ASSERT_EQ (talvern.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);

@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
@@ -49,20 +50,20 @@ TEST_F (CMxPluginHelperTest, RebuildLinksTheEnabledSlotsInOrderAndMarksTheFirstO
     auto& channel = addChannel();
     EXPECT_TRUE (channel.IsRunning());
     EXPECT_EQ (channel.GetGraph().getConnections(), (std::vector<Connection> { { 1, 0, 2, 0 } }));
-    EXPECT_EQ (channel.GetMarkedPlugin(), nullptr);
+    EXPECT_EQ (testAccess (channel).GetMarkedPlugin(), nullptr);
 
     const auto plugins = fillSlots (channel, { "EQ", "Gate", "Delay" });
     EXPECT_EQ (channel.GetGraph().getConnections(), (std::vector<Connection> { { 1, 0, 2, 0 } }));
 
     channel.EnableSlot (3);
     channel.EnableSlot (1);
-    EXPECT_TRUE (channel.IsSlotEnabled (1));
-    EXPECT_FALSE (channel.IsSlotEnabled (2));
+    EXPECT_TRUE (testAccess (channel).IsSlotEnabled (1));
+    EXPECT_FALSE (testAccess (channel).IsSlotEnabled (2));
 
     // Slot 3 was enabled first and got node 3, slot 1 node 4; the chain still runs in slot order.
     EXPECT_EQ (channel.GetGraph().getConnections(),
                (std::vector<Connection> { { 1, 0, 4, 0 }, { 4, 0, 3, 0 }, { 3, 0, 2, 0 } }));
-    EXPECT_EQ (channel.GetMarkedPlugin(), plugins[0]);
+    EXPECT_EQ (testAccess (channel).GetMarkedPlugin(), plugins[0]);
 
     // Every resumed plug-in asked its host: only the marked one hears it is marked.
     ASSERT_TRUE (testAccess (*plugins[0]).getLastHostInfo().has_value());
@@ -73,7 +74,7 @@ TEST_F (CMxPluginHelperTest, RebuildLinksTheEnabledSlotsInOrderAndMarksTheFirstO
     channel.SetMarkFirstEnabled (false);
     channel.Stop();
     channel.Rebuild();
-    EXPECT_EQ (channel.GetMarkedPlugin(), plugins[2]);
+    EXPECT_EQ (testAccess (channel).GetMarkedPlugin(), plugins[2]);
     EXPECT_EQ (testAccess (*plugins[2]).getLastHostInfo()->marked, 1);
 
     // A stereo chain links both channels.
@@ -273,7 +274,7 @@ TEST_F (CMxPluginHelperTest, StoppingTellsThePluginsTheChainChangedUnlessSuppres
 
     channel.Stop();
     EXPECT_EQ (testAccess (*plugin).getChainChangeNoticeCount(), notices + 1);
-    EXPECT_EQ (testAccess (*plugin).getLastChainChangeCount(), CMxPluginHelperGraph::getChainChangeCount());
+    EXPECT_EQ (testAccess (*plugin).getLastChainChangeCount(), CMxPluginHelperGraph::TestAccess::getChainChangeCount());
 
     channel.Rebuild();
     channel.GetGraph().suppressChainNotices = true;
@@ -284,18 +285,18 @@ TEST_F (CMxPluginHelperTest, StoppingTellsThePluginsTheChainChangedUnlessSuppres
 TEST_F (CMxPluginHelperTest, TempoQueriesAndProcessingReachThePlugins)
 {
     auto& channel = addChannel();
-    EXPECT_FALSE (channel.QuerySlotPlugin (0));
-    EXPECT_FALSE (channel.QuerySlotPlugin (12));
+    EXPECT_FALSE (testAccess (channel).QuerySlotPlugin (0));
+    EXPECT_FALSE (testAccess (channel).QuerySlotPlugin (12));
     EXPECT_FALSE (channel.IsDelayCompExceeded());
 
     channel.SetSlotPlugin (manager().CreateChannelPlugin (0), 0, true, false);
     auto* line = vexa (channel.GetSlotPlugin (0));
-    EXPECT_TRUE (channel.QuerySlotPlugin (0));
+    EXPECT_TRUE (testAccess (channel).QuerySlotPlugin (0));
     EXPECT_FALSE (channel.IsDelayCompExceeded());
     testAccess (*line).setQueryAnswer (1, 1);
     EXPECT_TRUE (channel.IsDelayCompExceeded());
     testAccess (*line).setQueryAnswer (0, std::nullopt);
-    EXPECT_FALSE (channel.QuerySlotPlugin (0));
+    EXPECT_FALSE (testAccess (channel).QuerySlotPlugin (0));
 
     auto& timeInfo = VexaHost::getSharedTimeInfo();
     timeInfo.flags = 0;
@@ -322,8 +323,8 @@ TEST_F (CMxPluginHelperTest, TheChainReadsTheRootsSettingsAndMarksTheSessionOnPa
     EXPECT_EQ (root().SetFloatValue (kPropTempo, 140.0f, 0), kMxSuccess);
     auto& channel = addChannel();
     EXPECT_EQ (channel.GetSampleRate(), 96000.0);
-    EXPECT_EQ (channel.GetBlockSize(), 128);
-    EXPECT_EQ (channel.GetTempo(), 140.0f);
+    EXPECT_EQ (testAccess (channel).GetBlockSize(), 128);
+    EXPECT_EQ (testAccess (channel).GetTempo(), 140.0f);
 
     auto* plugin = fillSlots (channel, { "EQ" })[0];
     channel.EnableSlot (1);
