@@ -1,3 +1,4 @@
+#include "tests/engine/EngineTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
@@ -103,7 +104,8 @@ TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionMo
         EXPECT_EQ (manager->GetSessionFile(), juce::File());
         EXPECT_TRUE (dirty());
         EXPECT_EQ (countPrompts (Kind::question, "Session Not Saved"), ++failures);
-        EXPECT_TRUE (testAccess (*prompts).getRecords().back().message.contains (manager->GetLastSaveProblem()))
+        EXPECT_TRUE (
+            testAccess (*prompts).getRecords().back().message.contains (testAccess (*manager).GetLastSaveProblem()))
             << testAccess (*prompts).getRecords().back().message;
     }
 
@@ -420,12 +422,12 @@ TEST_F (SessionFileTest, ACopyThatCannotBeWrittenSaysWhy)
 
     const auto problem = "cannot save " + lastUsed.getFullPathName() + ": a folder has that name";
     EXPECT_EQ (said, "ERROR: " + problem + "\n");
-    EXPECT_EQ (manager->GetLastSaveProblem(), problem);
+    EXPECT_EQ (testAccess (*manager).GetLastSaveProblem(), problem);
     EXPECT_TRUE (lastUsed.isDirectory());
 
     ASSERT_TRUE (lastUsed.deleteRecursively());
     EXPECT_TRUE (manager->SaveLastUsedSession());
-    EXPECT_TRUE (manager->GetLastSaveProblem().isEmpty());
+    EXPECT_TRUE (testAccess (*manager).GetLastSaveProblem().isEmpty());
 }
 
 TEST_F (SessionFileTest, ModifiedSessionsLeaveAutomaticCopiesThatBringBackTheirFileAndState)
