@@ -1,3 +1,4 @@
+#include "tests/app/AppTestAccess.h"
 #include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "SessionLoads.h"
@@ -274,7 +275,7 @@ TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObje
 
     EXPECT_EQ (app->quitRequests, 0);
     EXPECT_EQ (app->mixerWindowRequests, 0);
-    EXPECT_TRUE (app->isSilent());
+    EXPECT_TRUE (testAccess (*app).isSilent());
     ASSERT_NE (VexaKorvalaApp::getUndoManager(), nullptr);
     EXPECT_EQ (MixerServer::GetUndoManager(), VexaKorvalaApp::getUndoManager());
     EXPECT_EQ (MixerBlockComponent::getUndoManager(), VexaKorvalaApp::getUndoManager());
@@ -629,7 +630,7 @@ TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOr
 
     EXPECT_TRUE (Vexa2Simulation::getCallLog().contains ("SetDeviceParam(32768, 29, 3)"));
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), session);
-    EXPECT_FALSE (app->isSilent()) << "a later launch clears the silent flag";
+    EXPECT_FALSE (testAccess (*app).isSilent()) << "a later launch clears the silent flag";
 
     launchAgain ({ "-newsesion" });
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), juce::File());
