@@ -252,7 +252,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (VexaKorvalaApp)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True until a later launch clears it: a launch then shows no mixer window. */
     bool isSilent() const noexcept { return silent; }
 };

@@ -164,7 +164,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CVexa2Info)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The kind flag the handle was created with. */
     bool GetKind() const { return kind; }
     /** The result the last open reported. */

@@ -50,7 +50,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Vexa2BusBandwidthList)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The capacity of an entry; 0 for an index that names no entry. */
     std::uint32_t GetCapacity (int entryIndex) const;
     /** Counter A of an entry; 0 for an index that names no entry. */

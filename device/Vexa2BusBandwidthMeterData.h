@@ -21,7 +21,10 @@ private:
     std::int32_t firstPercent = 0, secondPercent = 0, thirdPercent = 0;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The first percentage: counter C's share of the capacity, rounded; the driver's own bandwidth percent while
         every readable client is in state 1 or 2. */
     std::int32_t GetFirstPercent() const { return firstPercent; }

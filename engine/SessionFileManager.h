@@ -172,7 +172,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SessionFileManager)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Why the last write of a session file failed (naming the file); empty when it succeeded. */
     const juce::String& GetLastSaveProblem() const noexcept { return lastSaveProblem; }
 };

@@ -148,7 +148,10 @@ struct EngineServices
     static void Remove();
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True while a set is installed. */
     static bool IsInstalled();
 };

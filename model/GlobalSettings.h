@@ -227,7 +227,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (GlobalSettings)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Stores the clock master's hardware id. */
     void SetClockMasterHwId (uint64_t value) noexcept { clockMasterHwId = value; }
     /** The fourth-cue mode of the second unit generation (false); kept in memory only. */

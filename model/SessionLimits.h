@@ -28,7 +28,10 @@ public:
     static juce::String FindExcessInText (const juce::String& text);
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The most channels of an object type (kInput, kAuxBus, kOutput) in the mixer of any registered model; 0 for
         other types. */
     static int GetMostChannels (int objectType);

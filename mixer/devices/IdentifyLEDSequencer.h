@@ -43,7 +43,10 @@ private:
     CVexa2Info* info = nullptr;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The unit being blinked; 0 while idle. */
     uint64_t GetUnit() const noexcept { return unit; }
 };

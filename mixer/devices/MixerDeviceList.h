@@ -108,7 +108,10 @@ private:
     std::vector<Name> names;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Appends a name entry. */
     void AddDeviceName (uint64_t hardwareId, const juce::String& name);
 };

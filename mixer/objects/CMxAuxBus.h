@@ -137,7 +137,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CMxAuxBus)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The channel plug-in in slot 0, or null. */
     juce::AudioPluginInstance* GetChannelPlugin() const { return GetSlotPlugin (0); }
 };

@@ -417,7 +417,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CMxInput)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Whether another channel's solo mutes this one. */
     bool IsSoloMuted() const noexcept { return soloMuted; }
     /** The direct-output slot the input holds; kNoDirectOutputSlot for none. */

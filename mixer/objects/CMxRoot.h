@@ -372,7 +372,10 @@ private:
     juce::String primedSnapshot;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The clock master's hardware id. */
     uint64_t GetClockMasterHwID() const noexcept { return clockMasterHwId; }
 };

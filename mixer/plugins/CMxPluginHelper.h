@@ -192,7 +192,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CMxPluginHelper)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Asks the plug-in of a slot query 506 with value 0: true when it answers yes. False for a slot out of range
         or empty. */
     bool QuerySlotPlugin (int slot);

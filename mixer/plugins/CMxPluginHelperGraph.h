@@ -84,7 +84,10 @@ private:
     std::vector<Connection> connections;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The process-wide count of chain changes sent so far. */
     static int getChainChangeCount();
 };

@@ -37,7 +37,10 @@ private:
     static KeystrokeTarget& getTarget();
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Replaces the target (null restores the X display's). */
     static void setTarget (std::unique_ptr<KeystrokeTarget> target);
 };

@@ -30,7 +30,10 @@ private:
     std::shared_ptr<State> state;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True once connecting to the bus has failed; the watcher then does nothing. */
     bool hasFailed() const;
     /** True while the watcher holds an inhibitor (for tests). */

@@ -31,7 +31,10 @@ private:
     static juce::File getExecutable();
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The executable that the entries start; tests may point it at another file (an invalid File restores the
         running executable). */
     static void setExecutableForTesting (const juce::File& executable);

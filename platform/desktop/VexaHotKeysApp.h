@@ -36,7 +36,10 @@ public:
     void uninstallHotKeys();
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Replaces the process's source of hot-key presses (null restores the desktop's); only while none is
         installed. */
     static void setSource (std::unique_ptr<HotKeySource> source);

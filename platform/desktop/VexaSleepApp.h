@@ -29,7 +29,10 @@ public:
     static bool isWatching();
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Uses the bus at that address in place of the system bus (tests; empty for the system bus). Takes effect
         when the first object installs. */
     static void setBusAddress (const juce::String& address);

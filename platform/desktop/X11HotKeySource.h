@@ -36,7 +36,10 @@ private:
     std::set<std::string> said;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True while the hot key with that id is grabbed. */
     bool isGrabbed (int hotKeyId) const;
 };

@@ -65,7 +65,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FileWriteQueue)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** For tests: a function every job calls on the writer thread before its work (to hold the disk back);
         null for none. */
     void setBeforeEachJobForTests (std::function<void()> function);

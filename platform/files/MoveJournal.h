@@ -92,7 +92,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (MoveJournal)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True once a journal stopped at the moment dieAfterStepsForTests chose. */
     static bool diedForTests();
 };

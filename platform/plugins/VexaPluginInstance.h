@@ -158,7 +158,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexaPluginInstance)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Why the last setStateInformation or setCurrentProgramStateInformation refused its data; empty when it
         succeeded. */
     juce::String getLastStateError() const { return lastStateError; }

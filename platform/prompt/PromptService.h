@@ -187,7 +187,10 @@ private:
     std::shared_ptr<std::vector<ReplyPtr>> keptOpen = std::make_shared<std::vector<ReplyPtr>>();
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Asks for a folder; the completion hears an invalid File when it was cancelled. */
     void chooseFolder (const juce::String& title, const juce::File& initial,
                        std::function<void (const juce::File&)> chosen);

@@ -62,7 +62,10 @@ private:
     std::vector<Record> records;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Queues the button index the next question answers. */
     void answerQuestion (int buttonIndex) { questionAnswers.push_back (buttonIndex); }
     /** From now on keeps each question open, as a window does, until answerHeldQuestion answers it. */

@@ -71,7 +71,10 @@ public:
     static Shape xmlShape (const juce::String& text);
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** How deeply JSON text nests arrays and objects; brackets inside strings do not count. */
     static int jsonNesting (const juce::String& text);
 };

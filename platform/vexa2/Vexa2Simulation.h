@@ -68,7 +68,10 @@ public:
     static void setResult (Call call, std::int32_t result, CallFilter filter = nullptr);
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Plugs a unit in after the others; fails when the scenario would become invalid (hardware id or GUID 0 or
         already used). */
     static juce::Result plugUnit (const SimulationScenario::Unit& unit);

@@ -53,7 +53,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Client_ZeroConfig)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The services resolved so far, by name. */
     const std::map<juce::String, Ntwk_ServerInfo>& getServices() const noexcept { return services; }
 };

@@ -39,7 +39,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Server_Avahi)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The name in use: the published one, or an alternative after a collision. Poll-thread data; for tests. */
     juce::String getPublishedName() const;
 };

@@ -26,7 +26,10 @@ public:
                                                                   Ntwk_Client_ZeroConfig::Client& client);
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Chooses the backend for publishers and browsers made from now on. */
     static void setBackend (Backend backend);
 };

@@ -46,7 +46,10 @@ private:
     int nextBrowserID = 1;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Every service published now. */
     std::vector<Ntwk_ServerInfo> getPublishedServices() const;
 };

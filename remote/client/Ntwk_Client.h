@@ -71,7 +71,10 @@ private:
     std::map<juce::String, std::unique_ptr<Ntwk_Socket>> sockets;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The socket of a service name, or null. */
     Ntwk_Socket* getSocket (const juce::String& serviceName) const;
 };

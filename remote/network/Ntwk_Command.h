@@ -131,7 +131,10 @@ private:
     juce::MemoryBlock wire;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** When the value is an object, sets one of its properties; otherwise does nothing. */
     void setDataProperty (const juce::Identifier& property, const juce::var& value);
 };

@@ -314,7 +314,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Connection)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The current framing of a raw connection. */
     Ntwk_ConnectionMode getMode() const noexcept { return (Ntwk_ConnectionMode) mode.load(); }
 };

@@ -95,7 +95,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Ntwk_MemoryBudget)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** What all accounts hold together. */
     size_t getTotal() const noexcept { return total.load(); }
     /** The limit. */

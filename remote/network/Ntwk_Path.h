@@ -51,7 +51,10 @@ private:
     juce::StringArray names, values;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** This path with one more parameter at the end. */
     Ntwk_Path withParameter (const juce::String& name, const juce::String& value) const;
 };

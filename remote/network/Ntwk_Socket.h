@@ -82,7 +82,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Ntwk_Socket)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** On a server's socket: whether the peer is the linked machine. On a client's: whether this machine is
         the one the server is linked to. */
     bool isLinked() const noexcept { return linked; }

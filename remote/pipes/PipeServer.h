@@ -54,7 +54,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PipeServer)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The number of client pipes, those whose client has gone and that are not deleted yet included. */
     int getNumClientConnections() const noexcept { return (int) clients.size(); }
     /** A client pipe by its position in order of creation, or null. */

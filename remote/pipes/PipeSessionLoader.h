@@ -32,7 +32,10 @@ public:
     static std::optional<int> resultOf (const Outcome& outcome);
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** True while a document waits to be loaded. */
     static bool isWaiting();
 };

@@ -106,7 +106,10 @@ private:
     CMxNtwk_ObjectCallbacks callbacks;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The registrations held on mixer objects. */
     const CMxNtwk_ObjectCallbacks& getCallbacks() const noexcept { return callbacks; }
 };

@@ -60,7 +60,10 @@ private:
     size_t downloadBytesInProgress = 0;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The room the downloads in progress have set aside. */
     size_t getDownloadBytesInProgress() const noexcept { return downloadBytesInProgress; }
 };

@@ -135,7 +135,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (HrmS_Server_Connection)
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** Where the current download stands. */
     RequestState getRequestState() const noexcept { return requestState; }
 };

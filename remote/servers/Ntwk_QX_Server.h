@@ -327,7 +327,10 @@ private:
     bool unpublishPending = false;
 
 public:
-    // For tests: nothing in the program calls the members below.
+    /** Reaches the members below, which are kept for tests; only tests define it. */
+    struct TestAccess;
+
+private:
     /** The number of connections subscribed to a property path (without "/value"). */
     int countSubscribers (const juce::String& propertyPath) const;
 };

@@ -1,3 +1,5 @@
+#include "tests/app/AppTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "SessionLoads.h"
 #include "TempHome.h"
@@ -131,11 +133,12 @@ protected:
         GlobalSettings::deleteInstance();
 
         // Sleep and wake never reach the machine's own system bus from a test.
-        VexaSleepApp::setBusAddress ("unix:path=" + home.getHome().getChildFile ("no-bus").getFullPathName());
+        VexaSleepApp::TestAccess::setBusAddress ("unix:path="
+                                                 + home.getHome().getChildFile ("no-bus").getFullPathName());
 
         auto source = std::make_unique<TestHotKeySource>();
         hotKeys = source.get();
-        VexaHotKeysApp::setSource (std::move (source));
+        VexaHotKeysApp::TestAccess::setSource (std::move (source));
 
         app = std::make_unique<TestApp>();
     }
@@ -147,8 +150,8 @@ protected:
 
         app.reset();
         pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }, 1000);
-        VexaHotKeysApp::setSource (nullptr);
-        VexaSleepApp::setBusAddress ({});
+        VexaHotKeysApp::TestAccess::setSource (nullptr);
+        VexaSleepApp::TestAccess::setBusAddress ({});
         GlobalSettings::deleteInstance();
         tcat::dice::simulation::get().reset();
         SimulationScenarioSource::reload();
@@ -273,7 +276,7 @@ TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObje
 
     EXPECT_EQ (app->quitRequests, 0);
     EXPECT_EQ (app->mixerWindowRequests, 0);
-    EXPECT_TRUE (app->isSilent());
+    EXPECT_TRUE (testAccess (*app).isSilent());
     ASSERT_NE (VexaKorvalaApp::getUndoManager(), nullptr);
     EXPECT_EQ (MixerServer::GetUndoManager(), VexaKorvalaApp::getUndoManager());
     EXPECT_EQ (MixerBlockComponent::getUndoManager(), VexaKorvalaApp::getUndoManager());
@@ -334,7 +337,7 @@ TEST_F (VexaKorvalaAppTest, AQuitThatCannotSaveTheSessionSaysSoAsksAndEndsWithAF
 
         auto questions = std::make_unique<QuestionsWithWork>();
         auto* asked = questions.get();
-        asked->answerQuestion (answer);
+        testAccess (*asked).answerQuestion (answer);
         asked->beforeAnswer = [&] { defaultSession.deleteRecursively(); };
         const ScopedInstall installed (&PromptService::install, std::move (questions));
 
@@ -342,10 +345,10 @@ TEST_F (VexaKorvalaAppTest, AQuitThatCannotSaveTheSessionSaysSoAsksAndEndsWithAF
         app->systemRequestedQuit();
         testing::internal::GetCapturedStderr();
 
-        ASSERT_EQ (asked->getRecords().size(), 1u);
-        EXPECT_EQ (asked->getRecords()[0].title, "The Session Could Not Be Saved");
-        EXPECT_TRUE (asked->getRecords()[0].message.contains (defaultSession.getFullPathName()));
-        EXPECT_EQ (asked->getRecords()[0].buttons, juce::StringArray ({ "Retry", "Quit Without Saving" }));
+        ASSERT_EQ (testAccess (*asked).getRecords().size(), 1u);
+        EXPECT_EQ (testAccess (*asked).getRecords()[0].title, "The Session Could Not Be Saved");
+        EXPECT_TRUE (testAccess (*asked).getRecords()[0].message.contains (defaultSession.getFullPathName()));
+        EXPECT_EQ (testAccess (*asked).getRecords()[0].buttons, juce::StringArray ({ "Retry", "Quit Without Saving" }));
         EXPECT_EQ (defaultSession.existsAsFile(), answer == 0);
         EXPECT_EQ (app->getApplicationReturnValue(), answer == 0 ? 0 : 1);
         EXPECT_TRUE (lastUsed.existsAsFile());
@@ -626,7 +629,7 @@ TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOr
 
     EXPECT_TRUE (Vexa2Simulation::getCallLog().contains ("SetDeviceParam(32768, 29, 3)"));
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), session);
-    EXPECT_FALSE (app->isSilent()) << "a later launch clears the silent flag";
+    EXPECT_FALSE (testAccess (*app).isSilent()) << "a later launch clears the silent flag";
 
     launchAgain ({ "-newsesion" });
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), juce::File());
@@ -816,12 +819,12 @@ TEST_F (VexaKorvalaAppTest, ASessionCommandTheUserCancelsAsksOnce)
     for (const auto command : { 0x2104, 0x2100 })
     {
         MixerServer::SetSessionDirty (true);
-        const auto asked = prompts.getRecords().size();
-        prompts.answerQuestion (2);
-        prompts.answerQuestion (2);
+        const auto asked = testAccess (prompts).getRecords().size();
+        testAccess (prompts).answerQuestion (2);
+        testAccess (prompts).answerQuestion (2);
 
         EXPECT_TRUE (manager->invoke (juce::ApplicationCommandTarget::InvocationInfo (command), false));
-        EXPECT_EQ (prompts.getRecords().size(), asked + 1) << std::hex << command;
+        EXPECT_EQ (testAccess (prompts).getRecords().size(), asked + 1) << std::hex << command;
         EXPECT_TRUE (MixerServer::IsSessionDirty());
         EXPECT_EQ (MixerServer::GetRoot()->FindChild (kMixer, 0), mixer) << "the session stays";
     }

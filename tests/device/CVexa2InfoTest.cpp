@@ -1,3 +1,5 @@
+#include "tests/device/DeviceTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 
 #include "platform/paths/Paths.h"
@@ -56,7 +58,7 @@ protected:
 
 TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
 {
-    Vexa2Simulation::setOpenFails (true);
+    Vexa2Simulation::TestAccess::setOpenFails (true);
     HandleReference handle (false);
     auto& info = *handle.info;
 
@@ -65,10 +67,10 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
     EXPECT_EQ (info.GetDSPCount (0), 0u);
     EXPECT_EQ (info.GetBusRecordCount(), 0u);
     EXPECT_EQ (info.GetDeviceType (0), 0);
-    EXPECT_FALSE (info.IsInterfaceKind (0));
+    EXPECT_FALSE (testAccess (info).IsInterfaceKind (0));
     EXPECT_EQ (info.GetSampleRate(), 44100u);
     EXPECT_EQ (info.GetBufferSize(), 512u);
-    EXPECT_FLOAT_EQ (info.GetBufferDurationMs(), 512000.0f / 44100.0f);
+    EXPECT_FLOAT_EQ (testAccess (info).GetBufferDurationMs(), 512000.0f / 44100.0f);
     EXPECT_EQ (info.GetLatencySamples (256, 0, 48000), 0u);
     EXPECT_EQ (info.GetAverageDSPLoad (0), 0.0f);
     EXPECT_EQ (info.GetAverageMEMLoad (0), 0.0f);
@@ -76,7 +78,7 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
     EXPECT_EQ (info.GetBusBandwidthPercent (1, 0), 65u);
 
     juce::String version, kind = "unchanged";
-    info.GetVersionText (0, version, &kind);
+    testAccess (info).GetVersionText (0, version, &kind);
     EXPECT_EQ (version, "N/A");
     EXPECT_EQ (kind, "unchanged");
 
@@ -109,15 +111,15 @@ TEST_F (CVexa2InfoTest, WithoutADriverEveryAnswerIsNeutral)
 
     info.Suspend();
     info.Resume();
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 0u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 0u);
     EXPECT_TRUE (Vexa2Simulation::getCallLog().isEmpty()) << "nothing reaches the library";
 
     // Once the driver can be opened, Reopen brings the handle to life (always as kind true).
-    Vexa2Simulation::setOpenFails (false);
+    Vexa2Simulation::TestAccess::setOpenFails (false);
     EXPECT_TRUE (info.Reopen());
     EXPECT_TRUE (info.IsOpen (true));
-    EXPECT_TRUE (Vexa2Simulation::getLastOpenKind());
-    EXPECT_FALSE (info.GetKind());
+    EXPECT_TRUE (Vexa2Simulation::TestAccess::getLastOpenKind());
+    EXPECT_FALSE (testAccess (info).GetKind());
     EXPECT_EQ (info.GetDeviceCount(), 1u);
 }
 
@@ -127,26 +129,26 @@ TEST_F (CVexa2InfoTest, SharedHandlesAreCountedPerKind)
     EXPECT_EQ (CVexa2Info::Acquire (false), engine);
     auto* settings = CVexa2Info::Acquire (true);
     EXPECT_NE (settings, engine);
-    EXPECT_TRUE (settings->GetKind());
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 2);
+    EXPECT_TRUE (testAccess (*settings).GetKind());
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 2);
 
     EXPECT_EQ (engine->Release(), 1);
     EXPECT_TRUE (engine->IsOpen (true)) << "still held once";
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 2);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 2);
     EXPECT_EQ (engine->Release(), 0);
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 1) << "the last release closes the driver";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 1) << "the last release closes the driver";
 
     EXPECT_EQ (settings->AddRef(), 2);
     EXPECT_EQ (settings->Release(), 1);
     EXPECT_EQ (settings->Release(), 0);
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 0);
 
     // The next Acquire opens a fresh driver.
-    const auto opens = Vexa2Simulation::getOpenCount();
+    const auto opens = Vexa2Simulation::TestAccess::getOpenCount();
     HandleReference again (false);
-    EXPECT_EQ (Vexa2Simulation::getOpenCount(), opens + 1);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getOpenCount(), opens + 1);
     EXPECT_TRUE (again->IsOpen (true));
-    EXPECT_EQ (again->GetOpenResult(), 0);
+    EXPECT_EQ (testAccess (*again.info).GetOpenResult(), 0);
 
     // A probe needs the system record to read as well.
     Vexa2Simulation::setResult (Call::getSystemInfo, -1);
@@ -192,7 +194,7 @@ TEST_F (CVexa2InfoTest, DeviceTypeCodes)
         const auto& c = cases[i];
         EXPECT_EQ (info->GetDeviceType (i), c.type) << "kind " << c.kind << ", " << c.dsps << " DSPs, id bits "
                                                     << c.idTopBits << ", variant " << (int) c.variant;
-        EXPECT_EQ (info->IsInterfaceKind (i), c.interfaceKind) << "kind " << c.kind;
+        EXPECT_EQ (testAccess (*info.info).IsInterfaceKind (i), c.interfaceKind) << "kind " << c.kind;
     }
 
     EXPECT_EQ (info->GetDeviceType ((std::uint32_t) std::size (cases)), 0) << "no such device";
@@ -281,13 +283,13 @@ TEST_F (CVexa2InfoTest, VersionTexts)
     for (const auto& c : cases)
     {
         juce::String version = "before", kind = "before";
-        info->GetVersionText (c.device, version, &kind);
+        testAccess (*info.info).GetVersionText (c.device, version, &kind);
         EXPECT_EQ (version, c.version) << "device " << c.device;
         EXPECT_EQ (kind, c.kind) << "device " << c.device;
     }
 
     juce::String version;
-    info->GetVersionText (0, version, nullptr);
+    testAccess (*info.info).GetVersionText (0, version, nullptr);
     EXPECT_EQ (version, "10.11.255");
 }
 
@@ -317,7 +319,7 @@ TEST_F (CVexa2InfoTest, SampleRateAndBlockSizeFromTheClientRecords)
     }
 
     setClients ({ { 96000, 64, 0 }, { 48000, 256, 0 } });
-    EXPECT_FLOAT_EQ (info->GetBufferDurationMs(), 64000.0f / 96000.0f);
+    EXPECT_FLOAT_EQ (testAccess (*info.info).GetBufferDurationMs(), 64000.0f / 96000.0f);
 
     // A record that cannot be read is skipped; a failed system read means no records.
     Vexa2Simulation::setResult (Call::getClientInfo, -1,
@@ -355,7 +357,7 @@ TEST_F (CVexa2InfoTest, LoadFigures)
     EXPECT_FLOAT_EQ (info->GetAverageDSPLoad (0), 25.0f);
     EXPECT_FLOAT_EQ (info->GetAverageMEMLoad (0), 12.5f);
     EXPECT_FLOAT_EQ (info->GetAveragePGMLoad (0), 25.0f);
-    Vexa2Simulation::clearResult (Call::getDSPInfo);
+    Vexa2Simulation::TestAccess::clearResult (Call::getDSPInfo);
 
     // Only a negative answer makes the device record unreadable for the loads and counts.
     Vexa2Simulation::setResult (Call::getDeviceInfo, 1);
@@ -378,7 +380,7 @@ TEST_F (CVexa2InfoTest, CommandsReachTheUnitAndResultsComeBack)
     EXPECT_EQ (info->SetDeviceSampleRate (32768, 0x40000000 | 12), 0);
     EXPECT_EQ (info->SetDelayCompensation (128), 0);
     info->Suspend();
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 1u);
     info->Resume();
 
     EXPECT_EQ (Vexa2Simulation::getCallLog(),
@@ -386,7 +388,7 @@ TEST_F (CVexa2InfoTest, CommandsReachTheUnitAndResultsComeBack)
                                     "SetMixerBusParams(32768, 3, 2, [1, 1], [0, 1], [0.25, 0.75])",
                                     "SetDeviceSampleRate(32768, 1073741836)", "SetDelayCompensation(128)",
                                     "SetPowerState(1)", "SetPowerState(2)" }));
-    EXPECT_EQ (Vexa2Simulation::getMixerBusParam (32768, 3, 1, 1), 0.75f);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getMixerBusParam (32768, 3, 1, 1), 0.75f);
 
     std::uint32_t words[32] {};
     ASSERT_EQ (info->GetDeviceStatus (32768, 32, 0, words), 0);

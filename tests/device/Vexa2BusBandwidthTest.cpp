@@ -1,3 +1,5 @@
+#include "tests/device/DeviceTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 #include "device/Vexa2BusBandwidthList.h"
 #include "device/Vexa2BusBandwidthMeterData.h"
@@ -24,7 +26,8 @@ std::ostream& operator<< (std::ostream& stream, const Shares& s)
 
 Shares sharesOf (const Vexa2BusBandwidthMeterData& meter)
 {
-    return { meter.GetFirstPercent(), meter.GetSecondPercent(), meter.GetThirdPercent() };
+    return { testAccess (meter).GetFirstPercent(), testAccess (meter).GetSecondPercent(),
+             testAccess (meter).GetThirdPercent() };
 }
 } // namespace
 
@@ -71,20 +74,20 @@ TEST_F (Vexa2BusBandwidthTest, ListHoldsTheBusTotalAndItsMembers)
     const Vexa2BusBandwidthList list (1, info);
 
     ASSERT_EQ (list.GetMemberCount(), 3);
-    EXPECT_EQ (list.GetCapacity (-1), 196480u + 98240u);
-    EXPECT_EQ (list.GetCounterA (-1), 8u);
-    EXPECT_EQ (list.GetCounterB (-1), 19648u + 2 + 90000);
-    EXPECT_EQ (list.GetCounterC (-1), 49120u + 3 + 10000);
-    EXPECT_EQ (list.GetCounterD (-1), 9824u + 4);
+    EXPECT_EQ (testAccess (list).GetCapacity (-1), 196480u + 98240u);
+    EXPECT_EQ (testAccess (list).GetCounterA (-1), 8u);
+    EXPECT_EQ (testAccess (list).GetCounterB (-1), 19648u + 2 + 90000);
+    EXPECT_EQ (testAccess (list).GetCounterC (-1), 49120u + 3 + 10000);
+    EXPECT_EQ (testAccess (list).GetCounterD (-1), 9824u + 4);
     EXPECT_EQ (list.GetEntry (-1).busId, 0) << "the total belongs to no bus";
 
-    EXPECT_EQ (list.GetCapacity (0), 196480u);
-    EXPECT_EQ (list.GetCounterC (2), 10000u);
+    EXPECT_EQ (testAccess (list).GetCapacity (0), 196480u);
+    EXPECT_EQ (testAccess (list).GetCounterC (2), 10000u);
     EXPECT_EQ (list.GetEntry (1).counterD, 4u);
 
     for (int outside : { 3, 4, -2 })
     {
-        EXPECT_EQ (list.GetCapacity (outside), 0u) << outside;
+        EXPECT_EQ (testAccess (list).GetCapacity (outside), 0u) << outside;
         EXPECT_EQ (list.GetEntry (outside).capacity, 0u) << outside;
     }
 
@@ -92,13 +95,14 @@ TEST_F (Vexa2BusBandwidthTest, ListHoldsTheBusTotalAndItsMembers)
     EXPECT_EQ (Vexa2BusBandwidthList::GetFreeBandwidth (list.GetEntry (2)), 0u);
     EXPECT_EQ (Vexa2BusBandwidthList::GetFreeBandwidth (list.GetEntry (1)), 0u) << "counters above the capacity";
 
-    EXPECT_EQ (list.GetFreePercentText(), "65%, 0%, 0%");
-    EXPECT_EQ (list.GetCounterDPercentText(), "5%, 0%, 0%");
-    EXPECT_EQ (list.GetCapacityText(), "2, 0, 1");
+    EXPECT_EQ (testAccess (list).GetFreePercentText(), "65%, 0%, 0%");
+    EXPECT_EQ (testAccess (list).GetCounterDPercentText(), "5%, 0%, 0%");
+    EXPECT_EQ (testAccess (list).GetCapacityText(), "2, 0, 1");
 
     EXPECT_EQ (Vexa2BusBandwidthList (7, info).GetMemberCount(), 0);
-    EXPECT_EQ (Vexa2BusBandwidthList (1, nullptr).GetMemberCount(), 0);
-    EXPECT_EQ (Vexa2BusBandwidthList (1, nullptr).GetCapacity (-1), 0u);
+    const Vexa2BusBandwidthList unread (1, nullptr);
+    EXPECT_EQ (unread.GetMemberCount(), 0);
+    EXPECT_EQ (testAccess (unread).GetCapacity (-1), 0u);
 }
 
 TEST_F (Vexa2BusBandwidthTest, MeterSharesOfAnEntry)
@@ -149,7 +153,7 @@ TEST_F (Vexa2BusBandwidthTest, DriverFigureReplacesTheFirstShareWhileNoClientRun
                                 [] (std::uint64_t index, std::uint64_t) { return index == 0; });
     meter.DeviceUpdate (info);
     EXPECT_EQ (sharesOf (meter), (Shares { 44, 5, 65 }));
-    Vexa2Simulation::clearResult (Vexa2Simulation::Call::getClientInfo);
+    Vexa2Simulation::TestAccess::clearResult (Vexa2Simulation::Call::getClientInfo);
 
     meter.DeviceUpdate (info);
     EXPECT_EQ (sharesOf (meter), (Shares { 25, 5, 65 }));

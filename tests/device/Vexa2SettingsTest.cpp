@@ -1,3 +1,5 @@
+#include "tests/device/DeviceTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "device/CVexa2Info.h"
 #include "device/Vexa2Settings.h"
 
@@ -84,19 +86,20 @@ TEST_F (Vexa2SettingsTest, RequiredBandwidth)
             [&] (SimulationScenario& scenario) {
                 scenario.clients = { { c.rate, c.blockSize, 0 }, { c.rate, c.blockSize, 0 } };
             });
-        EXPECT_EQ (info->GetRequiredBandwidth (0), c.bandwidth) << c.rate << " Hz, " << c.blockSize << " samples";
-        EXPECT_EQ (info->GetRequiredBandwidth (c.rate), c.bandwidth) << c.rate << " Hz given";
+        EXPECT_EQ (testAccess (*info).GetRequiredBandwidth (0), c.bandwidth)
+            << c.rate << " Hz, " << c.blockSize << " samples";
+        EXPECT_EQ (testAccess (*info).GetRequiredBandwidth (c.rate), c.bandwidth) << c.rate << " Hz given";
     }
 
     // A large headroom at a high rate needs more than 32 bits on the way: 1776000 + 1824000 + 100 x both.
     store ("BandwidthPercentHeadroom", 100000);
-    EXPECT_EQ (info->GetRequiredBandwidth (0), 363600000u);
+    EXPECT_EQ (testAccess (*info).GetRequiredBandwidth (0), 363600000u);
     info->Release();
 
     // Without a driver the neutral rate and block size apply.
-    Vexa2Simulation::setOpenFails (true);
+    Vexa2Simulation::TestAccess::setOpenFails (true);
     store ("BandwidthPercentHeadroom", 526);
     const auto neutral = CVexa2Info::Acquire (false);
-    EXPECT_EQ (neutral->GetRequiredBandwidth (0), 1151288u);
+    EXPECT_EQ (testAccess (*neutral).GetRequiredBandwidth (0), 1151288u);
     neutral->Release();
 }

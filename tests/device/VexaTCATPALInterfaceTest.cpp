@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "VexaTCATPALTestRoot.h"
 
 #include <thread>
@@ -37,8 +38,8 @@ TEST_P (VexaTCATPALOpenFailure, ShowsOneAlertAndRunsOnWithoutTheLayer)
     VexaTCATPALTestRoot failed;
     EXPECT_FALSE (failed.Open());
 
-    ASSERT_EQ (prompts->getRecords().size(), 1u);
-    const auto& alert = prompts->getRecords().front();
+    ASSERT_EQ (testAccess (*prompts).getRecords().size(), 1u);
+    const auto& alert = testAccess (*prompts).getRecords().front();
     EXPECT_EQ (alert.icon, PromptService::Icon::warning);
     EXPECT_EQ (alert.title, "Korvala");
     EXPECT_EQ (alert.buttons, juce::StringArray ("OK"));
@@ -75,7 +76,7 @@ TEST_F (VexaTCATPALTest, OpensWithoutAlertWhenTheDriverServiceIsMissingAndMounts
     simulation::get().set_service_present (false);
     root = std::make_unique<VexaTCATPALTestRoot>();
     EXPECT_TRUE (root->Open());
-    EXPECT_TRUE (prompts->getRecords().empty());
+    EXPECT_TRUE (testAccess (*prompts).getRecords().empty());
 
     pumpMessagesToSeeNothingHappens (30);
     EXPECT_TRUE (root->messages.isEmpty());
@@ -102,7 +103,7 @@ TEST_F (VexaTCATPALTest, OpeningMountsTheFirstBusAndItsMaster)
                juce::StringArray ("TCATPALBus-mount", "TCATPALDevice-mount", "TCATPALDevice-update_locked"));
     EXPECT_TRUE (root->theBus().HasDevices());
     EXPECT_EQ (root->theBus().GetClockCode(), simulation::default_device().clock);
-    EXPECT_TRUE (prompts->getRecords().empty());
+    EXPECT_TRUE (testAccess (*prompts).getRecords().empty());
 }
 
 TEST_F (VexaTCATPALTest, FollowsUnitsAndTheMasterAsTheyChange)

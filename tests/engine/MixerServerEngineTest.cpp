@@ -1,3 +1,5 @@
+#include "tests/model/ModelTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "FifoFeeder.h"
@@ -49,7 +51,7 @@ TEST_F (EngineTest, StartBuildsTheSessionForTheConnectedUnitsAndStopSavesTheDefa
     EXPECT_TRUE (sessionName().endsWith ("newDeviceSession"));
     EXPECT_EQ (countPrompts (Kind::progress, connecting), 2) << "each arriving unit shows the connecting window";
     EXPECT_EQ (MixerServer::FindObjectById (0), &root());
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 1);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 1);
 
     editSession();
     EXPECT_TRUE (dirty()) << "edits after start mark the session modified";
@@ -59,7 +61,7 @@ TEST_F (EngineTest, StartBuildsTheSessionForTheConnectedUnitsAndStopSavesTheDefa
     EXPECT_EQ (MixerServer::GetRoot(), nullptr);
     EXPECT_EQ (MixerServer::GetUpdateTimer(), nullptr);
     EXPECT_EQ (MixerServer::GetDriverRef(), nullptr);
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 0);
     EXPECT_EQ (journal, (std::vector<juce::String> { "pipe server started", "pipe server deleted" }))
         << "the pipe server goes first, before the Default session is written";
 
@@ -218,7 +220,7 @@ TEST_F (EngineTest, ARecallWhileAQuestionIsOpenReadsItsFileAtOnce)
         return root().SetPropertyValue (kPropSnapshot, value.data(), 0);
     };
 
-    prompts->whileNextQuestionIsOpen (
+    testAccess (*prompts).whileNextQuestionIsOpen (
         [&]
         {
             testing::internal::CaptureStderr();
@@ -228,7 +230,7 @@ TEST_F (EngineTest, ARecallWhileAQuestionIsOpenReadsItsFileAtOnce)
             EXPECT_EQ (recall ("T/Good"), kMxSuccess);
             EXPECT_EQ (root().GetFloatValue (kPropTempo), tempo) << "nothing is loaded while the question is open";
         });
-    prompts->answerQuestion (2); // Cancel
+    testAccess (*prompts).answerQuestion (2); // Cancel
     EXPECT_FALSE (newSession (-1));
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return root().GetFloatValue (kPropTempo) == tempo - 1.0f; }));
@@ -333,9 +335,9 @@ TEST_F (EngineTest, TheStartedRootAcceptsEveryPostedCommandAndFactoryTest)
 // Every hook the lower floors reach up through is filled while the engine runs, and none is left after it stops.
 TEST_F (EngineTest, TheRunningEngineHoldsEveryServiceAndAControlsModeReachesThePlugInHost)
 {
-    EXPECT_FALSE (EngineServices::IsInstalled());
+    EXPECT_FALSE (EngineServices::TestAccess::IsInstalled());
     start();
-    ASSERT_TRUE (EngineServices::IsInstalled());
+    ASSERT_TRUE (EngineServices::TestAccess::IsInstalled());
     EXPECT_TRUE (EngineServices::Get().GetMissingHooks().isEmpty());
 
     // Each set changes the mode, starting from the one the root holds.
@@ -368,7 +370,7 @@ TEST_F (EngineTest, TheRunningEngineHoldsEveryServiceAndAControlsModeReachesTheP
     EXPECT_EQ (EngineServices::Get().destinationNamer (0, false, 3), "Output 3") << "the application's names";
 
     MixerServer::Stop();
-    EXPECT_FALSE (EngineServices::IsInstalled());
+    EXPECT_FALSE (EngineServices::TestAccess::IsInstalled());
     EXPECT_EQ (MixerServer::GetRoot(), nullptr);
 }
 
@@ -469,13 +471,13 @@ TEST_F (EngineTest, AUnitChangeHeldForAQuestionDoesNotReachTheNextEngine)
     tickSecond();
     editSession();
 
-    prompts->whileNextQuestionIsOpen (
+    testAccess (*prompts).whileNextQuestionIsOpen (
         [&]
         {
             setUnits ({ makeUnit (32768, kT16) });
             tickSecond();
         });
-    prompts->answerQuestion (2); // Cancel
+    testAccess (*prompts).answerQuestion (2); // Cancel
     EXPECT_FALSE (newSession (-1));
 
     MixerServer::Stop();
@@ -534,7 +536,7 @@ TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
     };
 
     bool asked = false;
-    prompts->whileNextQuestionIsOpen (
+    testAccess (*prompts).whileNextQuestionIsOpen (
         [&]
         {
             asked = true;
@@ -550,7 +552,7 @@ TEST_F (EngineTest, UnitsAreFollowedWhileAQuestionWaitsForTheUser)
             EXPECT_EQ (mixers(), (Rows { { 32768, 1, true }, { 32769, 1, true } }))
                 << "the unit plugged back is followed, the new one waits";
         });
-    prompts->answerQuestion (2); // Cancel
+    testAccess (*prompts).answerQuestion (2); // Cancel
     EXPECT_FALSE (newSession (-1));
     EXPECT_TRUE (asked);
     input.RemovePropertyChangeCallback (kPropMeterLevel, handle);
@@ -833,7 +835,7 @@ TEST_F (EngineTest, AUnitWithRefusedFirmwareStaysOfflineAndAsksForTheMeterApplic
     const juce::String refusal = "Unit Firmware Not Supported";
     ASSERT_EQ (countPrompts (Kind::question, refusal), 1);
 
-    for (const auto& record : prompts->getRecords())
+    for (const auto& record : testAccess (*prompts).getRecords())
     {
         if (record.title == refusal)
         {
@@ -1011,7 +1013,7 @@ TEST_F (EngineTest, SleepAndWakeSuspendTheDriverAndShowTheConnectingWindowForThe
 
     MixerServer::Sleep();
     EXPECT_FALSE (timer->areTimersRunning());
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 1u);
 
     // The same units back: the driver and the timers resume once the connecting window has closed.
     MixerServer::Wake();
@@ -1019,7 +1021,7 @@ TEST_F (EngineTest, SleepAndWakeSuspendTheDriverAndShowTheConnectingWindowForThe
     EXPECT_FALSE (timer->areTimersRunning());
     settle();
     EXPECT_TRUE (timer->areTimersRunning());
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 2u);
 
     // Other units after the sleep: no connecting window.
     MixerServer::Sleep();
@@ -1088,7 +1090,7 @@ TEST_F (EngineTest, AUnitComingOnlineLeavesItsNoticeOpenAndGetsItsSettingsOnlyOn
     EXPECT_FALSE (MixerServer::IsConnectingToHardware());
     EXPECT_FALSE (MixerServer::AreTicksHeld());
     EXPECT_EQ (callsTo (32770), juce::StringArray()) << "a stopped engine applies nothing";
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 0);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 0);
 }
 
 // Two units arrive in one check: the check waits behind the first one's notice. A mixer removed meanwhile (as a
@@ -1135,7 +1137,9 @@ TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn
     const auto shownAndClosed = [closing] (size_t shown)
     {
         return pumpMessagesUntil (
-            [&] { return closing->getRecords().size() == shown && ! MixerServer::IsConnectingToHardware(); }, 3000);
+            [&]
+            { return testAccess (*closing).getRecords().size() == shown && ! MixerServer::IsConnectingToHardware(); },
+            3000);
     };
 
     Vexa2Simulation::clearCallLog();
@@ -1151,7 +1155,7 @@ TEST_F (EngineTest, AConnectingNoticeItsUserClosesEarlyLetsTheUnitAndTheWakeGoOn
     MixerServer::Wake();
     EXPECT_TRUE (shownAndClosed (2));
     EXPECT_TRUE (timer->areTimersRunning());
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 2u) << "the driver resumed";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 2u) << "the driver resumed";
 }
 
 /** A prompt service whose notice box runs something while it is open, as the system would by sleeping. */
@@ -1192,19 +1196,19 @@ TEST_F (EngineTest, MixdownModeLastsAsLongAsItsNoticeAndSleepLeavesTheDriverAlon
     EXPECT_TRUE (inMixdown);
     EXPECT_FALSE (MixerServer::IsInMixdownMode());
     settle();
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 0u) << "no suspend or resume during mixdown mode";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 0u) << "no suspend or resume during mixdown mode";
     EXPECT_TRUE (MixerServer::GetUpdateTimer()->areTimersRunning()) << "the timers still stop and start again";
 
     // Cancel asks and does nothing more.
     inMixdown = false;
-    mixdownPrompts->answerQuestion (1);
+    testAccess (*mixdownPrompts).answerQuestion (1);
     MixerServer::EnterMixdownMode();
     EXPECT_FALSE (inMixdown);
 
     MixerServer::TwiddlePlugins();
     juce::StringArray titles;
 
-    for (const auto& record : mixdownPrompts->getRecords())
+    for (const auto& record : testAccess (*mixdownPrompts).getRecords())
         if (record.kind == Kind::question)
             titles.add (record.title);
 

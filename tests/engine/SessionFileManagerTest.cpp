@@ -1,3 +1,5 @@
+#include "tests/engine/EngineTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "FifoFeeder.h"
@@ -55,7 +57,7 @@ protected:
 TEST_F (SessionFileTest, SaveAsWritesTheSessionAndMakesItCurrent)
 {
     editSession();
-    prompts->answerChooser (sessionsFolder().getChildFile ("Mix.VEXAMIX"));
+    testAccess (*prompts).answerChooser (sessionsFolder().getChildFile ("Mix.VEXAMIX"));
     ASSERT_TRUE (saveSessionAs());
 
     const auto file = sessionsFolder().getChildFile ("Mix.VEXAMIX.vexamix");
@@ -97,13 +99,14 @@ TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionMo
     for (const auto& place : { blocked.getChildFile ("Mix.vexamix"), sessionsFolder().getChildFile ("Live/Set1") })
     {
         SCOPED_TRACE (place.getFullPathName());
-        prompts->answerChooser (place);
+        testAccess (*prompts).answerChooser (place);
         EXPECT_FALSE (saveSessionAs());
         EXPECT_EQ (manager->GetSessionFile(), juce::File());
         EXPECT_TRUE (dirty());
         EXPECT_EQ (countPrompts (Kind::question, "Session Not Saved"), ++failures);
-        EXPECT_TRUE (prompts->getRecords().back().message.contains (manager->GetLastSaveProblem()))
-            << prompts->getRecords().back().message;
+        EXPECT_TRUE (
+            testAccess (*prompts).getRecords().back().message.contains (testAccess (*manager).GetLastSaveProblem()))
+            << testAccess (*prompts).getRecords().back().message;
     }
 
     // Asked to save before a load, Save that fails stops the load: the modified session is not discarded.
@@ -111,7 +114,7 @@ TEST_F (SessionFileTest, FailedAndCancelledSavesReportFailureAndKeepTheSessionMo
     manager->ClearSessionFile();
     editSession();
     const auto edited = tempo();
-    prompts->answerQuestion (kSave);
+    testAccess (*prompts).answerQuestion (kSave);
     EXPECT_EQ (SessionLoads::session (*manager, other, true), kMxErrSession);
     EXPECT_EQ (tempo(), edited);
     EXPECT_TRUE (dirty());
@@ -124,14 +127,14 @@ TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANe
     editSession();
 
     // Cancel: nothing happens.
-    prompts->answerQuestion (kCancel);
+    testAccess (*prompts).answerQuestion (kCancel);
     EXPECT_FALSE (openSession());
     EXPECT_EQ (countPrompts (Kind::fileToOpen, "Choose a session file to open:"), 0);
     EXPECT_TRUE (dirty());
 
     // Don't Save: the chosen file is loaded as it was saved.
-    prompts->answerQuestion (kDontSave);
-    prompts->answerChooser (saved);
+    testAccess (*prompts).answerQuestion (kDontSave);
+    testAccess (*prompts).answerChooser (saved);
     EXPECT_TRUE (openSession());
     EXPECT_EQ (tempo(), savedTempo);
     EXPECT_FALSE (dirty());
@@ -140,7 +143,7 @@ TEST_F (SessionFileTest, OpeningAsksToSaveAModifiedSessionAndABrokenFileGivesANe
     // A file that is no session: a new session of the default type, with no file to overwrite.
     const auto broken = sessionsFolder().getChildFile ("Broken.vexamix");
     ASSERT_TRUE (broken.replaceWithText ("not a session"));
-    prompts->answerChooser (broken);
+    testAccess (*prompts).answerChooser (broken);
     EXPECT_TRUE (openSession());
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
@@ -188,13 +191,13 @@ TEST_F (SessionFileTest, ASessionThatCannotBeLoadedSaysWhyAndKeepsTheSessionItsN
     EXPECT_FALSE (feeder.fedAnyReader());
 
     // Opened through the chooser, the reason is shown too.
-    prompts->answerChooser (folder.getChildFile ("Broken.vexamix"));
+    testAccess (*prompts).answerChooser (folder.getChildFile ("Broken.vexamix"));
     EXPECT_TRUE (openSession());
     EXPECT_EQ (countPrompts (Kind::question, "Session Not Opened"), 1);
 
     // A session from a newer version that the user declines to load is no failure: nothing is said of it.
     ASSERT_TRUE (folder.getChildFile ("Newer.vexamix").replaceWithText (madeNewer (saved.loadFileAsString())));
-    prompts->answerQuestion (1);
+    testAccess (*prompts).answerQuestion (1);
     CMxFailureLog::Take();
     EXPECT_EQ (SessionLoads::session (*manager, folder.getChildFile ("Newer.vexamix"), false), kMxErrSession);
     EXPECT_EQ (countPrompts (Kind::question, "Korvala"), 1) << "the newer version was asked about";
@@ -210,7 +213,7 @@ TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfter
     const auto file = sessionsFolder().getChildFile ("Newer.vexamix");
     ASSERT_TRUE (file.replaceWithText (madeNewer (saveAs ("Newer").loadFileAsString())));
     const auto current = saveAs ("Current");
-    prompts->holdQuestions();
+    testAccess (*prompts).holdQuestions();
 
     const auto loadFile = [&] (std::function<void (int)> loaded) { manager->LoadSession (file, false, loaded); };
 
@@ -225,8 +228,8 @@ TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfter
 
         loadFile ([&] (int result) { results.push_back (result); });
         EXPECT_TRUE (results.empty()) << "no result before the answer";
-        ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
-        EXPECT_EQ (prompts->getRecords().back().title, "Korvala");
+        ASSERT_EQ (testAccess (*prompts).getNumHeldQuestions(), 1);
+        EXPECT_EQ (testAccess (*prompts).getRecords().back().title, "Korvala");
         EXPECT_FALSE (MixerServer::IsReloading()) << "nothing of the load has begun";
         EXPECT_EQ (tempo(), 120.0f);
         EXPECT_EQ (mixers(), units);
@@ -234,7 +237,7 @@ TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfter
         if (answer < 0)
             PromptService::closeOpenPrompts();
         else
-            ASSERT_TRUE (prompts->answerHeldQuestion (answer));
+            ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (answer));
 
         ASSERT_EQ (results.size(), 1u);
         EXPECT_EQ (results[0], answer == 0 ? kMxSuccess : kMxErrSession);
@@ -247,9 +250,9 @@ TEST_F (SessionFileTest, ANewerSessionIsConfirmedFirstAndItsLoadReportsOnlyAfter
     // At start the last-used copy is confirmed the same way; declined, the program goes on with a new session.
     ASSERT_TRUE (file.copyFileTo (SessionFileManager::GetLastUsedSessionFile()));
     manager->LoadStartupSession();
-    ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+    ASSERT_EQ (testAccess (*prompts).getNumHeldQuestions(), 1);
     EXPECT_EQ (manager->GetSessionFile(), file) << "the session loaded before stays until the answer";
-    ASSERT_TRUE (prompts->answerHeldQuestion (1));
+    ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (1));
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
 }
 
@@ -258,7 +261,7 @@ TEST_F (SessionFileTest, ALoadWhoseManagerOrQuestionGoesHearsItWasCancelled)
 {
     const auto file = sessionsFolder().getChildFile ("Newer.vexamix");
     ASSERT_TRUE (file.replaceWithText (madeNewer (saveAs ("Newer").loadFileAsString())));
-    prompts->holdQuestions();
+    testAccess (*prompts).holdQuestions();
     std::vector<int> results;
     const auto hear = [&results] (int result) { results.push_back (result); };
 
@@ -267,12 +270,12 @@ TEST_F (SessionFileTest, ALoadWhoseManagerOrQuestionGoesHearsItWasCancelled)
         gone.LoadSession (file, false, hear);
     }
 
-    ASSERT_TRUE (prompts->answerHeldQuestion (0));
+    ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (0));
     EXPECT_EQ (results, std::vector<int> { kMxErrSession });
 
     // The question's window goes without an answer (its prompt service with it).
     manager->LoadSession (file, false, hear);
-    ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+    ASSERT_EQ (testAccess (*prompts).getNumHeldQuestions(), 1);
     scriptedPrompts.reset();
     scriptedPrompts.emplace();
     prompts = &**scriptedPrompts;
@@ -316,7 +319,7 @@ TEST_F (SessionFileTest, AStartUpSessionThatDoesNotLoadIsKeptAndTheNextOneLoads)
         { "a newer version saved it, and the user declines it",
           [&]
           {
-              prompts->answerQuestion (1);
+              testAccess (*prompts).answerQuestion (1);
               ASSERT_TRUE (lastUsed.replaceWithText (madeNewer (good)));
           } },
         { "a value that does not read", [&] { ASSERT_TRUE (lastUsed.replaceWithText (withTempo ("12abc"))); } },
@@ -371,11 +374,11 @@ TEST_F (SessionFileTest, AStartUpSessionThatDoesNotLoadIsKeptAndTheNextOneLoads)
     ASSERT_TRUE (aside (lastUsed).deleteFile() && aside (defaultSession).deleteFile());
 
     // Saved while the last-used copy still waits for its question (the display went away), neither file had loaded.
-    prompts->holdQuestions();
+    testAccess (*prompts).holdQuestions();
     ASSERT_TRUE (lastUsed.replaceWithText (madeNewer (good)));
     ASSERT_TRUE (defaultSession.replaceWithText (defaultText));
     manager->LoadStartupSession();
-    ASSERT_EQ (prompts->getNumHeldQuestions(), 1);
+    ASSERT_EQ (testAccess (*prompts).getNumHeldQuestions(), 1);
     EXPECT_EQ (quit(), keptAside (lastUsed) + keptAside (defaultSession));
     EXPECT_EQ (aside (defaultSession).loadFileAsString(), defaultText);
     PromptService::closeOpenPrompts();
@@ -388,20 +391,20 @@ TEST_F (SessionFileTest, SaveAsToTheSessionEveryQuitWritesWarnsThatItWillBeRepla
     const auto defaultSession = sessionsFolder().getChildFile ("Default.vexamix");
     editSession();
 
-    prompts->answerChooser (defaultSession.withFileExtension (""));
-    prompts->answerQuestion (1);
+    testAccess (*prompts).answerChooser (defaultSession.withFileExtension (""));
+    testAccess (*prompts).answerQuestion (1);
     EXPECT_FALSE (saveSessionAs());
     EXPECT_FALSE (defaultSession.exists());
     EXPECT_TRUE (dirty());
     EXPECT_EQ (countPrompts (Kind::question, "Replace at Quit?"), 1);
 
-    prompts->answerChooser (defaultSession);
-    prompts->answerQuestion (0);
+    testAccess (*prompts).answerChooser (defaultSession);
+    testAccess (*prompts).answerQuestion (0);
     EXPECT_TRUE (saveSessionAs());
     EXPECT_EQ (manager->GetSessionFile(), defaultSession);
 
     // Any other name saves without the question.
-    prompts->answerChooser (sessionsFolder().getChildFile ("Defaults.vexamix"));
+    testAccess (*prompts).answerChooser (sessionsFolder().getChildFile ("Defaults.vexamix"));
     EXPECT_TRUE (saveSessionAs());
     EXPECT_EQ (countPrompts (Kind::question, "Replace at Quit?"), 2);
 }
@@ -418,12 +421,12 @@ TEST_F (SessionFileTest, ACopyThatCannotBeWrittenSaysWhy)
 
     const auto problem = "cannot save " + lastUsed.getFullPathName() + ": a folder has that name";
     EXPECT_EQ (said, "ERROR: " + problem + "\n");
-    EXPECT_EQ (manager->GetLastSaveProblem(), problem);
+    EXPECT_EQ (testAccess (*manager).GetLastSaveProblem(), problem);
     EXPECT_TRUE (lastUsed.isDirectory());
 
     ASSERT_TRUE (lastUsed.deleteRecursively());
     EXPECT_TRUE (manager->SaveLastUsedSession());
-    EXPECT_TRUE (manager->GetLastSaveProblem().isEmpty());
+    EXPECT_TRUE (testAccess (*manager).GetLastSaveProblem().isEmpty());
 }
 
 TEST_F (SessionFileTest, ModifiedSessionsLeaveAutomaticCopiesThatBringBackTheirFileAndState)
@@ -548,11 +551,11 @@ TEST_F (SessionFileTest, NewSessionAsksFirstAndLeavesNoCurrentFile)
     saveAs ("Before");
     editSession();
 
-    prompts->answerQuestion (kCancel);
+    testAccess (*prompts).answerQuestion (kCancel);
     EXPECT_FALSE (newSession (-1));
     EXPECT_TRUE (dirty());
 
-    prompts->answerQuestion (kDontSave);
+    testAccess (*prompts).answerQuestion (kDontSave);
     EXPECT_TRUE (newSession (-1));
     EXPECT_EQ (manager->GetSessionFile(), juce::File());
     EXPECT_EQ (sessionName(), "");
@@ -562,7 +565,7 @@ TEST_F (SessionFileTest, NewSessionAsksFirstAndLeavesNoCurrentFile)
     EXPECT_TRUE (std::get<2> (mixers().front()));
 
     // The question names the session, and Save is offered as "Save" since it has a file.
-    const auto& asked = prompts->getRecords();
+    const auto& asked = testAccess (*prompts).getRecords();
     const auto question =
         std::find_if (asked.begin(), asked.end(), [] (const auto& r) { return r.kind == Kind::question; });
     ASSERT_NE (question, asked.end());

@@ -1,3 +1,5 @@
+#include "tests/model/ModelTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "mixer/objects/CMxInput.h"
@@ -138,7 +140,7 @@ TEST_F (SessionLoadingTest, MixersAddedKeepTheModifiedMarkAndARemovalRebuildsThe
     EXPECT_TRUE (dirty()) << "adding a mixer does not clear the modified mark";
     EXPECT_EQ (mixerState(), kMixerStateRunning);
 
-    prompts->answerChooser (Paths::getDefaultSessionsFolder().getChildFile ("Three"));
+    testAccess (*prompts).answerChooser (Paths::getDefaultSessionsFolder().getChildFile ("Three"));
     ASSERT_TRUE (saveSession());
     ASSERT_FALSE (dirty());
 
@@ -185,16 +187,16 @@ TEST_F (SessionLoadingTest, CancellingTheNewerVersionQuestionOfARebuildKeepsTheR
     MixerServer::NewSession (0, 32768);
     const auto ids = mixerIds();
 
-    prompts->answerQuestion (1);
+    testAccess (*prompts).answerQuestion (1);
     EXPECT_EQ (SessionLoads::text (twoMixers, 0, false), kMxErrSession);
     EXPECT_EQ (mixerIds(), ids);
     EXPECT_EQ (mixerState(), kMixerStateRunning);
 
     // OK loads it, asking once.
-    const auto asked = prompts->getRecords().size();
+    const auto asked = testAccess (*prompts).getRecords().size();
     EXPECT_EQ (SessionLoads::text (twoMixers, 0, false), kMxSuccess);
     EXPECT_EQ (root().GetMixerCount(), 2);
-    EXPECT_EQ (prompts->getRecords().size(), asked + 1);
+    EXPECT_EQ (testAccess (*prompts).getRecords().size(), asked + 1);
     EXPECT_EQ (mixerState(), kMixerStateRunning);
 }
 
@@ -217,7 +219,7 @@ TEST_F (SessionLoadingTest, WhileTheNewerVersionQuestionWaitsTheUnitIsFollowedAn
         ASSERT_TRUE (root().CMxBase::FindChild (kMixer, 0)->GetBoolValue (kPropDeviceOnline));
 
         bool asked = false, setRan = false;
-        prompts->whileNextQuestionIsOpen (
+        testAccess (*prompts).whileNextQuestionIsOpen (
             [&]
             {
                 asked = true;
@@ -228,7 +230,7 @@ TEST_F (SessionLoadingTest, WhileTheNewerVersionQuestionWaitsTheUnitIsFollowedAn
                 EXPECT_FALSE (root().CMxBase::FindChild (kMixer, 0)->GetBoolValue (kPropDeviceOnline))
                     << "the unplugged unit is followed";
             });
-        prompts->answerQuestion (1); // Cancel
+        testAccess (*prompts).answerQuestion (1); // Cancel
         EXPECT_EQ (SessionLoads::text (newer, 0, false), kMxErrSession);
         EXPECT_TRUE (asked);
         EXPECT_TRUE (setRan);
@@ -302,12 +304,12 @@ TEST (ModalAlertRequestTest, ButtonsAnswerTheirValues)
     for (const auto& c : cases)
     {
         ModalAlertRequest alert { "Title", "Text", "Yes", "No", "Later", 2, c.buttons };
-        script->answerQuestion (c.chosen);
+        testAccess (*script).answerQuestion (c.chosen);
         int value = -1;
         alert.Run ([&] (int answered) { value = answered; });
         EXPECT_EQ (value, c.value) << c.buttons << " buttons, chosen " << c.chosen;
-        EXPECT_EQ (script->getRecords().back().buttons.size(), c.buttons);
-        EXPECT_EQ (script->getRecords().back().icon, PromptService::Icon::warning);
+        EXPECT_EQ (testAccess (*script).getRecords().back().buttons.size(), c.buttons);
+        EXPECT_EQ (testAccess (*script).getRecords().back().icon, PromptService::Icon::warning);
     }
 }
 
@@ -328,7 +330,7 @@ TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
     ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
     ASSERT_EQ (SessionLoads::text (withPhantom, 0, false), kMxSuccess);
     pumpPendingMessages();
-    prompts->holdQuestions();
+    testAccess (*prompts).holdQuestions();
 
     // A second load of the same text is a reload: the unit had no phantom power before it. The load ends with it
     // off and returns; the question opens after it, and only OK powers the channel. A quit answers Cancel.
@@ -336,25 +338,26 @@ TEST_F (SessionLoadingTest, AReloadLeavesPhantomPowerOffAndAsksOnceItIsDone)
     {
         SCOPED_TRACE (answer);
         ASSERT_EQ (preamp->SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
-        const auto asked = prompts->getRecords().size();
+        const auto asked = testAccess (*prompts).getRecords().size();
         ASSERT_EQ (SessionLoads::text (withPhantom, 0, false), kMxSuccess);
         EXPECT_FALSE (preamp->GetBoolValue (kProp48VEnable));
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), 0u);
-        EXPECT_EQ (prompts->getRecords().size(), asked) << "nothing asked while the load runs";
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, unitChannel, 3), 0u);
+        EXPECT_EQ (testAccess (*prompts).getRecords().size(), asked) << "nothing asked while the load runs";
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompts->getNumHeldQuestions() == 1; }));
-        EXPECT_EQ (prompts->getRecords().back().title, "+48V Enabled In Session");
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), 0u) << "nothing before the answer";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*prompts).getNumHeldQuestions() == 1; }));
+        EXPECT_EQ (testAccess (*prompts).getRecords().back().title, "+48V Enabled In Session");
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, unitChannel, 3), 0u)
+            << "nothing before the answer";
 
         if (answer < 0)
             PromptService::closeOpenPrompts();
         else
-            ASSERT_TRUE (prompts->answerHeldQuestion (answer));
+            ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (answer));
 
-        prompts->answerHeldQuestion (0);
+        testAccess (*prompts).answerHeldQuestion (0);
         EXPECT_EQ (preamp->GetBoolValue (kProp48VEnable), answer == 0);
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, unitChannel, 3), answer == 0 ? 1u : 0u);
-        EXPECT_EQ (prompts->getNumHeldQuestions(), 0);
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, unitChannel, 3), answer == 0 ? 1u : 0u);
+        EXPECT_EQ (testAccess (*prompts).getNumHeldQuestions(), 0);
     }
 }
 
@@ -548,8 +551,8 @@ TEST_F (SessionLoadingTest, ASessionHoldingMoreThanRealUnitsHaveIsRefusedAndChan
         juce::String reason; // empty: not said again, as a refused addition for the same units is not
     } cases[] = {
         { "five mixers", sessionWithMixerIds ({ 32768, 32769, 32770, 32771, 32772 }), false, "more than 4 mixers" },
-        { "inputs past the largest model", withInputs (SessionLimits::GetMostChannels (kInput)), false,
-          "more than " + juce::String (SessionLimits::GetMostChannels (kInput)) + " inputs in a mixer" },
+        { "inputs past the largest model", withInputs (SessionLimits::TestAccess::GetMostChannels (kInput)), false,
+          "more than " + juce::String (SessionLimits::TestAccess::GetMostChannels (kInput)) + " inputs in a mixer" },
         { "an input of nine effects", withEffects, false, "more than 8 effects in a channel" },
         { "an input for every channel of 29248", withInputs (29248), false,
           "more than " + juce::String (SessionLimits::kMostObjectsInText) + " mixer objects" },

@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "FuzzEntries.h"
 
 #include "MessageLoop.h"
@@ -106,7 +108,7 @@ public:
         unit.hardwareId = 32768;
         unit.deviceKind = 3;
         unit.liveMeters = false;
-        Vexa2Simulation::plugUnit (unit);
+        Vexa2Simulation::TestAccess::plugUnit (unit);
         MixerServer::GetDeviceList().Refresh();
         MixerServer::SetWarnNewerVersion (false);
         reset();
@@ -259,7 +261,7 @@ struct RackModels
 {
     RackModels()
     {
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         client.SetSnapshotList (&snapshots);
     }
 
@@ -662,7 +664,7 @@ void settingsFile (const uint8_t* data, size_t size)
         {
             MixerDeviceList list;
             list.LoadDeviceNames();
-            list.AddDeviceName (32768, "Fuzz");
+            testAccess (list).AddDeviceName (32768, "Fuzz");
             list.SaveDeviceNames();
             break;
         }
@@ -704,7 +706,7 @@ void enginePreferences (const uint8_t* data, size_t size)
 void automationCommands (const uint8_t* data, size_t size)
 {
     const TempHome home;
-    Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+    Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
     JSrvr_Server server (0);
     FuzzSocket socket (server);
     forEachMessage (data, size, [&] (const juce::MemoryBlock& message) { socket.messageReceived (message); });

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "StartedEngine.h"
 
 #include "MessageLoop.h"
@@ -48,7 +49,7 @@ SimulationScenario::Unit talvern (uint64_t hardwareId)
 
 StartedEngine::StartedEngine()
 {
-    Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+    Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
     Paths::getSettingsFile ("QX Mixer Engine")
         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE "
                           "name=\"MsecToWaitOnHWConnect\" val=\"0\"/></PROPERTIES>\n");

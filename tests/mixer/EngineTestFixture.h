@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "ScopedEngineServices.h"
 #include "ScopedScriptedPrompts.h"
@@ -251,7 +252,7 @@ protected:
     {
         int count = 0;
 
-        for (const auto& record : prompts->getRecords())
+        for (const auto& record : testAccess (*prompts).getRecords())
             if (record.kind == kind && record.title == title)
                 ++count;
 

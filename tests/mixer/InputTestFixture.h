@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "MixerTestFixture.h"
 
 #include "mixer/objects/CMxInput.h"
@@ -51,14 +52,14 @@ protected:
         unit.hardwareId = hardwareId;
         unit.deviceKind = deviceKindOf (mixerTypeId);
         unit.liveMeters = false;
-        ASSERT_TRUE (Vexa2Simulation::plugUnit (unit).wasOk());
+        ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (unit).wasOk());
         MixerServer::GetDeviceList().Refresh();
     }
 
     /** Adds the default mixer of a template for a unit (plugged in first), online or offline; answers it. */
     CMxMixer& loadTemplate (int mixerTypeId, uint64_t hardwareId = 32768, bool online = true)
     {
-        if (Vexa2Simulation::getStatusWord (hardwareId, 0) == std::nullopt)
+        if (Vexa2Simulation::TestAccess::getStatusWord (hardwareId, 0) == std::nullopt)
             plugUnit (hardwareId, mixerTypeId);
 
         const auto document =
@@ -107,7 +108,7 @@ protected:
     /** The last value written to a channel parameter of unit 32768, read as a float. */
     static float channelFloat (uint32_t channel, uint32_t parameter, uint64_t hardwareId = 32768)
     {
-        const auto bits = Vexa2Simulation::getChannelParam (hardwareId, channel, parameter);
+        const auto bits = Vexa2Simulation::TestAccess::getChannelParam (hardwareId, channel, parameter);
         EXPECT_TRUE (bits.has_value()) << "channel " << channel << " parameter " << parameter;
         float value = 0.0f;
         const auto raw = bits.value_or (0);
@@ -118,8 +119,8 @@ protected:
     /** The left and right gains last written for a channel and bus of unit 32768. */
     static std::pair<float, float> busGains (uint32_t channel, int bus, uint64_t hardwareId = 32768)
     {
-        return { Vexa2Simulation::getMixerBusParam (hardwareId, channel, bus, 0).value_or (99.0f),
-                 Vexa2Simulation::getMixerBusParam (hardwareId, channel, bus, 1).value_or (99.0f) };
+        return { Vexa2Simulation::TestAccess::getMixerBusParam (hardwareId, channel, bus, 0).value_or (99.0f),
+                 Vexa2Simulation::TestAccess::getMixerBusParam (hardwareId, channel, bus, 1).value_or (99.0f) };
     }
 
     /** The calls among a list that start with a text. */

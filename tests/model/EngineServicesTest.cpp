@@ -1,3 +1,4 @@
+#include "tests/model/ModelTestAccess.h"
 #include "StandaloneEngineServices.h"
 
 #include "model/MixerServerTree.h"
@@ -83,12 +84,12 @@ TEST (EngineServicesTest, RemovingTheSetLeavesEveryHookEmpty)
         auto services = standaloneEngineServices();
         services.rootFactory = [] { return std::make_unique<CMxBase> (kRoot, "root", 1); };
         const ScopedEngineServices installed (std::move (services));
-        EXPECT_TRUE (EngineServices::IsInstalled());
+        EXPECT_TRUE (EngineServices::TestAccess::IsInstalled());
         EXPECT_TRUE (MixerServer::CreateRoot());
         MixerServer::DestroyRoot();
     }
 
-    EXPECT_FALSE (EngineServices::IsInstalled());
+    EXPECT_FALSE (EngineServices::TestAccess::IsInstalled());
     EXPECT_EQ (EngineServices::Get().GetMissingHooks(), EngineServices().GetMissingHooks());
     EXPECT_FALSE (MixerServer::CreateRoot()) << "no root factory";
 }

@@ -1,3 +1,4 @@
+#include "tests/model/ModelTestAccess.h"
 #include "MalformedNumbers.h"
 #include "TempHome.h"
 #include "TestPrinters.h"
@@ -111,7 +112,7 @@ TEST_F (GlobalSettingsTest, InterfaceValuesSurviveARestart)
     settings().SetCRMonitorMute (true);
     settings().SetCRToSPDIF (true);
     settings().SetMaxDelayComp (3);
-    settings().SetClockMasterHwId (0xFFFFFFFF00001234ull);
+    testAccess (settings()).SetClockMasterHwId (0xFFFFFFFF00001234ull);
     settings().SetClipHold (5);
     settings().SetPeakHold (0);
     settings().SetPTMode (true);
@@ -134,7 +135,7 @@ TEST_F (GlobalSettingsTest, InterfaceValuesSurviveARestart)
     EXPECT_TRUE (again.GetPTMode());
     EXPECT_FALSE (again.GetNetworkingEnabled());
     EXPECT_EQ (again.GetFirstMADIChannelBlockIndex(), 2);
-    EXPECT_FALSE (again.GetV2Cue4Mode()) << "kept in memory only";
+    EXPECT_FALSE (testAccess (again).GetV2Cue4Mode()) << "kept in memory only";
 }
 
 TEST_F (GlobalSettingsTest, AdvancedValuesAreReadButNeverWritten)
@@ -194,7 +195,8 @@ TEST_F (GlobalSettingsTest, ValuesOutOfRangeAreHeldToTheirRangeOnReading)
         { "MeterDecayCoefficient", "inf", [] (auto& s) { return s.GetMeterDecayCoefficient(); }, 0.993f },
         { "MeterDecayCoefficient", "7", [] (auto& s) { return s.GetMeterDecayCoefficient(); }, 1 },
         { "DelayCompLongSamples", "2147483647", [] (auto& s) { return s.GetDelayCompLongSamples(); }, 192000 },
-        { "ExtraInputLatencySamples", "-100", [] (auto& s) { return s.GetExtraInputLatencySamples(); }, 0 },
+        { "ExtraInputLatencySamples", "-100", [] (auto& s) { return testAccess (s).GetExtraInputLatencySamples(); },
+          0 },
     };
 
     for (const auto& c : cases)

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "SessionTestObjects.h"
 #include "ScopedScriptedPrompts.h"
 #include "TempHome.h"
@@ -259,13 +260,13 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
                                + "<client_data id=\"Korvala_Application\"><window state=\"open\"/></client_data>");
 
     EXPECT_EQ (env.root().SetFloatValue (kPropTempo, 120.0f, 0), kMxSuccess);
-    prompts->answerQuestion (1); // Cancel
+    testAccess (*prompts).answerQuestion (1); // Cancel
     EXPECT_EQ (SessionLoads::text (text, 0, false), kMxErrSession);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 120.0f);
     EXPECT_FLOAT_EQ (child (mixer, kInput, 0).GetFloatValue (kPropFaderLevel), -10.0f);
     EXPECT_TRUE (clientData.received.isEmpty());
 
-    const auto& records = prompts->getRecords();
+    const auto& records = testAccess (*prompts).getRecords();
     ASSERT_EQ (records.size(), 1u);
     EXPECT_EQ (records[0].icon, PromptService::Icon::warning);
     EXPECT_EQ (records[0].title, "Korvala");
@@ -276,7 +277,7 @@ TEST (SessionXmlTest, NewerVersionsAskOncePerLoadAndCancelChangesNothing)
     EXPECT_EQ (records[0].buttons, juce::StringArray ({ "OK", "Cancel" }));
 
     // OK loads everything; each later load asks again, once.
-    prompts->answerQuestion (0);
+    testAccess (*prompts).answerQuestion (0);
     EXPECT_EQ (SessionLoads::text (text, 0, false), kMxSuccess);
     EXPECT_FLOAT_EQ (env.root().GetFloatValue (kPropTempo), 99.0f);
     EXPECT_FLOAT_EQ (child (mixer, kInput, 1).GetFloatValue (kPropFaderLevel), 0.0f);

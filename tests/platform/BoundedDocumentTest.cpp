@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/text/BoundedDocument.h"
 #include "MalformedNumbers.h"
@@ -32,7 +33,7 @@ TEST (BoundedDocumentTest, JsonNestingCountsOnlyBracketsOutsideStrings)
     };
 
     for (const auto& [text, depth] : cases)
-        EXPECT_EQ (BoundedDocument::jsonNesting (text), depth) << text;
+        EXPECT_EQ (BoundedDocument::TestAccess::jsonNesting (text), depth) << text;
 }
 
 TEST (BoundedDocumentTest, XmlNestingFollowsWhatTheParserReadsAsElements)

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/DawKeystrokes.h"
 #include "platform/desktop/KeyTable.h"
 
@@ -68,8 +69,8 @@ private:
 class DawKeystrokesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { DawKeystrokes::setTarget (std::make_unique<RecordingTarget> (state)); }
-    void TearDown() override { DawKeystrokes::setTarget (nullptr); }
+    void SetUp() override { DawKeystrokes::TestAccess::setTarget (std::make_unique<RecordingTarget> (state)); }
+    void TearDown() override { DawKeystrokes::TestAccess::setTarget (nullptr); }
 
     RecordingTarget::State state;
 };

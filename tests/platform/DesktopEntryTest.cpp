@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/desktop/VexaAppLoginItem.h"
 #include "platform/paths/Paths.h"
@@ -73,10 +74,10 @@ protected:
     {
         ASSERT_TRUE (program.getParentDirectory().createDirectory());
         ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\n"));
-        VexaAppLoginItem::setExecutableForTesting (program);
+        VexaAppLoginItem::TestAccess::setExecutableForTesting (program);
     }
 
-    void TearDown() override { VexaAppLoginItem::setExecutableForTesting ({}); }
+    void TearDown() override { VexaAppLoginItem::TestAccess::setExecutableForTesting ({}); }
 
     juce::File autostart() const { return Paths::getAutostartFolder(); }
 
@@ -110,14 +111,14 @@ TEST_F (LoginItemTest, OneEntryWhateverTheExecutableIsCalledAndEitherRemovesIt)
 
     for (const auto& [adder, remover] : { std::pair (built, installed), std::pair (installed, built) })
     {
-        VexaAppLoginItem::setExecutableForTesting (adder);
+        VexaAppLoginItem::TestAccess::setExecutableForTesting (adder);
         VexaAppLoginItem::addLoginItem();
         const auto entry = VexaAppLoginItem::getEntryFile();
         EXPECT_EQ (entry.getFileName(), "com.brenmoor.korvala.desktop");
         EXPECT_EQ (DesktopEntry::read (entry).getValue ("Name"), "Korvala");
         EXPECT_EQ (DesktopEntry::read (entry).getExecArguments(), juce::StringArray (adder.getFullPathName()));
 
-        VexaAppLoginItem::setExecutableForTesting (remover);
+        VexaAppLoginItem::TestAccess::setExecutableForTesting (remover);
         VexaAppLoginItem::removeLoginItem();
         EXPECT_EQ (autostart().getNumberOfChildFiles (juce::File::findFiles), 0) << adder.getFullPathName();
     }

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/paths/Paths.h"
@@ -66,7 +67,7 @@ TEST_F (MeterApplicationTest, StartsTheProgramInTheToolsFolderWithoutAShell)
 
     EXPECT_TRUE (DesktopIntegration::launchMeterApplication());
     EXPECT_EQ (waitForStart(), juce::StringArray());
-    EXPECT_TRUE (prompts->getRecords().empty());
+    EXPECT_TRUE (testAccess (*prompts).getRecords().empty());
 }
 
 TEST_F (MeterApplicationTest, FallsBackToTheInstalledDesktopEntry)
@@ -117,11 +118,11 @@ TEST_F (MeterApplicationTest, FailureShowsTheAlert)
     for (const auto& c : cases)
     {
         const auto path = c.prepare();
-        const auto before = prompts->getRecords().size();
+        const auto before = testAccess (*prompts).getRecords().size();
         EXPECT_FALSE (DesktopIntegration::launchMeterApplication()) << c.what;
-        ASSERT_EQ (prompts->getRecords().size(), before + 1) << c.what;
+        ASSERT_EQ (testAccess (*prompts).getRecords().size(), before + 1) << c.what;
 
-        const auto& alert = prompts->getRecords().back();
+        const auto& alert = testAccess (*prompts).getRecords().back();
         EXPECT_EQ (alert.title, "Unable to launch Gaugewell");
         EXPECT_EQ (alert.message,
                    "There was an error when attempting to launch the Gaugewell (" + path.getFullPathName() + ").");

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "ScopedScriptedPrompts.h"
 
@@ -68,9 +69,9 @@ TEST (PromptService, AnswersFollowTheScript)
     auto& prompts = PromptService::get();
     ASSERT_EQ (&prompts, &*scoped);
 
-    scoped->answerQuestion (1);
-    scoped->answerQuestion (2);
-    scoped->answerQuestion (7);
+    testAccess (*scoped).answerQuestion (1);
+    testAccess (*scoped).answerQuestion (2);
+    testAccess (*scoped).answerQuestion (7);
 
     std::vector<int> answers;
     const auto take = [&] (int button) { answers.push_back (button); };
@@ -85,7 +86,7 @@ TEST (PromptService, AnswersFollowTheScript)
     prompts.askOkCancel (PromptService::Icon::none, "t", "m", "OK", "Cancel", takeOk);
     EXPECT_EQ (answers, (std::vector<int> { 0, 2, -1, 1 }));
 
-    const auto& records = scoped->getRecords();
+    const auto& records = testAccess (*scoped).getRecords();
     ASSERT_EQ (records.size(), 4u);
     EXPECT_EQ (records[0].title, "Korvala");
     EXPECT_EQ (records[0].message, "Load anyway?");
@@ -103,13 +104,13 @@ TEST (PromptService, ChoosersAnswerFilesOrCancel)
     std::vector<juce::File> answers;
     const auto take = [&] (const juce::File& file) { answers.push_back (file); };
 
-    scoped->answerChooser (chosen);
+    testAccess (*scoped).answerChooser (chosen);
     prompts.chooseFileToOpen ("Open Session", {}, "*.vexamix", take);
     prompts.chooseFileToSave ("Save Session", {}, "*.vexamix", take);
-    prompts.chooseFolder ("Folder", {}, take);
+    testAccess (prompts).chooseFolder ("Folder", {}, take);
     EXPECT_EQ (answers, (std::vector<juce::File> { chosen, {}, {} }));
 
-    const auto& records = scoped->getRecords();
+    const auto& records = testAccess (*scoped).getRecords();
     ASSERT_EQ (records.size(), 3u);
     EXPECT_EQ (records[0].kind, ScriptedPromptService::Kind::fileToOpen);
     EXPECT_EQ (records[1].kind, ScriptedPromptService::Kind::fileToSave);
@@ -134,8 +135,8 @@ TEST (PromptService, AProgressIsOpenUntilItsOwnerFinishesIt)
     EXPECT_EQ (ended, std::vector<bool> { false }) << "its owner ended it";
     EXPECT_TRUE (progress.expired());
     EXPECT_FALSE (PromptService::isShowingPrompt());
-    EXPECT_EQ (scoped->getRecords().at (0).title, "Connecting to Tolvane...");
-    EXPECT_FALSE (scoped->finishProgress());
+    EXPECT_EQ (testAccess (*scoped).getRecords().at (0).title, "Connecting to Tolvane...");
+    EXPECT_FALSE (testAccess (*scoped).finishProgress());
 }
 
 TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
@@ -171,7 +172,7 @@ TEST (PromptService, WithoutAnInstalledServiceNothingShowsAndNothingBlocks)
     const auto count = [&] (const juce::File& file) { cancelled += file == juce::File() ? 1 : 0; };
     prompts.chooseFileToOpen ("Open", {}, "*.vexamix", count);
     prompts.chooseFileToSave ("Save", {}, "*.vexamix", count);
-    prompts.chooseFolder ("Folder", {}, count);
+    testAccess (prompts).chooseFolder ("Folder", {}, count);
     EXPECT_EQ (cancelled, 3);
 }
 

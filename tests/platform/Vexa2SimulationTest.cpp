@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/vexa2/Vexa2Simulation.h"
 
 #include "platform/paths/Paths.h"
@@ -59,7 +60,7 @@ protected:
 
     void TearDown() override
     {
-        Vexa2Simulation::setMeterClock (nullptr); // the test's clock goes out of scope
+        Vexa2Simulation::TestAccess::setMeterClock (nullptr); // the test's clock goes out of scope
 
         if (driver != nullptr)
             driver->Release();
@@ -87,7 +88,7 @@ TEST_F (Vexa2SimulationTest, FillsTheRecordsByteForByte)
             scenario.clients = { { 44100, 128, 0 }, { 96000, 32, 3 }, { 48000, 64, 1 } };
             scenario.bandwidthRecords = { { 5, 100, { 1, 2, 3, 4 } }, { -2, 200, { 5, 6, 7, 8 } } };
         });
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (makeUnit (0x1122334455667788ull)).wasOk());
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (makeUnit (0x1122334455667788ull)).wasOk());
 
     std::uint8_t system[28];
     std::memset (system, 0xEE, sizeof (system));
@@ -168,7 +169,7 @@ TEST_F (Vexa2SimulationTest, RefusesBuffersAndIndexesItCannotServe)
 TEST_F (Vexa2SimulationTest, StatusBlockCarriesStoredWordsAndMovingMeters)
 {
     double now = 1000;
-    Vexa2Simulation::setMeterClock ([&] { return now; });
+    Vexa2Simulation::TestAccess::setMeterClock ([&] { return now; });
     std::uint32_t first[32] {}, second[32] {}, again[32] {};
 
     ASSERT_EQ (driver->GetDeviceStatus (32768, 32, 0, first), 0);
@@ -191,16 +192,16 @@ TEST_F (Vexa2SimulationTest, StatusBlockCarriesStoredWordsAndMovingMeters)
         EXPECT_TRUE ((first[word] >> 16) <= 0xFFF && (first[word] & 0xFFFF) <= 0xFFF) << word;
 
     // Front-panel edits show in the next read; with live meters off the meter words read as stored.
-    ASSERT_TRUE (Vexa2Simulation::setStatusWord (32768, 0, 1u << 9));
-    ASSERT_TRUE (Vexa2Simulation::setStatusWord (32768, 5, 0x12345678));
-    ASSERT_TRUE (Vexa2Simulation::setLiveMeters (32768, false));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setStatusWord (32768, 0, 1u << 9));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setStatusWord (32768, 5, 0x12345678));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setLiveMeters (32768, false));
     std::uint32_t stored[32] {};
     ASSERT_EQ (driver->GetDeviceStatus (32768, 32, 0, stored), 0);
     EXPECT_EQ (stored[0], 1u << 9);
     EXPECT_EQ (stored[5], 0x12345678u);
-    EXPECT_EQ (Vexa2Simulation::getStatusWord (32768, 5), 0x12345678u);
-    EXPECT_FALSE (Vexa2Simulation::setStatusWord (32768, 32, 1));
-    EXPECT_FALSE (Vexa2Simulation::setStatusWord (99, 0, 1));
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getStatusWord (32768, 5), 0x12345678u);
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::setStatusWord (32768, 32, 1));
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::setStatusWord (99, 0, 1));
 }
 
 TEST_F (Vexa2SimulationTest, SixteenBitMetersOnTheMadiUnit)
@@ -208,8 +209,8 @@ TEST_F (Vexa2SimulationTest, SixteenBitMetersOnTheMadiUnit)
     auto unit = makeUnit (40000);
     unit.deviceKind = 10;
     unit.liveMeters = true;
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (unit).wasOk());
-    Vexa2Simulation::setMeterClock ([] { return 2500.0; });
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (unit).wasOk());
+    Vexa2Simulation::TestAccess::setMeterClock ([] { return 2500.0; });
 
     std::uint32_t words[32] {};
     ASSERT_EQ (driver->GetDeviceStatus (40000, 32, 0, words), 0);
@@ -289,13 +290,13 @@ TEST_F (Vexa2SimulationTest, SettersAreStoredAndRecordedInOrder)
     logged.removeEmptyStrings();
     EXPECT_EQ (logged, expected);
 
-    EXPECT_EQ (Vexa2Simulation::getDeviceParam (32768, 33), 12u);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 2, 5), 1065353216u);
-    EXPECT_EQ (Vexa2Simulation::getMixerBusParam (32768, 4, 3, 1), 0.1f);
-    EXPECT_EQ (Vexa2Simulation::getDeviceSampleRate (32768), 0x80000002u);
-    EXPECT_EQ (Vexa2Simulation::getDelayCompensation(), 64u);
-    EXPECT_EQ (Vexa2Simulation::getPowerState(), 1u);
-    EXPECT_FALSE (Vexa2Simulation::getDeviceParam (32768, 34).has_value());
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDeviceParam (32768, 33), 12u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 2, 5), 1065353216u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getMixerBusParam (32768, 4, 3, 1), 0.1f);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDeviceSampleRate (32768), 0x80000002u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDelayCompensation(), 64u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getPowerState(), 1u);
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::getDeviceParam (32768, 34).has_value());
 
     // The running clients follow the driver's new rate; the others keep theirs.
     std::uint8_t client[100] {};
@@ -312,7 +313,7 @@ TEST_F (Vexa2SimulationTest, UnitsRefuseTheBusGainsOfTheInputsTheScenarioNames)
 {
     auto unit = makeUnit (40000);
     unit.refusedBusInputs = { 0, 12 };
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (unit).wasOk());
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (unit).wasOk());
 
     const std::int32_t buses[2] = { 0, 0 }, sides[2] = { 0, 1 };
     const float gains[2] = { 0.5f, 0.25f };
@@ -323,7 +324,7 @@ TEST_F (Vexa2SimulationTest, UnitsRefuseTheBusGainsOfTheInputsTheScenarioNames)
         EXPECT_EQ (driver->SetMixerBusParams (40000, input, buses, 2, sides, gains),
                    refused ? Vexa2Driver::settingRefused : Vexa2Driver::noError)
             << input;
-        EXPECT_EQ (Vexa2Simulation::getMixerBusParam (40000, input, 0, 1).has_value(), ! refused) << input;
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getMixerBusParam (40000, input, 0, 1).has_value(), ! refused) << input;
     }
 
     EXPECT_EQ (driver->SetMixerBusParams (32768, 0, buses, 2, sides, gains), Vexa2Driver::noError)
@@ -338,7 +339,7 @@ TEST_F (Vexa2SimulationTest, UnitsRefuseTheParametersAndRatesTheScenarioNames)
     unit.refusedChannelParams = { { 3, 19 } };
     unit.refusedDeviceParams = { 31 };
     unit.refusesSampleRate = true;
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (unit).wasOk());
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (unit).wasOk());
 
     struct Case
     {
@@ -350,17 +351,17 @@ TEST_F (Vexa2SimulationTest, UnitsRefuseTheParametersAndRatesTheScenarioNames)
 
     const Case cases[] = {
         { "channel 3 parameter 19", [&] (auto id) { return driver->SetChannelParam (id, 3, 19, 7); },
-          [] (auto id) { return Vexa2Simulation::getChannelParam (id, 3, 19).has_value(); }, true },
+          [] (auto id) { return Vexa2Simulation::TestAccess::getChannelParam (id, 3, 19).has_value(); }, true },
         { "channel 2 parameter 19", [&] (auto id) { return driver->SetChannelParam (id, 2, 19, 7); },
-          [] (auto id) { return Vexa2Simulation::getChannelParam (id, 2, 19).has_value(); }, false },
+          [] (auto id) { return Vexa2Simulation::TestAccess::getChannelParam (id, 2, 19).has_value(); }, false },
         { "channel 3 parameter 1", [&] (auto id) { return driver->SetChannelParam (id, 3, 1, 1); },
-          [] (auto id) { return Vexa2Simulation::getChannelParam (id, 3, 1).has_value(); }, false },
+          [] (auto id) { return Vexa2Simulation::TestAccess::getChannelParam (id, 3, 1).has_value(); }, false },
         { "device parameter 31", [&] (auto id) { return driver->SetDeviceParam (id, 31, 1); },
-          [] (auto id) { return Vexa2Simulation::getDeviceParam (id, 31).has_value(); }, true },
+          [] (auto id) { return Vexa2Simulation::TestAccess::getDeviceParam (id, 31).has_value(); }, true },
         { "device parameter 30", [&] (auto id) { return driver->SetDeviceParam (id, 30, 1); },
-          [] (auto id) { return Vexa2Simulation::getDeviceParam (id, 30).has_value(); }, false },
+          [] (auto id) { return Vexa2Simulation::TestAccess::getDeviceParam (id, 30).has_value(); }, false },
         { "clock", [&] (auto id) { return driver->SetDeviceSampleRate (id, 0x80000002u); },
-          [] (auto id) { return Vexa2Simulation::getDeviceSampleRate (id).has_value(); }, true },
+          [] (auto id) { return Vexa2Simulation::TestAccess::getDeviceSampleRate (id).has_value(); }, true },
     };
 
     for (const auto& c : cases)
@@ -374,8 +375,8 @@ TEST_F (Vexa2SimulationTest, UnitsRefuseTheParametersAndRatesTheScenarioNames)
 
 TEST_F (Vexa2SimulationTest, OfflineAndUnpluggedUnits)
 {
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (makeUnit (40000)).wasOk());
-    ASSERT_TRUE (Vexa2Simulation::setUnitOnline (40000, false));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (makeUnit (40000)).wasOk());
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setUnitOnline (40000, false));
 
     EXPECT_EQ (deviceCount(), 2u) << "an offline unit stays listed";
     std::uint8_t device[156] {};
@@ -386,17 +387,17 @@ TEST_F (Vexa2SimulationTest, OfflineAndUnpluggedUnits)
     std::uint32_t words[32] {};
     EXPECT_EQ (driver->GetDeviceStatus (40000, 32, 0, words), Vexa2Driver::deviceOffline);
     EXPECT_EQ (driver->SetDeviceParam (40000, 33, 1), Vexa2Driver::deviceOffline);
-    EXPECT_FALSE (Vexa2Simulation::getDeviceParam (40000, 33).has_value());
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::getDeviceParam (40000, 33).has_value());
 
-    ASSERT_TRUE (Vexa2Simulation::setUnitOnline (40000, true));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setUnitOnline (40000, true));
     EXPECT_EQ (driver->SetDeviceParam (40000, 33, 1), 0);
 
-    ASSERT_TRUE (Vexa2Simulation::unplugUnit (32768));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::unplugUnit (32768));
     EXPECT_EQ (deviceCount(), 1u);
     ASSERT_EQ (driver->GetDeviceInfo (0, device, 156), 0);
     EXPECT_EQ (le64 (device, 20), 40000u) << "the remaining unit moves up";
-    EXPECT_EQ (Vexa2Simulation::getDeviceParam (40000, 33), 1u) << "a unit that stays keeps its parameters";
-    EXPECT_FALSE (Vexa2Simulation::unplugUnit (32768));
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDeviceParam (40000, 33), 1u) << "a unit that stays keeps its parameters";
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::unplugUnit (32768));
 }
 
 TEST_F (Vexa2SimulationTest, SetResultsFailOrReplaceAnswers)
@@ -407,7 +408,7 @@ TEST_F (Vexa2SimulationTest, SetResultsFailOrReplaceAnswers)
     // A failure does nothing.
     Vexa2Simulation::setResult (Call::setDeviceParam, -36);
     EXPECT_EQ (driver->SetDeviceParam (32768, 33, 5), -36);
-    EXPECT_FALSE (Vexa2Simulation::getDeviceParam (32768, 33).has_value());
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::getDeviceParam (32768, 33).has_value());
 
     // A positive result replaces the answer of a call that still does its work.
     Vexa2Simulation::setResult (Call::getDeviceInfo, 1);
@@ -424,8 +425,8 @@ TEST_F (Vexa2SimulationTest, SetResultsFailOrReplaceAnswers)
     EXPECT_EQ (driver->GetLatencySamples (256, 0, 48000), 300u);
     EXPECT_EQ (driver->GetBusBandwidthPercent (1, 0), 71u);
 
-    Vexa2Simulation::clearResult (Call::setDeviceParam);
-    Vexa2Simulation::clearResult (Call::getLatencySamples);
+    Vexa2Simulation::TestAccess::clearResult (Call::setDeviceParam);
+    Vexa2Simulation::TestAccess::clearResult (Call::getLatencySamples);
     EXPECT_EQ (driver->SetDeviceParam (32768, 33, 5), 0);
     EXPECT_EQ (driver->GetLatencySamples (256, 0, 48000), 256u) << "one block of latency";
 }
@@ -433,27 +434,27 @@ TEST_F (Vexa2SimulationTest, SetResultsFailOrReplaceAnswers)
 TEST_F (Vexa2SimulationTest, OpeningCountsKindsAndFails)
 {
     EXPECT_EQ (openResult, 0);
-    EXPECT_EQ (Vexa2Simulation::getOpenCount(), 1);
-    EXPECT_FALSE (Vexa2Simulation::getLastOpenKind());
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getOpenCount(), 1);
+    EXPECT_FALSE (Vexa2Simulation::TestAccess::getLastOpenKind());
 
     auto* second = OpenVexa2Driver2 ("Korvala", 8, &openResult, true);
     ASSERT_NE (second, nullptr);
-    EXPECT_TRUE (Vexa2Simulation::getLastOpenKind());
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 2);
+    EXPECT_TRUE (Vexa2Simulation::TestAccess::getLastOpenKind());
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 2);
     second->Release();
-    EXPECT_EQ (Vexa2Simulation::getLiveDriverCount(), 1);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getLiveDriverCount(), 1);
 
     EXPECT_EQ (OpenVexa2Driver2 ("Korvala", 7, &openResult, false), nullptr);
     EXPECT_EQ (openResult, Vexa2Driver::interfaceMismatch);
 
-    Vexa2Simulation::setOpenFails (true);
+    Vexa2Simulation::TestAccess::setOpenFails (true);
     EXPECT_EQ (OpenVexa2Driver2 ("Korvala", 8, &openResult, false), nullptr);
     EXPECT_LT (openResult, 0);
-    Vexa2Simulation::setOpenFails (false);
+    Vexa2Simulation::TestAccess::setOpenFails (false);
 
     ASSERT_TRUE (Paths::getSimulationScenarioFile().replaceWithText (R"({ "driverAvailable": false })"));
     EXPECT_EQ (OpenVexa2Driver2 ("Korvala", 8, &openResult, false), nullptr);
-    EXPECT_EQ (Vexa2Simulation::getOpenCount(), 2);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getOpenCount(), 2);
 }
 
 TEST_F (Vexa2SimulationTest, UnitsFollowTheScenarioFile)
@@ -469,15 +470,15 @@ TEST_F (Vexa2SimulationTest, UnitsFollowTheScenarioFile)
     ASSERT_EQ (driver->SetDeviceParam (32768, 20, 3), 0);
     ASSERT_TRUE (file.replaceWithText (scenario ("7")));
     EXPECT_EQ (deviceCount(), 2u) << "the file plugs a second unit";
-    EXPECT_EQ (Vexa2Simulation::getStatusWord (45000, 0), 7u);
-    EXPECT_EQ (Vexa2Simulation::getDeviceParam (32768, 20), 3u) << "the unit that stayed keeps its state";
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getStatusWord (45000, 0), 7u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDeviceParam (32768, 20), 3u) << "the unit that stayed keeps its state";
 
     // A front-panel change survives a file edit that leaves the unit's status alone, but not one that sets it.
-    ASSERT_TRUE (Vexa2Simulation::setStatusWord (45000, 0, 9));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setStatusWord (45000, 0, 9));
     ASSERT_TRUE (file.replaceWithText (scenario ("7 ") + " "));
-    EXPECT_EQ (Vexa2Simulation::getStatusWord (45000, 0), 9u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getStatusWord (45000, 0), 9u);
     ASSERT_TRUE (file.replaceWithText (scenario ("8")));
-    EXPECT_EQ (Vexa2Simulation::getStatusWord (45000, 0), 8u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getStatusWord (45000, 0), 8u);
 
     ASSERT_TRUE (file.replaceWithText (R"({ "units": [] })"));
     EXPECT_EQ (deviceCount(), 0u);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/VexaHotKeysApp.h"
 #include "platform/desktop/X11HotKeySource.h"
 
@@ -57,8 +58,8 @@ public:
 class VexaHotKeysAppTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { VexaHotKeysApp::setSource (std::make_unique<HandSource> (source)); }
-    void TearDown() override { VexaHotKeysApp::setSource (nullptr); }
+    void SetUp() override { VexaHotKeysApp::TestAccess::setSource (std::make_unique<HandSource> (source)); }
+    void TearDown() override { VexaHotKeysApp::TestAccess::setSource (nullptr); }
 
     void press (int id)
     {
@@ -122,7 +123,7 @@ TEST (X11HotKeySourceTest, WithoutDisplayRunsOnAndSaysSoOnce)
     source.stop();
     source.start ([] (int) {});
     const auto output = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE (source.isGrabbed (0));
+    EXPECT_FALSE (testAccess (source).isGrabbed (0));
 
     const std::string notice = "Global hot keys are off: there is no X display";
     EXPECT_NE (output.find (notice), std::string::npos) << output;

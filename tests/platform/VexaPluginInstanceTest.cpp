@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/plugins/VexaPluginState.h"
 
@@ -102,23 +103,23 @@ TEST (VexaPluginInstance, AnswersTheHostsVendorCallsAsItsManifestSays)
     EXPECT_EQ (plugin->vendorSpecific (VexaVendorCall::query, 0, nullptr, 0.0f), 0);
 
     // The simulation changes the delay-compensation answer as a plug-in would when its latency outgrows it.
-    plugin->setQueryAnswer (1, 1);
+    testAccess (*plugin).setQueryAnswer (1, 1);
     EXPECT_EQ (plugin->vendorSpecific (VexaVendorCall::query, 1, &word, 0.0f), 1);
     EXPECT_EQ (word, 1);
-    plugin->setQueryAnswer (0, std::nullopt);
+    testAccess (*plugin).setQueryAnswer (0, std::nullopt);
     EXPECT_EQ (plugin->vendorSpecific (VexaVendorCall::query, 0, &word, 0.0f), 0);
 }
 
 TEST (VexaPluginInstance, NotesChainChanges)
 {
     auto plugin = makePlugin();
-    EXPECT_EQ (plugin->getLastChainChangeCount(), -1);
+    EXPECT_EQ (testAccess (*plugin).getLastChainChangeCount(), -1);
 
     plugin->chainChanged (5);
     EXPECT_EQ (plugin->vendorSpecific (VexaVendorCall::chainChanged, 9, nullptr, 0.0f), 1);
 
-    EXPECT_EQ (plugin->getLastChainChangeCount(), 9);
-    EXPECT_EQ (plugin->getChainChangeNoticeCount(), 2);
+    EXPECT_EQ (testAccess (*plugin).getLastChainChangeCount(), 9);
+    EXPECT_EQ (testAccess (*plugin).getChainChangeNoticeCount(), 2);
 }
 
 namespace
@@ -145,17 +146,17 @@ TEST (VexaPluginInstance, KeepsThePreampHostInterfaceItIsHanded)
     record.set = setProperty;
 
     EXPECT_EQ (bare->vendorSpecific (VexaVendorCall::preampInterface, 0, &record, 0.0f), 0);
-    EXPECT_EQ (bare->getPreampHostInterface(), nullptr);
+    EXPECT_EQ (testAccess (*bare).getPreampHostInterface(), nullptr);
 
     auto tooShort = record;
     tooShort.size = 40;
     EXPECT_EQ (preamp->vendorSpecific (VexaVendorCall::preampInterface, 0, &tooShort, 0.0f), 0);
-    EXPECT_EQ (preamp->getPreampHostInterface(), nullptr);
+    EXPECT_EQ (testAccess (*preamp).getPreampHostInterface(), nullptr);
 
     EXPECT_EQ (preamp->vendorSpecific (VexaVendorCall::preampInterface, 0, &record, 0.0f), 1);
     record = {}; // the plug-in keeps its own copy
 
-    const auto* kept = preamp->getPreampHostInterface();
+    const auto* kept = testAccess (*preamp).getPreampHostInterface();
     ASSERT_NE (kept, nullptr);
     EXPECT_EQ (kept->version, 0x10001);
     EXPECT_EQ (kept->context, &context);
@@ -172,7 +173,7 @@ TEST (VexaPluginInstance, AsksItsHostWhenResumed)
     // Without a host nothing answers.
     EXPECT_FALSE (plugin->requestHostInfo().has_value());
     plugin->prepareToPlay (48000.0, 64);
-    EXPECT_FALSE (plugin->getLastHostInfo().has_value());
+    EXPECT_FALSE (testAccess (*plugin).getLastHostInfo().has_value());
 
     plugin->setHostCallback (&host);
     EXPECT_EQ (plugin->callHost (0x41424344, 0, nullptr, 0.0f), 0);
@@ -180,17 +181,17 @@ TEST (VexaPluginInstance, AsksItsHostWhenResumed)
 
     plugin->prepareToPlay (48000.0, 64);
 
-    ASSERT_TRUE (plugin->getLastHostInfo().has_value());
+    ASSERT_TRUE (testAccess (*plugin).getLastHostInfo().has_value());
     EXPECT_EQ (host.lastAsking, plugin.get());
     EXPECT_EQ (host.lastSize, 56);
-    EXPECT_EQ (plugin->getLastHostInfo()->unitHardwareId, 32768);
-    EXPECT_EQ (plugin->getLastHostInfo()->secondSyncChannel, 5);
-    EXPECT_EQ (plugin->getLastHostInfo()->delayCompGroup, -1);
+    EXPECT_EQ (testAccess (*plugin).getLastHostInfo()->unitHardwareId, 32768);
+    EXPECT_EQ (testAccess (*plugin).getLastHostInfo()->secondSyncChannel, 5);
+    EXPECT_EQ (testAccess (*plugin).getLastHostInfo()->delayCompGroup, -1);
     EXPECT_EQ (host.neighbourRequests, 1);
-    EXPECT_FALSE (plugin->getLastNeighbourInfo().has_value());
+    EXPECT_FALSE (testAccess (*plugin).getLastNeighbourInfo().has_value());
 
-    EXPECT_TRUE (plugin->isResumed());
-    EXPECT_EQ (plugin->getPrepareCount(), 2);
+    EXPECT_TRUE (testAccess (*plugin).isResumed());
+    EXPECT_EQ (testAccess (*plugin).getPrepareCount(), 2);
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
@@ -198,9 +199,9 @@ TEST (VexaPluginInstance, AsksItsHostWhenResumed)
     plugin->processBlock (buffer, midi);
     plugin->releaseResources();
 
-    EXPECT_FALSE (plugin->isResumed());
-    EXPECT_EQ (plugin->getReleaseCount(), 1);
-    EXPECT_EQ (plugin->getProcessCount(), 2);
+    EXPECT_FALSE (testAccess (*plugin).isResumed());
+    EXPECT_EQ (testAccess (*plugin).getReleaseCount(), 1);
+    EXPECT_EQ (testAccess (*plugin).getProcessCount(), 2);
 }
 
 TEST (VexaPluginInstance, PublishesLatencyThroughItsEffectRecord)
@@ -217,7 +218,7 @@ TEST (VexaPluginInstance, PublishesLatencyThroughItsEffectRecord)
     EXPECT_EQ (effect->initialDelay, 100);
     EXPECT_EQ (plugin->getLatencySamples(), 100);
 
-    plugin->setInitialDelay (30);
+    testAccess (*plugin).setInitialDelay (30);
     EXPECT_EQ (effect->initialDelay, 30);
     EXPECT_EQ (plugin->getLatencySamples(), 30);
 
@@ -307,7 +308,7 @@ TEST (VexaPluginInstance, StateRoundTripsEveryParameterAndProgram)
     const auto state = stateOf (*plugin);
     copy->setStateInformation (state.getData(), (int) state.getSize());
 
-    EXPECT_TRUE (copy->getLastStateError().isEmpty()) << copy->getLastStateError();
+    EXPECT_TRUE (testAccess (*copy).getLastStateError().isEmpty()) << testAccess (*copy).getLastStateError();
     EXPECT_EQ (copy->getCurrentProgram(), 1);
     EXPECT_EQ (copy->getParameterValues(), plugin->getParameterValues());
     EXPECT_EQ (copy->getProgramName (0), "First");
@@ -375,14 +376,15 @@ TEST (VexaPluginInstance, RefusesBadStateAndKeepsItsOwn)
     auto otherPlugin = makePlugin (withReplaced (testManifest, "\"QXts\"", "\"QXzz\""));
     const auto foreign = stateOf (*otherPlugin);
     plugin->setStateInformation (foreign.getData(), (int) foreign.getSize());
-    EXPECT_TRUE (plugin->getLastStateError().contains ("\"QXzz\", not to \"QXts\"")) << plugin->getLastStateError();
+    EXPECT_TRUE (testAccess (*plugin).getLastStateError().contains ("\"QXzz\", not to \"QXts\""))
+        << testAccess (*plugin).getLastStateError();
 
     juce::MemoryBlock program;
     source->getCurrentProgramStateInformation (program);
     plugin->setStateInformation (program.getData(), (int) program.getSize());
-    EXPECT_TRUE (plugin->getLastStateError().contains ("not a plug-in state chunk"));
+    EXPECT_TRUE (testAccess (*plugin).getLastStateError().contains ("not a plug-in state chunk"));
     plugin->setCurrentProgramStateInformation (good.getData(), (int) good.getSize());
-    EXPECT_TRUE (plugin->getLastStateError().contains ("not a plug-in state chunk"));
+    EXPECT_TRUE (testAccess (*plugin).getLastStateError().contains ("not a plug-in state chunk"));
 
     EXPECT_EQ (stateOf (*plugin), before);
 }
@@ -398,7 +400,7 @@ TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
     {
         const ScopedInstall withoutMaker (&VexaHost::setEditorMaker, nullptr);
         EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
-        EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
+        EXPECT_FALSE (testAccess (*plugin).getReceivedEditKnobMode().has_value());
     }
 
     struct Request
@@ -419,7 +421,7 @@ TEST (VexaPluginInstance, MakesItsEditorThroughTheInstalledMaker)
     EXPECT_EQ (requests[0].plugin, plugin.get());
     EXPECT_EQ (requests[0].width, 300);
     EXPECT_EQ (requests[0].height, 200);
-    EXPECT_EQ (plugin->getReceivedEditKnobMode(), 2);
+    EXPECT_EQ (testAccess (*plugin).getReceivedEditKnobMode(), 2);
 
     VexaHost::setEditKnobMode (0);
 }

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/LogindSleepWatcher.h"
 #include "platform/desktop/VexaSleepApp.h"
 
@@ -167,7 +168,7 @@ public:
 class VexaSleepAppTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { VexaSleepApp::setBusAddress ({}); }
+    void TearDown() override { VexaSleepApp::TestAccess::setBusAddress ({}); }
 
     TempHome temp;
 };
@@ -178,7 +179,7 @@ TEST_F (VexaSleepAppTest, FollowsPrepareForSleepAndHoldsSleepUntilReady)
     ASSERT_TRUE (bus.waitUntilListening()) << "dbus-daemon did not start";
     FakeLogind logind (bus.address);
     ASSERT_NE (logind.connection, nullptr);
-    VexaSleepApp::setBusAddress (bus.address);
+    VexaSleepApp::TestAccess::setBusAddress (bus.address);
 
     bool inhibitorHeldDuringSleep = false;
     SleepRecordingApp first ([&] { inhibitorHeldDuringSleep = logind.newestInhibitorHeld(); });
@@ -216,9 +217,9 @@ TEST_F (VexaSleepAppTest, WithoutABusNothingHappens)
     int changes = 0;
     LogindSleepWatcher watcher ("unix:path=" + temp.getHome().getChildFile ("no-bus").getFullPathName(),
                                 [&changes] (bool) { ++changes; });
-    ASSERT_TRUE (pumpMessagesUntil ([&watcher] { return watcher.hasFailed(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&watcher] { return testAccess (watcher).hasFailed(); }));
     EXPECT_FALSE (watcher.isWatching());
-    EXPECT_FALSE (watcher.holdsInhibitor());
+    EXPECT_FALSE (testAccess (watcher).holdsInhibitor());
     watcher.allowSleep();
     EXPECT_EQ (changes, 0);
 }

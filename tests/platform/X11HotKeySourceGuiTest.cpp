@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/VexaHotKeysApp.h"
 #include "platform/desktop/X11HotKeySource.h"
 
@@ -62,7 +63,8 @@ TEST (X11HotKeySourceGuiTest, GrabbedKeysArriveOnTheMessageThread)
             pressed.push_back (id);
         });
 
-    ASSERT_TRUE (source.isGrabbed (0) && source.isGrabbed (1) && source.isGrabbed (2));
+    ASSERT_TRUE (testAccess (source).isGrabbed (0) && testAccess (source).isGrabbed (1)
+                 && testAccess (source).isGrabbed (2));
 
     Keyboard keyboard;
     keyboard.type (XK_F10, true);
@@ -80,7 +82,7 @@ TEST (X11HotKeySourceGuiTest, GrabbedKeysArriveOnTheMessageThread)
     X11HotKeySource next;
     pressed.clear();
     next.start ([&pressed] (int id) { pressed.push_back (id); });
-    EXPECT_TRUE (next.isGrabbed (0));
+    EXPECT_TRUE (testAccess (next).isGrabbed (0));
     keyboard.type (XK_F11, true);
     ASSERT_TRUE (pumpMessagesUntil ([&pressed] { return ! pressed.empty(); }));
     EXPECT_EQ (pressed, std::vector<int> { 2 });
@@ -100,8 +102,8 @@ TEST (X11HotKeySourceGuiTest, KeyHeldByAnotherProgramStaysOffAndTheRestWork)
     source.start ([&pressed] (int id) { pressed.push_back (id); });
     const auto output = testing::internal::GetCapturedStdout();
 
-    EXPECT_FALSE (source.isGrabbed (0));
-    EXPECT_TRUE (source.isGrabbed (1));
+    EXPECT_FALSE (testAccess (source).isGrabbed (0));
+    EXPECT_TRUE (testAccess (source).isGrabbed (1));
     EXPECT_NE (output.find ("Ctrl+F10 is off"), std::string::npos) << output;
 
     // A held key reports one press, however long the key repeats.

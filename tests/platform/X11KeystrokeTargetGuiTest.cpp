@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/desktop/DawKeystrokes.h"
 #include "platform/desktop/X11KeystrokeTarget.h"
 
@@ -57,7 +58,7 @@ TEST (X11KeystrokeTargetGuiTest, KeysReachTheDawWindowOnly)
         XSetInputFocus (display, mine.window, RevertToParent, CurrentTime);
         XSync (display, False);
 
-        DawKeystrokes::setTarget (std::make_unique<X11KeystrokeTarget>());
+        DawKeystrokes::TestAccess::setTarget (std::make_unique<X11KeystrokeTarget>());
 
         // No DAW yet: nothing is typed anywhere.
         EXPECT_FALSE (DawKeystrokes::passKeystrokeToDAW ({ 'a', 0, true }));
@@ -84,7 +85,7 @@ TEST (X11KeystrokeTargetGuiTest, KeysReachTheDawWindowOnly)
         ASSERT_TRUE (DawKeystrokes::passKeystrokeToDAW ({ 'a', 0, true }));
         EXPECT_EQ (daw.takeKeys(), (std::vector<Key> { { true, a, 0u }, { false, a, 0u } }));
 
-        DawKeystrokes::setTarget (nullptr);
+        DawKeystrokes::TestAccess::setTarget (nullptr);
     }
 
     XCloseDisplay (display);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/zeroconf/Ntwk_Client_Avahi.h"
 #include "platform/zeroconf/Ntwk_Server_Avahi.h"
 
@@ -124,8 +125,8 @@ TEST (ZeroConfigAvahiTest, PublishesAndBrowsesThroughTheLoopbackDaemon)
     // A second service of the same name takes the alternative name and is found as well.
     Ntwk_Server_Avahi twin;
     twin.publish (testType, name, 4712, {});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return twin.getPublishedName() != name; }));
-    const auto alternative = twin.getPublishedName();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (twin).getPublishedName() != name; }));
+    const auto alternative = testAccess (twin).getPublishedName();
     EXPECT_EQ (alternative, name + " #2");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.findAdded (alternative) != nullptr; }));
     EXPECT_EQ (client.findAdded (alternative)->port, 4712);
@@ -134,6 +135,6 @@ TEST (ZeroConfigAvahiTest, PublishesAndBrowsesThroughTheLoopbackDaemon)
     publisher.reset();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.wasRemoved (name); }));
     EXPECT_FALSE (client.wasRemoved (alternative));
-    EXPECT_EQ (browser.getServices().count (name), 0u);
-    EXPECT_EQ (browser.getServices().count (alternative), 1u);
+    EXPECT_EQ (testAccess (browser).getServices().count (name), 0u);
+    EXPECT_EQ (testAccess (browser).getServices().count (alternative), 1u);
 }

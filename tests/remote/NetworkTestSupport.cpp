@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "NetworkTestSupport.h"
 
 #include "MessagePump.h"
@@ -22,7 +23,7 @@ namespace
 class InProcessDiscovery : public testing::Environment
 {
 public:
-    void SetUp() override { Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
+    void SetUp() override { Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
 };
 
 [[maybe_unused]] const auto* const discovery = testing::AddGlobalTestEnvironment (new InProcessDiscovery);

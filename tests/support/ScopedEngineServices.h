@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/model/ModelTestAccess.h"
 #include "model/EngineServices.h"
 
 #include <functional>
@@ -10,7 +11,7 @@ class ScopedEngineServices
 public:
     explicit ScopedEngineServices (EngineServices services)
         : previous (EngineServices::Get())
-        , hadSet (EngineServices::IsInstalled())
+        , hadSet (EngineServices::TestAccess::IsInstalled())
     {
         EngineServices::Install (std::move (services));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/prompt/ScriptedPromptService.h"
 #include "platform/services/ScopedInstall.h"
 
@@ -22,7 +23,7 @@ private:
     std::unique_ptr<PromptService> makeScript (bool ownWindows)
     {
         auto owned = std::make_unique<ScriptedPromptService>();
-        owned->showOwnWindows (ownWindows);
+        testAccess (*owned).showOwnWindows (ownWindows);
         script = owned.get();
         return owned;
     }

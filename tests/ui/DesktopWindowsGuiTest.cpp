@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 
 #include "platform/desktop/DawKeystrokes.h"
@@ -81,7 +82,7 @@ private:
 TEST (DesktopWindowsGuiTest, KeysReachTheDawWithTheirModifiers)
 {
     std::vector<RecordingTarget::Posted> posted;
-    DawKeystrokes::setTarget (std::make_unique<RecordingTarget> (posted));
+    DawKeystrokes::TestAccess::setTarget (std::make_unique<RecordingTarget> (posted));
     const auto shift = juce::ModifierKeys::shiftModifier;
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const auto alt = juce::ModifierKeys::altModifier;
@@ -108,5 +109,5 @@ TEST (DesktopWindowsGuiTest, KeysReachTheDawWithTheirModifiers)
         EXPECT_EQ (posted, std::vector<RecordingTarget::Posted> { c.expected }) << c.key.getTextDescription();
     }
 
-    DawKeystrokes::setTarget (nullptr);
+    DawKeystrokes::TestAccess::setTarget (nullptr);
 }

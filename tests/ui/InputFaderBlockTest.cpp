@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "BlockTestFixture.h"
 #include "FaderScaleChecks.h"
 
@@ -170,12 +171,12 @@ TEST_F (InputFaderBlockTest, TypedFaderLevelIsAlwaysACut)
     // Text that is no whole number (no prefix of it, no 0 dB) is refused with a message and the level stays.
     for (const auto* text : { "loud", "6 dB", "12abc", "-x", "1.5.5" })
     {
-        const auto asked = prompts().getRecords().size();
+        const auto asked = testAccess (prompts()).getRecords().size();
         testAccess (block).getFaderLabel().setText (text, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (channel.GetFloatValue (kPropFaderLevel), -20.0f) << text;
         EXPECT_EQ (testAccess (block).getFaderLabel().getText(), "-20.0") << text;
-        ASSERT_EQ (prompts().getRecords().size(), asked + 1) << text;
-        EXPECT_EQ (prompts().getRecords().back().message,
+        ASSERT_EQ (testAccess (prompts()).getRecords().size(), asked + 1) << text;
+        EXPECT_EQ (testAccess (prompts()).getRecords().back().message,
                    "\"" + juce::String (text) + "\" is not a level. Please enter a number of dB.");
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "SettingsPageFixture.h"
 
 #include "mixer/devices/IdentifyLEDSequencer.h"
@@ -141,13 +142,13 @@ TEST_F (InterfaceSettingsPageTest, PTModeAsksFirstAndOnlyContinueChangesIt)
     ASSERT_FALSE (root().GetBoolValue (kPropPTMode));
     takeCalls();
 
-    scriptedPrompts().answerQuestion (1); // Cancel
+    testAccess (scriptedPrompts()).answerQuestion (1); // Cancel
     click (toggle);
     EXPECT_FALSE (root().GetBoolValue (kPropPTMode));
     EXPECT_FALSE (toggle.getToggleState());
     EXPECT_TRUE (takeCalls().isEmpty());
 
-    scriptedPrompts().answerQuestion (0); // Continue
+    testAccess (scriptedPrompts()).answerQuestion (0); // Continue
     click (toggle);
     EXPECT_TRUE (root().GetBoolValue (kPropPTMode));
     EXPECT_TRUE (toggle.getToggleState());

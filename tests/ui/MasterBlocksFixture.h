@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "SessionMixerFixture.h"
 #include "SessionLoads.h"
 
@@ -68,7 +69,7 @@ protected:
     {
         std::vector<ScriptedPromptService::Record> found;
 
-        for (const auto& record : static_cast<ScriptedPromptService&> (PromptService::get()).getRecords())
+        for (const auto& record : testAccess (static_cast<ScriptedPromptService&> (PromptService::get())).getRecords())
             if (record.title == title)
                 found.push_back (record);
 

@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "MixerWindowFixture.h"
 #include "ScreenPixels.h"
 #include "mixer/plugins/MixerPluginManager.h"
@@ -961,7 +962,7 @@ TEST_F (MixerWindowTest, TabsAreClickedAndDraggedWithTheMouse)
     const auto orderOf = [] (int mixer) { return mixerAt (mixer).GetIntValue (kPropMultiUnitOrder); };
     const auto before = orderOf (0);
     const auto questions = [this] { return countPrompts (ScriptedPromptService::Kind::question, "Korvala"); };
-    prompts->answerQuestion (1);
+    testAccess (*prompts).answerQuestion (1);
     tabs.mouseDown (mouseAt (tabs, xOf (0), left));
     tabs.mouseDrag (mouseAt (tabs, xOf (1), left, 1, true));
     EXPECT_TRUE (testAccess (tabs).getMoveIndicator().isVisible());

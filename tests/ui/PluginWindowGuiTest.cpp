@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "MessagePump.h"
@@ -109,8 +110,8 @@ TEST_F (PluginWindowGuiTest, APluginGetsOneWindowNamedAfterIt)
     EXPECT_EQ (window->getContentComponent()->getWidth(), 560);
     EXPECT_EQ (window->getContentComponent()->getHeight(), 320);
     EXPECT_EQ (testAccess (*window).GetPlugins(), juce::Array<juce::AudioProcessor*> { plugin });
-    EXPECT_EQ (vexa (plugin)->getReceivedEditKnobMode(), 2);
-    EXPECT_EQ (vexa (plugin)->getPluginBarSettingAtEditor(), true);
+    EXPECT_EQ (testAccess (*vexa (plugin)).getReceivedEditKnobMode(), 2);
+    EXPECT_EQ (testAccess (*vexa (plugin)).getPluginBarSettingAtEditor(), true);
     EXPECT_FALSE (GetPluginBarDisabledSetting());
 
     bool existed = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "BlockTestFixture.h"
 
 #include "model/ApplicationServices.h"
@@ -85,7 +86,7 @@ protected:
     /** The prompts asked since the test's prompt service was installed. */
     static const std::vector<ScriptedPromptService::Record>& prompts()
     {
-        return dynamic_cast<ScriptedPromptService&> (PromptService::get()).getRecords();
+        return testAccess (dynamic_cast<ScriptedPromptService&> (PromptService::get())).getRecords();
     }
 
     static ScriptedPromptService& scriptedPrompts()

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/ChannelCommandTestFixture.h"
 #include "tests/platform/TrashTestSupport.h"
 
@@ -233,15 +234,15 @@ TEST_F (ChannelStripPresetTest, APresetOfANewerVersionChangesNothingBeforeItsQue
                    &announced, &handle),
                kMxSuccess);
     MixerServer::SetWarnNewerVersion (true);
-    prompts().holdQuestions();
+    testAccess (prompts()).holdQuestions();
 
     for (const int button : { 1, 0 }) // Cancel, then OK
     {
         EXPECT_EQ (load (target, "Newer"), kMxSuccess);
-        EXPECT_EQ (prompts().getNumHeldQuestions(), 1);
+        EXPECT_EQ (testAccess (prompts()).getNumHeldQuestions(), 1);
         EXPECT_EQ (slots (target), "D D D D");
         EXPECT_TRUE (announced.isEmpty()) << "announced while the question is open: " << announced[0];
-        ASSERT_TRUE (prompts().answerHeldQuestion (button));
+        ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (button));
         EXPECT_EQ (slots (target), button == 0 ? "A - c -" : "D D D D");
     }
 

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/SnapshotTestFixture.h"
 
 #include "mixer/commands/CMxExportSnapshots.h"
@@ -261,7 +262,7 @@ TEST_F (CMxPortSnapshotsTest, AKillAtAnyStepOfAnExportOrImportLeavesWholeFolders
             reset();
             MoveJournal::dieAfterStepsForTests (steps);
             command();
-            const bool died = MoveJournal::diedForTests();
+            const bool died = MoveJournal::TestAccess::diedForTests();
             MoveJournal::dieAfterStepsForTests (-1);
 
             MoveJournal::finishLeftovers();

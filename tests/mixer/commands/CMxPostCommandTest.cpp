@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 #include "tests/mixer/PostedCommand.h"
 #include "MalformedNumbers.h"
@@ -45,7 +46,7 @@ TEST_F (CMxPostCommandTest, IdentifyBlinksOnlyAnOnlineMixersUnit)
     const auto online = root().FindMixerByHwID (32768);
     const auto onlinePath = "/mixer_" + juce::String (online->GetIntValue (kPropMultiUnitOrder));
     EXPECT_EQ (post ("{\"command\": \"identify\", \"path\": \"" + onlinePath + "\"}"), kMxSuccess);
-    EXPECT_EQ (MixerServer::GetIdentifySequencer().GetUnit(), 32768u);
+    EXPECT_EQ (testAccess (MixerServer::GetIdentifySequencer()).GetUnit(), 32768u);
 
     milliseconds += 20;
     root().UpdateTree (&root(), 0);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/OtherFileSystemFolder.h"
 #include "tests/mixer/SnapshotTestFixture.h"
 
@@ -166,7 +167,7 @@ TEST_F (CMxSnapshotCommandsTest, AKillAtAnyStepOfAMoveLeavesEverySnapshotUnderIt
             reset (c.before);
             MoveJournal::dieAfterStepsForTests (steps);
             move (c.from, c.to, c.shuffle);
-            const bool died = MoveJournal::diedForTests();
+            const bool died = MoveJournal::TestAccess::diedForTests();
             MoveJournal::dieAfterStepsForTests (-1);
 
             MoveJournal::finishLeftovers();

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 
 TEST_F (MixerTest, DriverProxyForwardsUnitWritesAndAnswersTheDriverResult)
@@ -10,9 +11,9 @@ TEST_F (MixerTest, DriverProxyForwardsUnitWritesAndAnswersTheDriverResult)
     ASSERT_EQ (proxy->SetDeviceParam (32768, 11, 65535), 0);
     ASSERT_EQ (proxy->SetChannelParam (32768, 16, 5, 0x3F000000u), 0);
     ASSERT_EQ (proxy->SetMixerBusParams (32768, 4, buses, 2, sides, gains), 0);
-    EXPECT_EQ (Vexa2Simulation::getDeviceParam (32768, 11), 65535u);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 16, 5), 0x3F000000u);
-    EXPECT_EQ (Vexa2Simulation::getMixerBusParam (32768, 4, 3, 1), 0.5f);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDeviceParam (32768, 11), 65535u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 16, 5), 0x3F000000u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getMixerBusParam (32768, 4, 3, 1), 0.5f);
 
     // Whatever the driver answers comes back unchanged.
     Vexa2Simulation::setResult (Vexa2Simulation::Call::setDeviceParam, 7);

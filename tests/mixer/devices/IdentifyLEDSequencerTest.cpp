@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 
 namespace
@@ -50,7 +51,7 @@ TEST_F (IdentifyLEDSequencerTest, SequenceSendsItsModesInOrderAndEndsOnZero)
 
     EXPECT_EQ (sent.front().first, start + 20) << "the first mode goes on the first tick after the start";
     EXPECT_FALSE (sequencer().IsRunning());
-    EXPECT_EQ (sequencer().GetUnit(), 0u);
+    EXPECT_EQ (testAccess (sequencer()).GetUnit(), 0u);
 }
 
 TEST_F (IdentifyLEDSequencerTest, OnlyRealUnitsBlinkAndASetModeStopsTheSequence)

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "model/MixerFactory.h"
@@ -53,7 +54,7 @@ TEST_F (MixerDeviceListTest, ListsSupportedUnitsInDriverOrderAndReportsChanges)
     EXPECT_TRUE (list().Refresh()) << "the opposite order";
     EXPECT_EQ (listed(), (std::vector<uint64_t> { 32769, 32768 }));
 
-    ASSERT_TRUE (Vexa2Simulation::setUnitOnline (32768, false));
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::setUnitOnline (32768, false));
     EXPECT_TRUE (list().Refresh()) << "a unit whose record holds no hardware id is left out";
     EXPECT_EQ (listed(), (std::vector<uint64_t> { 32769 }));
 

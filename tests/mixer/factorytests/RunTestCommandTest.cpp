@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 #include "MalformedNumbers.h"
 #include "RecordedCalls.h"
@@ -135,7 +136,7 @@ TEST_F (RunTestCommandTest, ClockSetsTheSourceAndThenTheRate)
     EXPECT_GT (rateCode, clockCode) << "then the 96 kHz rate code";
     EXPECT_EQ (root().GetIntValue (kPropClockSource), 3);
     EXPECT_EQ (root().GetIntValue (kPropSampleRate), 96000);
-    EXPECT_EQ (Vexa2Simulation::getDeviceSampleRate (32768), 96000u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getDeviceSampleRate (32768), 96000u);
 
     ASSERT_TRUE (RunTestCommand (words ({ "-test", "Clock", "int", "50" })));
     EXPECT_EQ (root().GetIntValue (kPropClockSource), 0);

@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "RecordedCalls.h"
 #include "tests/mixer/TemplateMixerFixture.h"
 
@@ -34,7 +35,7 @@ TEST_F (CMxAuxBusTest, NewBusHasItsDefaultsMetersAndAnEmptyChain)
     EXPECT_EQ (auxBus->FindChild (kMeter, 0)->GetName(), "Main A");
     EXPECT_EQ (auxBus->FindChild (kMeter, 1)->GetName(), "Main B");
     EXPECT_EQ (auxBus->GetSlotCount(), CMxPluginHelper::kChannelSlots);
-    EXPECT_EQ (auxBus->GetChannelPlugin(), nullptr);
+    EXPECT_EQ (testAccess (*auxBus).GetChannelPlugin(), nullptr);
 
     EXPECT_FLOAT_EQ (auxBus->GetFloatValue (kPropFaderLevel), 0.0f);
     EXPECT_FLOAT_EQ (auxBus->GetFloatValue (kPropFaderLevelTapered), 1.0f);
@@ -68,15 +69,15 @@ TEST_F (CMxAuxBusTest, StereoMakesTheChannelPluginOnceUntilThePluginsAreCleared)
     auto& bus = aux (mixer, 0);
 
     // The session's stereo set made the stock channel plug-in, running in slot 0 of a two-channel chain.
-    auto* plugin = bus.GetChannelPlugin();
+    auto* plugin = testAccess (bus).GetChannelPlugin();
     ASSERT_NE (plugin, nullptr);
-    EXPECT_TRUE (bus.IsSlotEnabled (0));
+    EXPECT_TRUE (testAccess<CMxPluginHelper> (bus).IsSlotEnabled (0));
     EXPECT_EQ (bus.GetChannelCount(), 2);
-    EXPECT_EQ (bus.GetSyncChannelIndex(), 16);
+    EXPECT_EQ (testAccess<CMxPluginHelper> (bus).GetSyncChannelIndex(), 16);
 
     EXPECT_EQ (bus.SetBoolValue (kPropStereo, false, 0), kMxSuccess);
     EXPECT_EQ (bus.GetChannelCount(), 1);
-    EXPECT_EQ (bus.GetChannelPlugin(), plugin) << "one channel plug-in per bus";
+    EXPECT_EQ (testAccess (bus).GetChannelPlugin(), plugin) << "one channel plug-in per bus";
     EXPECT_TRUE (bus.IsRunning());
 
     // An insert of the bus loses its plug-in; with the channel plug-in removed too, the next stereo set makes one.
@@ -88,13 +89,13 @@ TEST_F (CMxAuxBusTest, StereoMakesTheChannelPluginOnceUntilThePluginsAreCleared)
 
     bus.ClearPlugins (false);
     EXPECT_EQ (bus.GetSlotPlugin (2), nullptr);
-    EXPECT_EQ (bus.GetChannelPlugin(), plugin);
+    EXPECT_EQ (testAccess (bus).GetChannelPlugin(), plugin);
 
     bus.ClearPlugins (true);
-    EXPECT_EQ (bus.GetChannelPlugin(), nullptr);
+    EXPECT_EQ (testAccess (bus).GetChannelPlugin(), nullptr);
     EXPECT_EQ (bus.SetBoolValue (kPropStereo, true, 0), kMxSuccess);
-    EXPECT_NE (bus.GetChannelPlugin(), nullptr);
-    EXPECT_TRUE (bus.IsSlotEnabled (0));
+    EXPECT_NE (testAccess (bus).GetChannelPlugin(), nullptr);
+    EXPECT_TRUE (testAccess<CMxPluginHelper> (bus).IsSlotEnabled (0));
     EXPECT_EQ (bus.GetChannelCount(), 2);
 }
 
@@ -481,7 +482,7 @@ TEST_F (CMxAuxBusTest, DefaultSessionsGiveEachModelItsBuses)
             EXPECT_TRUE (bus.GetBoolValue (kPropStereo));
             EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropFaderLevelTapered), 1.0f);
             EXPECT_FLOAT_EQ (bus.GetFloatValue (kPropHP1SendLevelTapered), 0.0f);
-            EXPECT_NE (bus.GetChannelPlugin(), nullptr);
+            EXPECT_NE (testAccess (bus).GetChannelPlugin(), nullptr);
             EXPECT_EQ (bus.NumChildrenOfType (kEffect), model.inserts) << model.mixerType;
         }
 

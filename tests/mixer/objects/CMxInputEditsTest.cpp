@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
 #include "mixer/plugins/CMxEffect.h"
@@ -212,10 +213,10 @@ TEST_F (InputTest, LinkingAndUnlinkingAPair)
     EXPECT_EQ (left.GetFloatValue (kPropCRPanPosition), -1.0f);
     EXPECT_EQ (left.GetFloatValue (kPropCRPanPosition2), 1.0f);
     EXPECT_EQ (left.GetChannelCount(), 2);
-    EXPECT_EQ (left.GetChannelPluginKind(), CMxInput::kMicPlugin);
+    EXPECT_EQ (testAccess (left).GetChannelPluginKind(), CMxInput::kMicPlugin);
 
     EXPECT_EQ (right.GetSlotPlugin (0), nullptr) << "the right member lost its channel plug-in";
-    EXPECT_EQ (right.GetChannelPluginKind(), CMxInput::kNoChannelPlugin);
+    EXPECT_EQ (testAccess (right).GetChannelPluginKind(), CMxInput::kNoChannelPlugin);
     EXPECT_EQ (right.GetSlotPlugin (1), nullptr) << "and its inserts";
     EXPECT_FALSE (right.FindChild (kEffect, 0)->GetBoolValue (kPropExists));
     EXPECT_EQ (right.GetFloatValue (kPropFaderLevel), -10.0f);
@@ -243,7 +244,7 @@ TEST_F (InputTest, LinkingAndUnlinkingAPair)
     EXPECT_EQ (left.GetChannelCount(), 1);
     EXPECT_TRUE (right.GetBoolValue (kPropMute));
     EXPECT_EQ (right.GetFloatValue (kPropGain), 33.0f);
-    EXPECT_EQ (right.GetChannelPluginKind(), CMxInput::kMicPlugin) << "a channel plug-in of its own again";
+    EXPECT_EQ (testAccess (right).GetChannelPluginKind(), CMxInput::kMicPlugin) << "a channel plug-in of its own again";
     ASSERT_NE (right.GetSlotPlugin (1), nullptr);
     EXPECT_NE (right.GetSlotPlugin (1), left.GetSlotPlugin (1)) << "a copy";
     EXPECT_EQ (right.GetSlotPlugin (1)->getName(), "Vexa Delay");

@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
 #include "mixer/objects/CMxInputEncoding.h"
@@ -39,14 +41,14 @@ TEST_F (InputTest, MuteAndSoloLawOfTheBuses)
     // Another channel's solo turns the gains negative, keeping their size.
     ASSERT_EQ (in.SetBoolValue (kPropMute, false, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (in.IsSoloMuted());
+    EXPECT_TRUE (testAccess (in).IsSoloMuted());
     EXPECT_EQ (busGains (12, 0), std::make_pair (-centre, -centre));
     EXPECT_EQ (busGains (13, 0), std::make_pair (centre, centre)) << "the soloed channel";
     ASSERT_EQ (in.SetFloatValue (kPropCRPanPosition, -1.0f, 0), kMxSuccess);
     EXPECT_EQ (busGains (12, 0), std::make_pair (-1.0f, -1e-9f)) << "the sign survives a silent side";
 
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
-    EXPECT_FALSE (in.IsSoloMuted());
+    EXPECT_FALSE (testAccess (in).IsSoloMuted());
     EXPECT_EQ (busGains (12, 0), std::make_pair (1.0f, 0.0f));
 
     // The right member of a linked pair leaves its main mix to the left member.
@@ -67,16 +69,16 @@ TEST_F (InputTest, SoloReachesEveryUnit)
     auto& t16 = loadTemplate (1, 32769);
 
     ASSERT_EQ (input (t16, 3).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (inputOn (talvern, 12).IsSoloMuted());
-    EXPECT_TRUE (input (t16, 0).IsSoloMuted());
-    EXPECT_FALSE (input (t16, 3).IsSoloMuted());
+    EXPECT_TRUE (testAccess (inputOn (talvern, 12)).IsSoloMuted());
+    EXPECT_TRUE (testAccess (input (t16, 0)).IsSoloMuted());
+    EXPECT_FALSE (testAccess (input (t16, 3)).IsSoloMuted());
     EXPECT_EQ (t16.GetIntValue (kPropSoloCount), 1);
     EXPECT_EQ (talvern.GetIntValue (kPropSoloCount), 0);
 
     // A second solo only updates its own channel.
     takeCalls();
     ASSERT_EQ (inputOn (talvern, 12).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_FALSE (inputOn (talvern, 12).IsSoloMuted());
+    EXPECT_FALSE (testAccess (inputOn (talvern, 12)).IsSoloMuted());
     const auto busCalls = callsStartingWith (takeCalls(), "SetMixerBusParams");
     ASSERT_FALSE (busCalls.isEmpty());
 
@@ -85,8 +87,8 @@ TEST_F (InputTest, SoloReachesEveryUnit)
 
     ASSERT_EQ (input (t16, 3).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 12).SetBoolValue (kPropSolo, false, 0), kMxSuccess);
-    EXPECT_FALSE (input (t16, 0).IsSoloMuted());
-    EXPECT_FALSE (inputOn (talvern, 13).IsSoloMuted());
+    EXPECT_FALSE (testAccess (input (t16, 0)).IsSoloMuted());
+    EXPECT_FALSE (testAccess (inputOn (talvern, 13)).IsSoloMuted());
     EXPECT_EQ (busGains (0, 0, 32769).first, CMxInputEncoding::PanGains (0.0f).first) << "T16 input 0 sounds again";
 }
 
@@ -130,7 +132,8 @@ TEST_F (InputTest, PreampSettingsReachTheirChannelParameters)
                             : type == kPTBoolean ? in.SetBoolValue (c.propertyId, c.value != 0.0f, 0)
                                                  : in.SetIntValue (c.propertyId, (int32_t) c.value, 0);
         ASSERT_EQ (result, kMxSuccess) << c.propertyId;
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, (uint32_t) c.hardwareInput, c.parameter), c.expected)
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, (uint32_t) c.hardwareInput, c.parameter),
+                   c.expected)
             << "property " << c.propertyId << " = " << c.value;
     }
 
@@ -176,8 +179,8 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
     for (int k = 0; k < 8; ++k)
     {
         ASSERT_EQ (inputOn (talvern, monoInputs[k]).SetIntValue (kPropOutputDestination, 8 + k, 0), kMxSuccess);
-        EXPECT_EQ (inputOn (talvern, monoInputs[k]).GetDirectOutputSlot(), k);
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, (uint32_t) monoInputs[k], 19),
+        EXPECT_EQ (testAccess (inputOn (talvern, monoInputs[k])).GetDirectOutputSlot(), k);
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, (uint32_t) monoInputs[k], 19),
                    CMxInputEncoding::DirectOutputWord (k, 8 + k, true, false));
     }
 
@@ -196,9 +199,9 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
 
     // Giving one back frees its slot for the next.
     ASSERT_EQ (inputOn (talvern, 3).SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 3, 19), 0x1FFFFu);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 3, 19), 0x1FFFFu);
     ASSERT_EQ (ninth.SetIntValue (kPropOutputDestination, 17, 0), kMxSuccess);
-    EXPECT_EQ (ninth.GetDirectOutputSlot(), 3);
+    EXPECT_EQ (testAccess (ninth).GetDirectOutputSlot(), 3);
     ASSERT_EQ (ninth.RemovePropertyChangeCallback (kPropOutputDestination, ninthHandle), kMxSuccess);
     told.clear();
 
@@ -207,7 +210,7 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
     takeCalls();
     EXPECT_EQ (inputOn (talvern, 8).SetIntValue (kPropOutputDestination, 6, 0), CMxInput::kMxErrRefused);
     EXPECT_EQ (right.GetIntValue (kPropOutputDestination), -1);
-    EXPECT_EQ (right.GetDirectOutputSlot(), CMxInput::kNoDirectOutputSlot);
+    EXPECT_EQ (testAccess (right).GetDirectOutputSlot(), CMxInput::kNoDirectOutputSlot);
     EXPECT_EQ (talvern.CountFreeDirectOutputSlots(), 1);
     EXPECT_TRUE (takeCalls().isEmpty());
     EXPECT_TRUE (told.empty());
@@ -216,8 +219,8 @@ TEST_F (InputTest, DirectOutputsTakeTheUnitsSlots)
     // With two free it takes a slot per channel, its partner's first; the left member flags the pair.
     ASSERT_EQ (inputOn (talvern, 1).SetIntValue (kPropOutputDestination, -1, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 8).SetIntValue (kPropOutputDestination, 6, 0), kMxSuccess);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 9, 19), 0x10700u);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 8, 19), 0x30601u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 9, 19), 0x10700u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 8, 19), 0x30601u);
 }
 
 TEST_F (InputTest, OfflineUnitsGetTheirSettingsWhenTheyComeOnline)
@@ -230,15 +233,15 @@ TEST_F (InputTest, OfflineUnitsGetTheirSettingsWhenTheyComeOnline)
     ASSERT_EQ (in.SetIntValue (kPropOutputDestination, 9, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 0).SetFloatValue (kPropGain, 40.0f, 0), kMxSuccess);
     ASSERT_EQ (inputOn (talvern, 13).SetBoolValue (kPropSolo, true, 0), kMxSuccess);
-    EXPECT_TRUE (in.IsSoloMuted()) << "solo still reaches the other channels";
+    EXPECT_TRUE (testAccess (in).IsSoloMuted()) << "solo still reaches the other channels";
     EXPECT_TRUE (takeCalls().isEmpty());
 
     ASSERT_EQ (talvern.SetBoolValue (kPropDeviceOnline, true, 0), kMxSuccess);
     const auto calls = takeCalls();
     EXPECT_EQ (busGains (12, 0), std::make_pair (-CMxInputEncoding::LinearGain (-6.0206f), -1e-9f));
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 12, 19),
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 12, 19),
                CMxInputEncoding::DirectOutputWord (0, 9, true, false));
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 0, 6), 31u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 0, 6), 31u);
 
     // Every input's direct output is cleared before the settings are sent again.
     const auto cleared = calls.indexOf ("SetChannelParam(32768, 12, 19, 131071)");
@@ -277,33 +280,33 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
     ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), kMxSuccess);
     ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
     EXPECT_TRUE (afterReload.empty());
-    EXPECT_TRUE (prompts().getRecords().empty());
+    EXPECT_TRUE (testAccess (prompts()).getRecords().empty());
 
     // The reload applies the channel with +48V off and asks nothing yet; the question comes after it, and is open
     // without an answer when it returns.
-    prompts().holdQuestions();
+    testAccess (prompts()).holdQuestions();
     reloading = true;
     EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
     EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable));
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), 0u);
     EXPECT_EQ (told, (std::vector<bool> { true, false, false })) << "the listeners learn it stayed off";
-    EXPECT_TRUE (prompts().getRecords().empty());
+    EXPECT_TRUE (testAccess (prompts()).getRecords().empty());
     ASSERT_EQ (afterReload.size(), 1u);
 
     runAfterReload();
-    ASSERT_EQ (prompts().getRecords().size(), 1u);
-    const auto& question = prompts().getRecords().front();
+    ASSERT_EQ (testAccess (prompts()).getRecords().size(), 1u);
+    const auto& question = testAccess (prompts()).getRecords().front();
     EXPECT_EQ (question.title, "+48V Enabled In Session");
     EXPECT_EQ (question.message, "Channel 2 currently has +48v disabled, but +48v is enabled for this channel in the "
                                  "session you are loading. Do you want to enable +48v for this channel?");
     EXPECT_EQ (question.buttons, juce::StringArray ({ "OK", "Cancel" }));
     EXPECT_EQ (question.icon, PromptService::Icon::warning);
-    EXPECT_EQ (prompts().getNumHeldQuestions(), 1);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u) << "nothing powered before the answer";
+    EXPECT_EQ (testAccess (prompts()).getNumHeldQuestions(), 1);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), 0u) << "nothing powered before the answer";
 
-    ASSERT_TRUE (prompts().answerHeldQuestion (1));
+    ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (1));
     EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable)) << "Cancel leaves it off";
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), 0u);
 
     // OK switches it on; a quit while the question is open answers Cancel.
     for (const bool quit : { false, true })
@@ -311,16 +314,16 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
         reloading = true;
         EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
         runAfterReload();
-        ASSERT_EQ (prompts().getNumHeldQuestions(), 1);
+        ASSERT_EQ (testAccess (prompts()).getNumHeldQuestions(), 1);
 
         if (quit)
             PromptService::closeOpenPrompts();
         else
-            ASSERT_TRUE (prompts().answerHeldQuestion (0));
+            ASSERT_TRUE (testAccess (prompts()).answerHeldQuestion (0));
 
-        prompts().answerHeldQuestion (0); // the quit's question is closed: a late click does nothing
+        testAccess (prompts()).answerHeldQuestion (0); // the quit's question is closed: a late click does nothing
         EXPECT_EQ (mic.GetBoolValue (kProp48VEnable), ! quit) << "quit " << quit;
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), quit ? 0u : 1u) << "quit " << quit;
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), quit ? 0u : 1u) << "quit " << quit;
         ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
     }
 
@@ -334,7 +337,7 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
         const juce::String printed (testing::internal::GetCapturedStdout());
         EXPECT_TRUE (printed.contains ("+48V Enabled In Session")) << "it was asked: " << printed;
         EXPECT_FALSE (mic.GetBoolValue (kProp48VEnable));
-        EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 3), 0u);
+        EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 3), 0u);
     }
 
     // A channel that had phantom power before the reload gets it back without a question.
@@ -348,10 +351,10 @@ TEST_F (InputTest, ReloadedPhantomPowerStaysOffUntilConfirmedAfterTheReload)
     ASSERT_EQ (mic.SetBoolValue (kProp48VEnable, false, 0), kMxSuccess);
     EXPECT_EQ (mic.SetBoolValue (kProp48VEnable, true, 0), CMxInput::kMxErrRefused);
     mic.RemovePropertyChangeCallback (kProp48VEnable, handle);
-    const auto asked = prompts().getRecords().size();
+    const auto asked = testAccess (prompts()).getRecords().size();
     ASSERT_EQ (talvern.SetInt64Value (kPropDeviceHwID, 32790, 0), kMxSuccess);
     runAfterReload();
-    EXPECT_EQ (prompts().getRecords().size(), asked);
+    EXPECT_EQ (testAccess (prompts()).getRecords().size(), asked);
 }
 
 TEST_F (InputTest, SendsReachTheirBuses)
@@ -476,7 +479,7 @@ TEST_F (InputTest, BusGainsTheUnitRefusesAnswerTheRefusalAndChangeNothing)
         ASSERT_FALSE (told.empty());
         EXPECT_EQ (told.back(), before) << "the listeners end on the value held";
 
-        Vexa2Simulation::clearResult (Vexa2Simulation::Call::setMixerBusParams);
+        Vexa2Simulation::TestAccess::clearResult (Vexa2Simulation::Call::setMixerBusParams);
         EXPECT_EQ (set (c.value), kMxSuccess);
         EXPECT_EQ (held(), isFloat ? c.value : c.value != 0.0f);
         EXPECT_EQ (in.RemovePropertyChangeCallback (c.propertyId, handle), kMxSuccess);
@@ -509,7 +512,7 @@ TEST_F (InputTest, AGainTheUnitRefusesLeavesItsKnobWhereItWas)
                                     [channel = (uint64_t) c.hardwareInput] (uint64_t, uint64_t refused)
                                     { return refused == channel; });
         EXPECT_EQ (in.SetFloatValue (c.propertyId, c.value, 0), CMxInput::kMxErrChannelCall);
-        Vexa2Simulation::clearResult (Vexa2Simulation::Call::setChannelParam);
+        Vexa2Simulation::TestAccess::clearResult (Vexa2Simulation::Call::setChannelParam);
 
         EXPECT_EQ (in.GetFloatValue (kPropGain), preamp ? 30.0f : -6.0f);
         EXPECT_EQ (in.GetFloatValue (kPropGainTapered), position);

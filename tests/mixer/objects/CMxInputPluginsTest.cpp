@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
 namespace
@@ -56,13 +58,13 @@ TEST_F (InputTest, EachInputGetsTheChannelPluginOfItsKind)
     for (const auto& c : cases)
     {
         auto& in = inputOn (talvern, c.hardwareInput);
-        EXPECT_EQ (in.GetChannelPluginKind(), c.kind) << c.hardwareInput;
+        EXPECT_EQ (testAccess (in).GetChannelPluginKind(), c.kind) << c.hardwareInput;
         auto* plugin = in.GetSlotPlugin (0);
         EXPECT_EQ (plugin != nullptr ? plugin->getName() : juce::String(), c.name) << c.hardwareInput;
 
         if (plugin != nullptr)
         {
-            EXPECT_TRUE (in.IsSlotEnabled (0));
+            EXPECT_TRUE (testAccess<CMxPluginHelper> (in).IsSlotEnabled (0));
             EXPECT_TRUE (in.IsRunning());
         }
 
@@ -103,9 +105,9 @@ TEST_F (InputTest, ACustomPreampIsAssignedPoweredAndRemoved)
     EXPECT_FALSE (mic.GetBoolValue (kPropCustomIntegratedPreampPower));
     EXPECT_EQ (mic.GetStringValue (kPropCustomIntegratedPreampName), "Vexa Tube Preamp");
     EXPECT_EQ (notices, (std::vector<int> (std::begin (watchedIds), std::end (watchedIds))));
-    EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kMicPlugin);
+    EXPECT_EQ (testAccess (mic).GetChannelPluginKind(), CMxInput::kMicPlugin);
     EXPECT_EQ (mic.GetSlotPlugin (0)->getName(), "Vexa Mic Channel");
-    const auto* host = vexa (preampPlugin)->getPreampHostInterface();
+    const auto* host = testAccess (*vexa (preampPlugin)).getPreampHostInterface();
     ASSERT_NE (host, nullptr);
     EXPECT_EQ (host->size, 48);
     EXPECT_EQ (host->version, 0x10001);
@@ -116,7 +118,7 @@ TEST_F (InputTest, ACustomPreampIsAssignedPoweredAndRemoved)
     waits.clear();
     ASSERT_EQ (mic.SetBoolValue (kPropCustomIntegratedPreampPower, true, 0), kMxSuccess);
     EXPECT_EQ (mic.GetSlotPlugin (0), preampPlugin);
-    EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
+    EXPECT_EQ (testAccess (mic).GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
     EXPECT_TRUE (mic.IsCustomPreampActive());
     auto calls = takeCalls();
     EXPECT_TRUE (calls.contains ("SetChannelParam(32768, 1, 6, 0)")) << "gain stage reset";
@@ -128,7 +130,7 @@ TEST_F (InputTest, ACustomPreampIsAssignedPoweredAndRemoved)
 
     // Unpowered, a stock preamp comes back, and on the next tick the gain it had.
     ASSERT_EQ (mic.SetBoolValue (kPropCustomIntegratedPreampPower, false, 0), kMxSuccess);
-    EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kMicPlugin);
+    EXPECT_EQ (testAccess (mic).GetChannelPluginKind(), CMxInput::kMicPlugin);
     EXPECT_EQ (mic.GetSlotPlugin (0)->getName(), "Vexa Mic Channel");
     EXPECT_EQ (mic.GetIntValue (kPropImpedance), 9200);
     EXPECT_EQ (mic.GetInsertLatency(), 0);
@@ -136,12 +138,12 @@ TEST_F (InputTest, ACustomPreampIsAssignedPoweredAndRemoved)
     EXPECT_TRUE (takeCalls().contains ("SetChannelParam(32768, 1, 8, 0)"));
     tick20ms();
     EXPECT_EQ (mic.GetFloatValue (kPropGain), 40.0f);
-    EXPECT_EQ (Vexa2Simulation::getChannelParam (32768, 1, 6), 31u);
+    EXPECT_EQ (Vexa2Simulation::TestAccess::getChannelParam (32768, 1, 6), 31u);
 
     ASSERT_EQ (setPointer (mic, kPropCustomIntegratedPreamp, nullptr), kMxSuccess);
     EXPECT_FALSE (mic.GetBoolValue (kPropCustomIntegratedPreampExists));
     EXPECT_EQ (mic.GetStringValue (kPropCustomIntegratedPreampName), "");
-    EXPECT_EQ (mic.GetCustomPreamp(), nullptr);
+    EXPECT_EQ (testAccess (mic).GetCustomPreamp(), nullptr);
 
     for (int i = 0; i < 3; ++i)
         mic.RemovePropertyChangeCallback (watchedIds[i], handles[(size_t) i]);
@@ -155,7 +157,7 @@ TEST_F (InputTest, OnlyPreampPluginsServeAsCustomPreamps)
 
     EXPECT_EQ (setPointer (mic, kPropCustomIntegratedPreamp, makePlugin ("Compressor").release()), kMxErrNotFound);
     EXPECT_FALSE (mic.GetBoolValue (kPropCustomIntegratedPreampExists));
-    EXPECT_EQ (mic.GetCustomPreamp(), nullptr);
+    EXPECT_EQ (testAccess (mic).GetCustomPreamp(), nullptr);
     EXPECT_EQ (mic.GetSlotPlugin (0), stock);
 }
 
@@ -164,7 +166,7 @@ TEST_F (InputTest, ACustomPreampWorksThroughItsHostInterface)
     auto& talvern = loadTemplate (0);
     auto& mic = inputOn (talvern, 0);
     ASSERT_EQ (setPointer (mic, kPropCustomIntegratedPreamp, makePlugin ("Clean Preamp").release()), kMxSuccess);
-    const auto host = *vexa (mic.GetCustomPreamp())->getPreampHostInterface();
+    const auto host = *testAccess (*vexa (testAccess (mic).GetCustomPreamp())).getPreampHostInterface();
 
     CMxValueBuffer value;
     ASSERT_EQ (host.get (host.context, kPropGain, value.data()), kMxSuccess);
@@ -231,24 +233,24 @@ TEST_F (InputTest, ClearingPluginsEmptiesTheChains)
     ASSERT_EQ (setPointer (*line.FindChild (kEffect, 2), kPropEffectInstance, makePlugin ("EQ").release()), kMxSuccess);
 
     // Without the channel plug-ins, each chain tells its plug-ins once.
-    const auto notices = vexa (line.GetSlotPlugin (0))->getChainChangeNoticeCount();
+    const auto notices = testAccess (*vexa (line.GetSlotPlugin (0))).getChainChangeNoticeCount();
     talvern.ClearPlugins (false);
     EXPECT_EQ (mic.GetSlotPlugin (1), nullptr);
     EXPECT_EQ (line.GetSlotPlugin (3), nullptr);
     EXPECT_FALSE (line.FindChild (kEffect, 2)->GetBoolValue (kPropExists));
-    EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
-    EXPECT_EQ (vexa (line.GetSlotPlugin (0))->getChainChangeNoticeCount(), notices + 1);
+    EXPECT_EQ (testAccess (mic).GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
+    EXPECT_EQ (testAccess (*vexa (line.GetSlotPlugin (0))).getChainChangeNoticeCount(), notices + 1);
 
     // With them, the custom preamp goes too, and the next stereo edit installs a stock plug-in.
     talvern.ClearPlugins (true);
     EXPECT_EQ (mic.GetSlotPlugin (0), nullptr);
-    EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kNoChannelPlugin);
+    EXPECT_EQ (testAccess (mic).GetChannelPluginKind(), CMxInput::kNoChannelPlugin);
     EXPECT_FALSE (mic.GetBoolValue (kPropCustomIntegratedPreampExists));
-    EXPECT_EQ (mic.GetCustomPreamp(), nullptr);
+    EXPECT_EQ (testAccess (mic).GetCustomPreamp(), nullptr);
     EXPECT_EQ (line.GetSlotPlugin (0), nullptr);
 
     ASSERT_EQ (mic.SetBoolValue (kPropStereo, false, EditModeFlags::kForce), kMxSuccess);
-    EXPECT_EQ (mic.GetChannelPluginKind(), CMxInput::kMicPlugin);
+    EXPECT_EQ (testAccess (mic).GetChannelPluginKind(), CMxInput::kMicPlugin);
 }
 
 TEST_F (InputTest, ExceededDelayCompensationIsReportedForTheFirstInput)
@@ -257,11 +259,11 @@ TEST_F (InputTest, ExceededDelayCompensationIsReportedForTheFirstInput)
     EXPECT_FALSE (talvern.CheckDelayCompExceeded());
 
     for (const int hardwareInput : { 5, 2 })
-        vexa (inputOn (talvern, hardwareInput).GetSlotPlugin (0))->setQueryAnswer (1, 1);
+        testAccess (*vexa (inputOn (talvern, hardwareInput).GetSlotPlugin (0))).setQueryAnswer (1, 1);
 
     EXPECT_TRUE (talvern.CheckDelayCompExceeded());
-    ASSERT_EQ (prompts().getRecords().size(), 1u);
-    const auto& message = prompts().getRecords().front();
+    ASSERT_EQ (testAccess (prompts()).getRecords().size(), 1u);
+    const auto& message = testAccess (prompts()).getRecords().front();
     EXPECT_EQ (message.title, "Input Delay Compensation Exceeded");
     EXPECT_EQ (message.message, "To maintain phase alignment, either increase Input Delay Compensation in Korvala "
                                 "Settings, or remove some Vexa plug-ins from "
@@ -274,7 +276,7 @@ TEST_F (InputTest, SessionsKeepTheCustomPreamp)
     auto& talvern = loadTemplate (0);
     auto& mic = inputOn (talvern, 1);
     ASSERT_EQ (setPointer (mic, kPropCustomIntegratedPreamp, makePlugin ("Tube Preamp").release()), kMxSuccess);
-    mic.GetCustomPreamp()->getParameters()[1]->setValue (0.75f);
+    testAccess (mic).GetCustomPreamp()->getParameters()[1]->setValue (0.75f);
     ASSERT_EQ (mic.SetBoolValue (kPropCustomIntegratedPreampPower, true, 0), kMxSuccess);
 
     const auto element = mic.SaveToXml();
@@ -287,10 +289,10 @@ TEST_F (InputTest, SessionsKeepTheCustomPreamp)
     auto& back = inputOn (*root().FindMixerByHwID (32768), 1);
     EXPECT_EQ (back.GetStringValue (kPropCustomIntegratedPreampName), "Vexa Tube Preamp");
     EXPECT_TRUE (back.GetBoolValue (kPropCustomIntegratedPreampPower));
-    EXPECT_EQ (back.GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
-    ASSERT_NE (back.GetCustomPreamp(), nullptr);
-    EXPECT_EQ (back.GetSlotPlugin (0), back.GetCustomPreamp());
-    EXPECT_EQ (parameterValue (back.GetCustomPreamp(), 1), 0.75f);
+    EXPECT_EQ (testAccess (back).GetChannelPluginKind(), CMxInput::kCustomPreampPlugin);
+    ASSERT_NE (testAccess (back).GetCustomPreamp(), nullptr);
+    EXPECT_EQ (back.GetSlotPlugin (0), testAccess (back).GetCustomPreamp());
+    EXPECT_EQ (parameterValue (testAccess (back).GetCustomPreamp(), 1), 0.75f);
 }
 
 TEST_F (InputTest, TheMixerSuspendsResumesAndTunesItsChannelsChains)
@@ -301,25 +303,25 @@ TEST_F (InputTest, TheMixerSuspendsResumesAndTunesItsChannelsChains)
 
     talvern.SuspendPlugins();
     EXPECT_FALSE (mic.IsRunning());
-    EXPECT_FALSE (channelPlugin->isResumed());
+    EXPECT_FALSE (testAccess (*channelPlugin).isResumed());
     talvern.ResumePlugins();
     EXPECT_TRUE (mic.IsRunning());
-    EXPECT_TRUE (channelPlugin->isResumed());
+    EXPECT_TRUE (testAccess (*channelPlugin).isResumed());
 
     talvern.SetChannelSampleRate (96000);
     talvern.SetTempo (90.0f);
     EXPECT_EQ (mic.GetSampleRate(), 96000.0);
-    EXPECT_EQ (inputOn (talvern, 24).GetTempo(), 90.0f);
+    EXPECT_EQ (testAccess<CMxPluginHelper> (inputOn (talvern, 24)).GetTempo(), 90.0f);
     EXPECT_EQ (channelPlugin->getHostTimeInfo()->tempo, 90.0);
 
     // With the unit sending to the computer after the inserts, each input marks its last plug-in.
-    ASSERT_TRUE (mic.GetMarkFirstEnabled());
+    ASSERT_TRUE (testAccess<CMxPluginHelper> (mic).GetMarkFirstEnabled());
     ASSERT_EQ (talvern.SetBoolValue (kPropASIOSendPreInsert, false, 0), kMxSuccess);
-    EXPECT_FALSE (mic.GetMarkFirstEnabled());
+    EXPECT_FALSE (testAccess<CMxPluginHelper> (mic).GetMarkFirstEnabled());
     EXPECT_TRUE (mic.IsRunning());
 
     // The insert chains go to the inputs' insert effects' slots.
     ASSERT_EQ (setPointer (*mic.FindChild (kEffect, 1), kPropEffectInstance, makePlugin ("EQ").release()), kMxSuccess);
     ASSERT_EQ (mic.FindChild (kEffect, 1)->SetBoolValue (kPropPower, true, 0), kMxSuccess);
-    EXPECT_EQ (mic.GetMarkedPlugin(), mic.GetSlotPlugin (2));
+    EXPECT_EQ (testAccess<CMxPluginHelper> (mic).GetMarkedPlugin(), mic.GetSlotPlugin (2));
 }

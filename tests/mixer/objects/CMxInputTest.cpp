@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
 namespace
@@ -69,7 +70,7 @@ TEST_F (InputTest, TemplatesBuildTheirInputs)
             EXPECT_EQ (in.NumChildrenOfType (kMeter), c.meters);
             EXPECT_EQ (in.GetIntValue (kPropDelayCompGroup), c.delayCompGroup);
             EXPECT_EQ (in.GetGainSteps(), 48);
-            EXPECT_EQ (in.GetSyncChannelIndex(), h) << "the chain knows its channel";
+            EXPECT_EQ (testAccess<CMxPluginHelper> (in).GetSyncChannelIndex(), h) << "the chain knows its channel";
         }
 
         EXPECT_EQ (preamps, c.preamps) << c.mixerType;

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/InputTestFixture.h"
 
 #include "mixer/objects/CMxAuxBus.h"
@@ -11,12 +12,12 @@ class MixerPollTest : public InputTest
 protected:
     static void setWord (int index, uint32_t value, uint64_t hardwareId = 32768)
     {
-        ASSERT_TRUE (Vexa2Simulation::setStatusWord (hardwareId, index, value));
+        ASSERT_TRUE (Vexa2Simulation::TestAccess::setStatusWord (hardwareId, index, value));
     }
 
     static uint32_t word (int index, uint64_t hardwareId = 32768)
     {
-        return Vexa2Simulation::getStatusWord (hardwareId, index).value_or (0);
+        return Vexa2Simulation::TestAccess::getStatusWord (hardwareId, index).value_or (0);
     }
 
     /** The template's monitor output. */
@@ -334,7 +335,7 @@ TEST_F (MixerPollTest, ThePollFollowsEveryTreeChangeAndMetersKeepWhatTheyHeld)
     const auto processed = [] (CMxPluginHelper& chain)
     {
         auto* plugin = VexaPluginInstance::from (chain.GetSlotPlugin (0));
-        return plugin != nullptr ? plugin->getProcessCount() : -1;
+        return plugin != nullptr ? testAccess (*plugin).getProcessCount() : -1;
     };
 
     auto& bus = dynamic_cast<CMxAuxBus&> (*talvern.FindChild (kAuxBus, 0));

@@ -1,3 +1,4 @@
+#include "tests/mixer/MixerTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "model/EditModeFlags.h"
@@ -125,7 +126,7 @@ TEST_F (CMxMixerTest, UnitOrderMovesAndTheFirstUnitBecomesClockMaster)
     ASSERT_EQ (first->SetIntValue (kPropMultiUnitOrder, -1, 0), kMxSuccess);
     EXPECT_EQ (first->GetIntValue (kPropMultiUnitOrder), 1) << "-1 means the last place";
     EXPECT_EQ (second->GetIntValue (kPropMultiUnitOrder), 0);
-    EXPECT_EQ (root().GetClockMasterHwID(), 32769u);
+    EXPECT_EQ (testAccess (root()).GetClockMasterHwID(), 32769u);
     EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
 
     const auto calls = takeCalls();

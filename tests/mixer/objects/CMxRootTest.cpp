@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/MixerTestFixture.h"
 
 #include "device/CVexa2Info.h"
@@ -264,7 +266,7 @@ TEST_F (CMxRootTest, UnitParametersGoOnlyToTheirMixers)
 {
     addTwoUnits();
     auto& t16 = addMixer (0, 1, false);
-    ASSERT_TRUE (Vexa2Simulation::plugUnit (
+    ASSERT_TRUE (Vexa2Simulation::TestAccess::plugUnit (
                      []
                      {
                          SimulationScenario::Unit unit;
@@ -293,7 +295,7 @@ TEST_F (CMxRootTest, ClockMasterMustBeARealUnit)
 {
     EXPECT_EQ (root().SetInt64Value (kPropClockMasterHwId, 100, 0), kMxErrNotFound);
     EXPECT_EQ (root().SetInt64Value (kPropClockMasterHwId, 32768, 0), kMxSuccess);
-    EXPECT_EQ (root().GetClockMasterHwID(), 32768u);
+    EXPECT_EQ (testAccess (root()).GetClockMasterHwID(), 32768u);
 }
 
 TEST_F (CMxRootTest, ControlsModeKeepsTheEditModeFlags)

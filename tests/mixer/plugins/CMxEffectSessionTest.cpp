@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
@@ -89,17 +91,17 @@ TEST_F (CMxEffectSessionTest, ReadingAnElementRestoresThePluginOrOnlyTheStateOfT
     ASSERT_NE (effect (target, 0).GetInstance(), nullptr);
     EXPECT_EQ (effect (target, 0).GetInstance()->getName(), "Vexa Delay");
     EXPECT_FLOAT_EQ (param (target, 0)->getValue(), 0.3f);
-    EXPECT_TRUE (target.IsSlotEnabled (1));
+    EXPECT_TRUE (testAccess (target).IsSlotEnabled (1));
 
     // Into the slot already holding that plug-in: the same instance keeps running with the element's state.
     auto* held = effect (source, 0).GetInstance();
-    const auto prepares = vexa (held)->getPrepareCount();
+    const auto prepares = testAccess (*vexa (held)).getPrepareCount();
     param (source, 0)->setValue (0.9f);
     ASSERT_EQ (effect (source, 0).LoadFromXml (*element, false), kMxSuccess);
     EXPECT_EQ (effect (source, 0).GetInstance(), held);
     EXPECT_FLOAT_EQ (param (source, 0)->getValue(), 0.3f);
-    EXPECT_TRUE (source.IsSlotEnabled (1));
-    EXPECT_EQ (vexa (held)->getPrepareCount(), prepares);
+    EXPECT_TRUE (testAccess (source).IsSlotEnabled (1));
+    EXPECT_EQ (testAccess (*vexa (held)).getPrepareCount(), prepares);
 
     // A different plug-in named by the element replaces the one held.
     setText (effect (target, 1), kPropEffectName, "Gate");
@@ -179,7 +181,7 @@ TEST_F (CMxEffectSessionTest, PowerInsideALoaderWaitsForItsEnd)
         EXPECT_TRUE (StEffectLoader::IsActive());
         EXPECT_EQ (first.SetBoolValue (kPropPower, true, 0), kMxSuccess);
         EXPECT_FALSE (first.GetBoolValue (kPropPower));
-        EXPECT_FALSE (channel.IsSlotEnabled (1));
+        EXPECT_FALSE (testAccess (channel).IsSlotEnabled (1));
 
         const StEffectLoader inactive (false);
         EXPECT_EQ (StEffectLoader::GetCurrent(), &loader);
@@ -187,7 +189,7 @@ TEST_F (CMxEffectSessionTest, PowerInsideALoaderWaitsForItsEnd)
 
     EXPECT_FALSE (StEffectLoader::IsActive());
     EXPECT_TRUE (first.GetBoolValue (kPropPower));
-    EXPECT_TRUE (channel.IsSlotEnabled (1));
+    EXPECT_TRUE (testAccess (channel).IsSlotEnabled (1));
 }
 
 TEST_F (CMxEffectSessionTest, AnEffectRemovedDuringALoadTakesItsPendingPluginAlong)
@@ -228,8 +230,8 @@ TEST_F (CMxEffectSessionTest, ASessionLoadMakesEveryPluginFirstAndResumesEachCha
         auto& loaded = effect (channel, index);
         ASSERT_NE (loaded.GetInstance(), nullptr) << index;
         EXPECT_TRUE (loaded.GetBoolValue (kPropPower)) << index;
-        EXPECT_TRUE (channel.IsSlotEnabled (index + 1)) << index;
-        EXPECT_EQ (vexa (loaded.GetInstance())->getPrepareCount(), 1) << index;
+        EXPECT_TRUE (testAccess (channel).IsSlotEnabled (index + 1)) << index;
+        EXPECT_EQ (testAccess (*vexa (loaded.GetInstance())).getPrepareCount(), 1) << index;
     }
 
     EXPECT_EQ (effect (channel, 0).GetInstance()->getName(), "Vexa Delay");

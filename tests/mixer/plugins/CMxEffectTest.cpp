@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/CMxParameter.h"
@@ -104,7 +106,7 @@ TEST_F (CMxEffectTest, NamingAPluginLoadsItPoweredOnInItsSlot)
         EXPECT_TRUE (effect.GetBoolValue (kPropPower));
         EXPECT_TRUE (effect.GetBoolValue (kPropExists));
         EXPECT_EQ (effect.GetInstance(), channel.GetSlotPlugin (2));
-        EXPECT_TRUE (channel.IsSlotEnabled (2));
+        EXPECT_TRUE (testAccess (channel).IsSlotEnabled (2));
         EXPECT_EQ (effect.NumChildrenOfType (kParameter), 10);
     }
 
@@ -133,12 +135,12 @@ TEST_F (CMxEffectTest, AssignmentAnnouncesNamePowerExistsThenPowerSwitchesTheSlo
 
     const auto checks = root().delayCompChecks;
     EXPECT_EQ (effect.SetBoolValue (kPropPower, false, 0), kMxSuccess);
-    EXPECT_FALSE (channel.IsSlotEnabled (1));
+    EXPECT_FALSE (testAccess (channel).IsSlotEnabled (1));
     EXPECT_NE (channel.GetSlotPlugin (1), nullptr);
     EXPECT_EQ (root().delayCompChecks, checks + 1);
 
     EXPECT_EQ (effect.SetBoolValue (kPropPower, true, 0), kMxSuccess);
-    EXPECT_TRUE (channel.IsSlotEnabled (1));
+    EXPECT_TRUE (testAccess (channel).IsSlotEnabled (1));
     EXPECT_TRUE (effect.GetBoolDefault (kPropPower));
 }
 
@@ -149,7 +151,7 @@ TEST_F (CMxEffectTest, LatencyIsThePluginsDelayLessTheDriversWhenThatIsNotNegati
     EXPECT_EQ (effect.GetIntValue (kPropLatency), 0);
 
     setText (effect, kPropEffectName, "EQ");
-    vexa (effect.GetInstance())->setInitialDelay (100);
+    testAccess (*vexa (effect.GetInstance())).setInitialDelay (100);
 
     struct Case
     {

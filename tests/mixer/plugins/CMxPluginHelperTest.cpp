@@ -1,3 +1,5 @@
+#include "tests/mixer/MixerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "mixer/plugins/AudioPluginInstanceRegistry.h"
@@ -48,32 +50,32 @@ TEST_F (CMxPluginHelperTest, RebuildLinksTheEnabledSlotsInOrderAndMarksTheFirstO
     auto& channel = addChannel();
     EXPECT_TRUE (channel.IsRunning());
     EXPECT_EQ (channel.GetGraph().getConnections(), (std::vector<Connection> { { 1, 0, 2, 0 } }));
-    EXPECT_EQ (channel.GetMarkedPlugin(), nullptr);
+    EXPECT_EQ (testAccess (channel).GetMarkedPlugin(), nullptr);
 
     const auto plugins = fillSlots (channel, { "EQ", "Gate", "Delay" });
     EXPECT_EQ (channel.GetGraph().getConnections(), (std::vector<Connection> { { 1, 0, 2, 0 } }));
 
     channel.EnableSlot (3);
     channel.EnableSlot (1);
-    EXPECT_TRUE (channel.IsSlotEnabled (1));
-    EXPECT_FALSE (channel.IsSlotEnabled (2));
+    EXPECT_TRUE (testAccess (channel).IsSlotEnabled (1));
+    EXPECT_FALSE (testAccess (channel).IsSlotEnabled (2));
 
     // Slot 3 was enabled first and got node 3, slot 1 node 4; the chain still runs in slot order.
     EXPECT_EQ (channel.GetGraph().getConnections(),
                (std::vector<Connection> { { 1, 0, 4, 0 }, { 4, 0, 3, 0 }, { 3, 0, 2, 0 } }));
-    EXPECT_EQ (channel.GetMarkedPlugin(), plugins[0]);
+    EXPECT_EQ (testAccess (channel).GetMarkedPlugin(), plugins[0]);
 
     // Every resumed plug-in asked its host: only the marked one hears it is marked.
-    ASSERT_TRUE (plugins[0]->getLastHostInfo().has_value());
-    EXPECT_EQ (plugins[0]->getLastHostInfo()->marked, 1);
-    EXPECT_EQ (plugins[2]->getLastHostInfo()->marked, 0);
+    ASSERT_TRUE (testAccess (*plugins[0]).getLastHostInfo().has_value());
+    EXPECT_EQ (testAccess (*plugins[0]).getLastHostInfo()->marked, 1);
+    EXPECT_EQ (testAccess (*plugins[2]).getLastHostInfo()->marked, 0);
     EXPECT_EQ (plugins[1]->requestHostInfo()->marked, 0);
 
     channel.SetMarkFirstEnabled (false);
     channel.Stop();
     channel.Rebuild();
-    EXPECT_EQ (channel.GetMarkedPlugin(), plugins[2]);
-    EXPECT_EQ (plugins[2]->getLastHostInfo()->marked, 1);
+    EXPECT_EQ (testAccess (channel).GetMarkedPlugin(), plugins[2]);
+    EXPECT_EQ (testAccess (*plugins[2]).getLastHostInfo()->marked, 1);
 
     // A stereo chain links both channels.
     channel.SetChannelCount (2);
@@ -169,8 +171,8 @@ TEST_F (CMxPluginHelperTest, ABatchStopsAChainOnceAndRebuildsItOnceWhenEveryStop
         auto& channel = addChannel();
         auto* plugin = fillSlots (channel, { "EQ" })[0];
         channel.EnableSlot (1);
-        const auto releases = plugin->getReleaseCount();
-        const auto prepares = plugin->getPrepareCount();
+        const auto releases = testAccess (*plugin).getReleaseCount();
+        const auto prepares = testAccess (*plugin).getPrepareCount();
 
         {
             const StPluginHelperBatch batch;
@@ -183,12 +185,13 @@ TEST_F (CMxPluginHelperTest, ABatchStopsAChainOnceAndRebuildsItOnceWhenEveryStop
                 channel.Rebuild();
 
             EXPECT_FALSE (channel.IsRunning());
-            EXPECT_EQ (plugin->getPrepareCount(), prepares);
+            EXPECT_EQ (testAccess (*plugin).getPrepareCount(), prepares);
         }
 
-        EXPECT_EQ (plugin->getReleaseCount(), releases + 1) << c.stops << "/" << c.rebuilds;
+        EXPECT_EQ (testAccess (*plugin).getReleaseCount(), releases + 1) << c.stops << "/" << c.rebuilds;
         EXPECT_EQ (channel.IsRunning(), c.rebuiltAtEnd) << c.stops << "/" << c.rebuilds;
-        EXPECT_EQ (plugin->getPrepareCount(), prepares + (c.rebuiltAtEnd ? 1 : 0)) << c.stops << "/" << c.rebuilds;
+        EXPECT_EQ (testAccess (*plugin).getPrepareCount(), prepares + (c.rebuiltAtEnd ? 1 : 0))
+            << c.stops << "/" << c.rebuilds;
         EXPECT_FALSE (StPluginHelperBatch::IsActive());
     }
 }
@@ -216,19 +219,19 @@ TEST_F (CMxPluginHelperTest, DelayCompGroupChangesStopTheChainOnlyWhenTheGroupCh
     auto& channel = addChannel();
     auto* plugin = fillSlots (channel, { "EQ" })[0];
     channel.EnableSlot (1);
-    const auto releases = plugin->getReleaseCount();
+    const auto releases = testAccess (*plugin).getReleaseCount();
 
     channel.SetDelayCompGroup (0, true);
-    EXPECT_EQ (plugin->getReleaseCount(), releases);
+    EXPECT_EQ (testAccess (*plugin).getReleaseCount(), releases);
 
     channel.SetDelayCompGroup (4, false);
-    EXPECT_EQ (plugin->getReleaseCount(), releases + 1);
+    EXPECT_EQ (testAccess (*plugin).getReleaseCount(), releases + 1);
     EXPECT_FALSE (channel.IsRunning());
     EXPECT_EQ (channel.GetDelayCompGroup(), 4);
 
     channel.SetDelayCompGroup (5, true);
     EXPECT_TRUE (channel.IsRunning());
-    EXPECT_EQ (plugin->getLastHostInfo()->delayCompGroup, 5);
+    EXPECT_EQ (testAccess (*plugin).getLastHostInfo()->delayCompGroup, 5);
 }
 
 TEST_F (CMxPluginHelperTest, SlotsOwnTheirPluginsAndHandBackOnlyWhatIsKept)
@@ -240,7 +243,7 @@ TEST_F (CMxPluginHelperTest, SlotsOwnTheirPluginsAndHandBackOnlyWhatIsKept)
 
     EXPECT_EQ (channel.SetSlotPlugin (std::move (first), 0, true, false), nullptr);
     EXPECT_EQ (recorder.registered, std::vector<juce::AudioPluginInstance*> { eq });
-    EXPECT_EQ (vexa (eq)->getHostCallback() != nullptr, true);
+    EXPECT_EQ (testAccess (*vexa (eq)).getHostCallback() != nullptr, true);
 
     // Replaced without keeping: unregistered and deleted (the registry hears it before the deletion).
     channel.SetSlotPlugin (makeKnown ("Gate"), 0, true, false);
@@ -251,7 +254,7 @@ TEST_F (CMxPluginHelperTest, SlotsOwnTheirPluginsAndHandBackOnlyWhatIsKept)
     auto kept = channel.SetSlotPlugin (makeKnown ("Delay"), 0, true, true);
     ASSERT_EQ (kept.get(), gate);
     EXPECT_TRUE (AudioPluginInstanceRegistry::isRegistered (gate));
-    EXPECT_EQ (vexa (gate)->getHostCallback(), nullptr);
+    EXPECT_EQ (testAccess (*vexa (gate)).getHostCallback(), nullptr);
     EXPECT_FALSE (vexa (gate)->requestHostInfo().has_value());
 
     CMxPluginHelper::DeletePlugin (kept.release());
@@ -267,33 +270,33 @@ TEST_F (CMxPluginHelperTest, StoppingTellsThePluginsTheChainChangedUnlessSuppres
     auto& channel = addChannel();
     auto* plugin = fillSlots (channel, { "EQ" })[0];
     channel.EnableSlot (1);
-    const auto notices = plugin->getChainChangeNoticeCount();
+    const auto notices = testAccess (*plugin).getChainChangeNoticeCount();
 
     channel.Stop();
-    EXPECT_EQ (plugin->getChainChangeNoticeCount(), notices + 1);
-    EXPECT_EQ (plugin->getLastChainChangeCount(), CMxPluginHelperGraph::getChainChangeCount());
+    EXPECT_EQ (testAccess (*plugin).getChainChangeNoticeCount(), notices + 1);
+    EXPECT_EQ (testAccess (*plugin).getLastChainChangeCount(), CMxPluginHelperGraph::TestAccess::getChainChangeCount());
 
     channel.Rebuild();
     channel.GetGraph().suppressChainNotices = true;
     channel.Stop();
-    EXPECT_EQ (plugin->getChainChangeNoticeCount(), notices + 1);
+    EXPECT_EQ (testAccess (*plugin).getChainChangeNoticeCount(), notices + 1);
 }
 
 TEST_F (CMxPluginHelperTest, TempoQueriesAndProcessingReachThePlugins)
 {
     auto& channel = addChannel();
-    EXPECT_FALSE (channel.QuerySlotPlugin (0));
-    EXPECT_FALSE (channel.QuerySlotPlugin (12));
+    EXPECT_FALSE (testAccess (channel).QuerySlotPlugin (0));
+    EXPECT_FALSE (testAccess (channel).QuerySlotPlugin (12));
     EXPECT_FALSE (channel.IsDelayCompExceeded());
 
     channel.SetSlotPlugin (manager().CreateChannelPlugin (0), 0, true, false);
     auto* line = vexa (channel.GetSlotPlugin (0));
-    EXPECT_TRUE (channel.QuerySlotPlugin (0));
+    EXPECT_TRUE (testAccess (channel).QuerySlotPlugin (0));
     EXPECT_FALSE (channel.IsDelayCompExceeded());
-    line->setQueryAnswer (1, 1);
+    testAccess (*line).setQueryAnswer (1, 1);
     EXPECT_TRUE (channel.IsDelayCompExceeded());
-    line->setQueryAnswer (0, std::nullopt);
-    EXPECT_FALSE (channel.QuerySlotPlugin (0));
+    testAccess (*line).setQueryAnswer (0, std::nullopt);
+    EXPECT_FALSE (testAccess (channel).QuerySlotPlugin (0));
 
     auto& timeInfo = VexaHost::getSharedTimeInfo();
     timeInfo.flags = 0;
@@ -304,13 +307,13 @@ TEST_F (CMxPluginHelperTest, TempoQueriesAndProcessingReachThePlugins)
 
     // Only running, enabled slots process.
     channel.ProcessPlugins();
-    EXPECT_EQ (line->getProcessCount(), 0);
+    EXPECT_EQ (testAccess (*line).getProcessCount(), 0);
     channel.EnableSlot (0);
     channel.ProcessPlugins();
-    EXPECT_EQ (line->getProcessCount(), 1);
+    EXPECT_EQ (testAccess (*line).getProcessCount(), 1);
     channel.Stop();
     channel.ProcessPlugins();
-    EXPECT_EQ (line->getProcessCount(), 1);
+    EXPECT_EQ (testAccess (*line).getProcessCount(), 1);
 }
 
 TEST_F (CMxPluginHelperTest, TheChainReadsTheRootsSettingsAndMarksTheSessionOnParameterChanges)
@@ -320,8 +323,8 @@ TEST_F (CMxPluginHelperTest, TheChainReadsTheRootsSettingsAndMarksTheSessionOnPa
     EXPECT_EQ (root().SetFloatValue (kPropTempo, 140.0f, 0), kMxSuccess);
     auto& channel = addChannel();
     EXPECT_EQ (channel.GetSampleRate(), 96000.0);
-    EXPECT_EQ (channel.GetBlockSize(), 128);
-    EXPECT_EQ (channel.GetTempo(), 140.0f);
+    EXPECT_EQ (testAccess (channel).GetBlockSize(), 128);
+    EXPECT_EQ (testAccess (channel).GetTempo(), 140.0f);
 
     auto* plugin = fillSlots (channel, { "EQ" })[0];
     channel.EnableSlot (1);

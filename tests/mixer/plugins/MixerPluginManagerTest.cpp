@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/HostingTestFixtures.h"
 
 #include "ScopedScriptedPrompts.h"
@@ -257,7 +258,7 @@ TEST_F (MixerPluginManagerTest, PluginsAreMadeWithThePluginBarFlagAndTheUsersSet
         const auto stored = storeIdentity();
         const auto plugin = manager().CreatePluginByName ("Gate");
         ASSERT_NE (plugin, nullptr);
-        EXPECT_EQ (vexa (plugin.get())->getPluginBarSettingAtCreation(), std::optional<bool> (flag));
+        EXPECT_EQ (testAccess (*vexa (plugin.get())).getPluginBarSettingAtCreation(), std::optional<bool> (flag));
         EXPECT_EQ (GetPluginBarDisabledSetting(), ! flag);
         EXPECT_EQ (storeIdentity(), stored);
 
@@ -283,10 +284,11 @@ TEST_F (MixerPluginManagerTest, ChannelPluginsAndTheOneAlertWhenTheyAreMissing)
     EXPECT_EQ (manager().CreateChannelPlugin (0), nullptr);
     EXPECT_EQ (manager().CreateChannelPlugin (5), nullptr);
 
-    ASSERT_EQ (prompts->getRecords().size(), 1u);
-    EXPECT_EQ (prompts->getRecords()[0].title, "Korvala");
-    EXPECT_TRUE (prompts->getRecords()[0].message.startsWith ("There was an error initializing the input channel"));
-    EXPECT_EQ (prompts->getRecords()[0].buttons, juce::StringArray ("OK"));
+    ASSERT_EQ (testAccess (*prompts).getRecords().size(), 1u);
+    EXPECT_EQ (testAccess (*prompts).getRecords()[0].title, "Korvala");
+    EXPECT_TRUE (
+        testAccess (*prompts).getRecords()[0].message.startsWith ("There was an error initializing the input channel"));
+    EXPECT_EQ (testAccess (*prompts).getRecords()[0].buttons, juce::StringArray ("OK"));
 }
 
 TEST_F (MixerPluginManagerTest, ClipboardAndClonesCarryTheState)

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/rack/RackTestAccess.h"
 #include "RackHarness.h"
 
@@ -23,7 +24,7 @@ juce::PropertiesFile::Options rackFileOptions()
 
 RackHarness::RackHarness()
 {
-    Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+    Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
     properties = std::make_unique<juce::PropertiesFile> (Paths::getSettingsFile ("QX Rack"), rackFileOptions());
 
     if (properties->isValidFile())

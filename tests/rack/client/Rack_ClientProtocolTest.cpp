@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/rack/RackTestAccess.h"
 #include "FakeMixerServer.h"
 #include "MessagePump.h"
@@ -378,7 +379,7 @@ TEST_F (Rack_ClientProtocolTest, WithAnEngineInThisProgramOnlyThatEnginesAnswerI
     {
         const auto marker = "marker" + juce::String (++markers);
         Ntwk_Command_Get get (marker);
-        rack.client.getSocket ("LOCAL")->send (get);
+        testAccess<Ntwk_Client> (rack.client).getSocket ("LOCAL")->send (get);
         EXPECT_TRUE (fake.waitFor ("get", marker, hangGuardMs));
         EXPECT_FALSE (rack.client.HasServer());
         EXPECT_FALSE (rack.session.IsConnected());
@@ -390,7 +391,7 @@ TEST_F (Rack_ClientProtocolTest, WithAnEngineInThisProgramOnlyThatEnginesAnswerI
         return pumpMessagesUntil (
             [&]
             {
-                const auto* socket = rack.client.getSocket ("LOCAL");
+                const auto* socket = testAccess<Ntwk_Client> (rack.client).getSocket ("LOCAL");
                 return socket->getPeerNetworkID() == networkID && socket->getPeerProcessID() == processID;
             });
     };
@@ -413,7 +414,7 @@ TEST_F (Rack_ClientProtocolTest, WithAnEngineInThisProgramOnlyThatEnginesAnswerI
     fake.clearMessages();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.client.HasServer(); }));
     ASSERT_TRUE (fake.waitFor ("get", "processID", hangGuardMs));
-    EXPECT_TRUE (rack.client.getSocket ("LOCAL")->getPeerProcessID().isEmpty())
+    EXPECT_TRUE (testAccess<Ntwk_Client> (rack.client).getSocket ("LOCAL")->getPeerProcessID().isEmpty())
         << "the last connection's answer is kept";
     fake.sendData ("networkID", Ntwk_GetNetworkID());
     fake.sendData ("processID", "another-process");

@@ -1,3 +1,5 @@
+#include "tests/remote/RemoteTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/network/Ntwk_NetworkID.h"
@@ -15,7 +17,7 @@ namespace
 {
 bool isPublished (const juce::String& name)
 {
-    for (const auto& record : Ntwk_ZeroConfigRegistry::getInstance().getPublishedServices())
+    for (const auto& record : testAccess (Ntwk_ZeroConfigRegistry::getInstance()).getPublishedServices())
         if (record.name == name)
             return true;
 
@@ -177,7 +179,7 @@ TEST_F (Ntwk_ServerClientTest, ClientFindsConnectsAndIdentifies)
     client.startBrowsing (RecordingServer::serviceType);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.made.size() == 1; }));
 
-    auto* socket = client.getSocket ("Mixer");
+    auto* socket = testAccess (client).getSocket ("Mixer");
     ASSERT_NE (socket, nullptr);
     EXPECT_EQ (socket->getServerInfo().hostName, "localhost");
     EXPECT_EQ (socket->getServerInfo().ipAddress, "");
@@ -219,15 +221,18 @@ TEST_F (Ntwk_ServerClientTest, HandMadeRecordsTryTheAddressAfterTheHostName)
     RecordingClient client (false);
     client.addServerInfo ("", "", "LOCAL", "::1", "127.0.0.1", server.getPort());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.made.size() == 1; }));
-    EXPECT_EQ (client.getSocket ("LOCAL")->getFailedAttempts(), 0);
-    EXPECT_EQ (client.getSocket ("LOCAL")->getHostName(), "::1");
+    auto& local = *testAccess (client).getSocket ("LOCAL");
+    EXPECT_EQ (testAccess (local).getFailedAttempts(), 0);
+    EXPECT_EQ (local.getHostName(), "::1");
 
     // Without an address, the host name is all there is.
     RecordingClient other (false);
     other.addServerInfo ("", "", "Elsewhere", "::1", "", server.getPort());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return other.getSocket ("Elsewhere")->getFailedAttempts() > 0; }));
+    const auto failedAttempts = [&]
+    { return testAccess (*testAccess (other).getSocket ("Elsewhere")).getFailedAttempts(); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return failedAttempts() > 0; }));
     EXPECT_TRUE (other.events.made.empty());
-    EXPECT_EQ (other.getSocket ("Elsewhere")->getFailedAttempts(), 1);
+    EXPECT_EQ (failedAttempts(), 1);
 }
 
 TEST_F (Ntwk_ServerClientTest, FailedAttemptsCountUntilAConnectionIsMade)
@@ -235,17 +240,17 @@ TEST_F (Ntwk_ServerClientTest, FailedAttemptsCountUntilAConnectionIsMade)
     const int port = freePort();
     RecordingClient client (false);
     client.addServerInfo ("", "", "Later", "127.0.0.1", {}, port);
-    auto* socket = client.getSocket ("Later");
+    auto* socket = testAccess (client).getSocket ("Later");
     ASSERT_NE (socket, nullptr);
     EXPECT_FALSE (client.connectSocket (*socket));
-    EXPECT_EQ (socket->getFailedAttempts(), 2);
+    EXPECT_EQ (testAccess (*socket).getFailedAttempts(), 2);
 
     RecordingServer server;
     ASSERT_TRUE (server.start (RecordingServer::serviceType, "Later", port, {}, false));
     EXPECT_TRUE (client.connectSocket (*socket));
-    EXPECT_EQ (socket->getFailedAttempts(), 2) << "reset only once the connection is reported made";
+    EXPECT_EQ (testAccess (*socket).getFailedAttempts(), 2) << "reset only once the connection is reported made";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.made.size() == 1; }));
-    EXPECT_EQ (socket->getFailedAttempts(), 0);
+    EXPECT_EQ (testAccess (*socket).getFailedAttempts(), 0);
 }
 
 TEST_F (Ntwk_ServerClientTest, ClientReconnectsAfterTheServerCameBack)
@@ -256,7 +261,7 @@ TEST_F (Ntwk_ServerClientTest, ClientReconnectsAfterTheServerCameBack)
 
     RecordingClient client;
     client.addServerInfo ("", "", "Mixer", "127.0.0.1", {}, port);
-    auto* socket = client.getSocket ("Mixer");
+    auto* socket = testAccess (client).getSocket ("Mixer");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return socket->getPeerProcessID().isNotEmpty(); }));
 
     // Whoever answers at the address next may be another server: the lost one's identity is forgotten.
@@ -290,8 +295,8 @@ TEST_F (Ntwk_ServerClientTest, ServicesThatGoAwayTakeTheirSocketsWithThem)
 
     first.stop();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.getSockets().size() == 1; }));
-    EXPECT_EQ (client.getSocket ("First"), nullptr);
-    EXPECT_NE (client.getSocket ("Second"), nullptr);
+    EXPECT_EQ (testAccess (client).getSocket ("First"), nullptr);
+    EXPECT_NE (testAccess (client).getSocket ("Second"), nullptr);
     EXPECT_GE (client.events.lost.size(), 1u);
 
     // Stopping the client reports every socket lost and deletes it.

@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/network/Ntwk_Command.h"
@@ -218,7 +219,8 @@ TEST (Ntwk_CommandTest, DecodesAndEncodesTheQuery)
     EXPECT_EQ (crowded.getParameterNames()[Ntwk_Path::maxParameters - 1],
                "option" + juce::String (Ntwk_Path::maxParameters - 2));
 
-    const auto written = Ntwk_Path ("/q").withParameter ("k y", juce::String::fromUTF8 ("ü_-.*!'()~&="));
+    const Ntwk_Path query ("/q");
+    const auto written = testAccess (query).withParameter ("k y", juce::String::fromUTF8 ("ü_-.*!'()~&="));
     EXPECT_EQ (written.toString(), "/q?k%20y=%c3%bc_-.*!'()%7e%26%3d");
     EXPECT_EQ (Ntwk_Path (written.toString()), written);
 }
@@ -360,14 +362,14 @@ TEST (Ntwk_CommandTest, TypedGettersReportTheKind)
 TEST (Ntwk_CommandTest, EditsObjectData)
 {
     Ntwk_Command_Update update ("/status");
-    update.setDataProperty ("state", "ok");
+    testAccess (update).setDataProperty ("state", "ok");
     update.appendDataObject ("values", "name", "first");
     update.appendDataObject ("values", "name", "second");
     EXPECT_EQ (juce::JSON::toString (update.getData(), true),
                "{\"state\": \"ok\", \"values\": [{\"name\": \"first\"}, {\"name\": \"second\"}]}");
 
     Ntwk_Command_Update scalar ("/status", 1);
-    scalar.setDataProperty ("state", "ok");
+    testAccess (scalar).setDataProperty ("state", "ok");
     scalar.appendDataObject ("values", "name", "first");
     EXPECT_TRUE (scalar.getData().equalsWithSameType (1));
 }

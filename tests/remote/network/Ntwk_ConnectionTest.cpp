@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/network/Ntwk_MemoryBudget.h"
@@ -164,12 +165,12 @@ class ScopedBudgetLimit
 public:
     ScopedBudgetLimit (Ntwk_MemoryBudget& b, size_t limit)
         : budget (b)
-        , saved (b.getLimit())
+        , saved (testAccess (b).getLimit())
     {
-        budget.setLimit (limit);
+        testAccess (budget).setLimit (limit);
     }
 
-    ~ScopedBudgetLimit() { budget.setLimit (saved); }
+    ~ScopedBudgetLimit() { testAccess (budget).setLimit (saved); }
 
 private:
     Ntwk_MemoryBudget& budget;
@@ -279,7 +280,7 @@ TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAMessageIsDisconnectedIn
     RecordingServer rawServer (true);
     ASSERT_TRUE (framedServer.startOnFreePort());
     ASSERT_TRUE (rawServer.startOnFreePort());
-    const auto heldBefore = Ntwk_MemoryBudget::input().getTotal();
+    const auto heldBefore = testAccess (Ntwk_MemoryBudget::input()).getTotal();
     const auto payload = "set /x 1\0"s;
 
     const auto upgrade = rfcUpgradeRequest();
@@ -313,7 +314,8 @@ TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAMessageIsDisconnectedIn
     ASSERT_TRUE (pumpMessagesUntil ([&] { return framedServer.events.made.size() == 3; }));
 
     // What a message under way holds counts on the shared budget until its peer is dropped.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return Ntwk_MemoryBudget::input().getTotal() > heldBefore + (1 << 20); }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return testAccess (Ntwk_MemoryBudget::input()).getTotal() > heldBefore + (1 << 20); }));
 
     // A message that comes a byte at a time, well within the limit between bytes, arrives whole.
     ASSERT_TRUE (slow.send (header (Ntwk_Connection::magicNumber, (int) payload.size(), true)));
@@ -332,7 +334,8 @@ TEST_F (Ntwk_ConnectionTest, APeerThatStopsInTheMiddleOfAMessageIsDisconnectedIn
 
     ASSERT_TRUE (pumpMessagesUntil (
         [&] { return framedServer.events.lost.size() + rawServer.events.lost.size() == stalled.size(); }));
-    EXPECT_LE (Ntwk_MemoryBudget::input().getTotal(), heldBefore + 2 * 4096) << "the two peers left keep a little room";
+    EXPECT_LE (testAccess (Ntwk_MemoryBudget::input()).getTotal(), heldBefore + 2 * 4096)
+        << "the two peers left keep a little room";
 
     // A peer with no message under way may stay silent as long as it likes.
     EXPECT_EQ (framedServer.getSockets().size(), 2u);
@@ -365,7 +368,7 @@ TEST_F (Ntwk_ConnectionTest, PeersWhoseUnfinishedInputGoesOverTheSharedBudgetLos
                          "holds the most, 127.0.0.1"),
                std::string::npos)
         << log;
-    EXPECT_LE (Ntwk_MemoryBudget::input().getTotal(), (size_t) 1 << 20);
+    EXPECT_LE (testAccess (Ntwk_MemoryBudget::input()).getTotal(), (size_t) 1 << 20);
 
     // The others are still there, finish their messages, and a newcomer is served.
     for (size_t i = 1; i < peers.size(); ++i)
@@ -490,7 +493,7 @@ TEST_F (Ntwk_ConnectionTest, WebSocketHandshakeAndFrames)
     EXPECT_EQ (peer.receiveFor (50), "") << "no NUL or other byte after the reply";
 
     auto* socket = server.getSockets().front();
-    EXPECT_EQ (socket->getMode(), kNtwkModeWebSocket);
+    EXPECT_EQ (testAccess<Ntwk_Connection> (*socket).getMode(), kNtwkModeWebSocket);
 
     // Masked frames are unmasked and get their NUL; a frame split over writes arrives once.
     const auto frame = maskedFrame ("set /a 1");
@@ -554,7 +557,7 @@ TEST_F (Ntwk_ConnectionTest, WebSocketRevision76HandshakeAndFrames)
     EXPECT_EQ (peer.receiveFor (50), "");
 
     auto* socket = server.getSockets().front();
-    EXPECT_EQ (socket->getMode(), kNtwkModeWebSocket76);
+    EXPECT_EQ (testAccess<Ntwk_Connection> (*socket).getMode(), kNtwkModeWebSocket76);
 
     // Bytes before a frame are skipped, empty frames deliver nothing, UTF-8 passes unchanged.
     const std::string text = "set /name \"Gr\xc3\xbc\xc3\x9f\"";
@@ -612,7 +615,7 @@ TEST_F (Ntwk_ConnectionTest, AnUpgradeWithoutKeyGetsNoReply)
     auto peer = connectPeer();
     peer.send ("GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
     EXPECT_EQ (peer.receiveFor (100), "");
-    EXPECT_EQ (server.getSockets().front()->getMode(), kNtwkModeRaw);
+    EXPECT_EQ (testAccess<Ntwk_Connection> (*server.getSockets().front()).getMode(), kNtwkModeRaw);
     peer.send ("still raw\0"s);
     ASSERT_TRUE (waitForRawMessages (1));
 }
@@ -887,7 +890,7 @@ TEST_F (Ntwk_ConnectionTest, PeersWhoseUnreadRepliesGoOverTheSharedBudgetLoseThe
     EXPECT_EQ (reading.receive (requests * answering.reply.getSize(), 20000).size(),
                requests * answering.reply.getSize());
     EXPECT_EQ (answering.handled[readingSocket], requests);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return Ntwk_MemoryBudget::replies().getTotal() < (1 << 20); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (Ntwk_MemoryBudget::replies()).getTotal() < (1 << 20); }));
 }
 
 // A peer that leaves its replies waiting and takes none of them for the stall limit is dropped, whatever they hold.

@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/network/Ntwk_NetworkID.h"
@@ -32,7 +33,7 @@ TestPeer connectKeepAliveClient (RecordingClient& client, TestListener& listener
     for (int i = 0; i < 2; ++i)
     {
         clock.advance();
-        client.getSocket ("Peer")->runKeepAliveTick();
+        testAccess (*testAccess (client).getSocket ("Peer")).runKeepAliveTick();
     }
 
     EXPECT_EQ (peer.receive (8), "QX Ping\0"s);
@@ -136,12 +137,12 @@ TEST_F (Ntwk_SocketTest, RecordsWhatThePeerAnnouncesAndPassesItOn)
     Ntwk_Command_Update linkedHere ("linked_networkID", Ntwk_GetNetworkID());
     peer.send (wireOf (linkedHere));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.commands.size() == 3; }));
-    EXPECT_TRUE (socket->isLinked());
+    EXPECT_TRUE (testAccess (*socket).isLinked());
 
     Ntwk_Command_Update linkedElsewhere ("linked_networkID", "another machine");
     peer.send (wireOf (linkedElsewhere));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.commands.size() == 4; }));
-    EXPECT_FALSE (socket->isLinked());
+    EXPECT_FALSE (testAccess (*socket).isLinked());
 }
 
 TEST_F (Ntwk_SocketTest, OwnersThatRequireNoLinkTakeEverySetAndNoLink)
@@ -193,8 +194,8 @@ TEST_F (Ntwk_SocketTest, LinkingGatesSetsOfOwnersThatRequireALink)
         EXPECT_EQ (announcement["data"].toString(), "machine-A");
     }
 
-    EXPECT_TRUE (firstSocket->isLinked());
-    EXPECT_FALSE (secondSocket->isLinked());
+    EXPECT_TRUE (testAccess (*firstSocket).isLinked());
+    EXPECT_FALSE (testAccess (*secondSocket).isLinked());
     EXPECT_EQ (linkedServer.getLinkedNetworkID(), "machine-A");
     EXPECT_EQ (Ntwk_OpenSettingsFile ("Desk Linked Network ID")->getValue ("linked_networkID"), "machine-A");
 
@@ -255,7 +256,7 @@ TEST_F (Ntwk_SocketTest, ClientSocketsPingAndGiveUpOnASilentPeer)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.lost.size() == 1; }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - pingTime, 250u);
     EXPECT_TRUE (peer.waitForClose());
-    EXPECT_FALSE (client.getSocket ("Peer")->isConnected());
+    EXPECT_FALSE (testAccess (client).getSocket ("Peer")->isConnected());
 }
 
 TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
@@ -269,23 +270,23 @@ TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
         TestListener listener;
         RecordingClient client (false, true);
         auto peer = connectKeepAliveClient (client, listener, clock);
-        auto& socket = *client.getSocket ("Peer");
+        auto& socket = *testAccess (client).getSocket ("Peer");
 
         for (size_t tick = 1; tick <= 30; ++tick)
         {
             clock.advance();
             ASSERT_TRUE (peer.send (wireOf (value)));
             ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == tick; }));
-            socket.runKeepAliveTick();
+            testAccess (socket).runKeepAliveTick();
             ASSERT_TRUE (client.events.lost.empty()) << "lost at tick " << tick;
         }
 
         ASSERT_TRUE (peer.send ("QX Pong\0"s + wireOf (value)));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == 31; }));
         clock.advance();
-        socket.runKeepAliveTick();
+        testAccess (socket).runKeepAliveTick();
         clock.advance();
-        socket.runKeepAliveTick();
+        testAccess (socket).runKeepAliveTick();
         EXPECT_EQ (peer.receive (8), "QX Ping\0"s) << "pings go on after the late pong";
 
         // Six quiet ticks after that ping the peer counts as gone.
@@ -293,7 +294,7 @@ TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
         {
             EXPECT_TRUE (client.events.lost.empty());
             clock.advance();
-            socket.runKeepAliveTick();
+            testAccess (socket).runKeepAliveTick();
         }
 
         EXPECT_EQ (client.events.lost.size(), 1u);
@@ -305,7 +306,7 @@ TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
         TestListener listener;
         RecordingClient client (false, true);
         auto peer = connectKeepAliveClient (client, listener, clock);
-        auto& socket = *client.getSocket ("Peer");
+        auto& socket = *testAccess (client).getSocket ("Peer");
         std::string burst;
 
         for (int i = 0; i < 150; ++i)
@@ -319,15 +320,15 @@ TEST_F (Ntwk_SocketTest, ClientSocketsKeepAPeerWhosePongIsLateBehindWork)
         for (int tick = 0; tick < 30; ++tick)
         {
             clock.advance();
-            socket.runKeepAliveTick();
+            testAccess (socket).runKeepAliveTick();
         }
 
         EXPECT_TRUE (client.events.lost.empty());
         ASSERT_TRUE (pumpMessagesUntil ([&] { return client.events.commands.size() == 150; }));
         clock.advance();
-        socket.runKeepAliveTick();
+        testAccess (socket).runKeepAliveTick();
         clock.advance();
-        socket.runKeepAliveTick();
+        testAccess (socket).runKeepAliveTick();
         EXPECT_EQ (peer.receive (8), "QX Ping\0"s) << "the pong behind the work was taken";
         EXPECT_TRUE (client.events.lost.empty());
     }

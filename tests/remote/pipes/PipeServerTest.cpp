@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "remote/pipes/PipeCallbackRegistration.h"
 #include "remote/pipes/PipeServer.h"
 #include "remote/pipes/PipeServerConnection.h"
@@ -190,7 +191,7 @@ protected:
 
         pipes = std::make_unique<PipeServer>();
         pipes->start();
-        ASSERT_TRUE (pipes->isStarted());
+        ASSERT_TRUE (testAccess (*pipes).isStarted());
     }
 
     void TearDown() override
@@ -234,7 +235,7 @@ TEST_F (PipeServerTest, ControlPipeHandsOutPrivatePipesWithPlainNamesOnly)
 
     TestPipeClient client;
     ASSERT_TRUE (connect (client, "korvala-client"));
-    EXPECT_EQ (pipes->getNumClientConnections(), 1);
+    EXPECT_EQ (testAccess (*pipes).getNumClientConnections(), 1);
 
     struct stat info
     {
@@ -252,7 +253,7 @@ TEST_F (PipeServerTest, ControlPipeHandsOutPrivatePipesWithPlainNamesOnly)
         SCOPED_TRACE (name);
         const auto reply = control.command (kPipeRequestCommunicationPipe, text (name));
         EXPECT_EQ (reply.status, kPipeFailedToCreatePipe);
-        EXPECT_EQ (pipes->getNumClientConnections(), 1);
+        EXPECT_EQ (testAccess (*pipes).getNumClientConnections(), 1);
     }
 
     EXPECT_FALSE (runtime.getSiblingFile ("escape_in").exists());
@@ -267,7 +268,7 @@ TEST_F (PipeServerTest, ControlPipeHandsOutPrivatePipesWithPlainNamesOnly)
     // Frames other than a request command go unanswered.
     control.command (kPipeRequestCommunicationPipe, text ("by-note"), {}, kPipeNotification);
     EXPECT_EQ (control.takeNotifications (1, 300).size(), 0u);
-    EXPECT_EQ (pipes->getNumClientConnections(), 1);
+    EXPECT_EQ (testAccess (*pipes).getNumClientConnections(), 1);
 }
 
 // Clients that come and go leave nothing behind, so any number of them are served over time; at most
@@ -284,7 +285,7 @@ TEST_F (PipeServerTest, ClientsComeAndGoWithoutLeavingPipesOrThreads)
         EXPECT_EQ (PipeBytes::readInt (client.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
     }
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return testAccess (*pipes).getNumClientConnections() == 0; }));
     EXPECT_EQ (fifosIn (runtime), 2) << "the control pipe's only";
     EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsOfThisProcess() <= threadsBefore; }))
         << threadsOfThisProcess() << " threads, " << threadsBefore << " before";
@@ -300,8 +301,8 @@ TEST_F (PipeServerTest, ClientsComeAndGoWithoutLeavingPipesOrThreads)
     TestPipeClient late;
     EXPECT_FALSE (connect (late, "late"));
     held.pop_back();
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return pipes->getNumClientConnections() < PipeServer::maxClientConnections; }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return testAccess (*pipes).getNumClientConnections() < PipeServer::maxClientConnections; }));
     EXPECT_TRUE (connect (late, "late"));
 }
 
@@ -529,12 +530,12 @@ TEST_F (PipeServerTest, AClientThatIsGoneLosesItsPipeAndRegistrations)
     const auto inputId = (juce::int32) inputs[1]->GetObjectId();
     const auto reply = client->command (kPipeAddPropertyChangeCallback, ints ({ inputId, kPropMute }));
     ASSERT_EQ (reply.status, kMxSuccess);
-    auto* connection = pipes->getClientConnection (0);
+    auto* connection = testAccess (*pipes).getClientConnection (0);
     ASSERT_NE (PipeCallbackRegistration::find (connection, PipeBytes::readInt64 (reply.first, 0)), nullptr);
     ASSERT_TRUE (inputs[1]->HasPropertyChangeCallbacks (kPropMute));
 
     client.reset();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*pipes).getNumClientConnections() == 0; }));
     EXPECT_EQ (PipeCallbackRegistration::count (connection), 0);
     EXPECT_FALSE (inputs[1]->HasPropertyChangeCallbacks (kPropMute));
     EXPECT_FALSE (runtime.getChildFile ("leaving_in").exists());
@@ -543,7 +544,7 @@ TEST_F (PipeServerTest, AClientThatIsGoneLosesItsPipeAndRegistrations)
     // The same name connects again to a fresh pipe; deleting the server removes what is left.
     TestPipeClient again;
     ASSERT_TRUE (connect (again, "leaving"));
-    EXPECT_EQ (pipes->getNumClientConnections(), 1);
+    EXPECT_EQ (testAccess (*pipes).getNumClientConnections(), 1);
     ASSERT_EQ (again.command (kPipeAddPropertyChangeCallback, ints ({ inputId, kPropMute })).status, kMxSuccess);
     EXPECT_EQ (inputs[1]->SetBoolValue (kPropMute, true, 0), kMxSuccess);
     EXPECT_EQ (again.takeNotifications (1).size(), 1u);
@@ -584,7 +585,7 @@ TEST_F (PipeServerTest, SessionsAreSavedAndLoadedAsText)
         reply = client.command (kPipeLoadFromSessionXml, {}, text (bad));
         EXPECT_EQ (reply.code, kPipeLoadFromSessionXml);
         EXPECT_EQ (reply.status, kMxErrSession);
-        EXPECT_FALSE (PipeSessionLoader::isWaiting());
+        EXPECT_FALSE (PipeSessionLoader::TestAccess::isWaiting());
         EXPECT_EQ (mixer->GetName(), "Renamed");
     }
 
@@ -641,10 +642,10 @@ TEST_F (PipeServerTest, OfTwoSessionTextsInQuickSuccessionOnlyTheLaterIsLoaded)
     auto firstDone = sendLoad (first, "first");
     const auto until = juce::Time::getMillisecondCounter() + 5000;
 
-    while (! PipeSessionLoader::isWaiting() && juce::Time::getMillisecondCounter() < until)
+    while (! PipeSessionLoader::TestAccess::isWaiting() && juce::Time::getMillisecondCounter() < until)
         juce::Thread::sleep (1);
 
-    ASSERT_TRUE (PipeSessionLoader::isWaiting());
+    ASSERT_TRUE (PipeSessionLoader::TestAccess::isWaiting());
     auto secondDone = sendLoad (second, "second");
     const auto busy = PromptService::get().showProgress ("Busy", {}, {});
     ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 2; }));
@@ -697,7 +698,7 @@ TEST_F (PipeServerTest, APipeThatGetsNoThreadIsRefusedAndTheOthersGoOn)
         EXPECT_EQ (control.command (kPipeRequestCommunicationPipe, text ("starved")).status, kPipeFailedToCreatePipe);
     }
 
-    EXPECT_EQ (pipes->getNumClientConnections(), 1);
+    EXPECT_EQ (testAccess (*pipes).getNumClientConnections(), 1);
     EXPECT_FALSE (Paths::getRuntimeFolder().getChildFile ("starved_in").exists());
     EXPECT_EQ (PipeBytes::readInt (before.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 })).first, 0), 1);
 
@@ -720,7 +721,7 @@ TEST_F (PipeServerTest, APeerBreakingTheFramingIsDisconnected)
     ASSERT_EQ (::write (writer, garbage.getData(), garbage.getSize()), (ssize_t) garbage.getSize());
     ::close (writer);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*pipes).getNumClientConnections() == 0; }));
     EXPECT_FALSE (inFile.exists());
     client.command (kPipeNumChildrenOfType, ints ({ kMixer, 0 }));
     EXPECT_NE (client.sendStatus, kPipeOK);
@@ -798,7 +799,7 @@ TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotificat
     message.append (frame.getData(), frame.getSize());
     ASSERT_EQ (::write (writing, message.getData(), message.getSize()), (ssize_t) message.getSize());
 
-    auto* connection = pipes->getClientConnection (0);
+    auto* connection = testAccess (*pipes).getClientConnection (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return PipeCallbackRegistration::count (connection) == 1; }));
 
     // Far more notifications than the pipe and the queue hold: no change waits for the peer (a write that waited
@@ -807,7 +808,7 @@ TEST_F (PipeServerTest, AClientThatStopsReadingNeitherBlocksNorKeepsItsNotificat
     for (int i = 0; i < 20000; ++i)
         EXPECT_EQ (inputs[0]->SetFloatValue (kPropFaderLevel, (i % 2 == 0) ? -20.0f : -30.0f, 0), kMxSuccess);
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return pipes->getNumClientConnections() == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return testAccess (*pipes).getNumClientConnections() == 0; }));
     EXPECT_EQ (PipeCallbackRegistration::count (connection), 0);
     EXPECT_FALSE (inputs[0]->HasPropertyChangeCallbacks (kPropFaderLevel));
 

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -25,12 +26,13 @@ protected:
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
 
-        FileWriteQueue::get().setBeforeEachJobForTests (
-            [this]
-            {
-                ++writesStarted;
-                gate.wait();
-            });
+        testAccess (FileWriteQueue::get())
+            .setBeforeEachJobForTests (
+                [this]
+                {
+                    ++writesStarted;
+                    gate.wait();
+                });
 
         server = std::make_unique<CMxNtwk_Server> (0);
         server->setListenAddress ("127.0.0.1");
@@ -41,8 +43,8 @@ protected:
     {
         gate.signal();
         FileWriteQueue::get().finishAll();
-        FileWriteQueue::get().setBeforeEachJobForTests (nullptr);
-        FileWriteQueue::get().setBeforeEachWaitForTests (nullptr);
+        testAccess (FileWriteQueue::get()).setBeforeEachJobForTests (nullptr);
+        testAccess (FileWriteQueue::get()).setBeforeEachWaitForTests (nullptr);
         server.reset();
         EngineTest::TearDown();
     }
@@ -140,12 +142,13 @@ TEST_F (CMxNtwk_ServerSavesTest, ARecallOfASnapshotBeingWrittenLoadsWhatIsSaved)
     // recall waits for it.
     const auto file = snapshots.getChildFile ("Set/Shared.vexamix");
     juce::WaitableEvent recallWaits;
-    FileWriteQueue::get().setBeforeEachWaitForTests (
-        [&] (const juce::File& item)
-        {
-            if (item == file)
-                recallWaits.signal();
-        });
+    testAccess (FileWriteQueue::get())
+        .setBeforeEachWaitForTests (
+            [&] (const juce::File& item)
+            {
+                if (item == file)
+                    recallWaits.signal();
+            });
     bool waited = false;
     std::thread letGo (
         [&]
@@ -157,7 +160,7 @@ TEST_F (CMxNtwk_ServerSavesTest, ARecallOfASnapshotBeingWrittenLoadsWhatIsSaved)
     recaller.send ("set /Snapshot/value \"Set/Shared\"");
     EXPECT_TRUE (pumpMessagesUntil ([] { return firstInputName() == "Saved Take"; }));
     letGo.join();
-    FileWriteQueue::get().setBeforeEachWaitForTests (nullptr);
+    testAccess (FileWriteQueue::get()).setBeforeEachWaitForTests (nullptr);
     EXPECT_TRUE (waited) << "the recall waited for the write";
     EXPECT_EQ ((int) saver.next()["data"]["result"], kMxSuccess);
 }
@@ -228,7 +231,7 @@ TEST_F (CMxNtwk_ServerSavesTest, ALoadThatAsksFirstIsAnsweredOnceToItsOwnPeerAft
     text = text.replaceSection (version, text.indexOf (version, "\"") - version, "99");
     ASSERT_TRUE (snapshots.getChildFile ("Show/Newer.vexamix").create().wasOk());
     ASSERT_TRUE (snapshots.getChildFile ("Show/Newer.vexamix").replaceWithText (text));
-    prompts->holdQuestions();
+    testAccess (*prompts).holdQuestions();
 
     struct Case
     {
@@ -257,14 +260,14 @@ TEST_F (CMxNtwk_ServerSavesTest, ALoadThatAsksFirstIsAnsweredOnceToItsOwnPeerAft
         editSession();
         ASSERT_TRUE (dirty());
         const auto edited = tempo();
-        const auto questionsBefore = prompts->getRecords().size();
+        const auto questionsBefore = testAccess (*prompts).getRecords().size();
 
         auto asker = connect();
         auto bystander = connect();
         asker.send (test.set);
         asker.send ("get /Tempo/value");
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompts->getNumHeldQuestions() == 1; }));
-        EXPECT_EQ (prompts->getRecords().size(), questionsBefore + 1);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return testAccess (*prompts).getNumHeldQuestions() == 1; }));
+        EXPECT_EQ (testAccess (*prompts).getRecords().size(), questionsBefore + 1);
         ASSERT_TRUE (asker.staysQuiet()) << "no answer before the question is answered";
         EXPECT_EQ ((double) bystander.get ("/Tempo/value"), edited) << "another peer is answered meanwhile";
 
@@ -277,7 +280,7 @@ TEST_F (CMxNtwk_ServerSavesTest, ALoadThatAsksFirstIsAnsweredOnceToItsOwnPeerAft
             EXPECT_EQ ((double) later->get ("/Tempo/value"), edited);
         }
 
-        ASSERT_TRUE (prompts->answerHeldQuestion (test.button));
+        ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (test.button));
         const auto loadedTempo = test.loads ? 150.0f : edited;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return tempo() == loadedTempo && ! MixerServer::IsReloading(); }));
 

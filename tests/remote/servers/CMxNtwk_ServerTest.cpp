@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/servers/CMxNtwk_Maps.h"
@@ -718,8 +719,8 @@ TEST_F (CMxNtwk_ServerTest, SubscribersGetCoalescedUpdatesAndTheSetterItsEcho)
     }
 
     // Subscribing twice registers the model callback once.
-    EXPECT_TRUE (server->getCallbacks().isRegistered (channel, kPropGain));
-    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 2);
+    EXPECT_TRUE (testAccess (*server).getCallbacks().isRegistered (channel, kPropGain));
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/mixer_0/input_0/Gain"), 2);
 
     // Changes within one flush interval arrive as one update with the newest value.
     for (const float gain : { 1.0f, 2.0f, 3.0f })
@@ -774,7 +775,7 @@ TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublish
     EXPECT_FALSE ((bool) client.nextData ("/Networking/value"));
     EXPECT_TRUE (client.peer.waitForClose());
     EXPECT_FALSE (server->isListening());
-    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Mute"), 0);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/mixer_0/input_0/Mute"), 0);
     EXPECT_TRUE (server->getSockets().empty());
 
     // Changes while unpublished go nowhere; networking on listens again.
@@ -792,7 +793,7 @@ TEST_F (CMxNtwk_ServerTest, NetworkingOffFromAClientClosesEverythingAndOnPublish
     again.next();
     server->stop();
     EXPECT_TRUE (again.peer.waitForClose());
-    EXPECT_EQ (server->countSubscribers ("/Tempo"), 0);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/Tempo"), 0);
 
     // A stopped server stays stopped when networking is turned on.
     EXPECT_EQ (root().SetBoolValue (kPropNetworking, false, 0), kMxSuccess);
@@ -817,21 +818,21 @@ TEST_F (CMxNtwk_ServerTest, ClearingTheMixerDropsSubscriptionsBelowTheRootOnce)
     for (const int state : { kMixerStateRunning, kMixerStateLoading, kMixerStateRunning })
         EXPECT_EQ (root().SetIntValue (kPropMixerState, state, 0), kMxSuccess);
 
-    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 1);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/mixer_0/input_0/Gain"), 1);
 
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
-    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 0);
-    EXPECT_EQ (server->countSubscribers ("/Tempo"), 1);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/mixer_0/input_0/Gain"), 0);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/Tempo"), 1);
 
     // A second clearing without running in between prunes nothing more.
     subscribeGain();
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateEmpty, 0), kMxSuccess);
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
-    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 1);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/mixer_0/input_0/Gain"), 1);
 
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateRunning, 0), kMxSuccess);
     EXPECT_EQ (root().SetIntValue (kPropMixerState, kMixerStateClearing, 0), kMxSuccess);
-    EXPECT_EQ (server->countSubscribers ("/mixer_0/input_0/Gain"), 0);
+    EXPECT_EQ (testAccess<Ntwk_QX_Server> (*server).countSubscribers ("/mixer_0/input_0/Gain"), 0);
 
     // The state changes themselves reach the root's subscribers.
     client.send ("subscribe /MixerState");
@@ -843,21 +844,21 @@ TEST_F (CMxNtwk_ServerTest, RegistrationsFollowTheObjects)
     auto client = connect();
     client.send ("subscribe /mixer_0/input_0/Mute");
     client.next();
-    ASSERT_TRUE (server->getCallbacks().isRegistered (channel, kPropMute));
+    ASSERT_TRUE (testAccess (*server).getCallbacks().isRegistered (channel, kPropMute));
 
     // A destroyed object's records go, and so does its change still waiting for the flush; a new object gets
     // its own registration.
-    const auto before = server->getCallbacks().size();
+    const auto before = testAccess (*server).getCallbacks().size();
     EXPECT_EQ (channel->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     mixer->RemoveAllChildren();
-    EXPECT_EQ (server->getCallbacks().size(), before - 1);
+    EXPECT_EQ (testAccess (*server).getCallbacks().size(), before - 1);
     EXPECT_TRUE (client.staysQuiet (150));
 
     auto* replacement = new NetChannel();
     ASSERT_EQ (mixer->AddChild (replacement), kMxSuccess);
     client.send ("subscribe /mixer_0/input_0/Mute");
     EXPECT_TRUE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
-    EXPECT_TRUE (server->getCallbacks().isRegistered (replacement, kPropMute));
+    EXPECT_TRUE (testAccess (*server).getCallbacks().isRegistered (replacement, kPropMute));
 
     EXPECT_EQ (replacement->SetBoolValue (kPropMute, false, 0), kMxSuccess);
     EXPECT_FALSE ((bool) client.nextData ("/mixer_0/input_0/Mute/value"));
@@ -879,7 +880,7 @@ TEST_F (CMxNtwk_ServerTest, MeterValuesAreReadAtTheFlush)
         client.next();
     }
 
-    EXPECT_TRUE (server->getCallbacks().isRegistered (meter, kPropMeterLevel));
+    EXPECT_TRUE (testAccess (*server).getCallbacks().isRegistered (meter, kPropMeterLevel));
     EXPECT_FALSE (meter->HasPropertyChangeCallbacks (kPropMeterLevel)) << "the polls call no one";
 
     const auto updates = [&]
@@ -913,9 +914,9 @@ TEST_F (CMxNtwk_ServerTest, MeterValuesAreReadAtTheFlush)
 
     // A meter that goes away with its recorded values sends nothing, and the rest goes on.
     meter->Update (now += 16, false, 0, 0, -40.0f);
-    const auto before = server->getCallbacks().size();
+    const auto before = testAccess (*server).getCallbacks().size();
     mixer->RemoveAllChildren();
-    EXPECT_EQ (server->getCallbacks().size(), before - 3);
+    EXPECT_EQ (testAccess (*server).getCallbacks().size(), before - 3);
     EXPECT_TRUE (client.staysQuiet (150));
 }
 
@@ -1167,7 +1168,7 @@ TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToN
 TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSharedBudget)
 {
     auto& budget = Ntwk_MemoryBudget::input();
-    const auto limitBefore = budget.getLimit();
+    const auto limitBefore = testAccess (budget).getLimit();
 
     struct Flood
     {
@@ -1184,8 +1185,8 @@ TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSha
     {
         SCOPED_TRACE (flood.name);
         marks.clear();
-        const auto heldBefore = budget.getTotal();
-        budget.setLimit (heldBefore + (1 << 20));
+        const auto heldBefore = testAccess (budget).getTotal();
+        testAccess (budget).setLimit (heldBefore + (1 << 20));
 
         auto flooder = TestPeer::connectTo (server->getPort());
         auto other = connect();
@@ -1212,14 +1213,14 @@ TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenAreBoundedByTheSha
         EXPECT_EQ ((int) other.nextData ("/mixer_0/input_0/MicImpedance/value"), 600);
         other.send (R"(post / {"command": "mark", "text": "other"})");
         EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 1; }));
-        EXPECT_LE (budget.getTotal(), heldBefore + 4096);
+        EXPECT_LE (testAccess (budget).getTotal(), heldBefore + 4096);
 
         ASSERT_NE (busy.lock(), nullptr);
         busy.lock()->finish();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return MixerServer::GetNumQueuedWork() == 0; }));
         EXPECT_EQ ((int) other.nextData ("/")["result"], 0);
         EXPECT_EQ (marks, juce::StringArray ("other"));
-        budget.setLimit (limitBefore);
+        testAccess (budget).setLimit (limitBefore);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 
 #include "remote/servers/HrmS_Server.h"
@@ -253,7 +254,7 @@ TEST_F (HrmS_ServerTest, DownloadInBlocksIsAppliedAsTheDesksCue)
     EXPECT_EQ (root().GetFloatValue (kPropTempo), 99.0f);
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "[ HORMER CUE ]");
     EXPECT_FALSE (root().GetBoolValue (kPropDirty));
-    EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
+    EXPECT_EQ (testAccess (*connection()).getRequestState(), HrmS_Server_Connection::kIdle);
 }
 
 TEST_F (HrmS_ServerTest, ADownloadForAUnitThatIsNotHereChangesNoMixer)
@@ -314,12 +315,12 @@ TEST_F (HrmS_ServerTest, AFailedDownloadIsReportedOnceAndItsEndIsStillAnswered)
         download (desk, session, sent > 0 ? std::vector<size_t> { sent } : std::vector<size_t>(), crcOf (session));
         const auto underWay =
             sent > 0 ? HrmS_Server_Connection::kReceivingDownload : HrmS_Server_Connection::kDownloadRequested;
-        pumpMessagesUntil ([&] { return connection()->getRequestState() == underWay; });
-        EXPECT_EQ (connection()->getRequestState(), underWay);
+        pumpMessagesUntil ([&] { return testAccess (*connection()).getRequestState() == underWay; });
+        EXPECT_EQ (testAccess (*connection()).getRequestState(), underWay);
         desk.send ({ kHrmSDownloadEnd, 0 });
         EXPECT_EQ (desk.next(), abort) << sent << " bytes sent";
         EXPECT_EQ (desk.next(), endResponse);
-        EXPECT_EQ (connection()->getRequestState(), HrmS_Server_Connection::kIdle);
+        EXPECT_EQ (testAccess (*connection()).getRequestState(), HrmS_Server_Connection::kIdle);
     }
 
     desk.send ({ kHrmSDownloadRequest, 0, (64u << 20) + 1, 0 });
@@ -370,7 +371,8 @@ TEST_F (HrmS_ServerTest, DownloadsInProgressOnAllDesksTogetherAreLimited)
     EXPECT_EQ (desks.back().next(), response);
 
     desks.back().peer.close();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getDownloadBytesInProgress() == (room - 1) * largest; }));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return testAccess (server).getDownloadBytesInProgress() == (room - 1) * largest; }));
     auto another = connect();
     another.send ({ kHrmSDownloadRequest, 0, largest, 0 });
     EXPECT_EQ (another.next(), response);
@@ -384,7 +386,7 @@ TEST_F (HrmS_ServerTest, DownloadsInProgressOnAllDesksTogetherAreLimited)
     another.send ({ kHrmSDownloadEnd, 0 });
     EXPECT_EQ (another.next(), endResponse);
     EXPECT_EQ (root().GetFloatValue (kPropTempo), 99.0f);
-    EXPECT_EQ (server.getDownloadBytesInProgress(), (room - 1) * largest);
+    EXPECT_EQ (testAccess (server).getDownloadBytesInProgress(), (room - 1) * largest);
 }
 
 TEST_F (HrmS_ServerTest, AWaitingDownloadTimesOut)
@@ -398,9 +400,10 @@ TEST_F (HrmS_ServerTest, AWaitingDownloadTimesOut)
     download (desk, session, {}, crcOf (session));
     auto* waiting = connection();
     ASSERT_NE (waiting, nullptr);
-    EXPECT_EQ (waiting->getRequestState(), HrmS_Server_Connection::kDownloadRequested);
+    EXPECT_EQ (testAccess (*waiting).getRequestState(), HrmS_Server_Connection::kDownloadRequested);
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return waiting->getRequestState() == HrmS_Server_Connection::kIdle; }));
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return testAccess (*waiting).getRequestState() == HrmS_Server_Connection::kIdle; }));
 
     // Data after the time-out belongs to no download: nothing is applied.
     desk.send (bigEndian ({ kHrmSDownloadDataBlock }) + session);
@@ -464,7 +467,7 @@ TEST_F (HrmS_ServerTest, ADownloadWhoseLoadWaitsIsAnsweredOnceItHasRun)
     }
 
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "[ HORMER CUE ]");
-    EXPECT_EQ (server.getDownloadBytesInProgress(), 0u);
+    EXPECT_EQ (testAccess (server).getDownloadBytesInProgress(), 0u);
 
     // A desk that has more answers wait behind a load than it may is disconnected.
     download (desk, session, { session.size() }, crcOf (session));

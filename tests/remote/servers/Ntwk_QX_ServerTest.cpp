@@ -1,3 +1,4 @@
+#include "tests/remote/RemoteTestAccess.h"
 #include "tests/remote/NetworkTestSupport.h"
 #include "TestTreeServer.h"
 
@@ -288,7 +289,7 @@ TEST_F (Ntwk_QX_ServerTest, ObjectSubscriptionsCoverEachExposedProperty)
     EXPECT_EQ (paths.joinIntoString (" "), "/mixer_0/input_1/Name/value /mixer_0/input_1/Gain/value "
                                            "/mixer_0/input_1/Mute/value /mixer_0/input_1/Level/value "
                                            "/mixer_0/input_1/Hidden/value");
-    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_1/Gain"), 1);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/mixer_0/input_1/Gain"), 1);
 
     // Levels reach the children; the default covers the object alone.
     client.send ("subscribe /mixer_0?levels=2");
@@ -301,8 +302,8 @@ TEST_F (Ntwk_QX_ServerTest, ObjectSubscriptionsCoverEachExposedProperty)
 
     client.send ("unsubscribe /mixer_0/input_1");
     EXPECT_TRUE (client.staysQuiet());
-    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_1/Gain"), 0);
-    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 1);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/mixer_0/input_1/Gain"), 0);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/mixer_0/input_0/Gain"), 1);
 
     server.changeValue (*server.node ("/mixer_0/input_1"), kTreeGain, 7.0);
     EXPECT_TRUE (client.staysQuiet());
@@ -342,7 +343,7 @@ TEST_F (Ntwk_QX_ServerTest, QueryNumbersThatAreNoWholeNumberRefuseTheCommand)
         client.send (("subscribe /mixer_0/input_0?propvalue=1&levels=" + query).toStdString());
         EXPECT_EQ (client.nextLog(),
                    "ERROR: Unable to subscribe to /mixer_0/input_0 - levels: \"" + number + "\" is not a whole number");
-        EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 0) << number;
+        EXPECT_EQ (testAccess (server).countSubscribers ("/mixer_0/input_0/Gain"), 0) << number;
     }
 
     // The program's own forms still read.
@@ -366,15 +367,16 @@ TEST_F (Ntwk_QX_ServerTest, LostConnectionsArePrunedFromSubscriptions)
     // The leaving client's set is queued as its echo, then it goes before the flush: the other still gets it.
     server.onSet = [&] { leaving.peer.close(); };
     leaving.send ("set /mixer_0/input_0/Gain/value?cmdID=1 8.0");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.countSubscribers ("/mixer_0/input_0/Gain") == 1; }));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return testAccess (server).countSubscribers ("/mixer_0/input_0/Gain") == 1; }));
     EXPECT_DOUBLE_EQ ((double) staying.nextData ("/mixer_0/input_0/Gain/value"), 8.0);
     EXPECT_EQ (server.getSockets().size(), 1u);
     server.onSet = nullptr;
 
     // Pruning keeps subscriptions to the root's properties only.
     server.pruneSubscriptions();
-    EXPECT_EQ (server.countSubscribers ("/Mode"), 1);
-    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 0);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/Mode"), 1);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/mixer_0/input_0/Gain"), 0);
     server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 1.0);
     server.changeValue (server.root, kTreeMode, 5);
     EXPECT_EQ ((int) staying.nextData ("/Mode/value"), 5);
@@ -382,7 +384,7 @@ TEST_F (Ntwk_QX_ServerTest, LostConnectionsArePrunedFromSubscriptions)
 
     // Stopping forgets every subscription.
     server.stop();
-    EXPECT_EQ (server.countSubscribers ("/Mode"), 0);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/Mode"), 0);
 }
 
 TEST_F (Ntwk_QX_ServerTest, PostsAreAnsweredWithTheirResult)
@@ -457,8 +459,8 @@ TEST_F (Ntwk_QX_ServerTest, AClientCanTurnTheServerOffAndItComesBack)
     EXPECT_TRUE (other.peer.waitForClose());
     EXPECT_FALSE (server.isListening());
     EXPECT_TRUE (server.getSockets().empty());
-    EXPECT_EQ (server.countSubscribers ("/Networking"), 0);
-    EXPECT_EQ (server.countSubscribers ("/mixer_0/input_0/Gain"), 0);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/Networking"), 0);
+    EXPECT_EQ (testAccess (server).countSubscribers ("/mixer_0/input_0/Gain"), 0);
 
     // Updates queued meanwhile are flushed after the next publish, to nobody that is gone.
     server.changeValue (*server.node ("/mixer_0/input_0"), kTreeGain, 4.0);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "QuestionByKeys.h"
 #include "TempHome.h"
@@ -33,7 +34,7 @@ class JSrvr_ServerGuiTest : public ::testing::Test
 protected:
     JSrvr_ServerGuiTest()
     {
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         window.setBounds (40, 30, 400, 300);
         window.addAndMakeVisible (probe);
         window.addAndMakeVisible (button);

@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "platform/plugins/VexaHost.h"
 #include "platform/services/ScopedInstall.h"
 #include "tests/platform/VexaPluginFixtures.h"
@@ -20,7 +21,7 @@ TEST_F (VexaPluginEditorGuiTest, ShowsAnEditorOfTheDeclaredSizeAfterTheKnobMode)
     const ScopedInstall reader (&VexaHost::setPluginBarSettingReader, [&] { return pluginBarDisabled; });
     VexaHost::setEditKnobMode (2);
 
-    EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
+    EXPECT_FALSE (testAccess (*plugin).getReceivedEditKnobMode().has_value());
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
 
     ASSERT_NE (editor, nullptr);
@@ -28,8 +29,8 @@ TEST_F (VexaPluginEditorGuiTest, ShowsAnEditorOfTheDeclaredSizeAfterTheKnobMode)
     EXPECT_EQ (editor->getWidth(), 300);
     EXPECT_EQ (editor->getHeight(), 200);
     EXPECT_EQ (plugin->getActiveEditor(), editor.get());
-    EXPECT_EQ (plugin->getReceivedEditKnobMode(), 2);
-    EXPECT_EQ (plugin->getPluginBarSettingAtEditor(), true);
+    EXPECT_EQ (testAccess (*plugin).getReceivedEditKnobMode(), 2);
+    EXPECT_EQ (testAccess (*plugin).getPluginBarSettingAtEditor(), true);
 
     // The editor shows on the desktop and draws.
     editor->addToDesktop (0);
@@ -42,13 +43,13 @@ TEST_F (VexaPluginEditorGuiTest, ShowsAnEditorOfTheDeclaredSizeAfterTheKnobMode)
     VexaHost::setEditKnobMode (1);
     pluginBarDisabled = false;
     EXPECT_EQ (plugin->createEditorIfNeeded(), editor.get());
-    EXPECT_EQ (plugin->getReceivedEditKnobMode(), 2);
+    EXPECT_EQ (testAccess (*plugin).getReceivedEditKnobMode(), 2);
 
     editor.reset();
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
     editor.reset (plugin->createEditorIfNeeded());
-    EXPECT_EQ (plugin->getReceivedEditKnobMode(), 1);
-    EXPECT_EQ (plugin->getPluginBarSettingAtEditor(), false);
+    EXPECT_EQ (testAccess (*plugin).getReceivedEditKnobMode(), 1);
+    EXPECT_EQ (testAccess (*plugin).getPluginBarSettingAtEditor(), false);
     editor.reset();
 }
 
@@ -57,9 +58,9 @@ TEST_F (VexaPluginEditorGuiTest, PlugInWithoutEditorGetsNeitherEditorNorKnobMode
     const ScopedInstall reader (&VexaHost::setPluginBarSettingReader, [] { return true; });
     auto plugin = makePlugin (R"({ "name": "Vexa Hidden", "uniqueId": "QXhd" })");
 
-    EXPECT_EQ (plugin->getPluginBarSettingAtCreation(), true);
+    EXPECT_EQ (testAccess (*plugin).getPluginBarSettingAtCreation(), true);
     EXPECT_FALSE (plugin->hasEditor());
     EXPECT_EQ (plugin->createEditorIfNeeded(), nullptr);
-    EXPECT_FALSE (plugin->getReceivedEditKnobMode().has_value());
-    EXPECT_FALSE (plugin->getPluginBarSettingAtEditor().has_value());
+    EXPECT_FALSE (testAccess (*plugin).getReceivedEditKnobMode().has_value());
+    EXPECT_FALSE (testAccess (*plugin).getPluginBarSettingAtEditor().has_value());
 }

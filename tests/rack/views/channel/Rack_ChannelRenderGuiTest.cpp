@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "ScreenPixels.h"
 
 #include "tests/mixer/EngineTestFixture.h"
@@ -35,7 +36,7 @@ protected:
     void startMixerAndRack (uint32_t unitKind, bool openGL)
     {
         Rack_MeterBridge_OpenGL::SetOpenGLEnabled (openGL);
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, unitKind) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));

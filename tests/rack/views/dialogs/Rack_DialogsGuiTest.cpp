@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "AwaitAnswer.h"
 #include "QuestionByKeys.h"
 #include "ScreenPixels.h"
@@ -881,16 +882,16 @@ TEST_F (Rack_DialogsGuiTest, AnAnsweredQuestionGivesTheFocusBackToTheControlThat
 // quit closes those still open as Cancel, each completion hearing it once and at once.
 TEST_F (Rack_DialogsGuiTest, TheRacksQuestionsAndDialogsGoThroughThePromptService)
 {
-    prompts->showOwnWindows (false);
-    prompts->answerQuestion (2);
+    testAccess (*prompts).showOwnWindows (false);
+    testAccess (*prompts).answerQuestion (2);
     EXPECT_EQ (ask (owner, "Unsaved Changes", "Save the changes?", { "Don't Save", "Cancel", "Save" }), 2);
-    prompts->answerDialog (1);
+    testAccess (*prompts).answerDialog (1);
     juce::String text ("Live");
     EXPECT_TRUE (askForString (owner, "RENAME", "Renaming \"Live\".", text));
     EXPECT_EQ (text, "Live");
     EXPECT_FALSE (askForString (owner, "RENAME", "Renaming \"Live\".", text)) << "no result scripted: cancelled";
 
-    const auto& records = prompts->getRecords();
+    const auto& records = testAccess (*prompts).getRecords();
     ASSERT_EQ (records.size(), 3u);
     EXPECT_EQ (records[0].kind, ScriptedPromptService::Kind::question);
     EXPECT_EQ (records[0].buttons, juce::StringArray ({ "Don't Save", "Cancel", "Save" }));
@@ -898,7 +899,7 @@ TEST_F (Rack_DialogsGuiTest, TheRacksQuestionsAndDialogsGoThroughThePromptServic
     EXPECT_EQ (records[1].title, "RENAME");
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "nothing was shown";
 
-    prompts->showOwnWindows (true);
+    testAccess (*prompts).showOwnWindows (true);
     std::vector<juce::String> heard;
     Rack_GetStringDialog::AskForString (owner, "RENAME", "Renaming \"Live\".", "Live",
                                         [&] (std::optional<juce::String> typed)

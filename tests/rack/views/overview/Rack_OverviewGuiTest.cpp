@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "ScreenPixels.h"
 #include "tests/rack/views/RackMixerTreeFixture.h"
 
@@ -43,7 +44,7 @@ protected:
     {
         EngineTest::SetUp();
         // The rack's questions show, and the test answers them there.
-        prompts->showOwnWindows (true);
+        testAccess (*prompts).showOwnWindows (true);
     }
 
     void TearDown() override
@@ -55,7 +56,7 @@ protected:
 
     void startMixerAndRack (uint32_t unitKind)
     {
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, unitKind) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));

@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "ScreenPixels.h"
 #include "tests/rack/views/DialogLabelEditing.h"
 #include "tests/rack/views/WhenModal.h"
@@ -80,10 +81,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        prompts->showOwnWindows (true);
+        testAccess (*prompts).showOwnWindows (true);
         PlugInsViewport::TestAccess::clearStoredScales();
         editorMaker.emplace (&VexaHost::setEditorMaker, &VexaPluginEditor::create);
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kTalvern) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));

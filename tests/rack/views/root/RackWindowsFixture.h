@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/rack/RackTestAccess.h"
 #include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "MessagePump.h"
@@ -23,7 +24,7 @@
 class RackWindowsFixture : public ::testing::Test
 {
 protected:
-    RackWindowsFixture() { Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
+    RackWindowsFixture() { Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
 
     ~RackWindowsFixture() override
     {

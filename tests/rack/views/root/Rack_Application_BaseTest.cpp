@@ -1,4 +1,5 @@
 #include "tests/ui/automation/JSrvr_ServerTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "MessagePump.h"
 #include "TestAccess.h"
 #include "TempHome.h"
@@ -16,7 +17,7 @@ namespace
 class Rack_Application_BaseTest : public ::testing::Test
 {
 protected:
-    Rack_Application_BaseTest() { Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
+    Rack_Application_BaseTest() { Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess); }
 
     std::unique_ptr<Rack_Application_Base> makeRack()
     {

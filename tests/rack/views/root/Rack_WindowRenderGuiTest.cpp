@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "platform/zeroconf/Ntwk_ZeroConfig.h"
@@ -24,7 +25,7 @@ protected:
 
     void startMixerAndRack()
     {
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kT16) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));

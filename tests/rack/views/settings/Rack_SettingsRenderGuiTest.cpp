@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/rack/RackTestAccess.h"
 #include "tests/ui/automation/JSrvr_ServerTestAccess.h"
 #include "MessageLoop.h"
@@ -38,7 +39,7 @@ protected:
     {
         EngineTest::SetUp();
         // The rack's questions show, and the test answers them there.
-        prompts->showOwnWindows (true);
+        testAccess (*prompts).showOwnWindows (true);
     }
 
     void TearDown() override
@@ -50,7 +51,7 @@ protected:
 
     void startMixerAndRack (const std::vector<SimulationScenario::Unit>& units)
     {
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits (units);
         start();
         server = std::make_unique<CMxNtwk_Server> (0);

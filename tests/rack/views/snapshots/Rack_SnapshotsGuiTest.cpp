@@ -1,3 +1,4 @@
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/rack/RackTestAccess.h"
 #include "tests/mixer/EngineTestFixture.h"
 #include "tests/platform/TrashTestSupport.h"
@@ -62,8 +63,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        prompts->showOwnWindows (true);
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        testAccess (*prompts).showOwnWindows (true);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         setUnits ({ makeUnit (32768, kT16) });
         start();
         ASSERT_NO_FATAL_FAILURE (startRackOnServer (server, rack));

@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "tests/rack/views/AutomationClient.h"
 #include "tests/rack/views/RackViewsFixture.h"
 #include "tests/rack/views/WhenModal.h"
@@ -50,7 +51,7 @@ class Rack_AutomationWidgetsGuiTest : public RackViewsFixture
 protected:
     Rack_AutomationWidgetsGuiTest()
     {
-        Ntwk_ZeroConfig::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
+        Ntwk_ZeroConfig::TestAccess::setBackend (Ntwk_ZeroConfig::Backend::inProcess);
         Rack_LookAndFeel::SetColourScheme (lookAndFeel);
         window.setLookAndFeel (&lookAndFeel);
         window.setBounds (50, 50, 700, 200);

@@ -1,4 +1,5 @@
 #include "tests/rack/RackTestAccess.h"
+#include "tests/platform/PlatformTestAccess.h"
 #include "OrderedRowsFixture.h"
 #include "tests/rack/views/WhenModal.h"
 
@@ -126,10 +127,10 @@ TEST_F (Rack_OrderedGuiTest, DoubleClickRenamesAnOnlineUnitAndExplainsWhyAnOffli
     EXPECT_EQ (rack.session.GetDeviceName (0), "Stage Left");
 
     // The refusal is asked through the prompt service, which answers it from its script.
-    prompts->showOwnWindows (false);
+    testAccess (*prompts).showOwnWindows (false);
     doubleClick (*units[2]);
-    ASSERT_FALSE (prompts->getRecords().empty());
-    const auto& refusal = prompts->getRecords().back();
+    ASSERT_FALSE (testAccess (*prompts).getRecords().empty());
+    const auto& refusal = testAccess (*prompts).getRecords().back();
     EXPECT_EQ (refusal.kind, ScriptedPromptService::Kind::question);
     EXPECT_EQ (refusal.message, "The device needs to be online for you to be able to rename it.");
     EXPECT_EQ (refusal.buttons, juce::StringArray ("OK"));
@@ -142,10 +143,10 @@ TEST_F (Rack_OrderedGuiTest, ReorderingTheInsertsOfAnIsolatedChannelIsRefusedWit
     fake.sendData ("/mixer_0/input_0/Isolate/value", true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsIsolated (0); }));
 
-    prompts->showOwnWindows (false);
+    testAccess (*prompts).showOwnWindows (false);
     slots[0]->MoveTo (1);
-    ASSERT_EQ (prompts->getRecords().size(), 1u);
-    EXPECT_EQ (prompts->getRecords()[0].message,
+    ASSERT_EQ (testAccess (*prompts).getRecords().size(), 1u);
+    EXPECT_EQ (testAccess (*prompts).getRecords()[0].message,
                "The channel needs to be out of isolation for you to be able to reorder its plug-ins.");
     EXPECT_TRUE (edits.calls.empty());
 
