@@ -271,7 +271,7 @@ TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
     MixerServer::IdentifyDevice (32768);
     ASSERT_TRUE (MixerServer::GetIdentifySequencer().IsRunning());
 
-    prompts->holdQuestions();
+    testAccess (*prompts).holdQuestions();
     PromptService::get().askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
     bool ran = false;
     ASSERT_FALSE (MixerServer::RunWhenModelIsFree ([&ran] { ran = true; }));
@@ -280,7 +280,7 @@ TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
     MixerServer::Stop();
     EXPECT_EQ (MixerServer::GetNumQueuedWork(), 0);
     EXPECT_FALSE (ran) << "dropped, not run by the stop";
-    ASSERT_TRUE (prompts->answerHeldQuestion (0));
+    ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (0));
 
     start();
     EXPECT_FALSE (MixerServer::GetIdentifySequencer().IsRunning());
