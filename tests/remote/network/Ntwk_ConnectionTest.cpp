@@ -625,6 +625,11 @@ TEST_F (Ntwk_ConnectionTest, AnUpgradeWithoutKeyGetsNoReply)
 // too much waits for it, and the log says so.
 TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
 {
+    // On a loaded machine the sends may take longer than the stall limit: that limit would then drop the peer
+    // first, so here it lies beyond the sends' own time-out.
+    Ntwk_Timing timing;
+    timing.stalledMessageMs = 10 * 60 * 1000;
+    const ScopedTiming stalling (timing);
     auto peer = connectPeer();
     auto* socket = server.getSockets().front();
     const std::string block (1 << 20, 'z');
