@@ -36,8 +36,9 @@ TEST (Rack_ClientMixerProcessTest, TheRackFollowsAMixerInAnotherProcessAndComesB
     ::unsetenv ("KORVALA_SIMULATION_LOG");
     ASSERT_GT (port, 0);
 
+    // Two sanitized processes on a loaded machine take their time: the waits below are hang guards, not limits.
     rack.start (port);
-    ASSERT_TRUE (rack.waitUntilConnected (10000));
+    ASSERT_TRUE (rack.waitUntilConnected (hangGuardMs));
     EXPECT_GT (rack.session.GetNumChannels(), 0);
     EXPECT_FALSE (rack.client.IsServerInProcess());
 
@@ -59,7 +60,6 @@ TEST (Rack_ClientMixerProcessTest, TheRackFollowsAMixerInAnotherProcessAndComesB
     mixer.stop();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rack.session.IsConnected(); }));
     ASSERT_EQ (mixer.start (port), port);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsConnected() && rack.getTreesRead() > trees; },
-                                    Rack_Session::reconnectIntervalMs + 5000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rack.session.IsConnected() && rack.getTreesRead() > trees; }));
     EXPECT_GT (rack.session.GetNumChannels(), 0);
 }

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -25,6 +28,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -624,6 +628,11 @@ TEST_F (Ntwk_ConnectionTest, AnUpgradeWithoutKeyGetsNoReply)
 // too much waits for it, and the log says so.
 TEST_F (Ntwk_ConnectionTest, AStalledPeerNeverBlocksTheSender)
 {
+    // On a loaded machine the sends may take longer than the stall limit: that limit would then drop the peer
+    // first, so here it lies beyond the sends' own time-out.
+    Ntwk_Timing timing;
+    timing.stalledMessageMs = 10 * 60 * 1000;
+    const ScopedTiming stalling (timing);
     auto peer = connectPeer();
     auto* socket = server.getSockets().front();
     const std::string block (1 << 20, 'z');
@@ -752,6 +761,51 @@ TEST_F (Ntwk_ConnectionTest, APeerThatReadsNothingIsReadNoFurtherAndItsWaitingWo
 
 namespace
 {
+/** A socket that knows its reading thread, to tell when that thread sleeps in its wait for the peer or a wake-up.
+    The reader counts the work it hands to the message thread just before it posts it; once it sleeps in that wait
+    with the work counted, the post has been made. */
+class WatchedReaderSocket : public Ntwk_Socket
+{
+public:
+    using Ntwk_Socket::Ntwk_Socket;
+
+    /** True while the reading thread is blocked in poll. */
+    bool isReaderWaiting() const
+    {
+        const auto thread = readerThread->load();
+
+        if (thread == 0)
+            return false;
+
+        std::ifstream state ("/proc/self/task/" + std::to_string (thread) + "/syscall");
+        std::string call;
+
+        if (! (state >> call) || call == "running")
+            return false;
+
+        const long number = std::strtol (call.c_str(), nullptr, 10);
+#ifdef SYS_poll
+        if (number == SYS_poll)
+            return true;
+#endif
+        return number == SYS_ppoll;
+    }
+
+protected:
+    std::thread startReaderThread (std::function<void()> readingLoop) override
+    {
+        return std::thread (
+            [thread = readerThread, loop = std::move (readingLoop)]
+            {
+                thread->store (::gettid());
+                loop();
+            });
+    }
+
+private:
+    const std::shared_ptr<std::atomic<pid_t>> readerThread = std::make_shared<std::atomic<pid_t>> (0);
+};
+
 /** Waits, without running the message loop, until the condition holds; false after the time-out. */
 bool waitWithoutServing (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
@@ -812,10 +866,22 @@ TEST_F (Ntwk_ConnectionTest, APeerThatEndsItsSideIsAnsweredInFullAndOneThatClose
 // already connected waits for those few, not for all that arrived.
 TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
 {
-    AnsweringServer answering (100);
+    struct WatchingServer : AnsweringServer
+    {
+        using AnsweringServer::AnsweringServer;
+
+        std::unique_ptr<Ntwk_Socket> createSocket (const Ntwk_ServerInfo* record) override
+        {
+            auto socket = std::make_unique<WatchedReaderSocket> (*this, record);
+            created.push_back (socket.get());
+            return socket;
+        }
+    };
+
+    WatchingServer answering (100);
     ASSERT_TRUE (answering.startOnFreePort());
     TestPeer other;
-    auto* answered = answering.connect (other);
+    auto* answered = dynamic_cast<WatchedReaderSocket*> (answering.connect (other));
     ASSERT_NE (answered, nullptr);
 
     constexpr size_t floodSize = 40;
@@ -827,7 +893,9 @@ TEST_F (Ntwk_ConnectionTest, AFloodOfConnectionsPutsOnlyAFewAheadOfAnotherPeer)
     // The accepting thread takes them all while the message thread is held.
     ASSERT_TRUE (waitWithoutMessages ([&] { return connectionsNotYetAccepted (answering.getPort()) == 0; }));
     ASSERT_TRUE (other.send ("get /\0"s));
-    ASSERT_TRUE (waitWithoutServing ([&] { return answered->getWorkWaiting() == 1; }));
+    // Only once the request is posted does the message thread run: else the connections it takes meanwhile let the
+    // accepting thread hand over more ahead of the request.
+    ASSERT_TRUE (waitWithoutServing ([&] { return answered->getWorkWaiting() == 1 && answered->isReaderWaiting(); }));
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return answering.handled[answered] == 1; }));
     EXPECT_LE (answering.socketsAtFirstCommand, 1u + Ntwk_Socket_Server::maxAcceptsWaiting)
