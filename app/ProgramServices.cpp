@@ -1,6 +1,7 @@
 #include "ProgramServices.h"
 
 #include "ui/PluginWindow.h"
+#include "ui/binding/MixerBlockComponent.h"
 
 #include <stdexcept>
 
@@ -11,6 +12,7 @@ ProgramServices::ProgramServices (Parts parts)
     , editorMaker (&VexaHost::setEditorMaker, std::move (parts.editorMaker))
     , pluginBarSettingReader (&VexaHost::setPluginBarSettingReader, std::move (parts.pluginBarSettingReader))
     , pluginWindows (&PluginWindow::SetServices, std::move (parts.pluginWindows))
+    , undoManager (&MixerBlockComponent::setUndoManager, parts.undoManager)
 {
 }
 
@@ -30,6 +32,7 @@ juce::StringArray ProgramServices::getMissingParts (const Parts& parts)
     note ("pluginWindows.getSettings", parts.pluginWindows.getSettings == nullptr);
     note ("pluginWindows.getCommandManager", parts.pluginWindows.getCommandManager == nullptr);
     note ("pluginWindows.passKeystrokeToDAW", parts.pluginWindows.passKeystrokeToDAW == nullptr);
+    note ("undoManager", parts.undoManager == nullptr);
     return missing;
 }
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 /** The program's process-wide services, installed in one place: what the engine asks of the application, the
-    prompt service, the plug-in host's editor maker and reader of the plug-in-bar setting, and what the plug-in
-    windows use of the application.
+    prompt service, the plug-in host's editor maker and reader of the plug-in-bar setting, what the plug-in
+    windows use of the application, and the undo manager of the window's edits.
 
     The lower layers cannot know the application, so each of them offers an installer; this object calls them all.
     The application makes one at start-up, before anything uses the services, and destroys it at its end, which
@@ -29,6 +29,7 @@ public:
         VexaHost::EditorMaker editorMaker;
         std::function<bool()> pluginBarSettingReader;
         PluginWindowServices pluginWindows;
+        juce::UndoManager* undoManager = nullptr; ///< the window's undoable edits; outlives this object
     };
 
     /** Installs every part. A set with an empty part throws std::invalid_argument naming each empty one, and
@@ -46,6 +47,7 @@ private:
     ScopedInstall<VexaHost::EditorMaker> editorMaker;
     ScopedInstall<std::function<bool()>> pluginBarSettingReader;
     ScopedInstall<PluginWindowServices> pluginWindows;
+    ScopedInstall<juce::UndoManager*> undoManager;
 
     JUCE_DECLARE_NON_COPYABLE (ProgramServices)
 };

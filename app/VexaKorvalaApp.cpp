@@ -183,6 +183,7 @@ void VexaKorvalaApp::initialise (const juce::StringArray& arguments)
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
     settings = SettingsFile::open (Paths::getSettingsFile ("Tolvane"), getSettingsOptions());
+    undoManager = std::make_unique<juce::UndoManager> (30000, 30);
     installProgramServices (withWindows);
     PluginWindow::LoadOptions();
 
@@ -196,9 +197,6 @@ void VexaKorvalaApp::initialise (const juce::StringArray& arguments)
     settingsWindows = std::make_unique<SettingsWindowController> (commandManager.get(), [] { return getSettings(); });
     mixerWindows = std::make_unique<KorvalaWindowManager> (commandManager.get(), [] { return getSettings(); });
     SessionHasBeenModifiedDialog::installInPromptService();
-
-    undoManager = std::make_unique<juce::UndoManager> (30000, 30);
-    MixerBlockComponent::setUndoManager (undoManager.get());
 
     MixerServer::AddClientDataCallback (this, &clientDataHandle);
     MixerServer::Start ({ [] { return std::make_unique<LocalPipeServer>(); }, undoManager.get() });
@@ -305,7 +303,8 @@ void VexaKorvalaApp::installProgramServices (bool withWindows)
         &VexaPluginEditor::create,
         &GetPluginBarDisabledSetting,
         { [] { return getSettings(); }, [] { return getCommandManager(); },
-          [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } } });
+          [] (const juce::KeyPress& key) { return DesktopWindows::passKeystrokeToDAW (key); } },
+        undoManager.get() });
 }
 
 void VexaKorvalaApp::runPendingStartWork()
@@ -363,6 +362,7 @@ void VexaKorvalaApp::shutdown()
         shutdownApplication();
 
     programServices.reset();
+    undoManager.reset();
     instanceChannel.reset();
     QuitSignals::uninstall();
     windowIcon.reset();
@@ -569,11 +569,9 @@ void VexaKorvalaApp::stopInOrder (const std::function<void()>& done)
     settings.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
-    MixerBlockComponent::setUndoManager (nullptr);
 
     MixerServer::Stop (false);
     engineStarted = false;
-    undoManager.reset();
 
     MixerServer::RemoveClientDataCallback (clientDataHandle);
     clientDataHandle = nullptr;

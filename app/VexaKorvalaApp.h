@@ -230,13 +230,13 @@ private:
     bool quitAsking = false;
     bool engineStarted = false;
     bool silent = true;
+    std::unique_ptr<juce::UndoManager> undoManager;   ///< installed by programServices, so it outlives them
     std::unique_ptr<ProgramServices> programServices; ///< made first and removed last of the program's parts
     CMxNtwk_Server mixerNetworkServer;
     HrmS_Server deskServer;
     std::unique_ptr<SessionFileManager> sessionFileManager;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<VexaLookAndFeel> lookAndFeel;
-    std::unique_ptr<juce::UndoManager> undoManager;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<SettingsWindowController> settingsWindows;
     std::unique_ptr<KorvalaWindowManager> mixerWindows;

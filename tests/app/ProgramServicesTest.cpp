@@ -4,6 +4,7 @@
 
 #include "platform/prompt/ScriptedPromptService.h"
 #include "ui/PluginWindow.h"
+#include "ui/binding/MixerBlockComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,14 @@ PluginWindowServices currentWindowServices()
 }
 
 /** A complete set whose parts answer what the test can tell apart. */
-ProgramServices::Parts completeParts (juce::PropertiesFile& settings)
+ProgramServices::Parts completeParts (juce::PropertiesFile& settings, juce::UndoManager& undoManager)
 {
     return { std::make_unique<ApplicationServices>(),
              std::make_unique<ScriptedPromptService>(),
              [] (VexaPluginInstance&, int, int) { return static_cast<juce::AudioProcessorEditor*> (nullptr); },
              [] { return true; },
-             { [&settings] { return &settings; }, [] { return nullptr; },
-               [] (const juce::KeyPress&) { return true; } } };
+             { [&settings] { return &settings; }, [] { return nullptr; }, [] (const juce::KeyPress&) { return true; } },
+             &undoManager };
 }
 } // namespace
 
@@ -37,12 +38,13 @@ TEST (ProgramServices, InstallsEveryServiceAndPutsBackWhatWasInUseBefore)
 {
     const TempHome home;
     juce::PropertiesFile settings (home.getHome().getChildFile ("Tolvane.ini"), {});
+    juce::UndoManager undoManager;
     auto* promptsBefore = &PromptService::get();
     auto* applicationBefore = &ApplicationServices::get();
     const ScopedInstall earlierReader (&VexaHost::setPluginBarSettingReader, [] { return false; });
 
     {
-        auto parts = completeParts (settings);
+        auto parts = completeParts (settings, undoManager);
         auto* prompts = parts.prompts.get();
         auto* application = parts.application.get();
         const ProgramServices services (std::move (parts));
@@ -53,6 +55,7 @@ TEST (ProgramServices, InstallsEveryServiceAndPutsBackWhatWasInUseBefore)
         EXPECT_EQ (VexaHost::readPluginBarSetting(), std::optional<bool> (true));
         ASSERT_NE (currentWindowServices().getSettings, nullptr);
         EXPECT_EQ (currentWindowServices().getSettings(), &settings);
+        EXPECT_EQ (MixerBlockComponent::getUndoManager(), &undoManager);
     }
 
     EXPECT_EQ (&PromptService::get(), promptsBefore);
@@ -60,12 +63,14 @@ TEST (ProgramServices, InstallsEveryServiceAndPutsBackWhatWasInUseBefore)
     EXPECT_EQ (VexaHost::getEditorMaker(), nullptr);
     EXPECT_EQ (VexaHost::readPluginBarSetting(), std::optional<bool> (false)) << "the earlier reader is back";
     EXPECT_EQ (currentWindowServices().getSettings, nullptr);
+    EXPECT_EQ (MixerBlockComponent::getUndoManager(), nullptr);
 }
 
 TEST (ProgramServices, ASetWithAnEmptyPartIsRefusedByNameAndInstallsNothing)
 {
     const TempHome home;
     juce::PropertiesFile settings (home.getHome().getChildFile ("Tolvane.ini"), {});
+    juce::UndoManager undoManager;
     auto* promptsBefore = &PromptService::get();
     auto* applicationBefore = &ApplicationServices::get();
     const ScopedInstall earlierReader (&VexaHost::setPluginBarSettingReader, [] { return false; });
@@ -78,11 +83,12 @@ TEST (ProgramServices, ASetWithAnEmptyPartIsRefusedByNameAndInstallsNothing)
         { "pluginWindows.getSettings", [] (auto& parts) { parts.pluginWindows.getSettings = nullptr; } },
         { "pluginWindows.getCommandManager", [] (auto& parts) { parts.pluginWindows.getCommandManager = nullptr; } },
         { "pluginWindows.passKeystrokeToDAW", [] (auto& parts) { parts.pluginWindows.passKeystrokeToDAW = nullptr; } },
+        { "undoManager", [] (auto& parts) { parts.undoManager = nullptr; } },
     };
 
     for (const auto& [name, empty] : cases)
     {
-        auto parts = completeParts (settings);
+        auto parts = completeParts (settings, undoManager);
         empty (parts);
 
         try
@@ -100,5 +106,6 @@ TEST (ProgramServices, ASetWithAnEmptyPartIsRefusedByNameAndInstallsNothing)
         EXPECT_EQ (VexaHost::getEditorMaker(), nullptr) << name;
         EXPECT_EQ (VexaHost::readPluginBarSetting(), std::optional<bool> (false)) << name;
         EXPECT_EQ (currentWindowServices().getSettings, nullptr) << name;
+        EXPECT_EQ (MixerBlockComponent::getUndoManager(), nullptr) << name;
     }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ControlTestSupport.h"
+#include "platform/services/ScopedInstall.h"
 #include "MessagePump.h"
 
 #include "tests/mixer/InputTestFixture.h"
 #include "ui/PluginWindow.h"
 #include "ui/binding/MixerBlockComponent.h"
 #include "ui/names/ChannelNames.h"
+
+#include <optional>
 
 /** A running model over simulated units, with the mixer window's undo manager, for tests of the strip blocks:
     mixers come from the default sessions of their type, over a plugged-in unit that records the driver calls. */
@@ -16,7 +19,7 @@ protected:
     void SetUp() override
     {
         InputTest::SetUp();
-        MixerBlockComponent::setUndoManager (&undoManager);
+        blockUndo.emplace (&MixerBlockComponent::setUndoManager, &undoManager);
         ScopedEngineServices::change (
             [] (EngineServices& services)
             {
@@ -27,7 +30,7 @@ protected:
 
     void TearDown() override
     {
-        MixerBlockComponent::setUndoManager (nullptr);
+        blockUndo.reset();
         undoManager.clearUndoHistory();
         PluginWindow::CloseAll();
         InputTest::TearDown();
@@ -128,4 +131,5 @@ protected:
     }
 
     juce::UndoManager undoManager;
+    std::optional<ScopedInstall<juce::UndoManager*>> blockUndo;
 };

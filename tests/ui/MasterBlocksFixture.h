@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/platform/PlatformTestAccess.h"
+#include "platform/services/ScopedInstall.h"
 #include "SessionMixerFixture.h"
 #include "SessionLoads.h"
 
@@ -11,6 +12,8 @@
 #include "ui/look/VexaLookAndFeel.h"
 #include "ui/names/ChannelNames.h"
 
+#include <optional>
+
 /** A session-only mixer with the program's look as the default look-and-feel and an undo manager for the
     blocks' undoable edits. */
 class MasterBlocksTest : public SessionMixerTest
@@ -20,7 +23,7 @@ protected:
     {
         SessionMixerTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
-        MixerBlockComponent::setUndoManager (&undoManager);
+        blockUndo.emplace (&MixerBlockComponent::setUndoManager, &undoManager);
         ScopedEngineServices::change (
             [] (EngineServices& services)
             {
@@ -33,7 +36,7 @@ protected:
     {
         MixerPluginManager::deleteInstance();
         undoManager.clearUndoHistory();
-        MixerBlockComponent::setUndoManager (nullptr);
+        blockUndo.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         SessionMixerTest::TearDown();
     }
@@ -94,4 +97,5 @@ protected:
 
     VexaLookAndFeel look;
     juce::UndoManager undoManager;
+    std::optional<ScopedInstall<juce::UndoManager*>> blockUndo;
 };

@@ -1,4 +1,5 @@
 #include "tests/ui/UiTestAccess.h"
+#include "platform/services/ScopedInstall.h"
 #include "SessionMixerFixture.h"
 #include "HeldModifiers.h"
 
@@ -12,6 +13,8 @@
 #include "ui/binding/MixerUndoSteps.h"
 
 #include <map>
+
+#include <optional>
 
 namespace
 {
@@ -68,7 +71,7 @@ protected:
     void SetUp() override
     {
         SessionMixerTest::SetUp();
-        MixerBlockComponent::setUndoManager (&undoManager);
+        blockUndo.emplace (&MixerBlockComponent::setUndoManager, &undoManager);
         input = &child (loadMixer (0), kInput, 0);
         EXPECT_EQ (input->SetFloatValue (kPropFaderLevel, 0.0f, 0), kMxSuccess);
     }
@@ -76,13 +79,14 @@ protected:
     void TearDown() override
     {
         undoManager.clearUndoHistory();
-        MixerBlockComponent::setUndoManager (nullptr);
+        blockUndo.reset();
         SessionMixerTest::TearDown();
     }
 
     float level() { return input->GetFloatValue (kPropFaderLevel); }
 
     juce::UndoManager undoManager { 30000, 30 };
+    std::optional<ScopedInstall<juce::UndoManager*>> blockUndo;
     CMxBase* input = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "tests/ui/UiTestAccess.h"
 #include "ControlTestSupport.h"
 
+#include "platform/services/ScopedInstall.h"
 #include "tests/mixer/EngineTestFixture.h"
 #include "ui/PluginWindow.h"
 #include "ui/binding/MixerBlockComponent.h"
@@ -21,6 +22,8 @@
 #include "ui/window/MasterSection.h"
 #include "ui/window/MixerTabbedSelector.h"
 
+#include <optional>
+
 /** The mixer engine over simulated units with the program's look, undo manager and settings file, and a window
     manager as the application has one, for tests of the mixer window. */
 class MixerWindowTest : public EngineTest
@@ -30,7 +33,7 @@ public:
     {
         EngineTest::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (&look);
-        MixerBlockComponent::setUndoManager (&undo);
+        blockUndo.emplace (&MixerBlockComponent::setUndoManager, &undo);
         app->destinationNamer = [] (int mixerTypeId, bool stereo, int destination)
         { return getOutputDestinationName (mixerTypeId, stereo, destination, false); };
         settings = std::make_unique<juce::PropertiesFile> (home.getHome().getChildFile ("Tolvane.ini"),
@@ -44,7 +47,7 @@ public:
         PluginWindow::CloseAll();
         undo.clearUndoHistory();
         EngineTest::TearDown();
-        MixerBlockComponent::setUndoManager (nullptr);
+        blockUndo.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         pumpPendingMessages();
     }
@@ -116,4 +119,5 @@ public:
     VexaLookAndFeel look;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<KorvalaWindowManager> windows;
+    std::optional<ScopedInstall<juce::UndoManager*>> blockUndo;
 };

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -61,9 +62,9 @@ MixerBlockComponent::~MixerBlockComponent()
 }
 
 //==============================================================================
-void MixerBlockComponent::setUndoManager (juce::UndoManager* undoManager)
+juce::UndoManager* MixerBlockComponent::setUndoManager (juce::UndoManager* undoManager)
 {
-    state().undoManager = undoManager;
+    return std::exchange (state().undoManager, undoManager);
 }
 
 juce::UndoManager* MixerBlockComponent::getUndoManager()

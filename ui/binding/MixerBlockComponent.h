@@ -32,8 +32,9 @@ public:
     ~MixerBlockComponent() override;
 
     //==============================================================================
-    /** Sets the undo manager of all undoable edits (null: none); the application calls it once at start-up. */
-    static void setUndoManager (juce::UndoManager* undoManager);
+    /** Installs the undo manager of all undoable edits (null: none) and answers the one installed before; the
+        application's services install it for the program's life. */
+    static juce::UndoManager* setUndoManager (juce::UndoManager* undoManager);
 
     /** The undo manager of the undoable edits, or null. */
     static juce::UndoManager* getUndoManager();
