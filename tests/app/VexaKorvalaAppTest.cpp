@@ -293,7 +293,8 @@ TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObje
     EXPECT_EQ (app->quitRequests, 1);
     EXPECT_TRUE (app->isShuttingDown());
     EXPECT_FALSE (MixerServer::IsRunning());
-    EXPECT_EQ (VexaKorvalaApp::getUndoManager(), nullptr);
+    EXPECT_EQ (MixerBlockComponent::getUndoManager(), VexaKorvalaApp::getUndoManager())
+        << "the undo manager stays installed with the program's services until the end";
     EXPECT_EQ (VexaKorvalaApp::getLookAndFeel(), nullptr);
     EXPECT_EQ (VexaKorvalaApp::getSettings(), nullptr);
     EXPECT_EQ (MixerServer::GetUndoManager(), nullptr);
@@ -304,6 +305,10 @@ TEST_F (VexaKorvalaAppTest, PlainFirstLaunchRunsTheEngineWithTheApplicationsObje
     // A second quit request (another signal) does not run the shutdown again.
     app->systemRequestedQuit();
     EXPECT_EQ (app->quitRequests, 2);
+
+    app->shutdown();
+    EXPECT_EQ (VexaKorvalaApp::getUndoManager(), nullptr);
+    EXPECT_EQ (MixerBlockComponent::getUndoManager(), nullptr);
 }
 
 // A quit that cannot write the sessions says so on standard error, naming the file and why, and ends with status
