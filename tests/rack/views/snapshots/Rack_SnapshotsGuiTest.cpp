@@ -552,7 +552,8 @@ TEST_F (Rack_SnapshotsGuiTest, ExportAndImportThroughAVolumeAndAFailedExportKeep
                 replace (testAccess<Rack_SaveAs> (port).GetNameEditor(), name);
                 testAccess<Rack_SaveAs> (port).GetSaveButton().triggerClick();
             },
-            [] (Rack_PortSnapshots& port) {
+            [] (Rack_PortSnapshots& port)
+            {
                 return testAccess (port).GetWaitingButton() == nullptr
                        && testAccess<Rack_SaveAs> (port).GetNameEditor()->isBeingEdited();
             });
