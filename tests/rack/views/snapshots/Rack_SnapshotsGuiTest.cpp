@@ -378,6 +378,10 @@ TEST_F (Rack_SnapshotsGuiTest, SaveAsRenameMoveAndDeleteRenumberOnTheServer)
     click ("SAVE AS...");
     ASSERT_TRUE (saveAs.hasRunAndClosed());
     EXPECT_TRUE (pumpMessagesUntil ([] { return files().contains ("002 - Encore/002 - Finale"); }));
+    // The file is written before the mixer's answer reaches the rack, which then selects the saved snapshot.
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return testAccess (*section).GetCurrentNameLabel().getText() == "002 - Finale"; }))
+        << testAccess (*section).GetCurrentNameLabel().getText();
 
     // A rename keeps the number; the same title again posts nothing.
     selectSnapshot ("001 - Show/002 - Verse");
