@@ -69,6 +69,22 @@ private:
 } // namespace
 
 //==============================================================================
+juce::AudioProcessorEditor* PluginWindow::makeOwnEditor (juce::AudioProcessor& plugin)
+{
+    // The framework hands out a plug-in's one editor to whoever asks next, so an editor that already exists
+    // belongs to whoever shows it. A rack viewport gives its editor up (and shows a placeholder); one that another
+    // window shows stays there, and then this window gets none.
+    if (plugin.getActiveEditor() != nullptr && FindWindowFor (&plugin) == nullptr)
+        PluginEditorHolder::releaseEditorsOf (&plugin);
+
+    if (plugin.getActiveEditor() != nullptr)
+        return nullptr;
+
+    const MixerPluginManager::ScopedPluginBarSetting pluginBar;
+    return plugin.createEditorIfNeeded();
+}
+
+//==============================================================================
 /** Holds the editors of a window as its children and deletes them with itself, the last added first. */
 class PluginWindow::PluginEditorContainer : public juce::Component
 {
@@ -182,12 +198,7 @@ PluginWindow* PluginWindow::GetWindowFor (juce::AudioProcessor* plugin, int x, i
         return window;
     }
 
-    juce::AudioProcessorEditor* editor = nullptr;
-
-    {
-        const MixerPluginManager::ScopedPluginBarSetting pluginBar;
-        editor = plugin->createEditorIfNeeded();
-    }
+    auto* editor = makeOwnEditor (*plugin);
 
     if (editor == nullptr)
         return nullptr;
@@ -217,8 +228,7 @@ void PluginWindow::AddEditor (juce::AudioProcessor* plugin, PluginWindow* window
     if (plugin == nullptr || window == nullptr || window->plugins.contains (plugin))
         return;
 
-    const MixerPluginManager::ScopedPluginBarSetting pluginBar;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (makeOwnEditor (*plugin));
 
     if (editor == nullptr)
         return;

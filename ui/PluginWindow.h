@@ -41,13 +41,15 @@ public:
     static void LoadOptions();
 
     /** The window already showing the plug-in (existed true), else a new window with its editor (existed false);
-        null when the plug-in makes no editor. The caller makes a new window visible and brings it to the front. */
+        null when the plug-in makes no editor. A rack viewport showing the plug-in's editor hands it over (it shows a
+        placeholder instead). The caller makes a new window visible and brings it to the front. */
     static PluginWindow* GetWindowFor (juce::AudioProcessor* plugin, int x, int y, bool& existed);
 
     /** The most recently activated open window showing the plug-in; null when none does. */
     static PluginWindow* FindWindowFor (juce::AudioProcessor* plugin);
 
-    /** Adds the plug-in's editor below the editors of the window; nothing when the plug-in makes no editor. */
+    /** Adds the plug-in's editor below the editors of the window; nothing when the plug-in makes no editor or
+        another window shows it. */
     static void AddEditor (juce::AudioProcessor* plugin, PluginWindow* window);
 
     /** Deletes every open window showing the plug-in, then every rack viewport drops its editor of it. */
@@ -84,6 +86,10 @@ public:
 
 private:
     class PluginEditorContainer;
+
+    /** A new editor of the plug-in for a window to own; null when it makes none or its editor is in another
+        window. */
+    static juce::AudioProcessorEditor* makeOwnEditor (juce::AudioProcessor& plugin);
 
     /** Deletes an open window: the module drops its ownership of it. */
     static void Delete (PluginWindow* window);

@@ -51,3 +51,8 @@ void PluginEditorHolder::closeAllEditors()
 {
     forEachRegisteredHolder ([] (PluginEditorHolder& holder) { holder.removeAllEditors(); });
 }
+
+void PluginEditorHolder::releaseEditorsOf (juce::AudioProcessor* instance)
+{
+    forEachRegisteredHolder ([instance] (PluginEditorHolder& holder) { holder.releaseEditor (instance); });
+}

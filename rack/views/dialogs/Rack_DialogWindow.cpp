@@ -63,12 +63,17 @@ Rack_DialogWindow::Rack_DialogWindow (juce::Component& ownerComponent, const juc
     if (below != nullptr && below->getScreenBounds() == owner.getScreenBounds())
         dialogBelow = below;
 
+    // What lies below has no picture when it has no area; then there is nothing to paint the bridges into.
     if (dialogBelow != nullptr || ! juce::Desktop::canUseSemiTransparentWindows())
     {
         auto& shown = dialogBelow != nullptr ? *dialogBelow : owner;
         backdrop = shown.createComponentSnapshot (shown.getLocalBounds());
-        Rack_MeterBridge_OpenGL::PaintInto (shown, backdrop);
-        setOpaque (true);
+
+        if (backdrop.isValid())
+        {
+            Rack_MeterBridge_OpenGL::PaintInto (shown, backdrop);
+            setOpaque (true);
+        }
     }
 
     // Over the owner on its own display: the owner's screen area, so every window of the rack is served. A dialog
@@ -206,6 +211,11 @@ void Rack_DialogWindow::RefreshLivePart()
         return;
 
     auto picture = part->createComponentSnapshot (part->getLocalBounds(), true, 1.0f);
+
+    // A part of no area has no picture to refresh.
+    if (! picture.isValid())
+        return;
+
     Rack_MeterBridge_OpenGL::PaintInto (*part, picture);
 
     if (samePixels (picture, livePicture))

@@ -216,6 +216,34 @@ void PlugInsViewport::removeAllEditors()
     entries.clear();
 }
 
+void PlugInsViewport::releaseEditor (juce::AudioProcessor* instance)
+{
+    bool released = false;
+
+    for (auto& entry : entries)
+    {
+        auto* editor = entry.editor.get();
+
+        if (instance == nullptr || entry.instance != instance || ! isOpenEditor (instance, editor))
+            continue;
+
+        openEditors().erase (instance);
+        instance->editorBeingDeleted (editor);
+        entry.editor = std::make_unique<BlankAudioProcessorEditor> (*instance);
+        entry.holder->addAndMakeVisible (*entry.editor);
+        entry.editor->setTopLeftPosition (0, 0);
+        entry.holder->setSize (entry.editor->getWidth(), entry.editor->getHeight());
+        entry.scale = 1.0; // a placeholder is shown at its own size
+        released = true;
+    }
+
+    if (released)
+    {
+        resized();
+        repaint();
+    }
+}
+
 std::unique_ptr<juce::Component> PlugInsViewport::createStatusBar (juce::AudioPluginInstance*)
 {
     return nullptr;

@@ -39,6 +39,9 @@ public:
     void addEditor (juce::AudioPluginInstance* instance);
     void removeEditor (juce::AudioProcessor* instance) override;
     void removeAllEditors() override;
+    /** Deletes the real editor of the instance, if this viewport shows it, and shows a placeholder in its place:
+        the editor is then open elsewhere. */
+    void releaseEditor (juce::AudioProcessor* instance) override;
 
     /** A component to show under the instance's editor; none here. */
     virtual std::unique_ptr<juce::Component> createStatusBar (juce::AudioPluginInstance* instance);

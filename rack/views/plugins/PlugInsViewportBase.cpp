@@ -15,6 +15,7 @@ public:
 
     void removeEditor (juce::AudioProcessor* instance) override { viewport.removeEditor (instance); }
     void removeAllEditors() override { viewport.removeAllEditors(); }
+    void releaseEditor (juce::AudioProcessor* instance) override { viewport.releaseEditor (instance); }
 
 private:
     PlugInsViewportBase& viewport;

@@ -23,6 +23,9 @@ public:
     /** Removes every editor the viewport shows. */
     virtual void removeAllEditors() = 0;
 
+    /** Gives up the viewport's real editor of an instance, if it shows it, keeping its place. */
+    virtual void releaseEditor (juce::AudioProcessor* instance) = 0;
+
 private:
     /** The viewport's entry in the engine's list of editor holders. */
     class Registration;

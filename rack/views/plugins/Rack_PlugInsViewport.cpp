@@ -24,6 +24,12 @@ void Rack_PlugInsViewport::SetLocked (bool shouldBeLocked)
     ApplyLock();
 }
 
+void Rack_PlugInsViewport::releaseEditor (juce::AudioProcessor* instance)
+{
+    PlugInsViewport::releaseEditor (instance);
+    ApplyLock();
+}
+
 void Rack_PlugInsViewport::ApplyLock()
 {
     for (int i = 0; i < getNumEditors(); ++i)

@@ -17,6 +17,8 @@ public:
     /** Locks the editors (safe mode): they stay in view, dimmed, and take no mouse or keyboard input, so no
         parameter changes through them. */
     void SetLocked (bool shouldBeLocked);
+    /** The placeholder that takes the released editor's place is locked as the editors are. */
+    void releaseEditor (juce::AudioProcessor* instance) override;
 
     std::unique_ptr<juce::Component> createStatusBar (juce::AudioPluginInstance* instance) override;
     void paint (juce::Graphics& g) override;

@@ -231,6 +231,52 @@ TEST_F (Rack_BridgeGuiTest, ADialogOverTheWindowShowsTheBridgeAsTheScreenDoes)
     }
 }
 
+// What has no area has no picture to paint the bridges into: a dialog over an owner shrunk to nothing (a part of a
+// window) opens without one, and a part kept live that shrinks to nothing leaves the picture behind the dialog as
+// it was.
+TEST_F (Rack_BridgeGuiTest, ADialogOverSomethingOfNoAreaPaintsNoPictureOfIt)
+{
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        GTEST_SKIP() << "the owner itself shows through the dialog";
+
+    setMixer (2, 2);
+    juce::Component part;
+    window.addAndMakeVisible (part);
+    part.setBounds (0, 0, 300, 420);
+    // Made inside the part: an OpenGL component moved to another parent loses its context.
+    bridges.push_back (std::make_unique<Rack_FaderBridge> (*document, "OUT"));
+    auto& bridge = *bridges.back();
+    part.addAndMakeVisible (bridge);
+    bridge.setBounds (0, 0, 120, 400);
+    bridge.SetChannel (0, false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
+    settle (testAccess (bridge).GetOpenGLBridge());
+
+    part.setSize (0, 420);
+    {
+        Rack_Question question (part, "UNSAVED CHANGES", "The mix has changes.", { "Cancel", "OK" });
+        EXPECT_EQ (question.getScreenPosition(), part.getScreenPosition()) << "it lies over its owner all the same";
+    }
+
+    part.setSize (300, 420);
+    Rack_Question question (window, "UNSAVED CHANGES", "The mix has changes.", { "Cancel", "OK" });
+    ASSERT_TRUE (question.isOpaque()) << "the dialog dims a picture of the window";
+    const auto before = question.createComponentSnapshot ({ 0, 0, 300, 420 });
+    question.KeepLive (part);
+    part.setSize (0, 420);
+
+    // The dialog refreshes its live part ten times a second: three ticks of a clock of that rate have seen it.
+    struct Ticks : juce::Timer
+    {
+        int count = 0;
+        void timerCallback() override { ++count; }
+    } ticks;
+    ticks.startTimer (100);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ticks.count >= 3; }));
+    EXPECT_EQ (countDifferingPixels (question.createComponentSnapshot ({ 0, 0, 300, 420 }), before), 0);
+    bridges.clear(); // before the part it lies in
+}
+
 TEST_F (Rack_BridgeGuiTest, ABridgeWhoseMetersAndLayoutChangedShowsWhatANewOneShows)
 {
     setMixer (8, 4);

@@ -16,6 +16,7 @@
 #include "rack/views/dialogs/Rack_Question.h"
 #include "rack/views/dialogs/Rack_SaveAs.h"
 #include "rack/views/framework/Rack_CommandID.h"
+#include "rack/views/plugins/BlankAudioProcessorEditor.h"
 #include "rack/views/plugins/PlugInsViewport.h"
 #include "rack/views/plugins/Rack_PlugInAssign.h"
 #include "rack/views/plugins/Rack_PlugInStatusBar.h"
@@ -28,6 +29,7 @@
 #include "rack/views/widgets/Rack_TextButton.h"
 #include "remote/servers/CMxNtwk_Server.h"
 #include "tests/rack/views/RackOnServer.h"
+#include "ui/PluginWindow.h"
 #include "ui/plugins/VexaPluginEditor.h"
 #include "platform/services/ScopedInstall.h"
 
@@ -259,6 +261,52 @@ TEST_F (Rack_PlugInPagesGuiTest, SafeModeLocksThePlugInEditorAndThePowerButton)
     EXPECT_NE (parameter->getValue(), before);
     testAccess (header()).GetPowerButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! effect (0, 0).GetBoolValue (kPropPower); }));
+}
+
+// A plug-in window opened for the plug-in whose editor the rack shows takes the one real editor over: the rack
+// shows a placeholder in its place, and nothing the window does to its editor reaches what the rack holds.
+TEST_F (Rack_PlugInPagesGuiTest, APlugInWindowTakesTheRacksEditorOverAndTheRackKeepsAPlaceholder)
+{
+    assignFromRack (0, 0, "Vexa Delay");
+    go (kRackCommandPlugInEdit);
+    auto* viewport = testAccess (plugIns()).GetEditorViewport();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
+    auto* instance = effect (0, 0).GetInstance();
+    ASSERT_EQ (instance->getActiveEditor(), viewport->getEditor (0));
+
+    bool existed = true;
+    auto* pluginWindow = PluginWindow::GetWindowFor (instance, 100, 100, existed);
+    ASSERT_NE (pluginWindow, nullptr);
+    ASSERT_FALSE (pluginWindow->isParentOf (viewport->getEditor (0))) << "the rack's editor is the rack's alone";
+    ASSERT_EQ (viewport->getNumEditors(), 1);
+    EXPECT_NE (dynamic_cast<BlankAudioProcessorEditor*> (viewport->getEditor (0)), nullptr);
+    EXPECT_TRUE (pluginWindow->isParentOf (instance->getActiveEditor()));
+    pluginWindow->setVisible (true);
+    grab ("rack-page-plugin-edit-open-in-window");
+
+    // Safe mode locks what the rack shows after the window and its editor went.
+    pluginWindow->closeButtonPressed();
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    document().preferences->SetSafeMode (true);
+    pumpPendingMessages();
+    ASSERT_EQ (viewport->getNumEditors(), 1);
+    EXPECT_FALSE (viewport->getEditor (0)->isEnabled());
+    document().preferences->SetSafeMode (false);
+
+    // With the window open first, the rack shows the placeholder from the start; another window takes nothing.
+    pluginWindow = PluginWindow::GetWindowFor (instance, 100, 100, existed);
+    ASSERT_NE (pluginWindow, nullptr);
+    go (kRackCommandOverview);
+    go (kRackCommandPlugInEdit);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return viewport->getNumEditors() == 1; }));
+    EXPECT_NE (dynamic_cast<BlankAudioProcessorEditor*> (viewport->getEditor (0)), nullptr);
+    assignFromRack (0, 1, "Vexa EQ");
+    auto* other = PluginWindow::GetWindowFor (effect (0, 1).GetInstance(), 200, 200, existed);
+    ASSERT_NE (other, nullptr);
+    PluginWindow::AddEditor (instance, other);
+    EXPECT_TRUE (pluginWindow->isParentOf (instance->getActiveEditor()));
+    EXPECT_EQ (PluginWindow::FindWindowFor (instance), pluginWindow);
+    PluginWindow::CloseAll();
 }
 
 TEST_F (Rack_PlugInPagesGuiTest, PresetsAreSavedLoadedRenamedMovedAndDeletedAtTheMixer)
