@@ -345,16 +345,16 @@ TEST_F (CMxNtwk_ServerPeersTest, ARuleOnAPathJudgesTheObjectThePathNames)
     }
 
     JsonTextClient here (local->getPort());
-    bool closed = false;
+    const auto closed = std::make_shared<bool> (false);
     const auto notice =
-        PromptService::get().showProgress ("Connecting to Tolvane...", {}, [&] (bool) { closed = true; });
+        PromptService::get().showProgress ("Connecting to Tolvane...", {}, [closed] (bool) { *closed = true; });
     here.send ("set //AppCommand/value " + std::to_string (AppCommandIDs::valueOf (AppCommandIDs::showMixerWindow)));
     ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 1; }));
     EXPECT_TRUE (appCommands.values.empty());
 
     ASSERT_NE (notice.lock(), nullptr);
     notice.lock()->finish();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return closed; }));
+    ASSERT_TRUE (pumpMessagesUntil ([closed] { return *closed; }));
     EXPECT_EQ ((juce::int64) here.nextData ("//AppCommand/value"),
                AppCommandIDs::valueOf (AppCommandIDs::showMixerWindow));
     EXPECT_EQ (appCommands.values,
