@@ -49,6 +49,53 @@ constexpr std::optional<int> commandOf (int64_t value)
     return (int) (uint32_t) (bits & 0xFFFFFFFF);
 }
 
+/** True for a command the program has: one of those above, or a view filter between the first and the last. */
+constexpr bool isKnown (int command)
+{
+    switch (command)
+    {
+        case quit:
+        case openSession:
+        case saveSession:
+        case saveSessionAs:
+        case openGivenSession:
+        case newSession:
+        case undo:
+        case redo:
+        case settings:
+        case closeSettingsWindow:
+        case showMixerWindow:
+        case closeMixerWindow:
+        case showPluginWindows:
+        case closePluginWindows:
+        case fitMixerWindowToScreen:
+        case showRackWindows:
+        case closeRackWindows:
+        case openMeterApplication:
+        case addLoginItem:
+        case removeLoginItem:
+        case enterMixdownMode:
+        case twiddlePlugins:
+        case preFaderMetering:
+        case postFaderMetering: return true;
+        default: return command >= firstViewFilter && command <= lastViewFilter;
+    }
+}
+
+/** True for a kPropAppCommand value that sets the identify light of the first unit: 1 in bits 8 to 15 and 6 in
+    bits 16 to 23, the light's mode in bits 0 to 7 (the root's device form). */
+constexpr bool setsIdentifyLight (int64_t value)
+{
+    const auto bits = (uint64_t) value;
+    return ((bits >> 8) & 0xFF) == 1 && ((bits >> 16) & 0xFF) == 6;
+}
+
+/** The kPropAppCommand value that carries a command. */
+constexpr int64_t valueOf (int command)
+{
+    return (int64_t) ((2ULL << 48) | (uint32_t) command);
+}
+
 /** True for the commands that act only on the program's windows: showing, closing and fitting the mixer, plug-in
     and rack windows, the metering point and the view filters. These are the commands a peer on another host may
     run; every other one acts on this machine or on the work of its user: quitting, session files and their

@@ -1534,8 +1534,10 @@ int CMxBase::ReadXmlProperties (const juce::XmlElement& element)
     {
         const auto id = propertyIdOf (*property);
 
-        // Pointer-carrying ids (kPropCommands among them) are never taken from a file.
-        if (! CMxPropertyTable::AcceptsValueFromOutside (id))
+        // A document carries the mix (CMxPropertyTable::DocumentsMaySet): pointer-carrying ids (kPropCommands among
+        // them), application commands, file names and what the program keeps are never taken from a file. The ways
+        // documents come in take such properties out first, with a warning (OutsideGate::keepToTheMix).
+        if (! CMxPropertyTable::DocumentsMaySet (id))
             continue;
 
         const auto text = propertyTextOf (*property);

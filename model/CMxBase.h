@@ -358,9 +358,10 @@ protected:
         properties. Answers 0. */
     virtual int WriteXmlProperties (juce::XmlElement& element);
 
-    /** Reads the "property" children in document order: each whose id is in the table, may come from a file
-        and is accepted by AcceptXmlProperty is set by the value type the file names. A set answering
-        kMxAbortLoad ends the reading with kMxAbortLoad; every other failure skips that property. Answers 0. */
+    /** Reads the "property" children in document order: each whose id is in the table, may come from a document
+        (CMxPropertyTable::DocumentsMaySet) and is accepted by AcceptXmlProperty is set by the value type the file
+        names. A set answering kMxAbortLoad ends the reading with kMxAbortLoad; every other failure skips that
+        property. Answers 0. */
     virtual int ReadXmlProperties (const juce::XmlElement& element);
 
     /** Converts an older form of this class's element before it is read; a nonzero answer ends the load.

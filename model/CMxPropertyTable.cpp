@@ -1,7 +1,7 @@
 #include "model/CMxPropertyTable.h"
 
 const CMxPropertyInfo CMxPropertyInfoTable[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix)                                   \
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside)                          \
     { id, type, minimum, maximum, flags },
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
@@ -10,13 +10,19 @@ const CMxPropertyInfo CMxPropertyInfoTable[kNumProperties] = {
 namespace
 {
 const char* const propertyNames[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) #name,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside) #name,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
 
 const char* const networkNames[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) networkName,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside) networkName,
+#include "model/CMxPropertyList.h"
+#undef CMX_PROPERTY
+};
+
+const CMxOutsideRule outsideRules[kNumProperties] = {
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside) CMxOutsideRule::outside,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };
@@ -31,7 +37,7 @@ const char* const valueTypeNames[kNumNamedPropertyTypes] = { "kPTBoolean",  "kPT
 constexpr bool rowsAreInIdOrder()
 {
     int expected = 0;
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix)                                   \
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside)                          \
     if (id != expected++)                                                                                              \
         return false;
 #include "model/CMxPropertyList.h"
@@ -79,4 +85,52 @@ bool CMxPropertyTable::AcceptsValueFromOutside (int propertyId) noexcept
 
     const auto type = CMxPropertyInfoTable[propertyId].valueType;
     return type != kPTPointer && type != kPTNameList;
+}
+
+CMxOutsideRule CMxPropertyTable::GetOutsideRule (int propertyId) noexcept
+{
+    return IsValidId (propertyId) ? outsideRules[propertyId] : CMxOutsideRule::unused;
+}
+
+bool CMxPropertyTable::PeersMaySet (int propertyId) noexcept
+{
+    switch (GetOutsideRule (propertyId))
+    {
+        case CMxOutsideRule::mix:
+        case CMxOutsideRule::action:
+        case CMxOutsideRule::machine:
+        case CMxOutsideRule::namesFile: return AcceptsValueFromOutside (propertyId);
+        default: return false;
+    }
+}
+
+bool CMxPropertyTable::DocumentsMaySet (int propertyId) noexcept
+{
+    switch (GetOutsideRule (propertyId))
+    {
+        case CMxOutsideRule::mix:
+        case CMxOutsideRule::layout:
+        case CMxOutsideRule::stored: return AcceptsValueFromOutside (propertyId);
+        default: return false;
+    }
+}
+
+const char* CMxPropertyTable::DescribeOutsideRule (CMxOutsideRule rule) noexcept
+{
+    switch (rule)
+    {
+        case CMxOutsideRule::mix: return "a setting of the mix or the units that the window or the rack offers";
+        case CMxOutsideRule::action: return "an action the window or the rack offers";
+        case CMxOutsideRule::machine: return "it acts on this machine";
+        case CMxOutsideRule::namesFile: return "it names a file to load";
+        case CMxOutsideRule::layout: return "the program sets it from the units and the session's layout";
+        case CMxOutsideRule::stored: return "only sessions keep it: no window or rack control offers it";
+        case CMxOutsideRule::notOffered: return "no window or rack control offers it";
+        case CMxOutsideRule::unitReport: return "the units report it";
+        case CMxOutsideRule::kept: return "the program keeps it for itself";
+        case CMxOutsideRule::inProcess: return "it holds an in-process value";
+        case CMxOutsideRule::unused: return "no object holds it";
+    }
+
+    return "";
 }

@@ -53,4 +53,18 @@ public:
         buffer carries an in-process pointer: those are only ever produced in-process (a posted command travels
         as text, see CMxBase::PostCommand). */
     static bool AcceptsValueFromOutside (int propertyId) noexcept;
+
+    /** Who outside the program may set a property: its row's "outside" column; unused for an id out of range. */
+    static CMxOutsideRule GetOutsideRule (int propertyId) noexcept;
+
+    /** True when peers (port 4710 in every form, the pipes) may set the property: what the user could set in the
+        window, its settings or the rack. Peers on other hosts are held to more (OutsideGate). */
+    static bool PeersMaySet (int propertyId) noexcept;
+
+    /** True when a document (session, snapshot, channel strip preset, desk download) may set the property: the mix
+        and the layout it is made for, never what acts on the machine, names a file or the program keeps. */
+    static bool DocumentsMaySet (int propertyId) noexcept;
+
+    /** Why the rule lets whom set a property, as refusals give it ("the program keeps it for itself"). */
+    static const char* DescribeOutsideRule (CMxOutsideRule rule) noexcept;
 };

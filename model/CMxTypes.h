@@ -57,10 +57,29 @@ enum CMxPropertyFlags : int32_t
 };
 
 //==============================================================================
+/** Who outside the program may set a property, and why: the "outside" column of the property table. Peers are the
+    clients of port 4710 (in every wire form) and of the pipes; documents are sessions, snapshots, channel strip
+    presets and desk downloads. The program's own code and its window set properties directly, past this rule. */
+enum class CMxOutsideRule : int32_t
+{
+    mix,        ///< peers and documents: a setting of the mix or the units the window, its settings or the rack offer
+    action,     ///< peers: a momentary action the window or the rack offers (clearing meters, solos, error counts)
+    machine,    ///< peers, as far as other hosts may: acts on this machine (application commands, the network server)
+    namesFile,  ///< peers, as far as other hosts may: names a session, snapshot or preset file to load
+    layout,     ///< documents: the units, templates and channels a document is laid out for
+    stored,     ///< documents: a setting sessions keep that no window or rack control offers
+    notOffered, ///< no one: a setting no window or rack control offers (the hardware tests set some)
+    unitReport, ///< no one: what the units report (meters, clock lock, switches, front panel, temperature, loads)
+    kept,       ///< no one: what the program keeps for itself (its state, the modified flag, identities, counts)
+    inProcess,  ///< no one: an in-process value (a pointer, a name list, the raw form of a posted command)
+    unused      ///< no one: no object holds it
+};
+
+//==============================================================================
 /** The property ids 0 to 215, generated from the property table rows; kNumProperties (216) means no property. */
 enum CMxPropertyID : int32_t
 {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) name = id,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside) name = id,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
     kNumProperties

@@ -5,6 +5,7 @@
 #include "model/CMxFailureLog.h"
 #include "model/EngineServices.h"
 #include "model/MixerServerTree.h"
+#include "model/OutsideGate.h"
 #include "model/SessionLimits.h"
 #include "platform/events/OnceCompletion.h"
 #include "platform/files/FileSaves.h"
@@ -246,7 +247,7 @@ bool MixerServer::SaveDefaultSession()
 std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::File& file, juce::String* problem)
 {
     const auto read = RegularFileReader::read (file, RegularFileReader::Kind::session);
-    auto document = read.wasRead() ? ParseSessionText (read.text()) : nullptr;
+    auto document = read.wasRead() ? ParseSessionText (read.text(), file.getFullPathName()) : nullptr;
 
     if (problem != nullptr)
         *problem = ! read.wasRead()      ? read.problem
@@ -256,7 +257,8 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionFile (const juce::Fil
     return document;
 }
 
-std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text)
+std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::String& text,
+                                                                 const juce::String& documentName)
 {
     // A text with more objects than any set of units has is refused before the costly parse.
     if (const auto excess = SessionLimits::FindExcessInText (text); excess.isNotEmpty())
@@ -265,7 +267,12 @@ std::unique_ptr<juce::XmlElement> MixerServer::ParseSessionText (const juce::Str
         return nullptr;
     }
 
-    return BoundedDocument::parseXml (text);
+    auto document = BoundedDocument::parseXml (text);
+
+    if (document != nullptr)
+        OutsideGate::keepToTheMix (*document, documentName);
+
+    return document;
 }
 
 void MixerServer::LoadSessionDocument (juce::XmlElement* document, uint64_t hardwareId, bool add,

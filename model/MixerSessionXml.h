@@ -68,9 +68,12 @@ bool SaveDefaultSession();
 
 /** Reads a session document from a file or a text. Only the text itself is read: entities that name other
     files are never resolved. Null when the text is not a document; a file is read only when it is a regular file
-    within the size of a session (RegularFileReader), and problem (when given) then says why it gave none. */
+    within the size of a session (RegularFileReader), and problem (when given) then says why it gave none. The
+    document keeps only what a document may set (OutsideGate::keepToTheMix): the warnings name the file, or the
+    document name given with a text. */
 std::unique_ptr<juce::XmlElement> ParseSessionFile (const juce::File& file, juce::String* problem = nullptr);
-std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text);
+std::unique_ptr<juce::XmlElement> ParseSessionText (const juce::String& text,
+                                                    const juce::String& documentName = "a session text");
 
 /** Loads a parsed session document into the running model: kMxErrSession for no document, a root element
     other than "vexa_mixer_session" or no "mixer_tree" (the first one is read); otherwise the result of the

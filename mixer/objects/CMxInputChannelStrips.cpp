@@ -5,6 +5,7 @@
 #include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxFailureLog.h"
 #include "model/CMxXmlValue.h"
+#include "model/OutsideGate.h"
 #include "platform/files/FileWriteQueue.h"
 #include "platform/files/RegularFileReader.h"
 #include "platform/paths/Paths.h"
@@ -85,6 +86,10 @@ int CMxInput::LoadChannelStrip (const juce::String& presetName)
                        read.outcome == RegularFileReader::Outcome::missing ? kMxErrNotFound : kMxErrSession);
 
     const auto document = BoundedDocument::parseXml (read.text());
+
+    if (document != nullptr)
+        OutsideGate::keepToTheMix (*document, file.getFullPathName());
+
     const auto* stored = document != nullptr && document->getTagName() == "channel_strip"
                              ? findChildNamed (*document, "mixer_object")
                              : nullptr;

@@ -37,7 +37,7 @@ enum class MixRole
 };
 
 constexpr MixRole mixRoles[kNumProperties] = {
-#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix) MixRole::inputMix,
+#define CMX_PROPERTY(id, name, networkName, type, minimum, maximum, flags, inputMix, outside) MixRole::inputMix,
 #include "model/CMxPropertyList.h"
 #undef CMX_PROPERTY
 };

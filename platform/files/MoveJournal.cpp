@@ -3,6 +3,7 @@
 #include "platform/files/ErrnoText.h"
 #include "platform/files/FileSaves.h"
 #include "platform/files/RegularFileReader.h"
+#include "platform/log/ProgramLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/BoundedDocument.h"
 #include "platform/trash/Trash.h"
@@ -319,6 +320,20 @@ juce::Result MoveJournal::commit()
 }
 
 //==============================================================================
+void MoveJournal::setAside (const juce::File& record, const juce::String& reason)
+{
+    auto aside = record.getSiblingFile (record.getFileName() + ".refused");
+
+    if (itemExists (aside))
+        aside = aside.getNonexistentSibling();
+
+    const auto moved = renameWithoutReplacing (record, aside);
+    ProgramLog::error ("ERROR: the record of an unfinished file command, " + record.getFullPathName() + ", " + reason
+                       + "; nothing of it is carried out"
+                       + (moved.wasOk() ? ", and it is kept as " + aside.getFullPathName()
+                                        : ", and it is left where it is: " + moved.getErrorMessage()));
+}
+
 void MoveJournal::finishLeftovers()
 {
     const auto folder = Paths::getUnfinishedMovesFolder();
@@ -347,13 +362,26 @@ void MoveJournal::finishLeftovers()
         }
 
         std::vector<Step> steps;
+        juce::String outside;
 
         for (const auto& entry : *list)
         {
             const auto from = entry["from"].toString(), to = entry["to"].toString();
 
-            if (juce::File::isAbsolutePath (from) && juce::File::isAbsolutePath (to))
+            // The program's commands move only items of its own folders: a record that names any other place is
+            // none of theirs, and nothing of it is carried out.
+            for (const auto& path : { from, to })
+                if (outside.isEmpty() && ! Paths::isInsideProgramFolders (path))
+                    outside = path;
+
+            if (outside.isEmpty())
                 steps.push_back ({ entry["kind"].toString(), juce::File (from), juce::File (to) });
+        }
+
+        if (outside.isNotEmpty())
+        {
+            setAside (record, "names " + outside + ", which lies outside the program's folders");
+            continue;
         }
 
         bool done = true;

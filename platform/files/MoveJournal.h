@@ -63,7 +63,9 @@ public:
     static bool itemExists (const juce::File& item);
 
     /** At start: finishes every committed record left by a killed program and rolls back every other, printing
-        one line per record. A record whose items lie on a volume that is not there is kept for a later start. */
+        one line per record. A record whose items lie on a volume that is not there is kept for a later start. A
+        record with a step whose paths leave the program's folders (Paths::isInsideProgramFolders) is carried out
+        in no part: it is renamed to "<name>.refused", and an ERROR line names it and the path. */
     static void finishLeftovers();
 
     /** For tests, a kill at a chosen moment: after count more steps on disk (record writes, renames, Trash moves)
@@ -79,6 +81,7 @@ private:
     };
 
     juce::Result record();
+    static void setAside (const juce::File& record, const juce::String& reason);
     /** False once the program is to be taken as killed (dieAfterStepsForTests); counts one step otherwise. */
     static bool stepOnDisk();
     static bool undo (const Step& step);

@@ -380,6 +380,77 @@ juce::File Paths::getExportedSnapshotsFolder (const juce::File& volumeFolder)
     return volumeFolder.getChildFile (makerFolderName).getChildFile ("Exported Snapshots");
 }
 
+namespace
+{
+// The path with its links followed, as far as it exists: the rest is appended as written.
+juce::String withLinksFollowed (const juce::String& path)
+{
+    auto existing = juce::File (path);
+    juce::String rest;
+
+    while (! existing.exists() && existing.getParentDirectory() != existing)
+    {
+        rest = "/" + existing.getFileName() + rest;
+        existing = existing.getParentDirectory();
+    }
+
+    char resolved[PATH_MAX];
+
+    if (::realpath (existing.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return path;
+
+    return juce::String::fromUTF8 (resolved) + rest;
+}
+
+bool isWithin (const juce::String& path, const juce::String& folder)
+{
+    return folder.isNotEmpty() && path.startsWith (folder + "/");
+}
+
+// Inside one of the program's folders, whose links are followed when the path's are.
+bool isWithinProgramFolders (const juce::String& path, bool followLinks)
+{
+    const auto spelled = [followLinks] (const juce::File& folder)
+    { return followLinks ? withLinksFollowed (folder.getFullPathName()) : folder.getFullPathName(); };
+
+    for (const auto& folder :
+         { Paths::getMakerDocumentsFolder(), Paths::getMakerSupportFolderLocation(), Paths::getConfigFolderLocation() })
+        if (isWithin (path, spelled (folder)))
+            return true;
+
+    // The exported sets of a volume: "<volume>/Brenmoor/Exported Snapshots/..." under a volume root.
+    for (const auto& root : Paths::getVolumeRoots())
+    {
+        const auto rootPath = spelled (juce::File (root));
+
+        if (! isWithin (path, rootPath))
+            continue;
+
+        for (auto folder = juce::File (path).getParentDirectory();
+             folder.getFullPathName().length() > rootPath.length(); folder = folder.getParentDirectory())
+            if (folder.getFileName() == "Exported Snapshots"
+                && folder.getParentDirectory().getFileName() == makerFolderName)
+                return true;
+    }
+
+    return false;
+}
+} // namespace
+
+bool Paths::isInsideProgramFolders (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return false;
+
+    for (const auto& component : juce::StringArray::fromTokens (path.substring (1), "/", ""))
+        if (component.isEmpty() || component == "." || component == "..")
+            return false;
+
+    const juce::File item (path);
+    const auto followed = withLinksFollowed (item.getParentDirectory().getFullPathName()) + "/" + item.getFileName();
+    return isWithinProgramFolders (path, false) && isWithinProgramFolders (followed, true);
+}
+
 //==============================================================================
 namespace
 {

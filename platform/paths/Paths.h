@@ -131,6 +131,13 @@ public:
         volume, pass the documents folder). Not created here. */
     static juce::File getExportedSnapshotsFolder (const juce::File& volumeFolder);
 
+    /** True when a path lies inside the folders where the program keeps the user's items: its documents folder
+        (sessions, snapshots, exported sets), its data folder (presets, plug-ins), its settings folder, or the
+        exported sets of a volume under a volume root, mounted or not. The path must be absolute, without "." or
+        ".." components, and the folder that holds it, where it exists, must lie there too once its links are
+        followed. */
+    static bool isInsideProgramFolders (const juce::String& path);
+
     //==============================================================================
     /** True for a name that is one plain path component: not empty, not beginning with a dot (so neither "." nor
         ".." nor a name every listing hides) or with "~" (the home folder), without "/", backslash or a control

@@ -329,6 +329,7 @@ bool Ntwk_StreamDecoder::decodeHttpRequest (const OriginCheck& originAllowed, st
     reply.kind = Event::reply;
     reply.bytes.append (answer.data(), answer.size());
     reply.mode = mode;
+    reply.fromWebPage = hasOrigin;
     events.push_back (std::move (reply));
     return true;
 }

@@ -41,6 +41,7 @@ public:
         bool isGet = false;
         bool keepAlive = false;
         Ntwk_ConnectionMode mode = kNtwkModeRaw;
+        bool fromWebPage = false; ///< reply: the upgrade it answers presented an Origin (a page in a browser)
     };
 
     Ntwk_StreamDecoder() = default;

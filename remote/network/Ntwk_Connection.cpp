@@ -130,6 +130,7 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
 
     mode = kNtwkModeRaw;
     httpKeepAlive = false;
+    webPage = false;
     outgoing = isOutgoingConnection;
     rawMode = isRawMode();
     stalledMessageMs = Ntwk_Timing::get().stalledMessageMs;
@@ -502,6 +503,7 @@ void Ntwk_Connection::handUpFront (juce::uint32 readerGeneration)
             const std::lock_guard<std::mutex> lock (writeLock);
             writeBytes (event.bytes.getData(), event.bytes.getSize());
             mode = event.mode;
+            webPage = webPage || event.fromWebPage;
             break;
         }
     }
@@ -850,9 +852,8 @@ void Ntwk_Connection::timerCallback (int timerID)
 //==============================================================================
 bool Ntwk_Connection::isAllowedWebSocketOrigin (const juce::String& origin)
 {
-    if (origin == "null" || origin.startsWith ("file://"))
-        return true;
-
+    // "null" and "file://" are what every opaque origin sends (a sandboxed frame, a data: page, a local file): any
+    // page of any site can. They pass only when the settings list them.
     for (const char* scheme : { "http://", "https://" })
     {
         if (! origin.startsWithIgnoreCase (scheme))

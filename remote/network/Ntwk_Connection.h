@@ -87,6 +87,9 @@ public:
     /** True when the peer is on this machine's loopback interface. */
     bool isPeerLoopback() const;
 
+    /** True once the peer's WebSocket upgrade presented an Origin: a page in a browser, wherever it connects from. */
+    bool isWebPage() const noexcept { return webPage.load(); }
+
     /** True for a connection made by connectToSocket, false for one a server accepted. */
     bool isOutgoing() const noexcept { return outgoing; }
 
@@ -182,9 +185,9 @@ public:
     };
 
     //==============================================================================
-    /** True when a WebSocket page of this origin may connect: no origin, "null", "file://" pages, http(s)
-        pages on localhost or 127.0.0.1, and the origins listed in the settings file "QX Network" under
-        "allowedWebSocketOrigins" (separated by spaces or commas). */
+    /** True when a WebSocket page of this origin may connect: http(s) pages on localhost or 127.0.0.1 (any port),
+        and the origins listed in the settings file "QX Network" under "allowedWebSocketOrigins" (separated by
+        spaces or commas), "null" and "file://..." only when listed there. */
     static bool isAllowedWebSocketOrigin (const juce::String& origin);
 
 protected:
@@ -282,6 +285,7 @@ private:
     int wakeHandle = -1;
 
     std::atomic<bool> connected { false }, stopRequested { false }, bigEndian { false }, httpKeepAlive { false };
+    std::atomic<bool> webPage { false }; // the peer's WebSocket upgrade presented an Origin
     std::atomic<int> mode { kNtwkModeRaw };
     std::atomic<juce::uint32> generation { 0 };
     std::atomic<int> workInFlight { 0 };       // handed up and not yet done or dropped

@@ -6,6 +6,8 @@
 
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
+#include "model/OutsideGate.h"
+#include "platform/log/ProgramLog.h"
 #include "engine/MixerServer.h"
 #include "model/MixerSessionXml.h"
 
@@ -121,7 +123,8 @@ void PipeServerConnection::loadSession (const PipeFrame& command)
     const auto available = juce::jmin (command.second.getSize(), payload.getSize());
     const auto length = (size_t) (std::find (text, text + available, '\0') - text);
 
-    auto document = MixerServer::ParseSessionText (StringFromUTF8 (text, length));
+    auto document =
+        MixerServer::ParseSessionText (StringFromUTF8 (text, length), "the session of pipe " + getPipeName());
 
     // The load itself runs later on the message thread; a text that is no session tree at all is refused now.
     if (! MixerServer::IsSessionTree (document.get()))
@@ -256,7 +259,23 @@ void PipeServerConnection::setProperty (const PipeFrame& command)
         if (CMxPropertyTable::GetValueType (propertyId) == kPTString)
             CMxValueBuffer::PutString (value.data(), StringFromUTF8 (bytes, CMxValueBuffer::GetStringLength (bytes)));
 
-        result = object->SetPropertyValue (propertyId, value.data(), 0);
+        // A pipe client is the user's own program on this machine; it sets what any outside peer may.
+        const CMxPropertyValue taken (propertyId, value.data());
+
+        if (const auto refusal = CMxPropertyTable::IsValidId (propertyId)
+                                     ? OutsideGate::whySetRefused (OutsidePeer::onThisMachine, propertyId, &taken)
+                                     : juce::String();
+            refusal.isNotEmpty())
+        {
+            ProgramLog::error ("ERROR: pipe " + getPipeName() + ": Unable to set "
+                               + CMxPropertyTable::GetPropertyName (propertyId) + " of object "
+                               + juce::String (object->GetObjectId()) + ": " + refusal);
+            result = CMxPropertyTable::PeersMaySet (propertyId) ? kMxErrValueRejected : kMxErrNotSupported;
+        }
+        else
+        {
+            result = object->SetPropertyValue (propertyId, value.data(), 0);
+        }
     }
 
     respond (command, result, command.first);

@@ -3,12 +3,11 @@
 #include "remote/servers/CMxNtwk_Maps.h"
 #include "remote/network/Ntwk_Socket.h"
 
-#include "model/AppCommandIDs.h"
 #include "model/CMxBase.h"
 #include "model/CMxValueBuffer.h"
+#include "model/OutsideGate.h"
 #include "engine/MixerServer.h"
 #include "engine/MixerSessionLoading.h"
-#include "platform/paths/Paths.h"
 #include "platform/text/BoundedDocument.h"
 #include "platform/text/JsonText.h"
 
@@ -47,8 +46,8 @@ int readProperty (CMxBase& object, int propertyId, CMxValueBuffer& value)
 constexpr size_t waitingCommandCost = 1024;
 
 // Sets of the root's properties that load a session or run an application command: like posts, they may replace
-// the session or ask the user themselves.
-bool setActsLikeAPost (const Ntwk_Command& set)
+// the session or ask the user themselves. The path is judged by what it resolves to, whatever its spelling.
+bool setActsLikeAPost (Ntwk_QX_Maps& maps, const Ntwk_Command& set)
 {
     auto path = set.getAddress();
     Ntwk_RemoveTrailingSlash (path);
@@ -56,11 +55,61 @@ bool setActsLikeAPost (const Ntwk_Command& set)
     if (path.endsWith ("/value"))
         path = path.dropLastCharacters (6);
 
-    for (const int propertyId : { kPropSnapshot, kPropSessionFile, kPropAppCommand })
-        if (path == "/" + juce::String (CMxPropertyTable::GetNetworkName (propertyId)))
+    int propertyId = -1;
+    auto* object = maps.pathToProperty (path, propertyId);
+
+    return object != nullptr && maps.isRoot (object)
+           && (propertyId == kPropSnapshot || propertyId == kPropSessionFile || propertyId == kPropAppCommand);
+}
+
+// The value a set carries as the model would take it; false for a value of the wrong kind, which sets nothing.
+bool readSetValue (const Ntwk_Command& set, int propertyId, CMxValueBuffer& value)
+{
+    bool flag = false;
+    float number = 0.0f;
+    int whole = 0;
+    juce::int64 wide = 0;
+    juce::String text;
+
+    switch (CMxPropertyTable::GetValueType (propertyId))
+    {
+        case kPTBoolean:
+            if (! set.GetDataBool (flag))
+                return false;
+
+            CMxValueBuffer::PutBool (value.data(), flag);
             return true;
 
-    return false;
+        case kPTFloat:
+            if (! set.GetDataFloat (number))
+                return false;
+
+            CMxValueBuffer::PutFloat (value.data(), number);
+            return true;
+
+        case kPTInt:
+            if (! set.GetDataInt (whole))
+                return false;
+
+            CMxValueBuffer::PutInt (value.data(), whole);
+            return true;
+
+        case kPTString:
+            if (! set.GetDataString (text))
+                return false;
+
+            CMxValueBuffer::PutString (value.data(), text);
+            return true;
+
+        case kPTInt64:
+            if (! set.GetDataInt64 (wide))
+                return false;
+
+            CMxValueBuffer::PutInt64 (value.data(), wide);
+            return true;
+
+        default: return false;
+    }
 }
 } // namespace
 
@@ -192,107 +241,36 @@ void CMxNtwk_Server::takeHeldChanges()
     callbacks.deliverRecordedChanges();
 }
 
-bool CMxNtwk_Server::canBeSet (void*, int propertyId)
-{
-    // In-process addresses (pointers, name lists, the raw form of a posted command: commands arrive only by
-    // posting) and object ids and types never come from outside.
-    switch (CMxPropertyTable::GetValueType (propertyId))
-    {
-        case kPTBoolean:
-        case kPTFloat:
-        case kPTInt:
-        case kPTString:
-        case kPTInt64: return CMxPropertyTable::AcceptsValueFromOutside (propertyId);
-        default: return false;
-    }
-}
-
 bool CMxNtwk_Server::isPeerOnThisMachine (const Ntwk_Socket& connection) const
 {
-    return connection.isPeerLoopback();
+    // A page in a browser of this machine connects from the loopback interface too; its Origin shows it.
+    return connection.isPeerLoopback() && ! connection.isWebPage();
 }
 
 juce::String CMxNtwk_Server::whyRefused (Ntwk_Socket& connection, void*, int propertyId, const Ntwk_Command& set)
 {
-    if (isPeerOnThisMachine (connection))
-        return {};
+    CMxValueBuffer value;
+    const CMxPropertyValue read (propertyId, value.data());
+    const auto peer = isPeerOnThisMachine (connection) ? OutsidePeer::onThisMachine : OutsidePeer::elsewhere;
+    return OutsideGate::whySetRefused (peer, propertyId, readSetValue (set, propertyId, value) ? &read : nullptr);
+}
 
-    switch (propertyId)
-    {
-        case kPropNetworking: return "a peer on another host may read Networking but not switch it";
-
-        case kPropAppCommand:
-        {
-            juce::int64 value = 0;
-            const auto command = set.GetDataInt64 (value) ? AppCommandIDs::commandOf (value) : std::nullopt;
-
-            if (! command || AppCommandIDs::actsOnlyOnWindows (*command))
-                return {};
-
-            return "AppCommand 0x" + juce::String::toHexString (*command)
-                   + " acts on this machine, which a peer on another host may not do";
-        }
-
-        case kPropSessionFile:
-        {
-            juce::String name;
-
-            if (! set.GetDataString (name) || Paths::isPlainRelativePath (name))
-                return {};
-
-            return "a peer on another host names a SessionFile by its name in the sessions folder, not by a path";
-        }
-
-        default: return {};
-    }
+juce::String CMxNtwk_Server::whyPostRefused (Ntwk_Socket& connection, void*, const Ntwk_Command& post)
+{
+    const auto peer = isPeerOnThisMachine (connection) ? OutsidePeer::onThisMachine : OutsidePeer::elsewhere;
+    return OutsideGate::whyPostRefused (peer, post.getData());
 }
 
 int CMxNtwk_Server::setPropertyValue (void* object, int propertyId, const Ntwk_Command& set)
 {
-    auto& target = *toObject (object);
-
     // Network sets are not undoable and carry no modifier keys: edit flags 0. A value of the wrong kind changes
-    // nothing; the client gets the value unchanged.
-    switch (CMxPropertyTable::GetValueType (propertyId))
-    {
-        case kPTBoolean:
-        {
-            bool value = false;
-            return set.GetDataBool (value) ? target.SetBoolValue (propertyId, value, 0) : kMxSuccess;
-        }
+    // nothing; the client gets the value unchanged. (Values of other types never get here: OutsideGate.)
+    CMxValueBuffer value;
 
-        case kPTFloat:
-        {
-            float value = 0.0f;
-            return set.GetDataFloat (value) ? target.SetFloatValue (propertyId, value, 0) : kMxSuccess;
-        }
+    if (! readSetValue (set, propertyId, value))
+        return kMxSuccess;
 
-        case kPTInt:
-        {
-            int value = 0;
-            return set.GetDataInt (value) ? target.SetIntValue (propertyId, value, 0) : kMxSuccess;
-        }
-
-        case kPTString:
-        {
-            juce::String text;
-
-            if (! set.GetDataString (text))
-                return kMxSuccess;
-
-            CMxValueBuffer value;
-            CMxValueBuffer::PutString (value.data(), text);
-            return target.SetPropertyValue (propertyId, value.data(), 0);
-        }
-
-        case kPTInt64:
-        {
-            juce::int64 value = 0;
-            return set.GetDataInt64 (value) ? target.SetInt64Value (propertyId, value, 0) : kMxSuccess;
-        }
-
-        default: return kMxErrNotSupported;
-    }
+    return toObject (object)->SetPropertyValue (propertyId, value.data(), 0);
 }
 
 int CMxNtwk_Server::postCommand (void* object, const Ntwk_Command& post)
@@ -453,7 +431,7 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
             Ntwk_QX_Server::commandReceived (static_cast<Ntwk_Socket&> (*connection), waiting->command);
     };
 
-    if (type == kNtwkCommandSet && ! setActsLikeAPost (command))
+    if (type == kNtwkCommandSet && ! setActsLikeAPost (getMaps(), command))
         MixerServer::RunWhenNoLoadRuns (owner, work);
     else
         MixerServer::RunWhenModelIsFree (owner, work);

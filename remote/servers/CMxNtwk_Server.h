@@ -19,11 +19,13 @@ class CMxPropertyValue;
     pointers and name lists change nothing, and kPropCommands is only reached by posting (its JSON travels as
     text). Network sets carry no edit flags.
 
-    Peers on other hosts act on the mix, not on the machine: they read the root's kPropNetworking, kPropAppCommand
-    and kPropSessionFile like any peer, but may not switch networking, may run only the application commands that
-    act on the windows (AppCommandIDs::actsOnlyOnWindows) and name a session only by its name in the sessions
-    folder. Peers on this machine (and the pipes and the program's own windows, which do not come here) may do
-    all of it.
+    Every set and post passes the program's one gate for outside peers (OutsideGate): a peer sets only what the
+    user could set in the window, its settings or the rack. Peers on other hosts, and web pages wherever they are
+    (a peer whose WebSocket upgrade presented an Origin), act on the mix, not on the machine: they read the root's
+    kPropNetworking, kPropAppCommand and kPropSessionFile like any peer, but may not switch networking, may run
+    only the application commands that act on the windows (AppCommandIDs::actsOnlyOnWindows), name a session
+    only by its name in the sessions folder and may not post "newSession". Peers on this machine (and the pipes)
+    may do all of it; the program's own windows do not come here.
 
     Start it after the mixer server has made the root, stop it before the root goes. Message thread only.
 */
@@ -85,8 +87,8 @@ protected:
     void addPropertyListener (void* object, int propertyId) override;
     void takeHeldChanges() override;
     int setPropertyValue (void* object, int propertyId, const Ntwk_Command& set) override;
-    bool canBeSet (void* object, int propertyId) override;
     juce::String whyRefused (Ntwk_Socket& connection, void* object, int propertyId, const Ntwk_Command& set) override;
+    juce::String whyPostRefused (Ntwk_Socket& connection, void* object, const Ntwk_Command& post) override;
     int postCommand (void* object, const Ntwk_Command& post) override;
     bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) override;
     void forEachChild (void* object, Ntwk_QX_GetOptions& options, Ntwk_Socket& connection, bool subscribe) override;
@@ -95,7 +97,8 @@ protected:
     bool addPropertyInfo (void* object, int propertyId, Ntwk_QX_GetOptions& options, juce::var& result) override;
     void addChildren (void* object, Ntwk_QX_GetOptions& options, juce::DynamicObject& result) override;
 
-    /** True when the connection's peer is on this machine: it came in on the loopback interface. */
+    /** True when the connection's peer is on this machine: it came in on the loopback interface and is no web page
+        (its WebSocket upgrade presented no Origin). */
     virtual bool isPeerOnThisMachine (const Ntwk_Socket& connection) const;
 
 private:

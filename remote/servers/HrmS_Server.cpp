@@ -81,11 +81,12 @@ bool HrmS_Server::getSessionData (juce::MemoryBlock& data)
     return true;
 }
 
-void HrmS_Server::setSessionData (const juce::MemoryBlock& data, std::function<void (bool applied)> done)
+void HrmS_Server::setSessionData (const juce::MemoryBlock& data, const juce::String& documentName,
+                                  std::function<void (bool applied)> done)
 {
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto length = (size_t) (std::find (bytes, bytes + data.getSize(), '\0') - bytes);
-    auto tree = MixerServer::ParseSessionText (StringFromUTF8 (bytes, length));
+    auto tree = MixerServer::ParseSessionText (StringFromUTF8 (bytes, length), documentName);
 
     if (tree == nullptr)
         return done (false);

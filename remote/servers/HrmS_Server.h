@@ -46,8 +46,10 @@ public:
     /** Applies a session a desk sent: the bytes (up to a NUL) are read as UTF-8 XML and loaded into the running
         mixers; on success the root's snapshot becomes "[ HORMER CUE ]" and the session counts as not modified.
         False, with the snapshot and the modified mark left alone, when the text is no XML or the load fails or is
-        declined. The answer goes to the completion once the load has run: it may wait for the user's answer. */
-    static void setSessionData (const juce::MemoryBlock& data, std::function<void (bool applied)> done);
+        declined. The answer goes to the completion once the load has run: it may wait for the user's answer. The
+        session keeps only what a document may set; the warnings about the rest name the document. */
+    static void setSessionData (const juce::MemoryBlock& data, const juce::String& documentName,
+                                std::function<void (bool applied)> done);
 
     /** Sets aside room for a download of the size; false, setting nothing aside, when the downloads in progress
         would go over maxDownloadBytesInProgress. */

@@ -441,7 +441,7 @@ void HrmS_Server_Connection::receive_DataBlock (const juce::MemoryBlock& message
     loading.held += download.held;
     const auto answer = owedAnswers.insert (owedAnswers.end(), OwedAnswer::loading);
     const DeletionGuard guard (*this);
-    HrmS_Server::setSessionData (received,
+    HrmS_Server::setSessionData (received, "the desk download from " + getConnectedHostName(),
                                  [this, guard, download, answer] (bool applied)
                                  {
                                      if (guard.connectionWasDeleted())

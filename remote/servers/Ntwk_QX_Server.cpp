@@ -1,6 +1,7 @@
 #include "Ntwk_QX_Server.h"
 
 #include "model/CMxFailureLog.h"
+#include "model/CMxTypes.h"
 #include "model/PostedCommandAnswer.h"
 #include "platform/paths/FileNamesForPeers.h"
 #include "remote/network/Ntwk_Socket.h"
@@ -496,6 +497,11 @@ juce::String Ntwk_QX_Server::whyRefused (Ntwk_Socket&, void*, int, const Ntwk_Co
     return {};
 }
 
+juce::String Ntwk_QX_Server::whyPostRefused (Ntwk_Socket&, void*, const Ntwk_Command&)
+{
+    return {};
+}
+
 // Whether the next flush sends the property's value.
 bool Ntwk_QX_Server::isUpdateQueued (void* object, int propertyId)
 {
@@ -545,6 +551,12 @@ void Ntwk_QX_Server::handlePost (const Ntwk_Command& post, Ntwk_Socket& connecti
     if (object == nullptr)
     {
         sendLog ("ERROR: Unable to resolve path for set: " + post.getPath().toString(), &connection);
+        return;
+    }
+
+    if (const auto refusal = whyPostRefused (connection, object, post); refusal.isNotEmpty())
+    {
+        answerPost (post.getPath(), data, kMxErrCommand, { refusal }, connection);
         return;
     }
 

@@ -188,6 +188,10 @@ protected:
     /** Runs a posted command on the object; its status. */
     virtual int postCommand (void* object, const Ntwk_Command& post) = 0;
 
+    /** Why this connection's post may not run (empty when it may): the post is answered with result -4 and the
+        reason, which also goes to the client's log, and nothing runs. Nothing is refused here. */
+    virtual juce::String whyPostRefused (Ntwk_Socket& connection, void* object, const Ntwk_Command& post);
+
     /** Sends the property's current value to the connection as a data command for the path (with its query);
         false when it has no value to send (a property that cannot be read). */
     virtual bool sendPropertyValue (const Ntwk_Path& path, Ntwk_Socket& connection, void* object, int propertyId) = 0;

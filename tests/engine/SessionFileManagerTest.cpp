@@ -546,6 +546,70 @@ TEST_F (SessionFileTest, CopyAttributesInAnyOtherFileAreIgnored)
     EXPECT_EQ (target.loadFileAsString(), "keep me");
 }
 
+// A session file holds the mix, whoever hands it in (here a later launch naming it, as a file manager does): what
+// in it would run an application command, switch the network server, load another file or set what the program
+// keeps for itself is skipped, with one warning each naming it and the file, and the rest of the session loads.
+TEST_F (SessionFileTest, ASessionCarriesTheMixAndNeverActsOnTheMachine)
+{
+    std::vector<juce::int64> appCommands;
+    const auto record = [] (int, const void* value, void* list, DMixer::CMxObject*)
+    {
+        static_cast<std::vector<juce::int64>*> (list)->push_back (CMxValueBuffer::GetInt64 (value));
+        return (int) kMxSuccess;
+    };
+    CMxCallbackHandle recording = nullptr;
+    ASSERT_EQ (root().AddPropertyChangeCallback (kPropAppCommand, record, &appCommands, &recording), kMxSuccess);
+
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 77.0f, 0), kMxSuccess);
+    const auto saved = saveAs ("Received");
+    ASSERT_EQ (root().SetFloatValue (kPropTempo, 100.0f, 0), kMxSuccess);
+    const auto elsewhere = home.getHome().getChildFile ("Elsewhere.vexamix");
+    ASSERT_TRUE (saved.copyFileTo (elsewhere));
+    ASSERT_EQ (root().SetBoolValue (kPropDirty, false, 0), kMxSuccess);
+
+    // The properties follow the first object's tag; the first mixer carries them again.
+    const juce::String machine = R"(<property id="kPropAppCommand" type="kPTInt64">562949953449984</property>)"
+                                 R"(<property id="kPropNetworking" type="kPTBoolean">0</property>)"
+                                 R"(<property id="kPropSessionFile" type="kPTString">)"
+                                 + elsewhere.getFullPathName()
+                                 + R"(</property><property id="kPropDirty" type="kPTBoolean">1</property>)"
+                                   R"(<property id="kPropMixerState" type="kPTInt">3</property>)";
+    auto text = saved.loadFileAsString();
+
+    for (const auto tag : { text.indexOf ("<mixer_object"), text.indexOf ("type=\"kMixer\"") })
+    {
+        ASSERT_GE (tag, 0);
+        const auto afterTag = text.indexOf (tag, ">") + 1;
+        text = text.substring (0, afterTag) + machine + text.substring (afterTag);
+    }
+
+    ASSERT_TRUE (saved.replaceWithText (text));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (SessionLoads::session (*manager, saved, false), kMxSuccess);
+    const auto warnings = juce::String (testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ (tempo(), 77.0f);
+    EXPECT_EQ (manager->GetSessionFile(), saved);
+    EXPECT_TRUE (appCommands.empty());
+    EXPECT_TRUE (GlobalSettings::getInstance()->GetNetworkingEnabled());
+    EXPECT_FALSE (root().GetBoolValue (kPropDirty));
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
+    EXPECT_EQ (root().RemovePropertyChangeCallback (kPropAppCommand, recording), kMxSuccess);
+
+    const auto file = "WARNING: " + saved.getFullPathName() + ": ";
+
+    for (const auto& line : { file + "kPropAppCommand skipped: a document never acts on the machine\n",
+                              file + "kPropNetworking skipped: a document never acts on the machine\n",
+                              file + "kPropSessionFile skipped: a document never names another file to load\n",
+                              file + "kPropDirty skipped: the program keeps it for itself\n",
+                              file + "kPropMixerState skipped: the program keeps it for itself\n" })
+    {
+        EXPECT_GE (warnings.indexOf (line), 0) << line << warnings;
+        EXPECT_EQ (warnings.indexOf (line), warnings.lastIndexOf (line)) << "one warning each:\n" << warnings;
+    }
+}
+
 TEST_F (SessionFileTest, NewSessionAsksFirstAndLeavesNoCurrentFile)
 {
     saveAs ("Before");

@@ -397,22 +397,25 @@ TEST (SessionXmlTest, PropertiesAreReadByTheirFileTypeAndBadOnesSkipped)
     for (int i = 0; i < 600; ++i)
         longName << juce::String::fromUTF8 ("\xc3\xa9"); // 1200 bytes of two-byte characters
 
-    const auto properties = prop ("kPropFaderLevel", "kPTInt", "5")            // wrong type: skipped
-                            + prop ("kPropMute", "kPTBoolean", "true")         // no number: stays, said
-                            + prop ("kPropSolo", "kPTBoolean", "1")            // true
-                            + prop ("kPropNoSuchThing", "kPTInt", "1")         // unknown id
-                            + prop ("kPropGain", "kPTNoSuchType", "3")         // unknown type
-                            + prop ("kPropPhaseInvert", "kPTBoolean", "1")     // refused by the class
-                            + prop ("kPropCommands", "kPTString", "AAAAAAAA")  // never taken from a file
-                            + prop ("kPropCRPanPosition", "kPTString", "AAAA") // text for a float
-                            + prop ("kPropDeviceHwID", "kPTInt64", "-1")       // signed form
-                            + prop ("kPropClockMasterHwId", "kPTInt64", "18446744073709551615")
-                            + prop ("kPropTempo", "kPTFloat", "1e-05") // clamped to its range
+    const auto properties = prop ("kPropFaderLevel", "kPTInt", "5")                        // wrong type: skipped
+                            + prop ("kPropMute", "kPTBoolean", "true")                     // no number: stays, said
+                            + prop ("kPropSolo", "kPTBoolean", "1")                        // true
+                            + prop ("kPropNoSuchThing", "kPTInt", "1")                     // unknown id
+                            + prop ("kPropGain", "kPTNoSuchType", "3")                     // unknown type
+                            + prop ("kPropPhaseInvert", "kPTBoolean", "1")                 // refused by the class
+                            + prop ("kPropCommands", "kPTString", "AAAAAAAA")              // never taken from a file
+                            + prop ("kPropCRPanPosition", "kPTString", "AAAA")             // text for a float
+                            + prop ("kPropDeviceHwID", "kPTInt64", "18446744073709551615") // unsigned form
+                            + prop ("kPropClockMasterHwId", "kPTInt64", "1") // the program's: never from a file
+                            + prop ("kPropTempo", "kPTFloat", "1e-05")       // clamped to its range
                             + prop ("kPropName", "kPTString", longName);
 
     CMxFailureLog::Take();
-    ASSERT_EQ (SessionLoads::text (
-                   session (obj ("kRoot", 0, 1, obj ("kMixer", 0, 1, obj ("kInput", 0, 1, properties)))), 0, false),
+    ASSERT_EQ (SessionLoads::text (session (obj ("kRoot", 0, 1,
+                                                 obj ("kMixer", 0, 1,
+                                                      prop ("kPropDeviceHwID", "kPTInt64", "-1") // signed form
+                                                          + obj ("kInput", 0, 1, properties)))),
+                                   0, false),
                kMxSuccess);
 
     EXPECT_FLOAT_EQ (input.GetFloatValue (kPropFaderLevel), -10.0f);
@@ -424,8 +427,9 @@ TEST (SessionXmlTest, PropertiesAreReadByTheirFileTypeAndBadOnesSkipped)
     EXPECT_FALSE (input.Holds (kPropPhaseInvert));
     EXPECT_FALSE (input.Holds (kPropCRPanPosition));
     EXPECT_EQ (std::count (input.setOrder.begin(), input.setOrder.end(), (int) kPropCommands), 0);
+    EXPECT_EQ (mixer.GetInt64Value (kPropDeviceHwID), -1);
     EXPECT_EQ (input.GetInt64Value (kPropDeviceHwID), -1);
-    EXPECT_EQ (input.GetInt64Value (kPropClockMasterHwId), -1);
+    EXPECT_FALSE (input.Holds (kPropClockMasterHwId));
     EXPECT_FLOAT_EQ (input.GetFloatValue (kPropTempo), 1.0f);
 
     const auto name = input.GetStringValue (kPropName);

@@ -183,3 +183,40 @@ TEST_F (PathsTest, VolumesLieUnderTheRoots)
     // The documents folder and a folder not yet made inside it lie on the user's volume.
     EXPECT_TRUE (Paths::isOnUserVolume (home.getChildFile ("Documents/Brenmoor/Exported Snapshots")));
 }
+
+// Where the program keeps the user's items: its documents, data and settings folders and the exported sets of any
+// volume. A path elsewhere, one that climbs out with "..", a relative one, and one whose folder is a link leading out
+// are not there.
+TEST_F (PathsTest, TheProgramsFoldersHoldOnlyWhatLiesInThem)
+{
+    ::setenv ("USER", "someone", 1);
+    const auto documents = home.getChildFile ("Documents/Brenmoor").getFullPathName();
+    ASSERT_TRUE (home.getChildFile ("Documents/Brenmoor/Snapshots").createDirectory().wasOk());
+    ASSERT_TRUE (home.getChildFile ("work").createDirectory().wasOk());
+    ASSERT_TRUE (
+        home.getChildFile ("work").createSymbolicLink (home.getChildFile ("Documents/Brenmoor/Snapshots/out"), true));
+
+    const std::pair<juce::String, bool> paths[] = {
+        { documents + "/Snapshots/Show/A.vexamix", true },
+        { documents + "/Sessions/Default.vexamix", true },
+        { documents + "/Exported Snapshots/Set", true },
+        { home.getChildFile (".local/share/Brenmoor/Presets/Vexa EQ/Warm.preset").getFullPathName(), true },
+        { home.getChildFile (".config/Brenmoor/QX Rack.ini").getFullPathName(), true },
+        { "/media/someone/STICK/Brenmoor/Exported Snapshots/Set/A.vexamix", true },
+        { "/mnt/Brenmoor/Exported Snapshots/Set", true },
+        { "/media/someone/STICK/thesis.txt", false },
+        { "/media/someone/STICK/Brenmoor/thesis.txt", false },
+        { home.getChildFile ("work/thesis.txt").getFullPathName(), false },
+        { home.getChildFile ("elsewhere-thesis.txt").getFullPathName(), false },
+        { documents, false },
+        { documents + "/../../work/thesis.txt", false },
+        { documents + "/Snapshots/./A.vexamix", false },
+        { documents + "/Snapshots//A.vexamix", false },
+        { documents + "/Snapshots/out/thesis.txt", false },
+        { "Documents/Brenmoor/Snapshots/A.vexamix", false },
+        { "", false },
+    };
+
+    for (const auto& [path, inside] : paths)
+        EXPECT_EQ (Paths::isInsideProgramFolders (path), inside) << path;
+}

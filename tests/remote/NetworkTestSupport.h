@@ -170,17 +170,60 @@ public:
     {
     }
 
-    void send (const std::string& text) { peer.send (text + '\0'); }
+    /** A client as a page in a browser is: it upgrades to WebSocket frames presenting the Origin (none when it is
+        empty, as a script's WebSocket client). The answer to the upgrade is in upgradeReply ("HTTP/1.1 101 ..." when
+        it was taken). */
+    static JsonTextClient webPage (int port, const std::string& origin)
+    {
+        JsonTextClient client (port);
+        client.frames = true;
+        client.peer.send ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          + (origin.empty() ? std::string() : "Origin: " + origin + "\r\n")
+                          + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        client.upgradeReply = client.peer.receiveUntil ("\r\n\r\n");
+        return client;
+    }
+
+    void send (const std::string& text)
+    {
+        if (! frames)
+        {
+            peer.send (text + '\0');
+            return;
+        }
+
+        // A masked text frame, as clients send them.
+        const unsigned char mask[4] = { 9, 8, 7, 6 };
+        std::string frame { (char) 0x81 };
+
+        if (text.size() < 126)
+        {
+            frame.push_back ((char) (0x80 | text.size()));
+        }
+        else
+        {
+            frame.push_back ((char) (0x80 | 126));
+            frame.push_back ((char) (text.size() >> 8));
+            frame.push_back ((char) (text.size() & 0xff));
+        }
+
+        frame.append (reinterpret_cast<const char*> (mask), 4);
+
+        for (size_t i = 0; i < text.size(); ++i)
+            frame.push_back ((char) (text[i] ^ mask[i & 3]));
+
+        peer.send (frame);
+    }
 
     /** The next message as {"path", "parameters", "data"}; void when none arrives in time. */
     juce::var next (int timeoutMs = hangGuardMs)
     {
-        const auto message = peer.receiveUntil ("\0"s, timeoutMs);
+        const auto message = frames ? nextFrame (timeoutMs) : peer.receiveUntil ("\0"s, timeoutMs);
 
         if (message.empty())
             return {};
 
-        return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size() - 1));
+        return juce::JSON::parse (juce::String::fromUTF8 (message.data(), (int) message.size() - (frames ? 0 : 1)));
     }
 
     /** The data of the next message, which must be for the path. */
@@ -215,4 +258,30 @@ public:
     bool staysQuiet (int milliseconds = 200) { return peer.receiveFor (milliseconds).empty(); }
 
     TestPeer peer;
+    std::string upgradeReply;
+
+private:
+    // The payload of the next unmasked frame the server sends; empty when none comes in time.
+    std::string nextFrame (int timeoutMs)
+    {
+        const auto head = peer.receive (2, timeoutMs);
+
+        if (head.size() < 2)
+            return {};
+
+        size_t length = (unsigned char) head[1] & 0x7f;
+
+        if (length >= 126)
+        {
+            const auto extended = peer.receive (length == 126 ? 2 : 8, timeoutMs);
+            length = 0;
+
+            for (const auto byte : extended)
+                length = (length << 8) | (unsigned char) byte;
+        }
+
+        return peer.receive (length, timeoutMs);
+    }
+
+    bool frames = false;
 };

@@ -4,6 +4,7 @@
 
 #include "mixer/plugins/CMxPresetFile.h"
 #include "model/CMxFailureLog.h"
+#include "SessionLoads.h"
 
 namespace
 {
@@ -93,6 +94,37 @@ TEST_F (ChannelStripPresetTest, ASavedChannelStripHoldsTheInsertSlotsAndLoadsBac
     // Aux buses have no channel strip to save.
     EXPECT_EQ (save (*talvern.FindChild (kAuxBus, 0), "Bus"), kMxErrCommand);
     EXPECT_FALSE (presets.getChildFile ("Bus.vexachannel").exists());
+}
+
+// A session holds the mix, not the name of another file to load: a channel strip preset an input names in it loads
+// nothing, and one warning names the property and the session.
+TEST_F (ChannelStripPresetTest, APresetNamedInASessionLoadsNoFile)
+{
+    auto& talvern = loadTemplate (0);
+    fill (inputOn (talvern, 0), "A - c -");
+    ASSERT_EQ (save (inputOn (talvern, 0), "Lead"), kMxSuccess);
+    fill (inputOn (talvern, 0), "- - - -");
+
+    // The session's first input names the preset.
+    auto tree = MixerServer::SaveToSessionXml();
+    ASSERT_NE (tree, nullptr);
+    auto* named = tree->getChildByName ("mixer_object");
+
+    for (const auto* step : { "kMixer", "kInput" })
+        named = named != nullptr ? named->getChildByAttribute ("type", step) : nullptr;
+
+    named = named != nullptr ? named->getChildByAttribute ("id", "kPropPreset") : nullptr;
+    ASSERT_NE (named, nullptr);
+    named->addTextElement ("Lead");
+    juce::XmlElement document ("vexa_mixer_session");
+    document.addChildElement (tree.release());
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (SessionLoads::text (document.toString(), 0, false), kMxSuccess);
+    const auto warnings = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (slots (inputOn (*root().GetMixer (0), 0)), "- - - -");
+    EXPECT_EQ (warnings, "WARNING: a session text: kPropPreset skipped: a document never names another file to load\n");
 }
 
 TEST_F (ChannelStripPresetTest, TheListingShowsFoldersAndPresetFilesByPath)

@@ -579,12 +579,18 @@ TEST_F (Ntwk_ConnectionTest, WebSocketRevision76HandshakeAndFrames)
 
 TEST_F (Ntwk_ConnectionTest, WebSocketOriginsOffTheAllowListAreRefused)
 {
+    // Every opaque origin (a sandboxed frame, a data: page, a local file) sends "null" or a file:// origin: any page
+    // of any site can, so neither is allowed unless the settings list it.
+    ASSERT_TRUE (server.startOnFreePort());
+
+    for (const auto* origin : { "http://localhost.example.com", "null", "file://", "file:///home/user/panel.html" })
     {
-        auto peer = connectPeer();
-        peer.send (rfcUpgradeRequest ("Origin: http://localhost.example.com\r\n"));
-        EXPECT_EQ (peer.receiveUntil ("\r\n\r\n").substr (0, 22), "HTTP/1.1 403 Forbidden");
+        auto peer = TestPeer::connectTo (server.getPort());
+        const auto lost = server.events.lost.size();
+        peer.send (rfcUpgradeRequest ("Origin: " + std::string (origin) + "\r\n"));
+        EXPECT_EQ (peer.receiveUntil ("\r\n\r\n").substr (0, 22), "HTTP/1.1 403 Forbidden") << origin;
         EXPECT_TRUE (peer.waitForClose());
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == 1; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return server.events.lost.size() == lost + 1; }));
     }
 
     Ntwk_OpenSettingsFile ("QX Network")->setValue ("allowedWebSocketOrigins", "https://panel.example.com, null");
@@ -594,8 +600,8 @@ TEST_F (Ntwk_ConnectionTest, WebSocketOriginsOffTheAllowListAreRefused)
 
     const std::pair<const char*, bool> origins[] = {
         { "null", true },
-        { "file://", true },
-        { "file:///home/user/panel.html", true },
+        { "file://", false },
+        { "file:///home/user/panel.html", false },
         { "http://localhost", true },
         { "http://localhost:8080", true },
         { "https://LOCALHOST:443", true },

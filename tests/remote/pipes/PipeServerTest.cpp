@@ -453,6 +453,45 @@ TEST_F (PipeServerTest, APostedCommandTravelsAsText)
     EXPECT_EQ (root->marks.size(), 1);
 }
 
+// A pipe client is a peer like any other: it sets what the window or the rack offer, never what the program keeps
+// for itself, and an application command is a value of its form. Each refusal is answered with its code, says why on
+// the standard error and changes nothing.
+TEST_F (PipeServerTest, APipeClientSetsOnlyWhatAPeerMay)
+{
+    TestPipeClient client;
+    ASSERT_TRUE (connect (client, "gate"));
+
+    CMxValueBuffer clearing, name, bareCommand, level;
+    CMxValueBuffer::PutInt (clearing.data(), kMixerStateClearing);
+    CMxValueBuffer::PutString (name.data(), "Elsewhere");
+    CMxValueBuffer::PutInt64 (bareCommand.data(), 8452);
+    CMxValueBuffer::PutFloat (level.data(), -6.0f);
+    const auto inputId = (juce::int32) inputs[0]->GetObjectId();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (client.command (kPipeSetProperty, withValue (ints ({ 0, kPropMixerState }), clearing)).status,
+               kMxErrNotSupported);
+    EXPECT_EQ (client.command (kPipeSetProperty, withValue (ints ({ 0, kPropSessionGetName }), name)).status,
+               kMxErrNotSupported);
+    EXPECT_EQ (client.command (kPipeSetProperty, withValue (ints ({ 0, kPropAppCommand }), bareCommand)).status,
+               kMxErrValueRejected);
+    EXPECT_EQ (client.command (kPipeSetProperty, withValue (ints ({ inputId, kPropFaderLevel }), level)).status,
+               kMxSuccess);
+    const auto errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (root->GetIntValue (kPropMixerState), kMixerStateRunning);
+    EXPECT_EQ (root->GetStringValue (kPropSessionGetName), "");
+    EXPECT_FLOAT_EQ (inputs[0]->GetFloatValue (kPropFaderLevel), -6.0f);
+
+    for (const auto* line :
+         { "ERROR: pipe gate: Unable to set kPropMixerState of object 0: MixerState cannot be set from outside: the "
+           "program keeps it for itself\n",
+           "ERROR: pipe gate: Unable to set kPropSessionGetName of object 0: SessionName cannot be set from outside: "
+           "the program keeps it for itself\n",
+           "ERROR: pipe gate: Unable to set kPropAppCommand of object 0: AppCommand 8452 names no command" })
+        EXPECT_NE (errors.find (line), std::string::npos) << line << errors;
+}
+
 TEST_F (PipeServerTest, RegistrationsNotifyUntilRemoved)
 {
     TestPipeClient client;

@@ -3,7 +3,9 @@
 #include "tests/mixer/EngineTestFixture.h"
 
 #include "model/AppCommandIDs.h"
+#include "remote/network/Ntwk_NetworkID.h"
 #include "remote/servers/CMxNtwk_Server.h"
+#include "platform/prompt/PromptService.h"
 
 namespace
 {
@@ -93,13 +95,16 @@ TEST_F (CMxNtwk_ServerPeersTest, APeerOnAnotherHostActsOnTheMixNotOnTheMachine)
 
     const std::pair<std::string, juce::String> refused[] = {
         { "set /Networking/value false",
-          refusal ("Networking", "a peer on another host may read Networking but not switch it") },
+          refusal ("Networking", "a peer on another host or a web page may read Networking but not switch it") },
         { setAppCommand (AppCommandIDs::quit),
-          refusal ("AppCommand", "AppCommand 0x1001 acts on this machine, which a peer on another host may not do") },
+          refusal ("AppCommand",
+                   "AppCommand 0x1001 acts on this machine, which a peer on another host or a web page may not do") },
         { setAppCommand (AppCommandIDs::addLoginItem),
-          refusal ("AppCommand", "AppCommand 0x7000 acts on this machine, which a peer on another host may not do") },
+          refusal ("AppCommand",
+                   "AppCommand 0x7000 acts on this machine, which a peer on another host or a web page may not do") },
         { setAppCommand (AppCommandIDs::openSession),
-          refusal ("AppCommand", "AppCommand 0x2100 acts on this machine, which a peer on another host may not do") },
+          refusal ("AppCommand",
+                   "AppCommand 0x2100 acts on this machine, which a peer on another host or a web page may not do") },
     };
 
     for (const auto& [command, log] : refused)
@@ -109,8 +114,8 @@ TEST_F (CMxNtwk_ServerPeersTest, APeerOnAnotherHostActsOnTheMixNotOnTheMachine)
     }
 
     const auto sessionFileRefusal =
-        refusal ("SessionFile", "a peer on another host names a SessionFile by its name in the sessions folder, not "
-                                "by a path");
+        refusal ("SessionFile", "a peer on another host or a web page names a SessionFile by its name in the "
+                                "sessions folder, not by a path");
 
     for (const auto& name :
          { outside.getFullPathName(), juce::String ("../Elsewhere/Other"), juce::String ("/dev/zero"),
@@ -159,4 +164,199 @@ TEST_F (CMxNtwk_ServerPeersTest, APeerOnAnotherHostActsOnTheMixNotOnTheMachine)
     EXPECT_FALSE ((bool) here.nextData ("/Networking/value"));
     EXPECT_FALSE (GlobalSettings::getInstance()->GetNetworkingEnabled());
     EXPECT_TRUE (here.peer.waitForClose());
+}
+
+// A page in a browser of this machine connects from the loopback interface, but it is a web page: whatever its
+// Origin (a page of localhost, or "null" where the settings let it in), it gets no more than a peer on another host.
+// A WebSocket client that presents no Origin is none: it is a peer on this machine.
+TEST_F (CMxNtwk_ServerPeersTest, AWebPageOnThisMachineGetsNoMoreThanAPeerOnAnotherHost)
+{
+    // Every opaque origin (a sandboxed frame, a data: page) sends "null": it is refused unless the settings list it.
+    EXPECT_EQ (JsonTextClient::webPage (local->getPort(), "null").upgradeReply.substr (0, 22),
+               "HTTP/1.1 403 Forbidden");
+    Ntwk_OpenSettingsFile ("QX Network")->setValue ("allowedWebSocketOrigins", "null");
+
+    const auto refusal = [] (const juce::String& property, const juce::String& reason)
+    { return "ERROR: Unable to set value for /" + property + "/value: " + reason; };
+
+    for (const auto* origin : { "null", "http://localhost:8080" })
+    {
+        SCOPED_TRACE (origin);
+        auto page = JsonTextClient::webPage (local->getPort(), origin);
+        ASSERT_EQ (page.upgradeReply.substr (0, 12), "HTTP/1.1 101");
+
+        page.send (setAppCommand (AppCommandIDs::quit));
+        EXPECT_EQ (page.nextLog(), refusal ("AppCommand", "AppCommand 0x1001 acts on this machine, which a peer on "
+                                                          "another host or a web page may not do"));
+        page.send ("set /Networking/value false");
+        EXPECT_EQ (
+            page.nextLog(),
+            refusal ("Networking", "a peer on another host or a web page may read Networking but not switch it"));
+        page.send ("set /SessionFile/value \"" + outside.getFullPathName().toStdString() + "\"");
+        EXPECT_EQ (page.nextLog(), refusal ("SessionFile", "a peer on another host or a web page names a SessionFile "
+                                                           "by its name in the sessions folder, not by a path"));
+
+        // The mix is the page's to change.
+        page.send ("set /Tempo/value 90");
+        EXPECT_EQ ((double) page.nextData ("/Tempo/value"), 90.0);
+        ASSERT_EQ (root().SetFloatValue (kPropTempo, 100.0f, 0), kMxSuccess);
+    }
+
+    EXPECT_TRUE (appCommands.values.empty());
+    EXPECT_TRUE (local->isListening());
+    EXPECT_TRUE (GlobalSettings::getInstance()->GetNetworkingEnabled());
+    EXPECT_EQ (root().GetFloatValue (kPropTempo), 100.0f);
+
+    auto script = JsonTextClient::webPage (local->getPort(), "");
+    ASSERT_EQ (script.upgradeReply.substr (0, 12), "HTTP/1.1 101");
+    script.send (setAppCommand (AppCommandIDs::addLoginItem));
+    EXPECT_EQ ((juce::int64) script.nextData ("/AppCommand/value"),
+               AppCommandIDs::valueOf (AppCommandIDs::addLoginItem));
+    EXPECT_EQ (appCommands.values, std::vector<juce::int64> { AppCommandIDs::valueOf (AppCommandIDs::addLoginItem) });
+}
+
+// Replacing the session is a session command, whichever way it is asked: a peer on another host may neither run
+// AppCommand 0x2104 nor post "newSession"; a peer on this machine may do both.
+TEST_F (CMxNtwk_ServerPeersTest, ANewSessionIsForPeersOnThisMachineByEveryRoute)
+{
+    JsonTextClient client (far->getPort());
+    client.send (setAppCommand (AppCommandIDs::newSession));
+    EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for /AppCommand/value: AppCommand 0x2104 acts on this "
+                                 "machine, which a peer on another host or a web page may not do");
+
+    const auto reason = "newSession replaces the session on this machine, which a peer on another host or a web page "
+                        "may not do";
+    client.send (R"(post / {"command": "newSession"})");
+    const auto answer = client.nextData ("/");
+    EXPECT_EQ ((int) answer["result"], kMxErrCommand);
+    EXPECT_EQ (answer["reason"].toString(), reason);
+    EXPECT_EQ (client.nextLog(), "ERROR: " + juce::String (reason));
+    EXPECT_TRUE (client.staysQuiet());
+    EXPECT_EQ (root().GetFloatValue (kPropTempo), 100.0f);
+    EXPECT_TRUE (appCommands.values.empty());
+
+    JsonTextClient here (local->getPort());
+    here.send (R"(post / {"command": "newSession"})");
+    EXPECT_EQ ((int) here.nextData ("/")["result"], kMxSuccess);
+    EXPECT_NE (root().GetFloatValue (kPropTempo), 100.0f);
+}
+
+// What the program keeps for itself no peer sets, on this machine or elsewhere: a mixer's type, the modified flag, the
+// engine's state, an input's kind, the session's name and what the units report. Each set is refused naming the
+// property and why, and changes nothing.
+TEST_F (CMxNtwk_ServerPeersTest, WhatTheProgramKeepsForItselfIsSetByNoPeer)
+{
+    ASSERT_EQ (root().SetBoolValue (kPropDirty, true, 0), kMxSuccess);
+    auto& mixer = *root().GetMixer (0);
+    auto& input = *mixer.FindChild (kInput, 0);
+    const auto typeBefore = mixer.GetIntValue (kPropMixerTypeId);
+    const auto ioTypeBefore = input.GetIntValue (kPropIOType);
+    const auto nameBefore = root().GetStringValue (kPropSessionGetName);
+    const auto loadBefore = root().GetFloatValue (kPropTotalDSPLoad);
+
+    struct Case
+    {
+        std::string set;
+        juce::String path, refusal;
+    };
+
+    const juce::String layout = "the program sets it from the units and the session's layout";
+    const Case cases[] = {
+        { "set /mixer_0/MixerTypeId/value 3", "/mixer_0/MixerTypeId/value",
+          "MixerTypeId cannot be set from outside: " + layout },
+        { "set /Dirty/value false", "/Dirty/value",
+          "Dirty cannot be set from outside: the program keeps it for itself" },
+        { "set /MixerState/value 2", "/MixerState/value",
+          "MixerState cannot be set from outside: the program keeps it for itself" },
+        { "set /MixerState/value 3", "/MixerState/value",
+          "MixerState cannot be set from outside: the program keeps it for itself" },
+        { "set /mixer_0/input_0/IOType/value 1", "/mixer_0/input_0/IOType/value",
+          "IOType cannot be set from outside: " + layout },
+        { "set /SessionName/value \"Elsewhere\"", "/SessionName/value",
+          "SessionName cannot be set from outside: the program keeps it for itself" },
+        { "set /TotalDSPLoad/value 50", "/TotalDSPLoad/value",
+          "TotalDSPLoad cannot be set from outside: the units report it" },
+    };
+
+    JsonTextClient here (local->getPort());
+    JsonTextClient client (far->getPort());
+
+    for (auto* peer : { &here, &client })
+    {
+        for (const auto& c : cases)
+        {
+            peer->send (c.set);
+            EXPECT_EQ (peer->nextLog(), "ERROR: Unable to set value for " + c.path + ": " + c.refusal) << c.set;
+        }
+    }
+
+    EXPECT_TRUE (here.staysQuiet());
+    EXPECT_EQ (mixer.GetIntValue (kPropMixerTypeId), typeBefore);
+    EXPECT_TRUE (root().GetBoolValue (kPropDirty));
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), kMixerStateRunning);
+    EXPECT_EQ (input.GetIntValue (kPropIOType), ioTypeBefore);
+    EXPECT_EQ (root().GetStringValue (kPropSessionGetName), nameBefore);
+    EXPECT_EQ (root().GetFloatValue (kPropTotalDSPLoad), loadBefore);
+}
+
+// An application command is a value of its documented form. A bare command id, a value for another target and a
+// command the program does not have are refused, here and from elsewhere, saying how the value is formed; nothing
+// runs. The identify light's form stays open to every peer.
+TEST_F (CMxNtwk_ServerPeersTest, AnApplicationCommandIsAValueOfItsForm)
+{
+    JsonTextClient here (local->getPort());
+    JsonTextClient client (far->getPort());
+    const juce::String form =
+        " names no command: an application command is 2 << 48 plus the command's id (quit, "
+        "0x1001, is 562949953425409), a unit's identify light is 0x0601NN with the light's mode NN";
+
+    for (auto* peer : { &here, &client })
+    {
+        for (const juce::int64 value : { (juce::int64) AppCommandIDs::newSession, (juce::int64) 8452,
+                                         (juce::int64) ((1LL << 48) | AppCommandIDs::showMixerWindow),
+                                         (juce::int64) ((2LL << 48) | (1LL << 40) | AppCommandIDs::showMixerWindow),
+                                         (juce::int64) AppCommandIDs::valueOf (0x9999) })
+        {
+            peer->send ("set /AppCommand/value " + std::to_string (value));
+            EXPECT_EQ (peer->nextLog(),
+                       "ERROR: Unable to set value for /AppCommand/value: AppCommand " + juce::String (value) + form);
+        }
+
+        peer->send ("set /AppCommand/value " + std::to_string ((6 << 16) | (1 << 8) | 2));
+        EXPECT_EQ ((int) peer->nextData ("/AppCommand/value"), (6 << 16) | (1 << 8) | 2);
+    }
+
+    EXPECT_EQ (appCommands.values, (std::vector<juce::int64> { (6 << 16) | (1 << 8) | 2, (6 << 16) | (1 << 8) | 2 }));
+}
+
+// Every rule keyed on a path judges the object the path names, however the path is spelled: another host's
+// "//AppCommand" is refused as "/AppCommand" is, and on this machine a set of it waits behind an open question as a
+// post does, instead of drawing a second question over the first.
+TEST_F (CMxNtwk_ServerPeersTest, ARuleOnAPathJudgesTheObjectThePathNames)
+{
+    JsonTextClient client (far->getPort());
+
+    for (const std::string path : { "//AppCommand", "///AppCommand" })
+    {
+        client.send ("set " + path + "/value " + std::to_string (AppCommandIDs::valueOf (AppCommandIDs::quit)));
+        EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for " + juce::String (path)
+                                         + "/value: AppCommand 0x1001 acts on this machine, which a peer on another "
+                                           "host or a web page may not do");
+    }
+
+    JsonTextClient here (local->getPort());
+    const auto closed = std::make_shared<bool> (false);
+    const auto notice =
+        PromptService::get().showProgress ("Connecting to Tolvane...", {}, [closed] (bool) { *closed = true; });
+    here.send ("set //AppCommand/value " + std::to_string (AppCommandIDs::valueOf (AppCommandIDs::showMixerWindow)));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 1; }));
+    EXPECT_TRUE (appCommands.values.empty());
+
+    ASSERT_NE (notice.lock(), nullptr);
+    notice.lock()->finish();
+    ASSERT_TRUE (pumpMessagesUntil ([closed] { return *closed; }));
+    EXPECT_EQ ((juce::int64) here.nextData ("//AppCommand/value"),
+               AppCommandIDs::valueOf (AppCommandIDs::showMixerWindow));
+    EXPECT_EQ (appCommands.values,
+               std::vector<juce::int64> { AppCommandIDs::valueOf (AppCommandIDs::showMixerWindow) });
 }

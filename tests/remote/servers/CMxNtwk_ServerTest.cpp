@@ -399,6 +399,15 @@ TEST_F (CMxNtwk_ServerTest, TheChildListingNamesEveryMixerOnceUnderThePathThatRe
 TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
 {
     auto client = connect();
+    std::vector<juce::int64> appCommands;
+    const auto recordAppCommand = [] (int, const void* value, void* list, DMixer::CMxObject*)
+    {
+        static_cast<std::vector<juce::int64>*> (list)->push_back (CMxValueBuffer::GetInt64 (value));
+        return (int) kMxSuccess;
+    };
+    CMxCallbackHandle recording = nullptr;
+    ASSERT_EQ (root().AddPropertyChangeCallback (kPropAppCommand, recordAppCommand, &appCommands, &recording),
+               kMxSuccess);
 
     struct Case
     {
@@ -420,10 +429,10 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
           [&] { return channel->GetFloatValue (kPropGain) == -144.0f; } },
         { "set /mixer_0/input_0/Gain/value 5", "/mixer_0/input_0/Gain/value", 5.0,
           [&] { return channel->GetFloatValue (kPropGain) == 5.0f; } },
-        { "set /mixer_0/input_0/IOType/value 5.0", "/mixer_0/input_0/IOType/value", 3,
-          [&] { return channel->GetIntValue (kPropIOType) == kAdatIOType; } },
-        { "set /mixer_0/input_0/IOType/value 7", "/mixer_0/input_0/IOType/value", 7,
-          [&] { return channel->GetIntValue (kPropIOType) == kVirtualIOType; } },
+        { "set /mixer_0/input_0/MicImpedance/value 5.0", "/mixer_0/input_0/MicImpedance/value", 1200,
+          [&] { return channel->GetIntValue (kPropImpedance) == 1200; } },
+        { "set /mixer_0/input_0/MicImpedance/value 600", "/mixer_0/input_0/MicImpedance/value", 600,
+          [&] { return channel->GetIntValue (kPropImpedance) == 600; } },
         { "set /mixer_0/input_0/Mute/value false", "/mixer_0/input_0/Mute/value", false,
           [&] { return ! channel->GetBoolValue (kPropMute); } },
         { "set /mixer_0/input_0/Mute/value 1", "/mixer_0/input_0/Mute/value", false,
@@ -434,11 +443,9 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         { "set /mixer_0/input_0/Name/value \"" + longName.toStdString() + "\"", "/mixer_0/input_0/Name/value",
           longName.substring (0, 511), [&] { return channel->GetName() == longName.substring (0, 511); } },
         // 64-bit values arrive whole; they are not echoed as updates, so the set is answered with what it set, as
-        // is a set of a command property.
-        { "set /mixer_0/input_0/ClockMasterHwId/value 1099511660544", "/mixer_0/input_0/ClockMasterHwId/value",
-          (juce::int64) 1099511660544LL,
-          [&] { return channel->GetInt64Value (kPropClockMasterHwId) == (1LL << 40) + 32768; } },
-        { "set /AppCommand/value 5", "/AppCommand/value", 5, nullptr },
+        // is a set of a command property (here the command that shows the mixer window).
+        { "set /AppCommand/value 562949953441792", "/AppCommand/value", (juce::int64) 562949953441792LL,
+          [&] { return ! appCommands.empty() && appCommands.back() == 562949953441792LL; } },
     };
 
     for (const auto& c : cases)
@@ -460,10 +467,11 @@ TEST_F (CMxNtwk_ServerTest, SetsApplyByValueType)
         }
     }
 
+    EXPECT_EQ (root().RemovePropertyChangeCallback (kPropAppCommand, recording), kMxSuccess);
+
     // A refused value is reported with the model's code.
-    client.send ("set /ClockMasterHwId/value 5");
-    EXPECT_EQ (client.nextData ("log").toString(),
-               "ERROR: Unable to set value for /ClockMasterHwId/value.  status = -7");
+    client.send ("set /SampleRate/value 50000");
+    EXPECT_EQ (client.nextData ("log").toString(), "ERROR: Unable to set value for /SampleRate/value.  status = -3");
 
     client.send ("set /mixer_0/input_9/Gain/value 1.0");
     EXPECT_EQ (client.nextData ("log").toString(),
@@ -495,12 +503,13 @@ TEST_F (CMxNtwk_ServerTest, ASetThatCannotTakeEffectIsRefusedAndChangesNothing)
 
     // The value of an in-process pointer, of a name list and the raw form of a posted command never come from
     // outside.
-    for (const auto* path :
-         { "/mixer_0/input_0/effect.0/Instance/value", "/SampleRateListGetNames/value", "/Commands/value" })
+    for (const auto& [path, name] : { std::pair ("/mixer_0/input_0/effect.0/Instance/value", "effect.0/Instance"),
+                                      std::pair ("/SampleRateListGetNames/value", "SampleRateListGetNames"),
+                                      std::pair ("/Commands/value", "Commands") })
     {
         client.send (std::string ("set ") + path + " 1094795585");
-        EXPECT_EQ (client.nextLog(),
-                   "ERROR: Unable to set value for " + juce::String (path) + ": the property cannot be set")
+        EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for " + juce::String (path) + ": " + name
+                                         + " cannot be set from outside: it holds an in-process value")
             << path;
     }
 
@@ -656,10 +665,13 @@ TEST_F (CMxNtwk_ServerTest, CommandsArePostedAsTextNeverSetRaw)
     EXPECT_NE ((int) client.nextData ("/mixer_0")["result"], 0);
 
     // The raw form of kPropCommands holds an address: a set of it is refused and runs nothing.
+    const auto refusal =
+        "ERROR: Unable to set value for /Commands/value: Commands cannot be set from outside: it holds an in-process "
+        "value";
     client.send (R"(set /Commands/value "AAAAAAAA")");
-    EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for /Commands/value: the property cannot be set");
+    EXPECT_EQ (client.nextLog(), refusal);
     client.send (R"(set /Commands/value "{\"command\": \"mark\"}")");
-    EXPECT_EQ (client.nextLog(), "ERROR: Unable to set value for /Commands/value: the property cannot be set");
+    EXPECT_EQ (client.nextLog(), refusal);
     EXPECT_EQ (marks.size(), 1);
 }
 
@@ -1004,14 +1016,14 @@ TEST_F (CMxNtwk_ServerTest, WebSocketAndHttpClientsReachTheMixer)
         return juce::JSON::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
     };
 
-    sendFrame ("subscribe /mixer_0/input_0/IOType");
-    EXPECT_EQ ((int) nextFrame()["data"], 3);
+    sendFrame ("subscribe /mixer_0/input_0/MicImpedance");
+    EXPECT_EQ ((int) nextFrame()["data"], 1200);
 
-    sendFrame ("set /mixer_0/input_0/IOType/value?cmdID=3 9");
+    sendFrame ("set /mixer_0/input_0/MicImpedance/value?cmdID=3 600");
     const auto echo = nextFrame();
     EXPECT_EQ ((int) echo["parameters"]["cmdID"], 3);
-    EXPECT_EQ ((int) echo["data"], 9);
-    EXPECT_EQ (channel->GetIntValue (kPropIOType), 9);
+    EXPECT_EQ ((int) echo["data"], 600);
+    EXPECT_EQ (channel->GetIntValue (kPropImpedance), 600);
 
     sendFrame (R"(post / {"command": "mark", "text": "page"})");
     EXPECT_EQ ((int) nextFrame()["data"]["result"], 0);

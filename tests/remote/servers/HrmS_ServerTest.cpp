@@ -5,6 +5,7 @@
 #include "remote/servers/HrmS_Server_Connection.h"
 #include "remote/servers/Ntwk_CRC32.h"
 
+#include "model/GlobalSettings.h"
 #include "model/MixerSessionXml.h"
 #include "tests/mixer/MixerTestFixture.h"
 
@@ -255,6 +256,58 @@ TEST_F (HrmS_ServerTest, DownloadInBlocksIsAppliedAsTheDesksCue)
     EXPECT_EQ (root().GetStringValue (kPropSnapshot), "[ HORMER CUE ]");
     EXPECT_FALSE (root().GetBoolValue (kPropDirty));
     EXPECT_EQ (testAccess (*connection()).getRequestState(), HrmS_Server_Connection::kIdle);
+}
+
+// A desk's download holds the mix: what in it would run an application command, switch the network server, load
+// another file or set what the program keeps for itself is skipped, with one warning each naming the download, and
+// the rest of the mix is applied.
+TEST_F (HrmS_ServerTest, ADownloadCarriesTheMixAndNeverActsOnTheMachine)
+{
+    std::vector<juce::int64> appCommands;
+    const auto record = [] (int, const void* value, void* list, DMixer::CMxObject*)
+    {
+        static_cast<std::vector<juce::int64>*> (list)->push_back (CMxValueBuffer::GetInt64 (value));
+        return (int) kMxSuccess;
+    };
+    CMxCallbackHandle recording = nullptr;
+    ASSERT_EQ (root().AddPropertyChangeCallback (kPropAppCommand, record, &appCommands, &recording), kMxSuccess);
+    ASSERT_TRUE (GlobalSettings::getInstance()->GetNetworkingEnabled());
+    const auto state = root().GetIntValue (kPropMixerState);
+
+    // After the first object's tag, as a hostile desk would put them.
+    auto session = juce::String (sessionWithTempo ("88"));
+    const auto afterTag = session.indexOf (session.indexOf ("<mixer_object"), ">") + 1;
+    const juce::String machine = R"(<property id="kPropAppCommand" type="kPTInt64">562949953449984</property>)"
+                                 R"(<property id="kPropNetworking" type="kPTBoolean">0</property>)"
+                                 R"(<property id="kPropSessionFile" type="kPTString">/tmp/Elsewhere.vexamix</property>)"
+                                 R"(<property id="kPropMixerState" type="kPTInt">3</property>)"
+                                 R"(<property id="kPropAppCommand" type="kPTInt64">562949953425409</property>)";
+    const auto hostile = (session.substring (0, afterTag) + machine + session.substring (afterTag)).toStdString();
+
+    auto desk = connect();
+    testing::internal::CaptureStderr();
+    download (desk, hostile, { hostile.size() }, crcOf (hostile));
+    desk.send ({ kHrmSDownloadEnd, 0 });
+    EXPECT_EQ (desk.next(), bigEndian ({ kHrmSDownloadEndResponse, 0, 0 }));
+    const auto warnings = juce::String (testing::internal::GetCapturedStderr());
+
+    EXPECT_EQ (root().GetFloatValue (kPropTempo), 88.0f);
+    EXPECT_EQ (root().GetStringValue (kPropSnapshot), "[ HORMER CUE ]");
+    EXPECT_TRUE (appCommands.empty());
+    EXPECT_TRUE (GlobalSettings::getInstance()->GetNetworkingEnabled());
+    EXPECT_EQ (root().GetIntValue (kPropMixerState), state);
+    EXPECT_EQ (root().RemovePropertyChangeCallback (kPropAppCommand, recording), kMxSuccess);
+
+    const juce::String download = "WARNING: the desk download from 127.0.0.1: ";
+
+    for (const auto& line : { download + "kPropAppCommand skipped: a document never acts on the machine\n",
+                              download + "kPropNetworking skipped: a document never acts on the machine\n",
+                              download + "kPropSessionFile skipped: a document never names another file to load\n",
+                              download + "kPropMixerState skipped: the program keeps it for itself\n" })
+    {
+        EXPECT_GE (warnings.indexOf (line), 0) << line << warnings;
+        EXPECT_EQ (warnings.indexOf (line), warnings.lastIndexOf (line)) << "one warning each:\n" << warnings;
+    }
 }
 
 TEST_F (HrmS_ServerTest, ADownloadForAUnitThatIsNotHereChangesNoMixer)
