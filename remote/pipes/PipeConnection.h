@@ -118,8 +118,9 @@ protected:
 
     /** Runs a function on the message thread, once nothing it waits for holds it back (this pipe's work runs in
         order, and never waits for another client's), and waits until it has run; false, without waiting further,
-        when the connection is being closed (the function then does not run if it has not started). Call it on the
-        reading thread only. */
+        when the connection is being closed (the function then does not run if it has not started) or the work was
+        dropped unrun (HeldWork: the session it aimed at was replaced while it waited). Call it on the reading
+        thread only. */
     bool runOnMessageThread (std::function<void()> function, ModelUse use);
 
     /** As runOnMessageThread, for work that ends later: the function is given what it calls when it is done (on the

@@ -62,6 +62,18 @@ bool setActsLikeAPost (const Ntwk_Command& set)
 
     return false;
 }
+
+// Posts that write what the mix is when they run: held, they go stale once the mix changes.
+bool postRecordsMix (const Ntwk_Command& post)
+{
+    const auto name = post.getData().getProperty ("command", {}).toString();
+
+    for (const auto* recording : { "saveAsSnapshot", "saveAsPreset", "copyChannel", "copyInsert" })
+        if (name == recording)
+            return true;
+
+    return false;
+}
 } // namespace
 
 CMxNtwk_Server::CMxNtwk_Server (int portNumber)
@@ -426,12 +438,19 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
         return;
     }
 
+    // A peer that gives up waiting drops what it holds; each held action is answered as not carried out.
+    if (type == kNtwkCommandSet && command.getAddress() == kWaitingPath)
+    {
+        MixerServer::DropHeldWorkOf (socket.keepInput (0).getOwner(), "its peer gave up waiting");
+        return;
+    }
+
     // Sets and posts run in the order their peer sent them, and never wait for another peer's work: a post, or a
     // set that recalls a snapshot, loads a session or runs an application command, waits while a prompt is open (it
     // may replace the session or ask the user itself), any other set only while a load runs, and either waits
     // behind its own peer's earlier set or post still waiting. Gets, subscriptions and pings are answered at once.
     // What waits counts on the shared input budget and is carried out for the connection it came on, or for nobody
-    // once that connection has gone.
+    // once that connection has gone; the peer hears what it waits for, and why it was dropped if it was.
     struct Waiting
     {
         Ntwk_Command command;
@@ -440,7 +459,6 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
 
     auto waiting = std::make_shared<Waiting> (
         Waiting { command, socket.keepInput (command.getReceivedSize() + waitingCommandCost) });
-    const auto owner = waiting->kept.getOwner();
     std::weak_ptr<int> alive = aliveToken;
 
     const auto work = [this, waiting, alive]
@@ -453,8 +471,34 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
             Ntwk_QX_Server::commandReceived (static_cast<Ntwk_Socket&> (*connection), waiting->command);
     };
 
-    if (type == kNtwkCommandSet && ! setActsLikeAPost (command))
-        MixerServer::RunWhenNoLoadRuns (owner, work);
-    else
-        MixerServer::RunWhenModelIsFree (owner, work);
+    const auto dropped = [this, waiting, alive] (const juce::String& why)
+    {
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find())
+            answerNotCarriedOut (waiting->command, "not carried out: " + why, static_cast<Ntwk_Socket&> (*connection));
+    };
+
+    const auto held = [this, waiting, alive] (const juce::String& waitsFor)
+    {
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find())
+            sayWaiting (waiting->command, waitsFor, static_cast<Ntwk_Socket&> (*connection));
+    };
+
+    const bool isSet = type == kNtwkCommandSet;
+    MixerServer::RunOrHold ({ work, dropped, held, waiting->kept.getOwner(), ! isSet || setActsLikeAPost (command),
+                              (isSet ? "set " : "post ") + command.getAddress()
+                                  + (isSet ? juce::String() : " " + JsonText (command.getData())),
+                              ! isSet && postRecordsMix (command) });
+}
+
+void CMxNtwk_Server::sayWaiting (const Ntwk_Command& command, const juce::String& waitsFor, Ntwk_Socket& connection)
+{
+    auto notice = std::make_unique<juce::DynamicObject>();
+    notice->setProperty ("address", command.getAddress());
+
+    if (command.getType() == kNtwkCommandPost)
+        notice->setProperty ("command", command.getData());
+
+    notice->setProperty ("waitsFor", waitsFor);
+    Ntwk_Command_Update update (kWaitingPath, juce::var (notice.release()));
+    sendToConnections (update, &connection);
 }

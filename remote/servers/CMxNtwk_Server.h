@@ -58,13 +58,20 @@ public:
     /** Called when the mixer is running again; nothing to do here. */
     void onRunning() override;
 
-    /** Sets wait while a session load runs (MixerServer::RunWhenNoLoadRuns); posts, and sets that recall a
-        snapshot, load a session file or run an application command, also while a prompt is open
-        (MixerServer::RunWhenModelIsFree), so a client never re-enters the model half-way. Each also waits behind its
-        own peer's earlier set or post, never behind another peer's; everything else is carried out at once. What
-        waits counts on the network's shared input budget, and is carried out for its own connection only, never
-        once that connection has gone. */
+    /** Sets wait while a session load runs; posts, and sets that recall a snapshot, load a session file or run an
+        application command, also while a prompt is open (MixerServer::RunOrHold), so a client never re-enters the
+        model half-way. Each also waits behind its own peer's earlier set or post, never behind another peer's;
+        everything else is carried out at once. What waits counts on the network's shared input budget, and is
+        carried out for its own connection only, never once that connection has gone.
+
+        A set or post that waits is said to its peer as data for the path "waiting": {"address", "command" (a
+        post's), "waitsFor": what holds it}. One dropped unrun (its session replaced or reloaded meanwhile, a save
+        whose mix changed, too many waiting, its peer giving up) is answered as not carried out, with the reason. A
+        set of the path "waiting" gives up: every action of that peer still waiting is dropped so. */
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
+
+    /** The path of the notices of waiting work, and of the set that gives up waiting. */
+    static constexpr const char* kWaitingPath = "waiting";
 
     //==============================================================================
     /** The model callback on every watched property (user data: the server): reacts to the root's state, then
@@ -81,6 +88,9 @@ public:
     static CMxNtwk_Server* getStartedInProcess() noexcept;
 
 protected:
+    /** Tells the peer that its command waits, and on what. */
+    void sayWaiting (const Ntwk_Command& command, const juce::String& waitsFor, Ntwk_Socket& connection);
+
     std::unique_ptr<Ntwk_QX_Maps> createMaps() override;
     void addPropertyListener (void* object, int propertyId) override;
     void takeHeldChanges() override;

@@ -1,6 +1,7 @@
 #include "Ntwk_QX_Server.h"
 
 #include "model/CMxFailureLog.h"
+#include "model/CMxTypes.h"
 #include "model/PostedCommandAnswer.h"
 #include "platform/paths/FileNamesForPeers.h"
 #include "remote/network/Ntwk_Socket.h"
@@ -484,6 +485,15 @@ void Ntwk_QX_Server::answerSet (const Ntwk_Command& set, const juce::String& pat
         if ((! subscribed || ! isUpdateQueued (object, propertyId)) && ! sendValue (url, connection))
             sendReply (url, set.getData(), connection);
     }
+}
+
+void Ntwk_QX_Server::answerNotCarriedOut (const Ntwk_Command& command, const juce::String& reason,
+                                          Ntwk_Socket& connection)
+{
+    if (command.getType() == kNtwkCommandPost)
+        answerPost (command.getPath(), command.getData(), kMxErrCommand, { reason }, connection);
+    else
+        sendLog ("ERROR: Unable to set value for " + normalisedPath (command) + ": " + reason, &connection);
 }
 
 bool Ntwk_QX_Server::canBeSet (void*, int)
