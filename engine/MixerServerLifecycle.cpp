@@ -167,23 +167,6 @@ void loadSessionThroughFileManager (const juce::File& file, bool askToSave, std:
 } // namespace
 
 //==============================================================================
-ServerRun::ServerRun()
-    : heldWork ({ [this] (bool waitsForPrompts) -> juce::String
-                  {
-                      if (reloads.isReloading())
-                          return "a session load runs";
-
-                      if (! waitsForPrompts || ! PromptService::isShowingPrompt())
-                          return {};
-
-                      return connectingNotices > 0 ? "the notice \"Connecting to Tolvane...\" is open"
-                                                   : "a question is open in the mixer window";
-                  },
-                  [this] { return reloads.getReplacementCount(); }, [] { return MixerServer::GetSessionEditCount(); },
-                  [] { return juce::Time::getMillisecondCounterHiRes(); } })
-{
-}
-
 std::shared_ptr<ServerRun>& ServerRun::current()
 {
     // Never destroyed: a program that ends without Stop (its display gone) leaves the run to the end of the process
@@ -219,6 +202,7 @@ EngineServices MixerServer::MakeServices()
     services.isReloadInProgress = [] { return IsReloading(); };
     services.wasPhantomOnBeforeReload = [] (CMxBase& input) { return WasPhantomOnBeforeReload (&input); };
     services.runAfterReload = [] (std::function<void()> question) { RunWhenModelIsFree (std::move (question)); };
+    services.heldWork = run() != nullptr ? run()->heldWork : MakeHeldWork();
     services.sessionControl = std::make_shared<EngineSessionControl>();
 
     services.tickSource = &MixerClock::GetRealTickMilliseconds;
@@ -236,6 +220,7 @@ void MixerServer::Start (RunSettings runSettings)
 
     currentRun() = std::make_shared<ServerRun>();
     auto& server = *run();
+    server.heldWork = MakeHeldWork();
     server.undoManager = runSettings.undoManager;
 
     if (runSettings.pipeServerFactory)
@@ -309,7 +294,7 @@ void MixerServer::Stop (bool saveDefaultSession)
     MixerPluginManager::deleteInstance();
 
     server.units.reset();
-    server.heldWork.dropAll ("the mixer stopped before it could be carried out");
+    server.heldWork->dropAll ("the mixer stopped before it could be carried out");
     EngineServices::Remove();
     settings().Save();
     currentRun().reset();

@@ -9,6 +9,7 @@
 #include "model/CMxBase.h"
 #include "model/CMxObjectFactory.h"
 #include "model/CMxXmlValue.h"
+#include "model/EngineServices.h"
 #include "model/GlobalSettings.h"
 #include "model/MixerFactory.h"
 #include "model/MixerSessionXml.h"
@@ -522,57 +523,74 @@ void MixerServer::SyncMergedMixerInputs (CMxBase* mixer)
 }
 
 //==============================================================================
+std::shared_ptr<HeldWork> MixerServer::MakeHeldWork()
+{
+    return std::make_shared<HeldWork> (HeldWork::Model {
+        [] (bool waitsForPrompts) -> juce::String
+        {
+            if (IsReloading())
+                return "a session load runs";
+
+            if (! waitsForPrompts || ! PromptService::isShowingPrompt())
+                return {};
+
+            return IsConnectingToHardware() ? "the notice \"Connecting to Tolvane...\" is open"
+                                            : "a question is open in the mixer window";
+        },
+        []
+        {
+            const auto* reload = reloads();
+            return reload != nullptr ? reload->getReplacementCount() : uint64_t { 0 };
+        },
+        [] { return GetSessionEditCount(); }, [] { return juce::Time::getMillisecondCounterHiRes(); } });
+}
+
 namespace
 {
-bool runOrHold (std::function<void()> work, bool waitsForPrompts)
+bool runOrHold (HeldWork::Action action)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (work == nullptr)
-        return false;
+    if (const auto& held = EngineServices::Get().heldWork)
+        return held->submit (std::move (action));
 
-    // Between runs nothing loads and no held work waits: only a prompt can hold the work back, and it is dropped then.
-    if (auto* run = ServerRun::current().get())
-        return run->heldWork.submit ({ std::move (work), {}, {}, {}, waitsForPrompts, {}, false });
-
-    if (waitsForPrompts && PromptService::isShowingPrompt())
-        return false;
-
-    work();
-    return true;
-}
-} // namespace
-
-bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
-{
-    return runOrHold (std::move (work), true);
-}
-
-bool MixerServer::RunWhenNoLoadRuns (std::function<void()> work)
-{
-    return runOrHold (std::move (work), false);
-}
-
-bool MixerServer::RunOrHold (HeldWork::Action action)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (auto* run = ServerRun::current().get())
-        return run->heldWork.submit (std::move (action));
+    // Without engine services nothing loads and nothing holds work: only a prompt can stand in its way.
+    if (action.run != nullptr && ! (action.waitsForPrompts && PromptService::isShowingPrompt()))
+    {
+        action.run();
+        return true;
+    }
 
     if (action.dropped)
         action.dropped ("the mixer is not running");
 
     return false;
 }
+} // namespace
+
+bool MixerServer::RunWhenModelIsFree (std::function<void()> work)
+{
+    return runOrHold ({ std::move (work), {}, {}, {}, true, {}, false });
+}
+
+bool MixerServer::RunWhenNoLoadRuns (std::function<void()> work)
+{
+    return runOrHold ({ std::move (work), {}, {}, {}, false, {}, false });
+}
+
+bool MixerServer::RunOrHold (HeldWork::Action action)
+{
+    return runOrHold (std::move (action));
+}
 
 void MixerServer::DropHeldWorkOf (const HeldWork::Owner& owner, const juce::String& why)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (auto* run = ServerRun::current().get())
-        run->heldWork.dropActionsOf (owner, why);
+    if (const auto& held = EngineServices::Get().heldWork)
+        held->dropActionsOf (owner, why);
 }
 
 int MixerServer::GetNumQueuedWork()
 {
-    const auto* run = ServerRun::current().get();
-    return run != nullptr ? run->heldWork.size() : 0;
+    const auto& held = EngineServices::Get().heldWork;
+    return held != nullptr ? held->size() : 0;
 }

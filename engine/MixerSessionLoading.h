@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HeldWork.h"
+#include "model/HeldWork.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,7 +22,7 @@ class CMxBase;
 
     A load that arrives while a prompt is open (from a pipe client, say, while a question waits for the user)
     is held and runs once the prompt has closed. What one run's loads keep (SessionReloads) and the actions it
-    holds (HeldWork) belong to the run (ServerRun). Message thread only.
+    holds (HeldWork, shared with the run's engine services) belong to the run (ServerRun). Message thread only.
 */
 namespace MixerServer
 {
@@ -96,10 +96,14 @@ bool RunWhenModelIsFree (std::function<void()> work);
     for the user does not hold it up. True when the work ran at once. */
 bool RunWhenNoLoadRuns (std::function<void()> work);
 
+/** A queue of held work that reads this engine: loads of the run in progress, prompts, the connecting notice, the
+    session's replacements and edits. Each run makes one; engine services made outside a run get one of their own. */
+std::shared_ptr<HeldWork> MakeHeldWork();
+
 /** Runs a peer's action at once or holds it in the run's HeldWork, where it waits only while it is still what its
     peer asked for: the action hears why when it is dropped or refused instead. The servers carry out their peers'
     sets and posts this way, so a peer's post held by a question holds back nobody else's sets. True when the action
-    ran at once; outside a run the action is dropped. */
+    ran at once. Without engine services an action that would wait is dropped. */
 bool RunOrHold (HeldWork::Action action);
 
 /** Drops every action the owner holds, each told why (its peer gave up waiting, say). */

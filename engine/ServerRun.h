@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HeldWork.h"
+#include "model/HeldWork.h"
 #include "engine/PipeServerHandle.h"
 #include "engine/SessionReloads.h"
 #include "engine/MixerServerUpdateTimer.h"
@@ -21,8 +21,6 @@ class UndoManager;
     it weakly and does nothing once its run has ended. */
 struct ServerRun
 {
-    ServerRun();
-
     /** The run in progress, or null between runs; its only owner. */
     static std::shared_ptr<ServerRun>& current();
 
@@ -39,5 +37,5 @@ struct ServerRun
     bool mixdownMode = false;
     bool running = false; // set once the start is complete
     SessionReloads reloads;
-    HeldWork heldWork; // last, so what waits is dropped while the rest of the run is still there
+    std::shared_ptr<HeldWork> heldWork; // the run's engine services share it; what waits ends with the run
 };

@@ -639,12 +639,18 @@ TEST_F (VexaKorvalaAppTest, LaterLaunchesShowTheMixerWindowUnlessTheyAreSilentOr
     launchAgain ({ "-newsesion" });
     EXPECT_EQ (VexaKorvalaApp::getSessionFileManager()->GetSessionFile(), juce::File());
 
+    // A login item a later launch could not write is that launch's failure, not the running program's.
+    ASSERT_TRUE (Paths::getAutostartFolder().replaceWithText ("not a folder"));
+    launchAgain ({ "-addlogin" });
+    EXPECT_EQ (app->getApplicationReturnValue(), 0);
+
     // "-quit" from a later launch ends the loop; the shutdown that follows still stops the engine in order.
     launchAgain ({ "-quit" });
     EXPECT_EQ (app->quitRequests, 1);
     app->shutdown();
     EXPECT_FALSE (MixerServer::IsRunning());
     EXPECT_TRUE (SessionFileManager::GetLastUsedSessionFile().existsAsFile());
+    EXPECT_EQ (app->getApplicationReturnValue(), 0) << "the session was saved";
 }
 
 TEST_F (VexaKorvalaAppTest, ApplicationCommandsFromClientsRunOnlyWhenAddressedToTheApplication)

@@ -285,13 +285,14 @@ TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
     EXPECT_EQ (MixerServer::GetNumQueuedWork(), 0);
     EXPECT_FALSE (ran) << "dropped, not run by the stop";
     EXPECT_TRUE (dropped.contains ("the mixer stopped")) << dropped;
-    ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (0));
 
-    // Between runs an action that would wait is told so at once.
+    // Between runs an action that would wait for the question is told so at once.
     dropped.clear();
     EXPECT_FALSE (MixerServer::RunOrHold (
         { [&ran] { ran = true; }, [&dropped] (const juce::String& why) { dropped = why; }, {}, peer, true, {}, false }));
     EXPECT_EQ (dropped, "the mixer is not running");
+    EXPECT_FALSE (ran);
+    ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (0));
 
     start();
     EXPECT_FALSE (MixerServer::GetIdentifySequencer().IsRunning());

@@ -1,4 +1,4 @@
-#include "engine/HeldWork.h"
+#include "model/HeldWork.h"
 
 #include <algorithm>
 #include <utility>
