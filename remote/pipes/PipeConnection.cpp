@@ -83,6 +83,12 @@ bool PipeConnection::isValidPipeName (const juce::String& name)
            && name.getNumBytesAsUTF8() == std::strlen (name.toRawUTF8());
 }
 
+bool PipeConnection::isClosing() const
+{
+    const std::lock_guard<std::mutex> lock (alive->lock);
+    return alive->closing;
+}
+
 bool PipeConnection::isPeerAttached() const
 {
     const int current = getState();

@@ -127,6 +127,9 @@ protected:
         message thread, at once or later), and the reading thread waits until then. */
     bool runOnMessageThreadUntilDone (std::function<void (std::function<void()> done)> function, ModelUse use);
 
+    /** True once the connection is being closed: work that did not run then is answered to nobody. */
+    bool isClosing() const;
+
 private:
     struct Alive;
 

@@ -112,7 +112,7 @@ void PipeServerConnection::handleMessage (const PipeFrame& frame)
     // A command dropped unrun (its session replaced while it waited) is answered as not carried out.
     if (! runOnMessageThread ([this, frame] { execute (frame); },
                               posts ? ModelUse::mayReplaceOrAsk : ModelUse::readsOrSets)
-        && isPeerAttached())
+        && ! isClosing())
         respond (frame, posts ? kMxErrCommand : kMxErrValueRejected);
 }
 

@@ -14,6 +14,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -438,10 +439,17 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
         return;
     }
 
-    // A peer that gives up waiting drops what it holds; each held action is answered as not carried out.
+    // A peer asks to hear what its commands wait for, or gives up waiting: what it holds is dropped, each held
+    // action answered as not carried out.
     if (type == kNtwkCommandSet && command.getAddress() == kWaitingPath)
     {
-        MixerServer::DropHeldWorkOf (socket.keepInput (0).getOwner(), "its peer gave up waiting");
+        const auto owner = socket.keepInput (0).getOwner();
+
+        if (command.getData().toString() == kTellWaiting)
+            toldOfWaiting.push_back (owner);
+        else
+            MixerServer::DropHeldWorkOf (owner, "its peer gave up waiting");
+
         return;
     }
 
@@ -479,7 +487,8 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
 
     const auto held = [this, waiting, alive] (const juce::String& waitsFor)
     {
-        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find())
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find();
+            connection != nullptr && wantsToHearOfWaiting (waiting->kept.getOwner()))
             sayWaiting (waiting->command, waitsFor, static_cast<Ntwk_Socket&> (*connection));
     };
 
@@ -488,6 +497,17 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
                               (isSet ? "set " : "post ") + command.getAddress()
                                   + (isSet ? juce::String() : " " + JsonText (command.getData())),
                               ! isSet && postRecordsMix (command) });
+}
+
+bool CMxNtwk_Server::wantsToHearOfWaiting (const std::weak_ptr<const void>& owner)
+{
+    // Connections that have gone are forgotten here.
+    toldOfWaiting.erase (std::remove_if (toldOfWaiting.begin(), toldOfWaiting.end(),
+                                         [] (const auto& told) { return told.expired(); }),
+                         toldOfWaiting.end());
+
+    return std::any_of (toldOfWaiting.begin(), toldOfWaiting.end(),
+                        [&] (const auto& told) { return ! told.owner_before (owner) && ! owner.owner_before (told); });
 }
 
 void CMxNtwk_Server::sayWaiting (const Ntwk_Command& command, const juce::String& waitsFor, Ntwk_Socket& connection)

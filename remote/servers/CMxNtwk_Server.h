@@ -64,14 +64,17 @@ public:
         everything else is carried out at once. What waits counts on the network's shared input budget, and is
         carried out for its own connection only, never once that connection has gone.
 
-        A set or post that waits is said to its peer as data for the path "waiting": {"address", "command" (a
-        post's), "waitsFor": what holds it}. One dropped unrun (its session replaced or reloaded meanwhile, a save
-        whose mix changed, too many waiting, its peer giving up) is answered as not carried out, with the reason. A
-        set of the path "waiting" gives up: every action of that peer still waiting is dropped so. */
+        A set or post dropped unrun (its session replaced or reloaded meanwhile, a save whose mix changed, too many
+        waiting, its peer giving up) is answered as not carried out, with the reason. A peer that set the path
+        "waiting" to "tell" hears of each of its commands that waits, as data for that path: {"address", "command"
+        (a post's), "waitsFor": what holds it}. Any other set of that path gives up: every action of that peer still
+        waiting is dropped so. */
     void commandReceived (Ntwk_Socket& socket, Ntwk_Command& command) override;
 
-    /** The path of the notices of waiting work, and of the set that gives up waiting. */
+    /** The path of the notices of waiting work, and of the sets that ask for them or give up waiting. */
     static constexpr const char* kWaitingPath = "waiting";
+    /** The value of the set of kWaitingPath that asks for the notices. */
+    static constexpr const char* kTellWaiting = "tell";
 
     //==============================================================================
     /** The model callback on every watched property (user data: the server): reacts to the root's state, then
@@ -90,6 +93,8 @@ public:
 protected:
     /** Tells the peer that its command waits, and on what. */
     void sayWaiting (const Ntwk_Command& command, const juce::String& waitsFor, Ntwk_Socket& connection);
+    /** True when the connection of the owner asked to hear of its waiting commands. */
+    bool wantsToHearOfWaiting (const std::weak_ptr<const void>& owner);
 
     std::unique_ptr<Ntwk_QX_Maps> createMaps() override;
     void addPropertyListener (void* object, int propertyId) override;
@@ -112,6 +117,7 @@ private:
     const int port;
     bool started = false;
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0); // queued work runs only while the server lives
+    std::vector<std::weak_ptr<const void>> toldOfWaiting; // the connections that hear what their commands wait for
     int lastMixerState = kMixerStateRunning;
     CMxNtwk_ObjectCallbacks callbacks;
 
