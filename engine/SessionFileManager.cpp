@@ -497,6 +497,11 @@ void SessionFileManager::LoadStartupSession()
     // while a question waits).
     juce::Array<juce::File> candidates;
 
+    // A save that the end of an earlier run cut short left its hidden temporary file: nothing reads it.
+    for (const auto& folder : { GetLastUsedSessionFile().getParentDirectory(), Paths::getDefaultSessionsFolder(),
+                                GetModifiedFolder() })
+        FileSaves::removeLeftovers (folder);
+
     for (const auto& file : { GetLastUsedSessionFile(), Paths::getDefaultSessionFile() })
     {
         // Anything at the name is tried: what is no regular file is refused unread, and said to be.

@@ -142,6 +142,7 @@ bool Ntwk_Connection::start (std::unique_ptr<Ntwk_StreamSocket> newSocket, bool 
     workInFlight = 0;
     lastReceivedMs = 0;
     peerEnded = false;
+    peerEndedSide = false;
     failed = false;
     dropRequested = false;
     stopRequested = false;
@@ -451,6 +452,7 @@ bool Ntwk_Connection::readAndHandle (juce::uint32 readerGeneration)
     if (count == 0)
     {
         peerEnded = true;
+        peerEndedSide = true;
         return true;
     }
 

@@ -463,19 +463,19 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
     {
         Ntwk_Command command;
         Ntwk_Connection::KeptInput kept;
+        bool held = false;
     };
 
     auto waiting = std::make_shared<Waiting> (
         Waiting { command, socket.keepInput (command.getReceivedSize() + waitingCommandCost) });
     std::weak_ptr<int> alive = aliveToken;
 
+    // The connection found is the socket the command came on. A peer that ended its side while its command waited
+    // has gone: what it left waiting is not carried out.
     const auto work = [this, waiting, alive]
     {
-        if (alive.expired())
-            return;
-
-        // The connection found is the socket the command came on.
-        if (auto* connection = waiting->kept.find())
+        if (auto* connection = alive.expired() ? nullptr : waiting->kept.find();
+            connection != nullptr && ! (waiting->held && connection->hasPeerEnded()))
             Ntwk_QX_Server::commandReceived (static_cast<Ntwk_Socket&> (*connection), waiting->command);
     };
 
@@ -487,6 +487,8 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
 
     const auto held = [this, waiting, alive] (const juce::String& waitsFor)
     {
+        waiting->held = true;
+
         if (auto* connection = alive.expired() ? nullptr : waiting->kept.find();
             connection != nullptr && wantsToHearOfWaiting (waiting->kept.getOwner()))
             sayWaiting (waiting->command, waitsFor, static_cast<Ntwk_Socket&> (*connection));

@@ -1108,9 +1108,9 @@ struct RecyclingServer : CMxNtwk_Server
 };
 } // namespace
 
-// A post waiting behind a prompt belongs to the connection it came on. A peer that ended its side still has it
-// carried out and hears the answer; one whose connection failed has it dropped. Either way a peer that connected
-// meanwhile, even at the address the first one's connection had, never hears it.
+// A post waiting behind a prompt belongs to the connection it came on. A peer that ended its side, or whose
+// connection failed, has gone: its post is dropped unrun. Either way a peer that connected meanwhile, even at the
+// address the first one's connection had, never hears of it.
 TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToNobody)
 {
     server = std::make_unique<RecyclingServer> (0);
@@ -1147,18 +1147,10 @@ TEST_F (CMxNtwk_ServerTest, APostWaitingBehindAPromptIsAnsweredToItsOwnPeerOrToN
         ASSERT_TRUE (pumpMessagesUntil ([] { return MixerServer::GetNumQueuedWork() == 0; }));
         EXPECT_EQ ((double) later.get ("/mixer_0/input_0/Gain/value"), 0.5) << "the first answer the later peer hears";
 
-        if (reset)
-        {
-            EXPECT_TRUE (marks.isEmpty());
-        }
-        else
-        {
-            EXPECT_EQ (marks, juce::StringArray ("first"));
-            const auto heard = first.receiveUntil ("\0"s);
-            const auto reply = juce::JSON::parse (juce::String::fromUTF8 (heard.data(), (int) heard.size()));
-            EXPECT_EQ ((int) reply["data"]["result"], 0) << heard;
-            EXPECT_TRUE (first.waitForClose()) << "the connection ends once it is answered";
-        }
+        EXPECT_TRUE (marks.isEmpty());
+
+        if (! reset)
+            EXPECT_TRUE (first.waitForClose()) << "the connection ends once its work is let go";
     }
 }
 
