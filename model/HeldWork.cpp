@@ -130,10 +130,11 @@ void HeldWork::release()
     for (bool ranAny = true; ranAny && ! queues.empty();)
     {
         ranAny = false;
+        const auto first = nextQueue;
 
-        for (size_t turn = 0, owners = queues.size(); turn < owners && ! queues.empty(); ++turn)
+        for (size_t turn = 0; turn < queues.size(); ++turn)
         {
-            const auto index = nextQueue++ % queues.size();
+            const auto index = (first + turn) % queues.size();
 
             if (! runOneOf (index, alive))
                 continue;
@@ -141,17 +142,22 @@ void HeldWork::release()
             if (alive.expired())
                 return;
 
+            // The next slice begins with the owner after this one; owners that could not run keep their places.
             ranAny = true;
-            forgetEmptyQueues();
+            nextQueue = index + 1;
 
             if (model.clock() - start >= kSliceMs)
             {
+                forgetEmptyQueues();
+
                 if (! queues.empty())
                     triggerAsyncUpdate();
 
                 return;
             }
         }
+
+        forgetEmptyQueues();
     }
 
     if (queues.empty())
