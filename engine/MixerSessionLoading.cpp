@@ -471,7 +471,8 @@ bool MixerServer::WasPhantomOnBeforeReload (CMxBase* input)
     auto* mixer = input != nullptr && reload != nullptr ? FindObjectById (input->GetParentId()) : nullptr;
 
     return mixer != nullptr
-           && reload->wasPhantomOnBefore (CMxMixer::HardwareIdOf (mixer), input->GetIntValue (kPropParentRelativeIndex));
+           && reload->wasPhantomOnBefore (CMxMixer::HardwareIdOf (mixer),
+                                          input->GetIntValue (kPropParentRelativeIndex));
 }
 
 bool MixerServer::IsReloading()

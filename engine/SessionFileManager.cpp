@@ -498,8 +498,8 @@ void SessionFileManager::LoadStartupSession()
     juce::Array<juce::File> candidates;
 
     // A save that the end of an earlier run cut short left its hidden temporary file: nothing reads it.
-    for (const auto& folder : { GetLastUsedSessionFile().getParentDirectory(), Paths::getDefaultSessionsFolder(),
-                                GetModifiedFolder() })
+    for (const auto& folder :
+         { GetLastUsedSessionFile().getParentDirectory(), Paths::getDefaultSessionsFolder(), GetModifiedFolder() })
         FileSaves::removeLeftovers (folder);
 
     for (const auto& file : { GetLastUsedSessionFile(), Paths::getDefaultSessionFile() })

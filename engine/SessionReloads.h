@@ -43,7 +43,7 @@ public:
     uint64_t getReplacementCount() const noexcept { return replacements; }
 
     bool sessionLoaded = false;
-    bool abandoned = false;             // the last load stopped for a quit: the model holds part of a session
+    bool abandoned = false;                     // the last load stopped for a quit: the model holds part of a session
     uint64_t unitsChangeSaid = ~uint64_t { 0 }; // the refusal of an added mixer last said
     juce::String excessSaid;
 

@@ -84,7 +84,7 @@ private:
                 {
                     saidSaving = true;
                     ProgramLog::error ("WARNING: Korvala is still saving before it quits: the quit waits for the "
-                                         "save");
+                                       "save");
                 }
             }
 
@@ -98,7 +98,11 @@ private:
         }
     }
 
-    static juce::uint32 now() { return millisecondSource != nullptr ? millisecondSource() : juce::Time::getMillisecondCounter(); }
+    static juce::uint32 now()
+    {
+        const auto source = millisecondSource.load();
+        return source != nullptr ? source() : juce::Time::getMillisecondCounter();
+    }
 
     std::function<void()> onUnanswered;
     const int graceMs;

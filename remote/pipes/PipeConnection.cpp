@@ -741,8 +741,9 @@ bool PipeConnection::runOnMessageThreadUntilDone (std::function<void (std::funct
     };
 
     juce::MessageManager::callAsync (
-        [owner = HeldWork::Owner (token), use, run = std::move (run), dropped = std::move (dropped)]
-        { MixerServer::RunOrHold ({ run, dropped, {}, owner, use != ModelUse::readsOrSets, {}, false }); });
+        [owner = HeldWork::Owner (token), use, run = std::move (run), dropped = std::move (dropped)] {
+            MixerServer::RunOrHold ({ run, dropped, {}, owner, use != ModelUse::readsOrSets, {}, false });
+        });
 
     std::unique_lock<std::mutex> lock (token->lock);
     token->changed.wait (lock, [&] { return job->done || job->abandoned || token->closing; });

@@ -504,9 +504,9 @@ void CMxNtwk_Server::commandReceived (Ntwk_Socket& socket, Ntwk_Command& command
 bool CMxNtwk_Server::wantsToHearOfWaiting (const std::weak_ptr<const void>& owner)
 {
     // Connections that have gone are forgotten here.
-    toldOfWaiting.erase (std::remove_if (toldOfWaiting.begin(), toldOfWaiting.end(),
-                                         [] (const auto& told) { return told.expired(); }),
-                         toldOfWaiting.end());
+    toldOfWaiting.erase (
+        std::remove_if (toldOfWaiting.begin(), toldOfWaiting.end(), [] (const auto& told) { return told.expired(); }),
+        toldOfWaiting.end());
 
     return std::any_of (toldOfWaiting.begin(), toldOfWaiting.end(),
                         [&] (const auto& told) { return ! told.owner_before (owner) && ! owner.owner_before (told); });

@@ -476,6 +476,48 @@ TEST_F (VexaKorvalaAppTest, AQuitBySignalWaitingForItsQuestionStillServesPeers)
     app.reset();
 }
 
+// A quit is served before work held behind a question: a signal that comes while held work is let go ends the run
+// with the session saved, and what still waits is dropped unrun.
+TEST_F (VexaKorvalaAppTest, AQuitComesBeforeHeldWorkAndSavesTheSessionFirst)
+{
+    launch();
+    ASSERT_EQ (MixerServer::GetRoot()->SetFloatValue (kPropTempo, 77.0f, 0), kMxSuccess);
+
+    auto questions = std::make_unique<HeldQuestions>();
+    auto* held = questions.get();
+    const ScopedInstall installed (&PromptService::install, std::move (questions));
+    PromptService::get().askQuestion (PromptService::Icon::info, "Question", "open", { "OK" }, [] (int) {});
+    ASSERT_EQ (held->replies.size(), 1u);
+
+    constexpr int kHeld = 200;
+    int ran = 0;
+
+    for (int i = 0; i < kHeld; ++i)
+        MixerServer::RunWhenModelIsFree (
+            [&ran]
+            {
+                // The first asks for the quit; each takes its time, as a recall does.
+                if (ran++ == 0)
+                    ::raise (SIGTERM);
+
+                for (const auto until = juce::Time::getMillisecondCounterHiRes() + 2.0;
+                     juce::Time::getMillisecondCounterHiRes() < until;)
+                {
+                }
+            });
+
+    ASSERT_EQ (MixerServer::GetNumQueuedWork(), kHeld);
+    held->replies[0]->answer (0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! MixerServer::IsRunning(); }));
+    EXPECT_LT (ran, kHeld / 2) << "the quit waited for the held work";
+
+    const auto kept = SessionFileManager::GetLastUsedSessionFile().loadFileAsString();
+    const auto tempoAt = kept.indexOf ("\"kPropTempo\"");
+    EXPECT_TRUE (kept.substring (tempoAt, tempoAt + 80).contains (">77<")) << kept.substring (tempoAt, tempoAt + 80);
+    app->shutdown();
+    app.reset();
+}
+
 // The sessions are on disk before the first peer's connection ends: closing many peers takes its time, and a
 // shutdown cut short meanwhile must not lose the last changes.
 TEST_F (VexaKorvalaAppTest, AQuitWritesTheSessionsBeforeItClosesAnyPeer)

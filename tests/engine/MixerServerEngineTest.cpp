@@ -277,8 +277,13 @@ TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
     juce::String dropped;
     ASSERT_FALSE (MixerServer::RunWhenModelIsFree ([&ran] { ran = true; }));
     const auto peer = std::make_shared<int>();
-    ASSERT_FALSE (MixerServer::RunOrHold (
-        { [&ran] { ran = true; }, [&dropped] (const juce::String& why) { dropped = why; }, {}, peer, true, {}, false }));
+    ASSERT_FALSE (MixerServer::RunOrHold ({ [&ran] { ran = true; },
+                                            [&dropped] (const juce::String& why) { dropped = why; },
+                                            {},
+                                            peer,
+                                            true,
+                                            {},
+                                            false }));
     ASSERT_EQ (MixerServer::GetNumQueuedWork(), 2);
 
     MixerServer::Stop();
@@ -288,8 +293,13 @@ TEST_F (EngineTest, ASecondRunFindsNothingOfWhatTheFirstLeftWaiting)
 
     // Between runs an action that would wait for the question is told so at once.
     dropped.clear();
-    EXPECT_FALSE (MixerServer::RunOrHold (
-        { [&ran] { ran = true; }, [&dropped] (const juce::String& why) { dropped = why; }, {}, peer, true, {}, false }));
+    EXPECT_FALSE (MixerServer::RunOrHold ({ [&ran] { ran = true; },
+                                            [&dropped] (const juce::String& why) { dropped = why; },
+                                            {},
+                                            peer,
+                                            true,
+                                            {},
+                                            false }));
     EXPECT_EQ (dropped, "the mixer is not running");
     EXPECT_FALSE (ran);
     ASSERT_TRUE (testAccess (*prompts).answerHeldQuestion (0));

@@ -400,7 +400,8 @@ TEST_F (SessionFileTest, AQuitEarlyInAStartKeepsTheStartUpFilesAndAFileThatLoads
     ASSERT_TRUE (MixerServer::SaveDefaultSession());
     const auto lastUsedText = lastUsed.loadFileAsString();
     const auto defaultText = defaultSession.loadFileAsString();
-    const auto unreadable = [] (const juce::File& file) { return file.getSiblingFile (file.getFileName() + ".unreadable"); };
+    const auto unreadable = [] (const juce::File& file)
+    { return file.getSiblingFile (file.getFileName() + ".unreadable"); };
     MixerServer::Stop (false);
 
     QuitSignals::install ([] {});

@@ -21,9 +21,9 @@ struct FakeModel
 
     HeldWork::Model model()
     {
-        return { [this] (bool waitsForPrompts) { return holdsLoads.isNotEmpty() ? holdsLoads
-                                                        : waitsForPrompts       ? holdsAll
-                                                                                : juce::String(); },
+        return { [this] (bool waitsForPrompts) {
+                    return holdsLoads.isNotEmpty() ? holdsLoads : waitsForPrompts ? holdsAll : juce::String();
+                },
                  [this] { return sessions; }, [this] { return edits; }, [this] { return now; } };
     }
 };
@@ -104,7 +104,8 @@ TEST_F (HeldWorkTest, StaleActionsAreDroppedWithTheirReasonAndTheRestRuns)
 
     const Case cases[] = {
         { "the session replaced", [] (FakeModel& m) { ++m.sessions; }, false, "the session was replaced or reloaded" },
-        { "a save after the mix changed", [] (FakeModel& m) { ++m.edits; }, true, "the mix changed after it was asked" },
+        { "a save after the mix changed", [] (FakeModel& m) { ++m.edits; }, true,
+          "the mix changed after it was asked" },
         { "a recall after the mix changed", [] (FakeModel& m) { ++m.edits; }, false, "" },
         { "nothing happened", [] (FakeModel&) {}, true, "" },
     };
@@ -159,7 +160,8 @@ TEST_F (HeldWorkTest, APeerHoldsAFewActionsARepeatCountsOnceAndAGonePeersActions
     EXPECT_TRUE (journal.dropped["recall 0"].contains ("came again"));
 
     for (int i = 1; i < HeldWork::kMostPerOwner; ++i)
-        EXPECT_FALSE (work->submit (journal.action ("other " + juce::String (i), peerA, true, "post " + juce::String (i))));
+        EXPECT_FALSE (
+            work->submit (journal.action ("other " + juce::String (i), peerA, true, "post " + juce::String (i))));
 
     EXPECT_FALSE (work->submit (journal.action ("one too many", peerA)));
     EXPECT_EQ (work->size(), HeldWork::kMostPerOwner);

@@ -48,8 +48,10 @@ inline EngineServices standaloneEngineServices()
     services.wasPhantomOnBeforeReload = [] (CMxBase&) { return false; };
     services.runAfterReload = [] (std::function<void()> question) { question(); };
     services.heldWork = std::make_shared<HeldWork> (HeldWork::Model {
-        [] (bool waitsForPrompts)
-        { return waitsForPrompts && PromptService::isShowingPrompt() ? juce::String ("a prompt is open") : juce::String(); },
+        [] (bool waitsForPrompts) {
+            return waitsForPrompts && PromptService::isShowingPrompt() ? juce::String ("a prompt is open")
+                                                                       : juce::String();
+        },
         [] { return uint64_t { 0 }; }, [] { return MixerServer::GetSessionEditCount(); },
         [] { return juce::Time::getMillisecondCounterHiRes(); } });
     services.sessionControl = std::make_shared<MixerSessionControl>();

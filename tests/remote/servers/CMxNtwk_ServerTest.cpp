@@ -1172,8 +1172,8 @@ TEST_F (CMxNtwk_ServerTest, CommandsFloodingWhileAPromptIsOpenHoldOnlyAFewAction
 
     const Flood floods[] = {
         { "large posts",
-          [&] (int i) { return R"(post / {"command": "mark", "text": ")" + std::to_string (i) + large + "\"}"; },
-          16, HeldWork::kMostPerOwner, "the mixer is busy" },
+          [&] (int i) { return R"(post / {"command": "mark", "text": ")" + std::to_string (i) + large + "\"}"; }, 16,
+          HeldWork::kMostPerOwner, "the mixer is busy" },
         { "snapshot recalls", [] (int) { return std::string (R"(set /Snapshot/value "Show/Scene 1")"); }, 1000, 1,
           "the same request came again" },
     };
