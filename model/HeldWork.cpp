@@ -6,6 +6,11 @@
 namespace
 {
 constexpr int kPollMs = 50; // how often held actions are looked at while something holds them back
+
+// The pause between two slices. JUCE's Linux loop runs every message posted while it empties its queue before it
+// looks at its descriptors again (the quit signal's among them): a timer leaves the queue empty for a moment, a
+// message posted at once would not.
+constexpr int kBetweenSlicesMs = 1;
 } // namespace
 
 HeldWork::HeldWork (Model m)
@@ -16,7 +21,6 @@ HeldWork::HeldWork (Model m)
 HeldWork::~HeldWork()
 {
     stopTimer();
-    cancelPendingUpdate();
     dropAll ("the mixer stopped before it could be carried out");
 }
 
@@ -58,7 +62,7 @@ bool HeldWork::submit (Action action)
         auto earlier = std::exchange (pieces.back(), std::move (piece));
         drop (earlier, "the same request came again and takes its place");
     }
-    else if ((int) pieces.size() >= kMostPerOwner)
+    else if ((int) pieces.size() >= kMostPerOwner && ! sameOwner (piece.action.owner, {}))
     {
         drop (piece, "the mixer is busy (" + waitsFor + ") and " + juce::String (kMostPerOwner)
                          + " actions of this peer already wait: try again once it is free");
@@ -114,13 +118,8 @@ void HeldWork::timerCallback()
     release();
 }
 
-void HeldWork::handleAsyncUpdate()
-{
-    release();
-}
-
 // One slice: the owners take turns, each running its first action when nothing holds it back, until nothing can run
-// or the slice's time is up; the rest follows in the next slice, after the messages that came meanwhile.
+// or the slice's time is up; the rest follows in the next slice, after the messages and signals that came meanwhile.
 void HeldWork::release()
 {
     const std::weak_ptr<bool> alive = aliveToken;
@@ -151,7 +150,7 @@ void HeldWork::release()
                 forgetEmptyQueues();
 
                 if (! queues.empty())
-                    triggerAsyncUpdate();
+                    startTimer (kBetweenSlicesMs);
 
                 return;
             }

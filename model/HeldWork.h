@@ -15,13 +15,14 @@
     they came, and none waits for another owner's. An action waits only while it is still the action its owner asked
     for: once its owner has gone, or the session it was asked against was replaced or reloaded meanwhile (by anyone
     but its own owner), or, for an action that records the mix, the mix changed meanwhile, it is dropped unrun and
-    told why. An owner holds at most kMostPerOwner actions: a further one with the same key as its last replaces that
+    told why. A peer holds at most kMostPerOwner actions: a further one with the same key as its last replaces that
     one (a repeated recall of one snapshot counts once), any other is refused at once, told that the mixer is busy.
+    The program's own work (no owner) never goes stale and is never refused.
 
     Held actions are let go in slices of at most kSliceMs, so the message loop serves everything else between them.
     Destroying the object (the run's end) drops what still waits. Message thread only.
 */
-class HeldWork : private juce::Timer, private juce::AsyncUpdater
+class HeldWork : private juce::Timer
 {
 public:
     /** Who handed an action in: an owner that was given and has since expired has gone. Empty: the program. */
@@ -92,7 +93,6 @@ private:
     };
 
     void timerCallback() override;
-    void handleAsyncUpdate() override;
     void release();
     bool runOneOf (size_t queueIndex, const std::weak_ptr<bool>& alive);
     juce::String whyStale (const Piece& piece) const;

@@ -178,6 +178,16 @@ TEST_F (HeldWorkTest, APeerHoldsAFewActionsARepeatCountsOnceAndAGonePeersActions
     EXPECT_EQ (journal.dropped["B recall"], "its peer has gone");
     EXPECT_EQ (journal.ran.joinIntoString (", "), "recall 999, other 1, other 2, other 3");
 
+    // The program's own work is never refused.
+    fake.holdsAll = "a question is open";
+
+    for (int i = 0; i < 2 * HeldWork::kMostPerOwner; ++i)
+        EXPECT_FALSE (work->submit (journal.action ("program " + juce::String (i), {})));
+
+    EXPECT_EQ (work->size(), 2 * HeldWork::kMostPerOwner);
+    letGo();
+    EXPECT_EQ (journal.ran.size(), 4 + 2 * HeldWork::kMostPerOwner);
+
     // Giving up drops what waits, and the end of the queue drops the rest.
     fake.holdsAll = "a question is open";
     work->submit (journal.action ("A waits", peerA));
